@@ -1,0 +1,81 @@
+#include "host/command_binder.h"
+
+#include <algorithm>
+
+#include "host/debug_error.h"
+
+namespace orv {
+
+namespace {
+
+void Store(EntryWord* table, std::size_t word, EntryWord value, bool inPlace) {
+    if (inPlace)
+        table[word] = value;
+    else
+        *reinterpret_cast<EntryWord*>(table[word]) = value;
+}
+
+}  // namespace
+
+const CommandTableSet& RuntimeCommandTables() {
+    static const CommandTableSet tables = {
+        BareEntryTable, ValidatingEntryTable, ThreadSafeStubTable, ThreadSafeStubInnerCells, kCommandCount,
+        reinterpret_cast<EntryWord>(&ReportMissingCommand)};
+    return tables;
+}
+
+const EntryWord* CommandBinder::SourceTable() const {
+    if (flags_ & kBindThreadSafe) return tables_.stubs;
+    if (flags_ & (kBindValidating | kBindQuietProbes)) return tables_.validating;
+    return tables_.bare;
+}
+
+void CommandBinder::PrepareTables() {
+    if (flags_ & kBindThreadSafe) {
+        const EntryWord* inner = (flags_ & (kBindValidating | kBindQuietProbes)) ? tables_.validating : tables_.bare;
+        std::copy_n(inner + kFirstCommandSlot, tables_.commandCount, tables_.stubInnerCells);
+    }
+    prepared_ = true;
+}
+
+bool CommandBinder::BindCommandTable(EntryWord* table, bool inPlace) {
+    if (flags_ == 0) {
+        flags_ = table[0];
+        // A request for nothing, or for thread safety alone, gets validating entries as well.
+        if ((flags_ & ~kBindThreadSafe) == 0) flags_ += kBindValidating;
+    }
+    const EntryWord clientCount = table[1];
+    const EntryWord copyCount = std::min<EntryWord>(clientCount, tables_.commandCount);
+    const EntryWord* source = SourceTable();
+    if (!prepared_) PrepareTables();
+
+    Store(table, 2, source[2], inPlace);
+    for (EntryWord i = 0; i < copyCount; ++i) Store(table, kFirstCommandSlot + i, source[kFirstCommandSlot + i], inPlace);
+    for (EntryWord i = copyCount; i < clientCount; ++i) Store(table, kFirstCommandSlot + i, tables_.missingCommand, inPlace);
+    return true;
+}
+
+bool CommandBinder::BindProgramImportTable(EntryWord* table, bool inPlace) {
+    bool bound = BindCommandTable(table, inPlace);
+    if (bound) programBound_ = true;
+    return bound;
+}
+
+CommandBinder& TheCommandBinder() {
+    static CommandBinder binder(RuntimeCommandTables());
+    return binder;
+}
+
+bool BindCommandTable(EntryWord* table, bool inPlace) { return TheCommandBinder().BindCommandTable(table, inPlace); }
+
+bool BindProgramImportTable(EntryWord* table, bool inPlace) {
+    return TheCommandBinder().BindProgramImportTable(table, inPlace);
+}
+
+void ReportMissingCommand() {
+    StopWithDebugError(
+        "A plugin is using a new function that doesn't exist in your version of the engine. \n\n"
+        "The program will now close to prevent instability.");
+}
+
+}  // namespace orv

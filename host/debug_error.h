@@ -1,0 +1,12 @@
+#pragma once
+
+namespace orv {
+
+// Shows the fatal "Debug Error" box with `text` and ends the program.
+void ShowDebugErrorAndEnd(const char* text);
+
+// As ShowDebugErrorAndEnd, for callers that can never return to their caller (an entry whose
+// arguments it cannot know): the process ends even where the end of program would not.
+[[noreturn]] void StopWithDebugError(const char* text);
+
+}  // namespace orv

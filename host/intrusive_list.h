@@ -1,0 +1,29 @@
+#pragma once
+
+namespace orv {
+
+// The link that a record embeds to sit in one per-kind list.
+struct ListNode {
+    void* owner = nullptr;  // the record this node stands for
+    ListNode* next = nullptr;
+    ListNode* prev = nullptr;
+
+    template <class T>
+    T* OwnerAs() const { return static_cast<T*>(owner); }
+};
+
+// A list head: first and last node, both null when the list is empty. Lists carry no lock.
+struct IntrusiveList {
+    ListNode* first = nullptr;
+    ListNode* last = nullptr;
+};
+
+// Appends a node at the end, so that a list keeps the order of creation.
+void AppendListNode(IntrusiveList& list, ListNode& node, void* owner);
+
+// Takes a node out of a list and, when freeNode is set, deletes it (the node must then come from
+// new). The node's owner is kept. Unlinking a node that is in no list changes nothing, so a record
+// may be unlinked twice; membership in this particular list is not checked.
+void UnlinkListNode(IntrusiveList& list, ListNode* node, bool freeNode);
+
+}  // namespace orv

@@ -1,0 +1,41 @@
+#pragma once
+
+// Message boxes without a display: the box is written to standard error as one line (caption,
+// icon, buttons, text) and answered at once, with the box's first button unless a test has queued
+// an answer.
+namespace orv::win {
+
+using HWND = void*;
+
+// Button sets (low 4 bits of the type).
+inline constexpr unsigned MB_OK = 0x0;
+inline constexpr unsigned MB_OKCANCEL = 0x1;
+inline constexpr unsigned MB_ABORTRETRYIGNORE = 0x2;
+inline constexpr unsigned MB_YESNOCANCEL = 0x3;
+inline constexpr unsigned MB_YESNO = 0x4;
+inline constexpr unsigned MB_RETRYCANCEL = 0x5;
+// Icons (bits 4 to 7).
+inline constexpr unsigned MB_ICONERROR = 0x10;
+inline constexpr unsigned MB_ICONQUESTION = 0x20;
+inline constexpr unsigned MB_ICONWARNING = 0x30;
+inline constexpr unsigned MB_ICONINFORMATION = 0x40;
+// Modality and placement; recorded nowhere, since there is no screen.
+inline constexpr unsigned MB_TASKMODAL = 0x2000;
+inline constexpr unsigned MB_SETFOREGROUND = 0x10000;
+inline constexpr unsigned MB_TOPMOST = 0x40000;
+
+// Answers.
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDABORT = 3;
+inline constexpr int IDRETRY = 4;
+inline constexpr int IDIGNORE = 5;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
+int MessageBoxA(HWND owner, const char* text, const char* caption, unsigned type);
+
+// Makes the next box return `answer` instead of its first button (tests).
+void QueueMessageBoxAnswer(int answer);
+
+}  // namespace orv::win

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+
+#include "host/command_tables.h"
+#include "orrivane/client_commands.h"
+
+namespace orv {
+namespace {
+
+const CommandInfo& AtSlot(std::uint32_t slot) { return kCommandCatalogue[slot - kFirstCommandSlot]; }
+
+TEST(CommandCatalogue, SlotsHoldTheirCommands) {
+    struct Case {
+        std::uint32_t slot;
+        const char* name;
+    };
+    for (const Case& c : {Case{10, "RunAnimation"}, Case{224, "MakeCube"}, Case{2150, "MakeCube"},
+                          Case{227, "MakeText2D"}, Case{1230, "LoadEnginePlugin"}, Case{1975, "tzAlloc"},
+                          Case{2143, "Chr"}, Case{2198, "GetWindowCount"}}) {
+        EXPECT_STREQ(AtSlot(c.slot).name, c.name) << "slot " << c.slot;
+        EXPECT_EQ(AtSlot(c.slot).slot, c.slot);
+    }
+    EXPECT_EQ(kCommandCount, 2189u);
+    EXPECT_EQ(kCommandTableWords, 2199u);
+}
+
+TEST(CommandCatalogue, NinteenNamesHaveTwoSlotsAndTheEarlierSlotSaysHowItBehaves) {
+    std::map<std::string, std::set<std::uint32_t>> slotsOf;
+    for (const CommandInfo& c : kCommandCatalogue) slotsOf[c.name].insert(c.slot);
+    EXPECT_EQ(slotsOf.size(), 2170u);
+    int twice = 0;
+    for (const auto& [name, slots] : slotsOf) {
+        ASSERT_LE(slots.size(), 2u) << name;
+        if (slots.size() < 2) continue;
+        ++twice;
+        const CommandInfo& earlier = AtSlot(*slots.begin());
+        std::uint32_t later = *slots.rbegin();
+        EXPECT_TRUE(earlier.sameAs == later || earlier.fixLastOf == later || name == "SetSurfaceOccludes") << name;
+        EXPECT_EQ(AtSlot(later).sameAs, 0u);
+        EXPECT_EQ(AtSlot(later).fixLastOf, 0u);
+    }
+    EXPECT_EQ(twice, 19);
+    EXPECT_EQ(AtSlot(227).sameAs, 2151u);
+    EXPECT_EQ(AtSlot(224).fixLastOf, 2150u);
+}
+
+TEST(CommandCatalogue, RecordsEveryArgumentThatMayBeNull) {
+    int nullable = 0;
+    for (const CommandInfo& c : kCommandCatalogue)
+        for (std::uint32_t k = 0; k < c.checkCount; ++k) nullable += c.checks[k].nullAllowed;
+    EXPECT_EQ(nullable, 238);
+
+    struct Case {
+        std::uint32_t slot;
+        std::int32_t argument;
+        HandleType type;
+    };
+    for (const Case& c : {Case{224, 2, HandleType::Entity}, Case{2150, 2, HandleType::Entity},
+                          Case{227, 2, HandleType::Font3D}, Case{227, 3, HandleType::Viewport},
+                          Case{334, 2, HandleType::AnimTrack}}) {
+        const CommandInfo& info = AtSlot(c.slot);
+        bool found = false;
+        for (std::uint32_t k = 0; k < info.checkCount; ++k)
+            found |= info.checks[k].argument == c.argument && info.checks[k].type == c.type && info.checks[k].nullAllowed;
+        EXPECT_TRUE(found) << info.name << " argument " << c.argument;
+    }
+}
+
+TEST(CommandCatalogue, ClientSlotNumbersMatchTheRuntime) {
+    EXPECT_EQ(client::kRuntimeCommandCount, kCommandCount);
+    EXPECT_EQ(client::slot::RunAnimation, 10u);
+    EXPECT_EQ(client::slot::MakeCube_224, 224u);
+    EXPECT_EQ(client::slot::MakeCube, 2150u);
+    EXPECT_EQ(client::slot::SetSurfaceOccludes_709, 709u);
+    EXPECT_EQ(client::slot::GetWindowCount, 2198u);
+}
+
+TEST(CommandCatalogue, EntriesOfUnbuiltCommandsEndTheProgramNamingTheCommand) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const EntryWord* table : {BareEntryTable, ValidatingEntryTable, ThreadSafeStubTable}) {
+        auto entry = reinterpret_cast<void (*)()>(table[2198]);
+        EXPECT_EXIT(entry(), ::testing::ExitedWithCode(0),
+                    "caption=\"Debug Error\" icon=error buttons=OK text=\"The command GetWindowCount is not "
+                    "available in this build of the engine\\.\"");
+    }
+}
+
+}  // namespace
+}  // namespace orv

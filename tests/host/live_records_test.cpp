@@ -1,0 +1,107 @@
+#include "host/live_records.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "host/object_header.h"
+
+namespace orv {
+namespace {
+
+struct Plugin {
+    ObjectHeader header{HandleType::Plugin, this};
+};
+
+// An entity's common part carries the "entity" header; its kind part a second header for the kind,
+// pointing at the same record.
+struct Camera {
+    ObjectHeader entity{HandleType::Entity, this};
+    float fog = 0;
+    ObjectHeader kind{HandleType::Camera, this};
+};
+
+struct Font3D {
+    int platformFields[4] = {};
+    ObjectHeader font{HandleType::Font, this};
+    int glyphs = 0;
+    ObjectHeader font3d{HandleType::Font3D, this};
+};
+
+std::uintptr_t H(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
+
+TEST(ObjectHeader, HoldsTagAndSelf) {
+    Plugin p;
+    EXPECT_EQ(p.header.tag(), HandleType::Plugin);
+    EXPECT_EQ(p.header.self(), H(&p));
+    p.header.Release();
+    EXPECT_EQ(p.header.tag(), HandleType::None);
+    EXPECT_EQ(p.header.self(), 0u);
+}
+
+TEST(LiveRecords, ChecksByTypeNeverReadTheAddress) {
+    auto camera = std::make_unique<Camera>();
+    auto font = std::make_unique<Font3D>();
+    auto released = std::make_unique<Plugin>();
+    released->header.Release();
+    std::uintptr_t destroyed;
+    {
+        Plugin gone;
+        destroyed = H(&gone);
+    }
+    struct Case {
+        const char* what;
+        std::uintptr_t handle;
+        HandleType type;
+        bool live;
+    };
+    const Case cases[] = {
+        {"camera as entity", H(camera.get()), HandleType::Entity, true},
+        {"camera as camera", H(camera.get()), HandleType::Camera, true},
+        {"camera as light", H(camera.get()), HandleType::Light, false},
+        {"3d font as font", H(font.get()), HandleType::Font, true},
+        {"3d font as 3d font", H(font.get()), HandleType::Font3D, true},
+        {"3d font as image", H(font.get()), HandleType::Image, false},
+        {"released plug-in", H(released.get()), HandleType::Plugin, false},
+        {"destroyed plug-in", destroyed, HandleType::Plugin, false},
+        {"null", 0, HandleType::Plugin, false},
+        {"an address that was never a record", 0x7ffd12345678, HandleType::Window, false},
+        {"inside a record", H(camera.get()) + 8, HandleType::Entity, false},
+        {"the released tag", H(camera.get()), HandleType::None, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsLiveRecord(c.handle, c.type), c.live) << c.what;
+}
+
+TEST(LiveRecords, ARecordIsLiveFromConstructionToRelease) {
+    std::size_t before = LiveRecordCount();
+    {
+        Camera c;
+        EXPECT_EQ(LiveRecordCount(), before + 2);
+        c.kind.Release();
+        c.kind.Release();  // a second release changes nothing
+        EXPECT_FALSE(IsLiveRecord(H(&c), HandleType::Camera));
+        EXPECT_TRUE(IsLiveRecord(H(&c), HandleType::Entity));
+    }
+    EXPECT_EQ(LiveRecordCount(), before);
+}
+
+TEST(LiveRecords, ThreadsRegisterAndCheckAtOnce) {
+    constexpr int kThreads = 4, kRecords = 2000;
+    std::vector<std::thread> threads;
+    std::vector<int> failures(kThreads, 0);
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &failures] {
+            std::vector<std::unique_ptr<Plugin>> mine;
+            for (int i = 0; i < kRecords; ++i) mine.push_back(std::make_unique<Plugin>());
+            for (auto& p : mine) failures[t] += !IsLiveRecord(H(p.get()), HandleType::Plugin);
+            for (auto& p : mine) p->header.Release();
+            for (auto& p : mine) failures[t] += IsLiveRecord(H(p.get()), HandleType::Plugin);
+        });
+    for (auto& th : threads) th.join();
+    for (int f : failures) EXPECT_EQ(f, 0);
+}
+
+}  // namespace
+}  // namespace orv

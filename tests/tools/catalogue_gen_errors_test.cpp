@@ -1,0 +1,65 @@
+// The generator refuses a malformed catalogue with the line and the reason, so a mistake in the
+// catalogue stops the build instead of binding a wrong entry.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct Result {
+    int status;
+    std::string output;
+};
+
+Result Generate(const std::string& catalogue) {
+    auto dir = std::filesystem::temp_directory_path() / ("catalogue_gen_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "host");
+    std::filesystem::create_directories(dir / "orrivane");
+    std::ofstream(dir / "catalogue.txt") << catalogue;
+    std::string command = std::string(CATALOGUE_GEN) + " " + (dir / "catalogue.txt").string() + " " + dir.string() + " 2>&1";
+    Result r{0, {}};
+    FILE* p = ::popen(command.c_str(), "r");
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, p)) r.output += buffer;
+    r.status = ::pclose(p);
+    std::filesystem::remove_all(dir);
+    return r;
+}
+
+TEST(CatalogueGen, RefusesMalformedLines) {
+    struct Case {
+        const char* catalogue;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"11 A\n", ":1: slot 11 out of order, expected 10"},
+        {"10 A\n12 B\n", ":2: slot 12 out of order, expected 11"},
+        {"10 A sig=int(int\n", ":1: signature must be result(args)"},
+        {"10 A sig=long(int)\n", ":1: unknown result kind: long"},
+        {"10 A sig=int(int,short)\n", ":1: unknown argument kind: short"},
+        {"10 A sig=none(int) check=1:Entity\n", ":1: check names argument 1, which is not a handle"},
+        {"10 A sig=none(handle) check=2:Entity\n", ":1: check names argument 2, which is not a handle"},
+        {"10 A check=1:Entity,1:Camera\n", ":1: argument checked twice"},
+        {"10 A same=11\n11 B\n", ":1: same= must name a plain slot of the same command"},
+        {"10 A same=10\n", ":1: same= and fixlast= name a later slot"},
+        {"10 A fixlast=11:1\n11 A sig=none()\n", ":1: fixlast= target has no argument to fix"},
+        {"10 A colour=red\n", ":1: unknown field: colour"},
+        {"10 A-B\n", ":1: bad command name"},
+    };
+    for (const Case& c : cases) {
+        Result r = Generate(c.catalogue);
+        EXPECT_NE(r.status, 0) << c.catalogue;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.catalogue << " gave: " << r.output;
+    }
+}
+
+TEST(CatalogueGen, AcceptsAWellFormedCatalogue) {
+    Result r = Generate("# comment\n10 A sig=text(handle,float) check=1:Entity?\n11 B fixlast=12:1\n12 B sig=none(int,int)\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+}
+
+}  // namespace

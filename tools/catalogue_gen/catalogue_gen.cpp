@@ -1,0 +1,398 @@
+// Reads the command catalogue (host/command_catalogue.txt) and writes the code generated from it:
+//   <out>/host/command_count.h          the runtime's command count
+//   <out>/host/command_bare_entries.h   declarations of the bare entries that families define
+//   <out>/host/command_tables_gen.cpp   entry tables, name table, catalogue records, stubs
+//   <out>/orrivane/client_commands.h    slot numbers and typed calls for plug-ins and programs
+// Any malformed line stops the build with the line number and the reason.
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kFirstSlot = 10;
+
+struct Check {
+    int position = 0;
+    std::string type;
+    bool nullAllowed = false;
+};
+
+struct Command {
+    int slot = 0;
+    std::string name;
+    int same = 0;               // slot whose entry this slot shares, or 0
+    int fixLastOf = 0;          // slot of the longer form, or 0
+    std::string fixedValue;     // literal for the dropped last argument
+    bool hasSig = false;
+    std::string result;         // result kind
+    std::vector<std::string> args;
+    std::vector<Check> checks;
+    int line = 0;
+};
+
+[[noreturn]] void Fail(int line, const std::string& why) {
+    std::fprintf(stderr, "command_catalogue.txt:%d: %s\n", line, why.c_str());
+    std::exit(1);
+}
+
+bool IsIdentifier(const std::string& s) {
+    if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
+    for (char c : s)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+    return true;
+}
+
+int ParseInt(const std::string& s, int line) {
+    if (s.empty()) Fail(line, "missing number");
+    for (char c : s)
+        if (!std::isdigit(static_cast<unsigned char>(c))) Fail(line, "not a number: " + s);
+    return std::stoi(s);
+}
+
+const std::map<std::string, std::string>& ResultTypes() {
+    static const std::map<std::string, std::string> m = {
+        {"none", "void"},     {"int", "std::int32_t"}, {"handle", "std::uintptr_t"},
+        {"float", "float"},   {"double", "double"},    {"text", "void"},
+    };
+    return m;
+}
+
+const std::map<std::string, std::string>& ArgTypes() {
+    static const std::map<std::string, std::string> m = {
+        {"int", "std::int32_t"},     {"float", "float"},  {"double", "double"},
+        {"text", "const char*"},     {"ptr", "void*"},    {"floats", "float*"},
+        {"handle", "std::uintptr_t"},
+    };
+    return m;
+}
+
+void ParseSig(Command& c, const std::string& sig) {
+    auto open = sig.find('(');
+    if (open == std::string::npos || sig.back() != ')') Fail(c.line, "signature must be result(args): " + sig);
+    c.result = sig.substr(0, open);
+    if (!ResultTypes().count(c.result)) Fail(c.line, "unknown result kind: " + c.result);
+    std::string inner = sig.substr(open + 1, sig.size() - open - 2);
+    std::stringstream ss(inner);
+    std::string a;
+    while (std::getline(ss, a, ',')) {
+        if (!ArgTypes().count(a)) Fail(c.line, "unknown argument kind: " + a);
+        c.args.push_back(a);
+    }
+    c.hasSig = true;
+}
+
+void ParseChecks(Command& c, const std::string& list) {
+    std::stringstream ss(list);
+    std::string item;
+    while (std::getline(ss, item, ',')) {
+        auto colon = item.find(':');
+        if (colon == std::string::npos) Fail(c.line, "check must be position:Type: " + item);
+        Check k;
+        k.position = ParseInt(item.substr(0, colon), c.line);
+        k.type = item.substr(colon + 1);
+        if (!k.type.empty() && k.type.back() == '?') {
+            k.nullAllowed = true;
+            k.type.pop_back();
+        }
+        if (k.position < 1 || !IsIdentifier(k.type)) Fail(c.line, "bad check: " + item);
+        for (const Check& other : c.checks)
+            if (other.position == k.position) Fail(c.line, "argument checked twice: " + item);
+        c.checks.push_back(k);
+    }
+}
+
+std::vector<Command> ReadCatalogue(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) Fail(0, "cannot open " + path);
+    std::vector<Command> out;
+    std::string text;
+    int line = 0;
+    while (std::getline(in, text)) {
+        ++line;
+        if (text.empty() || text[0] == '#') continue;
+        std::stringstream ss(text);
+        std::string slot, field;
+        Command c;
+        c.line = line;
+        ss >> slot >> c.name;
+        c.slot = ParseInt(slot, line);
+        if (c.slot != kFirstSlot + static_cast<int>(out.size()))
+            Fail(line, "slot " + slot + " out of order, expected " + std::to_string(kFirstSlot + out.size()));
+        if (!IsIdentifier(c.name)) Fail(line, "bad command name");
+        while (ss >> field) {
+            auto eq = field.find('=');
+            if (eq == std::string::npos) Fail(line, "field without '=': " + field);
+            std::string key = field.substr(0, eq), value = field.substr(eq + 1);
+            if (key == "same") {
+                c.same = ParseInt(value, line);
+            } else if (key == "fixlast") {
+                auto colon = value.find(':');
+                if (colon == std::string::npos) Fail(line, "fixlast must be slot:value");
+                c.fixLastOf = ParseInt(value.substr(0, colon), line);
+                c.fixedValue = value.substr(colon + 1);
+                if (c.fixedValue.empty()) Fail(line, "fixlast without a value");
+            } else if (key == "sig") {
+                ParseSig(c, value);
+            } else if (key == "check") {
+                ParseChecks(c, value);
+            } else {
+                Fail(line, "unknown field: " + key);
+            }
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+const Command& At(const std::vector<Command>& all, int slot, int line) {
+    if (slot < kFirstSlot || slot >= kFirstSlot + static_cast<int>(all.size()))
+        Fail(line, "no such slot: " + std::to_string(slot));
+    return all[slot - kFirstSlot];
+}
+
+void Validate(std::vector<Command>& all) {
+    std::map<std::string, int> lastSlot;
+    for (const Command& c : all) lastSlot[c.name] = c.slot;
+    for (Command& c : all) {
+        if (c.same && c.fixLastOf) Fail(c.line, "same and fixlast exclude each other");
+        if ((c.same && c.same <= c.slot) || (c.fixLastOf && c.fixLastOf <= c.slot))
+            Fail(c.line, "same= and fixlast= name a later slot of the same command");
+        if (c.same) {
+            const Command& t = At(all, c.same, c.line);
+            if (t.name != c.name || t.same || t.fixLastOf) Fail(c.line, "same= must name a plain slot of the same command");
+            if (c.hasSig || !c.checks.empty()) Fail(c.line, "a same= slot takes signature and checks from its target");
+        }
+        if (c.fixLastOf) {
+            const Command& t = At(all, c.fixLastOf, c.line);
+            if (t.name != c.name || t.same || t.fixLastOf) Fail(c.line, "fixlast= must name a plain slot of the same command");
+            if (c.hasSig) Fail(c.line, "a fixlast= slot takes its signature from its target");
+            if (t.hasSig) {
+                if (t.args.empty()) Fail(c.line, "fixlast= target has no argument to fix");
+                c.hasSig = true;
+                c.result = t.result;
+                c.args.assign(t.args.begin(), t.args.end() - 1);
+            }
+        }
+        if (c.hasSig) {
+            if (c.result == "text") c.args.insert(c.args.begin(), "textout");
+            for (const Check& k : c.checks) {
+                size_t index = static_cast<size_t>(k.position - 1) + (c.result == "text" ? 1 : 0);
+                if (index >= c.args.size() || c.args[index] != "handle")
+                    Fail(c.line, "check names argument " + std::to_string(k.position) + ", which is not a handle");
+            }
+        }
+    }
+}
+
+// The C++ name of a command's bare entry: its name, or name_slot for an earlier slot of a name
+// that has a later slot too.
+std::string FunctionName(const Command& c, const std::map<std::string, int>& lastSlot) {
+    return lastSlot.at(c.name) == c.slot ? c.name : c.name + "_" + std::to_string(c.slot);
+}
+
+std::string ArgType(const std::string& kind) {
+    return kind == "textout" ? "char**" : ArgTypes().at(kind);
+}
+
+std::string ResultType(const Command& c) { return ResultTypes().at(c.result); }
+
+std::string ParamList(const Command& c, bool named) {
+    std::string s;
+    for (size_t i = 0; i < c.args.size(); ++i) {
+        if (i) s += ", ";
+        s += ArgType(c.args[i]);
+        if (named) s += " a" + std::to_string(i + 1);
+    }
+    return s;
+}
+
+std::string ArgNames(const Command& c) {
+    std::string s;
+    for (size_t i = 0; i < c.args.size(); ++i) s += (i ? ", a" : "a") + std::to_string(i + 1);
+    return s;
+}
+
+std::string FnType(const Command& c) { return ResultType(c) + " (*)(" + ParamList(c, false) + ")"; }
+
+// The slot whose entry functions this slot uses (itself unless same=).
+const Command& Owner(const std::vector<Command>& all, const Command& c) {
+    return c.same ? all[c.same - kFirstSlot] : c;
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ifstream old(path);
+    if (old) {
+        std::stringstream current;
+        current << old.rdbuf();
+        if (current.str() == text) return;  // leave the time stamp alone: nothing rebuilds
+    }
+    std::ofstream out(path);
+    out << text;
+    if (!out) Fail(0, "cannot write " + path);
+}
+
+const char* kBanner = "// Generated by tools/catalogue_gen from host/command_catalogue.txt. Do not edit.\n";
+
+std::string CountHeader(const std::vector<Command>& all) {
+    std::ostringstream o;
+    o << kBanner << "#pragma once\n#include <cstdint>\n\nnamespace orv {\n"
+      << "// Number of built-in commands; command i lives in slot 10 + i of every command table.\n"
+      << "inline constexpr std::uint32_t kCommandCount = " << all.size() << ";\n"
+      << "inline constexpr std::uint32_t kFirstCommandSlot = " << kFirstSlot << ";\n"
+      << "inline constexpr std::uint32_t kCommandTableWords = " << kFirstSlot + all.size() << ";\n"
+      << "}  // namespace orv\n";
+    return o.str();
+}
+
+std::string BareHeader(const std::vector<Command>& all, const std::map<std::string, int>& lastSlot) {
+    std::ostringstream o;
+    o << kBanner << "#pragma once\n#include <cstdint>\n\n"
+      << "// The bare entry of every built command: converts nothing, checks nothing, does the work.\n"
+      << "namespace orv::cmd {\n";
+    for (const Command& c : all)
+        if (c.hasSig && !c.same && !c.fixLastOf)
+            o << ResultType(c) << " " << FunctionName(c, lastSlot) << "(" << ParamList(c, true) << ");\n";
+    o << "}  // namespace orv::cmd\n";
+    return o.str();
+}
+
+std::string TablesSource(const std::vector<Command>& all, const std::map<std::string, int>& lastSlot) {
+    std::ostringstream o;
+    o << kBanner
+      << "#include \"host/command_tables.h\"\n#include \"host/command_bare_entries.h\"\n"
+      << "#include \"host/engine_memory.h\"\n#include \"host/unbuilt_command.h\"\n\n"
+      << "namespace orv {\nnamespace {\n\n";
+
+    // Entries of commands that no family provides yet: each ends the program naming its command.
+    for (const Command& c : all)
+        if (!Owner(all, c).hasSig && !c.same)
+            o << "void Unbuilt" << c.slot << "() { StopUnbuiltCommand(" << c.slot - kFirstSlot << "); }\n";
+    o << "\n";
+
+    // Earlier slots whose last argument is fixed.
+    for (const Command& c : all)
+        if (c.fixLastOf && c.hasSig) {
+            const Command& t = all[c.fixLastOf - kFirstSlot];
+            o << ResultType(c) << " Bare" << c.slot << "(" << ParamList(c, true) << ") { return cmd::"
+              << FunctionName(t, lastSlot) << "(" << ArgNames(c) << (c.args.empty() ? "" : ", ") << c.fixedValue
+              << "); }\n";
+        }
+    o << "\n";
+
+    // Thread-safe stubs: each runs the entry that the first bind stored in its inner cell.
+    for (const Command& c : all)
+        if (c.hasSig && !c.same)
+            o << ResultType(c) << " Stub" << c.slot << "(" << ParamList(c, true) << ") { return reinterpret_cast<"
+              << FnType(c) << ">(ThreadSafeStubInnerCells[" << c.slot - kFirstSlot << "])(" << ArgNames(c) << "); }\n";
+    o << "\n";
+
+    // Handle checks per command.
+    for (const Command& c : all) {
+        const Command& owner = Owner(all, c);
+        if (owner.checks.empty() || c.same) continue;
+        o << "const HandleCheck kChecks" << c.slot << "[] = {";
+        for (size_t i = 0; i < owner.checks.size(); ++i)
+            o << (i ? ", " : "") << "{" << owner.checks[i].position << ", HandleType::" << owner.checks[i].type << ", "
+              << (owner.checks[i].nullAllowed ? "true" : "false") << "}";
+        o << "};\n";
+    }
+    o << "\n}  // namespace\n\n";
+
+    auto bare = [&](const Command& c) -> std::string {
+        const Command& e = Owner(all, c);
+        if (!e.hasSig) return "Unbuilt" + std::to_string(e.slot);
+        if (e.fixLastOf) return "Bare" + std::to_string(e.slot);
+        return "cmd::" + FunctionName(e, lastSlot);
+    };
+    auto stub = [&](const Command& c) -> std::string {
+        const Command& e = Owner(all, c);
+        return e.hasSig ? "Stub" + std::to_string(e.slot) : "Unbuilt" + std::to_string(e.slot);
+    };
+    auto table = [&](const char* name, auto entry) {
+        o << "const EntryWord " << name << "[kCommandTableWords] = {\n"
+          << "    0, 0, reinterpret_cast<EntryWord>(&FreeEngineMemory), 0, 0, 0, 0, 0, 0, 0,\n";
+        for (const Command& c : all) o << "    reinterpret_cast<EntryWord>(&" << entry(c) << "),\n";
+        o << "};\n\n";
+    };
+    table("BareEntryTable", bare);
+    // Validating entries forward to the bare entries until handle validation is generated here.
+    table("ValidatingEntryTable", bare);
+    table("ThreadSafeStubTable", stub);
+
+    o << "EntryWord ThreadSafeStubInnerCells[kCommandCount];\n\n";
+
+    o << "const CommandInfo kCommandCatalogue[kCommandCount] = {\n";
+    for (const Command& c : all) {
+        const Command& owner = Owner(all, c);
+        o << "    {\"" << c.name << "\", " << c.slot << ", " << c.same << ", " << c.fixLastOf << ", "
+          << (owner.hasSig ? "true" : "false") << ", ";
+        if (owner.checks.empty())
+            o << "nullptr, 0";
+        else
+            o << "kChecks" << (c.same ? c.same : c.slot) << ", " << owner.checks.size();
+        o << "},\n";
+    }
+    o << "};\n\n}  // namespace orv\n";
+    return o.str();
+}
+
+std::string ClientHeader(const std::vector<Command>& all, const std::map<std::string, int>& lastSlot) {
+    std::ostringstream o;
+    o << kBanner << "#pragma once\n#include <cstdint>\n\n"
+      << "// What a plug-in or a compiled program needs to call the runtime's commands: the slot of every\n"
+      << "// command and, for every built command, its typed call through a bound command cell.\n"
+      << "namespace orv::client {\n\n"
+      << "inline constexpr std::uint32_t kRuntimeCommandCount = " << all.size() << ";\n"
+      << "inline constexpr std::uint32_t kFirstCommandSlot = " << kFirstSlot << ";\n"
+      << "inline constexpr std::uint32_t kFreeFunctionSlot = 2;\n\n"
+      << "// Table slot of every command (its command index is the slot minus 10).\n"
+      << "namespace slot {\n";
+    for (const Command& c : all)
+        o << "inline constexpr std::uint32_t " << FunctionName(c, lastSlot) << " = " << c.slot << ";\n";
+    o << "}  // namespace slot\n\n"
+      << "// Calls commands through command cells: cell i holds the entry of command i, as the runtime\n"
+      << "// bound it. For a table bound in place, cell 0 is word 10 of the table.\n"
+      << "class CommandCells {\n public:\n"
+      << "    using FreeFunction = void (*)(void*);\n"
+      << "    CommandCells(const std::uintptr_t* cell0, const std::uintptr_t* freeCell) : cell0_(cell0), free_(freeCell) {}\n"
+      << "    std::uintptr_t Cell(std::uint32_t slot) const { return cell0_[slot - kFirstCommandSlot]; }\n"
+      << "    // Releases a text that a command handed out.\n"
+      << "    void Free(void* block) const { reinterpret_cast<FreeFunction>(*free_)(block); }\n\n";
+    for (const Command& c : all) {
+        const Command& e = Owner(all, c);
+        if (!e.hasSig) continue;
+        o << "    " << ResultType(e) << " " << FunctionName(c, lastSlot) << "(" << ParamList(e, true)
+          << ") const { return reinterpret_cast<" << FnType(e) << ">(Cell(" << c.slot << "))(" << ArgNames(e)
+          << "); }\n";
+    }
+    o << "\n private:\n    const std::uintptr_t* cell0_;\n    const std::uintptr_t* free_;\n};\n\n"
+      << "}  // namespace orv::client\n";
+    return o.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: catalogue_gen <command_catalogue.txt> <output folder>\n");
+        return 2;
+    }
+    std::vector<Command> all = ReadCatalogue(argv[1]);
+    if (all.empty()) Fail(0, "the catalogue is empty");
+    Validate(all);
+    std::map<std::string, int> lastSlot;
+    for (const Command& c : all) lastSlot[c.name] = c.slot;
+    const std::string out = argv[2];
+    WriteFile(out + "/host/command_count.h", CountHeader(all));
+    WriteFile(out + "/host/command_bare_entries.h", BareHeader(all, lastSlot));
+    WriteFile(out + "/host/command_tables_gen.cpp", TablesSource(all, lastSlot));
+    WriteFile(out + "/orrivane/client_commands.h", ClientHeader(all, lastSlot));
+    return 0;
+}
