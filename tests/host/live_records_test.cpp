@@ -105,3 +105,25 @@ TEST(LiveRecords, ThreadsRegisterAndCheckAtOnce) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST(HandleType, NamesAreTheReportTexts) {
+    struct Case {
+        HandleType type;
+        const char* name;
+    };
+    for (const Case& c : {Case{HandleType::AnimTrack, "animtrack"}, Case{HandleType::Entity, "entity"},
+                          Case{HandleType::Font3D, "3d font"}, Case{HandleType::World3D, "3d world"},
+                          Case{HandleType::XmlElement, "xml element"}, Case{HandleType::TzStrObj, "tzstrobj"},
+                          Case{HandleType::FindReplaceCtrl, "findreplacectrl"}, Case{HandleType::Window, "window"},
+                          Case{HandleType::Ray, "ray"}})
+        EXPECT_STREQ(HandleTypeName(c.type), c.name);
+    EXPECT_EQ(static_cast<int>(HandleType::Ray), kHandleTypeCount);
+    EXPECT_EQ(HandleTypeName(HandleType::None), nullptr);
+    EXPECT_EQ(HandleTypeName(static_cast<HandleType>(71)), nullptr);
+}
+
+}  // namespace
+}  // namespace orv
