@@ -2,14 +2,21 @@
 
 #include <cstdlib>
 
-#include "platform/win/message_box.h"
+#include "host/host_state.h"
+#include "host/notices.h"
+#include "host/program_end.h"
 
 namespace orv {
 
 void ShowDebugErrorAndEnd(const char* text) {
-    win::MessageBoxA(nullptr, text, "Debug Error",
-                     win::MB_OK | win::MB_ICONERROR | win::MB_TASKMODAL | win::MB_SETFOREGROUND | win::MB_TOPMOST);
-    // Ending the program is ending the process, with the exit code of a program that ended.
+    ShowMessageBox(text, 1, 8, 0, "Debug Error");
+    // Ends the program; from the main thread of a running program this does not return.
+    EndProgram(true);
+    // Inside a user callback the program cannot be ended from here: the callback's caller carries on.
+    if (!IsOutsideCallback()) return;
+    // Anywhere else (no run operation yet, a thread that cannot end the program, an end already
+    // under way) nothing after a fatal error may run, so the process ends with the exit code of a
+    // program that ended.
     std::_Exit(0);
 }
 

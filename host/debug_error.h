@@ -2,7 +2,9 @@
 
 namespace orv {
 
-// Shows the fatal "Debug Error" box with `text` and ends the program.
+// Shows the fatal "Debug Error" box with `text` and ends the program. It returns only inside a
+// user callback, where the program cannot be ended; everywhere else either the end of program
+// takes over or, when the program cannot be ended from here, the process ends with exit code 0.
 void ShowDebugErrorAndEnd(const char* text);
 
 // As ShowDebugErrorAndEnd, for callers that can never return to their caller (an entry whose

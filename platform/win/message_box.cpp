@@ -18,6 +18,11 @@ std::deque<int>& QueuedAnswers() {
     return q;
 }
 
+ShownMessageBox& LastShown() {
+    static ShownMessageBox last;
+    return last;
+}
+
 struct ButtonSet {
     const char* names;
     int first;
@@ -46,7 +51,7 @@ const char* Icon(unsigned type) {
 
 }  // namespace
 
-int MessageBoxA(HWND, const char* text, const char* caption, unsigned type) {
+int MessageBoxA(HWND owner, const char* text, const char* caption, unsigned type) {
     ButtonSet buttons = Buttons(type);
     std::string line = "[MessageBox] caption=\"";
     line += caption ? caption : "";
@@ -69,6 +74,7 @@ int MessageBoxA(HWND, const char* text, const char* caption, unsigned type) {
         done += static_cast<size_t>(n);
     }
     std::lock_guard<std::mutex> lock(AnswerMutex());
+    LastShown() = {owner, type};
     if (QueuedAnswers().empty()) return buttons.first;
     int answer = QueuedAnswers().front();
     QueuedAnswers().pop_front();
@@ -78,6 +84,16 @@ int MessageBoxA(HWND, const char* text, const char* caption, unsigned type) {
 void QueueMessageBoxAnswer(int answer) {
     std::lock_guard<std::mutex> lock(AnswerMutex());
     QueuedAnswers().push_back(answer);
+}
+
+void ClearMessageBoxAnswers() {
+    std::lock_guard<std::mutex> lock(AnswerMutex());
+    QueuedAnswers().clear();
+}
+
+ShownMessageBox LastMessageBox() {
+    std::lock_guard<std::mutex> lock(AnswerMutex());
+    return LastShown();
 }
 
 }  // namespace orv::win

@@ -19,7 +19,7 @@ inline constexpr unsigned MB_ICONERROR = 0x10;
 inline constexpr unsigned MB_ICONQUESTION = 0x20;
 inline constexpr unsigned MB_ICONWARNING = 0x30;
 inline constexpr unsigned MB_ICONINFORMATION = 0x40;
-// Modality and placement; recorded nowhere, since there is no screen.
+// Modality and placement; without a screen they change nothing, LastMessageBox reports them.
 inline constexpr unsigned MB_TASKMODAL = 0x2000;
 inline constexpr unsigned MB_SETFOREGROUND = 0x10000;
 inline constexpr unsigned MB_TOPMOST = 0x40000;
@@ -32,10 +32,26 @@ inline constexpr int IDRETRY = 4;
 inline constexpr int IDIGNORE = 5;
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
+inline constexpr int IDCLOSE = 8;
+inline constexpr int IDHELP = 9;
+inline constexpr int IDTRYAGAIN = 10;
+inline constexpr int IDCONTINUE = 11;
 
 int MessageBoxA(HWND owner, const char* text, const char* caption, unsigned type);
 
-// Makes the next box return `answer` instead of its first button (tests).
+// Makes the next box return `answer` instead of its first button (tests). A box closed with its
+// close button answers IDCANCEL.
 void QueueMessageBoxAnswer(int answer);
+
+// Drops every queued answer (tests).
+void ClearMessageBoxAnswers();
+
+// The owner and the full type word of the last box shown, which the one-line form leaves out
+// (tests).
+struct ShownMessageBox {
+    HWND owner = nullptr;
+    unsigned type = 0;
+};
+ShownMessageBox LastMessageBox();
 
 }  // namespace orv::win

@@ -348,6 +348,8 @@ std::string ClientHeader(const std::vector<Command>& all, const std::map<std::st
     o << kBanner << "#pragma once\n#include <cstdint>\n\n"
       << "// What a plug-in or a compiled program needs to call the runtime's commands: the slot of every\n"
       << "// command and, for every built command, its typed call through a bound command cell.\n"
+      << "// The command count as a preprocessor number, for image data written in assembler.\n"
+      << "#define ORV_CLIENT_COMMAND_COUNT " << all.size() << "\n\n"
       << "namespace orv::client {\n\n"
       << "inline constexpr std::uint32_t kRuntimeCommandCount = " << all.size() << ";\n"
       << "inline constexpr std::uint32_t kFirstCommandSlot = " << kFirstSlot << ";\n"

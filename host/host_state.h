@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <thread>
+
+namespace orv {
+
+class CQuonApp;
+
+// The host's global record.
+struct HostState {
+    CQuonApp* application = nullptr;
+    std::thread::id mainThread;          // the thread that ran the application's initialisation
+    std::uintptr_t mainThreadHandle = 0; // the main thread's handle for suspending it
+    void* mainWindow = nullptr;          // the hidden main window
+    std::uint32_t callbackSlot = 0;      // non-zero while the callback guard exists
+    std::uint32_t timerId = 0;           // timer 1 of the main window, 0 when not set
+    void* dataFileModule = nullptr;
+    std::string appFolderPath;
+    void (*programEntry)() = nullptr;
+    bool inProgramCode = false;
+    bool pauseOnSizeMove = true;
+    bool shutdownOnNoWindows = true;
+    bool shutdown = false;
+    bool endRequested = false;
+    bool endPointSaved = false;          // the run operation is ready to receive the end of program
+    bool jumped = false;
+};
+
+HostState& Host();
+
+void* GetMainWindow();
+std::thread::id GetMainThread();
+std::uintptr_t GetMainThreadHandle();
+void* GetHelperDllModule();
+std::string CopyInstanceFolderPath();
+void SetProgramEntryAlt(void (*entry)());
+bool IsMainThread();
+
+// The callback guard: every call back into the program goes through it, so that user callbacks
+// never nest on one thread. A callback that would nest is skipped, not queued.
+void CreateCallbackSlot();
+void FreeCallbackSlot();
+bool TryEnterCallback();
+void LeaveCallback();
+bool IsOutsideCallback();
+
+}  // namespace orv

@@ -1,0 +1,38 @@
+#pragma once
+#include <string>
+
+// The start-up and shutdown steps that belong to other subsystems, called by the host in a fixed
+// order. Each subsystem defines its own; those not built yet are defined in
+// host/subsystems_pending.cpp, where each does the least that lets start-up run.
+namespace orv {
+
+void InitCommandLock();
+void InitConsoleState();
+void InitDataFileBindings();
+void InitFileFunctionTable();
+void InitInputState();
+void InitNetwork();
+void InitSoundOutput();
+void InitTimers();
+void InitJoysticks();
+void InitTrayHook();
+void InitAviFiles();
+void InitGuiCore();
+void Init3DEngineStartValues();
+void InitWorldListLock();
+void InitPhysics();
+void InitThreads();
+
+// The run's instance folder; gives the path of its `app` folder.
+bool CreateInstanceFolder(std::string& appFolderPath);
+// Writes the data-file library that the runtime carries to a temp file and loads it; gives the
+// module, or null.
+void* LoadDataFileLibrary(const std::string& appFolderPath);
+// Binds the data-file library's functions: the KFS set, then the DFS set.
+void BindDataFileFunctions(void* module);
+
+void ShutdownSubsystems();
+void UnloadDataFileLibrary(void* module);
+void RemoveInstanceFolders();
+
+}  // namespace orv

@@ -1,0 +1,41 @@
+// Start-up and shutdown steps of subsystems that this build does not have yet. Each definition
+// moves to its subsystem when that subsystem is built; until then a step has nothing to set up.
+#include "host/subsystems.h"
+
+namespace orv {
+
+void InitCommandLock() {}
+void InitConsoleState() {}
+void InitDataFileBindings() {}
+void InitFileFunctionTable() {}
+void InitInputState() {}
+void InitNetwork() {}
+void InitSoundOutput() {}
+void InitTimers() {}
+void InitJoysticks() {}
+void InitTrayHook() {}
+void InitAviFiles() {}
+void InitGuiCore() {}
+void Init3DEngineStartValues() {}
+void InitWorldListLock() {}
+void InitPhysics() {}
+void InitThreads() {}
+
+// No instance folder yet: the run has no `app` folder.
+bool CreateInstanceFolder(std::string& appFolderPath) {
+    appFolderPath.clear();
+    return true;
+}
+
+// No data-file library yet: a stand-in module value marks the step as done.
+void* LoadDataFileLibrary(const std::string&) {
+    static int notLoaded;
+    return &notLoaded;
+}
+
+void BindDataFileFunctions(void*) {}
+void ShutdownSubsystems() {}
+void UnloadDataFileLibrary(void*) {}
+void RemoveInstanceFolders() {}
+
+}  // namespace orv

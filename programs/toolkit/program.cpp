@@ -1,0 +1,23 @@
+#include "programs/toolkit/program.h"
+
+extern "C" orv::ProgramImageHeader orv_program_image;
+extern "C" std::uintptr_t orv_ucode_commands[];
+
+namespace orv::program {
+
+std::uintptr_t* CommandTable() { return orv_ucode_commands; }
+
+client::CommandCells Commands() {
+    return client::CommandCells(orv_ucode_commands + client::kFirstCommandSlot,
+                                orv_ucode_commands + client::kFreeFunctionSlot);
+}
+
+void At(const char* sourceFile, std::uint32_t line) {
+    orv_program_image.line = line;
+    orv_program_image.sourceFile = reinterpret_cast<std::uintptr_t>(sourceFile);
+    orv_program_image.errorText = 0;
+}
+
+void SetErrorText(const char* text) { orv_program_image.errorText = reinterpret_cast<std::uintptr_t>(text); }
+
+}  // namespace orv::program

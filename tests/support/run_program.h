@@ -1,0 +1,28 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace orv::test {
+
+struct ProgramRun {
+    int exitCode = -1;  // -1 when the process did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// A fresh, empty folder for one test run, removed with the object.
+class ScratchFolder {
+ public:
+    ScratchFolder();
+    ~ScratchFolder();
+    const std::filesystem::path& path() const { return path_; }
+
+ private:
+    std::filesystem::path path_;
+};
+
+// Runs an executable in `folder` (its working folder, TMPDIR and XDG_RUNTIME_DIR) and collects
+// its exit code, standard output and standard error.
+ProgramRun RunProgram(const std::string& executable, const std::filesystem::path& folder);
+
+}  // namespace orv::test
