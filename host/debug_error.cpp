@@ -14,7 +14,14 @@ void ShowDebugErrorAndEnd(const char* text) {
     EndProgram(true);
     // Inside a user callback the program cannot be ended from here: the callback's caller carries on.
     if (!IsOutsideCallback()) return;
-    // Anywhere else (no run operation yet, a thread that cannot end the program, an end already
+    // During start-up on the main thread there is no program to end yet: start-up sees the mark,
+    // fails and shuts down what it brought up.
+    HostState& host = Host();
+    if (IsMainThread() && !host.endPointSaved) {
+        host.fatalBeforeRun = true;
+        return;
+    }
+    // Anywhere else (a thread that cannot end the program, an end already
     // under way) nothing after a fatal error may run, so the process ends with the exit code of a
     // program that ended.
     std::_Exit(0);

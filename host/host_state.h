@@ -3,6 +3,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/mfc/thread_handle.h"
+
 namespace orv {
 
 class CQuonApp;
@@ -11,7 +13,7 @@ class CQuonApp;
 struct HostState {
     CQuonApp* application = nullptr;
     std::thread::id mainThread;          // the thread that ran the application's initialisation
-    std::uintptr_t mainThreadHandle = 0; // the main thread's handle for suspending it
+    mfc::ThreadHandle mainThreadHandle;  // a handle of the main thread for suspending it
     void* mainWindow = nullptr;          // the hidden main window
     std::uint32_t callbackSlot = 0;      // non-zero while the callback guard exists
     std::uint32_t timerId = 0;           // timer 1 of the main window, 0 when not set
@@ -25,13 +27,14 @@ struct HostState {
     bool endRequested = false;
     bool endPointSaved = false;          // the run operation is ready to receive the end of program
     bool jumped = false;
+    bool fatalBeforeRun = false;         // a fatal error was shown while starting up
 };
 
 HostState& Host();
 
 void* GetMainWindow();
 std::thread::id GetMainThread();
-std::uintptr_t GetMainThreadHandle();
+mfc::ThreadHandle GetMainThreadHandle();
 void* GetHelperDllModule();
 std::string CopyInstanceFolderPath();
 void SetProgramEntryAlt(void (*entry)());

@@ -1,11 +1,11 @@
 #pragma once
+#include "platform/win/win_types.h"
 
 // Message boxes without a display: the box is written to standard error as one line (caption,
 // icon, buttons, text) and answered at once, with the box's first button unless a test has queued
 // an answer.
 namespace orv::win {
 
-using HWND = void*;
 
 // Button sets (low 4 bits of the type).
 inline constexpr unsigned MB_OK = 0x0;

@@ -1,5 +1,5 @@
 # orv_add_program(<name> <sources>...): links a compiled program's image with the runtime and binds
-# it, giving the bound executable <build folder>/<name> (target <name>).
+# it, giving the bound executable <build folder>/<name> (target <name>_program).
 function(orv_add_program name)
   add_executable(${name}_linked ${ARGN} ${ORV_RUNTIME_MAIN})
   target_link_libraries(${name}_linked PRIVATE orv_program_toolkit orv_runtime)
@@ -10,5 +10,5 @@ function(orv_add_program name)
     COMMAND bind_image $<TARGET_FILE:${name}_linked> ${bound}
     DEPENDS ${name}_linked bind_image
     COMMENT "Binding the program image of ${name}")
-  add_custom_target(${name} ALL DEPENDS ${bound})
+  add_custom_target(${name}_program ALL DEPENDS ${bound})
 endfunction()

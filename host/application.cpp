@@ -1,0 +1,116 @@
+#include "host/application.h"
+
+#include "host/host_state.h"
+#include "host/main_loop.h"
+#include "host/notices.h"
+#include "host/program_image.h"
+#include "host/subsystems.h"
+#include "platform/win/window_class.h"
+#include "platform/win/def_window_proc.h"
+#include "platform/win/last_error.h"
+#include "platform/win/process.h"
+#include "platform/win/window.h"
+#include "platform/win/window_class.h"
+#include "platform/win/timer.h"
+
+namespace orv {
+namespace {
+
+constexpr char kSystemMenuClass[] = "#32768";
+win::WNDPROC g_systemMenuProc = nullptr;
+bool g_shutDown = false;
+
+// The system menu class runs through the runtime first; it passes every message on unchanged.
+win::LRESULT MenuClassWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+    return g_systemMenuProc ? g_systemMenuProc(hwnd, message, wParam, lParam)
+                            : win::DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+void RegisterSystemMenuClass() {
+    win::WNDCLASS wc{};
+    if (!win::GetClassInfo(nullptr, kSystemMenuClass, &wc)) return;
+    g_systemMenuProc = wc.lpfnWndProc;
+    wc.hInstance = win::GetModuleHandle(nullptr);
+    wc.lpfnWndProc = &MenuClassWindowProc;
+    win::SetLastError(0);
+    win::RegisterClass(&wc);  // a failed registration changes nothing that start-up needs
+}
+
+bool FailStart() {
+    ShowCouldNotStart();
+    ShutdownApplication();
+    return false;
+}
+
+// A step that showed a fatal error has already told the user; start-up only shuts down.
+bool FatalShown() {
+    if (!Host().fatalBeforeRun) return false;
+    ShutdownApplication();
+    return true;
+}
+
+}  // namespace
+
+void ShowCouldNotStart() { ShowMessageBox("Could not start application.", 1, 1, 0, ""); }
+
+bool StartApplication() {
+    HostState& host = Host();
+    RegisterSystemMenuClass();
+    InitSubsystems();
+    if (FatalShown()) return false;
+    if (!CreateInstanceFolder(host.appFolderPath)) return FailStart();
+    host.dataFileModule = LoadDataFileLibrary(host.appFolderPath);
+    if (!host.dataFileModule) return FailStart();
+    BindDataFileFunctions(host.dataFileModule);
+    if (!BindProgram()) return FailStart();
+    return !FatalShown();
+}
+
+void InitSubsystems() {
+    InitCommandLock();
+    InitConsoleState();
+    InitDataFileBindings();
+    InitFileFunctionTable();
+    InitInputState();
+    InitNetwork();
+    InitSoundOutput();
+    InitTimers();
+    InitJoysticks();
+    InitTrayHook();
+    InitAviFiles();
+    InitGuiCore();
+    Init3DEngineStartValues();
+    InitWorldListLock();
+    InitPhysics();
+    InitThreads();
+}
+
+void RunProgramMain() {
+    HostState& host = Host();
+    host.inProgramCode = true;
+    RunMainLoopStep(true, true, true);
+    if (host.programEntry) host.programEntry();
+    host.inProgramCode = false;
+}
+
+void ShutdownApplication() {
+    if (g_shutDown) return;
+    g_shutDown = true;
+    HostState& host = Host();
+    auto window = static_cast<win::HWND>(host.mainWindow);
+    if (host.timerId) {
+        win::KillTimer(window, host.timerId);
+        host.timerId = 0;
+    }
+    FreeCallbackSlot();
+    ShutdownSubsystems();
+    if (host.dataFileModule) {
+        UnloadDataFileLibrary(host.dataFileModule);
+        host.dataFileModule = nullptr;
+    }
+    RemoveInstanceFolders();
+    if (window) win::DestroyWindow(window);
+    host.mainWindow = nullptr;
+}
+
+}  // namespace orv

@@ -1,0 +1,3 @@
+#include "host/quon_app.h"
+
+int main() { return orv::RunRuntime(); }

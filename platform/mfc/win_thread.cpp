@@ -1,0 +1,69 @@
+#include "platform/mfc/win_thread.h"
+
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/win/message_queue.h"
+#include "platform/win/process.h"
+#include "platform/win/window_messages.h"
+
+namespace orv::mfc {
+namespace {
+
+// Thread objects by thread id. A map rather than a thread-local pointer, so that an object
+// destroyed on another thread than its own still leaves no stale entry.
+std::mutex& RegistryMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::unordered_map<win::DWORD, CWinThread*>& Registry() {
+    static auto* registry = new std::unordered_map<win::DWORD, CWinThread*>;  // kept for exit-time destructors
+    return *registry;
+}
+
+}  // namespace
+
+CWinThread::~CWinThread() {
+    std::lock_guard<std::mutex> lock(RegistryMutex());
+    auto found = Registry().find(m_nThreadID);
+    if (found != Registry().end() && found->second == this) Registry().erase(found);
+}
+
+void CWinThread::AttachToCurrentThread() {
+    std::lock_guard<std::mutex> lock(RegistryMutex());
+    auto previous = Registry().find(m_nThreadID);
+    if (previous != Registry().end() && previous->second == this) Registry().erase(previous);
+    m_nThreadID = win::GetCurrentThreadId();
+    m_hThread = ThreadHandle::OfCurrentThread();
+    Registry()[m_nThreadID] = this;
+}
+
+int CWinThread::Run() {
+    while (PumpMessage()) {
+    }
+    return ExitInstance();
+}
+
+int CWinThread::ExitInstance() { return quitCode_; }
+
+bool CWinThread::PumpMessage() {
+    win::MSG msg{};
+    win::BOOL got = win::GetMessage(&msg, nullptr, 0, 0);
+    if (got == 0) {
+        quitCode_ = static_cast<int>(static_cast<win::LONG_PTR>(msg.wParam));
+        return false;
+    }
+    if (got < 0) return false;
+    win::TranslateMessage(&msg);
+    win::DispatchMessage(&msg);
+    return true;
+}
+
+CWinThread* AfxGetThread() {
+    std::lock_guard<std::mutex> lock(RegistryMutex());
+    auto found = Registry().find(win::GetCurrentThreadId());
+    return found == Registry().end() ? nullptr : found->second;
+}
+
+}  // namespace orv::mfc

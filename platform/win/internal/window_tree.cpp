@@ -1,0 +1,94 @@
+#include "platform/win/internal/window_tree.h"
+
+#include <algorithm>
+
+#include "platform/win/window_styles.h"
+
+namespace orv::win::internal {
+namespace {
+
+std::size_t TopmostBandEnd(const std::vector<Window*>& siblings) {
+    return static_cast<std::size_t>(std::count_if(siblings.begin(), siblings.end(),
+                                                  [](const Window* w) { return (w->exStyle & WS_EX_TOPMOST) != 0; }));
+}
+
+}  // namespace
+
+RECT ClientRectOf(const Window& window) {
+    return RECT{0, 0, window.rect.right - window.rect.left, window.rect.bottom - window.rect.top};
+}
+
+POINT ClientOriginOf(const Window& window) {
+    RECT screen = ScreenRectOf(window);
+    RECT client = ClientRectOf(window);
+    return POINT{screen.left + client.left, screen.top + client.top};
+}
+
+RECT ScreenRectOf(const Window& window) {
+    if (window.parent == nullptr) return window.rect;
+    POINT origin = ClientOriginOf(*window.parent);
+    return RECT{window.rect.left + origin.x, window.rect.top + origin.y, window.rect.right + origin.x,
+                window.rect.bottom + origin.y};
+}
+
+bool IsTopLevel(const Window& window) { return window.parent != nullptr && window.parent->parent == nullptr; }
+
+Window* TopLevelAncestor(Window* window) {
+    while (window != nullptr && window->parent != nullptr && !IsTopLevel(*window)) window = window->parent;
+    return (window != nullptr && window->parent != nullptr) ? window : nullptr;
+}
+
+Restacking PlanRestacking(State& state, Window& window, HWND insertAfter) {
+    std::vector<Window*> siblings = window.parent->children;
+    std::erase(siblings, &window);
+    DWORD exStyle = window.exStyle;
+    std::size_t index = 0;
+    if (!IsTopLevel(window)) {
+        if (insertAfter == HWND_BOTTOM) {
+            index = siblings.size();
+        } else if (insertAfter != HWND_TOP && insertAfter != HWND_TOPMOST && insertAfter != HWND_NOTOPMOST) {
+            Window* after = FindWindowRecord(state, insertAfter);
+            index = static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), after) - siblings.begin()) + 1;
+        }
+        siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), &window);
+        return {siblings, exStyle};
+    }
+
+    const std::size_t bandEnd = TopmostBandEnd(siblings);
+    if (insertAfter == HWND_TOPMOST) {
+        exStyle |= WS_EX_TOPMOST;
+        index = 0;
+    } else if (insertAfter == HWND_NOTOPMOST) {
+        exStyle &= ~WS_EX_TOPMOST;
+        index = bandEnd;
+    } else if (insertAfter == HWND_TOP) {
+        index = (exStyle & WS_EX_TOPMOST) ? 0 : bandEnd;
+    } else if (insertAfter == HWND_BOTTOM) {
+        exStyle &= ~WS_EX_TOPMOST;
+        index = siblings.size();
+    } else {
+        Window* after = FindWindowRecord(state, insertAfter);
+        index = static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), after) - siblings.begin()) + 1;
+        const bool afterTopmost = (after->exStyle & WS_EX_TOPMOST) != 0;
+        if ((exStyle & WS_EX_TOPMOST) && !afterTopmost) exStyle &= ~WS_EX_TOPMOST;
+        if (!(exStyle & WS_EX_TOPMOST) && afterTopmost) index = bandEnd;
+    }
+    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), &window);
+    return {siblings, exStyle};
+}
+
+void LinkNewWindow(Window& window) {
+    std::vector<Window*>& siblings = window.parent->children;
+    if (!IsTopLevel(window)) {
+        siblings.push_back(&window);
+        return;
+    }
+    const std::size_t index = (window.exStyle & WS_EX_TOPMOST) ? 0 : TopmostBandEnd(siblings);
+    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), &window);
+}
+
+void UnlinkWindow(Window& window) {
+    if (window.parent != nullptr) std::erase(window.parent->children, &window);
+}
+
+}  // namespace orv::win::internal

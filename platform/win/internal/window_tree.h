@@ -1,0 +1,46 @@
+#pragma once
+// Geometry and stacking of the window tree. Internal to platform/win; every function expects the
+// state's mutex to be held.
+#include <vector>
+
+#include "platform/win/internal/window_state.h"
+
+namespace orv::win::internal {
+
+inline constexpr LONG kScreenWidth = 1920;
+inline constexpr LONG kScreenHeight = 1080;
+
+// The client area in the window's own coordinates. Windows have no non-client area yet, so the
+// client area is the whole window; the frame, caption and bars join here with the non-client
+// metrics.
+RECT ClientRectOf(const Window& window);
+
+// The window rectangle in screen coordinates.
+RECT ScreenRectOf(const Window& window);
+
+// The origin of the window's client area in screen coordinates.
+POINT ClientOriginOf(const Window& window);
+
+bool IsTopLevel(const Window& window);
+
+// The top-level window that contains the window (itself when it is top-level); null for the desktop.
+Window* TopLevelAncestor(Window* window);
+
+// The new order of the window's siblings (itself included) after placing it as SetWindowPos's
+// `insertAfter` says, and its extended style afterwards (topmost may be gained or lost). Top-level
+// windows keep two bands: every topmost window above every other. `insertAfter` must be a special
+// value or a sibling.
+struct Restacking {
+    std::vector<Window*> order;
+    DWORD exStyle;
+};
+Restacking PlanRestacking(State& state, Window& window, HWND insertAfter);
+
+// Links a new window among its parent's children: a child at the bottom, a top-level window at the
+// top of its band.
+void LinkNewWindow(Window& window);
+
+// Removes the window from its parent's children.
+void UnlinkWindow(Window& window);
+
+}  // namespace orv::win::internal

@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+
+// The basic types of the window system: integer widths, handles, points, rectangles and the
+// message record, under the names the window procedures of the runtime use.
+namespace orv::win {
+
+using BOOL = int;  // nonzero for true; an int, not bool, since GetMessage answers -1 for an error
+using BYTE = std::uint8_t;
+using WORD = std::uint16_t;
+using DWORD = std::uint32_t;
+using LONG = std::int32_t;
+using UINT = unsigned int;
+using ATOM = std::uint16_t;
+using UINT_PTR = std::uintptr_t;
+using LONG_PTR = std::intptr_t;
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+
+// Handles. Each is a distinct pointer type to an object that only the window system sees, so that
+// a window handle cannot be passed where an instance handle is expected. A window handle's value is
+// a number that the window system never reuses, so a stale handle never names a later window.
+struct WindowObject;
+struct InstanceObject;
+struct MenuObject;
+struct IconObject;
+struct CursorObject;
+struct BrushObject;
+using HWND = WindowObject*;
+using HINSTANCE = InstanceObject*;
+using HMENU = MenuObject*;
+using HICON = IconObject*;
+using HCURSOR = CursorObject*;
+using HBRUSH = BrushObject*;
+
+using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
+
+struct POINT {
+    LONG x;
+    LONG y;
+};
+
+struct RECT {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
+
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;  // engine clock when the message was posted or synthesised
+    POINT pt;    // cursor position then (no cursor yet: 0, 0)
+};
+
+constexpr WORD LOWORD(std::uintptr_t value) { return static_cast<WORD>(value & 0xFFFF); }
+constexpr WORD HIWORD(std::uintptr_t value) { return static_cast<WORD>((value >> 16) & 0xFFFF); }
+constexpr LPARAM MAKELPARAM(unsigned low, unsigned high) {
+    return static_cast<LPARAM>(static_cast<DWORD>((low & 0xFFFF) | ((high & 0xFFFF) << 16)));
+}
+
+// A class name given as an atom instead of a text: the atom in the low 16 bits of the pointer.
+inline const char* MAKEINTATOM(ATOM atom) { return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(atom)); }
+inline bool IS_INTATOM(const char* name) { return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0; }
+
+}  // namespace orv::win

@@ -1,0 +1,17 @@
+#pragma once
+#include "platform/win/win_types.h"
+
+// Reading and changing a window's data: style, extended style, user data, window procedure and the
+// class's extra window bytes (index 0 and up, pointer-sized).
+namespace orv::win {
+
+// Returns the value, or 0 with ERROR_INVALID_WINDOW_HANDLE or ERROR_INVALID_INDEX.
+LONG_PTR GetWindowLongPtr(HWND hwnd, int index);
+
+// Stores the value and returns the previous one (0 with an error as above). GWL_STYLE and
+// GWL_EXSTYLE send WM_STYLECHANGING (whose styleNew the window procedure may change) and
+// WM_STYLECHANGED; the frame and visibility are not updated until SetWindowPos or ShowWindow.
+// GWLP_WNDPROC refuses null (ERROR_INVALID_PARAMETER).
+LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value);
+
+}  // namespace orv::win

@@ -1,0 +1,47 @@
+// Starts the real runtime executables in child processes: the unbound runtime refuses to start,
+// and bound programs run their main function and end as the program says.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/run_program.h"
+
+namespace orv {
+namespace {
+
+using test::RunProgram;
+using test::ScratchFolder;
+
+std::string Program(const char* name) { return std::string(PROGRAMS_DIR) + "/" + name; }
+
+std::string Box(const char* caption, const char* icon, const char* buttons, const char* text) {
+    return std::string("[MessageBox] caption=\"") + caption + "\" icon=" + icon + " buttons=" + buttons + " text=\"" +
+           text + "\"\n";
+}
+
+TEST(Startup, UnboundRuntimeCannotStart) {
+    ScratchFolder folder;
+    auto run = RunProgram(ORRIVANE_EXE, folder.path());
+    EXPECT_EQ(run.err, Box("Notice", "warning", "OK", "Could not start application."));
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST(Startup, DebugErrorEndsTheProgramAfterItsBox) {
+    ScratchFolder folder;
+    auto run = RunProgram(Program("end_by_debug_error"), folder.path());
+    EXPECT_EQ(run.err, Box("First", "information", "OK", "main ran") +
+                           Box("Debug Error", "error", "OK", "stopped on purpose"));
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST(Startup, ProgramEndsWhenItsMainFunctionReturns) {
+    ScratchFolder folder;
+    auto run = RunProgram(Program("end_by_return"), folder.path());
+    EXPECT_EQ(run.err, Box("Question", "question", "Yes|No", "continue?") +
+                           Box("Notice", "none", "OK", "answered yes"));
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+}  // namespace
+}  // namespace orv
