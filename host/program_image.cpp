@@ -8,8 +8,6 @@
 namespace orv {
 namespace {
 
-BoundProgram g_program;
-
 template <class T>
 T* AtOffset(ProgramImageHeader* header, std::int32_t offset) {
     return reinterpret_cast<T*>(reinterpret_cast<char*>(header) + offset);
@@ -37,6 +35,7 @@ bool BindProgram() {
     p.sourceFileCell = &header->sourceFile;
     p.errorTextCell = &header->errorText;
     p.lineCell = &header->line;
+    p.bindTimeSourceFile = header->sourceFile;
     auto* types = AtOffset<TypeTable>(header, header->typeTableOffset);
     p.typeCount = types->count;
     p.types = types->types;
@@ -49,14 +48,12 @@ bool BindProgram() {
         const char* path = AtOffset<const char>(header, static_cast<std::int32_t>(header->sourceFile));
         p.errorChannel = std::fopen(path, "r+b");
     }
-    g_program = p;
+    SetBoundProgram(p);
 
     auto* table = AtOffset<EntryWord>(header, header->commandTableOffset);
     if (!BindProgramImportTable(table, true)) return false;
     SetProgramEntryAlt(AtOffset<void()>(header, header->mainOffset));
     return true;
 }
-
-const BoundProgram& GetBoundProgram() { return g_program; }
 
 }  // namespace orv

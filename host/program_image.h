@@ -99,6 +99,9 @@ struct BoundProgram {
     std::uintptr_t* errorTextCell = nullptr;
     std::uint32_t* lineCell = nullptr;
     std::FILE* errorChannel = nullptr;  // open for reading and writing, or null
+    // What the source-file cell held at bind time (the channel path's offset): while it still
+    // holds this, compiled code has not stored a file name there yet.
+    std::uintptr_t bindTimeSourceFile = 0;
 };
 
 // The header's address from a bind record, or null while the record holds the marker.
@@ -111,5 +114,6 @@ bool BindProgram();
 
 // The program bound at start-up (all null before).
 const BoundProgram& GetBoundProgram();
+void SetBoundProgram(const BoundProgram& program);
 
 }  // namespace orv

@@ -1,8 +1,8 @@
 #include "platform/win/message_box.h"
 
+#include <cstddef>
 #include <deque>
 #include <mutex>
-#include <string>
 #include <unistd.h>
 
 namespace orv::win {
@@ -49,30 +49,55 @@ const char* Icon(unsigned type) {
     }
 }
 
+// Collects a line in a fixed buffer and writes it to standard error in as few writes as possible.
+// Uses only async-signal-safe calls, so fault reports can show a box from a signal handler.
+class StderrLine {
+ public:
+    void Add(const char* text) {
+        for (const char* p = text ? text : ""; *p; ++p) Put(*p);
+    }
+    void Put(char c) {
+        if (used_ == sizeof buffer_) Flush();
+        buffer_[used_++] = c;
+    }
+    void Flush() {
+        for (std::size_t done = 0; done < used_;) {
+            ssize_t n = ::write(STDERR_FILENO, buffer_ + done, used_ - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        used_ = 0;
+    }
+
+ private:
+    char buffer_[1024];
+    std::size_t used_ = 0;
+};
+
 }  // namespace
+
+void WriteMessageBoxLine(const char* text, const char* caption, unsigned type) {
+    StderrLine line;
+    line.Add("[MessageBox] caption=\"");
+    line.Add(caption);
+    line.Add("\" icon=");
+    line.Add(Icon(type));
+    line.Add(" buttons=");
+    line.Add(Buttons(type).names);
+    line.Add(" text=\"");
+    // Line breaks are shown escaped so that one box stays one line.
+    for (const char* p = text ? text : ""; *p; ++p) {
+        if (*p == '\n') line.Add("\\n");
+        else if (*p == '\r') line.Add("\\r");
+        else line.Put(*p);
+    }
+    line.Add("\"\n");
+    line.Flush();
+}
 
 int MessageBoxA(HWND owner, const char* text, const char* caption, unsigned type) {
     ButtonSet buttons = Buttons(type);
-    std::string line = "[MessageBox] caption=\"";
-    line += caption ? caption : "";
-    line += "\" icon=";
-    line += Icon(type);
-    line += " buttons=";
-    line += buttons.names;
-    line += " text=\"";
-    // Line breaks are shown escaped so that one box stays one line.
-    for (const char* p = text ? text : ""; *p; ++p) {
-        if (*p == '\n') line += "\\n";
-        else if (*p == '\r') line += "\\r";
-        else line += *p;
-    }
-    line += "\"\n";
-    // One write, so that boxes from several threads never interleave.
-    for (size_t done = 0; done < line.size();) {
-        ssize_t n = ::write(STDERR_FILENO, line.data() + done, line.size() - done);
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
+    WriteMessageBoxLine(text, caption, type);
     std::lock_guard<std::mutex> lock(AnswerMutex());
     LastShown() = {owner, type};
     if (QueuedAnswers().empty()) return buttons.first;

@@ -39,6 +39,9 @@ inline constexpr int IDCONTINUE = 11;
 
 int MessageBoxA(HWND owner, const char* text, const char* caption, unsigned type);
 
+// Writes the line a box shows, and nothing else: no answer, no waiting. Async-signal-safe.
+void WriteMessageBoxLine(const char* text, const char* caption, unsigned type);
+
 // Makes the next box return `answer` instead of its first button (tests). A box closed with its
 // close button answers IDCANCEL.
 void QueueMessageBoxAnswer(int answer);

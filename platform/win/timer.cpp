@@ -49,7 +49,7 @@ bool TakeDueTimer(ThreadQueue& queue, const MessageFilter& filter, bool remove, 
     }
     if (chosen == nullptr) return false;
     *msg = MSG{chosen->hwnd, WM_TIMER, chosen->id, reinterpret_cast<LPARAM>(chosen->procedure), now, POINT{0, 0}};
-    if (remove) chosen->due += chosen->period;
+    if (remove) chosen->due = now + chosen->period;
     return true;
 }
 

@@ -191,38 +191,42 @@ TEST_F(WindowPlacementTest, ChildrenArePlacedInTheirParentsClientAreaAndMoveWith
 }
 
 TEST_F(WindowPlacementTest, TopLevelStackingKeepsTopmostWindowsAbove) {
-    // Each case starts from a (topmost), b, c (top first) and moves `moved`.
+    // Each case starts from t1, t2 (topmost), b, c (top first) and moves one of them.
+    enum { t1, t2, b, c };
+    constexpr int kSpecial = -1;
     struct Case {
         const char* what;
         int moved;
-        int after;  // index of a window, or -1 for the special value
+        int after;  // a window, or kSpecial for `special`
         HWND special;
         std::vector<int> order;
         bool topmost;
     };
     const Case cases[] = {
-        {"to top stays below topmost", 2, -1, HWND_TOP, {0, 2, 1}, false},
-        {"to bottom", 1, -1, HWND_BOTTOM, {0, 2, 1}, false},
-        {"topmost to bottom loses topmost", 0, -1, HWND_BOTTOM, {1, 2, 0}, false},
-        {"made topmost", 2, -1, HWND_TOPMOST, {2, 0, 1}, true},
-        {"not topmost any more", 0, -1, HWND_NOTOPMOST, {0, 1, 2}, false},
-        {"after a sibling", 1, 2, nullptr, {0, 2, 1}, false},
-        {"after the topmost one stays below it", 2, 0, nullptr, {0, 2, 1}, false},
-        {"topmost after a plain one loses topmost", 0, 1, nullptr, {1, 0, 2}, false},
+        {"to top stays below topmost", c, kSpecial, HWND_TOP, {t1, t2, c, b}, false},
+        {"to bottom", b, kSpecial, HWND_BOTTOM, {t1, t2, c, b}, false},
+        {"topmost to bottom loses topmost", t1, kSpecial, HWND_BOTTOM, {t2, b, c, t1}, false},
+        {"made topmost", c, kSpecial, HWND_TOPMOST, {c, t1, t2, b}, true},
+        {"not topmost any more", t1, kSpecial, HWND_NOTOPMOST, {t2, t1, b, c}, false},
+        {"after a sibling", b, c, nullptr, {t1, t2, c, b}, false},
+        {"after a topmost one goes below all topmost", c, t1, nullptr, {t1, t2, c, b}, false},
+        {"topmost after a plain one loses topmost", t1, b, nullptr, {t2, b, t1, c}, false},
+        {"topmost after a topmost one stays topmost", t1, t2, nullptr, {t2, t1, b, c}, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<HWND> w = {Make(WS_POPUP, nullptr, WS_EX_TOPMOST), Make(WS_POPUP), Make(WS_POPUP)};
-        SetWindowPos(w[2], w[1], 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // c below b
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        std::vector<HWND> w = {Make(WS_POPUP, nullptr, WS_EX_TOPMOST), Make(WS_POPUP, nullptr, WS_EX_TOPMOST),
+                               Make(WS_POPUP), Make(WS_POPUP)};
+        SetWindowPos(w[t1], HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        SetWindowPos(w[c], w[b], 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         ASSERT_EQ(TopLevelOrder(w), w);
-        HWND insertAfter = c.after >= 0 ? w[static_cast<std::size_t>(c.after)] : c.special;
-        ASSERT_TRUE(
-            SetWindowPos(w[static_cast<std::size_t>(c.moved)], insertAfter, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+        HWND insertAfter = test.after == kSpecial ? test.special : w[static_cast<std::size_t>(test.after)];
+        HWND moved = w[static_cast<std::size_t>(test.moved)];
+        ASSERT_TRUE(SetWindowPos(moved, insertAfter, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
         std::vector<HWND> expected;
-        for (int i : c.order) expected.push_back(w[static_cast<std::size_t>(i)]);
+        for (int i : test.order) expected.push_back(w[static_cast<std::size_t>(i)]);
         EXPECT_EQ(TopLevelOrder(w), expected);
-        DWORD exStyle = static_cast<DWORD>(GetWindowLongPtr(w[static_cast<std::size_t>(c.moved)], GWL_EXSTYLE));
-        EXPECT_EQ((exStyle & WS_EX_TOPMOST) != 0, c.topmost);
+        EXPECT_EQ((GetWindowLongPtr(moved, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, test.topmost);
         for (HWND h : w) DestroyWindow(h);
     }
 }
