@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "host/command_validation.h"
 #include "host/debug_error.h"
+#include "host/fault_handlers.h"
 
 namespace orv {
 
@@ -35,6 +37,7 @@ void CommandBinder::PrepareTables() {
         const EntryWord* inner = (flags_ & (kBindValidating | kBindQuietProbes)) ? tables_.validating : tables_.bare;
         std::copy_n(inner + kFirstCommandSlot, tables_.commandCount, tables_.stubInnerCells);
     }
+    FillValidatorCells((flags_ & kBindQuietProbes) != 0);
     prepared_ = true;
 }
 
@@ -66,9 +69,14 @@ CommandBinder& TheCommandBinder() {
     return binder;
 }
 
-bool BindCommandTable(EntryWord* table, bool inPlace) { return TheCommandBinder().BindCommandTable(table, inPlace); }
+// The runtime's first bind also installs the last-chance fault handlers.
+bool BindCommandTable(EntryWord* table, bool inPlace) {
+    if (TheCommandBinder().flags() == 0) InstallEngineFaultHandlers();
+    return TheCommandBinder().BindCommandTable(table, inPlace);
+}
 
 bool BindProgramImportTable(EntryWord* table, bool inPlace) {
+    if (TheCommandBinder().flags() == 0) InstallEngineFaultHandlers();
     return TheCommandBinder().BindProgramImportTable(table, inPlace);
 }
 

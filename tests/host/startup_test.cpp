@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "tests/support/run_program.h"
@@ -41,6 +43,28 @@ TEST(Startup, ProgramEndsWhenItsMainFunctionReturns) {
     EXPECT_EQ(run.err, Box("Question", "question", "Yes|No", "continue?") +
                            Box("Notice", "none", "OK", "answered yes"));
     EXPECT_EQ(run.exitCode, 0);
+}
+
+// A strict handle check that fails writes its report to the program's error channel when the
+// channel file exists, and shows it in the box otherwise; either way nothing after it runs.
+TEST(Startup, InvalidHandleReportGoesToTheErrorChannel) {
+    ScratchFolder folder;
+    std::ofstream(folder.path() / "errors.log") << "";
+    auto run = RunProgram(Program("bad_window_handle"), folder.path());
+    std::ifstream in(folder.path() / "errors.log", std::ios::binary);
+    std::stringstream channel;
+    channel << in.rdbuf();
+    EXPECT_EQ(channel.str(), "Error: Invalid window handle in function Notice|channel.tsl|7\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST(Startup, InvalidHandleReportShowsTheBoxWithoutAChannelFile) {
+    ScratchFolder folder;
+    auto run = RunProgram(Program("bad_window_handle"), folder.path());
+    EXPECT_EQ(run.err, Box("Debug Error", "error", "OK", "Error: Invalid window handle in function Notice"));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "errors.log")) << "the channel is never created";
 }
 
 }  // namespace

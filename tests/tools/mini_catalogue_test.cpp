@@ -1,6 +1,6 @@
 // Runs the tables and client declarations generated from tests/fixtures/mini_catalogue.txt: built
 // commands with every result kind, a slot that shares another's entry, a slot whose last argument
-// is fixed, and an unbuilt command.
+// is fixed, an unbuilt command, and the validating entries with strict checks and quiet probes.
 
 #include <gtest/gtest.h>
 
@@ -8,50 +8,62 @@
 #include <string>
 #include <vector>
 
-#include "host/command_bare_entries.h"
 #include "host/command_binder.h"
-#include "host/engine_memory.h"
+#include "host/command_validation.h"
+#include "host/object_header.h"
 #include "orrivane/client_commands.h"
-
-namespace orv::cmd {
-
-std::int32_t AddInts(std::int32_t a, std::int32_t b) { return a + b; }
-float ScaleValue(std::uintptr_t h, float f) { return static_cast<float>(h) * f; }
-void Greet(char** out, const char* name, std::int32_t times) {
-    std::string s;
-    for (int i = 0; i < times; ++i) s += std::string("hi ") + name + ";";
-    *out = CopyTextToEngineMemory(s.c_str());
-}
-std::uintptr_t MakeThing(std::uintptr_t parent, std::int32_t kind) { return parent * 100 + kind; }
-
-}  // namespace orv::cmd
+#include "tests/fixtures/mini_commands.h"
 
 namespace orv {
 namespace {
 
-static_assert(kCommandCount == 7);
+static_assert(kCommandCount == 10);
 
-class MiniCatalogue : public ::testing::TestWithParam<EntryWord> {
- protected:
-    void SetUp() override {
-        table_.assign(kCommandTableWords, 0);
-        table_[0] = GetParam();
-        table_[1] = kCommandCount;
-        binder_.BindProgramImportTable(table_.data(), true);
-    }
-    client::CommandCells Cells() {
-        return client::CommandCells(table_.data() + kFirstCommandSlot, table_.data() + client::kFreeFunctionSlot);
-    }
-    CommandBinder binder_{RuntimeCommandTables()};
-    std::vector<EntryWord> table_;
+// Records of the tags the commands check: an entity handle of a camera passes "entity" and
+// "camera"; a light passes "entity" and "light".
+struct TestCamera {
+    ObjectHeader entity{HandleType::Entity, this};
+    ObjectHeader kind{HandleType::Camera, this};
+};
+struct TestLight {
+    ObjectHeader entity{HandleType::Entity, this};
+    ObjectHeader kind{HandleType::Light, this};
+};
+struct TestPlugin {
+    ObjectHeader header{HandleType::Plugin, this};
 };
 
+template <class T>
+std::uintptr_t H(T& record) {
+    return reinterpret_cast<std::uintptr_t>(&record);
+}
+
+// A program table bound with `flags` by a binder of its own, and typed calls through it.
+struct BoundTable {
+    explicit BoundTable(EntryWord flags) : table(kCommandTableWords, 0) {
+        table[0] = flags;
+        table[1] = kCommandCount;
+        binder.BindProgramImportTable(table.data(), true);
+    }
+    client::CommandCells Cells() const {
+        return client::CommandCells(table.data() + kFirstCommandSlot, table.data() + client::kFreeFunctionSlot);
+    }
+    CommandBinder binder{RuntimeCommandTables()};
+    std::vector<EntryWord> table;
+};
+
+class MiniCatalogue : public ::testing::TestWithParam<EntryWord> {};
+
 TEST_P(MiniCatalogue, TypedCallsReachTheBareEntries) {
-    client::CommandCells cmd = Cells();
+    BoundTable bound(GetParam());
+    client::CommandCells cmd = bound.Cells();
+    TestCamera camera;
+    TestPlugin plugin;
     EXPECT_EQ(cmd.AddInts(40, 2), 42);
-    EXPECT_FLOAT_EQ(cmd.ScaleValue(3, 0.5f), 1.5f);
-    EXPECT_EQ(cmd.MakeThing(4, 2), 402u);
-    EXPECT_EQ(cmd.MakeThing_10(4), 407u) << "the earlier slot fixes the last argument at 7";
+    EXPECT_FLOAT_EQ(cmd.ScaleValue(H(plugin), 0.75f), 1.5f);
+    EXPECT_EQ(cmd.MakeThing(H(camera), 2), 1002u);
+    EXPECT_EQ(cmd.MakeThing_10(0), 7u) << "the earlier slot fixes the last argument at 7";
+    EXPECT_EQ(cmd.LinkThings(H(camera), H(camera)), 77) << "a camera is an entity too";
 
     for (auto greet : {&client::CommandCells::Greet, &client::CommandCells::Greet_11}) {
         char* text = nullptr;
@@ -60,30 +72,104 @@ TEST_P(MiniCatalogue, TypedCallsReachTheBareEntries) {
         EXPECT_STREQ(text, "hi you;hi you;");
         cmd.Free(text);
     }
-    EXPECT_EQ(table_[11], table_[14]) << "slot 11 shares the entry of slot 14";
+    EXPECT_EQ(bound.table[11], bound.table[14]) << "slot 11 shares the entry of slot 14";
 }
 
 TEST_P(MiniCatalogue, UnbuiltCommandEndsTheProgramNamingIt) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(reinterpret_cast<void (*)()>(table_[13])(), ::testing::ExitedWithCode(0),
+    BoundTable bound(GetParam());
+    EXPECT_EXIT(reinterpret_cast<void (*)()>(bound.table[13])(), ::testing::ExitedWithCode(0),
                 "The command Untouched is not available");
 }
 
-INSTANTIATE_TEST_SUITE_P(Flags, MiniCatalogue, ::testing::Values(1, 2, 8, 9),
+INSTANTIATE_TEST_SUITE_P(Flags, MiniCatalogue, ::testing::Values(1, 2, 8, 9, 12),
                          [](const auto& info) { return "flags" + std::to_string(info.param); });
 
-TEST(MiniCatalogueRecords, ChecksAndSlotKinds) {
-    EXPECT_STREQ(kCommandCatalogue[0].name, "MakeThing");
-    EXPECT_EQ(kCommandCatalogue[0].fixLastOf, 15u);
-    EXPECT_TRUE(kCommandCatalogue[0].built);
-    EXPECT_EQ(kCommandCatalogue[1].sameAs, 14u);
-    EXPECT_FALSE(kCommandCatalogue[3].built);
-    ASSERT_EQ(kCommandCatalogue[3].checkCount, 1u);
-    EXPECT_EQ(kCommandCatalogue[3].checks[0].argument, 2);
-    EXPECT_EQ(kCommandCatalogue[3].checks[0].type, HandleType::Window);
-    EXPECT_TRUE(kCommandCatalogue[3].checks[0].nullAllowed);
-    ASSERT_EQ(kCommandCatalogue[2].checkCount, 1u);
-    EXPECT_FALSE(kCommandCatalogue[2].checks[0].nullAllowed);
+TEST(ValidatingEntries, RecordTheNameOnlyWhileTheCommandRunsAndClearALeftoverTypeName) {
+    BoundTable bound(2);
+    InvalidHandleTypeName = "camera";  // left over from an earlier check
+    EXPECT_EQ(bound.Cells().AddInts(1, 2), 3);
+    EXPECT_STREQ(mini::nameDuringAddInts, "AddInts");
+    EXPECT_EQ(mini::typeDuringAddInts, nullptr);
+    EXPECT_EQ(CurrentCommandName, nullptr);
+}
+
+TEST(QuietProbes, ABadHandleSkipsTheCommandAndGivesZero) {
+    BoundTable bound(4);
+    client::CommandCells cmd = bound.Cells();
+    TestLight light;
+    TestPlugin released;
+    released.header.Release();
+    EXPECT_EQ(cmd.ScaleValue(H(light), 1.0f), 0.0f);
+    EXPECT_EQ(cmd.ScaleValue(H(released), 1.0f), 0.0f);
+    EXPECT_EQ(cmd.ScaleValue(0, 1.0f), 0.0f);
+    EXPECT_EQ(cmd.MakeThing(0x7ffd0000, 1), 0u);
+    EXPECT_EQ(CurrentCommandName, nullptr);
+    EXPECT_EQ(cmd.AddInts(2, 2), 4) << "the next command runs normally";
+
+    char* text = reinterpret_cast<char*>(0x1234);
+    cmd.DescribeThing(&text, H(released));
+    EXPECT_EQ(text, reinterpret_cast<char*>(0x1234)) << "a skipped command leaves the text out-pointer alone";
+}
+
+bool g_cameraProbed = false;
+bool SpyCameraProbe(std::uintptr_t) { return g_cameraProbed = true; }
+
+TEST(QuietProbes, AfterTheFirstHandleFailsTheSecondIsNotExamined) {
+    BoundTable bound(4);
+    auto saved = ValidatorCells[static_cast<int>(HandleType::Camera) - 1][0];
+    ValidatorCells[static_cast<int>(HandleType::Camera) - 1][0] = &SpyCameraProbe;
+    TestPlugin notAnEntity;
+    EXPECT_EQ(bound.Cells().LinkThings(H(notAnEntity), 0), 0);
+    ValidatorCells[static_cast<int>(HandleType::Camera) - 1][0] = saved;
+    EXPECT_FALSE(g_cameraProbed);
+}
+
+// Strict checks end the program with the report; each case runs in a child process.
+TEST(StrictChecks, ReportTheTypeAndTheCommand) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* what;
+        void (*call)(const client::CommandCells&);
+        const char* report;
+    };
+    static TestCamera camera;
+    static TestLight light;
+    static TestPlugin released;
+    released.header.Release();
+    const Case cases[] = {
+        {"light where a camera must be",
+         [](const client::CommandCells& c) { c.LinkThings(H(camera), H(light)); },
+         "Error: Invalid camera handle in function LinkThings"},
+        {"null where null is not allowed",
+         [](const client::CommandCells& c) {
+             char* t = nullptr;
+             c.DescribeThing(&t, 0);
+         },
+         "Error: Invalid entity handle in function DescribeThing"},
+        {"a released record", [](const client::CommandCells& c) { c.ScaleValue(H(released), 1); },
+         "Error: Invalid plugin handle in function ScaleValue"},
+        {"an address that was never a record",
+         [](const client::CommandCells& c) { c.ScaleValue(0x7ffd12340000, 1); },
+         "Error: Invalid plugin handle in function ScaleValue"},
+        {"a fault inside the command", [](const client::CommandCells& c) { c.CrashInside(1); },
+         "Error: Internal engine failure in function CrashInside"},
+    };
+    for (const Case& c : cases) {
+        std::string box = std::string("caption=\"Debug Error\" icon=error buttons=OK text=\"") + c.report + "\"\n$";
+        EXPECT_EXIT(
+            {
+                EntryWord flags = 2;
+                std::vector<EntryWord> table(kCommandTableWords, 0);
+                table[0] = flags;
+                table[1] = kCommandCount;
+                BindProgramImportTable(table.data(), true);  // the runtime's binder: fault handlers too
+                c.call(client::CommandCells(table.data() + kFirstCommandSlot, table.data() + 2));
+                std::exit(3);
+            },
+            ::testing::ExitedWithCode(0), box)
+            << c.what;
+    }
 }
 
 }  // namespace

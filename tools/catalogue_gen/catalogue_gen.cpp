@@ -5,6 +5,7 @@
 //   <out>/orrivane/client_commands.h    slot numbers and typed calls for plug-ins and programs
 // Any malformed line stops the build with the line number and the reason.
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -267,6 +268,7 @@ std::string TablesSource(const std::vector<Command>& all, const std::map<std::st
     std::ostringstream o;
     o << kBanner
       << "#include \"host/command_tables.h\"\n#include \"host/command_bare_entries.h\"\n"
+      << "#include \"host/command_validation.h\"\n"
       << "#include \"host/engine_memory.h\"\n#include \"host/unbuilt_command.h\"\n\n"
       << "namespace orv {\nnamespace {\n\n";
 
@@ -292,6 +294,31 @@ std::string TablesSource(const std::vector<Command>& all, const std::map<std::st
             o << ResultType(c) << " Stub" << c.slot << "(" << ParamList(c, true) << ") { return reinterpret_cast<"
               << FnType(c) << ">(ThreadSafeStubInnerCells[" << c.slot - kFirstSlot << "])(" << ArgNames(c) << "); }\n";
     o << "\n";
+
+    // Validating entries: record the command's name, check its handles in argument order, run the
+    // bare entry. A check that answers false (quiet probes) skips the command: the result is zero
+    // and a text out-pointer stays unwritten.
+    for (const Command& c : all) {
+        if (!c.hasSig || c.same) continue;
+        const std::string bare =
+            c.fixLastOf ? "Bare" + std::to_string(c.slot) : "cmd::" + FunctionName(c, lastSlot);
+        const bool isVoid = ResultType(c) == "void";
+        const size_t shift = c.result == "text" ? 1 : 0;
+        std::vector<Check> checks = c.checks;
+        std::sort(checks.begin(), checks.end(), [](const Check& a, const Check& b) { return a.position < b.position; });
+        o << ResultType(c) << " Valid" << c.slot << "(" << ParamList(c, true) << ") {\n";
+        if (checks.empty()) o << "    InvalidHandleTypeName = nullptr;\n";
+        o << "    CurrentCommandName = \"" << c.name << "\";\n";
+        for (const Check& k : checks)
+            o << "    if (!ValidatorCells[static_cast<int>(HandleType::" << k.type << ") - 1][" << (k.nullAllowed ? 1 : 0)
+              << "](a" << k.position + shift << ")) {\n        CurrentCommandName = nullptr;\n        return"
+              << (isVoid ? "" : " {}") << ";\n    }\n";
+        if (!checks.empty()) o << "    InvalidHandleTypeName = nullptr;\n";
+        o << "    " << (isVoid ? "" : "auto result = ") << bare << "(" << ArgNames(c) << ");\n"
+          << "    CurrentCommandName = nullptr;\n";
+        if (!isVoid) o << "    return result;\n";
+        o << "}\n\n";
+    }
 
     // Handle checks per command.
     for (const Command& c : all) {
@@ -321,9 +348,12 @@ std::string TablesSource(const std::vector<Command>& all, const std::map<std::st
         for (const Command& c : all) o << "    reinterpret_cast<EntryWord>(&" << entry(c) << "),\n";
         o << "};\n\n";
     };
+    auto valid = [&](const Command& c) -> std::string {
+        const Command& e = Owner(all, c);
+        return e.hasSig ? "Valid" + std::to_string(e.slot) : "Unbuilt" + std::to_string(e.slot);
+    };
     table("BareEntryTable", bare);
-    // Validating entries forward to the bare entries until handle validation is generated here.
-    table("ValidatingEntryTable", bare);
+    table("ValidatingEntryTable", valid);
     table("ThreadSafeStubTable", stub);
 
     o << "EntryWord ThreadSafeStubInnerCells[kCommandCount];\n\n";

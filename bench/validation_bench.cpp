@@ -1,0 +1,53 @@
+// The cost of the validating entry: one float command with one handle argument, called through a
+// bound client slot as a bare entry, as a validating entry with a strict check, and as one with a
+// quiet probe; and, for reference, the bare function through a plain function pointer. The
+// command comes from the small test catalogue (tests/fixtures/mini_catalogue.txt).
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "host/command_bare_entries.h"
+#include "host/command_binder.h"
+#include "host/object_header.h"
+#include "orrivane/client_commands.h"
+
+namespace {
+
+struct Plugin {
+    orv::ObjectHeader header{orv::HandleType::Plugin, this};
+};
+
+void CallThroughSlot(benchmark::State& state, orv::EntryWord flags) {
+    std::vector<orv::EntryWord> table(orv::kCommandTableWords, 0);
+    table[0] = flags;
+    table[1] = orv::kCommandCount;
+    orv::CommandBinder binder(orv::RuntimeCommandTables());
+    binder.BindProgramImportTable(table.data(), true);
+    orv::client::CommandCells cmd(table.data() + orv::kFirstCommandSlot, table.data() + 2);
+    Plugin plugin;
+    auto handle = reinterpret_cast<std::uintptr_t>(&plugin);
+    float x = 1.0f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(x = cmd.ScaleValue(handle, x) * 0.5f);
+    }
+}
+
+void PlainFunctionPointer(benchmark::State& state) {
+    auto fn = &orv::cmd::ScaleValue;
+    Plugin plugin;
+    auto handle = reinterpret_cast<std::uintptr_t>(&plugin);
+    float x = 1.0f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(fn);
+        benchmark::DoNotOptimize(x = fn(handle, x) * 0.5f);
+    }
+}
+BENCHMARK(PlainFunctionPointer);
+BENCHMARK_CAPTURE(CallThroughSlot, Bare, 1);
+BENCHMARK_CAPTURE(CallThroughSlot, ValidatingStrictCheck, 2);
+BENCHMARK_CAPTURE(CallThroughSlot, ValidatingQuietProbe, 4);
+
+}  // namespace
+
+BENCHMARK_MAIN();
