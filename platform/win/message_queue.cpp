@@ -53,11 +53,8 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     State& state = TheState();
     std::lock_guard<std::mutex> lock(state.mutex);
     if (hwnd != nullptr) {
-        Window* window = internal::FindWindowRecord(state, hwnd);
-        if (window == nullptr) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
+        Window* window = internal::FindWindowOrFail(state, hwnd);
+        if (window == nullptr) return 0;
         if (!window->queue) {  // the desktop takes no posted messages
             SetLastError(ERROR_ACCESS_DENIED);
             return 0;

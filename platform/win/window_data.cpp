@@ -29,11 +29,8 @@ LONG_PTR ChangeStyle(HWND hwnd, int index, DWORD requested) {
     {
         State& state = TheState();
         std::lock_guard<std::mutex> lock(state.mutex);
-        Window* window = internal::FindWindowRecord(state, hwnd);
-        if (window == nullptr) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
+        Window* window = internal::FindWindowOrFail(state, hwnd);
+        if (window == nullptr) return 0;
         change.styleOld = index == GWL_STYLE ? window->style : window->exStyle;
         change.styleNew = requested;
     }
@@ -42,11 +39,8 @@ LONG_PTR ChangeStyle(HWND hwnd, int index, DWORD requested) {
     {
         State& state = TheState();
         std::lock_guard<std::mutex> lock(state.mutex);
-        Window* window = internal::FindWindowRecord(state, hwnd);
-        if (window == nullptr) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
+        Window* window = internal::FindWindowOrFail(state, hwnd);
+        if (window == nullptr) return 0;
         if (index == GWL_STYLE) {
             window->style = change.styleNew;
         } else {
@@ -64,11 +58,8 @@ LONG_PTR ChangeStyle(HWND hwnd, int index, DWORD requested) {
 LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
     State& state = TheState();
     std::lock_guard<std::mutex> lock(state.mutex);
-    Window* window = internal::FindWindowRecord(state, hwnd);
-    if (window == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    Window* window = internal::FindWindowOrFail(state, hwnd);
+    if (window == nullptr) return 0;
     switch (index) {
         case GWL_STYLE: return static_cast<LONG_PTR>(window->style);
         case GWL_EXSTYLE: return static_cast<LONG_PTR>(window->exStyle);
@@ -89,11 +80,8 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
     if (index == GWL_STYLE || index == GWL_EXSTYLE) return ChangeStyle(hwnd, index, static_cast<DWORD>(value));
     State& state = TheState();
     std::lock_guard<std::mutex> lock(state.mutex);
-    Window* window = internal::FindWindowRecord(state, hwnd);
-    if (window == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    Window* window = internal::FindWindowOrFail(state, hwnd);
+    if (window == nullptr) return 0;
     LONG_PTR previous = 0;
     switch (index) {
         case GWLP_USERDATA:

@@ -78,11 +78,8 @@ BOOL DestroyWindow(HWND hwnd) {
     {
         State& state = TheState();
         std::lock_guard<std::mutex> lock(state.mutex);
-        Window* window = internal::FindWindowRecord(state, hwnd);
-        if (window == nullptr) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
+        Window* window = internal::FindWindowOrFail(state, hwnd);
+        if (window == nullptr) return 0;
         if (window == state.desktop || window->queue != me) {
             SetLastError(ERROR_ACCESS_DENIED);
             return 0;

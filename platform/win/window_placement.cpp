@@ -26,11 +26,8 @@ bool IsSpecialInsertAfter(HWND insertAfter) {
 // Whether `insertAfter` can place the window: a special value or a sibling. Sets the error if not.
 bool CheckInsertAfter(State& state, const Window& window, HWND insertAfter) {
     if (IsSpecialInsertAfter(insertAfter)) return true;
-    Window* after = internal::FindWindowRecord(state, insertAfter);
-    if (after == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return false;
-    }
+    Window* after = internal::FindWindowOrFail(state, insertAfter);
+    if (after == nullptr) return false;
     if (after->parent != window.parent) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
@@ -123,11 +120,8 @@ BOOL SetWindowPosOnOwnerThread(HWND hwnd, HWND insertAfter, int x, int y, int wi
     State& state = TheState();
     {
         std::lock_guard<std::mutex> lock(state.mutex);
-        Window* window = FindWindowRecord(state, hwnd);
-        if (window == nullptr) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
+        Window* window = FindWindowOrFail(state, hwnd);
+        if (window == nullptr) return 0;
         if (window == state.desktop) {
             SetLastError(ERROR_ACCESS_DENIED);
             return 0;
@@ -140,11 +134,8 @@ BOOL SetWindowPosOnOwnerThread(HWND hwnd, HWND insertAfter, int x, int y, int wi
     WINDOWPOS done;
     {
         std::lock_guard<std::mutex> lock(state.mutex);
-        Window* window = FindWindowRecord(state, hwnd);
-        if (window == nullptr) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
+        Window* window = FindWindowOrFail(state, hwnd);
+        if (window == nullptr) return 0;
         done = ApplyPlacement(state, *window, pos);
     }
     CallWindowProcedure(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&done));
@@ -204,11 +195,8 @@ BOOL IsWindowVisible(HWND hwnd) {
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     State& state = TheState();
     std::lock_guard<std::mutex> lock(state.mutex);
-    Window* window = internal::FindWindowRecord(state, hwnd);
-    if (window == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    Window* window = internal::FindWindowOrFail(state, hwnd);
+    if (window == nullptr) return 0;
     if (rect == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -220,11 +208,8 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
 HWND GetWindow(HWND hwnd, UINT relation) {
     State& state = TheState();
     std::lock_guard<std::mutex> lock(state.mutex);
-    Window* window = internal::FindWindowRecord(state, hwnd);
-    if (window == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
+    Window* window = internal::FindWindowOrFail(state, hwnd);
+    if (window == nullptr) return nullptr;
     if (relation == GW_OWNER) return window->owner != nullptr ? window->owner->handle : nullptr;
     if (relation == GW_CHILD) return window->children.empty() ? nullptr : window->children.front()->handle;
     if (relation > GW_CHILD) {

@@ -122,6 +122,12 @@ Window* FindWindowRecord(State& state, HWND hwnd) {
     return found == state.windows.end() ? nullptr : found->second.get();
 }
 
+Window* FindWindowOrFail(State& state, HWND hwnd) {
+    Window* window = FindWindowRecord(state, hwnd);
+    if (window == nullptr) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return window;
+}
+
 Window* NewWindowRecord(State& state) {
     auto window = std::make_unique<Window>();
     window->handle = reinterpret_cast<HWND>(kFirstHandle + kHandleStep * state.nextHandleSerial++);

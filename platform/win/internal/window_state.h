@@ -111,6 +111,10 @@ std::shared_ptr<ThreadQueue> CurrentThreadQueue();
 // With the mutex held: the window named by the handle, or null. Never reads through the handle.
 Window* FindWindowRecord(State& state, HWND hwnd);
 
+// As FindWindowRecord, and when there is no such window sets ERROR_INVALID_WINDOW_HANDLE as the
+// calling thread's last error, the way every call that takes a window handle fails.
+Window* FindWindowOrFail(State& state, HWND hwnd);
+
 // With the mutex held: makes a window record with a fresh handle, owned by the table.
 Window* NewWindowRecord(State& state);
 
