@@ -4,21 +4,19 @@
 #include "host/main_loop.h"
 #include "host/notices.h"
 #include "host/program_image.h"
+#include "host/shutdown.h"
 #include "host/subsystems.h"
-#include "platform/win/window_class.h"
 #include "platform/win/def_window_proc.h"
 #include "platform/win/last_error.h"
 #include "platform/win/process.h"
 #include "platform/win/window.h"
 #include "platform/win/window_class.h"
-#include "platform/win/timer.h"
 
 namespace orv {
 namespace {
 
 constexpr char kSystemMenuClass[] = "#32768";
 win::WNDPROC g_systemMenuProc = nullptr;
-bool g_shutDown = false;
 
 // The system menu class runs through the runtime first; it passes every message on unchanged.
 win::LRESULT MenuClassWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
@@ -91,26 +89,6 @@ void RunProgramMain() {
     RunMainLoopStep(true, true, true);
     if (host.programEntry) host.programEntry();
     host.inProgramCode = false;
-}
-
-void ShutdownApplication() {
-    if (g_shutDown) return;
-    g_shutDown = true;
-    HostState& host = Host();
-    auto window = static_cast<win::HWND>(host.mainWindow);
-    if (host.timerId) {
-        win::KillTimer(window, host.timerId);
-        host.timerId = 0;
-    }
-    FreeCallbackSlot();
-    ShutdownSubsystems();
-    if (host.dataFileModule) {
-        UnloadDataFileLibrary(host.dataFileModule);
-        host.dataFileModule = nullptr;
-    }
-    RemoveInstanceFolders();
-    if (window) win::DestroyWindow(window);
-    host.mainWindow = nullptr;
 }
 
 }  // namespace orv

@@ -11,7 +11,4 @@ void RunProgramMain();
 // Shows "Could not start application." (an OK box with the warning icon, caption "Notice").
 void ShowCouldNotStart();
 
-// The shutdown sequence, run once: after the end of the program, or when start-up fails half-way.
-void ShutdownApplication();
-
 }  // namespace orv

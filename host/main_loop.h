@@ -1,8 +1,20 @@
 #pragma once
+#include <cstdint>
 
 namespace orv {
 
-// One step of the main loop, run at start and whenever the program calls Sync or Pause.
-void RunMainLoopStep(bool render, bool sound, bool network);
+// One step of the main loop, run at start and whenever the program calls Sync or Pause. Returns 1
+// while the shutdown flag is clear, 0 once it is set.
+std::int32_t RunMainLoopStep(bool render, bool sound, bool network);
+
+// The reduced step that keeps sound mixing and streams updating during modal loops.
+void RunSoundAndNetworkStep(bool sound, bool network, bool limit);
+
+// The state the step keeps between calls.
+struct MainLoopState {
+    std::int32_t sleepAmount = 1;  // milliseconds each step sleeps
+    bool tickDue = false;          // this rendering step prepares and applies a physics frame
+};
+MainLoopState& LoopState();
 
 }  // namespace orv

@@ -3,6 +3,7 @@
 #include "host/application.h"
 #include "host/host_state.h"
 #include "host/program_end.h"
+#include "host/shutdown.h"
 #include "platform/win/window_styles.h"
 #include "platform/win/def_window_proc.h"
 #include "platform/win/last_error.h"
@@ -62,8 +63,7 @@ int CQuonApp::Run() {
         RunProgramMain();
         EndProgram(true);
     } catch (const ProgramEndJump&) {
-        ShutdownApplication();
-        return ExitInstance();
+        return ExitApplication();
     }
     return 0;
 }

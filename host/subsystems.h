@@ -31,7 +31,6 @@ void* LoadDataFileLibrary(const std::string& appFolderPath);
 // Binds the data-file library's functions: the KFS set, then the DFS set.
 void BindDataFileFunctions(void* module);
 
-void ShutdownSubsystems();
 void UnloadDataFileLibrary(void* module);
 void RemoveInstanceFolders();
 

@@ -34,7 +34,6 @@ void* LoadDataFileLibrary(const std::string&) {
 }
 
 void BindDataFileFunctions(void*) {}
-void ShutdownSubsystems() {}
 void UnloadDataFileLibrary(void*) {}
 void RemoveInstanceFolders() {}
 

@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+
+// The physics work that the main-loop step, or the physics thread, drives.
+namespace orv {
+
+// Runs the queued physics commands once, then publishes the physics frame number they saw.
+void RunQueuedPhysicsCommands();
+std::uint32_t PublishedPhysicsFrame();
+
+// Steps every physics world once by 1 / target frame rate seconds.
+void StepPhysicsWorlds();
+
+// Copies the physics step's results back into entities. A movement whose record is stamped with a
+// frame the physics commands have not yet published is waited for only while a physics thread will
+// publish it; without one it stays queued for the next step.
+void ApplyPhysicsResults();
+
+// True while physics results are copied into entities: entity moves made then are not pushed back
+// to their bodies.
+bool ApplyingPhysicsResults();
+
+// The body of the physics thread: steps the worlds once for every new physics frame until a stop is
+// requested, then acknowledges the stop.
+void PhysicsThreadMain();
+
+}  // namespace orv

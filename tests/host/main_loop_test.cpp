@@ -1,0 +1,145 @@
+#include "host/main_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/host_state.h"
+#include "tests/host/recording_subsystems.h"
+
+namespace orv {
+namespace {
+
+using Trace = std::vector<std::string>;
+
+class MainLoopStep : public ::testing::Test {
+ protected:
+    void SetUp() override {
+        Host().mainThread = std::this_thread::get_id();
+        Host().shutdown = false;
+        CreateCallbackSlot();
+        LoopState() = MainLoopState{};
+    }
+    void TearDown() override { FreeCallbackSlot(); }
+    test::InstalledRecorder installed;
+    test::RecordingSubsystems& engine = installed.recorder;
+};
+
+const Trace kWindowsAndInput = {"ApplyMouseLimits", "TrackCaptionButtons", "KillCloseRequestedWindow"};
+const Trace kSoundAndNetwork = {"MixSoundOutput", "UpdateAllStreamObjects"};
+
+Trace Join(std::initializer_list<Trace> parts) {
+    Trace all;
+    for (const Trace& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+TEST_F(MainLoopStep, RunsItsStepsInOrder) {
+    const Trace renderNoTick = {"UpdateAllDxWindows", "DrainChangedSurfaces", "DrainDirtyMeshBounds",
+                                "RunPhysicsCommandExecutor", "ApplyDeferredEntityUpdates", "AdvanceRenderFrame",
+                                "Run3DSoundFrame", "RunRenderFrameStep", "FreePerFrameRecords",
+                                "ResetEffectFrameCell"};
+    const Trace renderTick = {"UpdateAllDxWindows", "DrainChangedSurfaces", "DrainDirtyMeshBounds",
+                              "RunPhysicsCommandExecutor", "StepEveryPhysicsWorld", "ApplyDeferredEntityUpdates",
+                              "AdvanceRenderFrame", "LockEntityTransforms", "UnlockEntityTransforms",
+                              "LockMovements", "UnlockMovements", "Run3DSoundFrame", "RunRenderFrameStep",
+                              "FreePerFrameRecords", "ResetEffectFrameCell"};
+    const Trace renderTickWithPhysicsThread = {
+        "UpdateAllDxWindows", "DrainChangedSurfaces", "DrainDirtyMeshBounds", "ApplyDeferredEntityUpdates",
+        "AdvanceRenderFrame", "LockEntityTransforms", "UnlockEntityTransforms", "LockMovements", "UnlockMovements",
+        "Run3DSoundFrame", "RunRenderFrameStep", "FreePerFrameRecords", "ResetEffectFrameCell"};
+    struct Case {
+        const char* what;
+        bool render, sound, network, tweening, tickFlag, physicsThread, tickFires;
+        Trace trace;
+    };
+    const Case cases[] = {
+        {"no rendering", false, true, true, true, true, false, false,
+         Join({kWindowsAndInput, {"PollJoysticks"}, kSoundAndNetwork, kSoundAndNetwork, {"Sleep 1"}})},
+        {"all switches off", false, false, false, true, false, false, false,
+         Join({kWindowsAndInput, {"PollJoysticks", "Sleep 1"}})},
+        {"rendering, no tick due", true, true, true, true, false, false, false,
+         Join({kWindowsAndInput, {"PollJoysticks"}, kSoundAndNetwork, renderNoTick, kSoundAndNetwork, {"Sleep 1"}})},
+        {"rendering, tick due", true, true, true, true, true, false, false,
+         Join({kWindowsAndInput, {"PreparePhysicsFrame", "PollJoysticks"}, kSoundAndNetwork, renderTick,
+               kSoundAndNetwork, {"Sleep 1"}})},
+        {"tweening off: every rendering step is a tick", true, true, true, false, false, false, false,
+         Join({kWindowsAndInput, {"PreparePhysicsFrame", "PollJoysticks"}, kSoundAndNetwork, renderTick,
+               kSoundAndNetwork, {"Sleep 1"}})},
+        {"a physics thread steps the worlds itself", true, true, true, true, true, true, false,
+         Join({kWindowsAndInput, {"PreparePhysicsFrame", "PollJoysticks"}, kSoundAndNetwork,
+               renderTickWithPhysicsThread, kSoundAndNetwork, {"Sleep 1"}})},
+        {"the render tick fired: no sleep", true, false, false, true, false, false, true,
+         Join({kWindowsAndInput, {"PollJoysticks"}, renderNoTick, {"Sleep 0"}})},
+    };
+    for (const Case& c : cases) {
+        engine.trace.clear();
+        engine.tweening = c.tweening;
+        engine.tickFlag = c.tickFlag;
+        engine.physicsThread = c.physicsThread;
+        engine.renderTickFires = c.tickFires;
+        EXPECT_EQ(RunMainLoopStep(c.render, c.sound, c.network), 1) << c.what;
+        EXPECT_EQ(engine.trace, c.trace) << c.what;
+    }
+}
+
+TEST_F(MainLoopStep, InsideACallbackDoesNothingAndReturnsTheShutdownResult) {
+    ASSERT_TRUE(TryEnterCallback());
+    Host().shutdown = true;
+    EXPECT_EQ(RunMainLoopStep(true, true, true), 0);
+    Host().shutdown = false;
+    EXPECT_EQ(RunMainLoopStep(true, true, true), 1);
+    LeaveCallback();
+    EXPECT_TRUE(engine.trace.empty());
+}
+
+TEST_F(MainLoopStep, AProgramThreadOnlyPacesItself) {
+    std::thread([] { RunMainLoopStep(true, true, true); }).join();
+    EXPECT_EQ(engine.trace, Trace{"Sleep 1"});
+}
+
+TEST_F(MainLoopStep, SleepAmountFollowsTheRules) {
+    struct Case {
+        const char* what;
+        bool highPerformance;
+        EngineSubsystems::CpuTracking cpu;
+        std::int32_t startAmount;
+        std::vector<float> samples;  // one step per entry; NaN-free, -1 for "no new sample"
+        std::vector<std::int32_t> amounts;
+    };
+    const Case cases[] = {
+        {"normal mode sleeps 1 ms", false, {false, 1.0f, 0.0f}, 7, {-1, -1}, {1, 1}},
+        {"high-performance mode does not sleep", true, {false, 1.0f, 0.0f}, 1, {-1}, {0}},
+        {"tracking with the high mark at 1.0 never sleeps", false, {true, 1.0f, 0.0f}, 5, {0.99f, -1}, {0, 0}},
+        {"usage above the high mark adds 1 ms per sample", false, {true, 0.5f, 0.2f}, 1, {0.9f, 0.9f, -1}, {2, 3, 3}},
+        {"usage below the low mark takes 1 ms, never below 0", false, {true, 0.5f, 0.2f}, 2, {0.1f, 0.1f, 0.1f},
+         {1, 0, 0}},
+        {"usage between the marks leaves the amount", false, {true, 0.5f, 0.2f}, 3, {0.3f, 0.2f, 0.5f}, {3, 3, 3}},
+        {"never above 500 ms", false, {true, 0.5f, 0.2f}, 500, {0.9f}, {500}},
+        {"a kept amount above 500 ms comes down to 500", false, {true, 0.5f, 0.2f}, 800, {-1}, {500}},
+    };
+    for (const Case& c : cases) {
+        engine.highPerformance = c.highPerformance;
+        engine.cpu = c.cpu;
+        LoopState().sleepAmount = c.startAmount;
+        for (std::size_t i = 0; i < c.samples.size(); ++i) {
+            engine.samples.clear();
+            if (c.samples[i] >= 0) engine.samples.push_back(c.samples[i]);
+            engine.trace.clear();
+            RunMainLoopStep(false, false, false);
+            EXPECT_EQ(LoopState().sleepAmount, c.amounts[i]) << c.what << ", step " << i;
+            EXPECT_EQ(engine.trace.back(), "Sleep " + std::to_string(c.amounts[i])) << c.what;
+        }
+    }
+}
+
+TEST_F(MainLoopStep, ReturnsZeroOnceTheShutdownFlagIsSet) {
+    Host().shutdown = true;
+    EXPECT_EQ(RunMainLoopStep(false, false, false), 0);
+    Host().shutdown = false;
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,62 @@
+#pragma once
+// A stand-in for the subsystems that the main-loop step and the shutdown call: it records every
+// step by name, in order, and answers the queries from its settings.
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "host/engine_subsystems.h"
+
+namespace orv::test {
+
+class RecordingSubsystems : public EngineSubsystems {
+ public:
+#define ENGINE_STEP(name, what) \
+    void name() override { trace.push_back(#name); }
+#include "host/engine_subsystems.def"
+#undef ENGINE_STEP
+
+    bool TweeningOn() override { return tweening; }
+    bool FixedRateTickFlag() override { return tickFlag; }
+    bool RunRenderFrameStep() override {
+        trace.push_back("RunRenderFrameStep");
+        return renderTickFires;
+    }
+    void MixSoundOutput(bool) override { trace.push_back("MixSoundOutput"); }
+    bool PhysicsThreadRunning() override { return physicsThread; }
+    std::uint32_t PhysicsFrameNumber() override { return physicsFrame; }
+    void StepEveryPhysicsWorld(float) override { trace.push_back("StepEveryPhysicsWorld"); }
+    CpuTracking GetCpuTracking() override { return cpu; }
+    bool TakeCpuSample(float& usage) override {
+        if (samples.empty()) return false;
+        usage = samples.front();
+        samples.pop_front();
+        return true;
+    }
+    bool HighPerformanceMode() override { return highPerformance; }
+    void SleepAndMarkYield(std::uint32_t ms) override { trace.push_back("Sleep " + std::to_string(ms)); }
+    void LockEntityTransforms() override { trace.push_back("LockEntityTransforms"); }
+    void UnlockEntityTransforms() override { trace.push_back("UnlockEntityTransforms"); }
+    void LockMovements() override { trace.push_back("LockMovements"); }
+    void UnlockMovements() override { trace.push_back("UnlockMovements"); }
+
+    std::vector<std::string> trace;
+    bool tweening = true;
+    bool tickFlag = false;
+    bool renderTickFires = false;
+    bool physicsThread = false;
+    bool highPerformance = false;
+    std::uint32_t physicsFrame = 0;
+    CpuTracking cpu;
+    std::deque<float> samples;
+};
+
+// Installs a recorder for the lifetime of the object.
+struct InstalledRecorder {
+    RecordingSubsystems recorder;
+    InstalledRecorder() { SetEngineSubsystems(&recorder); }
+    ~InstalledRecorder() { SetEngineSubsystems(nullptr); }
+};
+
+}  // namespace orv::test
