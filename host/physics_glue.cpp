@@ -69,8 +69,10 @@ void ApplyPhysicsResults() {
 void PhysicsThreadMain() {
     EngineSubsystems& engine = Engine();
     engine.AcquireSharedPhysicsObjects();
-    engine.MarkPhysicsThreadStarted();
+    // The frame number is read before the thread counts as started, so that a frame advanced by
+    // anyone who waited for the start is a new frame to this thread.
     std::uint32_t lastFrame = engine.PhysicsFrameNumber();
+    engine.MarkPhysicsThreadStarted();
     for (;;) {
         bool stop = false;
         for (bool first = true;; first = false) {

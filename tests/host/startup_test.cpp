@@ -45,6 +45,13 @@ TEST(Startup, ProgramEndsWhenItsMainFunctionReturns) {
     EXPECT_EQ(run.exitCode, 0);
 }
 
+TEST(Startup, ProgramRunsStepsAndEndsWithEnd) {
+    ScratchFolder folder;
+    auto run = RunProgram(Program("sync_then_end"), folder.path());
+    EXPECT_EQ(run.err, Box("Notice", "none", "OK", "Sync said go on 3 times"));
+    EXPECT_EQ(run.exitCode, 0);
+}
+
 // A strict handle check that fails writes its report to the program's error channel when the
 // channel file exists, and shows it in the box otherwise; either way nothing after it runs.
 TEST(Startup, InvalidHandleReportGoesToTheErrorChannel) {
