@@ -1,6 +1,7 @@
 #include "host/application.h"
 
 #include "host/host_state.h"
+#include "host/instance_folder.h"
 #include "host/main_loop.h"
 #include "host/notices.h"
 #include "host/program_image.h"

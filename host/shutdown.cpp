@@ -3,6 +3,7 @@
 #include "host/developer_data.h"
 #include "host/engine_subsystems.h"
 #include "host/host_state.h"
+#include "host/instance_folder.h"
 #include "host/physics_glue.h"
 #include "host/subsystems.h"
 #include "platform/mfc/win_app.h"

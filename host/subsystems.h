@@ -23,8 +23,6 @@ void InitWorldListLock();
 void InitPhysics();
 void InitThreads();
 
-// The run's instance folder; gives the path of its `app` folder.
-bool CreateInstanceFolder(std::string& appFolderPath);
 // Writes the data-file library that the runtime carries to a temp file and loads it; gives the
 // module, or null.
 void* LoadDataFileLibrary(const std::string& appFolderPath);
@@ -32,6 +30,5 @@ void* LoadDataFileLibrary(const std::string& appFolderPath);
 void BindDataFileFunctions(void* module);
 
 void UnloadDataFileLibrary(void* module);
-void RemoveInstanceFolders();
 
 }  // namespace orv

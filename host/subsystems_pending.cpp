@@ -21,11 +21,6 @@ void InitWorldListLock() {}
 void InitPhysics() {}
 void InitThreads() {}
 
-// No instance folder yet: the run has no `app` folder.
-bool CreateInstanceFolder(std::string& appFolderPath) {
-    appFolderPath.clear();
-    return true;
-}
 
 // No data-file library yet: a stand-in module value marks the step as done.
 void* LoadDataFileLibrary(const std::string&) {
@@ -35,6 +30,5 @@ void* LoadDataFileLibrary(const std::string&) {
 
 void BindDataFileFunctions(void*) {}
 void UnloadDataFileLibrary(void*) {}
-void RemoveInstanceFolders() {}
 
 }  // namespace orv

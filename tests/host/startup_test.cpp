@@ -27,6 +27,7 @@ TEST(Startup, UnboundRuntimeCannotStart) {
     auto run = RunProgram(ORRIVANE_EXE, folder.path());
     EXPECT_EQ(run.err, Box("Notice", "warning", "OK", "Could not start application."));
     EXPECT_EQ(run.exitCode, 0);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "Orrivane")) << "the failed start leaves no instance folder";
 }
 
 TEST(Startup, DebugErrorEndsTheProgramAfterItsBox) {
@@ -43,6 +44,7 @@ TEST(Startup, ProgramEndsWhenItsMainFunctionReturns) {
     EXPECT_EQ(run.err, Box("Question", "question", "Yes|No", "continue?") +
                            Box("Notice", "none", "OK", "answered yes"));
     EXPECT_EQ(run.exitCode, 0);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "Orrivane"));
 }
 
 TEST(Startup, ProgramRunsStepsAndEndsWithEnd) {
@@ -50,6 +52,7 @@ TEST(Startup, ProgramRunsStepsAndEndsWithEnd) {
     auto run = RunProgram(Program("sync_then_end"), folder.path());
     EXPECT_EQ(run.err, Box("Notice", "none", "OK", "Sync said go on 3 times"));
     EXPECT_EQ(run.exitCode, 0);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "Orrivane")) << "the shutdown removes the instance folder";
 }
 
 // A strict handle check that fails writes its report to the program's error channel when the
