@@ -4,6 +4,7 @@
 
 #include "host/command_binder.h"
 #include "host/host_state.h"
+#include "host/string_object.h"
 
 namespace orv {
 namespace {
@@ -43,6 +44,10 @@ bool BindProgram() {
     p.dataBlockCount = data->count;
     p.dataBlocks = data->blocks;
     p.emptyString = AtOffset<void>(header, header->emptyStringOffset);
+    RegisterConstantString(static_cast<StringObject*>(p.emptyString));
+    if (header->constantStringsOffset != 0)
+        for (auto* entry = AtOffset<std::uintptr_t>(header, header->constantStringsOffset); *entry; ++entry)
+            RegisterConstantString(reinterpret_cast<StringObject*>(*entry));
     if (header->sourceFile != 0) {
         // The channel must exist already: it is opened for reading and writing, never created.
         const char* path = AtOffset<const char>(header, static_cast<std::int32_t>(header->sourceFile));

@@ -24,7 +24,11 @@ inline constexpr std::size_t kBindMarkerLength = 13;
 extern "C" unsigned char orv_bind_record[16];
 
 struct ProgramImageHeader {
-    std::uint32_t reserved[4];
+    // The image's string constants: a list of their StringObject addresses ending with a zero
+    // word, or 0 for none. Binding registers them as live records, so that handle checks of
+    // string operands accept them. (The image's empty string object is registered in any case.)
+    std::int32_t constantStringsOffset;
+    std::uint32_t reserved[3];
     std::uintptr_t startupRoutine;      // the runtime's ordinary start-up routine
     std::int32_t commandTableOffset;    // the program's CommandImportTable, bound in place
     std::int32_t typeTableOffset;       // TypeTable
@@ -41,6 +45,7 @@ struct ProgramImageHeader {
     std::uint32_t line;
     std::uint32_t reserved3[7];
 };
+static_assert(offsetof(ProgramImageHeader, constantStringsOffset) == 0x00);
 static_assert(offsetof(ProgramImageHeader, startupRoutine) == 0x10);
 static_assert(offsetof(ProgramImageHeader, commandTableOffset) == 0x18);
 static_assert(offsetof(ProgramImageHeader, dataTableOffset) == 0x28);

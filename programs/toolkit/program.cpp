@@ -2,6 +2,7 @@
 
 extern "C" orv::ProgramImageHeader orv_program_image;
 extern "C" std::uintptr_t orv_ucode_commands[];
+extern "C" orv::StringObject orv_ucode_empty_string;
 
 namespace orv::program {
 
@@ -17,6 +18,8 @@ void At(const char* sourceFile, std::uint32_t line) {
     orv_program_image.sourceFile = reinterpret_cast<std::uintptr_t>(sourceFile);
     orv_program_image.errorText = 0;
 }
+
+StringObject& EmptyString() { return orv_ucode_empty_string; }
 
 void SetErrorText(const char* text) { orv_program_image.errorText = reinterpret_cast<std::uintptr_t>(text); }
 

@@ -12,13 +12,15 @@
 //       cmd.DebugError("stop here");
 //   }
 //
-// ORV_PROGRAM_IMAGE_WITH_CHANNEL(flags, extra, "path") also names an error channel file.
+// ORV_PROGRAM_IMAGE_WITH_CHANNEL(flags, extra, "path") also names an error channel file, and
+// ORV_STRING_CONSTANT(name, "text") declares a string literal of the image.
 // Build the program with orv_add_program() (programs/toolkit/program.cmake), which links it with
 // the runtime and binds the image.
 
 #include <cstdint>
 
 #include "host/program_image.h"
+#include "host/string_object.h"
 #include "orrivane/client_commands.h"
 
 namespace orv::program {
@@ -37,7 +39,55 @@ void At(const char* sourceFile, std::uint32_t line);
 // Stores a program error text to report instead of the runtime's message (or null).
 void SetErrorText(const char* text);
 
+// The handle of a string object, as commands take it.
+inline std::uintptr_t Str(const StringObject& string) { return reinterpret_cast<std::uintptr_t>(&string); }
+
+// The image's constant empty string object.
+StringObject& EmptyString();
+
 }  // namespace orv::program
+
+// A string constant as the runtime lays out its string objects (host/string_object.h): the
+// characters, a StringBody {characters, count 1, length, capacity = length + 1}, and a
+// StringObject {tag 35, self, body, count 1, owner thread 0, lending node owned by the object}.
+// The image holds the constant's count, so it is never released. Constants sit in subsection 4
+// of the image, after the header; their addresses go into the image's list of string constants
+// (subsection 2, between the list's label in subsection 1 and its end in subsection 3), from
+// which the runtime learns them when it binds the program.
+#define ORV_TOOLKIT_STRING_ASM(SYM, TEXT)                                            \
+    ".pushsection .ucode,\"aw\",@progbits\n"                                      \
+    ".subsection 4\n"                                                             \
+    #SYM "_chars: .asciz " #TEXT "\n"                                             \
+    #SYM "_chars_end:\n"                                                          \
+    ".balign 8\n"                                                                 \
+    #SYM "_body:\n"                                                               \
+    ".quad " #SYM "_chars\n"                                                      \
+    ".long 1, " #SYM "_chars_end - " #SYM "_chars - 1, " #SYM "_chars_end - " #SYM "_chars\n" \
+    ".long 0, 0, 0\n"    /* flags, size class, reserved */                         \
+    ".zero 48\n"         /* list nodes */                                          \
+    ".globl " #SYM "\n"                                                           \
+    #SYM ":\n"                                                                    \
+    ".long 35, 0\n"      /* type tag */                                            \
+    ".quad " #SYM "\n"   /* self */                                                \
+    ".quad " #SYM "_body\n"                                                       \
+    ".long 1, 0\n"       /* count */                                               \
+    ".quad 0\n"          /* view */                                                \
+    ".long 0, 0\n"       /* flags, owner thread */                                 \
+    ".zero 24\n"         /* node in the object lists */                            \
+    ".quad " #SYM ", 0, 0\n"  /* lending node, owned by the object */             \
+    ".quad 0, 0, 0\n"    /* write-back, number slot, number variable */            \
+    ".subsection 2\n"                                                             \
+    ".quad " #SYM "\n"                                                            \
+    ".popsection\n"
+
+// Declares a string constant of the image at namespace scope, in the file that holds
+// ORV_PROGRAM_IMAGE: ORV_STRING_CONSTANT(greeting, "Hello") makes `greeting` a StringObject in the
+// image; orv::program::Str(greeting) is the handle that commands take. The text must not contain
+// a zero byte.
+#define ORV_STRING_CONSTANT(NAME, TEXT)                                              \
+    asm(ORV_TOOLKIT_STRING_ASM(orv_ucode_str_##NAME, TEXT));                         \
+    extern "C" orv::StringObject orv_ucode_str_##NAME;                               \
+    inline orv::StringObject& NAME = orv_ucode_str_##NAME;
 
 #define ORV_TOOLKIT_STR2(x) #x
 #define ORV_TOOLKIT_STR(x) ORV_TOOLKIT_STR2(x)
@@ -47,7 +97,7 @@ void SetErrorText(const char* text);
     ".balign 64\n"                                                                \
     ".globl orv_program_image\n"                                                  \
     "orv_program_image:\n"                                                        \
-    ".long 0, 0, 0, 0\n"                                                          \
+    ".long orv_ucode_strings - orv_program_image, 0, 0, 0\n"                      \
     ".quad main\n"                                                                \
     ".long orv_ucode_commands - orv_program_image\n"                              \
     ".long orv_ucode_types - orv_program_image\n"                                 \
@@ -68,9 +118,15 @@ void SetErrorText(const char* text);
     ".balign 8\n"                                                                 \
     "orv_ucode_types: .long 0, 0\n"                                               \
     "orv_ucode_data: .long 0, 0\n"                                                \
+    ".popsection\n"                                                               \
+    ".pushsection .ucode,\"aw\",@progbits\n"                                      \
+    ".subsection 1\n"   /* the list of string constants ... */                    \
     ".balign 8\n"                                                                 \
-    "orv_ucode_empty_string: .zero 128\n"                                         \
-    ".popsection\n"
+    "orv_ucode_strings:\n"                                                        \
+    ".subsection 3\n"   /* ... ends with a zero word */                           \
+    ".quad 0\n"                                                                   \
+    ".popsection\n"                                                               \
+    ORV_TOOLKIT_STRING_ASM(orv_ucode_empty_string, "")
 
 #define ORV_PROGRAM_IMAGE(FLAGS, EXTRA) \
     asm(ORV_TOOLKIT_IMAGE_HEAD ".quad 0\n" ORV_TOOLKIT_IMAGE_TAIL(FLAGS, EXTRA));

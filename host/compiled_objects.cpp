@@ -1,0 +1,47 @@
+#include "host/compiled_objects.h"
+
+#include <cstdio>
+
+#include "host/engine_memory.h"
+#include "host/program_image.h"
+#include "host/string_lending.h"
+#include "host/string_object.h"
+
+namespace orv {
+namespace {
+
+void DeleteBody(IntrusiveList& list, StringBody* body) {
+    UnlinkListNode(list, &body->useNode, false);
+    if (body->flags & kBodyInFreePool) UnlinkListNode(Strings().classFree[body->sizeClass], &body->classNode, false);
+    FreeEngineMemory(body->chars);
+    delete body;
+}
+
+}  // namespace
+
+void ShutdownCompiledObjects() {
+    StringState& s = Strings();
+    AbandonPendingLends();
+    for (ListNode* node = s.liveObjects.first; node;) {
+        ListNode* next = node->next;
+        ReleaseStringObject(node->OwnerAs<StringObject>());
+        node = next;
+    }
+    while (ListNode* node = s.freeObjects.first) {
+        UnlinkListNode(s.freeObjects, node, false);
+        delete node->OwnerAs<StringObject>();
+    }
+    while (s.pooledBodies.first) DeleteBody(s.pooledBodies, s.pooledBodies.first->OwnerAs<StringBody>());
+    // With every object released no runtime body has a user left; one still counted in use was
+    // over-counted by its holders and goes too.
+    while (s.bodiesInUse.first) DeleteBody(s.bodiesInUse, s.bodiesInUse.first->OwnerAs<StringBody>());
+
+    BoundProgram program = GetBoundProgram();
+    if (program.errorChannel) {
+        std::fclose(program.errorChannel);
+        program.errorChannel = nullptr;
+        SetBoundProgram(program);
+    }
+}
+
+}  // namespace orv
