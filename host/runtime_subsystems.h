@@ -1,0 +1,17 @@
+#pragma once
+#include "host/engine_subsystems.h"
+
+namespace orv {
+
+// The subsystems of this build, as the host's main loop and shutdown reach them. Each override
+// calls the subsystem that provides the step; steps of subsystems this build lacks keep the
+// defaults of EngineSubsystems.
+class RuntimeSubsystems : public EngineSubsystems {
+ public:
+    void ShutdownCompiledObjects() override;
+};
+
+// Installs the runtime's subsystems for the host to call.
+void InstallRuntimeSubsystems();
+
+}  // namespace orv
