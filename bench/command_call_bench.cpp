@@ -54,6 +54,24 @@ void TypedClientCall(benchmark::State& state) {
 }
 BENCHMARK(TypedClientCall);
 
+// A command through a bound slot: the bare entry (bind flags 1) against its thread-safe stub around
+// the same bare entry (bind flags 9), uncontended. The command is GetShutdownFlag, whose work is
+// one load, so the difference is the stub's lock take and release.
+void CommandThroughSlot(benchmark::State& state, orv::EntryWord flags) {
+    std::vector<orv::EntryWord> table(orv::kCommandTableWords, 0);
+    table[0] = flags;
+    table[1] = orv::kCommandCount;
+    orv::CommandBinder binder(orv::RuntimeCommandTables());
+    binder.BindProgramImportTable(table.data(), true);
+    orv::client::CommandCells cmd(table.data() + orv::kFirstCommandSlot, table.data() + orv::client::kFreeFunctionSlot);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(table.data());
+        benchmark::DoNotOptimize(cmd.GetShutdownFlag());
+    }
+}
+BENCHMARK_CAPTURE(CommandThroughSlot, Bare, 1);
+BENCHMARK_CAPTURE(CommandThroughSlot, ThreadSafeStub, 9);
+
 }  // namespace
 
 BENCHMARK_MAIN();

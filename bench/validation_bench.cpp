@@ -1,6 +1,7 @@
 // The cost of the validating entry: one float command with one handle argument, called through a
-// bound client slot as a bare entry, as a validating entry with a strict check, and as one with a
-// quiet probe; and, for reference, the bare function through a plain function pointer. The
+// bound client slot as a bare entry, as a validating entry with a strict check, as one with a
+// quiet probe, and as a thread-safe stub (uncontended) around the bare and the validating entry;
+// and, for reference, the bare function through a plain function pointer. The
 // command comes from the small test catalogue (tests/fixtures/mini_catalogue.txt).
 
 #include <benchmark/benchmark.h>
@@ -47,6 +48,8 @@ BENCHMARK(PlainFunctionPointer);
 BENCHMARK_CAPTURE(CallThroughSlot, Bare, 1);
 BENCHMARK_CAPTURE(CallThroughSlot, ValidatingStrictCheck, 2);
 BENCHMARK_CAPTURE(CallThroughSlot, ValidatingQuietProbe, 4);
+BENCHMARK_CAPTURE(CallThroughSlot, ThreadSafeStubOverBare, 9);
+BENCHMARK_CAPTURE(CallThroughSlot, ThreadSafeStubOverValidating, 10);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/command_lock.h"
 #include "host/command_validation.h"
 #include "host/debug_error.h"
 #include "host/fault_handlers.h"
@@ -80,7 +81,10 @@ bool BindProgramImportTable(EntryWord* table, bool inPlace) {
     return TheCommandBinder().BindProgramImportTable(table, inPlace);
 }
 
+// Under thread safety the lock is taken first and never given back: no other thread runs a
+// command while the program ends.
 void ReportMissingCommand() {
+    if (TheCommandBinder().flags() & kBindThreadSafe) EnterCommandLock();
     StopWithDebugError(
         "A plugin is using a new function that doesn't exist in your version of the engine. \n\n"
         "The program will now close to prevent instability.");

@@ -55,7 +55,8 @@ bool BindCommandTable(EntryWord* table, bool inPlace);
 bool BindProgramImportTable(EntryWord* table, bool inPlace);
 
 // The entry in every client slot beyond the runtime's commands: shows the fatal message and ends
-// the process. It reads no arguments and never returns to its caller.
+// the process. Under thread safety it first takes the command lock and keeps it. It reads no
+// arguments and never returns to its caller.
 [[noreturn]] void ReportMissingCommand();
 
 }  // namespace orv

@@ -1,10 +1,12 @@
 #include "host/runtime_subsystems.h"
 
 #include "host/compiled_objects.h"
+#include "host/subsystems.h"
 
 namespace orv {
 
 void RuntimeSubsystems::ShutdownCompiledObjects() { ::orv::ShutdownCompiledObjects(); }
+void RuntimeSubsystems::ShutdownPluginsAndCommandLock() { ::orv::ShutdownPluginsAndCommandLock(); }
 
 void InstallRuntimeSubsystems() {
     static RuntimeSubsystems subsystems;

@@ -9,6 +9,7 @@ namespace orv {
 class RuntimeSubsystems : public EngineSubsystems {
  public:
     void ShutdownCompiledObjects() override;
+    void ShutdownPluginsAndCommandLock() override;
 };
 
 // Installs the runtime's subsystems for the host to call.

@@ -30,5 +30,7 @@ void* LoadDataFileLibrary(const std::string& appFolderPath);
 void BindDataFileFunctions(void* module);
 
 void UnloadDataFileLibrary(void* module);
+// The last shutdown step: unloads every plug-in still loaded, in the order of loading.
+void ShutdownPluginsAndCommandLock();
 
 }  // namespace orv

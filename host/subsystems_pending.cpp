@@ -4,7 +4,6 @@
 
 namespace orv {
 
-void InitCommandLock() {}
 void InitConsoleState() {}
 void InitDataFileBindings() {}
 void InitFileFunctionTable() {}

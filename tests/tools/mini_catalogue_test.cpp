@@ -17,7 +17,7 @@
 namespace orv {
 namespace {
 
-static_assert(kCommandCount == 10);
+static_assert(kCommandCount == 12);
 
 // Records of the tags the commands check: an entity handle of a camera passes "entity" and
 // "camera"; a light passes "entity" and "light".

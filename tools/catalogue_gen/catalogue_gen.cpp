@@ -268,7 +268,7 @@ std::string TablesSource(const std::vector<Command>& all, const std::map<std::st
     std::ostringstream o;
     o << kBanner
       << "#include \"host/command_tables.h\"\n#include \"host/command_bare_entries.h\"\n"
-      << "#include \"host/command_validation.h\"\n"
+      << "#include \"host/command_lock.h\"\n#include \"host/command_validation.h\"\n"
       << "#include \"host/engine_memory.h\"\n#include \"host/unbuilt_command.h\"\n\n"
       << "namespace orv {\nnamespace {\n\n";
 
@@ -288,11 +288,27 @@ std::string TablesSource(const std::vector<Command>& all, const std::map<std::st
         }
     o << "\n";
 
-    // Thread-safe stubs: each runs the entry that the first bind stored in its inner cell.
+    // Thread-safe stubs: each takes one level of the command lock, runs the entry that the first
+    // bind stored in its inner cell and releases the level. The result lives in the stub's own frame,
+    // so every calling thread gets its own. An end of program thrown from inside the command passes
+    // without releasing: the end path releases the thread's levels itself, and a thread that gave
+    // its levels away while it waited (a program lock) has none left for the stub to release.
+    for (const Command& c : all) {
+        if (!c.hasSig || c.same) continue;
+        const bool isVoid = ResultType(c) == "void";
+        o << ResultType(c) << " Stub" << c.slot << "(" << ParamList(c, true) << ") {\n    EnterCommandLock();\n    "
+          << (isVoid ? "" : "auto result = ") << "reinterpret_cast<" << FnType(c) << ">(ThreadSafeStubInnerCells["
+          << c.slot - kFirstSlot << "])(" << ArgNames(c) << ");\n    LeaveCommandLock();\n"
+          << (isVoid ? "" : "    return result;\n") << "}\n";
+    }
+    o << "\n";
+
+    // The stubs of unbuilt commands take the lock too and keep it: the program ends while no other
+    // thread runs a command.
     for (const Command& c : all)
-        if (c.hasSig && !c.same)
-            o << ResultType(c) << " Stub" << c.slot << "(" << ParamList(c, true) << ") { return reinterpret_cast<"
-              << FnType(c) << ">(ThreadSafeStubInnerCells[" << c.slot - kFirstSlot << "])(" << ArgNames(c) << "); }\n";
+        if (!Owner(all, c).hasSig && !c.same)
+            o << "[[noreturn]] void LockedUnbuilt" << c.slot << "() { EnterCommandLock(); StopUnbuiltCommand("
+              << c.slot - kFirstSlot << "); }\n";
     o << "\n";
 
     // Validating entries: record the command's name, check its handles in argument order, run the
@@ -340,7 +356,7 @@ std::string TablesSource(const std::vector<Command>& all, const std::map<std::st
     };
     auto stub = [&](const Command& c) -> std::string {
         const Command& e = Owner(all, c);
-        return e.hasSig ? "Stub" + std::to_string(e.slot) : "Unbuilt" + std::to_string(e.slot);
+        return e.hasSig ? "Stub" + std::to_string(e.slot) : "LockedUnbuilt" + std::to_string(e.slot);
     };
     auto table = [&](const char* name, auto entry) {
         o << "const EntryWord " << name << "[kCommandTableWords] = {\n"

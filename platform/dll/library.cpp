@@ -1,0 +1,58 @@
+#include "platform/dll/library.h"
+
+#include <dlfcn.h>
+#include <link.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace orv::dll {
+namespace {
+
+void* Handle(HMODULE module) { return static_cast<void*>(module); }
+
+// The loader's record of the object that contains `address`, or null.
+const link_map* ImageContaining(std::uintptr_t address) {
+    Dl_info info;
+    void* map = nullptr;
+    if (!dladdr1(reinterpret_cast<const void*>(address), &info, &map, RTLD_DL_LINKMAP)) return nullptr;
+    return static_cast<const link_map*>(map);
+}
+
+}  // namespace
+
+HMODULE LoadLibrary(const char* path) {
+    // dlopen with no path would hand out the executable itself.
+    if (path == nullptr || *path == '\0') return nullptr;
+    return static_cast<HMODULE>(dlopen(path, RTLD_NOW | RTLD_LOCAL));
+}
+
+void* GetProcAddress(HMODULE module, const char* name) {
+    if (module == nullptr || name == nullptr) return nullptr;
+    // dlsym also searches the libraries that this one depends on; only its own exports count.
+    void* symbol = dlsym(Handle(module), name);
+    if (symbol == nullptr || !IsAddressInLibrary(module, reinterpret_cast<std::uintptr_t>(symbol))) return nullptr;
+    return symbol;
+}
+
+bool FreeLibrary(HMODULE module) { return module != nullptr && dlclose(Handle(module)) == 0; }
+
+bool IsAddressInLibrary(HMODULE module, std::uintptr_t address) {
+    link_map* own = nullptr;
+    if (module == nullptr || dlinfo(Handle(module), RTLD_DI_LINKMAP, &own) != 0) return false;
+    return address != 0 && ImageContaining(address) == own;
+}
+
+bool IsAddressInLoadedImage(std::uintptr_t address) { return address != 0 && ImageContaining(address) != nullptr; }
+
+std::string GetExecutablePath() {
+    std::vector<char> buffer(256);
+    for (;;) {
+        ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (length < 0) return {};
+        if (static_cast<std::size_t>(length) < buffer.size()) return std::string(buffer.data(), length);
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+}  // namespace orv::dll

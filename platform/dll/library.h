@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Shared libraries loaded at run time (plug-ins), and the running executable's own path.
+namespace orv::dll {
+
+struct LibraryObject;
+using HMODULE = LibraryObject*;  // a loaded library; null for none
+
+// Loads the library at `path`, exactly as given: a path with a "/" names that file; a bare name is
+// found by the system loader's own search rules, which never include the current folder. Every
+// symbol the library needs is resolved now, so a library that cannot run fails here. Null or an
+// empty path loads nothing. Null when the library cannot be loaded.
+HMODULE LoadLibrary(const char* path);
+
+// The address of the library's own export `name`; null when the library itself does not define it
+// (a symbol of a library that it depends on does not count), or when the name is null.
+void* GetProcAddress(HMODULE module, const char* name);
+
+// Drops one load of the library; the last one unloads it. False for null or a failed unload.
+bool FreeLibrary(HMODULE module);
+
+// Whether `address` lies in the code or data of the loaded library `module`.
+bool IsAddressInLibrary(HMODULE module, std::uintptr_t address);
+
+// Whether `address` lies in the code or data of any loaded library or of the executable.
+bool IsAddressInLoadedImage(std::uintptr_t address);
+
+// The full path of the running executable; empty when the system cannot say.
+std::string GetExecutablePath();
+
+}  // namespace orv::dll
