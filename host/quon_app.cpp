@@ -3,7 +3,6 @@
 #include "host/application.h"
 #include "host/host_state.h"
 #include "host/program_end.h"
-#include "host/runtime_subsystems.h"
 #include "host/shutdown.h"
 #include "platform/win/window_styles.h"
 #include "platform/win/def_window_proc.h"
@@ -40,7 +39,6 @@ CQuonApp g_application;
 }  // namespace
 
 bool CQuonApp::InitInstance() {
-    InstallRuntimeSubsystems();
     HostState& host = Host();
     mfc::CWinThread* thread = mfc::AfxGetThread();
     host.mainThread = std::this_thread::get_id();

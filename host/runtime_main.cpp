@@ -1,3 +1,0 @@
-#include "host/quon_app.h"
-
-int main() { return orv::RunRuntime(); }
