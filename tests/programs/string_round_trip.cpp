@@ -1,5 +1,5 @@
-// A program that fills a string variable with a text result stored through the variable's lent
-// text cell, builds a message from string constants and that variable, fills an integer variable
+// A program that fills a string variable with a command's text result (GetEngineVersion) stored
+// through the variable's lent text cell, builds a message from string constants and that variable, fills an integer variable
 // the same way, and shows what its variables hold.
 #include <cstring>
 
@@ -44,11 +44,11 @@ ORV_PROGRAM_MAIN {
     auto cmd = orv::program::Commands();
     const char* caption = reinterpret_cast<const char*>(kCaption.body->chars);
 
-    // name$ = <text result>
+    // name$ = GetEngineVersion()
     StringObject* name = NewVariable();
     At("strings.tsl", 1);
     auto cell = reinterpret_cast<char**>(cmd.tzStrToStrRefStrict(&name));
-    StoreTextResult(cell, "World");
+    cmd.GetEngineVersion(cell);
     char* stored = *cell;
     cmd.tzStrTmpClean(1, 0);
 
