@@ -5,7 +5,6 @@
 namespace orv {
 
 void InitConsoleState() {}
-void InitDataFileBindings() {}
 void InitFileFunctionTable() {}
 void InitInputState() {}
 void InitNetwork() {}
@@ -20,14 +19,5 @@ void InitWorldListLock() {}
 void InitPhysics() {}
 void InitThreads() {}
 
-
-// No data-file library yet: a stand-in module value marks the step as done.
-void* LoadDataFileLibrary(const std::string&) {
-    static int notLoaded;
-    return &notLoaded;
-}
-
-void BindDataFileFunctions(void*) {}
-void UnloadDataFileLibrary(void*) {}
 
 }  // namespace orv

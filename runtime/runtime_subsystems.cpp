@@ -3,10 +3,12 @@
 #include "host/compiled_objects.h"
 #include "host/subsystems.h"
 #include "services/banks/bank.h"
+#include "services/datafiles/data_files.h"
 
 namespace orv {
 
 void RuntimeSubsystems::ShutdownCompiledObjects() { ::orv::ShutdownCompiledObjects(); }
+void RuntimeSubsystems::ShutdownDataFiles() { ::orv::ShutdownDataFiles(); }
 void RuntimeSubsystems::ShutdownBanks() { ::orv::ShutdownBanks(); }
 void RuntimeSubsystems::ShutdownPluginsAndCommandLock() { ::orv::ShutdownPluginsAndCommandLock(); }
 

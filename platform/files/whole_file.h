@@ -1,0 +1,12 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace orv::files {
+
+// Replaces the contents of the file at `path` with `size` bytes from `bytes`, creating the file
+// (mode 0600) when it does not exist. A link at `path` is not followed. False when the file cannot
+// be opened or not every byte reaches it.
+bool WriteWholeFile(const std::string& path, const void* bytes, std::size_t size);
+
+}  // namespace orv::files

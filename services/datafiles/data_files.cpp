@@ -1,0 +1,173 @@
+#include "services/datafiles/data_files.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "host/instance_folder.h"
+#include "host/subsystems.h"
+#include "platform/dll/library.h"
+#include "platform/files/whole_file.h"
+
+namespace orv {
+
+// The image that the build generates from the data-file library (tools/dll_image).
+extern const std::uint8_t kDataFileLibraryImage[];
+extern const std::uint32_t kDataFileLibraryImageChunks;
+
+// The handle's words in order: tag and self, the list link, then the slot.
+static_assert(offsetof(DataFileHandle, header) == 0);
+static_assert(offsetof(DataFileHandle, node) == 16);
+static_assert(offsetof(DataFileHandle, slot) == 40);
+
+namespace {
+
+DataFileFunctions g_functions{};
+std::uint8_t g_slotInUse[kDataFileSlotCount];
+IntrusiveList g_dfsHandles;
+IntrusiveList g_kfsHandles;
+std::uint32_t g_nextChunk = 0;
+
+template <class Function>
+void Bind(dll::HMODULE module, Function& cell, const char* name) {
+    cell = reinterpret_cast<Function>(dll::GetProcAddress(module, name));
+}
+
+const char* const kFunctionNames[] = {
+    "DFSCreate", "DFSOpen", "DFSClose", "DFSLoad",  "DFSAdd",   "DFSDelete", "DFSField",
+    "DFSGet",    "DFSPut",  "DFSSave",  "KFSCreate", "KFSOpen", "KFSClose",  "KFSAdd",
+    "KFSCount",  "KFSDelete", "KFSFind", "KFSNext",  "KFSPrevious", "KFSReset"};
+
+void CloseAll(IntrusiveList& list, void (*destroy)(DataFileHandle*)) {
+    while (list.first) destroy(list.first->OwnerAs<DataFileHandle>());
+}
+
+}  // namespace
+
+DataFileFunctions& DataFileFunctionTable() { return g_functions; }
+
+void BindKfsExports(void* module) {
+    if (!module) return;
+    auto* m = static_cast<dll::HMODULE>(module);
+    Bind(m, g_functions.KFSCreate, "KFSCreate");
+    Bind(m, g_functions.KFSOpen, "KFSOpen");
+    Bind(m, g_functions.KFSClose, "KFSClose");
+    Bind(m, g_functions.KFSAdd, "KFSAdd");
+    Bind(m, g_functions.KFSCount, "KFSCount");
+    Bind(m, g_functions.KFSDelete, "KFSDelete");
+    Bind(m, g_functions.KFSFind, "KFSFind");
+    Bind(m, g_functions.KFSNext, "KFSNext");
+    Bind(m, g_functions.KFSPrevious, "KFSPrevious");
+    Bind(m, g_functions.KFSReset, "KFSReset");
+}
+
+void BindDfsExports(void* module) {
+    if (!module) return;
+    auto* m = static_cast<dll::HMODULE>(module);
+    Bind(m, g_functions.DFSCreate, "DFSCreate");
+    Bind(m, g_functions.DFSOpen, "DFSOpen");
+    Bind(m, g_functions.DFSClose, "DFSClose");
+    Bind(m, g_functions.DFSLoad, "DFSLoad");
+    Bind(m, g_functions.DFSAdd, "DFSAdd");
+    Bind(m, g_functions.DFSDelete, "DFSDelete");
+    Bind(m, g_functions.DFSField, "DFSField");
+    Bind(m, g_functions.DFSGet, "DFSGet");
+    Bind(m, g_functions.DFSPut, "DFSPut");
+    Bind(m, g_functions.DFSSave, "DFSSave");
+    for (std::uint8_t& slot : g_slotInUse) slot = 0;
+}
+
+bool ExportsEveryDataFileFunction(void* module) {
+    if (!module) return false;
+    for (const char* name : kFunctionNames)
+        if (!dll::GetProcAddress(static_cast<dll::HMODULE>(module), name)) return false;
+    return true;
+}
+
+const IntrusiveList& DfsHandles() { return g_dfsHandles; }
+const IntrusiveList& KfsHandles() { return g_kfsHandles; }
+
+bool IsDataFileSlotInUse(std::int32_t slot) {
+    return slot >= 1 && slot <= kDataFileSlotCount && g_slotInUse[slot - 1] != 0;
+}
+
+// Takes the lowest free slot; 0 when all are in use.
+std::int32_t TakeDataFileSlot() {
+    for (std::int32_t i = 0; i < kDataFileSlotCount; ++i) {
+        if (!g_slotInUse[i]) {
+            g_slotInUse[i] = 1;
+            return i + 1;
+        }
+    }
+    return 0;
+}
+
+void FreeDataFileSlot(std::int32_t slot) {
+    if (slot >= 1 && slot <= kDataFileSlotCount) g_slotInUse[slot - 1] = 0;
+}
+
+IntrusiveList& DataFileHandleList(HandleType tag) { return tag == HandleType::Dfs ? g_dfsHandles : g_kfsHandles; }
+
+void CloseAllDfsHandles() { CloseAll(g_dfsHandles, DestroyDataFileHandle); }
+void CloseAllKfsHandles() { CloseAll(g_kfsHandles, DestroyDataFileHandle); }
+
+void ShutdownDataFiles() {
+    CloseAllDfsHandles();
+    CloseAllKfsHandles();
+}
+
+const std::uint8_t* DllImageChunkAt(std::uint32_t index) {
+    if (index >= kDataFileLibraryImageChunks) return nullptr;
+    const std::uint8_t* chunk = kDataFileLibraryImage;
+    for (std::uint32_t i = 0; i < index; ++i) {
+        const std::uint32_t count = chunk[0] | chunk[1] << 8 | chunk[2] << 16 | std::uint32_t{chunk[3]} << 24;
+        chunk += 4 + count;
+    }
+    return chunk;
+}
+
+const std::uint8_t* NextDllImageChunk() {
+    const std::uint8_t* chunk = DllImageChunkAt(g_nextChunk);
+    if (chunk) ++g_nextChunk;
+    return chunk;
+}
+
+// ---- start-up and shutdown steps ----
+
+void InitDataFileBindings() {
+    // The library is not loaded yet at this point of the start-up, so this binds nothing.
+    BindKfsExports(nullptr);
+    BindDfsExports(nullptr);
+}
+
+void* LoadDataFileLibrary(const std::string&) {
+    std::string path;
+    if (!MakeInstanceTempFile(path, "_tmp", false)) return nullptr;
+    std::vector<std::uint8_t> bytes;
+    while (const std::uint8_t* chunk = NextDllImageChunk()) {
+        const std::uint32_t count = chunk[0] | chunk[1] << 8 | chunk[2] << 16 | std::uint32_t{chunk[3]} << 24;
+        bytes.insert(bytes.end(), chunk + 4, chunk + 4 + count);
+    }
+    if (!files::WriteWholeFile(path, bytes.data(), bytes.size())) return nullptr;
+    dll::HMODULE module = dll::LoadLibrary(path.c_str());
+    if (!module) return nullptr;
+    // A library without every function would leave commands calling through null.
+    if (!ExportsEveryDataFileFunction(module)) {
+        dll::FreeLibrary(module);
+        return nullptr;
+    }
+    return module;
+}
+
+void BindDataFileFunctions(void* module) {
+    BindKfsExports(module);
+    BindDfsExports(module);
+}
+
+void UnloadDataFileLibrary(void* module) {
+    // The functions go with the library.
+    g_functions = DataFileFunctions{};
+    if (module) dll::FreeLibrary(static_cast<dll::HMODULE>(module));
+}
+
+}  // namespace orv

@@ -1,0 +1,90 @@
+#pragma once
+#include <cstdint>
+
+#include "host/intrusive_list.h"
+#include "host/object_header.h"
+
+// The runtime's side of DFS and KFS data files. The files themselves live in the data-file library
+// (services/datafiles/library/datafile_library.h), which the runtime writes out and loads at
+// start-up and whose 20 functions it binds by name. The library knows an open file only by a slot
+// number from 1 to 256; the runtime hands those numbers out, lowest free first, from one table
+// shared by DFS and KFS files, and gives the program a handle per open file.
+namespace orv {
+
+inline constexpr std::int32_t kDataFileSlotCount = 256;
+
+// One open data file: tag "dfs" or "kfs", its link in the DFS or KFS handle list, and its slot
+// (0 only while an open is failing).
+struct DataFileHandle {
+    explicit DataFileHandle(HandleType tag) : header(tag, this) {}
+
+    ObjectHeader header;
+    ListNode node;
+    std::int32_t slot = 0;
+};
+
+// The library's functions as the runtime calls them; every one is null until bound.
+struct DataFileFunctions {
+    std::int32_t (*DFSCreate)(std::int32_t, const char*);
+    std::int32_t (*DFSOpen)(std::int32_t, const char*);
+    std::int32_t (*DFSClose)(std::int32_t);
+    std::int32_t (*DFSLoad)(std::int32_t, std::int32_t);
+    std::int32_t (*DFSAdd)(std::int32_t);
+    std::int32_t (*DFSDelete)(std::int32_t, std::int32_t);
+    std::int32_t (*DFSField)(std::int32_t, std::int32_t);
+    const char* (*DFSGet)(std::int32_t, std::int32_t);
+    std::int32_t (*DFSPut)(std::int32_t, std::int32_t, const char*);
+    std::int32_t (*DFSSave)(std::int32_t, std::int32_t);
+    std::int32_t (*KFSCreate)(std::int32_t, const char*, std::int32_t, std::int32_t, std::int32_t);
+    std::int32_t (*KFSOpen)(std::int32_t, const char*);
+    std::int32_t (*KFSClose)(std::int32_t);
+    std::int32_t (*KFSAdd)(std::int32_t, const char*, std::int32_t);
+    std::int32_t (*KFSCount)(std::int32_t);
+    std::int32_t (*KFSDelete)(std::int32_t);
+    std::int32_t (*KFSFind)(std::int32_t, const char*);
+    std::int32_t (*KFSNext)(std::int32_t);
+    std::int32_t (*KFSPrevious)(std::int32_t);
+    std::int32_t (*KFSReset)(std::int32_t);
+};
+
+// The bound functions. Binding fills them; tests may put their own in.
+DataFileFunctions& DataFileFunctionTable();
+
+// Look the KFS or the DFS set up by name in the loaded library `module` (a platform/dll module);
+// both do nothing for null. Binding the DFS set also frees every slot.
+void BindKfsExports(void* module);
+void BindDfsExports(void* module);
+
+// Whether the library `module` exports all 20 functions.
+bool ExportsEveryDataFileFunction(void* module);
+
+// The open data files, in the order of opening.
+const IntrusiveList& DfsHandles();
+const IntrusiveList& KfsHandles();
+
+// Whether slot 1..256 is taken by an open file.
+bool IsDataFileSlotInUse(std::int32_t slot);
+
+// For the commands: the lowest free slot, taken (0 when all are in use); freeing a slot; the
+// handle list of a tag; ending a handle (the library closes its slot, the slot is freed, the
+// record unlinked and freed).
+std::int32_t TakeDataFileSlot();
+void FreeDataFileSlot(std::int32_t slot);
+IntrusiveList& DataFileHandleList(HandleType tag);
+void DestroyDataFileHandle(DataFileHandle* handle);
+
+// Shutdown: closes every open DFS or KFS file, first to last, telling the library.
+void CloseAllDfsHandles();
+void CloseAllKfsHandles();
+// Both, DFS first: the runtime's data-file shutdown step.
+void ShutdownDataFiles();
+
+// The data-file library's image as the runtime carries it: consecutive chunks, each a 32-bit
+// little-endian byte count (at most 20,000) followed by that many bytes of the library file.
+// Chunk `index` (from 0), pointing at its count; null past the last.
+const std::uint8_t* DllImageChunkAt(std::uint32_t index);
+// The next chunk of one walk over the image, pointing at its count; null after the last. The walk
+// is never restarted: the runtime writes the library out once per process.
+const std::uint8_t* NextDllImageChunk();
+
+}  // namespace orv
