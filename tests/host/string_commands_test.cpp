@@ -13,6 +13,7 @@
 #include "orrivane/client_commands.h"
 #include "programs/toolkit/program.h"
 #include "tests/host/string_test_support.h"
+#include "tests/support/bound_table.h"
 
 ORV_STRING_CONSTANT(kConstantAbc, "abc")
 
@@ -28,19 +29,7 @@ using test::Text;
 std::uintptr_t H(const StringObject* s) { return reinterpret_cast<std::uintptr_t>(s); }
 StringObject* S(std::uintptr_t h) { return reinterpret_cast<StringObject*>(h); }
 
-// A program's command table bound with `flags` by a binder of its own.
-struct BoundTable {
-    explicit BoundTable(EntryWord flags) : table(kCommandTableWords, 0) {
-        table[0] = flags;
-        table[1] = kCommandCount;
-        binder.BindProgramImportTable(table.data(), true);
-    }
-    client::CommandCells Cells() const {
-        return client::CommandCells(table.data() + kFirstCommandSlot, table.data() + client::kFreeFunctionSlot);
-    }
-    CommandBinder binder{RuntimeCommandTables()};
-    std::vector<EntryWord> table;
-};
+using test::BoundTable;
 
 constexpr EntryWord kStrictChecks = 2;
 constexpr EntryWord kQuietProbes = 4;

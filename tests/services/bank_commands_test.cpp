@@ -14,6 +14,7 @@
 #include "host/object_header.h"
 #include "orrivane/client_commands.h"
 #include "services/banks/bank.h"
+#include "tests/support/bound_table.h"
 
 namespace orv {
 namespace {
@@ -21,19 +22,7 @@ namespace {
 constexpr EntryWord kStrictChecks = 2;
 constexpr EntryWord kQuietProbes = 4;
 
-// A program's command table bound with `flags` by a binder of its own.
-struct BoundTable {
-    explicit BoundTable(EntryWord flags) : table(kCommandTableWords, 0) {
-        table[0] = flags;
-        table[1] = kCommandCount;
-        binder.BindProgramImportTable(table.data(), true);
-    }
-    client::CommandCells Cells() const {
-        return client::CommandCells(table.data() + kFirstCommandSlot, table.data() + client::kFreeFunctionSlot);
-    }
-    CommandBinder binder{RuntimeCommandTables()};
-    std::vector<EntryWord> table;
-};
+using test::BoundTable;
 
 Bank* B(std::uintptr_t handle) { return reinterpret_cast<Bank*>(handle); }
 

@@ -11,24 +11,14 @@
 #include "host/live_records.h"
 #include "orrivane/client_commands.h"
 #include "services/datafiles/data_files.h"
+#include "tests/support/bound_table.h"
 
 namespace orv {
 namespace {
 
 constexpr EntryWord kStrictChecks = 2;
 
-struct BoundTable {
-    explicit BoundTable(EntryWord flags) : table(kCommandTableWords, 0) {
-        table[0] = flags;
-        table[1] = kCommandCount;
-        binder.BindProgramImportTable(table.data(), true);
-    }
-    client::CommandCells Cells() const {
-        return client::CommandCells(table.data() + kFirstCommandSlot, table.data() + client::kFreeFunctionSlot);
-    }
-    CommandBinder binder{RuntimeCommandTables()};
-    std::vector<EntryWord> table;
-};
+using test::BoundTable;
 
 // What the stand-in library was asked, one line per call, and what it answers.
 struct FakeLibrary {

@@ -15,6 +15,7 @@
 #include "orrivane/client_commands.h"
 #include "platform/dll/library.h"
 #include "services/datafiles/data_files.h"
+#include "tests/support/bound_table.h"
 #include "tests/support/run_program.h"
 
 namespace orv {
@@ -43,15 +44,7 @@ TEST(DataFileLibraryImage, ChunksHoldTheBuiltLibraryInPiecesOfAtMost20000Bytes) 
     EXPECT_TRUE(joined == library) << "the chunks without their counts are the library file";
 }
 
-struct BoundTable {
-    BoundTable() : table(kCommandTableWords, 0) {
-        table[0] = 2;  // strict handle checks
-        table[1] = kCommandCount;
-        binder.BindProgramImportTable(table.data(), true);
-    }
-    CommandBinder binder{RuntimeCommandTables()};
-    std::vector<EntryWord> table;
-};
+using test::BoundTable;
 
 class DataFileLibrary : public ::testing::Test {
  protected:
@@ -94,7 +87,7 @@ class DataFileLibrary : public ::testing::Test {
     }
 
     test::ScratchFolder folder;
-    BoundTable bound;
+    BoundTable bound{2};  // strict handle checks
     client::CommandCells cmd{bound.table.data() + kFirstCommandSlot, bound.table.data() + client::kFreeFunctionSlot};
 
  private:

@@ -13,6 +13,7 @@
 #include "host/object_header.h"
 #include "orrivane/client_commands.h"
 #include "tests/fixtures/mini_commands.h"
+#include "tests/support/bound_table.h"
 
 namespace orv {
 namespace {
@@ -39,18 +40,7 @@ std::uintptr_t H(T& record) {
 }
 
 // A program table bound with `flags` by a binder of its own, and typed calls through it.
-struct BoundTable {
-    explicit BoundTable(EntryWord flags) : table(kCommandTableWords, 0) {
-        table[0] = flags;
-        table[1] = kCommandCount;
-        binder.BindProgramImportTable(table.data(), true);
-    }
-    client::CommandCells Cells() const {
-        return client::CommandCells(table.data() + kFirstCommandSlot, table.data() + client::kFreeFunctionSlot);
-    }
-    CommandBinder binder{RuntimeCommandTables()};
-    std::vector<EntryWord> table;
-};
+using test::BoundTable;
 
 class MiniCatalogue : public ::testing::TestWithParam<EntryWord> {};
 

@@ -17,23 +17,12 @@
 #include "host/command_lock.h"
 #include "host/object_header.h"
 #include "orrivane/client_commands.h"
+#include "tests/support/bound_table.h"
 
 namespace orv {
 namespace {
 
-// A program table bound with `flags` by a binder of its own.
-struct StubTable {
-    explicit StubTable(EntryWord flags) : table(kCommandTableWords, 0) {
-        table[0] = flags;
-        table[1] = kCommandCount;
-        binder.BindProgramImportTable(table.data(), true);
-    }
-    client::CommandCells Cells() const {
-        return client::CommandCells(table.data() + kFirstCommandSlot, table.data() + client::kFreeFunctionSlot);
-    }
-    CommandBinder binder{RuntimeCommandTables()};
-    std::vector<EntryWord> table;
-};
+using test::BoundTable;
 
 // Stubs around validating entries, and stubs around bare entries.
 class ThreadSafeStubs : public ::testing::TestWithParam<EntryWord> {};
@@ -59,7 +48,7 @@ std::int32_t NoteSecond(std::int32_t) {
 }
 
 TEST_P(ThreadSafeStubs, ASecondThreadWaitsWhileTheFirstIsInsideACommand) {
-    StubTable bound(GetParam());
+    BoundTable bound(GetParam());
     client::CommandCells cmd = bound.Cells();
     g_events.clear();
     g_firstInside = g_secondCalling = g_letFirstReturn = false;
@@ -84,7 +73,7 @@ TEST_P(ThreadSafeStubs, ASecondThreadWaitsWhileTheFirstIsInsideACommand) {
 std::int32_t CallLockDepthFromInside(std::int32_t) { return g_cells->LockDepth(); }
 
 TEST_P(ThreadSafeStubs, ACommandCalledFromACallbackInsideACommandPassesAtDepthTwo) {
-    StubTable bound(GetParam());
+    BoundTable bound(GetParam());
     client::CommandCells cmd = bound.Cells();
     g_cells = &cmd;
     EXPECT_EQ(cmd.LockDepth(), 1);
@@ -95,7 +84,7 @@ TEST_P(ThreadSafeStubs, ACommandCalledFromACallbackInsideACommandPassesAtDepthTw
 }
 
 TEST_P(ThreadSafeStubs, TwoThreadsRunningTheSameCommandEachGetTheirOwnResult) {
-    StubTable bound(GetParam());
+    BoundTable bound(GetParam());
     client::CommandCells cmd = bound.Cells();
     constexpr int kCalls = 20000;
     auto run = [&](std::int32_t base, int& wrong) {
@@ -122,7 +111,7 @@ std::uint32_t Bits(float f) {
 }
 
 TEST_P(ThreadSafeStubs, AFloatResultIsTheBareEntrysBitForBit) {
-    StubTable bound(GetParam());
+    BoundTable bound(GetParam());
     client::CommandCells cmd = bound.Cells();
     TestPlugin plugin;
     const auto handle = reinterpret_cast<std::uintptr_t>(&plugin);
@@ -140,7 +129,7 @@ TEST(ThreadSafeStubs, AnUnbuiltCommandWaitsForTheRunningCommandBeforeItEnds) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            StubTable bound(8);
+            BoundTable bound(8);
             std::atomic<bool> holding{false};
             std::atomic<bool> calling{false};
             std::thread holder([&] {
