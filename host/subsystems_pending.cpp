@@ -5,7 +5,6 @@
 namespace orv {
 
 void InitConsoleState() {}
-void InitFileFunctionTable() {}
 void InitInputState() {}
 void InitNetwork() {}
 void InitSoundOutput() {}
@@ -18,6 +17,5 @@ void Init3DEngineStartValues() {}
 void InitWorldListLock() {}
 void InitPhysics() {}
 void InitThreads() {}
-
 
 }  // namespace orv

@@ -9,6 +9,7 @@ namespace orv {
 class RuntimeSubsystems : public EngineSubsystems {
  public:
     void ShutdownCompiledObjects() override;
+    void ShutdownFiles() override;
     void ShutdownDataFiles() override;
     void ShutdownBanks() override;
     void ShutdownPluginsAndCommandLock() override;

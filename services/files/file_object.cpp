@@ -1,0 +1,222 @@
+#include "services/files/file_object.h"
+
+#include <new>
+
+#include "host/file_functions.h"
+#include "host/path_helpers.h"
+#include "platform/files/streams.h"
+
+namespace orv {
+
+namespace {
+
+IntrusiveList g_files;
+IntrusiveList g_shareRecords;
+
+constexpr int kSeekFromStart = 0;
+constexpr int kSeekFromEnd = 2;
+
+void DropReaderMark(FileObject* file) {
+    if (!(file->access & kFileListedReader)) return;
+    file->access &= ~kFileListedReader;
+    UnlinkListNode(file->share->readers, &file->readerNode, false);
+    FileFunctions.flush(file->stream);
+}
+
+void DropWriterMark(FileObject* file) {
+    if (!(file->access & kFileListedWriter)) return;
+    file->access &= ~kFileListedWriter;
+    UnlinkListNode(file->share->writers, &file->writerNode, false);
+    FileFunctions.flush(file->stream);
+}
+
+// Takes the object out of its path's record, freeing the record with its last object.
+void LeaveShareRecord(FileObject* file) {
+    PathShareRecord* record = file->share;
+    if (!record) return;
+    DropReaderMark(file);
+    DropWriterMark(file);
+    UnlinkListNode(record->files, &file->pathNode, false);
+    file->share = nullptr;
+    if (!record->files.first) {
+        UnlinkListNode(g_shareRecords, &record->node, false);
+        delete record;
+    }
+}
+
+void DestroyFileObject(FileObject* file) {
+    LeaveShareRecord(file);
+    if (file->stream) platform::CloseStream(file->stream);
+    file->stream = nullptr;
+    UnlinkListNode(g_files, &file->allNode, false);
+    file->header.Release();
+    delete file;
+}
+
+FileObject* OpenFileObject(const char* path, const char* baseMode, std::uint32_t access, bool textMode) {
+    std::string normalised(TextOrEmpty(path));
+    MakeAbsolutePath(normalised);
+
+    auto file = new (std::nothrow) FileObject;
+    if (!file) return nullptr;
+    AppendListNode(g_files, file->allNode, file);
+
+    const std::string mode = std::string(baseMode) + (textMode ? "t" : "b") + "c";
+    file->stream = FileFunctions.open(normalised.c_str(), mode.c_str());
+    if (!file->stream) {
+        DestroyFileObject(file);
+        return nullptr;
+    }
+    file->access = access;
+    file->path = normalised;
+
+    PathShareRecord* record = FindPathShareRecord(normalised);
+    if (!record) {
+        record = new (std::nothrow) PathShareRecord;
+        if (!record) {
+            DestroyFileObject(file);
+            return nullptr;
+        }
+        record->key = normalised;
+        AppendListNode(g_shareRecords, record->node, record);
+    }
+    file->share = record;
+    AppendListNode(record->files, file->pathNode, file);
+
+    FileFunctions.seek(file->stream, 0, kSeekFromStart);
+    RefreshTrackedSize(file, true);
+    FileFunctions.flush(file->stream);
+    return file;
+}
+
+}  // namespace
+
+const IntrusiveList& FileObjects() { return g_files; }
+const IntrusiveList& PathShareRecords() { return g_shareRecords; }
+
+FileObject* OpenFileReadWrite(const char* path, bool textMode) {
+    return OpenFileObject(path, "r+", kFileMayRead | kFileMayWrite, textMode);
+}
+
+FileObject* OpenFileForRead(const char* path, bool textMode) {
+    return OpenFileObject(path, "r", kFileMayRead, textMode);
+}
+
+FileObject* OpenFileForWrite(const char* path, bool textMode) {
+    return OpenFileObject(path, "w", kFileMayWrite, textMode);
+}
+
+void CloseFileObject(FileObject* file) {
+    if (file) DestroyFileObject(file);
+}
+
+PathShareRecord* FindPathShareRecord(const std::string& key) {
+    for (ListNode* node = g_shareRecords.first; node; node = node->next) {
+        auto record = node->OwnerAs<PathShareRecord>();
+        if (record->key == key) return record;
+    }
+    return nullptr;
+}
+
+bool SyncPathShare(PathShareRecord* record) {
+    bool flushed = false;
+    while (record->writers.first) {
+        DropWriterMark(record->writers.first->OwnerAs<FileObject>());
+        flushed = true;
+    }
+    if (flushed) {
+        // Flushing a reading stream discards its read-ahead, so its next read sees the new bytes.
+        while (record->readers.first) DropReaderMark(record->readers.first->OwnerAs<FileObject>());
+    }
+    return flushed;
+}
+
+void RefreshTrackedSize(FileObject* file, bool forced) {
+    if (!forced && !SyncPathShare(file->share)) return;
+    const std::int64_t position = FileFunctions.tell(file->stream);
+    if (position < 0) return;  // a stream without positions: the tracked size stands
+    FileFunctions.seek(file->stream, 0, kSeekFromEnd);
+    const std::int64_t end = FileFunctions.tell(file->stream);
+    if (end >= 0) file->share->trackedSize = end;
+    FileFunctions.seek(file->stream, position, kSeekFromStart);
+}
+
+bool BeginFileRead(FileObject* file) {
+    if (!(file->access & kFileMayRead)) return false;
+    if (file->readDepth == 0) SyncPathShare(file->share);
+    ++file->readDepth;
+    return true;
+}
+
+void EndFileRead(FileObject* file) {
+    if (file->readDepth == 0) return;
+    if (--file->readDepth == 0 && !(file->access & kFileListedReader)) {
+        file->access |= kFileListedReader;
+        AppendListNode(file->share->readers, file->readerNode, file);
+    }
+}
+
+std::size_t ReadFileBytes(FileObject* file, void* destination, std::size_t count) {
+    if (!destination || !BeginFileRead(file)) return 0;
+    auto bytes = static_cast<char*>(destination);
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t n = FileFunctions.read(bytes + done, 1, count - done, file->stream);
+        done += n;
+        if (FileFunctions.atEnd(file->stream)) break;
+        if (FileFunctions.hasError(file->stream)) {
+            FileFunctions.clearError(file->stream);
+            break;
+        }
+        if (n == 0) break;
+    }
+    EndFileRead(file);
+    return done;
+}
+
+std::size_t WriteFileBytes(FileObject* file, const void* source, std::size_t count) {
+    if (!(file->access & kFileMayWrite) || !source) return 0;
+    DropReaderMark(file);
+    FileFunctions.clearError(file->stream);
+    auto bytes = static_cast<const char*>(source);
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t n = std::fwrite(bytes + done, 1, count - done, file->stream);
+        done += n;
+        if (FileFunctions.hasError(file->stream)) {
+            FileFunctions.clearError(file->stream);
+            break;
+        }
+        if (n == 0) break;
+    }
+    if (!(file->access & kFileListedWriter)) {
+        file->access |= kFileListedWriter;
+        AppendListNode(file->share->writers, file->writerNode, file);
+    }
+    return done;
+}
+
+int SeekFileObject(FileObject* file, std::int64_t position) {
+    RefreshTrackedSize(file, false);
+    const std::int64_t size = file->share->trackedSize;
+    if (position < 0 || position > size) position = size;
+    return FileFunctions.seek(file->stream, position, kSeekFromStart);
+}
+
+std::int64_t GetFileObjectPos(FileObject* file) { return FileFunctions.tell(file->stream); }
+
+std::int64_t GetFileObjectSize(FileObject* file) {
+    RefreshTrackedSize(file, false);
+    return file->share->trackedSize;
+}
+
+bool IsFileObjectAtEnd(FileObject* file) {
+    RefreshTrackedSize(file, false);
+    return FileFunctions.tell(file->stream) >= file->share->trackedSize;
+}
+
+void CloseAllFiles() {
+    while (g_files.first) DestroyFileObject(g_files.first->OwnerAs<FileObject>());
+}
+
+}  // namespace orv

@@ -1,0 +1,92 @@
+#include "services/files/standard_file_functions.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "host/subsystems.h"
+#include "platform/files/folder_search.h"
+#include "platform/files/streams.h"
+
+namespace orv {
+
+namespace {
+
+std::size_t StandardRead(void* destination, std::size_t size, std::size_t count, std::FILE* stream) {
+    return std::fread(destination, size, count, stream);
+}
+int StandardAtEnd(std::FILE* stream) { return std::feof(stream); }
+int StandardHasError(std::FILE* stream) { return std::ferror(stream); }
+void StandardClearError(std::FILE* stream) { std::clearerr(stream); }
+int StandardRemove(const char* path) { return path ? std::remove(path) : -1; }
+
+void FillFindData(const platform::FolderEntry& entry, FindData* data) {
+    data->attributes = entry.isFolder ? kFindDirectory : platform::kFindNormalFile;
+    data->lastAccessTime = entry.lastAccessTime;
+    data->lastWriteTime = entry.lastWriteTime;
+    data->size = entry.size;
+    const std::size_t length = std::min(entry.name.size(), sizeof data->name - 1);
+    std::memcpy(data->name, entry.name.data(), length);
+    data->name[length] = '\0';
+}
+
+std::intptr_t StandardFindFirst(const char* pattern, FindData* data) {
+    if (!data) return kInvalidSearch;
+    platform::FolderEntry entry;
+    const std::intptr_t search = platform::BeginFolderSearch(pattern, entry);
+    if (search == platform::kNoFolderSearch) return kInvalidSearch;
+    FillFindData(entry, data);
+    return search;
+}
+
+int StandardFindNext(std::intptr_t search, FindData* data) {
+    if (!data || search == kInvalidSearch) return 0;
+    platform::FolderEntry entry;
+    if (!platform::NextFolderEntry(search, entry)) return 0;
+    FillFindData(entry, data);
+    return 1;
+}
+
+int StandardSetCurrentFolder(const char* path) { return platform::SetCurrentFolder(path) ? 1 : 0; }
+
+std::uint32_t StandardGetCurrentFolder(std::uint32_t bufferSize, char* buffer) {
+    std::string folder;
+    if (!platform::GetCurrentFolder(folder) || folder.size() >= 0xFFFFFFFFu) return 0;
+    const auto length = static_cast<std::uint32_t>(folder.size());
+    if (!buffer || bufferSize <= length) return length + 1;
+    std::memcpy(buffer, folder.c_str(), folder.size() + 1);
+    return length;
+}
+
+FileFunctionTable MakeStandardTable() {
+    FileFunctionTable table{};
+    table.open = &platform::OpenStream;
+    table.read = &StandardRead;
+    table.seek = &platform::SeekStream;
+    table.tell = &platform::TellStream;
+    table.flush = &platform::FlushStream;
+    table.atEnd = &StandardAtEnd;
+    table.hasError = &StandardHasError;
+    table.clearError = &StandardClearError;
+    table.remove = &StandardRemove;
+    table.findFirst = &StandardFindFirst;
+    table.findNext = &StandardFindNext;
+    table.setCurrentFolder = &StandardSetCurrentFolder;
+    table.getCurrentFolder = &StandardGetCurrentFolder;
+    return table;
+}
+
+}  // namespace
+
+const FileFunctionTable& StandardFileFunctions() {
+    static const FileFunctionTable table = MakeStandardTable();
+    return table;
+}
+
+void InitFileFunctionTable() { SetStandardFileFunctions(StandardFileFunctions()); }
+
+void EndFileSearch(std::intptr_t search) {
+    if (search != kInvalidSearch) platform::EndFolderSearch(search);
+}
+
+}  // namespace orv
