@@ -32,6 +32,14 @@ void EnsureFileFunctions() {
     (void)ready;
 }
 
+// The 64 MB that the read benchmarks read.
+void WriteTestFile(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::vector<std::uint8_t> block(kBlock, 0x5A);
+    for (std::size_t done = 0; done < kTotal; done += kBlock) std::fwrite(block.data(), 1, kBlock, f);
+    std::fclose(f);
+}
+
 void LayerWrite(benchmark::State& state, std::size_t piece) {
     EnsureFileFunctions();
     const std::string path = ScratchPath("layer");
@@ -48,12 +56,7 @@ void LayerWrite(benchmark::State& state, std::size_t piece) {
 void LayerRead(benchmark::State& state, std::size_t piece) {
     EnsureFileFunctions();
     const std::string path = ScratchPath("layer_read");
-    {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        std::vector<std::uint8_t> block(kBlock, 0x5A);
-        for (std::size_t done = 0; done < kTotal; done += kBlock) std::fwrite(block.data(), 1, kBlock, f);
-        std::fclose(f);
-    }
+    WriteTestFile(path);
     std::vector<std::uint8_t> data(piece);
     for (auto _ : state) {
         orv::FileObject* file = orv::OpenFileForRead(path.c_str(), false);
@@ -79,12 +82,7 @@ void PlainWrite(benchmark::State& state, std::size_t piece) {
 
 void PlainRead(benchmark::State& state, std::size_t piece) {
     const std::string path = ScratchPath("plain_read");
-    {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        std::vector<std::uint8_t> block(kBlock, 0x5A);
-        for (std::size_t done = 0; done < kTotal; done += kBlock) std::fwrite(block.data(), 1, kBlock, f);
-        std::fclose(f);
-    }
+    WriteTestFile(path);
     std::vector<std::uint8_t> data(piece);
     for (auto _ : state) {
         std::FILE* f = std::fopen(path.c_str(), "rb");

@@ -12,22 +12,17 @@
 #include "host/command_bare_entries.h"
 #include "host/command_binder.h"
 #include "orrivane/client_commands.h"
+#include "tests/support/bound_table.h"
 
 namespace {
 
 constexpr int kConcatenations = 100000;
 constexpr int kPartLength = 1000;
 
+// Commands called as a program bound with strict handle checks calls them.
 orv::client::CommandCells ValidatingCells() {
-    static std::vector<orv::EntryWord> table = [] {
-        std::vector<orv::EntryWord> t(orv::kCommandTableWords, 0);
-        t[0] = 2;  // strict checks
-        t[1] = orv::kCommandCount;
-        orv::CommandBinder binder(orv::RuntimeCommandTables());
-        binder.BindProgramImportTable(t.data(), true);
-        return t;
-    }();
-    return orv::client::CommandCells(table.data() + orv::kFirstCommandSlot, table.data() + orv::client::kFreeFunctionSlot);
+    static const orv::test::BoundTable table(2);
+    return table.Cells();
 }
 
 // A string held by a variable: a temporary of the text with one holder's count.
