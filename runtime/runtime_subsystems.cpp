@@ -4,12 +4,14 @@
 #include "host/subsystems.h"
 #include "services/banks/bank.h"
 #include "services/datafiles/data_files.h"
+#include "services/files/directory.h"
 #include "services/files/file_object.h"
 
 namespace orv {
 
 void RuntimeSubsystems::ShutdownCompiledObjects() { ::orv::ShutdownCompiledObjects(); }
 void RuntimeSubsystems::ShutdownFiles() { ::orv::CloseAllFiles(); }
+void RuntimeSubsystems::ShutdownDirectories() { ::orv::CloseAllDirectories(); }
 void RuntimeSubsystems::ShutdownDataFiles() { ::orv::ShutdownDataFiles(); }
 void RuntimeSubsystems::ShutdownBanks() { ::orv::ShutdownBanks(); }
 void RuntimeSubsystems::ShutdownPluginsAndCommandLock() { ::orv::ShutdownPluginsAndCommandLock(); }

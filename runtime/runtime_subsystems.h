@@ -10,6 +10,7 @@ class RuntimeSubsystems : public EngineSubsystems {
  public:
     void ShutdownCompiledObjects() override;
     void ShutdownFiles() override;
+    void ShutdownDirectories() override;
     void ShutdownDataFiles() override;
     void ShutdownBanks() override;
     void ShutdownPluginsAndCommandLock() override;

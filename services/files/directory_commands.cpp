@@ -1,0 +1,38 @@
+// The directory commands. A directory handle is the DirectoryObject's address; the validating
+// entries have checked it (null allowed) before a bare entry runs.
+
+#include <string>
+
+#include "host/command_bare_entries.h"
+#include "host/engine_memory.h"
+#include "services/files/directory.h"
+
+namespace orv::cmd {
+
+namespace {
+
+DirectoryObject* D(std::uintptr_t handle) { return reinterpret_cast<DirectoryObject*>(handle); }
+
+}  // namespace
+
+std::uintptr_t OpenDir(const char* path) { return reinterpret_cast<std::uintptr_t>(OpenDirectoryObject(path)); }
+
+void ReadDir(char** result, std::uintptr_t directory) {
+    std::string name;
+    if (result && ReadDirectoryEntry(D(directory), name)) *result = CopyTextToEngineMemory(name.c_str());
+}
+
+void CloseDir(std::uintptr_t directory) { CloseDirectoryObject(D(directory)); }
+
+std::int32_t MakeDirectory(const char* path) { return CreateDirectoryPath(path); }
+
+std::int32_t DeleteDirectory(const char* path) { return RemoveDirectoryPath(path); }
+
+void SetCurrentDir(const char* path) { ChangeCurrentDirectory(path); }
+
+void GetCurrentDir(char** result) {
+    std::string path;
+    if (result && QueryCurrentDirectory(path)) *result = CopyTextToEngineMemory(path.c_str());
+}
+
+}  // namespace orv::cmd
