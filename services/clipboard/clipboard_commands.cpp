@@ -1,0 +1,30 @@
+// The clipboard's text commands over the user's shared clipboard (platform/clipboard). Storing a
+// text replaces the clipboard's text and keeps its image, and reports success only when the whole
+// text was stored. Reading gives the stored bytes by their stored length, and the empty text when
+// the clipboard holds no text or cannot be read.
+
+#include <cstring>
+#include <string>
+
+#include "host/command_bare_entries.h"
+#include "host/engine_memory.h"
+#include "platform/clipboard/clipboard_store.h"
+
+namespace orv::cmd {
+
+std::int32_t SetClipboardString(const char* text) {
+    return platform::StoreClipboardText(text ? text : "", text ? std::strlen(text) : 0) ? 1 : 0;
+}
+
+void GetClipboardString(char** result) {
+    if (result == nullptr) return;
+    std::string stored;
+    platform::LoadClipboardText(stored);
+    auto* copy = static_cast<char*>(AllocEngineMemory(stored.size() + 1));
+    if (copy == nullptr) return;
+    std::memcpy(copy, stored.data(), stored.size());
+    copy[stored.size()] = '\0';
+    *result = copy;
+}
+
+}  // namespace orv::cmd

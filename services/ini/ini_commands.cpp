@@ -1,0 +1,96 @@
+// The INI commands. The file name is made absolute first, so a bare name means a file in the
+// current folder. The file is read and written whole through the file layer in text mode (lines
+// end with CR LF on disk). A writing command creates a file that does not exist yet; one that
+// exists but cannot be read is left alone rather than replaced. Nothing is reported.
+
+#include <cstring>
+#include <string>
+
+#include "host/command_bare_entries.h"
+#include "host/engine_memory.h"
+#include "host/path_helpers.h"
+#include "platform/files/path_presence.h"
+#include "services/files/file_object.h"
+#include "services/ini/ini_text.h"
+
+namespace orv {
+namespace {
+
+// Texts handed out by ReadStringINI are cut to this many characters.
+constexpr std::size_t kMaxValueLength = 259;
+
+std::string IniPath(const char* file) {
+    std::string path(TextOrEmpty(file));
+    MakeAbsolutePath(path);
+    return path;
+}
+
+bool ReadIniFile(const std::string& path, std::string& contents) {
+    contents.clear();
+    FileObject* file = OpenFileForRead(path.c_str(), true);
+    if (file == nullptr) return false;
+    char buffer[65536];
+    while (const std::size_t got = ReadFileBytes(file, buffer, sizeof buffer)) contents.append(buffer, got);
+    CloseFileObject(file);
+    return true;
+}
+
+void WriteIniFile(const std::string& path, const std::string& contents) {
+    FileObject* file = OpenFileForWrite(path.c_str(), true);
+    if (file == nullptr) return;
+    WriteFileBytes(file, contents.data(), contents.size());
+    CloseFileObject(file);
+}
+
+// Reads the file, lets `edit` change its contents and writes them back when they changed; a file
+// that does not exist is created, empty when the edit changes nothing.
+template <typename Edit>
+void EditIniFile(const char* file, Edit edit) {
+    const std::string path = IniPath(file);
+    std::string contents;
+    const bool existed = ReadIniFile(path, contents);
+    if (!existed && platform::PathIsPresent(path)) return;
+    if (edit(contents) || !existed) WriteIniFile(path, contents);
+}
+
+bool LookUp(const char* file, const char* section, const char* key, std::string& value) {
+    std::string contents;
+    return ReadIniFile(IniPath(file), contents) &&
+           ini::FindValue(contents, TextOrEmpty(section), TextOrEmpty(key), value);
+}
+
+}  // namespace
+
+namespace cmd {
+
+void WriteDataINI(const char* file, const char* section, const char* key, const char* value) {
+    EditIniFile(file, [&](std::string& contents) {
+        return ini::SetValue(contents, TextOrEmpty(section), TextOrEmpty(key), TextOrEmpty(value));
+    });
+}
+
+void RemoveSectionINI(const char* file, const char* section) {
+    EditIniFile(file, [&](std::string& contents) { return ini::RemoveSection(contents, TextOrEmpty(section)); });
+}
+
+void RemoveDataINI(const char* file, const char* section, const char* key) {
+    EditIniFile(file, [&](std::string& contents) {
+        return ini::RemoveKey(contents, TextOrEmpty(section), TextOrEmpty(key));
+    });
+}
+
+std::int32_t ReadIntINI(const char* file, const char* section, const char* key) {
+    std::string value;
+    return LookUp(file, section, key, value) ? ini::IntegerPrefix(value) : 0;
+}
+
+void ReadStringINI(char** result, const char* file, const char* section, const char* key) {
+    if (result == nullptr) return;
+    std::string value;
+    LookUp(file, section, key, value);
+    if (value.size() > kMaxValueLength) value.resize(kMaxValueLength);
+    if (char* text = CopyTextToEngineMemory(value.c_str())) *result = text;
+}
+
+}  // namespace cmd
+}  // namespace orv
