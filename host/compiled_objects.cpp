@@ -2,10 +2,12 @@
 
 #include <cstdio>
 
+#include "host/array_object.h"
 #include "host/engine_memory.h"
 #include "host/program_image.h"
 #include "host/string_lending.h"
 #include "host/string_object.h"
+#include "host/user_types.h"
 
 namespace orv {
 namespace {
@@ -20,6 +22,11 @@ void DeleteBody(IntrusiveList& list, StringBody* body) {
 }  // namespace
 
 void ShutdownCompiledObjects() {
+    // Type instances and arrays go first: the strings their slots hold are released with them
+    // (instances' string fields are the compiled code's to release, so the string shutdown below
+    // takes whatever they still held).
+    FreeAllTypeInstances();
+    FreeAllArrays();
     StringState& s = Strings();
     AbandonPendingLends();
     for (ListNode* node = s.liveObjects.first; node;) {

@@ -12,8 +12,9 @@
 //       cmd.DebugError("stop here");
 //   }
 //
-// ORV_PROGRAM_IMAGE_WITH_CHANNEL(flags, extra, "path") also names an error channel file, and
-// ORV_STRING_CONSTANT(name, "text") declares a string literal of the image.
+// ORV_PROGRAM_IMAGE_WITH_CHANNEL(flags, extra, "path") also names an error channel file,
+// ORV_STRING_CONSTANT(name, "text") declares a string literal of the image, ORV_USER_TYPE a user
+// type with its template and ORV_DATA_BLOCK a DATA block.
 // Build the program with orv_add_program() (programs/toolkit/program.cmake), which links it with
 // the runtime and binds the image.
 
@@ -116,8 +117,22 @@ StringObject& EmptyString();
     ".quad " #FLAGS ", " ORV_TOOLKIT_STR(ORV_CLIENT_COMMAND_COUNT) "\n"           \
     ".zero 8 * (8 + " ORV_TOOLKIT_STR(ORV_CLIENT_COMMAND_COUNT) " + " #EXTRA ")\n" \
     ".balign 8\n"                                                                 \
-    "orv_ucode_types: .long 0, 0\n"                                               \
-    "orv_ucode_data: .long 0, 0\n"                                                \
+    ".popsection\n"                                                               \
+    ".pushsection .ucode,\"aw\",@progbits\n"                                      \
+    ".subsection 5\n"   /* the type table: its count ... */                       \
+    ".balign 8\n"                                                                 \
+    ".globl orv_ucode_types\n"                                                    \
+    "orv_ucode_types: .long (orv_ucode_types_end - orv_ucode_types_first) / 72, 0\n" \
+    "orv_ucode_types_first:\n"                                                    \
+    ".subsection 7\n"   /* ... and the descriptors of subsection 6 */             \
+    "orv_ucode_types_end:\n"                                                      \
+    ".subsection 8\n"   /* the DATA table: its count ... */                       \
+    ".balign 8\n"                                                                 \
+    ".globl orv_ucode_data\n"                                                     \
+    "orv_ucode_data: .long (orv_ucode_data_end - orv_ucode_data_first) / 32, 0\n" \
+    "orv_ucode_data_first:\n"                                                     \
+    ".subsection 10\n"  /* ... and the block records of subsection 9 */           \
+    "orv_ucode_data_end:\n"                                                       \
     ".popsection\n"                                                               \
     ".pushsection .ucode,\"aw\",@progbits\n"                                      \
     ".subsection 1\n"   /* the list of string constants ... */                    \
@@ -137,5 +152,67 @@ StringObject& EmptyString();
         ".pushsection .ucode,\"aw\",@progbits\n"                                 \
         "orv_ucode_channel: .asciz \"" PATH "\"\n"                               \
         ".popsection\n");
+
+
+// User types. ORV_USER_TYPE(NAME, STRING_FIELDS, FIELDS), in the file that holds
+// ORV_PROGRAM_IMAGE, declares a type of the image: its descriptor goes into the type table (types
+// take their indices in the order they are declared) and its template (host/user_types.h) is a
+// 32-byte header with a zero node, the word 1 and the identifier 0x10000000 + index, followed by
+// FIELDS, assembler text built from ORV_FIELD_INT, ORV_FIELD_DOUBLE and ORV_FIELD_STRING (which
+// holds the image's empty string). STRING_FIELDS is the number of string fields. `NAME` becomes
+// the type's index, as tzMakeType takes it; lay the fields out in a struct that matches FIELDS.
+#define ORV_FIELD_INT(VALUE) ".long " #VALUE "\n"
+#define ORV_FIELD_DOUBLE(VALUE) ".double " #VALUE "\n"
+#define ORV_FIELD_STRING ".quad orv_ucode_empty_string\n"
+
+#define ORV_USER_TYPE(NAME, STRING_FIELDS, FIELDS)                                        \
+    asm(".pushsection .ucode,\"aw\",@progbits\n"                                         \
+        ".subsection 4\n"                                                                 \
+        ".balign 8\n"                                                                     \
+        "orv_ucode_template_" #NAME ":\n"                                                 \
+        ".quad 0, 0, 0\n"                                                                 \
+        ".long 1, 0x10000000 + (orv_ucode_type_" #NAME " - orv_ucode_types_first) / 72\n" \
+        FIELDS                                                                            \
+        "orv_ucode_template_" #NAME "_end:\n"                                             \
+        ".subsection 6\n"                                                                 \
+        ".balign 8\n"                                                                     \
+        ".globl orv_ucode_type_" #NAME "\n"                                               \
+        "orv_ucode_type_" #NAME ":\n"                                                     \
+        ".quad 0, 0, 0, 0, 0, 0\n" /* first, last, live list, free list */               \
+        ".long 0, " #STRING_FIELDS "\n" /* pooled instances, string fields */            \
+        ".quad orv_ucode_template_" #NAME "\n"                                            \
+        ".long orv_ucode_template_" #NAME "_end - orv_ucode_template_" #NAME ", 0\n"       \
+        ".popsection\n");                                                                 \
+    extern "C" orv::TypeDescriptor orv_ucode_type_##NAME;                                 \
+    extern "C" orv::TypeTable orv_ucode_types;                                            \
+    inline const std::int32_t NAME = static_cast<std::int32_t>(&orv_ucode_type_##NAME - orv_ucode_types.types);
+
+// DATA blocks. ORV_DATA_BLOCK(NAME, ITEMS), in the file that holds ORV_PROGRAM_IMAGE, declares a
+// block of the image's DATA table (blocks take their indices in the order they are declared);
+// ITEMS is a sequence of ORV_DATA_INT, ORV_DATA_DOUBLE and ORV_DATA_TEXT, laid out without
+// padding (host/data_blocks.h), and the block's item count is counted from them. `NAME` becomes
+// the block's index, as tzRestore takes it.
+#define ORV_DATA_INT(VALUE) ".long 1, " #VALUE "\n.set orv_ucode_data_items, orv_ucode_data_items + 1\n"
+#define ORV_DATA_DOUBLE(VALUE) ".long 2\n.double " #VALUE "\n.set orv_ucode_data_items, orv_ucode_data_items + 1\n"
+#define ORV_DATA_TEXT(TEXT) \
+    ".long 3, 9f - 8f\n8: .asciz " #TEXT "\n9:\n.set orv_ucode_data_items, orv_ucode_data_items + 1\n"
+
+#define ORV_DATA_BLOCK(NAME, ITEMS)                                                       \
+    asm(".pushsection .ucode,\"aw\",@progbits\n"                                         \
+        ".subsection 4\n"                                                                 \
+        ".set orv_ucode_data_items, 0\n"                                                  \
+        "orv_ucode_items_" #NAME ":\n"                                                    \
+        ITEMS                                                                             \
+        ".subsection 9\n"                                                                 \
+        ".balign 8\n"                                                                     \
+        ".globl orv_ucode_block_" #NAME "\n"                                              \
+        "orv_ucode_block_" #NAME ":\n"                                                    \
+        ".long 0, 0, orv_ucode_data_items, 0\n" /* cursor, items read, items */          \
+        ".quad orv_ucode_items_" #NAME "\n"                                               \
+        ".long 0, 0\n"                                                                    \
+        ".popsection\n");                                                                 \
+    extern "C" orv::DataBlockRecord orv_ucode_block_##NAME;                               \
+    extern "C" orv::DataTable orv_ucode_data;                                             \
+    inline const std::int32_t NAME = static_cast<std::int32_t>(&orv_ucode_block_##NAME - orv_ucode_data.blocks);
 
 #define ORV_PROGRAM_MAIN extern "C" void orv_program_main()

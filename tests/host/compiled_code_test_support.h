@@ -1,0 +1,54 @@
+#pragma once
+// What the array, user-type and DATA tests share: a program's constant empty string, bound as the
+// program's, and a fixture that ends every test with the shutdown of compiled-code objects (which
+// must leave no string behind) and unbinds the program.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "host/program_image.h"
+#include "host/string_object.h"
+#include "tests/host/string_test_support.h"
+
+namespace orv::test {
+
+// A constant empty string laid out as the image lays out its own.
+struct ConstantEmptyString {
+    ConstantEmptyString() {
+        body.chars = chars;
+        body.refCount = 1;
+        body.capacity = 1;
+        object.tag = HandleType::TzStrObj;
+        object.self = reinterpret_cast<std::uintptr_t>(&object);
+        object.body = &body;
+        object.refCount = 1;
+        object.lendNode.owner = &object;
+    }
+    char chars[1] = {0};
+    StringBody body{};
+    StringObject object{};
+};
+
+class CompiledCodeTest : public StringStateTest {
+ protected:
+    void SetUp() override {
+        StringStateTest::SetUp();
+        program_.emptyString = &empty_.object;
+        SetBoundProgram(program_);
+    }
+    void TearDown() override {
+        StringStateTest::TearDown();
+        SetBoundProgram(BoundProgram{});
+    }
+    // Binds the program again after a test changed program_.
+    void Rebind() { SetBoundProgram(program_); }
+
+    StringObject* Empty() { return &empty_.object; }
+    std::int32_t EmptyHolders() const { return empty_.object.refCount - 1; }
+
+    BoundProgram program_;
+    ConstantEmptyString empty_;
+};
+
+}  // namespace orv::test
