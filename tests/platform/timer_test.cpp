@@ -171,8 +171,8 @@ TEST_F(TimerTest, WaitingGetMessageWakesWhenTheTestClockMakesATimerDue) {
 
 TEST_F(TimerTest, RealClockTimerWakesAWaitingGetMessage) {
     platform::UseRealClock();
+    DWORD before = platform::GetTickMs();  // read before the timer starts, so a slow start cannot shorten the wait seen
     SetTimer(hwnd_, 1, 15, nullptr);
-    DWORD before = platform::GetTickMs();
     MSG msg{};
     ASSERT_EQ(GetMessage(&msg, nullptr, 0, 0), 1);
     EXPECT_EQ(msg.message, WM_TIMER);
