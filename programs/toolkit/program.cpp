@@ -21,6 +21,16 @@ void At(const char* sourceFile, std::uint32_t line) {
 
 StringObject& EmptyString() { return orv_ucode_empty_string; }
 
+StringObject* NewStringVariable() {
+    StringObject* variable = &EmptyString();
+    ++variable->refCount;
+    return variable;
+}
+
+void DropStringVariable(StringObject* variable) {
+    if (--variable->refCount == 0) Commands().tzKillStr(Str(*variable));
+}
+
 void SetErrorText(const char* text) { orv_program_image.errorText = reinterpret_cast<std::uintptr_t>(text); }
 
 }  // namespace orv::program

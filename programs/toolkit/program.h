@@ -46,6 +46,13 @@ inline std::uintptr_t Str(const StringObject& string) { return reinterpret_cast<
 // The image's constant empty string object.
 StringObject& EmptyString();
 
+// A new string variable: it holds the program's empty string and counts as one of its holders, as
+// compiled code's variables do.
+StringObject* NewStringVariable();
+
+// Gives back a string variable's count; the last holder releases the string.
+void DropStringVariable(StringObject* variable);
+
 }  // namespace orv::program
 
 // A string constant as the runtime lays out its string objects (host/string_object.h): the

@@ -34,10 +34,6 @@ std::uintptr_t Next(std::uintptr_t item) {
     return next ? reinterpret_cast<std::uintptr_t>(next->owner) : 0;
 }
 
-void DropVariable(StringObject* variable) {
-    if (--variable->refCount == 0) orv::program::Commands().tzKillStr(Str(*variable));
-}
-
 }  // namespace
 
 ORV_PROGRAM_MAIN {
@@ -94,7 +90,7 @@ ORV_PROGRAM_MAIN {
     // Delete First Item (through a variable, which steps back to nothing), Dim totals#(0)
     At("stock.tsl", 7);
     std::uintptr_t first = orv_ucode_type_kItem.firstLiveFields;
-    DropVariable(Fields(first).name);
+    orv::program::DropStringVariable(Fields(first).name);
     cmd.tzKillType(&first, 1);
     cmd.tzKillArr(&totals);
     std::snprintf(text, sizeof text, "first %s, variables %s", Fields(orv_ucode_type_kItem.firstLiveFields).name->body->chars,

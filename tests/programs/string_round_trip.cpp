@@ -16,13 +16,6 @@ using orv::StringObject;
 using orv::program::At;
 using orv::program::Str;
 
-// A variable takes the program's empty string and counts as its holder, as compiled code does.
-StringObject* NewVariable() {
-    StringObject* variable = &orv::program::EmptyString();
-    ++variable->refCount;
-    return variable;
-}
-
 // What a command with a text result does with the text cell it is given: it stores a block of the
 // engine heap holding its text.
 void StoreTextResult(char** cell, const char* text) {
@@ -33,11 +26,6 @@ void StoreTextResult(char** cell, const char* text) {
     *cell = block;
 }
 
-// Gives back a variable's count; the last holder releases the string.
-void DropVariable(StringObject* variable) {
-    if (--variable->refCount == 0) orv::program::Commands().tzKillStr(Str(*variable));
-}
-
 }  // namespace
 
 ORV_PROGRAM_MAIN {
@@ -45,7 +33,7 @@ ORV_PROGRAM_MAIN {
     const char* caption = reinterpret_cast<const char*>(kCaption.body->chars);
 
     // name$ = GetEngineVersion()
-    StringObject* name = NewVariable();
+    StringObject* name = orv::program::NewStringVariable();
     At("strings.tsl", 1);
     auto cell = reinterpret_cast<char**>(cmd.tzStrToStrRefStrict(&name));
     cmd.GetEngineVersion(cell);
@@ -57,7 +45,7 @@ ORV_PROGRAM_MAIN {
     std::uintptr_t joined = cmd.tzAddStr(Str(kGreeting), Str(kSeparator));
     joined = cmd.tzAddStr(joined, Str(*name));
     joined = cmd.tzAddStrStrict(joined, "!");
-    StringObject* message = NewVariable();
+    StringObject* message = orv::program::NewStringVariable();
     cmd.tzAssignStr(&message, joined);
 
     // Notice message$
@@ -78,6 +66,6 @@ ORV_PROGRAM_MAIN {
     cmd.Notice(reinterpret_cast<const char*>(cmd.tzIntToStrStrict(count + 1)), 1, 2, 0, caption);
     cmd.tzStrTmpClean(0, 1);
 
-    DropVariable(message);
-    DropVariable(name);
+    orv::program::DropStringVariable(message);
+    orv::program::DropStringVariable(name);
 }

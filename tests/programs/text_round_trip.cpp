@@ -12,17 +12,6 @@ using orv::StringObject;
 using orv::program::At;
 using orv::program::Str;
 
-// A variable takes the program's empty string and counts as its holder, as compiled code does.
-StringObject* NewVariable() {
-    StringObject* variable = &orv::program::EmptyString();
-    ++variable->refCount;
-    return variable;
-}
-
-void DropVariable(StringObject* variable) {
-    if (--variable->refCount == 0) orv::program::Commands().tzKillStr(Str(*variable));
-}
-
 char** Cell(StringObject*& variable) {
     return reinterpret_cast<char**>(orv::program::Commands().tzStrToStrRefStrict(&variable));
 }
@@ -38,19 +27,19 @@ ORV_PROGRAM_MAIN {
     const char* caption = reinterpret_cast<const char*>(kCaption.body->chars);
 
     // name$ = Upper("tessalin")
-    StringObject* name = NewVariable();
+    StringObject* name = orv::program::NewStringVariable();
     At("text.tsl", 1);
     cmd.Upper(Cell(name), View(kName));
     cmd.tzStrTmpClean(1, 1);
 
     // line$ = Replace(name$, "SS", "-", 0)
-    StringObject* line = NewVariable();
+    StringObject* line = orv::program::NewStringVariable();
     At("text.tsl", 2);
     cmd.Replace(Cell(line), View(*name), "SS", "-", 0);
     cmd.tzStrTmpClean(1, 1);
 
     // SetRandSeed 1 : hex$ = HexInt(Rand(0, 99))
-    StringObject* hex = NewVariable();
+    StringObject* hex = orv::program::NewStringVariable();
     At("text.tsl", 3);
     cmd.SetRandSeed(1);
     cmd.HexInt(Cell(hex), cmd.Rand(0, 99));
@@ -72,7 +61,7 @@ ORV_PROGRAM_MAIN {
     cmd.Notice(reinterpret_cast<const char*>(cmd.tzIntToStrStrict(cmd.Len(View(*name)))), 1, 2, 0, caption);
     cmd.tzStrTmpClean(0, 2);
 
-    DropVariable(hex);
-    DropVariable(line);
-    DropVariable(name);
+    orv::program::DropStringVariable(hex);
+    orv::program::DropStringVariable(line);
+    orv::program::DropStringVariable(name);
 }

@@ -25,6 +25,7 @@
 #include "services/files/file_object.h"
 #include "services/files/standard_file_functions.h"
 #include "tests/support/bound_table.h"
+#include "tests/support/disk_files.h"
 
 namespace orv {
 namespace {
@@ -33,21 +34,9 @@ namespace fs = std::filesystem;
 
 constexpr EntryWord kQuietProbes = 4;
 
-std::string Bytes(std::initializer_list<int> values) {
-    std::string text;
-    for (int v : values) text.push_back(static_cast<char>(v));
-    return text;
-}
-
-std::string ReadDisk(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteDisk(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using test::Bytes;
+using test::ReadDisk;
+using test::WriteDisk;
 
 class FileCommands : public ::testing::Test {
  protected:

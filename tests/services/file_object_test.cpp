@@ -19,27 +19,16 @@
 #include "platform/files/streams.h"
 #include "services/files/file_object.h"
 #include "services/files/standard_file_functions.h"
+#include "tests/support/disk_files.h"
 
 namespace orv {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Bytes(std::initializer_list<int> values) {
-    std::string text;
-    for (int v : values) text.push_back(static_cast<char>(v));
-    return text;
-}
-
-std::string ReadDisk(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteDisk(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using test::Bytes;
+using test::ReadDisk;
+using test::WriteDisk;
 
 std::string Read(FileObject* file, std::size_t count) {
     std::string text(count, '\0');
