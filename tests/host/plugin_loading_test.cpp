@@ -26,6 +26,7 @@
 #include "host/plugins.h"
 #include "host/subsystems.h"
 #include "orrivane/client_commands.h"
+#include "tests/support/command_lock_holder.h"
 
 namespace orv {
 namespace {
@@ -304,19 +305,7 @@ TEST(PluginLoadingDeathTest, ASlotPastTheRuntimesCommandsEndsTheProgramWithTheMi
             auto boundCell = Export<std::uintptr_t (*)(int)>(plugin, "BoundCell");
             if (boundCell(2195) != reinterpret_cast<std::uintptr_t>(&ReportMissingCommand)) std::exit(5);
             auto callPastTheRuntime = Export<void (*)()>(plugin, "CallPastTheRuntime");
-            std::atomic<bool> holding{false};
-            std::atomic<bool> calling{false};
-            std::thread holder([&] {
-                EnterCommandLock();
-                holding = true;
-                while (!calling) std::this_thread::yield();
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                std::fprintf(stderr, "running command returned\n");
-                LeaveCommandLock();
-            });
-            holder.detach();
-            while (!holding) std::this_thread::yield();
-            calling = true;
+            test::HoldCommandLockOnAnotherThreadBriefly();
             callPastTheRuntime();
             std::exit(3);
         },

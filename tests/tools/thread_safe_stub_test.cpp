@@ -18,6 +18,7 @@
 #include "host/object_header.h"
 #include "orrivane/client_commands.h"
 #include "tests/support/bound_table.h"
+#include "tests/support/command_lock_holder.h"
 
 namespace orv {
 namespace {
@@ -130,19 +131,7 @@ TEST(ThreadSafeStubs, AnUnbuiltCommandWaitsForTheRunningCommandBeforeItEnds) {
     EXPECT_EXIT(
         {
             BoundTable bound(8);
-            std::atomic<bool> holding{false};
-            std::atomic<bool> calling{false};
-            std::thread holder([&] {
-                EnterCommandLock();
-                holding = true;
-                while (!calling) std::this_thread::yield();
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                std::fprintf(stderr, "running command returned\n");
-                LeaveCommandLock();
-            });
-            holder.detach();
-            while (!holding) std::this_thread::yield();
-            calling = true;
+            test::HoldCommandLockOnAnotherThreadBriefly();
             reinterpret_cast<void (*)()>(bound.table[13])();
             std::exit(3);
         },
