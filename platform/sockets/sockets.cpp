@@ -156,7 +156,7 @@ IoResult ReceiveFrom(int socket, void* buffer, std::size_t size, SocketAddress& 
         const ssize_t count =
             ::recvfrom(socket, buffer, size, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &length);
         if (count >= 0) sender = FromSockaddr(from);
-        if (count >= 0 || errno != EINTR) return FromCount(count);
+        if (count >= 0 || (errno != EINTR && errno != ECONNREFUSED)) return FromCount(count);
     }
 }
 
@@ -187,7 +187,7 @@ IoResult SendDatagram(int socket, const void* data, std::size_t size, SocketAddr
         const ssize_t count = ::sendto(socket, data, size, MSG_DONTWAIT | MSG_NOSIGNAL,
                                        reinterpret_cast<const sockaddr*>(&to), sizeof to);
         if (count >= 0) return {IoStatus::Done, static_cast<std::size_t>(count), 0};
-        if (errno == EINTR) continue;
+        if (errno == EINTR || errno == ECONNREFUSED) continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK) return {IoStatus::Failed, 0, errno};
         const int ready = WaitFor(socket, POLLOUT, deadline);
         if (ready == 0) return {IoStatus::TimedOut, 0, ETIMEDOUT};

@@ -64,6 +64,10 @@ struct IoResult {
 };
 
 // Takes what is waiting, up to `size` bytes, without waiting. ReceiveFrom also gives the sender.
+//
+// A datagram socket connected to a peer hears, on its next send or receive, of an earlier datagram
+// that found no listener at the peer. Datagrams have no connection to lose, so ReceiveFrom and
+// SendDatagram drop that notice and go on with the call.
 IoResult Receive(int socket, void* buffer, std::size_t size);
 IoResult ReceiveFrom(int socket, void* buffer, std::size_t size, SocketAddress& sender);
 

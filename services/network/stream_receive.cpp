@@ -1,6 +1,5 @@
 // The receive side: polling a stream's socket into its receive bank, and consuming unread bytes.
 #include <algorithm>
-#include <cerrno>
 
 #include "services/network/stream_io.h"
 
@@ -54,9 +53,6 @@ void ReceiveUdp(StreamObject& stream) {
     platform::SocketAddress sender;
     const platform::IoResult got = platform::ReceiveFrom(stream.socket, g_scratch, kStreamPieceSize, sender);
     if (got.status == platform::IoStatus::WouldBlock) return;
-    // A stream connected to its peer hears of a datagram it sent there that found no listener; that
-    // notice is no datagram and no reason to close.
-    if (got.status == platform::IoStatus::Failed && got.error == ECONNREFUSED) return;
     if (got.status != platform::IoStatus::Done || got.bytes == 0) {
         CloseStreamSocket(stream);
         return;

@@ -108,8 +108,13 @@ TEST_F(UdpStreams, OpenedStreamSurvivesAPeerThatIsNotListeningYet) {
     }
     const std::uintptr_t s = cmd.OpenUDPStream("127.0.0.1", port, 0);
     ASSERT_NE(s, 0u);
-    cmd.WriteStreamInt(s, 1);
-    cmd.UpdateStream(s);  // sends; on loopback the refusal is back before the send returns
+    // The refusal of one datagram is heard by the next send, and by the next receive.
+    for (int i = 0; i < 2; ++i) {
+        cmd.WriteStreamInt(s, i);
+        cmd.FlushStream2(s, 0, 0);
+    }
+    cmd.WriteStreamInt(s, 2);
+    cmd.UpdateStream(s);
     cmd.UpdateStream(s);
     EXPECT_EQ(cmd.StreamBytesAvail(s), 0);
     EXPECT_EQ(cmd.IsStreamValid(s), 1);
