@@ -98,6 +98,18 @@ TEST_F(UdpStreams, OpenedStreamIgnoresDatagramsFromStrangers) {
     EXPECT_EQ(cmd.StreamBytesAvail(s), 0);
 }
 
+// Without a default peer (address or port 0) an opened stream takes datagrams from any sender, as
+// MakeUDPStream's streams do.
+TEST_F(UdpStreams, OpenedStreamWithoutADefaultPeerHearsAnySender) {
+    const std::uintptr_t s = cmd.OpenUDPStream("127.0.0.1", 0, 0);
+    ASSERT_NE(s, 0u);
+    Fd sender = BoundLoopback(false);
+    SendDatagramTo(sender.get(), static_cast<std::uint16_t>(cmd.GetStreamPort(s)), std::string("hi\0", 3));
+    ASSERT_TRUE(WaitForBytes(s, 3));
+    EXPECT_EQ(ReadString(s), "hi");
+    EXPECT_EQ(cmd.GetUDPMsgPort(s), PortOf(sender.get()));
+}
+
 // A datagram sent to a peer that is not listening yet comes back as a refusal on a stream opened to
 // that peer; the stream stays open and hears the peer once it is there.
 TEST_F(UdpStreams, OpenedStreamSurvivesAPeerThatIsNotListeningYet) {
