@@ -6,7 +6,6 @@ namespace orv {
 
 void InitConsoleState() {}
 void InitInputState() {}
-void InitNetwork() {}
 void InitSoundOutput() {}
 void InitTimers() {}
 void InitJoysticks() {}

@@ -6,10 +6,13 @@
 #include "services/datafiles/data_files.h"
 #include "services/files/directory.h"
 #include "services/files/file_object.h"
+#include "services/network/stream_io.h"
 
 namespace orv {
 
+void RuntimeSubsystems::UpdateAllStreamObjects() { ::orv::UpdateAllStreamObjects(); }
 void RuntimeSubsystems::ShutdownCompiledObjects() { ::orv::ShutdownCompiledObjects(); }
+void RuntimeSubsystems::ShutdownNetwork() { ::orv::ShutdownNetwork(); }
 void RuntimeSubsystems::ShutdownFiles() { ::orv::CloseAllFiles(); }
 void RuntimeSubsystems::ShutdownDirectories() { ::orv::CloseAllDirectories(); }
 void RuntimeSubsystems::ShutdownDataFiles() { ::orv::ShutdownDataFiles(); }

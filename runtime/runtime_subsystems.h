@@ -8,7 +8,9 @@ namespace orv {
 // defaults of EngineSubsystems.
 class RuntimeSubsystems : public EngineSubsystems {
  public:
+    void UpdateAllStreamObjects() override;
     void ShutdownCompiledObjects() override;
+    void ShutdownNetwork() override;
     void ShutdownFiles() override;
     void ShutdownDirectories() override;
     void ShutdownDataFiles() override;

@@ -1,0 +1,113 @@
+// The stream and server commands: opening, polling, queries, the UDP datagram cycle and flushing.
+// Stream and server handles have been checked by the validating entries; a null one does nothing.
+#include "host/command_bare_entries.h"
+#include "services/network/ip_address.h"
+#include "services/network/stream_io.h"
+#include "services/text/text_result.h"
+
+namespace orv {
+namespace {
+
+StreamObject* S(std::uintptr_t handle) { return reinterpret_cast<StreamObject*>(handle); }
+TcpServerObject* Server(std::uintptr_t handle) { return reinterpret_cast<TcpServerObject*>(handle); }
+std::uintptr_t H(const void* record) { return reinterpret_cast<std::uintptr_t>(record); }
+
+void GiveDotted(char** result, std::uint32_t ip) {
+    const std::string text = FormatDottedIp(ip);
+    text::GiveText(result, text.data(), text.size());
+}
+
+}  // namespace
+
+namespace cmd {
+
+std::uintptr_t MakeUDPStream(std::int32_t localPort) { return H(MakeUdpStreamObject(localPort)); }
+
+std::uintptr_t OpenTCPStream(const char* host, std::int32_t remotePort, std::int32_t localPort) {
+    return H(OpenStreamObject(host, remotePort, localPort, true));
+}
+
+std::uintptr_t OpenUDPStream(const char* host, std::int32_t remotePort, std::int32_t localPort) {
+    return H(OpenStreamObject(host, remotePort, localPort, false));
+}
+
+std::uintptr_t OpenTCPStream2(std::int32_t ip, std::int32_t remotePort, std::int32_t localPort) {
+    return H(OpenStreamObject(FormatDottedIp(static_cast<std::uint32_t>(ip)).c_str(), remotePort, localPort, true));
+}
+
+std::uintptr_t OpenUDPStream2(std::int32_t ip, std::int32_t remotePort, std::int32_t localPort) {
+    return H(OpenStreamObject(FormatDottedIp(static_cast<std::uint32_t>(ip)).c_str(), remotePort, localPort, false));
+}
+
+void KillStream(std::uintptr_t stream) { DestroyStreamObject(S(stream)); }
+
+// Valid while the socket is open or unread bytes remain, unless the engine failed the stream.
+std::int32_t IsStreamValid(std::uintptr_t stream) {
+    if (S(stream) == nullptr) return 0;
+    const std::uint32_t unread = CountStreamBytes(*S(stream));
+    if (S(stream)->failed) return 0;
+    return unread > 0 || IsStreamOpen(*S(stream)) ? 1 : 0;
+}
+
+std::int32_t StreamBytesAvail(std::uintptr_t stream) {
+    return S(stream) ? static_cast<std::int32_t>(CountStreamBytes(*S(stream))) : 0;
+}
+
+// A host name that does not resolve flushes to the peer address's own address.
+void FlushStream(std::uintptr_t stream, const char* host, std::int32_t port) {
+    if (S(stream) == nullptr) return;
+    std::uint32_t ip = 0;
+    ResolveHostText(host, ip);  // leaves 0 when the name does not resolve
+    FlushUdpSendQueue(*S(stream), ip, port);
+}
+
+void FlushStream2(std::uintptr_t stream, std::int32_t ip, std::int32_t port) {
+    if (S(stream) != nullptr) FlushUdpSendQueue(*S(stream), static_cast<std::uint32_t>(ip), port);
+}
+
+void UpdateAllStreams() { UpdateAllStreamObjects(); }
+
+void UpdateStream(std::uintptr_t stream) {
+    if (S(stream) != nullptr) UpdateStreamObject(*S(stream));
+}
+
+std::int32_t GetStreamPort(std::uintptr_t stream) { return S(stream) ? S(stream)->port : 0; }
+
+std::int32_t GetStreamRealIP(std::uintptr_t stream) {
+    return S(stream) ? static_cast<std::int32_t>(S(stream)->ip) : 0;
+}
+
+void GetStreamDottedIP(char** result, std::uintptr_t stream) {
+    if (S(stream) != nullptr) GiveDotted(result, S(stream)->ip);
+}
+
+std::int32_t GetUDPMsgPort(std::uintptr_t stream) { return S(stream) ? S(stream)->senderPort : 0; }
+
+std::int32_t GetUDPMsgRealIp(std::uintptr_t stream) {
+    return S(stream) ? static_cast<std::int32_t>(S(stream)->senderIp) : 0;
+}
+
+void GetUDPMsgDottedIP(char** result, std::uintptr_t stream) {
+    if (S(stream) != nullptr) GiveDotted(result, S(stream)->senderIp);
+}
+
+// Discards what is left of the last datagram and takes the next one, if any waits.
+void ClearUDPMsg(std::uintptr_t stream) {
+    StreamObject* s = S(stream);
+    if (s == nullptr || (s->flags & kStreamTcp)) return;
+    ResizeBank(UnreadBank(*s), 0);
+    s->flags |= kStreamUdpReady;
+    UpdateStreamObject(*s);
+}
+
+std::uintptr_t MakeTCPServer(std::int32_t port) { return H(OpenServerObject(port)); }
+
+std::uintptr_t AcceptTCPStream(std::uintptr_t server) {
+    return Server(server) ? H(AcceptStreamObject(*Server(server))) : 0;
+}
+
+// Streams accepted from the server live on.
+void KillTCPServer(std::uintptr_t server) { DestroyServerObject(Server(server)); }
+
+}  // namespace cmd
+}  // namespace orv
