@@ -6,10 +6,12 @@
 #include "services/datafiles/data_files.h"
 #include "services/files/directory.h"
 #include "services/files/file_object.h"
+#include "services/xml/xml_document.h"
 
 namespace orv {
 
 void RuntimeSubsystems::ShutdownCompiledObjects() { ::orv::ShutdownCompiledObjects(); }
+void RuntimeSubsystems::ShutdownXmlDocuments() { ::orv::CloseAllXmlDocuments(); }
 void RuntimeSubsystems::ShutdownFiles() { ::orv::CloseAllFiles(); }
 void RuntimeSubsystems::ShutdownDirectories() { ::orv::CloseAllDirectories(); }
 void RuntimeSubsystems::ShutdownDataFiles() { ::orv::ShutdownDataFiles(); }

@@ -9,6 +9,7 @@ namespace orv {
 class RuntimeSubsystems : public EngineSubsystems {
  public:
     void ShutdownCompiledObjects() override;
+    void ShutdownXmlDocuments() override;
     void ShutdownFiles() override;
     void ShutdownDirectories() override;
     void ShutdownDataFiles() override;
