@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <utility>
 
 #include "platform/files/streams.h"
 
@@ -23,6 +24,31 @@ bool ReadWholeStream(std::FILE* stream, std::string& bytes) {
     char buffer[65536];
     while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, stream)) bytes.append(buffer, got);
     return std::ferror(stream) == 0;
+}
+
+// Parses the whole text into the tree; false when TinyXML reports an error or stops before the end.
+bool ParseXmlText(TiXmlDocument& document, std::string text) {
+    // TinyXML's parser takes a zero-terminated text and would silently end the document at a zero
+    // byte, which XML does not allow anywhere.
+    if (text.find('\0') != std::string::npos) return false;
+    // Line ends become line feeds, as XML reads them: CR LF and a lone CR alike.
+    std::size_t kept = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '\r') {
+            text[kept++] = '\n';
+            if (at + 1 < text.size() && text[at + 1] == '\n') ++at;
+        } else {
+            text[kept++] = text[at];
+        }
+    }
+    text.resize(kept);
+    if (DeepestXmlNesting(text) > kMaxXmlNesting) return false;
+    // TinyXML stops without an error at anything it cannot read at the document level (text after
+    // the root element, say) and drops the rest; such a file is not well-formed and does not load,
+    // so that saving the document again cannot lose what was dropped. Where it stopped is what it
+    // gives back: null or the terminating zero once it read everything.
+    const char* end = document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    return !document.Error() && (end == nullptr || *end == '\0');
 }
 
 }  // namespace
@@ -60,19 +86,17 @@ bool LoadXmlFile(TiXmlDocument& document, const std::string& path) {
     document.Clear();
     std::FILE* stream = platform::OpenStream(path.c_str(), "rb");
     if (stream == nullptr) return false;
-    bool loaded = false;
+    bool parsed = false;
     try {
-        std::string bytes;
-        if (ReadWholeStream(stream, bytes) && DeepestXmlNesting(bytes) <= kMaxXmlNesting) {
-            bytes = std::string();  // TinyXML reads the stream again from its start
-            loaded = document.LoadFile(stream);
-        }
+        std::string text;
+        const bool read = ReadWholeStream(stream, text);
+        parsed = read && ParseXmlText(document, std::move(text));
     } catch (const std::bad_alloc&) {
-        loaded = false;
+        parsed = false;
     }
     platform::CloseStream(stream);
-    if (!loaded) document.Clear();
-    return loaded;
+    if (!parsed) document.Clear();
+    return parsed;
 }
 
 bool SaveXmlFile(const TiXmlDocument& document, const std::string& path) {

@@ -5,9 +5,9 @@
 
 #include <tinyxml.h>
 
-// Loading and saving XML files with TinyXML, safe against the inputs that would bring TinyXML down:
-// its parser descends one level of recursion per element level, so a deep enough nesting overflows
-// the stack, and it sizes its buffer from the stream's end position, which a folder does not have.
+// Loading and saving XML files with TinyXML. A file is read whole through a platform stream and
+// handed to TinyXML's parser only when that is safe: its parser descends one level of recursion per
+// element level, so a deep enough nesting would overflow the stack.
 namespace orv {
 
 // The deepest element nesting a loaded file may have. Far above what documents use, far below what
@@ -21,9 +21,11 @@ inline constexpr std::size_t kMaxXmlNesting = 1000;
 // than the parser would descend.
 std::size_t DeepestXmlNesting(std::string_view text);
 
-// Replaces the tree with the contents of the file at `path` (a normalised path). False, with the
-// tree empty, when the file cannot be opened as a file, nests deeper than kMaxXmlNesting, is not
-// well-formed as TinyXML reads it, or memory runs out.
+// Replaces the tree with the contents of the file at `path` (a normalised path; CR LF and CR line
+// ends read as LF). False, with the tree empty, when the file cannot be opened as a file (a folder
+// cannot), nests deeper than kMaxXmlNesting, holds a zero byte, has anything but white space after
+// the last node TinyXML can read at the document level, makes TinyXML report an error, or memory
+// runs out.
 bool LoadXmlFile(TiXmlDocument& document, const std::string& path);
 
 // Writes the tree to the file at `path`; false when that fails.

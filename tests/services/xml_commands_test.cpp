@@ -286,6 +286,9 @@ TEST_F(XmlCommands, FilesThatCannotBeLoadedYieldNoDocumentAndLeaveNothingOpen) {
         {"attribute.xml", "<a x=\"1></a>"},
         {"bad_comment.xml", "<a><!-- never closed </a>"},
         {"deep.xml", deep},
+        // TinyXML stops at these without an error and would drop what follows.
+        {"text_after_root.xml", "<a>x</a>y<b/>"},
+        {"zero_byte.xml", std::string("<a/>\0<b/>", 9)},
     };
     ASSERT_EQ(XmlDocuments().first, nullptr);
     for (const Case& c : cases) {
@@ -296,6 +299,26 @@ TEST_F(XmlCommands, FilesThatCannotBeLoadedYieldNoDocumentAndLeaveNothingOpen) {
         if (!c.bytes.empty()) {
             EXPECT_EQ(ReadDisk(file), c.bytes) << c.name << " is left as it was";
         }
+    }
+}
+
+TEST_F(XmlCommands, LineEndsAByteOrderMarkAndWhiteSpaceAroundTheNodesDoNotStopALoad) {
+    struct Case {
+        const char* bytes;
+        const char* value;
+    } cases[] = {
+        {"\xEF\xBB\xBF<a v=\"1\"/>", "1"},
+        {"\r\n<a\r\nv=\"2\"\r\n/>\r\n\r\n", "2"},
+        {"<a\rv=\"3\"/>\r", "3"},
+        {"<a v=\"4\"/>\n<!--after-->\n<b/>\t", "4"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = PathOf("lenient.xml");
+        WriteDisk(file, c.bytes);
+        std::uintptr_t doc = cmd.OpenFileXML(file.c_str());
+        ASSERT_NE(doc, 0u) << c.bytes;
+        EXPECT_EQ(Attribute(doc, "v", 0), c.value);
+        cmd.CloseFileXML(doc);
     }
 }
 
