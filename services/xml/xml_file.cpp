@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -20,17 +21,21 @@ bool StartsAt(std::string_view text, std::size_t at, std::string_view what) {
     return text.compare(at, what.size(), what) == 0;
 }
 
-bool ReadWholeStream(std::FILE* stream, std::string& bytes) {
+// Reads the stream to its end. False on a read error, and at the first zero byte: XML allows none
+// anywhere, TinyXML's parser would silently end the document there, and a device that gives endless
+// zeros is not read on.
+bool ReadXmlBytes(std::FILE* stream, std::string& bytes) {
     char buffer[65536];
-    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, stream)) bytes.append(buffer, got);
+    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, stream)) {
+        if (std::memchr(buffer, 0, got) != nullptr) return false;
+        bytes.append(buffer, got);
+    }
     return std::ferror(stream) == 0;
 }
 
-// Parses the whole text into the tree; false when TinyXML reports an error or stops before the end.
+// Parses the whole text (which holds no zero byte) into the tree; false when TinyXML reports an
+// error or stops before the end.
 bool ParseXmlText(TiXmlDocument& document, std::string text) {
-    // TinyXML's parser takes a zero-terminated text and would silently end the document at a zero
-    // byte, which XML does not allow anywhere.
-    if (text.find('\0') != std::string::npos) return false;
     // Line ends become line feeds, as XML reads them: CR LF and a lone CR alike.
     std::size_t kept = 0;
     for (std::size_t at = 0; at < text.size(); ++at) {
@@ -89,7 +94,7 @@ bool LoadXmlFile(TiXmlDocument& document, const std::string& path) {
     bool parsed = false;
     try {
         std::string text;
-        const bool read = ReadWholeStream(stream, text);
+        const bool read = ReadXmlBytes(stream, text);
         parsed = read && ParseXmlText(document, std::move(text));
     } catch (const std::bad_alloc&) {
         parsed = false;

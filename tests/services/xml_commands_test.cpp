@@ -300,6 +300,8 @@ TEST_F(XmlCommands, FilesThatCannotBeLoadedYieldNoDocumentAndLeaveNothingOpen) {
             EXPECT_EQ(ReadDisk(file), c.bytes) << c.name << " is left as it was";
         }
     }
+    EXPECT_EQ(cmd.OpenFileXML("/dev/zero"), 0u) << "endless zero bytes are not read on";
+    EXPECT_EQ(XmlDocuments().first, nullptr);
 }
 
 TEST_F(XmlCommands, LineEndsAByteOrderMarkAndWhiteSpaceAroundTheNodesDoNotStopALoad) {
