@@ -272,8 +272,21 @@ TEST_F(XmlCommands, CommentsAndTextsTakeNoAttributesAndNoChildren) {
 TEST_F(XmlCommands, FilesThatCannotBeLoadedYieldNoDocumentAndLeaveNothingOpen) {
     fs::create_directories(folder_ / "folder.xml");
     std::string deep;  // deep enough to overflow the stack of a parser that had no limit
-    for (int i = 0; i < 100000; ++i) deep += "<a>";
-    for (int i = 0; i < 100000; ++i) deep += "</a>";
+    std::string hiddenEnds;
+    for (int i = 0; i < 100000; ++i) {
+        deep += "<a>";
+        hiddenEnds += "<a><?xml version=\"></a>\"?>";
+    }
+    for (int i = 0; i < 100000; ++i) {
+        deep += "</a>";
+        hiddenEnds += "</a>";
+    }
+    std::string hiddenStarts;
+    for (int i = 0; i < 1000; ++i) {
+        hiddenStarts += "<1 \"";
+        for (int j = 0; j < 100; ++j) hiddenStarts += "<a>";
+        hiddenStarts += "\">";
+    }
     struct Case {
         const char* name;
         std::string bytes;  // not written when empty
@@ -289,6 +302,13 @@ TEST_F(XmlCommands, FilesThatCannotBeLoadedYieldNoDocumentAndLeaveNothingOpen) {
         // TinyXML stops at these without an error and would drop what follows.
         {"text_after_root.xml", "<a>x</a>y<b/>"},
         {"zero_byte.xml", std::string("<a/>\0<b/>", 9)},
+        {"bad_declaration.xml", "<?xml version <a>data</a>"},
+        // TinyXML would keep an empty declaration for the instruction.
+        {"stylesheet.xml", "<?xml version=\"1.0\"?>\n<?xml-stylesheet href=\"a.xsl\"?>\n<a/>"},
+        // Declarations inside elements whose quoted values hide end tags from a nesting count.
+        {"hidden_ends.xml", hiddenEnds},
+        // Markup that TinyXML ends at its first ">", with quotes that would hide start tags.
+        {"hidden_starts.xml", hiddenStarts},
     };
     ASSERT_EQ(XmlDocuments().first, nullptr);
     for (const Case& c : cases) {
@@ -304,7 +324,7 @@ TEST_F(XmlCommands, FilesThatCannotBeLoadedYieldNoDocumentAndLeaveNothingOpen) {
     EXPECT_EQ(XmlDocuments().first, nullptr);
 }
 
-TEST_F(XmlCommands, LineEndsAByteOrderMarkAndWhiteSpaceAroundTheNodesDoNotStopALoad) {
+TEST_F(XmlCommands, LineEndsAByteOrderMarkWhiteSpaceAndAPlainDeclarationDoNotStopALoad) {
     struct Case {
         const char* bytes;
         const char* value;
@@ -313,6 +333,8 @@ TEST_F(XmlCommands, LineEndsAByteOrderMarkAndWhiteSpaceAroundTheNodesDoNotStopAL
         {"\r\n<a\r\nv=\"2\"\r\n/>\r\n\r\n", "2"},
         {"<a\rv=\"3\"/>\r", "3"},
         {"<a v=\"4\"/>\n<!--after-->\n<b/>\t", "4"},
+        {"\xEF\xBB\xBF\n<?xml version='1.0' encoding=\"UTF-8\" standalone=\"yes\" ?>\n<a v=\"5\"/>", "5"},
+        {"<a v=\"6\"><![CDATA[<?xml-stylesheet?>]]><!-- <?XML ?> --></a>", "6"},
     };
     for (const Case& c : cases) {
         const std::string file = PathOf("lenient.xml");
@@ -353,12 +375,17 @@ TEST(XmlNesting, CountsStartTagsAndPassesOverMarkupThatOpensNoElement) {
         {"<a><![CDATA[<b><c>]]></a>", 1},
         {"<a x=\"/>\" y='<b>'><b/></a>", 2},
         {"<a x=\"a/\"><b></b></a>", 2},
-        {"<a><b><c>", 3},            // never closed
+        {"<a>< b><1><-><_/><\xC3\xA9/>", 2},  // "<" and no letter: no start tag
+        {"<a><b><c>", 3},                           // never closed
         {"</a></a><a><b/></a>", 2},  // stray end tags close nothing
         {"<a x=\"never closed", 1},
         {"<!-- never closed <a><b>", 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(DeepestXmlNesting(c.text), c.depth) << c.text;
+    for (const Case& c : cases) {
+        const XmlTextShape shape = ScanXmlText(c.text);
+        EXPECT_EQ(shape.deepestNesting, c.depth) << c.text;
+        EXPECT_FALSE(shape.unreadableDeclaration) << c.text;
+    }
 }
 
 TEST_F(XmlCommands, PathsAreMadeAbsoluteAndASaveThatFailsChangesNothing) {
