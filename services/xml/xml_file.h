@@ -1,9 +1,10 @@
 #pragma once
 #include <cstddef>
 #include <string>
-#include <string_view>
 
 #include <tinyxml.h>
+
+#include "services/xml/xml_text_shape.h"
 
 // Loading and saving XML files with TinyXML. A file is read whole through a platform stream, and its
 // text is handed to TinyXML's parser only after a pass over it has shown that the parser will read
@@ -13,34 +14,19 @@
 // - the parser takes every "<?xml" markup, in any case, for the XML declaration and keeps only its
 //   version, encoding and standalone settings: it would drop a processing instruction such as
 //   "<?xml-stylesheet ...?>", end the document without an error at a declaration it cannot read,
-//   and pass over quoted "</" and ">" inside a declaration, which would throw the nesting count off.
+//   and pass over quoted "</" and ">" inside a declaration, which would throw the nesting count off;
+// - the parser drops a "&" that starts no reference it knows.
 namespace orv {
 
 // The deepest element nesting a loaded file may have. Far above what documents use, far below what
 // the parser's recursion can take on any thread's stack (it needs some hundred bytes per level).
 inline constexpr std::size_t kMaxXmlNesting = 1000;
 
-// What the pass over a text finds.
-struct XmlTextShape {
-    // How deep the elements nest, as the parser would descend: every start tag ("<" and a letter,
-    // "_" or a byte from 127 on) opens a level, every end tag and every empty-element tag closes
-    // one; comments, CDATA sections, processing instructions, "<!" and other markup open none, and
-    // quoted attribute values of start tags are passed over. Every start tag counts even when the
-    // text is not well-formed, so this is never less than the parser would descend.
-    std::size_t deepestNesting = 0;
-    // Whether the text holds "<?xml" markup (in any case) other than one declaration at its start
-    // (after a byte-order mark and white space) in the plain XML form: "<?xml", then version,
-    // encoding and standalone settings whose quoted values are letters, digits, ".", "_" and "-",
-    // then "?>". The pass stops at such markup.
-    bool unreadableDeclaration = false;
-};
-XmlTextShape ScanXmlText(std::string_view text);
-
 // Replaces the tree with the contents of the file at `path` (a normalised path; CR LF and CR line
 // ends read as LF). False, with the tree empty, when the file cannot be opened as a file (a folder
-// cannot), holds a zero byte, nests deeper than kMaxXmlNesting, has an unreadable declaration, has
-// anything but white space after the last node TinyXML can read at the document level, makes
-// TinyXML report an error, or memory runs out.
+// cannot), holds a zero byte, nests deeper than kMaxXmlNesting, has an unreadable declaration or a
+// broken reference, has anything but white space after the last node TinyXML can read at the
+// document level, makes TinyXML report an error, or memory runs out.
 bool LoadXmlFile(TiXmlDocument& document, const std::string& path);
 
 // Writes the tree to the file at `path`; false when that fails.

@@ -12,6 +12,7 @@
 #include "orrivane/client_commands.h"
 #include "services/xml/xml_document.h"
 #include "services/xml/xml_file.h"
+#include "services/xml/xml_text_shape.h"
 #include "tests/support/bound_table.h"
 #include "tests/support/disk_files.h"
 
@@ -309,12 +310,22 @@ TEST_F(XmlCommands, FilesThatCannotBeLoadedYieldNoDocumentAndLeaveNothingOpen) {
         {"hidden_ends.xml", hiddenEnds},
         // Markup that TinyXML ends at its first ">", with quotes that would hide start tags.
         {"hidden_starts.xml", hiddenStarts},
+        // "&" that starts no reference TinyXML reads, which it would drop.
+        {"bare_ampersand.xml", "<a>Tom & Jerry</a>"},
+        {"unknown_entity.xml", "<a x=\"&nbsp;\"/>"},
+        {"zero_character.xml", "<a>&#0;</a>"},
+        {"beyond_unicode.xml", "<a>&#x110000;</a>"},
+        {"no_digits.xml", "<a>&#x;</a>"},
+        {"wide_undeclared.xml", "<a>&#256;</a>"},  // not read as UTF-8: one byte per reference
+        {"wide_latin.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>&#x20AC;</a>"},
     };
     ASSERT_EQ(XmlDocuments().first, nullptr);
     for (const Case& c : cases) {
         const std::string file = PathOf(c.name);
         if (!c.bytes.empty()) WriteDisk(file, c.bytes);
-        EXPECT_EQ(cmd.OpenFileXML(file.c_str()), 0u) << c.name;
+        const std::uintptr_t doc = cmd.OpenFileXML(file.c_str());
+        EXPECT_EQ(doc, 0u) << c.name;
+        cmd.CloseFileXML(doc);  // when the load wrongly succeeded, so that the next case starts clean
         EXPECT_EQ(XmlDocuments().first, nullptr) << c.name;
         if (!c.bytes.empty()) {
             EXPECT_EQ(ReadDisk(file), c.bytes) << c.name << " is left as it was";
@@ -334,7 +345,9 @@ TEST_F(XmlCommands, LineEndsAByteOrderMarkWhiteSpaceAndAPlainDeclarationDoNotSto
         {"<a\rv=\"3\"/>\r", "3"},
         {"<a v=\"4\"/>\n<!--after-->\n<b/>\t", "4"},
         {"\xEF\xBB\xBF\n<?xml version='1.0' encoding=\"UTF-8\" standalone=\"yes\" ?>\n<a v=\"5\"/>", "5"},
-        {"<a v=\"6\"><![CDATA[<?xml-stylesheet?>]]><!-- <?XML ?> --></a>", "6"},
+        {"<a v=\"6\"><![CDATA[<?xml-stylesheet?> & ]]><!-- <?XML ?> & --></a>", "6"},
+        {"<a v=\"&lt;7&gt;&#x26;&#38;&quot;&apos;&amp;&#xFF;\"/>", "<7>&&\"'&\xFF"},
+        {"<?xml version=\"1.0\"?><a v=\"&#x10FFFF;&#233;\"/>", "\xF4\x8F\xBF\xBF\xC3\xA9"},
     };
     for (const Case& c : cases) {
         const std::string file = PathOf("lenient.xml");
