@@ -6,17 +6,21 @@
 // The node an element command works on is the handle's target or, for a 0 handle, the document's
 // root element (its first element at the document level). Attributes and children belong to
 // elements: attribute commands on a comment or a text do nothing, and nothing is added under one,
-// since TinyXML would write neither to the file.
+// since TinyXML would write neither to the file. Nothing is added either that would not read back
+// from the saved file, which would then not load at all: an element or attribute whose name breaks
+// TinyXML's name rules, or a comment holding "-->".
 
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "host/command_bare_entries.h"
 #include "host/path_helpers.h"
 #include "services/text/text_result.h"
 #include "services/xml/xml_document.h"
 #include "services/xml/xml_file.h"
+#include "services/xml/xml_names.h"
 
 namespace orv {
 namespace {
@@ -118,7 +122,8 @@ void AddCommentXML(std::uintptr_t document, const char* text, std::uintptr_t par
     TiXmlNode* under = Parent(D(document), parent);
     XmlDocumentObject* holder = XmlDocumentHolding(under);
     XmlElementRecord* record = NewXmlElementRecord(holder != nullptr ? holder : D(document));
-    if (record == nullptr || !TakesChildren(under)) return;
+    const std::string_view comment = text::TextOrEmpty(text);
+    if (record == nullptr || !TakesChildren(under) || comment.find("-->") != std::string_view::npos) return;
     try {
         record->comment = under->LinkEndChild(new TiXmlComment(text::TextOrEmpty(text)));
     } catch (const std::bad_alloc&) {
@@ -130,7 +135,7 @@ std::uintptr_t AddElementXML(std::uintptr_t document, const char* name, const ch
     TiXmlNode* under = Parent(D(document), parent);
     XmlDocumentObject* holder = XmlDocumentHolding(under);
     XmlElementRecord* record = NewXmlElementRecord(holder != nullptr ? holder : D(document));
-    if (record == nullptr || !TakesChildren(under)) return 0;
+    if (record == nullptr || !TakesChildren(under) || !IsReadableXmlName(text::TextOrEmpty(name))) return 0;
     TiXmlElement* element = nullptr;
     try {
         element = new TiXmlElement(text::TextOrEmpty(name));
@@ -147,7 +152,7 @@ std::uintptr_t AddElementXML(std::uintptr_t document, const char* name, const ch
 }
 
 void AddAttributeXML(std::uintptr_t document, const char* name, const char* value, std::uintptr_t element) {
-    if (document == 0) return;
+    if (document == 0 || !IsReadableXmlName(text::TextOrEmpty(name))) return;
     if (TiXmlElement* target = TargetElement(D(document), element)) {
         try {
             target->SetAttribute(text::TextOrEmpty(name), text::TextOrEmpty(value));

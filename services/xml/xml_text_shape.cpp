@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdint>
 
+#include "services/xml/xml_names.h"
+
 namespace orv {
 namespace {
 
@@ -49,11 +51,9 @@ bool StartsWithXmlMarkup(std::string_view text, std::size_t at) {
     return true;
 }
 
-// Whether the "<" at `at` starts an element for TinyXML: a letter, "_" or any byte from 127 on follows.
+// Whether the "<" at `at` starts an element for TinyXML: the start of a name follows.
 bool StartsElement(std::string_view text, std::size_t at) {
-    if (at + 1 >= text.size()) return false;
-    const auto next = static_cast<unsigned char>(text[at + 1]);
-    return next >= 127 || std::isalpha(next) != 0 || next == '_';
+    return at + 1 < text.size() && IsXmlNameStart(static_cast<unsigned char>(text[at + 1]));
 }
 
 // Whether the number of a character reference ("65" of "&#65;", "41" of "&#x41;") names a

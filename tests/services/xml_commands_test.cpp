@@ -270,6 +270,32 @@ TEST_F(XmlCommands, CommentsAndTextsTakeNoAttributesAndNoChildren) {
     EXPECT_EQ(Value(doc, root), "words");
 }
 
+TEST_F(XmlCommands, NamesAndCommentsThatWouldNotReadBackAreNotAddedSoTheSavedFileLoads) {
+    std::uintptr_t doc = cmd.MakeFileXML();
+    std::uintptr_t root = cmd.AddElementXML(doc, "root", "", 0);
+    for (const char* name : {"", "a b", "1a", "-a", "a<b", "a/b", "a>b", "a=b", "a&b"}) {
+        EXPECT_EQ(cmd.AddElementXML(doc, name, "text", root), 0u) << name;
+        cmd.AddAttributeXML(doc, name, "value", root);
+        EXPECT_EQ(FirstAttribute(doc, root), "") << name;
+    }
+    cmd.AddCommentXML(doc, "a-->b", root);
+    EXPECT_EQ(cmd.GetElementCountXML(doc, root), 0);
+
+    const char* names[] = {"a", "_x", "ns:item-1.2", "\xC3\xA9t\xC3\xA9"};
+    for (const char* name : names) {
+        cmd.AddAttributeXML(doc, name, name, cmd.AddElementXML(doc, name, "", root));
+    }
+    cmd.AddCommentXML(doc, "a--b-", root);
+    const std::string file = PathOf("names.xml");
+    cmd.SaveFileXML(doc, file.c_str());
+
+    std::uintptr_t loaded = cmd.OpenFileXML(file.c_str());
+    ASSERT_NE(loaded, 0u) << ReadDisk(file);
+    EXPECT_EQ(cmd.GetElementCountXML(loaded, 0), 5);
+    for (const char* name : names) EXPECT_EQ(Attribute(loaded, name, cmd.GetElementXML(loaded, name, 0)), name);
+    EXPECT_NE(cmd.GetElementXML(loaded, "a--b-", 0), 0u);
+}
+
 TEST_F(XmlCommands, FilesThatCannotBeLoadedYieldNoDocumentAndLeaveNothingOpen) {
     fs::create_directories(folder_ / "folder.xml");
     std::string deep;  // deep enough to overflow the stack of a parser that had no limit
