@@ -13,7 +13,6 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <string_view>
 
 #include "host/command_bare_entries.h"
 #include "host/path_helpers.h"
@@ -56,12 +55,17 @@ bool TakesChildren(const TiXmlNode* parent) {
     return parent->Type() == TiXmlNode::TINYXML_ELEMENT || parent->Type() == TiXmlNode::TINYXML_DOCUMENT;
 }
 
-// A new record for a node yielded by a command (null for none): made in the document whose tree
-// holds the node, or in `document` when there is no node. The record is kept even when the
-// command then yields 0. Gives the handle, or 0 when there is no node or no memory.
-std::uintptr_t Yield(XmlDocumentObject* document, TiXmlNode* node) {
+// A new record (null when memory runs out) in the document whose tree holds the node, so that
+// closing that document ends the handle; in `document` when the node is null or in no tree.
+XmlElementRecord* NewRecordFor(XmlDocumentObject* document, const TiXmlNode* node) {
     XmlDocumentObject* holder = XmlDocumentHolding(node);
-    XmlElementRecord* record = NewXmlElementRecord(holder != nullptr ? holder : document);
+    return NewXmlElementRecord(holder != nullptr ? holder : document);
+}
+
+// A new record for a node yielded by a command (null for none), kept even when the command then
+// yields 0. Gives the handle, or 0 when there is no node or no memory.
+std::uintptr_t Yield(XmlDocumentObject* document, TiXmlNode* node) {
+    XmlElementRecord* record = NewRecordFor(document, node);
     if (record == nullptr || node == nullptr) return 0;
     record->handle->target = node;
     return H(record->handle);
@@ -120,12 +124,11 @@ void CloseFileXML(std::uintptr_t document) { CloseXmlDocument(D(document)); }
 void AddCommentXML(std::uintptr_t document, const char* text, std::uintptr_t parent) {
     if (document == 0) return;
     TiXmlNode* under = Parent(D(document), parent);
-    XmlDocumentObject* holder = XmlDocumentHolding(under);
-    XmlElementRecord* record = NewXmlElementRecord(holder != nullptr ? holder : D(document));
-    const std::string_view comment = text::TextOrEmpty(text);
-    if (record == nullptr || !TakesChildren(under) || comment.find("-->") != std::string_view::npos) return;
+    XmlElementRecord* record = NewRecordFor(D(document), under);
+    const char* comment = text::TextOrEmpty(text);
+    if (record == nullptr || !TakesChildren(under) || std::strstr(comment, "-->") != nullptr) return;
     try {
-        record->comment = under->LinkEndChild(new TiXmlComment(text::TextOrEmpty(text)));
+        record->comment = under->LinkEndChild(new TiXmlComment(comment));
     } catch (const std::bad_alloc&) {
     }
 }
@@ -133,8 +136,7 @@ void AddCommentXML(std::uintptr_t document, const char* text, std::uintptr_t par
 std::uintptr_t AddElementXML(std::uintptr_t document, const char* name, const char* text, std::uintptr_t parent) {
     if (document == 0) return 0;
     TiXmlNode* under = Parent(D(document), parent);
-    XmlDocumentObject* holder = XmlDocumentHolding(under);
-    XmlElementRecord* record = NewXmlElementRecord(holder != nullptr ? holder : D(document));
+    XmlElementRecord* record = NewRecordFor(D(document), under);
     if (record == nullptr || !TakesChildren(under) || !IsReadableXmlName(text::TextOrEmpty(name))) return 0;
     TiXmlElement* element = nullptr;
     try {
