@@ -11,6 +11,7 @@ class RuntimeSubsystems : public EngineSubsystems {
     void UpdateAllStreamObjects() override;
     void ShutdownCompiledObjects() override;
     void ShutdownNetwork() override;
+    void ShutdownXmlDocuments() override;
     void ShutdownFiles() override;
     void ShutdownDirectories() override;
     void ShutdownDataFiles() override;
