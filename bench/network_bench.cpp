@@ -95,7 +95,8 @@ std::vector<char> BlockFromBank(std::int32_t size) {
     orv::client::CommandCells cmd = ValidatingCells();
     const std::uintptr_t bank = cmd.MakeBank(size);
     for (std::int32_t offset = 0; offset < size; offset += 4) cmd.PokeInt(bank, offset, offset);
-    std::vector<char> block(static_cast<std::size_t>(size));
+    std::vector<char> block;
+    block.resize(static_cast<std::uint32_t>(size));
     cmd.CopyBankToPtr(bank, block.data(), 0, size);
     cmd.KillBank(bank);
     return block;

@@ -145,9 +145,9 @@ TEST_F(TcpStreams, ClosedStreamGivesWhatIsLeft) {
         SendBytes(pair.peer.get(), c.bytes);
         pair.peer.Close();
         ASSERT_TRUE(WaitForClose(pair.stream));
-        if (c.read == 0) EXPECT_EQ(cmd.ReadStreamInt(pair.stream), c.value);
-        if (c.read == 1) EXPECT_EQ(ReadString(pair.stream), c.text);
-        if (c.read == 2) EXPECT_EQ(ReadLine(pair.stream), c.text);
+        if (c.read == 0) { EXPECT_EQ(cmd.ReadStreamInt(pair.stream), c.value); }
+        if (c.read == 1) { EXPECT_EQ(ReadString(pair.stream), c.text); }
+        if (c.read == 2) { EXPECT_EQ(ReadLine(pair.stream), c.text); }
         EXPECT_EQ(cmd.StreamBytesAvail(pair.stream), 0);
         EXPECT_EQ(cmd.IsStreamValid(pair.stream), 0);
         cmd.KillStream(pair.stream);
