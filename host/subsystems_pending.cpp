@@ -8,7 +8,6 @@ void InitConsoleState() {}
 void InitInputState() {}
 void InitNetwork() {}
 void InitSoundOutput() {}
-void InitTimers() {}
 void InitJoysticks() {}
 void InitTrayHook() {}
 void InitAviFiles() {}

@@ -3,11 +3,44 @@
 #include "host/compiled_objects.h"
 #include "host/subsystems.h"
 #include "services/banks/bank.h"
+#include "services/clock/cpu_usage.h"
+#include "services/clock/high_performance.h"
+#include "services/clock/timer_object.h"
 #include "services/datafiles/data_files.h"
 #include "services/files/directory.h"
 #include "services/files/file_object.h"
 
 namespace orv {
+namespace {
+
+// The main-loop step's own timer; CPU-usage pacing works only once it exists.
+TimerObject* g_pacingTimer = nullptr;
+
+}  // namespace
+
+EngineSubsystems::CpuTracking RuntimeSubsystems::GetCpuTracking() {
+    return {IsCpuTrackingOn(), static_cast<float>(CpuTrackHighMark()), static_cast<float>(CpuTrackLowMark())};
+}
+
+bool RuntimeSubsystems::TakeCpuSample(float& usage) {
+    if (!RefreshCpuUsage()) return false;
+    usage = static_cast<float>(CpuUsage());
+    return true;
+}
+
+bool RuntimeSubsystems::HighPerformanceMode() { return IsHighPerformanceMode(); }
+
+bool RuntimeSubsystems::EnsurePacingTimer() {
+    if (!g_pacingTimer) g_pacingTimer = CreateTimerObject();
+    return g_pacingTimer != nullptr;
+}
+
+void RuntimeSubsystems::ShutdownCpuUsage() { ::orv::ShutdownCpuUsage(); }
+
+void RuntimeSubsystems::ShutdownTimers() {
+    g_pacingTimer = nullptr;
+    KillAllTimers();
+}
 
 void RuntimeSubsystems::ShutdownCompiledObjects() { ::orv::ShutdownCompiledObjects(); }
 void RuntimeSubsystems::ShutdownFiles() { ::orv::CloseAllFiles(); }

@@ -8,6 +8,12 @@ namespace orv {
 // defaults of EngineSubsystems.
 class RuntimeSubsystems : public EngineSubsystems {
  public:
+    CpuTracking GetCpuTracking() override;
+    bool TakeCpuSample(float& usage) override;
+    bool HighPerformanceMode() override;
+    bool EnsurePacingTimer() override;
+    void ShutdownCpuUsage() override;
+    void ShutdownTimers() override;
     void ShutdownCompiledObjects() override;
     void ShutdownFiles() override;
     void ShutdownDirectories() override;
