@@ -15,6 +15,5 @@ void InitGuiCore() {}
 void Init3DEngineStartValues() {}
 void InitWorldListLock() {}
 void InitPhysics() {}
-void InitThreads() {}
 
 }  // namespace orv

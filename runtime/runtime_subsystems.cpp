@@ -1,6 +1,7 @@
 #include "runtime/runtime_subsystems.h"
 
 #include "host/compiled_objects.h"
+#include "host/program_threads.h"
 #include "host/subsystems.h"
 #include "services/banks/bank.h"
 #include "services/clock/cpu_usage.h"
@@ -33,6 +34,17 @@ bool RuntimeSubsystems::HighPerformanceMode() { return IsHighPerformanceMode(); 
 bool RuntimeSubsystems::EnsurePacingTimer() {
     if (!g_pacingTimer) g_pacingTimer = CreateTimerObject();
     return g_pacingTimer != nullptr;
+}
+
+void RuntimeSubsystems::SleepAndMarkYield(std::uint32_t milliseconds) { ::orv::SleepAndMarkYield(milliseconds); }
+
+void RuntimeSubsystems::EndThreadIfKillRequested() { EndCallingThreadIfKillRequested(); }
+
+// Program threads stop first, high-performance mode goes off, then the locks go.
+void RuntimeSubsystems::ShutdownThreads() {
+    StopProgramThreads();
+    ApplyHighPerformanceMode(false, true, false);
+    ReleaseThreadServices();
 }
 
 void RuntimeSubsystems::ShutdownCpuUsage() { ::orv::ShutdownCpuUsage(); }

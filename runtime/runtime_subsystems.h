@@ -12,6 +12,9 @@ class RuntimeSubsystems : public EngineSubsystems {
     bool TakeCpuSample(float& usage) override;
     bool HighPerformanceMode() override;
     bool EnsurePacingTimer() override;
+    void SleepAndMarkYield(std::uint32_t milliseconds) override;
+    void EndThreadIfKillRequested() override;
+    void ShutdownThreads() override;
     void ShutdownCpuUsage() override;
     void ShutdownTimers() override;
     void ShutdownCompiledObjects() override;
