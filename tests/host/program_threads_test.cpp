@@ -320,6 +320,37 @@ TEST_F(ProgramThreads, MakeThreadWithANullFunctionOrWhileShuttingDownGivesNoThre
     EXPECT_EQ(Cmd().MakeThread(Fn(&NoteAndReturn), 0), 0u);
 }
 
+// A subsystem's own thread (the physics thread): started without the thread-safe binding through
+// the internal allowance, and unlisted right after it starts, so that it is nobody's program
+// thread and ends without a kill callback.
+std::atomic<bool> g_unlisted{false};
+void UnlistThenReturn(std::uintptr_t thread, std::int32_t) {
+    Cmd().SetThreadKillCallback(thread, Callback(&CountKill));
+    UnlistThreadObject(Thread(thread));
+    g_runningInside = Cmd().GetRunningThread();
+    g_unlisted = true;
+    while (!g_go) std::this_thread::sleep_for(1ms);
+}
+
+TEST_F(ProgramThreads, ASubsystemsOwnThreadIsAllowedInternallyAndIgnoredOnceUnlisted) {
+    ResetThreadNotes();
+    g_unlisted = false;
+    g_runningInside = 1;
+    SetThreadSafeBinding(false);
+    SetInternalThreadAllowed(true);
+    ThreadObject* thread = CreateProgramThread(&UnlistThenReturn, 0);
+    SetInternalThreadAllowed(false);
+    SetThreadSafeBinding(true);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_TRUE(WaitFor([] { return g_unlisted.load(); }));
+    EXPECT_EQ(ListedThreadCount(), 0u);
+    EXPECT_EQ(g_runningInside, 0u);
+    g_go = true;
+    const std::uintptr_t handle = thread->Handle();
+    ASSERT_TRUE(WaitFor([handle] { return !IsLiveRecord(handle, HandleType::Thread); }));
+    EXPECT_EQ(g_callbacks, 0);
+}
+
 // The end of the program while one thread holds a program lock (and goes on calling commands),
 // another waits for that lock, and a third waits for a lock that the main thread holds: every
 // thread ends, the held locks are released on the way and every lock is destroyed.
