@@ -19,9 +19,11 @@ std::atomic<ThreadObject*> g_watchdog{nullptr};
 std::atomic<std::uint32_t> g_reliefTime{100};
 
 // Whether `stamp` lies the relief time or more before `now`. The difference is taken on the
-// engine clock's unsigned count, so that it stays right when the clock wraps.
+// engine clock's wrapping count, so that it stays right when the clock wraps, and read as signed,
+// so that a stamp a thread wrote just after `now` was read counts as no time at all.
 bool Overdue(std::uint32_t now, double stamp) {
-    return static_cast<std::uint32_t>(now - static_cast<std::uint32_t>(stamp)) >= g_reliefTime.load();
+    const auto elapsed = static_cast<std::int32_t>(now - static_cast<std::uint32_t>(stamp));
+    return static_cast<std::int64_t>(elapsed) >= static_cast<std::int64_t>(g_reliefTime.load());
 }
 
 void SuspendOverdueThreads(ThreadObject* self) {

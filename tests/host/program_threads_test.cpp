@@ -21,6 +21,7 @@
 #include "host/program_threads.h"
 #include "host/subsystems.h"
 #include "orrivane/client_commands.h"
+#include "platform/clock/engine_clock.h"
 #include "platform/mfc/win_thread.h"
 #include "runtime/runtime_subsystems.h"
 
@@ -450,6 +451,37 @@ TEST_F(ProgramThreads, TheWatchdogSuspendsAThreadThatNeverYieldsAndSparesOneThat
     EXPECT_EQ(spinnerSuspensions, 2);
     EXPECT_GE(g_longestGapMs, 45) << "the spinner never stood still for a suspension";
     EXPECT_FALSE(yielderMarked) << "a thread that yields was suspended";
+}
+
+// The engine clock on the test clock for one test, and back on the real clock afterwards.
+struct TestClock {
+    TestClock() {
+        platform::UseTestClock(0);
+        InitTimers();
+    }
+    ~TestClock() {
+        platform::UseRealClock();
+        InitTimers();
+    }
+};
+
+TEST_F(ProgramThreads, TheWatchdogKeepsSuspendingAcrossTheEngineClocksWrap) {
+    TestClock clock;
+    g_stop = false;
+    platform::AdvanceTestClock(0xFFFFFFFFu - 19);  // GetMillisecs() is 2^32 - 20 now
+    Cmd().SetFreezeReliefTime(100);
+    ThreadObject* spinner = Thread(Cmd().MakeThread(Fn(&Spin), 0));
+    Cmd().SetFreezeRelief(1);  // every yield stamp is 2^32 - 20
+
+    bool marked = false;
+    for (int i = 0; i < 200 && !marked; ++i, std::this_thread::sleep_for(1ms)) marked = spinner->suspended.load();
+    EXPECT_FALSE(marked) << "suspended although the engine clock has not moved";
+
+    platform::AdvanceTestClock(120);  // 100 ms past the wrap, 120 ms after the stamps
+    EXPECT_TRUE(WaitFor([spinner] { return spinner->suspended.load(); }));
+    Cmd().SetFreezeRelief(0);
+    g_stop = true;
+    ASSERT_TRUE(WaitFor([] { return ListedThreadCount() == 0; }));
 }
 
 }  // namespace
