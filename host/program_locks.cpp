@@ -60,13 +60,18 @@ void CaptureLockObject(LockObject* lock) {
 
 void ReleaseLockObject(LockObject* lock) {
     if (lock->ownerThread.load() != std::this_thread::get_id()) return;
+    // A pending kill is carried out while the caller still owns the lock, which gives back every
+    // capture and destroys it: once a thread has left the lock, another may free it.
+    if (lock->flags.load() & kLockKillPending) {
+        DestroyLockObject(lock);
+        return;
+    }
     if (--lock->recursion == 0) {
         if (lock->ownerObject) UnlinkListNode(lock->ownerObject->heldLocks, &lock->heldNode, false);
         lock->ownerObject = nullptr;
         lock->ownerThread.store(std::thread::id{});
     }
     lock->section.unlock();
-    if (lock->flags.load() & kLockKillPending) DestroyLockObject(lock);
 }
 
 void DestroyLockObject(LockObject* lock) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
-#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,7 +24,7 @@ namespace {
 
 constexpr EntryWord kQuietProbes = 4;
 
-// The engine clock on the test clock from `startMs`, and back on the real clock afterwards.
+// The engine clock on the test clock, and back on the real clock afterwards.
 class ClockCommands : public ::testing::Test {
  protected:
     void SetUp() override {
