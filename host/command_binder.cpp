@@ -6,6 +6,7 @@
 #include "host/command_validation.h"
 #include "host/debug_error.h"
 #include "host/fault_handlers.h"
+#include "host/program_threads.h"
 
 namespace orv {
 
@@ -70,15 +71,20 @@ CommandBinder& TheCommandBinder() {
     return binder;
 }
 
-// The runtime's first bind also installs the last-chance fault handlers.
+// The runtime's first bind also installs the last-chance fault handlers, and tells the thread
+// services whether the program may run threads.
 bool BindCommandTable(EntryWord* table, bool inPlace) {
     if (TheCommandBinder().flags() == 0) InstallEngineFaultHandlers();
-    return TheCommandBinder().BindCommandTable(table, inPlace);
+    const bool bound = TheCommandBinder().BindCommandTable(table, inPlace);
+    SetThreadSafeBinding((TheCommandBinder().flags() & kBindThreadSafe) != 0);
+    return bound;
 }
 
 bool BindProgramImportTable(EntryWord* table, bool inPlace) {
     if (TheCommandBinder().flags() == 0) InstallEngineFaultHandlers();
-    return TheCommandBinder().BindProgramImportTable(table, inPlace);
+    const bool bound = TheCommandBinder().BindProgramImportTable(table, inPlace);
+    SetThreadSafeBinding((TheCommandBinder().flags() & kBindThreadSafe) != 0);
+    return bound;
 }
 
 // Under thread safety the lock is taken first and never given back: no other thread runs a

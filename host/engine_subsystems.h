@@ -18,7 +18,6 @@ class EngineSubsystems {
 #undef ENGINE_STEP
 
     // Main-loop queries and steps with arguments.
-    virtual bool ConsoleClosed() { return false; }
     virtual bool TweeningOn() { return true; }
     // Whether the render-frame step's fixed-rate tick fired at its last call.
     virtual bool FixedRateTickFlag() { return false; }

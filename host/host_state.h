@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -25,6 +26,9 @@ struct HostState {
     bool shutdownOnNoWindows = true;
     bool shutdown = false;
     bool endRequested = false;
+    // Set when the console window was closed, or when a program thread ended the program; the main
+    // thread's next main-loop step then ends the program.
+    std::atomic<bool> consoleClosed{false};
     bool endPointSaved = false;          // the run operation is ready to receive the end of program
     bool jumped = false;
     bool fatalBeforeRun = false;         // a fatal error was shown while starting up

@@ -1,9 +1,9 @@
 // The commands that hand control to the runtime's loop or end the program.
 #include "host/command_bare_entries.h"
+#include "host/engine_clock.h"
 #include "host/engine_subsystems.h"
 #include "host/main_loop.h"
 #include "host/program_end.h"
-#include "platform/clock/engine_clock.h"
 
 namespace orv::cmd {
 
@@ -16,9 +16,9 @@ std::int32_t Sync(std::int32_t render, std::int32_t sound, std::int32_t network)
 // main-loop step after every sleep, 5 ms sleeps while far from the end, then 1 ms sleeps.
 void Pause(std::int32_t milliseconds) {
     const std::uint32_t total = static_cast<std::uint32_t>(milliseconds);
-    const std::uint32_t start = platform::GetTickMs();
+    const std::uint32_t start = GetMillisecs();
     const std::uint32_t coarse = total / 5 * 5;
-    auto elapsed = [start] { return platform::GetTickMs() - start; };
+    auto elapsed = [start] { return GetMillisecs() - start; };
     while (static_cast<std::uint64_t>(elapsed()) + 5 <= coarse) {
         Engine().SleepAndMarkYield(5);
         RunMainLoopStep(true, true, true);

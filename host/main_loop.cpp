@@ -83,7 +83,7 @@ std::int32_t RunMainLoopStep(bool render, bool sound, bool network) {
         return ShutdownResult();
     }
 
-    if (engine.ConsoleClosed()) EndProgram(true);
+    if (Host().consoleClosed.load()) EndProgram(true);
     engine.ApplyMouseLimits();
     engine.TrackCaptionButtons();
     engine.KillCloseRequestedWindow();

@@ -1,14 +1,18 @@
 #include "host/program_end.h"
 
 #include "host/host_state.h"
+#include "host/program_threads.h"
 
 namespace orv {
 
-std::int32_t EndProgram(bool) {
+std::int32_t EndProgram(bool request) {
     if (!IsOutsideCallback()) return 0;
     HostState& host = Host();
-    // Program threads end through their own thread objects; until they exist only the main thread
-    // can end the program.
+    // A program thread ends itself; the program ends at the main thread's next main-loop step.
+    if (ThreadObject* thread = GetCurrentThreadObject()) {
+        if (request) host.consoleClosed.store(true);
+        RequestThreadKill(thread);
+    }
     if (!IsMainThread() || !host.endPointSaved || host.jumped) return 0;
     host.jumped = true;
     throw ProgramEndJump{};

@@ -7,7 +7,6 @@ namespace orv {
 void InitConsoleState() {}
 void InitInputState() {}
 void InitSoundOutput() {}
-void InitTimers() {}
 void InitJoysticks() {}
 void InitTrayHook() {}
 void InitAviFiles() {}
@@ -15,6 +14,5 @@ void InitGuiCore() {}
 void Init3DEngineStartValues() {}
 void InitWorldListLock() {}
 void InitPhysics() {}
-void InitThreads() {}
 
 }  // namespace orv

@@ -9,6 +9,15 @@ namespace orv {
 class RuntimeSubsystems : public EngineSubsystems {
  public:
     void UpdateAllStreamObjects() override;
+    CpuTracking GetCpuTracking() override;
+    bool TakeCpuSample(float& usage) override;
+    bool HighPerformanceMode() override;
+    bool EnsurePacingTimer() override;
+    void SleepAndMarkYield(std::uint32_t milliseconds) override;
+    void EndThreadIfKillRequested() override;
+    void ShutdownThreads() override;
+    void ShutdownCpuUsage() override;
+    void ShutdownTimers() override;
     void ShutdownCompiledObjects() override;
     void ShutdownNetwork() override;
     void ShutdownXmlDocuments() override;

@@ -39,6 +39,15 @@ std::uint32_t GetTickMs() {
     return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count());
 }
 
+std::int64_t PerformanceFrequency() { return 1'000'000'000; }
+
+std::int64_t ReadPerformanceCounter() {
+    if (g_testClock.load(std::memory_order_acquire))
+        return static_cast<std::int64_t>(g_testNow.load(std::memory_order_acquire)) * 1'000'000;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 void UseTestClock(std::uint32_t startMs) {
     g_testNow.store(startMs, std::memory_order_release);
     g_testClock.store(true, std::memory_order_release);

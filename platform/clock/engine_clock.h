@@ -10,6 +10,12 @@ namespace orv::platform {
 // (`later - earlier`), never with `<`, since the count wraps.
 std::uint32_t GetTickMs();
 
+// The high-resolution counter: a 64-bit count on the monotonic clock, PerformanceFrequency()
+// counts per second. Under the test clock it follows the test clock's milliseconds (in the same
+// unit), so that everything timed by the counter moves only when the test says.
+std::int64_t ReadPerformanceCounter();
+std::int64_t PerformanceFrequency();
+
 // Replaces the real clock by a test clock that reads `startMs` and moves only by AdvanceTestClock.
 void UseTestClock(std::uint32_t startMs);
 // Moves the test clock forward (wrapping like the real one). No effect while the real clock runs.

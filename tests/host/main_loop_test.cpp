@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/host_state.h"
+#include "host/program_end.h"
 #include "tests/host/recording_subsystems.h"
 
 namespace orv {
@@ -133,6 +134,20 @@ TEST_F(MainLoopStep, SleepAmountFollowsTheRules) {
             EXPECT_EQ(engine.trace.back(), "Sleep " + std::to_string(c.amounts[i])) << c.what;
         }
     }
+}
+
+// The console was closed, or a program thread ended the program: the main thread's step ends it
+// before doing anything else.
+TEST_F(MainLoopStep, TheConsoleClosedFlagEndsTheProgramAtTheMainThreadsStep) {
+    HostState& host = Host();
+    host.endPointSaved = true;
+    host.consoleClosed = true;
+    EXPECT_THROW(RunMainLoopStep(true, true, true), ProgramEndJump);
+    EXPECT_TRUE(host.jumped);
+    EXPECT_EQ(engine.trace, Trace{});
+    host.consoleClosed = false;
+    host.jumped = false;
+    host.endPointSaved = false;
 }
 
 TEST_F(MainLoopStep, ReturnsZeroOnceTheShutdownFlagIsSet) {

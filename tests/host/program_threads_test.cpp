@@ -1,0 +1,488 @@
+// Program threads, program locks and the freeze-relief watchdog with real threads. The program's
+// table is bound thread-safe (bind flag 8), so every command below runs through its stub under the
+// command lock, as a thread-safe program's calls do. The test's own thread plays the main thread.
+// Waits are bounded generously; nothing here asserts how fast anything is.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "host/command_binder.h"
+#include "host/command_lock.h"
+#include "host/engine_clock.h"
+#include "host/freeze_relief.h"
+#include "host/host_state.h"
+#include "host/live_records.h"
+#include "host/program_locks.h"
+#include "host/program_threads.h"
+#include "host/subsystems.h"
+#include "orrivane/client_commands.h"
+#include "platform/clock/engine_clock.h"
+#include "platform/mfc/win_thread.h"
+#include "runtime/runtime_subsystems.h"
+
+namespace orv {
+namespace {
+
+using namespace std::chrono_literals;
+
+const client::CommandCells& Cmd() {
+    static std::vector<EntryWord> table = [] {
+        std::vector<EntryWord> t(kCommandTableWords, 0);
+        t[0] = kBindThreadSafe;
+        t[1] = kCommandCount;
+        BindProgramImportTable(t.data(), true);
+        return t;
+    }();
+    static const client::CommandCells cells(table.data() + kFirstCommandSlot, table.data() + client::kFreeFunctionSlot);
+    return cells;
+}
+
+// Polls `done` every millisecond for up to 10 s.
+bool WaitFor(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+LockObject* Lock(std::uintptr_t handle) { return reinterpret_cast<LockObject*>(handle); }
+ThreadObject* Thread(std::uintptr_t handle) { return reinterpret_cast<ThreadObject*>(handle); }
+void* Fn(void (*f)(std::uintptr_t, std::int32_t)) { return reinterpret_cast<void*>(f); }
+void* Callback(void (*f)(std::uintptr_t)) { return reinterpret_cast<void*>(f); }
+
+class ProgramThreads : public ::testing::Test {
+ protected:
+    static void SetUpTestSuite() {
+        Cmd();
+        InstallRuntimeSubsystems();
+    }
+    void SetUp() override {
+        mainThread_.AttachToCurrentThread();
+        Host().mainThread = std::this_thread::get_id();
+        CreateCallbackSlot();
+        InitTimers();
+        InitThreads();
+        SetFreezeReliefTime(100);
+    }
+    // The threads' shutdown, as the end of the program runs it.
+    void TearDown() override {
+        StopProgramThreads();
+        ReleaseThreadServices();
+        EXPECT_EQ(ListedThreadCount(), 0u);
+        EXPECT_EQ(CommandLockDepth(), 0);
+        FreeCallbackSlot();
+        Host().mainThread = {};
+    }
+
+    mfc::CWinThread mainThread_;
+};
+
+// --- Locks ---------------------------------------------------------------------------------------
+
+std::atomic<std::uintptr_t> g_lock{0};
+std::atomic<int> g_captured{0};   // captures that returned
+std::atomic<bool> g_owned{false}; // whether the last capture left the thread owning the lock
+std::atomic<bool> g_go{false};
+
+// Captures the lock once, notes whether it owns it, and releases it again when it did.
+void CaptureOnce(std::uintptr_t, std::int32_t) {
+    Cmd().CaptureLock(g_lock);
+    g_owned = Lock(g_lock)->ownerThread.load() == std::this_thread::get_id();
+    ++g_captured;
+    if (g_owned) Cmd().ReleaseLock(g_lock);
+}
+
+TEST_F(ProgramThreads, CapturingTwiceAndReleasingOnceKeepsTheLockOwned) {
+    g_captured = 0;
+    g_lock = Cmd().MakeLock();
+    ASSERT_TRUE(IsLiveRecord(g_lock, HandleType::ThreadLock));
+    Cmd().CaptureLock(g_lock);
+    Cmd().CaptureLock(g_lock);
+    Cmd().ReleaseLock(g_lock);
+    EXPECT_EQ(Lock(g_lock)->recursion, 1);
+
+    ASSERT_NE(Cmd().MakeThread(Fn(&CaptureOnce), 0), 0u);
+    ASSERT_TRUE(WaitFor([] { return Lock(g_lock)->waiters.load() == 1; }));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(g_captured, 0) << "the thread got a lock that is still owned";
+
+    Cmd().ReleaseLock(g_lock);
+    ASSERT_TRUE(WaitFor([] { return g_captured == 1; }));
+    EXPECT_TRUE(g_owned);
+    ASSERT_TRUE(WaitFor([] { return ListedThreadCount() == 0; }));
+    EXPECT_EQ(Lock(g_lock)->recursion, 0);
+    Cmd().KillLock(g_lock);
+    EXPECT_FALSE(IsLiveRecord(g_lock, HandleType::ThreadLock));
+}
+
+void ReleaseFromAnotherThread(std::uintptr_t, std::int32_t) {
+    Cmd().ReleaseLock(g_lock);
+    ++g_captured;
+}
+
+TEST_F(ProgramThreads, ReleaseByAThreadThatDoesNotOwnTheLockIsIgnored) {
+    g_captured = 0;
+    g_lock = Cmd().MakeLock();
+    Cmd().CaptureLock(g_lock);
+    Cmd().MakeThread(Fn(&ReleaseFromAnotherThread), 0);
+    ASSERT_TRUE(WaitFor([] { return g_captured == 1; }));
+    EXPECT_EQ(Lock(g_lock)->recursion, 1);
+    EXPECT_EQ(Lock(g_lock)->ownerThread.load(), std::this_thread::get_id());
+    Cmd().ReleaseLock(g_lock);
+    EXPECT_EQ(Lock(g_lock)->recursion, 0);
+}
+
+// Captures the lock twice, then waits for the go to release it once.
+void CaptureTwiceThenReleaseOnce(std::uintptr_t, std::int32_t) {
+    Cmd().CaptureLock(g_lock);
+    Cmd().CaptureLock(g_lock);
+    ++g_captured;
+    while (!g_go) Cmd().Pause(1);
+    Cmd().ReleaseLock(g_lock);
+}
+
+std::atomic<bool> g_waiterReturned{false};
+void CaptureAndNote(std::uintptr_t, std::int32_t) {
+    Cmd().CaptureLock(g_lock);
+    g_owned = Lock(g_lock) && IsLiveRecord(g_lock, HandleType::ThreadLock) &&
+              Lock(g_lock)->ownerThread.load() == std::this_thread::get_id();
+    g_waiterReturned = true;
+}
+
+TEST_F(ProgramThreads, LockKilledByANonOwnerLivesUntilTheOwnersNextReleaseAndWaitersGiveUp) {
+    g_captured = 0;
+    g_go = false;
+    g_waiterReturned = false;
+    g_owned = true;
+    g_lock = Cmd().MakeLock();
+    Cmd().MakeThread(Fn(&CaptureTwiceThenReleaseOnce), 0);
+    ASSERT_TRUE(WaitFor([] { return g_captured == 1; }));
+    Cmd().MakeThread(Fn(&CaptureAndNote), 0);
+    ASSERT_TRUE(WaitFor([] { return Lock(g_lock)->waiters.load() == 1; }));
+
+    Cmd().KillLock(g_lock);  // the main thread does not own it
+    EXPECT_TRUE(IsLiveRecord(g_lock, HandleType::ThreadLock));
+    EXPECT_EQ(Lock(g_lock)->flags.load() & kLockKillPending, kLockKillPending);
+    std::this_thread::sleep_for(30ms);
+    EXPECT_FALSE(g_waiterReturned);
+
+    g_go = true;  // one release of two captures destroys it
+    ASSERT_TRUE(WaitFor([] { return !IsLiveRecord(g_lock, HandleType::ThreadLock); }));
+    ASSERT_TRUE(WaitFor([] { return g_waiterReturned.load(); }));
+    EXPECT_FALSE(g_owned) << "the waiter returned owning a killed lock";
+    ASSERT_TRUE(WaitFor([] { return ListedThreadCount() == 0; }));
+}
+
+TEST_F(ProgramThreads, KillByTheOwnerReleasesEveryCaptureAndWaitersGiveUp) {
+    g_waiterReturned = false;
+    g_owned = true;
+    g_lock = Cmd().MakeLock();
+    Cmd().CaptureLock(g_lock);
+    Cmd().CaptureLock(g_lock);
+    Cmd().MakeThread(Fn(&CaptureAndNote), 0);
+    ASSERT_TRUE(WaitFor([] { return Lock(g_lock)->waiters.load() == 1; }));
+    Cmd().KillLock(g_lock);
+    EXPECT_FALSE(IsLiveRecord(g_lock, HandleType::ThreadLock));
+    ASSERT_TRUE(WaitFor([] { return g_waiterReturned.load(); }));
+    EXPECT_FALSE(g_owned);
+}
+
+// A thread waiting for a program lock holds no level of the command lock, so other threads run
+// commands meanwhile; once it owns the lock it holds the levels it had before: its own and its
+// stub's, which the stub gives back when CaptureLock returns.
+std::atomic<int> g_depthAfterCapture{-1};
+void CaptureInsideTwoLevels(std::uintptr_t, std::int32_t) {
+    EnterCommandLock();  // as a command that captures from a user callback would hold it
+    Cmd().CaptureLock(g_lock);
+    g_depthAfterCapture = CommandLockDepth();
+    Cmd().ReleaseLock(g_lock);
+    LeaveCommandLock();
+}
+
+TEST_F(ProgramThreads, WaitingForALockGivesTheCommandLockBackAndTakesTheSameLevelsAfter) {
+    g_depthAfterCapture = -1;
+    g_lock = Cmd().MakeLock();
+    Cmd().CaptureLock(g_lock);
+    Cmd().MakeThread(Fn(&CaptureInsideTwoLevels), 0);
+    ASSERT_TRUE(WaitFor([] { return Lock(g_lock)->waiters.load() == 1; }));
+    // The waiter holds no level now: the command lock is free for this thread.
+    ASSERT_TRUE(TryEnterCommandLock());
+    LeaveCommandLock();
+    Cmd().ReleaseLock(g_lock);
+    ASSERT_TRUE(WaitFor([] { return g_depthAfterCapture.load() != -1; }));
+    EXPECT_EQ(g_depthAfterCapture, 1);
+}
+
+// --- Threads -------------------------------------------------------------------------------------
+
+std::atomic<int> g_callbacks{0};
+std::atomic<std::uintptr_t> g_callbackHandle{0};
+std::atomic<std::uintptr_t> g_runningInside{0};
+std::atomic<std::int32_t> g_userData{0};
+std::atomic<bool> g_afterKill{false};
+
+void CountKill(std::uintptr_t thread) {
+    ++g_callbacks;
+    g_callbackHandle = thread;
+}
+
+void ResetThreadNotes() {
+    g_callbacks = 0;
+    g_callbackHandle = 0;
+    g_runningInside = 0;
+    g_userData = 0;
+    g_afterKill = false;
+    g_go = false;
+}
+
+// Waits for the go (so that the test can set the kill callback first), then returns.
+void NoteAndReturn(std::uintptr_t thread, std::int32_t userData) {
+    while (!g_go) std::this_thread::sleep_for(1ms);
+    g_runningInside = Cmd().GetRunningThread();
+    g_userData = userData;
+    (void)thread;
+}
+
+TEST_F(ProgramThreads, AThreadWhoseFunctionReturnsRunsItsKillCallbackOnceAndLeavesTheList) {
+    ResetThreadNotes();
+    EXPECT_EQ(Cmd().GetRunningThread(), 0u) << "the main thread has no thread handle";
+    std::uintptr_t thread = Cmd().MakeThread(Fn(&NoteAndReturn), 1234);
+    ASSERT_NE(thread, 0u);
+    EXPECT_TRUE(IsLiveRecord(thread, HandleType::Thread));
+    Cmd().SetThreadKillCallback(thread, Callback(&CountKill));
+    EXPECT_EQ(Cmd().GetThreadKillCallback(thread), reinterpret_cast<std::uintptr_t>(&CountKill));
+    g_go = true;
+    ASSERT_TRUE(WaitFor([] { return ListedThreadCount() == 0; }));
+    EXPECT_EQ(g_runningInside, thread);
+    EXPECT_EQ(g_userData, 1234);
+    EXPECT_EQ(g_callbacks, 1);
+    EXPECT_EQ(g_callbackHandle, thread);
+    EXPECT_FALSE(IsLiveRecord(thread, HandleType::Thread));
+}
+
+void KillMyself(std::uintptr_t thread, std::int32_t) {
+    Cmd().SetThreadKillCallback(thread, Callback(&CountKill));
+    Cmd().KillThread(thread);
+    g_afterKill = true;
+}
+
+TEST_F(ProgramThreads, KillingTheCallingThreadsOwnHandleEndsItAtOnceAfterItsCallback) {
+    ResetThreadNotes();
+    std::uintptr_t thread = Cmd().MakeThread(Fn(&KillMyself), 0);
+    ASSERT_TRUE(WaitFor([] { return ListedThreadCount() == 0; }));
+    EXPECT_EQ(g_callbacks, 1);
+    EXPECT_EQ(g_callbackHandle, thread);
+    EXPECT_FALSE(g_afterKill) << "the thread went on after killing itself";
+}
+
+// Loops through Pause until its kill is obeyed at a main-loop step on this thread.
+void PauseForever(std::uintptr_t thread, std::int32_t) {
+    Cmd().SetThreadKillCallback(thread, Callback(&CountKill));
+    g_go = true;
+    for (;;) Cmd().Pause(2);
+}
+
+TEST_F(ProgramThreads, AKillRequestIsObeyedAtTheThreadsNextMainLoopStep) {
+    ResetThreadNotes();
+    std::uintptr_t thread = Cmd().MakeThread(Fn(&PauseForever), 0);
+    ASSERT_TRUE(WaitFor([] { return g_go.load(); }));
+    Cmd().KillThread(thread);
+    ASSERT_TRUE(WaitFor([] { return ListedThreadCount() == 0; }));
+    EXPECT_EQ(g_callbacks, 1);
+    EXPECT_EQ(g_callbackHandle, thread);
+}
+
+// End(1) on a program thread ends that thread and has the main thread end the program.
+void EndFromThread(std::uintptr_t, std::int32_t) {
+    Cmd().End(1);
+    g_afterKill = true;
+}
+
+TEST_F(ProgramThreads, EndOnAProgramThreadEndsThatThreadAndAsksTheMainThreadToEnd) {
+    ResetThreadNotes();
+    Host().consoleClosed = false;
+    Cmd().MakeThread(Fn(&EndFromThread), 0);
+    ASSERT_TRUE(WaitFor([] { return ListedThreadCount() == 0; }));
+    EXPECT_FALSE(g_afterKill);
+    EXPECT_TRUE(Host().consoleClosed);
+    Host().consoleClosed = false;
+}
+
+TEST_F(ProgramThreads, MakeThreadWithANullFunctionOrWhileShuttingDownGivesNoThread) {
+    EXPECT_EQ(Cmd().MakeThread(nullptr, 0), 0u);
+    StopProgramThreads();
+    EXPECT_EQ(Cmd().MakeThread(Fn(&NoteAndReturn), 0), 0u);
+}
+
+// A subsystem's own thread (the physics thread): started without the thread-safe binding through
+// the internal allowance, and unlisted right after it starts, so that it is nobody's program
+// thread and ends without a kill callback.
+std::atomic<bool> g_unlisted{false};
+void UnlistThenReturn(std::uintptr_t thread, std::int32_t) {
+    Cmd().SetThreadKillCallback(thread, Callback(&CountKill));
+    UnlistThreadObject(Thread(thread));
+    g_runningInside = Cmd().GetRunningThread();
+    g_unlisted = true;
+    while (!g_go) std::this_thread::sleep_for(1ms);
+}
+
+TEST_F(ProgramThreads, ASubsystemsOwnThreadIsAllowedInternallyAndIgnoredOnceUnlisted) {
+    ResetThreadNotes();
+    g_unlisted = false;
+    g_runningInside = 1;
+    SetThreadSafeBinding(false);
+    SetInternalThreadAllowed(true);
+    ThreadObject* thread = CreateProgramThread(&UnlistThenReturn, 0);
+    SetInternalThreadAllowed(false);
+    SetThreadSafeBinding(true);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_TRUE(WaitFor([] { return g_unlisted.load(); }));
+    EXPECT_EQ(ListedThreadCount(), 0u);
+    EXPECT_EQ(g_runningInside, 0u);
+    g_go = true;
+    const std::uintptr_t handle = thread->Handle();
+    ASSERT_TRUE(WaitFor([handle] { return !IsLiveRecord(handle, HandleType::Thread); }));
+    EXPECT_EQ(g_callbacks, 0);
+}
+
+// The end of the program while one thread holds a program lock (and goes on calling commands),
+// another waits for that lock, and a third waits for a lock that the main thread holds: every
+// thread ends, the held locks are released on the way and every lock is destroyed.
+std::atomic<std::uintptr_t> g_mainsLock{0};
+std::atomic<int> g_holding{0};
+void HoldAndPause(std::uintptr_t thread, std::int32_t) {
+    Cmd().SetThreadKillCallback(thread, Callback(&CountKill));
+    Cmd().CaptureLock(g_lock);
+    ++g_holding;
+    for (;;) Cmd().Pause(2);
+}
+void WaitForLockThenPause(std::uintptr_t thread, std::int32_t which) {
+    Cmd().SetThreadKillCallback(thread, Callback(&CountKill));
+    Cmd().CaptureLock(which ? g_mainsLock.load() : g_lock.load());
+    for (;;) Cmd().Pause(2);
+}
+
+TEST_F(ProgramThreads, TheProgramEndsWhileThreadsHoldAndWaitForProgramLocks) {
+    ResetThreadNotes();
+    g_holding = 0;
+    g_lock = Cmd().MakeLock();
+    g_mainsLock = Cmd().MakeLock();
+    Cmd().CaptureLock(g_mainsLock);
+    Cmd().MakeThread(Fn(&HoldAndPause), 0);
+    ASSERT_TRUE(WaitFor([] { return g_holding == 1; }));
+    Cmd().MakeThread(Fn(&WaitForLockThenPause), 0);
+    Cmd().MakeThread(Fn(&WaitForLockThenPause), 1);
+    ASSERT_TRUE(WaitFor([] { return Lock(g_lock)->waiters.load() == 1 && Lock(g_mainsLock)->waiters.load() == 1; }));
+
+    EnterCommandLock();  // the end comes from inside a command
+    StopProgramThreads();
+    EXPECT_EQ(ListedThreadCount(), 0u);
+    EXPECT_EQ(g_callbacks, 3);
+    ReleaseThreadServices();
+    EXPECT_FALSE(IsLiveRecord(g_lock, HandleType::ThreadLock));
+    EXPECT_FALSE(IsLiveRecord(g_mainsLock, HandleType::ThreadLock));
+}
+
+// --- Freeze relief -------------------------------------------------------------------------------
+
+TEST_F(ProgramThreads, FreezeReliefStartsOneWatchdogAndStopsIt) {
+    EXPECT_EQ(Cmd().GetFreezeRelief(), 0);
+    EXPECT_EQ(Cmd().GetFreezeReliefTime(), 100);
+    Cmd().SetFreezeReliefTime(-5);  // stored unchanged
+    EXPECT_EQ(Cmd().GetFreezeReliefTime(), -5);
+    Cmd().SetFreezeReliefTime(100);
+    Cmd().SetFreezeRelief(1);
+    Cmd().SetFreezeRelief(1);
+    EXPECT_EQ(Cmd().GetFreezeRelief(), 1);
+    EXPECT_EQ(ListedThreadCount(), 1u);
+    Cmd().SetFreezeRelief(0);
+    EXPECT_EQ(Cmd().GetFreezeRelief(), 0);
+    ASSERT_TRUE(WaitFor([] { return ListedThreadCount() == 0; }));
+}
+
+std::atomic<bool> g_stop{false};
+std::atomic<long long> g_longestGapMs{0};
+// Never yields: spins, noting the longest time between two of its rounds.
+void Spin(std::uintptr_t, std::int32_t) {
+    auto last = std::chrono::steady_clock::now();
+    while (!g_stop) {
+        auto now = std::chrono::steady_clock::now();
+        long long gap = std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count();
+        if (gap > g_longestGapMs) g_longestGapMs = gap;
+        last = now;
+    }
+}
+// Yields every few milliseconds through Pause.
+void PauseUntilStopped(std::uintptr_t, std::int32_t) {
+    while (!g_stop) Cmd().Pause(2);
+}
+
+TEST_F(ProgramThreads, TheWatchdogSuspendsAThreadThatNeverYieldsAndSparesOneThatDoes) {
+    g_stop = false;
+    g_longestGapMs = 0;
+    Cmd().SetFreezeReliefTime(250);
+    ThreadObject* spinner = Thread(Cmd().MakeThread(Fn(&Spin), 0));
+    ThreadObject* yielder = Thread(Cmd().MakeThread(Fn(&PauseUntilStopped), 0));
+    Cmd().SetFreezeRelief(1);
+
+    // Watch both marks until the spinner has been suspended twice (with a fresh yield stamp from
+    // its first resumption in between).
+    int spinnerSuspensions = 0;
+    bool spinnerMarked = false;
+    bool yielderMarked = false;
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (spinnerSuspensions < 2 && std::chrono::steady_clock::now() < until) {
+        const bool marked = spinner->suspended.load();
+        if (marked && !spinnerMarked) ++spinnerSuspensions;
+        spinnerMarked = marked;
+        yielderMarked = yielderMarked || yielder->suspended.load();
+        std::this_thread::sleep_for(1ms);
+    }
+    Cmd().SetFreezeRelief(0);
+    g_stop = true;
+    ASSERT_TRUE(WaitFor([] { return ListedThreadCount() == 0; }));
+    EXPECT_EQ(spinnerSuspensions, 2);
+    EXPECT_GE(g_longestGapMs, 45) << "the spinner never stood still for a suspension";
+    EXPECT_FALSE(yielderMarked) << "a thread that yields was suspended";
+}
+
+// The engine clock on the test clock for one test, and back on the real clock afterwards.
+struct TestClock {
+    TestClock() {
+        platform::UseTestClock(0);
+        InitTimers();
+    }
+    ~TestClock() {
+        platform::UseRealClock();
+        InitTimers();
+    }
+};
+
+TEST_F(ProgramThreads, TheWatchdogKeepsSuspendingAcrossTheEngineClocksWrap) {
+    TestClock clock;
+    g_stop = false;
+    platform::AdvanceTestClock(0xFFFFFFFFu - 19);  // GetMillisecs() is 2^32 - 20 now
+    Cmd().SetFreezeReliefTime(100);
+    ThreadObject* spinner = Thread(Cmd().MakeThread(Fn(&Spin), 0));
+    Cmd().SetFreezeRelief(1);  // every yield stamp is 2^32 - 20
+
+    bool marked = false;
+    for (int i = 0; i < 200 && !marked; ++i, std::this_thread::sleep_for(1ms)) marked = spinner->suspended.load();
+    EXPECT_FALSE(marked) << "suspended although the engine clock has not moved";
+
+    platform::AdvanceTestClock(120);  // 100 ms past the wrap, 120 ms after the stamps
+    EXPECT_TRUE(WaitFor([spinner] { return spinner->suspended.load(); }));
+    Cmd().SetFreezeRelief(0);
+    g_stop = true;
+    ASSERT_TRUE(WaitFor([] { return ListedThreadCount() == 0; }));
+}
+
+}  // namespace
+}  // namespace orv
