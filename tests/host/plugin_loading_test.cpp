@@ -26,23 +26,14 @@
 #include "host/plugins.h"
 #include "host/subsystems.h"
 #include "orrivane/client_commands.h"
+#include "tests/support/bound_table.h"
 #include "tests/support/command_lock_holder.h"
 
 namespace orv {
 namespace {
 
 // The program's table, bound once per process.
-const client::CommandCells& Program() {
-    static std::vector<EntryWord> table = [] {
-        std::vector<EntryWord> t(kCommandTableWords, 0);
-        t[0] = kBindThreadSafe;
-        t[1] = kCommandCount;
-        BindProgramImportTable(t.data(), true);
-        return t;
-    }();
-    static const client::CommandCells cells(table.data() + kFirstCommandSlot, table.data() + client::kFreeFunctionSlot);
-    return cells;
-}
+const client::CommandCells& Program() { return test::RuntimeBoundCells(kBindThreadSafe); }
 
 template <class F>
 F Export(std::uintptr_t plugin, const char* name) {

@@ -21,6 +21,7 @@
 #include "host/program_threads.h"
 #include "host/subsystems.h"
 #include "orrivane/client_commands.h"
+#include "tests/support/bound_table.h"
 #include "platform/clock/engine_clock.h"
 #include "platform/mfc/win_thread.h"
 #include "runtime/runtime_subsystems.h"
@@ -30,17 +31,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const client::CommandCells& Cmd() {
-    static std::vector<EntryWord> table = [] {
-        std::vector<EntryWord> t(kCommandTableWords, 0);
-        t[0] = kBindThreadSafe;
-        t[1] = kCommandCount;
-        BindProgramImportTable(t.data(), true);
-        return t;
-    }();
-    static const client::CommandCells cells(table.data() + kFirstCommandSlot, table.data() + client::kFreeFunctionSlot);
-    return cells;
-}
+const client::CommandCells& Cmd() { return test::RuntimeBoundCells(kBindThreadSafe); }
 
 // Polls `done` every millisecond for up to 10 s.
 bool WaitFor(const std::function<bool()>& done) {

@@ -1,7 +1,8 @@
 #pragma once
-// A program's command table bound with chosen flags by a binder of its own, so that a test can call
-// commands through the entries a program would get (bare, validating, or thread-safe stubs)
-// without touching the runtime's own binder.
+// A program's command table bound with chosen flags, so that a test can call commands through the
+// entries a program would get (bare, validating, or thread-safe stubs): `BoundTable` has a binder of
+// its own and leaves the runtime's binder alone; `RuntimeBoundCells` binds through the runtime's
+// binder, for tests whose commands read what the runtime's first bind decided.
 
 #include <vector>
 
@@ -22,5 +23,19 @@ struct BoundTable {
     CommandBinder binder{RuntimeCommandTables()};
     std::vector<EntryWord> table;
 };
+
+// The process's program table, bound through the runtime's own binder with `flags` on the first call;
+// later calls return the same cells whatever their flags.
+inline const client::CommandCells& RuntimeBoundCells(EntryWord flags) {
+    static std::vector<EntryWord> table = [flags] {
+        std::vector<EntryWord> t(kCommandTableWords, 0);
+        t[0] = flags;
+        t[1] = kCommandCount;
+        BindProgramImportTable(t.data(), true);
+        return t;
+    }();
+    static const client::CommandCells cells(table.data() + kFirstCommandSlot, table.data() + client::kFreeFunctionSlot);
+    return cells;
+}
 
 }  // namespace orv::test
