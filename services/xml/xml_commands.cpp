@@ -76,6 +76,14 @@ std::uintptr_t YieldElement(XmlDocumentObject* document, TiXmlNode* node) {
     return Yield(document, node != nullptr && node->ToElement() != nullptr ? node : nullptr);
 }
 
+// A navigation command: the node one step from the target (its first or last child, its next or
+// previous sibling) when that is an element.
+std::uintptr_t YieldStep(std::uintptr_t document, std::uintptr_t element, TiXmlNode* (TiXmlNode::*step)()) {
+    if (document == 0) return 0;
+    TiXmlNode* target = Target(D(document), element);
+    return YieldElement(D(document), target != nullptr ? (target->*step)() : nullptr);
+}
+
 void GiveValue(char** result, const char* value) {
     const char* text = text::TextOrEmpty(value);
     text::GiveText(result, text, std::strlen(text));
@@ -164,27 +172,19 @@ void AddAttributeXML(std::uintptr_t document, const char* name, const char* valu
 }
 
 std::uintptr_t GetFirstElementXML(std::uintptr_t document, std::uintptr_t element) {
-    if (document == 0) return 0;
-    TiXmlNode* target = Target(D(document), element);
-    return YieldElement(D(document), target != nullptr ? target->FirstChild() : nullptr);
+    return YieldStep(document, element, &TiXmlNode::FirstChild);
 }
 
 std::uintptr_t GetLastElementXML(std::uintptr_t document, std::uintptr_t element) {
-    if (document == 0) return 0;
-    TiXmlNode* target = Target(D(document), element);
-    return YieldElement(D(document), target != nullptr ? target->LastChild() : nullptr);
+    return YieldStep(document, element, &TiXmlNode::LastChild);
 }
 
 std::uintptr_t GetNextElementXML(std::uintptr_t document, std::uintptr_t element) {
-    if (document == 0) return 0;
-    TiXmlNode* target = Target(D(document), element);
-    return YieldElement(D(document), target != nullptr ? target->NextSibling() : nullptr);
+    return YieldStep(document, element, &TiXmlNode::NextSibling);
 }
 
 std::uintptr_t GetPreviousElementXML(std::uintptr_t document, std::uintptr_t element) {
-    if (document == 0) return 0;
-    TiXmlNode* target = Target(D(document), element);
-    return YieldElement(D(document), target != nullptr ? target->PreviousSibling() : nullptr);
+    return YieldStep(document, element, &TiXmlNode::PreviousSibling);
 }
 
 std::int32_t GetElementCountXML(std::uintptr_t document, std::uintptr_t element) {
