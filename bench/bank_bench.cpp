@@ -9,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "host/command_bare_entries.h"
-#include "host/command_binder.h"
-#include "orrivane/client_commands.h"
+#include "gen/commands/banks.h"
+#include "host/binding/command_binder.h"
+#include "gen/client_commands.h"
 #include "services/banks/bank.h"
 #include "tests/support/bound_table.h"
 

@@ -6,9 +6,10 @@
 
 #include <vector>
 
-#include "host/command_binder.h"
-#include "host/engine_memory.h"
-#include "orrivane/client_commands.h"
+#include "gen/command_tables.h"
+#include "host/binding/command_binder.h"
+#include "base/engine_memory.h"
+#include "gen/client_commands.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ std::vector<orv::EntryWord>& BoundProgramTable() {
         std::vector<orv::EntryWord> t(orv::kCommandTableWords, 0);
         t[0] = 2;
         t[1] = orv::kCommandCount;
-        orv::CommandBinder binder(orv::RuntimeCommandTables());
+        orv::CommandBinder binder(orv::gen::CommandTables());
         binder.BindProgramImportTable(t.data(), true);
         return t;
     }();
@@ -61,7 +62,7 @@ void CommandThroughSlot(benchmark::State& state, orv::EntryWord flags) {
     std::vector<orv::EntryWord> table(orv::kCommandTableWords, 0);
     table[0] = flags;
     table[1] = orv::kCommandCount;
-    orv::CommandBinder binder(orv::RuntimeCommandTables());
+    orv::CommandBinder binder(orv::gen::CommandTables());
     binder.BindProgramImportTable(table.data(), true);
     orv::client::CommandCells cmd(table.data() + orv::kFirstCommandSlot, table.data() + orv::client::kFreeFunctionSlot);
     for (auto _ : state) {

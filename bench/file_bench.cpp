@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "host/command_binder.h"
-#include "host/subsystems.h"
-#include "orrivane/client_commands.h"
+#include "host/binding/command_binder.h"
+#include "services/files/standard_file_functions.h"
+#include "gen/client_commands.h"
 #include "services/files/file_object.h"
 #include "tests/support/bound_table.h"
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "orrivane/client_commands.h"
+#include "gen/client_commands.h"
 #include "services/banks/bank.h"
 #include "services/network/stream_object.h"
 #include "tests/support/bound_table.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/command_bare_entries.h"
-#include "host/command_binder.h"
-#include "orrivane/client_commands.h"
+#include "gen/commands/compiled.h"
+#include "host/binding/command_binder.h"
+#include "gen/client_commands.h"
 #include "tests/support/bound_table.h"
 
 namespace {

@@ -8,10 +8,12 @@
 
 #include <vector>
 
-#include "host/command_bare_entries.h"
-#include "host/command_binder.h"
-#include "host/object_header.h"
-#include "orrivane/client_commands.h"
+#include "gen/command_tables.h"
+#include "gen/commands/mini.h"
+#include "gen/commands/numbers.h"
+#include "host/binding/command_binder.h"
+#include "host/binding/object_header.h"
+#include "gen/client_commands.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ void CallThroughSlot(benchmark::State& state, orv::EntryWord flags) {
     std::vector<orv::EntryWord> table(orv::kCommandTableWords, 0);
     table[0] = flags;
     table[1] = orv::kCommandCount;
-    orv::CommandBinder binder(orv::RuntimeCommandTables());
+    orv::CommandBinder binder(orv::gen::CommandTables());
     binder.BindProgramImportTable(table.data(), true);
     orv::client::CommandCells cmd(table.data() + orv::kFirstCommandSlot, table.data() + 2);
     Plugin plugin;

@@ -1,13 +1,38 @@
-# orv_generate_catalogue(<catalogue file> <output folder> <variable>): generates the command tables
-# and client declarations from a command catalogue into <output folder>, and sets <variable> to the
-# generated source file to compile.
-function(orv_generate_catalogue catalogue outdir variable)
-  file(MAKE_DIRECTORY ${outdir}/host ${outdir}/orrivane)
+# orv_generate_catalogue(<name> <catalogue file> <output folder>): generates the command tables, the
+# families' bare-entry declarations and the client declarations of a command catalogue into
+# <output folder>/gen/, and makes:
+#   <name>_gen            the target that runs the generator
+#   <name>_decls          an interface library: the generated headers (families that define
+#                         commands link it privately)
+#   <name>_TABLE_SOURCES  (variable, in the caller's scope) the generated sources of the tables
+# The generated files follow from the catalogue's family names, so the catalogue is read here too.
+function(orv_generate_catalogue name catalogue outdir)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${catalogue})
+  file(STRINGS ${catalogue} lines REGEX "family=")
+  set(families)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "family=([A-Za-z_][A-Za-z0-9_]*)")
+      list(APPEND families ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES families)
+
+  set(gen ${outdir}/gen)
+  set(headers ${gen}/command_count.h ${gen}/command_tables.h ${gen}/tables/entries.h ${gen}/client_commands.h)
+  set(sources ${gen}/tables/unbuilt.cpp ${gen}/tables/bare_table.cpp ${gen}/tables/validating_table.cpp
+              ${gen}/tables/stub_table.cpp ${gen}/tables/catalogue.cpp)
+  foreach(family IN LISTS families)
+    list(APPEND headers ${gen}/commands/${family}.h)
+    list(APPEND sources ${gen}/tables/${family}.cpp)
+  endforeach()
   add_custom_command(
-    OUTPUT ${outdir}/host/command_tables_gen.cpp ${outdir}/host/command_count.h
-           ${outdir}/host/command_bare_entries.h ${outdir}/orrivane/client_commands.h
+    OUTPUT ${headers} ${sources}
     COMMAND catalogue_gen ${catalogue} ${outdir}
     DEPENDS catalogue_gen ${catalogue}
     COMMENT "Generating command tables from ${catalogue}")
-  set(${variable} ${outdir}/host/command_tables_gen.cpp PARENT_SCOPE)
+  add_custom_target(${name}_gen DEPENDS ${headers} ${sources})
+  add_library(${name}_decls INTERFACE)
+  target_include_directories(${name}_decls INTERFACE ${outdir})
+  add_dependencies(${name}_decls ${name}_gen)
+  set(${name}_TABLE_SOURCES ${sources} PARENT_SCOPE)
 endfunction()

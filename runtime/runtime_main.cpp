@@ -1,7 +1,7 @@
-#include "host/quon_app.h"
-#include "runtime/runtime_subsystems.h"
+#include "host/app/quon_app.h"
+#include "runtime/engine_assembly.h"
 
 int main() {
-    orv::InstallRuntimeSubsystems();
+    orv::AssembleEngine();
     return orv::RunRuntime();
 }

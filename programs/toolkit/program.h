@@ -20,9 +20,9 @@
 
 #include <cstdint>
 
-#include "host/program_image.h"
-#include "host/string_object.h"
-#include "orrivane/client_commands.h"
+#include "host/image/program_image.h"
+#include "host/compiled/string_object.h"
+#include "gen/client_commands.h"
 
 namespace orv::program {
 
@@ -55,7 +55,7 @@ void DropStringVariable(StringObject* variable);
 
 }  // namespace orv::program
 
-// A string constant as the runtime lays out its string objects (host/string_object.h): the
+// A string constant as the runtime lays out its string objects (host/compiled/string_object.h): the
 // characters, a StringBody {characters, count 1, length, capacity = length + 1}, and a
 // StringObject {tag 35, self, body, count 1, owner thread 0, lending node owned by the object}.
 // The image holds the constant's count, so it is never released. Constants sit in subsection 4
@@ -163,7 +163,7 @@ void DropStringVariable(StringObject* variable);
 
 // User types. ORV_USER_TYPE(NAME, STRING_FIELDS, FIELDS), in the file that holds
 // ORV_PROGRAM_IMAGE, declares a type of the image: its descriptor goes into the type table (types
-// take their indices in the order they are declared) and its template (host/user_types.h) is a
+// take their indices in the order they are declared) and its template (host/compiled/user_types.h) is a
 // 32-byte header with a zero node, the word 1 and the identifier 0x10000000 + index, followed by
 // FIELDS, assembler text built from ORV_FIELD_INT, ORV_FIELD_DOUBLE and ORV_FIELD_STRING (which
 // holds the image's empty string). STRING_FIELDS is the number of string fields. `NAME` becomes
@@ -197,7 +197,7 @@ void DropStringVariable(StringObject* variable);
 // DATA blocks. ORV_DATA_BLOCK(NAME, ITEMS), in the file that holds ORV_PROGRAM_IMAGE, declares a
 // block of the image's DATA table (blocks take their indices in the order they are declared);
 // ITEMS is a sequence of ORV_DATA_INT, ORV_DATA_DOUBLE and ORV_DATA_TEXT, laid out without
-// padding (host/data_blocks.h), and the block's item count is counted from them. `NAME` becomes
+// padding (host/compiled/data_blocks.h), and the block's item count is counted from them. `NAME` becomes
 // the block's index, as tzRestore takes it.
 #define ORV_DATA_INT(VALUE) ".long 1, " #VALUE "\n.set orv_ucode_data_items, orv_ucode_data_items + 1\n"
 #define ORV_DATA_DOUBLE(VALUE) ".long 2\n.double " #VALUE "\n.set orv_ucode_data_items, orv_ucode_data_items + 1\n"

@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/intrusive_list.h"
-#include "host/object_header.h"
+#include "base/intrusive_list.h"
+#include "host/binding/object_header.h"
 
 // Banks: the engine's growable byte stores (handle type "memory"). A bank is a list of separately
 // allocated chunks rather than one block, so growing it never copies its contents and never needs

@@ -8,8 +8,8 @@
 #include <bit>
 #include <cstring>
 
-#include "host/command_bare_entries.h"
-#include "host/engine_memory.h"
+#include "gen/commands/banks.h"
+#include "base/engine_memory.h"
 #include "services/banks/bank.h"
 
 namespace orv {

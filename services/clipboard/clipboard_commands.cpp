@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "host/command_bare_entries.h"
-#include "host/engine_memory.h"
+#include "gen/commands/clipboard.h"
+#include "base/engine_memory.h"
 #include "platform/clipboard/clipboard_store.h"
 
 namespace orv::cmd {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/engine_clock.h"
+#include "base/millisecs.h"
 #include "platform/system/processors.h"
 #include "services/clock/system_queries.h"
 

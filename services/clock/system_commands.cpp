@@ -1,7 +1,7 @@
 // The processor, memory, CPU-usage and high-performance commands. Switches are tested by their
 // low byte.
 
-#include "host/command_bare_entries.h"
+#include "gen/commands/clock.h"
 #include "services/clock/cpu_usage.h"
 #include "services/clock/high_performance.h"
 #include "services/clock/system_queries.h"

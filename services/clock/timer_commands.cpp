@@ -3,8 +3,8 @@
 
 #include <ctime>
 
-#include "host/command_bare_entries.h"
-#include "host/engine_clock.h"
+#include "gen/commands/clock.h"
+#include "base/millisecs.h"
 #include "services/clock/timer_object.h"
 
 namespace orv::cmd {

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "host/engine_clock.h"
+#include "base/millisecs.h"
 #include "platform/clock/engine_clock.h"
 
 namespace orv {

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "host/intrusive_list.h"
-#include "host/object_header.h"
+#include "base/intrusive_list.h"
+#include "host/binding/object_header.h"
 
 // The program's timers (handle type "timer"): a start time on the engine clock, an alert pace,
 // and a start on the high-resolution counter for microsecond readings. The main-loop step keeps

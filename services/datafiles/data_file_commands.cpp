@@ -6,8 +6,8 @@
 #include <cstring>
 #include <new>
 
-#include "host/command_bare_entries.h"
-#include "host/engine_memory.h"
+#include "gen/commands/datafiles.h"
+#include "base/engine_memory.h"
 #include "services/datafiles/data_files.h"
 
 namespace orv {

@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/instance_folder.h"
-#include "host/subsystems.h"
+#include "host/app/instance_folder.h"
 #include "platform/dll/library.h"
 #include "platform/files/whole_file.h"
 

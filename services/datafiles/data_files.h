@@ -1,8 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
-#include "host/intrusive_list.h"
-#include "host/object_header.h"
+#include "base/intrusive_list.h"
+#include "host/binding/object_header.h"
 
 // The runtime's side of DFS and KFS data files. The files themselves live in the data-file library
 // (services/datafiles/library/datafile_library.h), which the runtime writes out and loads at
@@ -86,5 +87,14 @@ const std::uint8_t* DllImageChunkAt(std::uint32_t index);
 // The next chunk of one walk over the image, pointing at its count; null after the last. The walk
 // is never restarted: the runtime writes the library out once per process.
 const std::uint8_t* NextDllImageChunk();
+
+// Start-up and shutdown steps. InitDataFileBindings clears the bound functions; LoadDataFileLibrary
+// writes the data-file library that the runtime carries to a temp file and loads it, giving the
+// module or null; BindDataFileFunctions binds the KFS set, then the DFS set; UnloadDataFileLibrary
+// drops the bound functions and unloads the library.
+void InitDataFileBindings();
+void* LoadDataFileLibrary(const std::string& appFolderPath);
+void BindDataFileFunctions(void* module);
+void UnloadDataFileLibrary(void* module);
 
 }  // namespace orv

@@ -6,8 +6,8 @@
 #include <new>
 #include <vector>
 
-#include "host/file_functions.h"
-#include "host/path_helpers.h"
+#include "host/app/file_functions.h"
+#include "base/path_helpers.h"
 #include "platform/files/folder_search.h"
 #include "services/files/file_commands.h"
 #include "services/files/standard_file_functions.h"

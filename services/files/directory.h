@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "host/intrusive_list.h"
-#include "host/object_header.h"
+#include "base/intrusive_list.h"
+#include "host/binding/object_header.h"
 
 // Folder listings, making and removing folders, and the process's current folder. Listings and the
 // current folder go through the file function table (findFirst, findNext, setCurrentFolder,

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "host/command_bare_entries.h"
-#include "host/engine_memory.h"
+#include "gen/commands/files.h"
+#include "base/engine_memory.h"
 #include "services/files/directory.h"
 
 namespace orv::cmd {

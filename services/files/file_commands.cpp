@@ -17,11 +17,11 @@
 #include <memory>
 #include <new>
 
-#include "host/command_bare_entries.h"
-#include "host/engine_memory.h"
-#include "host/file_functions.h"
-#include "host/instance_folder.h"
-#include "host/path_helpers.h"
+#include "gen/commands/files.h"
+#include "base/engine_memory.h"
+#include "host/app/file_functions.h"
+#include "host/app/instance_folder.h"
+#include "base/path_helpers.h"
 #include "platform/files/folder_search.h"
 
 namespace orv {

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "host/subsystems.h"
 #include "platform/files/folder_search.h"
 #include "platform/files/streams.h"
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "host/command_bare_entries.h"
-#include "host/engine_memory.h"
-#include "host/path_helpers.h"
+#include "gen/commands/ini.h"
+#include "base/engine_memory.h"
+#include "base/path_helpers.h"
 #include "platform/files/path_presence.h"
 #include "services/files/file_object.h"
 #include "services/ini/ini_text.h"

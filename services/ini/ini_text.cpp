@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "host/path_helpers.h"
+#include "base/path_helpers.h"
 
 namespace orv::ini {
 namespace {

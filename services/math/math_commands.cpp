@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "host/command_bare_entries.h"
-#include "host/number_text.h"
+#include "gen/commands/math.h"
+#include "host/compiled/number_text.h"
 
 namespace orv {
 namespace {

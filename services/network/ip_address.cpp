@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "host/path_helpers.h"
+#include "base/path_helpers.h"
 #include "platform/sockets/sockets.h"
 
 namespace orv {

@@ -1,9 +1,9 @@
 // The stream and server commands: opening, polling, queries, the UDP datagram cycle and flushing.
 // Stream and server handles have been checked by the validating entries; a null one does nothing.
-#include "host/command_bare_entries.h"
+#include "gen/commands/network.h"
 #include "services/network/ip_address.h"
 #include "services/network/stream_io.h"
-#include "services/text/text_result.h"
+#include "base/text_result.h"
 
 namespace orv {
 namespace {

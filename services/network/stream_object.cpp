@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "host/subsystems.h"
 
 namespace orv {
 namespace {
@@ -67,7 +66,6 @@ void FailStream(StreamObject& stream) {
 
 // POSIX sockets need no start-up (the Winsock start-up this step stands for has no counterpart),
 // and no signal needs ignoring: every send passes MSG_NOSIGNAL.
-void InitNetwork() {}
 
 void ShutdownNetwork() {
     while (g_streams.first) DestroyStreamObject(g_streams.first->OwnerAs<StreamObject>());

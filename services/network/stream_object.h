@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "host/intrusive_list.h"
-#include "host/object_header.h"
+#include "base/intrusive_list.h"
+#include "host/binding/object_header.h"
 #include "platform/sockets/sockets.h"
 #include "services/banks/bank.h"
 

@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "host/command_bare_entries.h"
+#include "gen/commands/network.h"
 #include "services/network/stream_io.h"
-#include "services/text/text_result.h"
+#include "base/text_result.h"
 
 namespace orv {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "host/command_bare_entries.h"
-#include "services/text/text_result.h"
+#include "gen/commands/text.h"
+#include "base/text_result.h"
 
 namespace orv {
 namespace {

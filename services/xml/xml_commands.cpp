@@ -14,9 +14,9 @@
 #include <new>
 #include <string>
 
-#include "host/command_bare_entries.h"
-#include "host/path_helpers.h"
-#include "services/text/text_result.h"
+#include "gen/commands/xml.h"
+#include "base/path_helpers.h"
+#include "base/text_result.h"
 #include "services/xml/xml_document.h"
 #include "services/xml/xml_file.h"
 #include "services/xml/xml_names.h"

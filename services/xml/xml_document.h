@@ -3,8 +3,8 @@
 
 #include <tinyxml.h>
 
-#include "host/intrusive_list.h"
-#include "host/object_header.h"
+#include "base/intrusive_list.h"
+#include "host/binding/object_header.h"
 
 // XML documents (handle type "xml") and the element handles (handle type "xml element") that the
 // XML commands hand out. The tree itself is a TinyXML document; the engine's records only name its

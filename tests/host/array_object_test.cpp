@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "host/array_object.h"
+#include "host/compiled/array_object.h"
 #include "tests/host/compiled_code_test_support.h"
 
 namespace orv {

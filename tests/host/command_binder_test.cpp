@@ -1,8 +1,9 @@
-#include "host/command_binder.h"
+#include "gen/command_tables.h"
+#include "host/binding/command_binder.h"
 
 #include <gtest/gtest.h>
 
-#include "host/engine_memory.h"
+#include "base/engine_memory.h"
 
 #include <string>
 #include <vector>
@@ -25,7 +26,7 @@ struct FakeTables {
 
     FakeTables()
         : bare(Make(kBareBase)), validating(Make(kValidatingBase)), stubs(Make(kStubBase)), inner(kCommandCount, 0),
-          set{bare.data(), validating.data(), stubs.data(), inner.data(), kCommandCount, kMissing} {}
+          set{bare.data(), validating.data(), stubs.data(), inner.data(), kCommandCount, kMissing, nullptr} {}
 
     static std::vector<EntryWord> Make(EntryWord base) {
         std::vector<EntryWord> t(kCommandTableWords, 0);
@@ -162,7 +163,7 @@ TEST(CommandBinder, OnlyTheProgramsTableMarksTheProgramBound) {
 }
 
 TEST(RuntimeCommandTables, BindFreeFunctionSharedEntriesAndMissingCommands) {
-    CommandBinder binder(RuntimeCommandTables());
+    CommandBinder binder(gen::CommandTables());
     auto t = ClientTable(1, 2200, 2200);
     ASSERT_TRUE(binder.BindCommandTable(t.data(), true));
     EXPECT_EQ(t[2], reinterpret_cast<EntryWord>(&FreeEngineMemory));

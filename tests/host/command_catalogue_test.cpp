@@ -5,13 +5,14 @@
 #include <set>
 #include <string>
 
-#include "host/command_tables.h"
-#include "orrivane/client_commands.h"
+#include "gen/command_tables.h"
+#include "host/binding/command_tables.h"
+#include "gen/client_commands.h"
 
 namespace orv {
 namespace {
 
-const CommandInfo& AtSlot(std::uint32_t slot) { return kCommandCatalogue[slot - kFirstCommandSlot]; }
+const CommandInfo& AtSlot(std::uint32_t slot) { return gen::kCommandCatalogue[slot - kFirstCommandSlot]; }
 
 TEST(CommandCatalogue, SlotsHoldTheirCommands) {
     struct Case {
@@ -30,7 +31,7 @@ TEST(CommandCatalogue, SlotsHoldTheirCommands) {
 
 TEST(CommandCatalogue, NinteenNamesHaveTwoSlotsAndTheEarlierSlotSaysHowItBehaves) {
     std::map<std::string, std::set<std::uint32_t>> slotsOf;
-    for (const CommandInfo& c : kCommandCatalogue) slotsOf[c.name].insert(c.slot);
+    for (const CommandInfo& c : gen::kCommandCatalogue) slotsOf[c.name].insert(c.slot);
     EXPECT_EQ(slotsOf.size(), 2170u);
     int twice = 0;
     for (const auto& [name, slots] : slotsOf) {
@@ -50,7 +51,7 @@ TEST(CommandCatalogue, NinteenNamesHaveTwoSlotsAndTheEarlierSlotSaysHowItBehaves
 
 TEST(CommandCatalogue, RecordsEveryArgumentThatMayBeNull) {
     int nullable = 0;
-    for (const CommandInfo& c : kCommandCatalogue)
+    for (const CommandInfo& c : gen::kCommandCatalogue)
         for (std::uint32_t k = 0; k < c.checkCount; ++k) nullable += c.checks[k].nullAllowed;
     EXPECT_EQ(nullable, 238);
 
@@ -81,7 +82,7 @@ TEST(CommandCatalogue, ClientSlotNumbersMatchTheRuntime) {
 
 TEST(CommandCatalogue, EntriesOfUnbuiltCommandsEndTheProgramNamingTheCommand) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (const EntryWord* table : {BareEntryTable, ValidatingEntryTable, ThreadSafeStubTable}) {
+    for (const EntryWord* table : {gen::CommandTables().bare, gen::CommandTables().validating, gen::CommandTables().stubs}) {
         auto entry = reinterpret_cast<void (*)()>(table[2198]);
         EXPECT_EXIT(entry(), ::testing::ExitedWithCode(0),
                     "caption=\"Debug Error\" icon=error buttons=OK text=\"The command GetWindowCount is not "

@@ -1,7 +1,7 @@
 // The command lock on real threads: one holder at a time, recursion on the holder's thread, and
 // levels counted per thread, so that no thread can release levels that another one holds.
 
-#include "host/command_lock.h"
+#include "host/binding/command_lock.h"
 
 #include <gtest/gtest.h>
 

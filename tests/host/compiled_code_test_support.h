@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "host/program_image.h"
-#include "host/string_object.h"
+#include "host/image/program_image.h"
+#include "host/compiled/string_object.h"
 #include "tests/host/string_test_support.h"
 
 namespace orv::test {

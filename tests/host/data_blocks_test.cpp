@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "host/data_blocks.h"
+#include "host/compiled/data_blocks.h"
 #include "tests/host/compiled_code_test_support.h"
 
 namespace orv {

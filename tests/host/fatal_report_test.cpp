@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "host/command_binder.h"
-#include "host/fatal_report.h"
-#include "host/fault_handlers.h"
-#include "host/program_image.h"
-#include "orrivane/client_commands.h"
+#include "gen/command_count.h"
+#include "host/binding/command_binder.h"
+#include "host/faults/fatal_report.h"
+#include "host/faults/fault_handlers.h"
+#include "host/image/program_image.h"
+#include "gen/client_commands.h"
 #include "tests/support/run_program.h"
 
 namespace orv {

@@ -1,4 +1,4 @@
-#include "host/live_records.h"
+#include "host/binding/live_records.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/object_header.h"
+#include "host/binding/object_header.h"
 
 namespace orv {
 namespace {

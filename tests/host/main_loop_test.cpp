@@ -1,4 +1,4 @@
-#include "host/main_loop.h"
+#include "host/app/main_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/host_state.h"
-#include "host/program_end.h"
+#include "host/app/host_state.h"
+#include "host/app/program_end.h"
 #include "tests/host/recording_subsystems.h"
 
 namespace orv {

@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "host/command_binder.h"
+#include "gen/command_tables.h"
+#include "host/binding/command_binder.h"
 
 namespace orv {
 namespace {
@@ -13,7 +14,7 @@ TEST(MissingCommand, EndsTheProgramWithItsMessage) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            CommandBinder binder(RuntimeCommandTables());
+            CommandBinder binder(gen::CommandTables());
             std::vector<EntryWord> table(kFirstCommandSlot + 2194, 0);
             table[0] = 2;
             table[1] = 2194;

@@ -1,4 +1,5 @@
-#include "host/notices.h"
+#include "gen/command_tables.h"
+#include "host/faults/notices.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/command_binder.h"
-#include "host/host_state.h"
-#include "orrivane/client_commands.h"
+#include "host/binding/command_binder.h"
+#include "host/app/host_state.h"
+#include "gen/client_commands.h"
 #include "platform/win/message_box.h"
 
 namespace orv {
@@ -37,7 +38,7 @@ std::string BoxLine(const std::string& caption, const std::string& icon, const s
 // A program's command table bound in place by a binder of the runtime's own tables, called as a
 // compiled program calls it.
 struct BoundProgram {
-    explicit BoundProgram(EntryWord flags) : binder(RuntimeCommandTables()), table(kCommandTableWords, 0) {
+    explicit BoundProgram(EntryWord flags) : binder(gen::CommandTables()), table(kCommandTableWords, 0) {
         table[0] = flags;
         table[1] = kCommandCount;
         binder.BindCommandTable(table.data(), true);

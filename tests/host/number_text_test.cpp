@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "host/number_text.h"
+#include "host/compiled/number_text.h"
 
 namespace orv {
 namespace {

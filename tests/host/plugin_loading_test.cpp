@@ -17,15 +17,14 @@
 #include <thread>
 #include <vector>
 
-#include "host/command_binder.h"
-#include "host/command_lock.h"
-#include "host/developer_data.h"
-#include "host/engine_memory.h"
-#include "host/file_functions.h"
-#include "host/live_records.h"
-#include "host/plugins.h"
-#include "host/subsystems.h"
-#include "orrivane/client_commands.h"
+#include "host/binding/command_binder.h"
+#include "host/binding/command_lock.h"
+#include "host/app/developer_data.h"
+#include "base/engine_memory.h"
+#include "host/app/file_functions.h"
+#include "host/binding/live_records.h"
+#include "host/plugins/plugins.h"
+#include "gen/client_commands.h"
 #include "tests/support/bound_table.h"
 #include "tests/support/command_lock_holder.h"
 

@@ -11,20 +11,20 @@
 #include <thread>
 #include <vector>
 
-#include "host/command_binder.h"
-#include "host/command_lock.h"
-#include "host/engine_clock.h"
-#include "host/freeze_relief.h"
-#include "host/host_state.h"
-#include "host/live_records.h"
-#include "host/program_locks.h"
-#include "host/program_threads.h"
-#include "host/subsystems.h"
-#include "orrivane/client_commands.h"
+#include "host/binding/command_binder.h"
+#include "host/binding/command_lock.h"
+#include "base/millisecs.h"
+#include "host/threads/freeze_relief.h"
+#include "host/app/host_state.h"
+#include "host/binding/live_records.h"
+#include "host/threads/program_locks.h"
+#include "host/threads/program_threads.h"
+#include "base/millisecs.h"
+#include "gen/client_commands.h"
 #include "tests/support/bound_table.h"
 #include "platform/clock/engine_clock.h"
 #include "platform/mfc/win_thread.h"
-#include "runtime/runtime_subsystems.h"
+#include "runtime/engine_assembly.h"
 
 namespace orv {
 namespace {
@@ -52,7 +52,7 @@ class ProgramThreads : public ::testing::Test {
  protected:
     static void SetUpTestSuite() {
         Cmd();
-        InstallRuntimeSubsystems();
+        AssembleEngine();
     }
     void SetUp() override {
         mainThread_.AttachToCurrentThread();

@@ -6,15 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "host/engine_subsystems.h"
+#include "host/app/engine_hooks.h"
 
 namespace orv::test {
 
 class RecordingSubsystems : public EngineSubsystems {
  public:
-#define ENGINE_STEP(name, what) \
+#define ENGINE_STEP(name, fallback, what) \
     void name() override { trace.push_back(#name); }
-#include "host/engine_subsystems.def"
+#define ENGINE_HOOK(name, result, parameters, fallback, what)
+#include "host/app/engine_hooks.def"
+#undef ENGINE_HOOK
 #undef ENGINE_STEP
 
     bool TweeningOn() override { return tweening; }
@@ -36,10 +38,6 @@ class RecordingSubsystems : public EngineSubsystems {
     }
     bool HighPerformanceMode() override { return highPerformance; }
     void SleepAndMarkYield(std::uint32_t ms) override { trace.push_back("Sleep " + std::to_string(ms)); }
-    void LockEntityTransforms() override { trace.push_back("LockEntityTransforms"); }
-    void UnlockEntityTransforms() override { trace.push_back("UnlockEntityTransforms"); }
-    void LockMovements() override { trace.push_back("LockMovements"); }
-    void UnlockMovements() override { trace.push_back("UnlockMovements"); }
 
     std::vector<std::string> trace;
     bool tweening = true;

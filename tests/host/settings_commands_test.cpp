@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <string>
 
-#include "host/command_bare_entries.h"
-#include "host/developer_data.h"
-#include "host/engine_memory.h"
-#include "host/file_functions.h"
-#include "host/host_state.h"
+#include "gen/commands/app.h"
+#include "host/app/developer_data.h"
+#include "base/engine_memory.h"
+#include "host/app/file_functions.h"
+#include "host/app/host_state.h"
 
 namespace orv {
 namespace {

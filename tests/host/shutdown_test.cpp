@@ -1,4 +1,4 @@
-#include "host/shutdown.h"
+#include "host/app/shutdown.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "host/command_bare_entries.h"
-#include "host/developer_data.h"
-#include "host/host_state.h"
-#include "host/program_end.h"
+#include "gen/commands/app.h"
+#include "host/app/developer_data.h"
+#include "host/app/host_state.h"
+#include "host/app/program_end.h"
 #include "tests/host/recording_subsystems.h"
 
 namespace orv {
@@ -50,7 +50,8 @@ void RecordShutdownCallback() { g_recorder->trace.push_back("shutdown callback")
     ShutdownApplication();
     bool guardGone = IsOutsideCallback() && !TryEnterCallback();
     ShutdownApplication();
-    Trace expected = {"shutdown callback", "ShutdownThreads", "UnlinkMainWindow"};
+    Trace expected = {"shutdown callback", "StopProgramThreads", "EndHighPerformanceMode", "ReleaseThreadServices",
+                      "UnlinkMainWindow"};
     expected.insert(expected.end(), kSubsystemOrder.begin(), kSubsystemOrder.end());
     if (installed.recorder.trace != expected || !guardGone) {
         for (const auto& s : installed.recorder.trace) std::fprintf(stderr, "%s\n", s.c_str());

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "host/command_binder.h"
-#include "host/engine_memory.h"
-#include "orrivane/client_commands.h"
+#include "host/binding/command_binder.h"
+#include "base/engine_memory.h"
+#include "gen/client_commands.h"
 #include "programs/toolkit/program.h"
 #include "tests/host/string_test_support.h"
 #include "tests/support/bound_table.h"

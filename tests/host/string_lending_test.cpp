@@ -1,7 +1,7 @@
 // Lending strings to commands: text cells that commands fill, plain-text views, lends tied to
 // number variables and number slots, and the clean after a statement.
 
-#include "host/string_lending.h"
+#include "host/compiled/string_lending.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <future>
 #include <thread>
 
-#include "host/command_bare_entries.h"
-#include "host/engine_memory.h"
+#include "gen/commands/compiled.h"
+#include "base/engine_memory.h"
 #include "programs/toolkit/program.h"
 #include "tests/host/string_test_support.h"
 

@@ -2,17 +2,17 @@
 // copy-on-write sharing, assignment counts, comparison, constants of the image, running out of
 // memory, and the shutdown.
 
-#include "host/string_object.h"
+#include "host/compiled/string_object.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "host/engine_memory.h"
-#include "host/host_state.h"
-#include "host/program_image.h"
-#include "host/string_lending.h"
+#include "base/engine_memory.h"
+#include "host/app/host_state.h"
+#include "host/image/program_image.h"
+#include "host/compiled/string_lending.h"
 #include "programs/toolkit/program.h"
 #include "tests/host/string_test_support.h"
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "host/compiled_objects.h"
-#include "host/live_records.h"
-#include "host/string_object.h"
+#include "host/compiled/compiled_objects.h"
+#include "host/binding/live_records.h"
+#include "host/compiled/string_object.h"
 
 namespace orv::test {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/user_types.h"
+#include "host/compiled/user_types.h"
 #include "tests/host/compiled_code_test_support.h"
 
 namespace orv {

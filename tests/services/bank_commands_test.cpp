@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "host/command_binder.h"
-#include "host/live_records.h"
-#include "host/object_header.h"
-#include "orrivane/client_commands.h"
+#include "host/binding/command_binder.h"
+#include "host/binding/live_records.h"
+#include "host/binding/object_header.h"
+#include "gen/client_commands.h"
 #include "services/banks/bank.h"
 #include "tests/support/bound_table.h"
 

@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "host/live_records.h"
+#include "host/binding/live_records.h"
 #include "services/banks/bank.h"
 
 namespace orv {

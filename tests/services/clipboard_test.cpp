@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "orrivane/client_commands.h"
+#include "gen/client_commands.h"
 #include "platform/clipboard/clipboard_store.h"
 #include "tests/support/bound_table.h"
 

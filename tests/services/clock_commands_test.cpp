@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "host/engine_clock.h"
-#include "host/live_records.h"
-#include "host/subsystems.h"
+#include "base/millisecs.h"
+#include "host/binding/live_records.h"
+#include "base/millisecs.h"
 #include "platform/clock/engine_clock.h"
 #include "platform/system/processors.h"
 #include "services/clock/cpu_usage.h"

@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/command_binder.h"
-#include "host/live_records.h"
-#include "host/subsystems.h"
-#include "orrivane/client_commands.h"
+#include "host/binding/command_binder.h"
+#include "host/binding/live_records.h"
+#include "gen/client_commands.h"
 #include "platform/dll/library.h"
 #include "services/datafiles/data_files.h"
 #include "tests/support/bound_table.h"

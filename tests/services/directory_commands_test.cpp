@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "host/file_functions.h"
-#include "host/live_records.h"
-#include "orrivane/client_commands.h"
+#include "host/app/file_functions.h"
+#include "host/binding/live_records.h"
+#include "gen/client_commands.h"
 #include "services/files/directory.h"
 #include "services/files/standard_file_functions.h"
 #include "tests/support/bound_table.h"

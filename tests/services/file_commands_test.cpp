@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "host/file_functions.h"
-#include "host/instance_folder.h"
-#include "host/live_records.h"
-#include "orrivane/client_commands.h"
+#include "host/app/file_functions.h"
+#include "host/app/instance_folder.h"
+#include "host/binding/live_records.h"
+#include "gen/client_commands.h"
 #include "services/banks/bank.h"
 #include "services/files/file_commands.h"
 #include "services/files/file_object.h"

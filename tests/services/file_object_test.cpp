@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "host/developer_data.h"
-#include "host/file_functions.h"
-#include "host/live_records.h"
+#include "host/app/developer_data.h"
+#include "host/app/file_functions.h"
+#include "host/binding/live_records.h"
 #include "platform/files/streams.h"
 #include "services/files/file_object.h"
 #include "services/files/standard_file_functions.h"

@@ -10,8 +10,8 @@
 #include <iterator>
 #include <string>
 
-#include "host/file_functions.h"
-#include "orrivane/client_commands.h"
+#include "host/app/file_functions.h"
+#include "gen/client_commands.h"
 #include "services/files/file_object.h"
 #include "services/files/standard_file_functions.h"
 #include "services/ini/ini_text.h"

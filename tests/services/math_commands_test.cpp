@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "orrivane/client_commands.h"
+#include "gen/client_commands.h"
 #include "tests/support/bound_table.h"
 
 namespace orv {

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "host/command_binder.h"
-#include "host/live_records.h"
-#include "orrivane/client_commands.h"
+#include "host/binding/command_binder.h"
+#include "host/binding/live_records.h"
+#include "gen/client_commands.h"
 #include "services/banks/bank.h"
 #include "services/network/stream_object.h"
 #include "tests/support/bound_table.h"

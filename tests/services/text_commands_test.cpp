@@ -11,7 +11,7 @@
 #include <limits>
 #include <string>
 
-#include "orrivane/client_commands.h"
+#include "gen/client_commands.h"
 #include "tests/support/bound_table.h"
 
 namespace orv {

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "host/command_binder.h"
-#include "host/live_records.h"
-#include "orrivane/client_commands.h"
+#include "host/binding/command_binder.h"
+#include "host/binding/live_records.h"
+#include "gen/client_commands.h"
 #include "services/xml/xml_document.h"
 #include "services/xml/xml_file.h"
 #include "services/xml/xml_text_shape.h"

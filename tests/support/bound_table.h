@@ -1,13 +1,15 @@
 #pragma once
-// A program's command table bound with chosen flags, so that a test can call commands through the
+// A program's command table bound with chosen flags (against the tables of the catalogue the
+// test is built with), so that a test can call commands through the
 // entries a program would get (bare, validating, or thread-safe stubs): `BoundTable` has a binder of
 // its own and leaves the runtime's binder alone; `RuntimeBoundCells` binds through the runtime's
 // binder, for tests whose commands read what the runtime's first bind decided.
 
 #include <vector>
 
-#include "host/command_binder.h"
-#include "orrivane/client_commands.h"
+#include "gen/client_commands.h"
+#include "gen/command_tables.h"
+#include "host/binding/command_binder.h"
 
 namespace orv::test {
 
@@ -20,7 +22,7 @@ struct BoundTable {
     client::CommandCells Cells() const {
         return client::CommandCells(table.data() + kFirstCommandSlot, table.data() + client::kFreeFunctionSlot);
     }
-    CommandBinder binder{RuntimeCommandTables()};
+    CommandBinder binder{gen::CommandTables()};
     std::vector<EntryWord> table;
 };
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "host/command_lock.h"
+#include "host/binding/command_lock.h"
 
 namespace orv::test {
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 
 namespace {
@@ -13,19 +15,26 @@ namespace {
 struct Result {
     int status;
     std::string output;
+    std::map<std::string, std::string> files;  // what was generated, by path under the output folder
 };
 
 Result Generate(const std::string& catalogue) {
     auto dir = std::filesystem::temp_directory_path() / ("catalogue_gen_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "host");
-    std::filesystem::create_directories(dir / "orrivane");
+    std::filesystem::create_directories(dir);
     std::ofstream(dir / "catalogue.txt") << catalogue;
     std::string command = std::string(CATALOGUE_GEN) + " " + (dir / "catalogue.txt").string() + " " + dir.string() + " 2>&1";
-    Result r{0, {}};
+    Result r{0, {}, {}};
     FILE* p = ::popen(command.c_str(), "r");
     char buffer[512];
     while (std::fgets(buffer, sizeof buffer, p)) r.output += buffer;
     r.status = ::pclose(p);
+    std::error_code none;  // a refused catalogue leaves no gen folder
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir / "gen", none)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path());
+        r.files[std::filesystem::relative(entry.path(), dir).string()] =
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     std::filesystem::remove_all(dir);
     return r;
 }
@@ -41,14 +50,17 @@ TEST(CatalogueGen, RefusesMalformedLines) {
         {"10 A sig=int(int\n", ":1: signature must be result(args)"},
         {"10 A sig=long(int)\n", ":1: unknown result kind: long"},
         {"10 A sig=int(int,short)\n", ":1: unknown argument kind: short"},
-        {"10 A sig=none(int) check=1:Entity\n", ":1: check names argument 1, which is not a handle"},
-        {"10 A sig=none(handle) check=2:Entity\n", ":1: check names argument 2, which is not a handle"},
+        {"10 A family=f sig=none(int) check=1:Entity\n", ":1: check names argument 1, which is not a handle"},
+        {"10 A family=f sig=none(handle) check=2:Entity\n", ":1: check names argument 2, which is not a handle"},
         {"10 A check=1:Entity,1:Camera\n", ":1: argument checked twice"},
         {"10 A same=11\n11 B\n", ":1: same= must name a plain slot of the same command"},
         {"10 A same=10\n", ":1: same= and fixlast= name a later slot"},
-        {"10 A fixlast=11:1\n11 A sig=none()\n", ":1: fixlast= target has no argument to fix"},
+        {"10 A fixlast=11:1\n11 A family=f sig=none()\n", ":1: fixlast= target has no argument to fix"},
         {"10 A colour=red\n", ":1: unknown field: colour"},
         {"10 A-B\n", ":1: bad command name"},
+        {"10 A sig=none()\n", ":1: a command with sig= needs family="},
+        {"10 A family=f\n", ":1: family= belongs to the slot with the signature"},
+        {"10 A family=f-g sig=none()\n", ":1: bad family name: f-g"},
     };
     for (const Case& c : cases) {
         Result r = Generate(c.catalogue);
@@ -58,8 +70,19 @@ TEST(CatalogueGen, RefusesMalformedLines) {
 }
 
 TEST(CatalogueGen, AcceptsAWellFormedCatalogue) {
-    Result r = Generate("# comment\n10 A sig=text(handle,float) check=1:Entity?\n11 B fixlast=12:1\n12 B sig=none(int,int)\n");
+    Result r = Generate(
+        "# comment\n10 A family=f sig=text(handle,float) check=1:Entity?\n11 B fixlast=12:1\n"
+        "12 B family=g sig=none(int,int)\n");
     EXPECT_EQ(r.status, 0) << r.output;
+    // Each family gets its own declarations and entries; the fixed-argument slot goes with the
+    // family of the slot it fixes.
+    for (const char* path : {"gen/commands/f.h", "gen/commands/g.h", "gen/tables/f.cpp", "gen/tables/g.cpp",
+                             "gen/tables/unbuilt.cpp", "gen/tables/catalogue.cpp", "gen/client_commands.h"})
+        EXPECT_EQ(r.files.count(path), 1u) << path;
+    EXPECT_NE(r.files["gen/commands/f.h"].find(" A("), std::string::npos);
+    EXPECT_EQ(r.files["gen/commands/f.h"].find(" B("), std::string::npos);
+    EXPECT_NE(r.files["gen/tables/g.cpp"].find("Bare11("), std::string::npos);
+    EXPECT_EQ(r.files["gen/tables/f.cpp"].find("Bare11("), std::string::npos);
 }
 
 }  // namespace

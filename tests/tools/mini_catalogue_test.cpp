@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "host/command_binder.h"
-#include "host/command_validation.h"
-#include "host/object_header.h"
-#include "orrivane/client_commands.h"
+#include "host/binding/command_binder.h"
+#include "host/binding/command_validation.h"
+#include "host/binding/object_header.h"
+#include "gen/client_commands.h"
 #include "tests/fixtures/mini_commands.h"
 #include "tests/support/bound_table.h"
 

@@ -16,9 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "host/image/bind_layout.h"
+
 namespace {
 
-constexpr char kMarker[] = "-----BIND----";
 
 [[noreturn]] void Fail(const std::string& why) {
     std::fprintf(stderr, "bind_image: %s\n", why.c_str());
@@ -69,8 +70,8 @@ int main(int argc, char** argv) {
             const char* name = &At<char>(file, strtab.sh_offset + sym.st_name);
             std::size_t room = strtab.sh_size - sym.st_name;
             auto is = [&](const char* want) { return std::strlen(want) < room && std::strcmp(name, want) == 0; };
-            if (is("orv_bind_record")) record = {sym.st_value, sym.st_shndx, true};
-            if (is("orv_program_image")) image = {sym.st_value, sym.st_shndx, true};
+            if (is(orv::kBindRecordSymbol)) record = {sym.st_value, sym.st_shndx, true};
+            if (is(orv::kProgramImageSymbol)) image = {sym.st_value, sym.st_shndx, true};
         }
     }
     if (!record.found) Fail("no bind record (symbol orv_bind_record) in the executable");
@@ -78,15 +79,15 @@ int main(int argc, char** argv) {
 
     const Elf64_Shdr& data = section(record.section);
     if (data.sh_type == SHT_NOBITS) Fail("the bind record has no bytes in the file");
-    if (record.value < data.sh_addr || record.value + 16 > data.sh_addr + data.sh_size)
+    if (record.value < data.sh_addr || record.value + orv::kBindRecordSize > data.sh_addr + data.sh_size)
         Fail("the bind record lies outside its section");
     std::uint64_t offset = data.sh_offset + (record.value - data.sh_addr);
-    if (offset + 16 > file.size()) Fail("the bind record lies outside the file");
-    if (std::memcmp(file.data() + offset + 1, kMarker, sizeof kMarker - 1) != 0)
+    if (offset + orv::kBindRecordSize > file.size()) Fail("the bind record lies outside the file");
+    if (std::memcmp(file.data() + offset + 1, orv::kBindMarker, sizeof orv::kBindMarker - 1) != 0)
         Fail("the bind record does not hold the unbound marker (already bound?)");
 
     std::uint64_t address = image.value;
-    std::memset(file.data() + offset, 0, 16);
+    std::memset(file.data() + offset, 0, orv::kBindRecordSize);
     std::memcpy(file.data() + offset, &address, sizeof address);  // x86-64: little-endian
 
     std::string temp = std::string(argv[2]) + ".tmp";

@@ -1,0 +1,96 @@
+#include "host/app/application.h"
+
+#include "host/app/host_state.h"
+#include "host/app/instance_folder.h"
+#include "host/app/main_loop.h"
+#include "host/faults/notices.h"
+#include "host/image/program_image.h"
+#include "host/app/shutdown.h"
+#include "host/app/engine_hooks.h"
+#include "platform/win/def_window_proc.h"
+#include "platform/win/last_error.h"
+#include "platform/win/process.h"
+#include "platform/win/window.h"
+#include "platform/win/window_class.h"
+
+namespace orv {
+namespace {
+
+constexpr char kSystemMenuClass[] = "#32768";
+win::WNDPROC g_systemMenuProc = nullptr;
+
+// The system menu class runs through the runtime first; it passes every message on unchanged.
+win::LRESULT MenuClassWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+    return g_systemMenuProc ? g_systemMenuProc(hwnd, message, wParam, lParam)
+                            : win::DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+void RegisterSystemMenuClass() {
+    win::WNDCLASS wc{};
+    if (!win::GetClassInfo(nullptr, kSystemMenuClass, &wc)) return;
+    g_systemMenuProc = wc.lpfnWndProc;
+    wc.hInstance = win::GetModuleHandle(nullptr);
+    wc.lpfnWndProc = &MenuClassWindowProc;
+    win::SetLastError(0);
+    win::RegisterClass(&wc);  // a failed registration changes nothing that start-up needs
+}
+
+bool FailStart() {
+    ShowCouldNotStart();
+    ShutdownApplication();
+    return false;
+}
+
+// A step that showed a fatal error has already told the user; start-up only shuts down.
+bool FatalShown() {
+    if (!Host().fatalBeforeRun) return false;
+    ShutdownApplication();
+    return true;
+}
+
+}  // namespace
+
+void ShowCouldNotStart() { ShowMessageBox("Could not start application.", 1, 1, 0, ""); }
+
+bool StartApplication() {
+    HostState& host = Host();
+    RegisterSystemMenuClass();
+    InitSubsystems();
+    if (FatalShown()) return false;
+    if (!CreateInstanceFolder(host.appFolderPath)) return FailStart();
+    host.dataFileModule = Engine().LoadDataFileLibrary(host.appFolderPath);
+    if (!host.dataFileModule) return FailStart();
+    Engine().BindDataFileFunctions(host.dataFileModule);
+    if (!BindProgram()) return FailStart();
+    return !FatalShown();
+}
+
+void InitSubsystems() {
+    EngineSubsystems& engine = Engine();
+    engine.InitCommandLock();
+    engine.InitConsoleState();
+    engine.InitDataFileBindings();
+    engine.InitFileFunctionTable();
+    engine.InitInputState();
+    engine.InitNetwork();
+    engine.InitSoundOutput();
+    engine.InitTimers();
+    engine.InitJoysticks();
+    engine.InitTrayHook();
+    engine.InitAviFiles();
+    engine.InitGuiCore();
+    engine.Init3DEngineStartValues();
+    engine.InitWorldListLock();
+    engine.InitPhysics();
+    engine.InitThreads();
+}
+
+void RunProgramMain() {
+    HostState& host = Host();
+    host.inProgramCode = true;
+    RunMainLoopStep(true, true, true);
+    if (host.programEntry) host.programEntry();
+    host.inProgramCode = false;
+}
+
+}  // namespace orv

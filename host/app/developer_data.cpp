@@ -1,0 +1,72 @@
+#include "host/app/developer_data.h"
+
+#include <cstring>
+
+#include "host/app/file_functions.h"
+
+namespace orv {
+
+FileFunctionTable FileFunctions{};
+
+namespace {
+
+static_assert(sizeof(FileFunctionTable) == (kLastFileFunctionCell - kFirstFileFunctionCell + 1) * sizeof(std::uintptr_t),
+              "one pointer-sized word per file-function cell, in cell order");
+
+// Cells that are not file functions; the file-function cells live in FileFunctions.
+std::uintptr_t g_cells[kDeveloperDataCellCount + 1];
+FileFunctionTable g_standardFileFunctions{};
+
+bool IsFileFunctionCell(int cell) { return cell >= kFirstFileFunctionCell && cell <= kLastFileFunctionCell; }
+
+// The cell's word within a table; copied bytewise, since each entry has its own function type.
+std::uintptr_t ReadTableCell(const FileFunctionTable& table, int cell) {
+    std::uintptr_t value;
+    std::memcpy(&value, reinterpret_cast<const char*>(&table) + (cell - kFirstFileFunctionCell) * sizeof value,
+                sizeof value);
+    return value;
+}
+
+void WriteTableCell(FileFunctionTable& table, int cell, std::uintptr_t value) {
+    std::memcpy(reinterpret_cast<char*>(&table) + (cell - kFirstFileFunctionCell) * sizeof value, &value,
+                sizeof value);
+}
+
+}  // namespace
+
+bool IsStandardFileFunctionCell(int cell) { return (cell >= 5 && cell <= 13) || (cell >= 20 && cell <= 23); }
+
+void SetStandardFileFunctions(const FileFunctionTable& standard) {
+    g_standardFileFunctions = standard;
+    FileFunctions = standard;
+}
+
+std::uintptr_t ReadDeveloperCell(int cell) {
+    if (IsFileFunctionCell(cell)) return ReadTableCell(FileFunctions, cell);
+    return cell >= 1 && cell <= kDeveloperDataCellCount ? g_cells[cell] : 0;
+}
+
+void WriteDeveloperCell(int cell, std::uintptr_t value) {
+    if (IsFileFunctionCell(cell))
+        WriteTableCell(FileFunctions, cell, value);
+    else if (cell >= 1 && cell <= kDeveloperDataCellCount)
+        g_cells[cell] = value;
+}
+
+void StoreDeveloperData(std::int32_t cell, std::uintptr_t value, std::uintptr_t) {
+    if (cell < 1 || cell > kLastFileFunctionCell) return;
+    if (value == 0 && IsStandardFileFunctionCell(cell)) return;
+    WriteDeveloperCell(cell, value);
+}
+
+std::uintptr_t FetchDeveloperData(std::int32_t cell, std::uintptr_t window) {
+    if (cell < 1 || cell > kLastFileFunctionCell) return 0;
+    if (cell == kAdoptWindowCell && window != 0) return 0;
+    return ReadDeveloperCell(cell);
+}
+
+void ResetDeveloperCell(int cell) {
+    WriteDeveloperCell(cell, IsStandardFileFunctionCell(cell) ? ReadTableCell(g_standardFileFunctions, cell) : 0);
+}
+
+}  // namespace orv

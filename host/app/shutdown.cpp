@@ -1,0 +1,90 @@
+#include "host/app/shutdown.h"
+
+#include "host/app/developer_data.h"
+#include "host/app/engine_hooks.h"
+#include "host/app/host_state.h"
+#include "host/app/instance_folder.h"
+#include "host/app/physics_glue.h"
+#include "platform/mfc/win_app.h"
+#include "platform/win/timer.h"
+#include "platform/win/window.h"
+
+namespace orv {
+namespace {
+
+bool g_shutDown = false;
+
+}  // namespace
+
+void ShutdownApplication() {
+    if (g_shutDown) return;
+    g_shutDown = true;
+    HostState& host = Host();
+    EngineSubsystems& engine = Engine();
+    // The program's own last words come first, while everything still exists.
+    if (auto callback = reinterpret_cast<void (*)()>(ReadDeveloperCell(kShutdownCallbackCell))) callback();
+    auto window = static_cast<win::HWND>(host.mainWindow);
+    if (host.timerId) {
+        win::KillTimer(window, host.timerId);
+        host.timerId = 0;
+    }
+    FreeCallbackSlot();  // no user callback runs during the teardown
+    engine.StopProgramThreads();
+    engine.EndHighPerformanceMode();
+    engine.ReleaseThreadServices();
+    engine.UnlinkMainWindow();
+    ShutdownSubsystems();
+    if (host.dataFileModule) {
+        engine.UnloadDataFileLibrary(host.dataFileModule);
+        host.dataFileModule = nullptr;
+    }
+    RemoveInstanceFolders();
+    if (window) win::DestroyWindow(window);
+    host.mainWindow = nullptr;
+}
+
+void ShutdownSubsystems() {
+    EngineSubsystems& engine = Engine();
+    engine.ShutdownCompiledObjects();
+    engine.ShutdownCpuUsage();
+    engine.FreeDxWindowTextLines();
+    engine.FreeSurfaceGrids();
+    engine.DeleteAllWorlds();
+    engine.WaitForPhysicsThreadStop();
+    RunQueuedPhysicsCommands();
+    engine.ShutdownPhysics();
+    engine.DeleteWorldListLock();
+    engine.Reset3DSoundChannels();
+    engine.DeleteNativeModelReadersAndWriters();
+    engine.CloseTweenStepPool();
+    engine.DeleteAllAnimTracks();
+    engine.DeleteAllSurfaces();
+    engine.FreeListNodePools();
+    engine.DeleteAllBrushes();
+    engine.DeleteAllShaderHandles();
+    engine.Free3DFontTextures();
+    engine.DeleteAllTextureHandles();
+    engine.DeleteAllViewports();
+    engine.DeleteZGroupsAndWorldGroups();
+    engine.ShutdownGuiCore();
+    engine.ShutdownAviFiles();
+    engine.ShutdownXmlDocuments();
+    engine.ShutdownTrayIcons();
+    engine.ShutdownJoysticks();
+    engine.ShutdownTimers();
+    engine.ShutdownSoundOutput();
+    engine.ShutdownNetwork();
+    engine.ShutdownFiles();
+    engine.ShutdownDirectories();
+    engine.ShutdownDataFiles();
+    engine.ShutdownBanks();
+    engine.ShutdownPluginsAndCommandLock();
+}
+
+int ExitApplication() {
+    ShutdownApplication();
+    if (mfc::CWinApp* app = mfc::AfxGetApp()) app->CWinApp::ExitInstance();
+    return 0;
+}
+
+}  // namespace orv

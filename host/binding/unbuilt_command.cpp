@@ -1,0 +1,16 @@
+#include "host/binding/unbuilt_command.h"
+
+#include <string>
+
+#include "host/faults/debug_error.h"
+
+namespace orv {
+
+void StopUnbuiltCommand(const char* name) {
+    std::string text = "The command ";
+    text += name;
+    text += " is not available in this build of the engine.";
+    StopWithDebugError(text.c_str());
+}
+
+}  // namespace orv

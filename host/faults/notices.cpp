@@ -1,0 +1,55 @@
+#include "host/faults/notices.h"
+
+#include "platform/win/message_box.h"
+
+namespace orv {
+namespace {
+
+unsigned ButtonFlags(std::int32_t type) {
+    switch (static_cast<std::uint32_t>(type) & 0xFFFF) {
+        case 2: return win::MB_OKCANCEL;
+        case 4: return win::MB_ABORTRETRYIGNORE;
+        case 8: return win::MB_RETRYCANCEL;
+        case 16: return win::MB_YESNO;
+        case 32: return win::MB_YESNOCANCEL;
+        default: return win::MB_OK;
+    }
+}
+
+unsigned IconFlags(std::int32_t kind) {
+    switch (static_cast<std::uint32_t>(kind) & 0xFFFF) {
+        case 1: return win::MB_ICONWARNING;
+        case 2: return win::MB_ICONINFORMATION;
+        case 4: return win::MB_ICONQUESTION;
+        case 8: return win::MB_ICONERROR;
+        default: return 0;
+    }
+}
+
+std::int32_t Answer(int pressed) {
+    switch (pressed) {
+        case win::IDOK: return 5;
+        case win::IDCANCEL: return 2;
+        case win::IDABORT: return 1;
+        case win::IDRETRY: return 6;
+        case win::IDIGNORE: return 3;
+        case win::IDYES: return 7;
+        case win::IDNO: return 4;
+        default: return 0;  // includes 0, the system's answer when the box could not be shown
+    }
+}
+
+}  // namespace
+
+std::int32_t ShowMessageBox(const char* text, std::int32_t type, std::int32_t kind, std::uintptr_t window,
+                            const char* caption) {
+    // The owner would be the system window of the given window object; window objects do not exist
+    // yet, so every box is shown without an owner.
+    (void)window;
+    if (caption == nullptr || *caption == '\0') caption = "Notice";
+    const unsigned flags =
+        ButtonFlags(type) | IconFlags(kind) | win::MB_TASKMODAL | win::MB_SETFOREGROUND | win::MB_TOPMOST;
+    return Answer(win::MessageBoxA(nullptr, text, caption, flags));
+}
+
+}  // namespace orv

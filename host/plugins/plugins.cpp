@@ -1,0 +1,101 @@
+#include "host/plugins/plugins.h"
+
+#include <initializer_list>
+#include <new>
+
+#include "host/binding/command_binder.h"
+#include "host/binding/command_lock.h"
+#include "host/app/developer_data.h"
+#include "platform/dll/library.h"
+
+namespace orv {
+namespace {
+
+IntrusiveList g_plugins;
+
+using InitExport = EntryWord* (*)();  // hands out the plug-in's CommandImportTable, or null
+using MainExport = void (*)();
+
+dll::HMODULE Library(const PluginObject* plugin) { return static_cast<dll::HMODULE>(plugin->module); }
+
+// The first of `names` that the library exports, or null.
+void* FirstExport(const PluginObject* plugin, std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        if (void* symbol = GetPluginProc(plugin, name)) return symbol;
+    return nullptr;
+}
+
+// Unloads the library, then puts back every developer-data cell that pointed into its code or data
+// when that is gone. A library loaded more than once stays loaded, and so do the cells.
+void UnloadLibrary(dll::HMODULE library) {
+    int cells[kDeveloperDataCellCount];
+    int count = 0;
+    for (int cell = 1; cell <= kDeveloperDataCellCount; ++cell)
+        if (dll::IsAddressInLibrary(library, ReadDeveloperCell(cell))) cells[count++] = cell;
+    dll::FreeLibrary(library);
+    for (int i = 0; i < count; ++i)
+        if (!dll::IsAddressInLoadedImage(ReadDeveloperCell(cells[i]))) ResetDeveloperCell(cells[i]);
+}
+
+}  // namespace
+
+const IntrusiveList& LoadedPlugins() { return g_plugins; }
+
+PluginObject* LoadPluginLibrary(const char* path) {
+    auto* plugin = new (std::nothrow) PluginObject;
+    if (plugin == nullptr) return nullptr;
+    AppendListNode(g_plugins, plugin->node, plugin);
+    plugin->module = dll::LoadLibrary(path);
+    if (plugin->module == nullptr) {
+        FreePluginObject(plugin);
+        return nullptr;
+    }
+    return plugin;
+}
+
+PluginObject* LoadEnginePluginCore(const char* path) {
+    PluginObject* plugin = LoadPluginLibrary(path);
+    if (plugin == nullptr) return nullptr;
+
+    // A plug-in hands its table out once per load: a second load of a library that is still
+    // loaded gets none, and nothing may be bound through a null table.
+    auto init = reinterpret_cast<InitExport>(FirstExport(plugin, {"initDll", "_initDll", "_xrInitCommands"}));
+    EntryWord* table = init ? init() : nullptr;
+    if (table == nullptr || !BindCommandTable(table, false)) {
+        FreePluginObject(plugin);
+        return nullptr;
+    }
+
+    auto main = reinterpret_cast<MainExport>(FirstExport(plugin, {"PluginMain", "_PluginMain"}));
+    if (main == nullptr) {
+        FreePluginObject(plugin);
+        return nullptr;
+    }
+    // Only a level that this thread holds is given up, and only that one is taken back.
+    const bool released = (TheCommandBinder().flags() & kBindThreadSafe) != 0 && CommandLockDepth() > 0;
+    if (released) LeaveCommandLock();
+    main();
+    if (released) EnterCommandLock();
+    return plugin;
+}
+
+void* GetPluginProc(const PluginObject* plugin, const char* name) {
+    return dll::GetProcAddress(Library(plugin), name);
+}
+
+void FreePluginObject(PluginObject* plugin) {
+    if (plugin == nullptr) return;
+    plugin->header.Release();
+    if (plugin->module != nullptr) UnloadLibrary(Library(plugin));
+    plugin->module = nullptr;
+    UnlinkListNode(g_plugins, &plugin->node, false);
+    delete plugin;
+}
+
+// The last shutdown step: the libraries go in the order in which they were loaded. The command
+// lock itself needs no destruction (host/binding/command_lock.cpp).
+void ShutdownPluginsAndCommandLock() {
+    while (g_plugins.first != nullptr) FreePluginObject(g_plugins.first->OwnerAs<PluginObject>());
+}
+
+}  // namespace orv

@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+
+#include "base/intrusive_list.h"
+#include "host/binding/object_header.h"
+
+// Plug-ins: shared libraries that a program loads at run time. A plain library is used only through
+// the addresses of its exports. An engine plug-in also hands over a CommandImportTable through its
+// init export ("initDll", else "_initDll", else "_xrInitCommands"), which is bound through pointers
+// to the runtime's commands, and then its main export ("PluginMain", else "_PluginMain") runs
+// once. Every loaded library has a PluginObject (handle type "plugin") in one list, in the order
+// of loading, until KillPlugin or the end of the program unloads it.
+//
+// Plug-in commands run under the command lock when the program is bound thread-safe; the list has
+// no lock of its own.
+namespace orv {
+
+struct PluginObject {
+    PluginObject() = default;
+    PluginObject(const PluginObject&) = delete;
+    PluginObject& operator=(const PluginObject&) = delete;
+
+    ObjectHeader header{HandleType::Plugin, this};
+    ListNode node;
+    void* module = nullptr;  // the loaded library; null only while a load fails
+};
+
+// The loaded plug-ins, in the order of loading.
+const IntrusiveList& LoadedPlugins();
+
+// Loads the library at `path` as given (no search of the current folder is added) into a new
+// PluginObject at the end of the list. Null when it cannot be loaded.
+PluginObject* LoadPluginLibrary(const char* path);
+
+// Loads an engine plug-in: the library, its init export's table bound through pointers, then its
+// main export run on the calling thread. Under thread safety one level of the calling thread's
+// command lock is released while the main export runs, so that other threads can run commands
+// meanwhile. Null (and the library unloaded again) when the library cannot be loaded, has no init
+// export, its init export hands out no table, or it has no main export.
+PluginObject* LoadEnginePluginCore(const char* path);
+
+// The address of the library's own export `name`, or null.
+void* GetPluginProc(const PluginObject* plugin, const char* name);
+
+// Releases a plug-in: its handle stops being valid, the library is unloaded and the object leaves
+// the list and is freed. A developer-data cell that pointed into the unloaded library is put back
+// to its start-up content, so nothing calls into code that is gone. Null does nothing.
+void FreePluginObject(PluginObject* plugin);
+
+// The last shutdown step: unloads every plug-in still loaded, in the order of loading, and
+// destroys the command lock.
+void ShutdownPluginsAndCommandLock();
+
+}  // namespace orv

@@ -1,0 +1,101 @@
+#include "host/threads/freeze_relief.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "base/millisecs.h"
+#include "host/app/host_state.h"
+#include "host/threads/program_locks.h"
+#include "host/threads/program_threads.h"
+#include "platform/mfc/win_thread.h"
+#include "platform/system/priority.h"
+#include "platform/threads/thread_suspension.h"
+
+namespace orv {
+namespace {
+
+std::atomic<ThreadObject*> g_watchdog{nullptr};
+std::atomic<std::uint32_t> g_reliefTime{100};
+
+// Whether `stamp` lies the relief time or more before `now`. The difference is taken on the
+// engine clock's wrapping count, so that it stays right when the clock wraps, and read as signed,
+// so that a stamp a thread wrote just after `now` was read counts as no time at all.
+bool Overdue(std::uint32_t now, double stamp) {
+    const auto elapsed = static_cast<std::int32_t>(now - static_cast<std::uint32_t>(stamp));
+    return static_cast<std::int64_t>(elapsed) >= static_cast<std::int64_t>(g_reliefTime.load());
+}
+
+void SuspendOverdueThreads(ThreadObject* self) {
+    LockObject* listLock = ThreadListLock();
+    if (!listLock) return;
+    CaptureLockObject(listLock);
+    const std::uint32_t now = GetMillisecs();
+    const mfc::ThreadHandle main = GetMainThreadHandle();
+    if (main.IsValid() && !MainThreadSuspended().load() && Overdue(now, MainThreadLastYield().load())) {
+        if (platform::SuspendThreadFor(main.Native(), kFreezeReliefCycleMs)) MainThreadSuspended().store(true);
+    }
+    for (ListNode* node = ThreadList().first; node; node = node->next) {
+        auto* thread = node->OwnerAs<ThreadObject>();
+        mfc::CWinThread* worker = thread->thread.load();
+        if (thread == self || !worker || thread->suspended.load() || !Overdue(now, thread->lastYield.load())) continue;
+        if (platform::SuspendThreadFor(worker->m_hThread.Native(), kFreezeReliefCycleMs)) thread->suspended.store(true);
+    }
+    ReleaseLockObject(listLock);
+}
+
+// The suspended threads wake by themselves after the cycle's sleep; here their marks are cleared
+// and their yield stamps start afresh.
+void ClearSuspensions(ThreadObject* self) {
+    LockObject* listLock = ThreadListLock();
+    if (!listLock) return;
+    CaptureLockObject(listLock);
+    const std::uint32_t now = GetMillisecs();
+    if (MainThreadSuspended().exchange(false)) MainThreadLastYield().store(now);
+    for (ListNode* node = ThreadList().first; node; node = node->next) {
+        auto* thread = node->OwnerAs<ThreadObject>();
+        if (thread != self && thread->suspended.exchange(false)) thread->lastYield.store(now);
+    }
+    ReleaseLockObject(listLock);
+}
+
+void FreezeReliefWatchdog(std::uintptr_t selfHandle, std::int32_t) {
+    auto* self = reinterpret_cast<ThreadObject*>(selfHandle);
+    platform::RequestTimeCriticalPriority();
+    for (;;) {
+        SuspendOverdueThreads(self);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kFreezeReliefCycleMs));
+        ClearSuspensions(self);
+        if (self->killFlags.load() & kThreadKillRequested) {
+            ThreadObject* expected = self;
+            g_watchdog.compare_exchange_strong(expected, nullptr);
+        }
+        EndThreadIfKillRequested(self);
+    }
+}
+
+}  // namespace
+
+void SetFreezeReliefOn(bool on) {
+    if (on == (g_watchdog.load() != nullptr)) return;
+    if (on) {
+        g_watchdog.store(CreateProgramThread(&FreezeReliefWatchdog, 0));
+    } else {
+        RequestThreadKill(g_watchdog.exchange(nullptr));
+    }
+    const std::uint32_t now = GetMillisecs();
+    MainThreadLastYield().store(now);
+    if (LockObject* listLock = ThreadListLock()) {
+        CaptureLockObject(listLock);
+        for (ListNode* node = ThreadList().first; node; node = node->next)
+            node->OwnerAs<ThreadObject>()->lastYield.store(now);
+        ReleaseLockObject(listLock);
+    }
+}
+
+bool IsFreezeReliefOn() { return g_watchdog.load() != nullptr; }
+
+void SetFreezeReliefTime(std::uint32_t milliseconds) { g_reliefTime.store(milliseconds); }
+std::uint32_t FreezeReliefTime() { return g_reliefTime.load(); }
+
+}  // namespace orv

@@ -1,0 +1,123 @@
+#include "host/threads/program_locks.h"
+
+#include <chrono>
+#include <new>
+
+#include "host/binding/command_lock.h"
+#include "host/threads/program_threads.h"
+#include "platform/mfc/win_thread.h"
+
+namespace orv {
+namespace {
+
+IntrusiveList g_locks;
+// Guards the links of the lock list: locks are made by commands, but a kill-pending lock is
+// destroyed by its owner's release, which an ending thread makes outside any command.
+std::mutex g_lockListMutex;
+
+bool HasThreadObject() { return mfc::AfxGetThread() != nullptr; }
+
+bool GivingUp(const LockObject& lock) {
+    return lock.killed.load() || (lock.flags.load() & kLockKillPending) != 0;
+}
+
+}  // namespace
+
+LockObject* CreateLockObject() {
+    auto* lock = new (std::nothrow) LockObject;
+    if (!lock) return nullptr;
+    std::lock_guard<std::mutex> guard(g_lockListMutex);
+    AppendListNode(g_locks, lock->node, lock);
+    return lock;
+}
+
+void CaptureLockObject(LockObject* lock) {
+    if (!HasThreadObject()) return;
+    lock->waiters.fetch_add(1);
+    const std::int32_t depth = LeaveCommandLockCompletely();
+    lock->section.lock();
+    for (;;) {
+        if (GivingUp(*lock)) {
+            // The command lock is not taken back: the caller's stub finds no level to release,
+            // and a KillLock that holds the command lock while it waits for us is not blocked.
+            lock->section.unlock();
+            lock->waiters.fetch_sub(1);
+            return;
+        }
+        // The first try decides: once one level is taken the rest are this thread's own.
+        std::int32_t taken = 0;
+        while (taken < depth && TryEnterCommandLock()) ++taken;
+        if (taken == depth) break;
+        std::this_thread::yield();
+    }
+    if (++lock->recursion == 1) {
+        lock->ownerThread.store(std::this_thread::get_id());
+        lock->ownerObject = GetCurrentThreadObject();
+        if (lock->ownerObject) AppendListNode(lock->ownerObject->heldLocks, lock->heldNode, lock);
+    }
+    lock->waiters.fetch_sub(1);
+}
+
+void ReleaseLockObject(LockObject* lock) {
+    if (lock->ownerThread.load() != std::this_thread::get_id()) return;
+    // A pending kill is carried out while the caller still owns the lock, which gives back every
+    // capture and destroys it: once a thread has left the lock, another may free it.
+    if (lock->flags.load() & kLockKillPending) {
+        DestroyLockObject(lock);
+        return;
+    }
+    if (--lock->recursion == 0) {
+        if (lock->ownerObject) UnlinkListNode(lock->ownerObject->heldLocks, &lock->heldNode, false);
+        lock->ownerObject = nullptr;
+        lock->ownerThread.store(std::thread::id{});
+    }
+    lock->section.unlock();
+}
+
+void DestroyLockObject(LockObject* lock) {
+    if (!HasThreadObject()) return;
+    const std::thread::id owner = lock->ownerThread.load();
+    if (owner != std::thread::id{} && owner != std::this_thread::get_id()) {
+        lock->flags.fetch_or(kLockKillPending);
+        return;
+    }
+    lock->flags.fetch_and(~kLockKillPending);
+    lock->killed.store(true);
+    while (lock->recursion > 0) ReleaseLockObject(lock);
+    while (lock->waiters.load() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    {
+        std::lock_guard<std::mutex> guard(g_lockListMutex);
+        UnlinkListNode(g_locks, &lock->node, false);
+    }
+    delete lock;
+}
+
+void DestroyAllLockObjects() {
+    for (;;) {
+        LockObject* first = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(g_lockListMutex);
+            if (g_locks.first) first = g_locks.first->OwnerAs<LockObject>();
+        }
+        if (!first) return;
+        DestroyLockObject(first);
+    }
+}
+
+void ReleaseLocksOfCallingThread() {
+    const std::thread::id self = std::this_thread::get_id();
+    // One capture at a time, looking the lock up afresh each time: a release may destroy a lock
+    // whose kill is pending.
+    for (;;) {
+        LockObject* owned = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(g_lockListMutex);
+            for (ListNode* node = g_locks.first; node && !owned; node = node->next)
+                if (node->OwnerAs<LockObject>()->ownerThread.load() == self) owned = node->OwnerAs<LockObject>();
+        }
+        if (!owned) return;
+        ReleaseLockObject(owned);
+    }
+}
+
+}  // namespace orv
