@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gen/commands/compiled.h"
+#include "base/handles.h"
 #include "base/engine_memory.h"
 #include "host/compiled/number_text.h"
 #include "host/compiled/string_lending.h"
@@ -14,8 +15,6 @@
 namespace orv {
 namespace {
 
-StringObject* Str(std::uintptr_t handle) { return reinterpret_cast<StringObject*>(handle); }
-std::uintptr_t Handle(const void* address) { return reinterpret_cast<std::uintptr_t>(address); }
 StringObject** Variable(void* cell) { return static_cast<StringObject**>(cell); }
 
 template <class Text>
@@ -25,7 +24,7 @@ StringObject* MakeFrom(const Text& text) {
 
 // Lends a temporary's text to be read; the clean releases the temporary.
 std::uintptr_t LendTemporaryText(StringObject* temporary) {
-    return Handle(temporary ? ViewAsTemporaryText(temporary) : "");
+    return ToHandle(temporary ? ViewAsTemporaryText(temporary) : "");
 }
 
 // Lends a temporary by reference with the pending write-back; the clean releases it. Without the
@@ -40,7 +39,7 @@ StringObject* LendTemporary(StringObject* temporary) {
 
 std::uintptr_t StoreLent(void* out, StringObject* lent) {
     *Variable(out) = lent;
-    return Handle(out);
+    return ToHandle(out);
 }
 
 std::uintptr_t TextCellOfTemporary(StringObject* temporary) {
@@ -48,7 +47,7 @@ std::uintptr_t TextCellOfTemporary(StringObject* temporary) {
         SetPendingWriteBack(nullptr, nullptr);
         return 0;
     }
-    return Handle(LendTextCell(&temporary));
+    return ToHandle(LendTextCell(&temporary));
 }
 
 StringObject* TemporaryCopy(const char* text) { return MakeStringObjectFromText(text); }
@@ -57,17 +56,17 @@ StringObject* TemporaryCopy(const char* text) { return MakeStringObjectFromText(
 
 namespace cmd {
 
-std::uintptr_t tzIntToStr(std::int32_t value) { return Handle(MakeFrom(IntegerText(value))); }
-std::uintptr_t tzFltToStr(double value) { return Handle(MakeFrom(NumberText(value))); }
-std::uintptr_t tzFltToStr2(float value) { return Handle(MakeFrom(NumberText(value))); }
-std::uintptr_t tzStrStrictToStr(const char* text) { return Handle(TemporaryCopy(text)); }
+std::uintptr_t tzIntToStr(std::int32_t value) { return ToHandle(MakeFrom(IntegerText(value))); }
+std::uintptr_t tzFltToStr(double value) { return ToHandle(MakeFrom(NumberText(value))); }
+std::uintptr_t tzFltToStr2(float value) { return ToHandle(MakeFrom(NumberText(value))); }
+std::uintptr_t tzStrStrictToStr(const char* text) { return ToHandle(TemporaryCopy(text)); }
 
 std::uintptr_t tzIntToStrStrict(std::int32_t value) { return LendTemporaryText(MakeFrom(IntegerText(value))); }
 std::uintptr_t tzFltToStrStrict(double value) { return LendTemporaryText(MakeFrom(NumberText(value))); }
 std::uintptr_t tzFltToStrStrict2(float value) { return LendTemporaryText(MakeFrom(NumberText(value))); }
 std::uintptr_t tzStrToStrStrict(std::uintptr_t string) {
     // A null string is lent as an empty temporary, so that the statement's count of lends holds.
-    return LendTemporaryText(string ? Str(string) : MakeStringObjectFromText("", 0));
+    return LendTemporaryText(string ? FromHandle<StringObject>(string) : MakeStringObjectFromText("", 0));
 }
 
 std::uintptr_t tzIntToStrRef(void* out, void* variable) {
@@ -105,54 +104,54 @@ std::uintptr_t tzStrStrictToStrRefStrict(const char* text) {
     return TextCellOfTemporary(TemporaryCopy(text));
 }
 std::uintptr_t tzStrToStrRef(void* out, void* variable) { return StoreLent(out, LendAsReference(Variable(variable))); }
-std::uintptr_t tzStrToStrRefStrict(void* variable) { return Handle(LendTextCell(Variable(variable))); }
+std::uintptr_t tzStrToStrRefStrict(void* variable) { return ToHandle(LendTextCell(Variable(variable))); }
 
 std::int32_t tzStrStrictToInt(const char* text) { return ParseIntegerText(text); }
 double tzStrStrictToFlt(const char* text) { return ParseDoubleText(text); }
 std::uintptr_t tzStrStrictToIntRef(void* out, const char* text) {
     *static_cast<std::int32_t*>(out) = ParseIntegerText(text);
-    return Handle(out);
+    return ToHandle(out);
 }
 std::uintptr_t tzStrStrictToFltRef(void* out, const char* text) {
     *static_cast<double*>(out) = ParseDoubleText(text);
-    return Handle(out);
+    return ToHandle(out);
 }
 std::uintptr_t tzStrStrictToFltRef2(void* out, const char* text) {
     *static_cast<float*>(out) = ParseFloatText(text);
-    return Handle(out);
+    return ToHandle(out);
 }
 
 std::int32_t tzStrToInt(std::uintptr_t string) {
-    std::int32_t value = ParseIntegerText(StringChars(Str(string)));
-    if (string && Str(string)->refCount == 0) ReleaseStringObject(Str(string));
+    std::int32_t value = ParseIntegerText(StringChars(FromHandle<StringObject>(string)));
+    if (string && FromHandle<StringObject>(string)->refCount == 0) ReleaseStringObject(FromHandle<StringObject>(string));
     return value;
 }
 double tzStrToFlt(std::uintptr_t string) {
-    double value = ParseDoubleText(StringChars(Str(string)));
-    if (string && Str(string)->refCount == 0) ReleaseStringObject(Str(string));
+    double value = ParseDoubleText(StringChars(FromHandle<StringObject>(string)));
+    if (string && FromHandle<StringObject>(string)->refCount == 0) ReleaseStringObject(FromHandle<StringObject>(string));
     return value;
 }
 
 std::uintptr_t tzStrToIntRef(void* slot, void* variable) {
     SetPendingWriteBack(&WriteBackIntText, nullptr);
     *static_cast<std::int32_t*>(slot) = ParseIntegerText(StringChars(*Variable(variable)));
-    return Handle(LendForNumberSlot(slot, Variable(variable)));
+    return ToHandle(LendForNumberSlot(slot, Variable(variable)));
 }
 std::uintptr_t tzStrToFltRef(void* slot, void* variable) {
     SetPendingWriteBack(&WriteBackDoubleText, nullptr);
     *static_cast<double*>(slot) = ParseDoubleText(StringChars(*Variable(variable)));
-    return Handle(LendForNumberSlot(slot, Variable(variable)));
+    return ToHandle(LendForNumberSlot(slot, Variable(variable)));
 }
 std::uintptr_t tzStrToFltRef2(void* slot, void* variable) {
     SetPendingWriteBack(&WriteBackFloatText, nullptr);
     *static_cast<float*>(slot) = ParseFloatText(StringChars(*Variable(variable)));
-    return Handle(LendForNumberSlot(slot, Variable(variable)));
+    return ToHandle(LendForNumberSlot(slot, Variable(variable)));
 }
 
 // Blocks of the engine heap, the same heap whose blocks slot 2 of every command table frees.
 // A size of 0 or below asks for nothing and gets null.
 std::uintptr_t tzAlloc(std::int32_t size) {
-    return size > 0 ? Handle(AllocEngineMemory(static_cast<std::size_t>(size))) : 0;
+    return size > 0 ? ToHandle(AllocEngineMemory(static_cast<std::size_t>(size))) : 0;
 }
 void tzFree(void* block) { FreeEngineMemory(block); }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gen/commands/compiled.h"
+#include "base/handles.h"
 #include "host/compiled/number_text.h"
 #include "host/compiled/string_lending.h"
 #include "host/compiled/string_object.h"
@@ -13,8 +14,6 @@
 namespace orv {
 namespace {
 
-StringObject* Str(std::uintptr_t handle) { return reinterpret_cast<StringObject*>(handle); }
-std::uintptr_t Handle(StringObject* object) { return reinterpret_cast<std::uintptr_t>(object); }
 StringObject** Variable(void* cell) { return static_cast<StringObject**>(cell); }
 
 // A text's length; one too long to be a string's is reported as just over the limit, so that
@@ -34,11 +33,11 @@ void AssignText(void* variable, const Text& text) {
 
 namespace cmd {
 
-std::uintptr_t tzMakeStr() { return Handle(MakeStringObjectFromText("", 0)); }
+std::uintptr_t tzMakeStr() { return ToHandle(MakeStringObjectFromText("", 0)); }
 
-void tzKillStr(std::uintptr_t string) { ReleaseStringObject(Str(string)); }
+void tzKillStr(std::uintptr_t string) { ReleaseStringObject(FromHandle<StringObject>(string)); }
 
-void tzAssignStr(void* variable, std::uintptr_t string) { AssignStringObject(Variable(variable), Str(string)); }
+void tzAssignStr(void* variable, std::uintptr_t string) { AssignStringObject(Variable(variable), FromHandle<StringObject>(string)); }
 void tzAssignInt(void* variable, std::int32_t value) { AssignText(variable, IntegerText(value)); }
 void tzAssignFlt(void* variable, double value) { AssignText(variable, NumberText(value)); }
 void tzAssignFlt2(void* variable, float value) { AssignText(variable, NumberText(value)); }
@@ -48,41 +47,41 @@ void tzAssignStrStrict(void* variable, const char* text) {
 }
 
 std::uintptr_t tzAddStr(std::uintptr_t first, std::uintptr_t second) {
-    return Handle(AppendStringObject(Str(first), Str(second)));
+    return ToHandle(AppendStringObject(FromHandle<StringObject>(first), FromHandle<StringObject>(second)));
 }
 std::uintptr_t tzAddInt(std::uintptr_t first, std::int32_t value) {
     IntegerText text(value);
-    return Handle(AppendTextToString(Str(first), text.c_str(), text.size()));
+    return ToHandle(AppendTextToString(FromHandle<StringObject>(first), text.c_str(), text.size()));
 }
 std::uintptr_t tzAddFlt(std::uintptr_t first, double value) {
     NumberText text(value);
-    return Handle(AppendTextToString(Str(first), text.c_str(), text.size()));
+    return ToHandle(AppendTextToString(FromHandle<StringObject>(first), text.c_str(), text.size()));
 }
 std::uintptr_t tzAddFlt2(std::uintptr_t first, float value) {
     NumberText text(value);
-    return Handle(AppendTextToString(Str(first), text.c_str(), text.size()));
+    return ToHandle(AppendTextToString(FromHandle<StringObject>(first), text.c_str(), text.size()));
 }
 std::uintptr_t tzAddStrStrict(std::uintptr_t first, const char* text) {
-    return Handle(AppendTextToString(Str(first), text ? text : "", TextLength(text)));
+    return ToHandle(AppendTextToString(FromHandle<StringObject>(first), text ? text : "", TextLength(text)));
 }
 
 std::int32_t tzCompareStr(std::uintptr_t first, std::uintptr_t second) {
-    return CompareStringObjects(Str(first), Str(second));
+    return CompareStringObjects(FromHandle<StringObject>(first), FromHandle<StringObject>(second));
 }
 std::int32_t tzCompareInt(std::uintptr_t first, std::int32_t value) {
     IntegerText text(value);
-    return CompareStringWithText(Str(first), text.c_str(), text.size());
+    return CompareStringWithText(FromHandle<StringObject>(first), text.c_str(), text.size());
 }
 std::int32_t tzCompareFlt(std::uintptr_t first, double value) {
     NumberText text(value);
-    return CompareStringWithText(Str(first), text.c_str(), text.size());
+    return CompareStringWithText(FromHandle<StringObject>(first), text.c_str(), text.size());
 }
 std::int32_t tzCompareFlt2(std::uintptr_t first, float value) {
     NumberText text(value);
-    return CompareStringWithText(Str(first), text.c_str(), text.size());
+    return CompareStringWithText(FromHandle<StringObject>(first), text.c_str(), text.size());
 }
 std::int32_t tzCompareStrStrict(std::uintptr_t first, const char* text) {
-    return CompareStringWithText(Str(first), text, TextLength(text));
+    return CompareStringWithText(FromHandle<StringObject>(first), text, TextLength(text));
 }
 
 void tzStrTmpClean(std::int32_t references, std::int32_t temporaries) { CleanTempStrings(references, temporaries); }

@@ -2,19 +2,19 @@
 // KillPlugin as plug-ins.
 
 #include "gen/commands/plugins.h"
+#include "base/handles.h"
 #include "host/plugins/plugins.h"
 
 namespace orv::cmd {
 namespace {
 
-std::uintptr_t HandleOf(const PluginObject* plugin) { return reinterpret_cast<std::uintptr_t>(plugin); }
 PluginObject* PluginOf(std::uintptr_t handle) { return reinterpret_cast<PluginObject*>(handle); }
 
 }  // namespace
 
-std::uintptr_t LoadPlugin(const char* path) { return HandleOf(LoadPluginLibrary(path)); }
+std::uintptr_t LoadPlugin(const char* path) { return ToHandle(LoadPluginLibrary(path)); }
 
-std::uintptr_t LoadEnginePlugin(const char* path) { return HandleOf(LoadEnginePluginCore(path)); }
+std::uintptr_t LoadEnginePlugin(const char* path) { return ToHandle(LoadEnginePluginCore(path)); }
 
 std::uintptr_t GetPluginFunction(std::uintptr_t plugin, const char* name) {
     return reinterpret_cast<std::uintptr_t>(GetPluginProc(PluginOf(plugin), name));

@@ -3,6 +3,7 @@
 // tested by their low byte.
 
 #include "gen/commands/threads.h"
+#include "base/handles.h"
 #include "host/threads/freeze_relief.h"
 #include "host/threads/program_locks.h"
 #include "host/threads/program_threads.h"
@@ -10,29 +11,27 @@
 namespace orv::cmd {
 namespace {
 
-LockObject* L(std::uintptr_t handle) { return reinterpret_cast<LockObject*>(handle); }
-ThreadObject* T(std::uintptr_t handle) { return reinterpret_cast<ThreadObject*>(handle); }
 
 }  // namespace
 
 std::uintptr_t MakeLock() { return reinterpret_cast<std::uintptr_t>(CreateLockObject()); }
-void KillLock(std::uintptr_t lock) { DestroyLockObject(L(lock)); }
-void CaptureLock(std::uintptr_t lock) { CaptureLockObject(L(lock)); }
-void ReleaseLock(std::uintptr_t lock) { ReleaseLockObject(L(lock)); }
+void KillLock(std::uintptr_t lock) { DestroyLockObject(FromHandle<LockObject>(lock)); }
+void CaptureLock(std::uintptr_t lock) { CaptureLockObject(FromHandle<LockObject>(lock)); }
+void ReleaseLock(std::uintptr_t lock) { ReleaseLockObject(FromHandle<LockObject>(lock)); }
 
 std::uintptr_t MakeThread(void* function, std::int32_t userData) {
     return reinterpret_cast<std::uintptr_t>(
         CreateProgramThread(reinterpret_cast<ProgramThreadFunction>(function), userData));
 }
 
-void KillThread(std::uintptr_t thread) { RequestThreadKill(T(thread)); }
+void KillThread(std::uintptr_t thread) { RequestThreadKill(FromHandle<ThreadObject>(thread)); }
 
 void SetThreadKillCallback(std::uintptr_t thread, void* callback) {
-    T(thread)->killCallback.store(reinterpret_cast<ThreadKillCallback>(callback));
+    FromHandle<ThreadObject>(thread)->killCallback.store(reinterpret_cast<ThreadKillCallback>(callback));
 }
 
 std::uintptr_t GetThreadKillCallback(std::uintptr_t thread) {
-    return reinterpret_cast<std::uintptr_t>(T(thread)->killCallback.load());
+    return reinterpret_cast<std::uintptr_t>(FromHandle<ThreadObject>(thread)->killCallback.load());
 }
 
 std::uintptr_t GetRunningThread() {

@@ -9,23 +9,24 @@
 #include <cstring>
 
 #include "gen/commands/banks.h"
+#include "base/text_result.h"
+#include "base/handles.h"
 #include "base/engine_memory.h"
 #include "services/banks/bank.h"
 
 namespace orv {
 namespace {
 
-Bank* B(std::uintptr_t handle) { return reinterpret_cast<Bank*>(handle); }
 
 // A value's bytes are copied in one piece when they lie in one chunk, else byte-wise with the
 // bytes outside the bank skipped.
 template <std::size_t Count>
 std::uint32_t PeekLittleEndian(std::uintptr_t bank, std::int32_t offset) {
     std::uint8_t bytes[Count];
-    if (const std::uint8_t* at = ContiguousBankBytes(B(bank), offset, Count))
+    if (const std::uint8_t* at = ContiguousBankBytes(FromHandle<Bank>(bank), offset, Count))
         std::memcpy(bytes, at, Count);
     else
-        PeekBankBytes(B(bank), offset, bytes, Count);
+        PeekBankBytes(FromHandle<Bank>(bank), offset, bytes, Count);
     std::uint32_t value = 0;
     for (std::size_t i = 0; i < Count; ++i) value |= std::uint32_t{bytes[i]} << (8 * i);
     return value;
@@ -35,10 +36,10 @@ template <std::size_t Count>
 void PokeLittleEndian(std::uintptr_t bank, std::uint32_t value, std::int32_t offset) {
     std::uint8_t bytes[Count];
     for (std::size_t i = 0; i < Count; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
-    if (std::uint8_t* at = ContiguousBankBytes(B(bank), offset, Count))
+    if (std::uint8_t* at = ContiguousBankBytes(FromHandle<Bank>(bank), offset, Count))
         std::memcpy(at, bytes, Count);
     else
-        PokeBankBytes(B(bank), offset, bytes, Count);
+        PokeBankBytes(FromHandle<Bank>(bank), offset, bytes, Count);
 }
 
 // Length of the text that starts at `offset`: up to its zero byte or the end of the bank.
@@ -67,15 +68,15 @@ namespace cmd {
 
 std::uintptr_t MakeBank(std::int32_t size) { return reinterpret_cast<std::uintptr_t>(NewBank(size)); }
 
-void KillBank(std::uintptr_t bank) { DeleteBank(B(bank)); }
+void KillBank(std::uintptr_t bank) { DeleteBank(FromHandle<Bank>(bank)); }
 
-void SetBankSize(std::uintptr_t bank, std::int32_t size) { ResizeBank(B(bank), size); }
+void SetBankSize(std::uintptr_t bank, std::int32_t size) { ResizeBank(FromHandle<Bank>(bank), size); }
 
-std::int32_t GetBankSize(std::uintptr_t bank) { return bank ? static_cast<std::int32_t>(B(bank)->size) : 0; }
+std::int32_t GetBankSize(std::uintptr_t bank) { return bank ? static_cast<std::int32_t>(FromHandle<Bank>(bank)->size) : 0; }
 
 void CopyBank(std::uintptr_t source, std::int32_t sourceOffset, std::uintptr_t destination,
               std::int32_t destinationOffset, std::int32_t count) {
-    CopyBankRange(B(source), sourceOffset, B(destination), destinationOffset, count);
+    CopyBankRange(FromHandle<Bank>(source), sourceOffset, FromHandle<Bank>(destination), destinationOffset, count);
 }
 
 std::int32_t PeekByte(std::uintptr_t bank, std::int32_t offset) {
@@ -96,15 +97,11 @@ float PeekFloat(std::uintptr_t bank, std::int32_t offset) {
 
 void PeekString(char** result, std::uintptr_t bank, std::int32_t offset) {
     if (result == nullptr) return;
-    const Bank* b = B(bank);
+    const Bank* b = FromHandle<Bank>(bank);
     const bool inside = b != nullptr && offset >= 0 && static_cast<std::uint32_t>(offset) < b->size;
     const std::uint32_t length = inside ? TextLengthAt(*b, static_cast<std::uint32_t>(offset)) : 0;
-    auto* text = static_cast<char*>(AllocEngineMemory(std::size_t{length} + 1));
-    if (text != nullptr) {
-        if (length > 0) ReadBankBytes(b, text, offset, static_cast<std::int32_t>(length));
-        text[length] = '\0';
-    }
-    *result = text;
+    char* text = text::NewTextResult(result, length);
+    if (text != nullptr && length > 0) ReadBankBytes(b, text, offset, static_cast<std::int32_t>(length));
 }
 
 void PokeByte(std::uintptr_t bank, std::int32_t value, std::int32_t offset) {
@@ -126,15 +123,15 @@ void PokeFloat(std::uintptr_t bank, float value, std::int32_t offset) {
 // The text's bytes and its terminating zero; a null text is the empty text.
 void PokeString(std::uintptr_t bank, const char* text, std::int32_t offset) {
     if (text == nullptr) text = "";
-    PokeBankBytes(B(bank), offset, text, std::strlen(text) + 1);
+    PokeBankBytes(FromHandle<Bank>(bank), offset, text, std::strlen(text) + 1);
 }
 
 void CopyBankToPtr(std::uintptr_t bank, void* memory, std::int32_t offset, std::int32_t count) {
-    ReadBankBytes(B(bank), memory, offset, count);
+    ReadBankBytes(FromHandle<Bank>(bank), memory, offset, count);
 }
 
 void CopyPtrToBank(std::uintptr_t bank, void* memory, std::int32_t offset, std::int32_t count) {
-    WriteBankBytes(B(bank), memory, offset, count);
+    WriteBankBytes(FromHandle<Bank>(bank), memory, offset, count);
 }
 
 }  // namespace cmd

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gen/commands/clipboard.h"
+#include "base/text_result.h"
 #include "base/engine_memory.h"
 #include "platform/clipboard/clipboard_store.h"
 
@@ -20,11 +21,7 @@ void GetClipboardString(char** result) {
     if (result == nullptr) return;
     std::string stored;
     platform::LoadClipboardText(stored);
-    auto* copy = static_cast<char*>(AllocEngineMemory(stored.size() + 1));
-    if (copy == nullptr) return;
-    std::memcpy(copy, stored.data(), stored.size());
-    copy[stored.size()] = '\0';
-    *result = copy;
+    text::GiveText(result, stored.data(), stored.size());
 }
 
 }  // namespace orv::cmd

@@ -4,13 +4,13 @@
 #include <ctime>
 
 #include "gen/commands/clock.h"
+#include "base/handles.h"
 #include "base/millisecs.h"
 #include "services/clock/timer_object.h"
 
 namespace orv::cmd {
 namespace {
 
-TimerObject* T(std::uintptr_t handle) { return reinterpret_cast<TimerObject*>(handle); }
 
 }  // namespace
 
@@ -20,16 +20,16 @@ std::int32_t GetSecs() { return static_cast<std::int32_t>(std::time(nullptr)); }
 
 std::uintptr_t MakeTimer() { return reinterpret_cast<std::uintptr_t>(CreateTimerObject()); }
 
-void KillTimer(std::uintptr_t timer) { DestroyTimerObject(T(timer)); }
+void KillTimer(std::uintptr_t timer) { DestroyTimerObject(FromHandle<TimerObject>(timer)); }
 
-std::int32_t GetTimerValue(std::uintptr_t timer) { return static_cast<std::int32_t>(TimerValue(T(timer))); }
+std::int32_t GetTimerValue(std::uintptr_t timer) { return static_cast<std::int32_t>(TimerValue(FromHandle<TimerObject>(timer))); }
 
-void ResetTimer(std::uintptr_t timer) { ResetTimerObject(T(timer)); }
+void ResetTimer(std::uintptr_t timer) { ResetTimerObject(FromHandle<TimerObject>(timer)); }
 
-void SetTimerAlertPace(std::uintptr_t timer, std::int32_t pace) { T(timer)->alertPace = static_cast<std::uint32_t>(pace); }
+void SetTimerAlertPace(std::uintptr_t timer, std::int32_t pace) { FromHandle<TimerObject>(timer)->alertPace = static_cast<std::uint32_t>(pace); }
 
-std::int32_t GetTimerAlert(std::uintptr_t timer) { return static_cast<std::int32_t>(TimerAlerts(T(timer))); }
+std::int32_t GetTimerAlert(std::uintptr_t timer) { return static_cast<std::int32_t>(TimerAlerts(FromHandle<TimerObject>(timer))); }
 
-std::int32_t GetTimerMicrosecs(std::uintptr_t timer) { return static_cast<std::int32_t>(TimerMicroseconds(T(timer))); }
+std::int32_t GetTimerMicrosecs(std::uintptr_t timer) { return static_cast<std::int32_t>(TimerMicroseconds(FromHandle<TimerObject>(timer))); }
 
 }  // namespace orv::cmd

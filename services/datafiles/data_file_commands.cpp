@@ -7,6 +7,8 @@
 #include <new>
 
 #include "gen/commands/datafiles.h"
+#include "base/text_result.h"
+#include "base/handles.h"
 #include "base/engine_memory.h"
 #include "services/datafiles/data_files.h"
 
@@ -29,8 +31,7 @@ void DestroyDataFileHandle(DataFileHandle* handle) {
 
 namespace {
 
-DataFileHandle* H(std::uintptr_t handle) { return reinterpret_cast<DataFileHandle*>(handle); }
-std::int32_t Slot(std::uintptr_t handle) { return H(handle)->slot; }
+std::int32_t Slot(std::uintptr_t handle) { return FromHandle<DataFileHandle>(handle)->slot; }
 
 constexpr std::int32_t kFailedStatus = -100;  // the library's statuses at or below it are failures
 constexpr std::int32_t kNoLibrary = -1;       // the result of a command whose function is not bound
@@ -69,7 +70,7 @@ std::uintptr_t DFSOpen(const char* name) {
     return OpenDataFile(HandleType::Dfs, name, [&](std::int32_t slot) { return Forward(DataFileFunctionTable().DFSOpen, slot, name); });
 }
 
-void DFSClose(std::uintptr_t handle) { DestroyDataFileHandle(H(handle)); }
+void DFSClose(std::uintptr_t handle) { DestroyDataFileHandle(FromHandle<DataFileHandle>(handle)); }
 
 void DFSLoad(std::uintptr_t handle, std::int32_t x) { Forward(DataFileFunctionTable().DFSLoad, Slot(handle), x); }
 
@@ -83,14 +84,13 @@ void DFSField(std::uintptr_t handle, std::int32_t x) { Forward(DataFileFunctionT
 
 void DFSGet(char** result, std::uintptr_t handle, std::int32_t x) {
     if (result == nullptr) return;
-    *result = nullptr;
     auto get = DataFileFunctionTable().DFSGet;
     const char* text = get ? get(Slot(handle), x) : nullptr;
-    if (text == nullptr) return;  // no text to give
-    const std::size_t length = std::strlen(text);
-    auto* copy = static_cast<char*>(AllocEngineMemory(length + 1));
-    if (copy != nullptr) std::memcpy(copy, text, length + 1);
-    *result = copy;
+    if (text == nullptr) {
+        *result = nullptr;  // the field has no text
+        return;
+    }
+    text::GiveText(result, text, std::strlen(text));
 }
 
 void DFSPut(std::uintptr_t handle, std::int32_t x, const char* y) {
@@ -110,7 +110,7 @@ std::uintptr_t KFSOpen(const char* name) {
     return OpenDataFile(HandleType::Kfs, name, [&](std::int32_t slot) { return Forward(DataFileFunctionTable().KFSOpen, slot, name); });
 }
 
-void KFSClose(std::uintptr_t handle) { DestroyDataFileHandle(H(handle)); }
+void KFSClose(std::uintptr_t handle) { DestroyDataFileHandle(FromHandle<DataFileHandle>(handle)); }
 
 void KFSAdd(std::uintptr_t handle, const char* x, std::int32_t y) {
     Forward(DataFileFunctionTable().KFSAdd, Slot(handle), x, y);

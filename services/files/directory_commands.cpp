@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gen/commands/files.h"
+#include "base/handles.h"
 #include "base/engine_memory.h"
 #include "services/files/directory.h"
 
@@ -11,7 +12,6 @@ namespace orv::cmd {
 
 namespace {
 
-DirectoryObject* D(std::uintptr_t handle) { return reinterpret_cast<DirectoryObject*>(handle); }
 
 }  // namespace
 
@@ -19,10 +19,10 @@ std::uintptr_t OpenDir(const char* path) { return reinterpret_cast<std::uintptr_
 
 void ReadDir(char** result, std::uintptr_t directory) {
     std::string name;
-    if (result && ReadDirectoryEntry(D(directory), name)) *result = CopyTextToEngineMemory(name.c_str());
+    if (result && ReadDirectoryEntry(FromHandle<DirectoryObject>(directory), name)) *result = CopyTextToEngineMemory(name.c_str());
 }
 
-void CloseDir(std::uintptr_t directory) { CloseDirectoryObject(D(directory)); }
+void CloseDir(std::uintptr_t directory) { CloseDirectoryObject(FromHandle<DirectoryObject>(directory)); }
 
 std::int32_t MakeDirectory(const char* path) { return CreateDirectoryPath(path); }
 

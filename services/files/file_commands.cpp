@@ -2,6 +2,7 @@
 // path. A file handle is the FileObject's address, a bank handle the Bank's; the validating entries
 // have checked both before a bare entry runs.
 
+#include "base/handles.h"
 #include "services/files/file_commands.h"
 
 #include <fcntl.h>
@@ -28,8 +29,6 @@ namespace orv {
 
 namespace {
 
-FileObject* F(std::uintptr_t handle) { return reinterpret_cast<FileObject*>(handle); }
-Bank* B(std::uintptr_t handle) { return reinterpret_cast<Bank*>(handle); }
 
 // `Count` bytes read into a zeroed value, little-endian.
 template <std::size_t Count>
@@ -311,44 +310,44 @@ std::uintptr_t ReadFile(const char* path, std::int32_t textMode) {
 std::uintptr_t WriteFile(const char* path, std::int32_t textMode) {
     return reinterpret_cast<std::uintptr_t>(OpenFileForWrite(path, (textMode & 0xFF) != 0));
 }
-void CloseFile(std::uintptr_t file) { CloseFileObject(F(file)); }
+void CloseFile(std::uintptr_t file) { CloseFileObject(FromHandle<FileObject>(file)); }
 
-std::int32_t ReadByte(std::uintptr_t file) { return ReadFileByte(F(file)); }
-std::int32_t ReadShort(std::uintptr_t file) { return ReadFileShort(F(file)); }
-std::int32_t ReadInt(std::uintptr_t file) { return ReadFileInt(F(file)); }
-float ReadFloat(std::uintptr_t file) { return ReadFileFloat(F(file)); }
+std::int32_t ReadByte(std::uintptr_t file) { return ReadFileByte(FromHandle<FileObject>(file)); }
+std::int32_t ReadShort(std::uintptr_t file) { return ReadFileShort(FromHandle<FileObject>(file)); }
+std::int32_t ReadInt(std::uintptr_t file) { return ReadFileInt(FromHandle<FileObject>(file)); }
+float ReadFloat(std::uintptr_t file) { return ReadFileFloat(FromHandle<FileObject>(file)); }
 
 void ReadString(char** result, std::uintptr_t file) {
     std::string text;
-    if (ReadFileCString(F(file), text)) SetTextResult(result, text);
+    if (ReadFileCString(FromHandle<FileObject>(file), text)) SetTextResult(result, text);
 }
 void ReadLine(char** result, std::uintptr_t file) {
     std::string text;
-    if (ReadFileLine(F(file), text)) SetTextResult(result, text);
+    if (ReadFileLine(FromHandle<FileObject>(file), text)) SetTextResult(result, text);
 }
 
 void ReadToPtr(std::uintptr_t file, void* memory, std::int32_t count) {
-    if (count > 0) ReadFileBytes(F(file), memory, static_cast<std::size_t>(count));
+    if (count > 0) ReadFileBytes(FromHandle<FileObject>(file), memory, static_cast<std::size_t>(count));
 }
 std::uintptr_t ReadBank(std::uintptr_t file, std::int32_t count) {
-    return reinterpret_cast<std::uintptr_t>(ReadFileToNewBank(F(file), count));
+    return reinterpret_cast<std::uintptr_t>(ReadFileToNewBank(FromHandle<FileObject>(file), count));
 }
 void ReadToBank(std::uintptr_t file, std::uintptr_t bank, std::int32_t offset, std::int32_t count) {
-    ReadFileToBank(F(file), B(bank), offset, count);
+    ReadFileToBank(FromHandle<FileObject>(file), FromHandle<Bank>(bank), offset, count);
 }
 
-void WriteByte(std::uintptr_t file, std::int32_t value) { WriteFileByte(F(file), value); }
-void WriteShort(std::uintptr_t file, std::int32_t value) { WriteFileShort(F(file), value); }
-void WriteInt(std::uintptr_t file, std::int32_t value) { WriteFileInt(F(file), value); }
-void WriteFloat(std::uintptr_t file, float value) { WriteFileFloat(F(file), value); }
-void WriteString(std::uintptr_t file, const char* text) { WriteFileCString(F(file), text); }
-void WriteLine(std::uintptr_t file, const char* text) { WriteFileLine(F(file), text); }
+void WriteByte(std::uintptr_t file, std::int32_t value) { WriteFileByte(FromHandle<FileObject>(file), value); }
+void WriteShort(std::uintptr_t file, std::int32_t value) { WriteFileShort(FromHandle<FileObject>(file), value); }
+void WriteInt(std::uintptr_t file, std::int32_t value) { WriteFileInt(FromHandle<FileObject>(file), value); }
+void WriteFloat(std::uintptr_t file, float value) { WriteFileFloat(FromHandle<FileObject>(file), value); }
+void WriteString(std::uintptr_t file, const char* text) { WriteFileCString(FromHandle<FileObject>(file), text); }
+void WriteLine(std::uintptr_t file, const char* text) { WriteFileLine(FromHandle<FileObject>(file), text); }
 void WriteFromPtr(std::uintptr_t file, void* memory, std::int32_t count) {
-    if (count > 0) WriteFileBytes(F(file), memory, static_cast<std::size_t>(count));
+    if (count > 0) WriteFileBytes(FromHandle<FileObject>(file), memory, static_cast<std::size_t>(count));
 }
-void WriteBank(std::uintptr_t file, std::uintptr_t bank, std::int32_t count) { WriteFileFromBank(F(file), B(bank), count); }
+void WriteBank(std::uintptr_t file, std::uintptr_t bank, std::int32_t count) { WriteFileFromBank(FromHandle<FileObject>(file), FromHandle<Bank>(bank), count); }
 void WriteFromBank(std::uintptr_t file, std::uintptr_t bank, std::int32_t offset, std::int32_t count) {
-    WriteFileFromBankRange(F(file), B(bank), offset, count);
+    WriteFileFromBankRange(FromHandle<FileObject>(file), FromHandle<Bank>(bank), offset, count);
 }
 
 void CloneFile(const char* source, const char* destination) { CopyFileByPath(source, destination); }
@@ -357,11 +356,11 @@ std::int32_t RemoveFile(const char* path) { return RemoveFileByPath(path); }
 std::int32_t FileExists(const char* path) { return GetPathKind(path); }
 std::int32_t FileSize(const char* path) { return ClampFileOffset(GetFileSizeByPath(path)); }
 
-std::int32_t SeekFile(std::uintptr_t file, std::int32_t position) { return SeekFileObject(F(file), position); }
-std::int32_t FilePos(std::uintptr_t file) { return ClampFileOffset(GetFileObjectPos(F(file))); }
-std::int32_t Eof(std::uintptr_t file) { return IsFileObjectAtEnd(F(file)) ? 1 : 0; }
-std::int32_t GetFileSize(std::uintptr_t file) { return ClampFileOffset(GetFileObjectSize(F(file))); }
-void GetFileName(char** result, std::uintptr_t file) { SetTextResult(result, F(file)->path); }
+std::int32_t SeekFile(std::uintptr_t file, std::int32_t position) { return SeekFileObject(FromHandle<FileObject>(file), position); }
+std::int32_t FilePos(std::uintptr_t file) { return ClampFileOffset(GetFileObjectPos(FromHandle<FileObject>(file))); }
+std::int32_t Eof(std::uintptr_t file) { return IsFileObjectAtEnd(FromHandle<FileObject>(file)) ? 1 : 0; }
+std::int32_t GetFileSize(std::uintptr_t file) { return ClampFileOffset(GetFileObjectSize(FromHandle<FileObject>(file))); }
+void GetFileName(char** result, std::uintptr_t file) { SetTextResult(result, FromHandle<FileObject>(file)->path); }
 
 void MakeTempFile(char** result, const char* kind) {
     std::string path;

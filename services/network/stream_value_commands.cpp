@@ -12,16 +12,16 @@
 #include <string>
 
 #include "gen/commands/network.h"
+#include "base/handles.h"
 #include "services/network/stream_io.h"
 #include "base/text_result.h"
 
 namespace orv {
 namespace {
 
-StreamObject* S(std::uintptr_t handle) { return reinterpret_cast<StreamObject*>(handle); }
 
 void Send(std::uintptr_t stream, const void* data, std::uint32_t count) {
-    if (S(stream) != nullptr) SendStreamBytes(*S(stream), data, count, false, 0, 0);
+    if (FromHandle<StreamObject>(stream) != nullptr) SendStreamBytes(*FromHandle<StreamObject>(stream), data, count, false, 0, 0);
 }
 
 void SendLittleEndian(std::uintptr_t stream, std::uint32_t value) {
@@ -33,7 +33,7 @@ void SendLittleEndian(std::uintptr_t stream, std::uint32_t value) {
 // Four bytes as a little-endian value. Fewer than four unread bytes wait on an open stream; on a
 // closed one they fill the low bytes of a zero value. Nothing unread gives 0.
 std::uint32_t ReadFourBytes(std::uintptr_t stream) {
-    StreamObject* s = S(stream);
+    StreamObject* s = FromHandle<StreamObject>(stream);
     if (s == nullptr) return 0;
     const std::uint32_t unread = CountStreamBytes(*s);
     if (unread == 0 || (unread < 4 && IsStreamOpen(*s))) return 0;
@@ -68,7 +68,7 @@ std::optional<std::uint32_t> FindTerminator(const Bank& bank, bool lineFeedEnds)
 // return directly after its terminator (one before the line feed stays in the text). No text while
 // an open stream lacks the terminator; a closed one gives all it holds.
 void ReadText(char** result, std::uintptr_t stream, bool line) {
-    StreamObject* s = S(stream);
+    StreamObject* s = FromHandle<StreamObject>(stream);
     if (s == nullptr) return;
     const std::uint32_t unread = CountStreamBytes(*s);
     if (unread == 0) return;
@@ -122,7 +122,7 @@ void WriteStreamByte(std::uintptr_t stream, std::int32_t value) {
 
 // As many of `count` bytes (taken unsigned) as are unread.
 void ReadStreamToPtr(std::uintptr_t stream, void* memory, std::int32_t count) {
-    StreamObject* s = S(stream);
+    StreamObject* s = FromHandle<StreamObject>(stream);
     if (s == nullptr) return;
     const std::uint32_t n = std::min(static_cast<std::uint32_t>(count), CountStreamBytes(*s));
     if (n > 0) ConsumeStreamBytes(*s, memory, n);
@@ -137,7 +137,7 @@ std::int32_t ReadStreamInt(std::uintptr_t stream) { return static_cast<std::int3
 float ReadStreamFloat(std::uintptr_t stream) { return std::bit_cast<float>(ReadFourBytes(stream)); }
 
 std::int32_t ReadStreamByte(std::uintptr_t stream) {
-    StreamObject* s = S(stream);
+    StreamObject* s = FromHandle<StreamObject>(stream);
     std::uint8_t byte = 0;
     if (s == nullptr || CountStreamBytes(*s) == 0 || !ConsumeStreamBytes(*s, &byte, 1)) return 0;
     return byte;

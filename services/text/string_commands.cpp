@@ -181,15 +181,9 @@ void StringRepeat(char** result, const char* source, std::int32_t count) {
 }
 
 // The low byte of value, then the terminating 0; a multiple of 256 therefore reads as the empty
-// text. When the block cannot be allocated the cell is set to 0.
+// text.
 void Chr(char** result, std::int32_t value) {
-    if (result == nullptr) return;
-    auto* block = static_cast<char*>(AllocEngineMemory(2));
-    if (block != nullptr) {
-        block[0] = static_cast<char>(value & 0xFF);
-        block[1] = '\0';
-    }
-    *result = block;
+    if (char* block = NewTextResult(result, 1)) block[0] = static_cast<char>(value & 0xFF);
 }
 
 }  // namespace cmd

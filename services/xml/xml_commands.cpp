@@ -15,6 +15,7 @@
 #include <string>
 
 #include "gen/commands/xml.h"
+#include "base/handles.h"
 #include "base/path_helpers.h"
 #include "base/text_result.h"
 #include "services/xml/xml_document.h"
@@ -24,9 +25,6 @@
 namespace orv {
 namespace {
 
-XmlDocumentObject* D(std::uintptr_t handle) { return reinterpret_cast<XmlDocumentObject*>(handle); }
-XmlElementHandle* E(std::uintptr_t handle) { return reinterpret_cast<XmlElementHandle*>(handle); }
-std::uintptr_t H(XmlElementHandle* handle) { return reinterpret_cast<std::uintptr_t>(handle); }
 
 std::string AbsolutePath(const char* path) {
     std::string normalised(text::TextOrEmpty(path));
@@ -36,7 +34,7 @@ std::string AbsolutePath(const char* path) {
 
 // The handle's target, else the document's root element; null when there is neither.
 TiXmlNode* Target(XmlDocumentObject* document, std::uintptr_t element) {
-    if (XmlElementHandle* handle = E(element); handle != nullptr && handle->target != nullptr) return handle->target;
+    if (XmlElementHandle* handle = FromHandle<XmlElementHandle>(element); handle != nullptr && handle->target != nullptr) return handle->target;
     return document->document.FirstChildElement();
 }
 
@@ -47,7 +45,7 @@ TiXmlElement* TargetElement(XmlDocumentObject* document, std::uintptr_t element)
 
 // Where a new node goes: under the handle's target, or at the document level for a 0 handle.
 TiXmlNode* Parent(XmlDocumentObject* document, std::uintptr_t parent) {
-    if (XmlElementHandle* handle = E(parent); handle != nullptr && handle->target != nullptr) return handle->target;
+    if (XmlElementHandle* handle = FromHandle<XmlElementHandle>(parent); handle != nullptr && handle->target != nullptr) return handle->target;
     return &document->document;
 }
 
@@ -68,7 +66,7 @@ std::uintptr_t Yield(XmlDocumentObject* document, TiXmlNode* node) {
     XmlElementRecord* record = NewRecordFor(document, node);
     if (record == nullptr || node == nullptr) return 0;
     record->handle->target = node;
-    return H(record->handle);
+    return ToHandle(record->handle);
 }
 
 // A navigation result: the node when it is an element.
@@ -80,8 +78,8 @@ std::uintptr_t YieldElement(XmlDocumentObject* document, TiXmlNode* node) {
 // previous sibling) when that is an element.
 std::uintptr_t YieldStep(std::uintptr_t document, std::uintptr_t element, TiXmlNode* (TiXmlNode::*step)()) {
     if (document == 0) return 0;
-    TiXmlNode* target = Target(D(document), element);
-    return YieldElement(D(document), target != nullptr ? (target->*step)() : nullptr);
+    TiXmlNode* target = Target(FromHandle<XmlDocumentObject>(document), element);
+    return YieldElement(FromHandle<XmlDocumentObject>(document), target != nullptr ? (target->*step)() : nullptr);
 }
 
 void GiveValue(char** result, const char* value) {
@@ -124,15 +122,15 @@ std::uintptr_t OpenFileXML(const char* path) {
 }
 
 void SaveFileXML(std::uintptr_t document, const char* path) {
-    if (document != 0) SaveXmlFile(D(document)->document, AbsolutePath(path));
+    if (document != 0) SaveXmlFile(FromHandle<XmlDocumentObject>(document)->document, AbsolutePath(path));
 }
 
-void CloseFileXML(std::uintptr_t document) { CloseXmlDocument(D(document)); }
+void CloseFileXML(std::uintptr_t document) { CloseXmlDocument(FromHandle<XmlDocumentObject>(document)); }
 
 void AddCommentXML(std::uintptr_t document, const char* text, std::uintptr_t parent) {
     if (document == 0) return;
-    TiXmlNode* under = Parent(D(document), parent);
-    XmlElementRecord* record = NewRecordFor(D(document), under);
+    TiXmlNode* under = Parent(FromHandle<XmlDocumentObject>(document), parent);
+    XmlElementRecord* record = NewRecordFor(FromHandle<XmlDocumentObject>(document), under);
     const char* comment = text::TextOrEmpty(text);
     if (record == nullptr || !TakesChildren(under) || std::strstr(comment, "-->") != nullptr) return;
     try {
@@ -143,8 +141,8 @@ void AddCommentXML(std::uintptr_t document, const char* text, std::uintptr_t par
 
 std::uintptr_t AddElementXML(std::uintptr_t document, const char* name, const char* text, std::uintptr_t parent) {
     if (document == 0) return 0;
-    TiXmlNode* under = Parent(D(document), parent);
-    XmlElementRecord* record = NewRecordFor(D(document), under);
+    TiXmlNode* under = Parent(FromHandle<XmlDocumentObject>(document), parent);
+    XmlElementRecord* record = NewRecordFor(FromHandle<XmlDocumentObject>(document), under);
     if (record == nullptr || !TakesChildren(under) || !IsReadableXmlName(text::TextOrEmpty(name))) return 0;
     TiXmlElement* element = nullptr;
     try {
@@ -158,12 +156,12 @@ std::uintptr_t AddElementXML(std::uintptr_t document, const char* name, const ch
     under->LinkEndChild(element);
     record->element = element;
     record->handle->target = element;
-    return H(record->handle);
+    return ToHandle(record->handle);
 }
 
 void AddAttributeXML(std::uintptr_t document, const char* name, const char* value, std::uintptr_t element) {
     if (document == 0 || !IsReadableXmlName(text::TextOrEmpty(name))) return;
-    if (TiXmlElement* target = TargetElement(D(document), element)) {
+    if (TiXmlElement* target = TargetElement(FromHandle<XmlDocumentObject>(document), element)) {
         try {
             target->SetAttribute(text::TextOrEmpty(name), text::TextOrEmpty(value));
         } catch (const std::bad_alloc&) {
@@ -189,7 +187,7 @@ std::uintptr_t GetPreviousElementXML(std::uintptr_t document, std::uintptr_t ele
 
 std::int32_t GetElementCountXML(std::uintptr_t document, std::uintptr_t element) {
     if (document == 0) return 0;
-    TiXmlNode* target = Target(D(document), element);
+    TiXmlNode* target = Target(FromHandle<XmlDocumentObject>(document), element);
     std::int32_t count = 0;
     for (TiXmlNode* child = target != nullptr ? target->FirstChild() : nullptr; child != nullptr;
          child = child->NextSibling())
@@ -199,40 +197,40 @@ std::int32_t GetElementCountXML(std::uintptr_t document, std::uintptr_t element)
 
 std::uintptr_t GetElementXML(std::uintptr_t document, const char* name, std::uintptr_t element) {
     if (document == 0) return 0;
-    TiXmlNode* target = Target(D(document), element);
+    TiXmlNode* target = Target(FromHandle<XmlDocumentObject>(document), element);
     TiXmlNode* found = nullptr;
     if (target != nullptr) {
         const char* wanted = text::TextOrEmpty(name);
         found = *wanted == '\0' ? target->FirstChild() : target->FirstChild(wanted);
     }
-    return Yield(D(document), found);
+    return Yield(FromHandle<XmlDocumentObject>(document), found);
 }
 
 std::int32_t GetElementIdXML(std::uintptr_t document, std::uintptr_t element) {
     if (document == 0) return 0;
-    return XmlNodeId(Target(D(document), element));
+    return XmlNodeId(Target(FromHandle<XmlDocumentObject>(document), element));
 }
 
 void GetFirstAttributeXML(char** result, std::uintptr_t document, std::uintptr_t element) {
-    const TiXmlElement* target = document != 0 ? TargetElement(D(document), element) : nullptr;
+    const TiXmlElement* target = document != 0 ? TargetElement(FromHandle<XmlDocumentObject>(document), element) : nullptr;
     const TiXmlAttribute* attribute = target != nullptr ? target->FirstAttribute() : nullptr;
     GiveValue(result, attribute != nullptr ? attribute->Value() : nullptr);
 }
 
 void GetLastAttributeXML(char** result, std::uintptr_t document, std::uintptr_t element) {
-    const TiXmlElement* target = document != 0 ? TargetElement(D(document), element) : nullptr;
+    const TiXmlElement* target = document != 0 ? TargetElement(FromHandle<XmlDocumentObject>(document), element) : nullptr;
     const TiXmlAttribute* attribute = target != nullptr ? target->LastAttribute() : nullptr;
     GiveValue(result, attribute != nullptr ? attribute->Value() : nullptr);
 }
 
 void GetElementValueXML(char** result, std::uintptr_t document, std::uintptr_t element) {
-    const TiXmlNode* target = document != 0 ? Target(D(document), element) : nullptr;
+    const TiXmlNode* target = document != 0 ? Target(FromHandle<XmlDocumentObject>(document), element) : nullptr;
     const TiXmlNode* first = target != nullptr ? target->FirstChild() : nullptr;
     GiveValue(result, first != nullptr && first->ToText() != nullptr ? first->Value() : nullptr);
 }
 
 void GetAttributeXML(char** result, std::uintptr_t document, const char* name, std::uintptr_t element) {
-    const TiXmlElement* target = document != 0 ? TargetElement(D(document), element) : nullptr;
+    const TiXmlElement* target = document != 0 ? TargetElement(FromHandle<XmlDocumentObject>(document), element) : nullptr;
     GiveValue(result, target != nullptr ? target->Attribute(text::TextOrEmpty(name)) : nullptr);
 }
 
