@@ -17,22 +17,22 @@ namespace orv {
 namespace {
 
 constexpr char kSystemMenuClass[] = "#32768";
-win::WNDPROC g_systemMenuProc = nullptr;
+platform::win::WNDPROC g_systemMenuProc = nullptr;
 
 // The system menu class runs through the runtime first; it passes every message on unchanged.
-win::LRESULT MenuClassWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+platform::win::LRESULT MenuClassWindowProc(platform::win::HWND hwnd, platform::win::UINT message, platform::win::WPARAM wParam, platform::win::LPARAM lParam) {
     return g_systemMenuProc ? g_systemMenuProc(hwnd, message, wParam, lParam)
-                            : win::DefWindowProc(hwnd, message, wParam, lParam);
+                            : platform::win::DefWindowProc(hwnd, message, wParam, lParam);
 }
 
 void RegisterSystemMenuClass() {
-    win::WNDCLASS wc{};
-    if (!win::GetClassInfo(nullptr, kSystemMenuClass, &wc)) return;
+    platform::win::WNDCLASS wc{};
+    if (!platform::win::GetClassInfo(nullptr, kSystemMenuClass, &wc)) return;
     g_systemMenuProc = wc.lpfnWndProc;
-    wc.hInstance = win::GetModuleHandle(nullptr);
+    wc.hInstance = platform::win::GetModuleHandle(nullptr);
     wc.lpfnWndProc = &MenuClassWindowProc;
-    win::SetLastError(0);
-    win::RegisterClass(&wc);  // a failed registration changes nothing that start-up needs
+    platform::win::SetLastError(0);
+    platform::win::RegisterClass(&wc);  // a failed registration changes nothing that start-up needs
 }
 
 bool FailStart() {

@@ -12,7 +12,7 @@ HostState& Host() { return g_host; }
 
 void* GetMainWindow() { return g_host.mainWindow; }
 std::thread::id GetMainThread() { return g_host.mainThread; }
-mfc::ThreadHandle GetMainThreadHandle() { return g_host.mainThreadHandle; }
+platform::mfc::ThreadHandle GetMainThreadHandle() { return g_host.mainThreadHandle; }
 void* GetHelperDllModule() { return g_host.dataFileModule; }
 std::string CopyInstanceFolderPath() { return g_host.appFolderPath; }
 void SetProgramEntryAlt(void (*entry)()) { g_host.programEntry = entry; }

@@ -14,7 +14,7 @@ class CQuonApp;
 struct HostState {
     CQuonApp* application = nullptr;
     std::thread::id mainThread;          // the thread that ran the application's initialisation
-    mfc::ThreadHandle mainThreadHandle;  // a handle of the main thread for suspending it
+    platform::mfc::ThreadHandle mainThreadHandle;  // a handle of the main thread for suspending it
     void* mainWindow = nullptr;          // the hidden main window
     std::uint32_t callbackSlot = 0;      // non-zero while the callback guard exists
     std::uint32_t timerId = 0;           // timer 1 of the main window, 0 when not set
@@ -38,7 +38,7 @@ HostState& Host();
 
 void* GetMainWindow();
 std::thread::id GetMainThread();
-mfc::ThreadHandle GetMainThreadHandle();
+platform::mfc::ThreadHandle GetMainThreadHandle();
 void* GetHelperDllModule();
 std::string CopyInstanceFolderPath();
 void SetProgramEntryAlt(void (*entry)());

@@ -38,19 +38,19 @@ void ComputeSleepAmount(EngineSubsystems& engine, bool pacingTimerExists) {
 
 // Lets the class library pump one message; false for the quit message or a failed retrieval.
 bool PumpOneMessage() {
-    if (mfc::CWinThread* thread = mfc::AfxGetThread()) return thread->PumpMessage();
-    win::MSG msg;
-    if (win::GetMessage(&msg, nullptr, 0, 0) <= 0) return false;
-    win::TranslateMessage(&msg);
-    win::DispatchMessage(&msg);
+    if (platform::mfc::CWinThread* thread = platform::mfc::AfxGetThread()) return thread->PumpMessage();
+    platform::win::MSG msg;
+    if (platform::win::GetMessage(&msg, nullptr, 0, 0) <= 0) return false;
+    platform::win::TranslateMessage(&msg);
+    platform::win::DispatchMessage(&msg);
     return true;
 }
 
 void PumpMessages(bool sound, bool network) {
     HostState& host = Host();
     host.inProgramCode = false;
-    win::MSG msg;
-    while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_NOREMOVE)) {
+    platform::win::MSG msg;
+    while (platform::win::PeekMessage(&msg, nullptr, 0, 0, platform::win::PM_NOREMOVE)) {
         RunSoundAndNetworkStep(sound, network, true);
         if (!PumpOneMessage()) EndProgram(true);
         if (host.endRequested) {

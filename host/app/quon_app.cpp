@@ -16,21 +16,21 @@ namespace orv {
 namespace {
 
 constexpr char kMainWindowClass[] = "OrrivaneMainWindow";
-constexpr win::UINT_PTR kMainTimer = 1;
-constexpr win::UINT kMainTimerPeriodMs = 40;
+constexpr platform::win::UINT_PTR kMainTimer = 1;
+constexpr platform::win::UINT kMainTimerPeriodMs = 40;
 
-win::LRESULT MainWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-    return win::DefWindowProc(hwnd, message, wParam, lParam);
+platform::win::LRESULT MainWindowProc(platform::win::HWND hwnd, platform::win::UINT message, platform::win::WPARAM wParam, platform::win::LPARAM lParam) {
+    return platform::win::DefWindowProc(hwnd, message, wParam, lParam);
 }
 
 // The hidden main window: a frameless, topmost popup of size 0 by 0 that owns timer 1.
-win::HWND CreateMainWindow() {
-    win::WNDCLASS wc{};
+platform::win::HWND CreateMainWindow() {
+    platform::win::WNDCLASS wc{};
     wc.lpfnWndProc = &MainWindowProc;
-    wc.hInstance = win::GetModuleHandle(nullptr);
+    wc.hInstance = platform::win::GetModuleHandle(nullptr);
     wc.lpszClassName = kMainWindowClass;
-    win::RegisterClass(&wc);
-    return win::CreateWindowEx(win::WS_EX_TOPMOST, kMainWindowClass, "", win::WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+    platform::win::RegisterClass(&wc);
+    return platform::win::CreateWindowEx(platform::win::WS_EX_TOPMOST, kMainWindowClass, "", platform::win::WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                wc.hInstance, nullptr);
 }
 
@@ -40,16 +40,16 @@ CQuonApp g_application;
 
 bool CQuonApp::InitInstance() {
     HostState& host = Host();
-    mfc::CWinThread* thread = mfc::AfxGetThread();
+    platform::mfc::CWinThread* thread = platform::mfc::AfxGetThread();
     host.mainThread = std::this_thread::get_id();
-    win::HWND window = CreateMainWindow();
+    platform::win::HWND window = CreateMainWindow();
     host.mainWindow = window;
-    if (!window || !thread || !mfc::DuplicateThreadHandle(thread->m_hThread, &host.mainThreadHandle)) {
+    if (!window || !thread || !platform::mfc::DuplicateThreadHandle(thread->m_hThread, &host.mainThreadHandle)) {
         ShowCouldNotStart();
         return false;
     }
     CreateCallbackSlot();
-    host.timerId = static_cast<std::uint32_t>(win::SetTimer(window, kMainTimer, kMainTimerPeriodMs, nullptr));
+    host.timerId = static_cast<std::uint32_t>(platform::win::SetTimer(window, kMainTimer, kMainTimerPeriodMs, nullptr));
     mainWindow_.m_hWnd = window;
     m_pMainWnd = &mainWindow_;
     host.application = this;
@@ -68,6 +68,6 @@ int CQuonApp::Run() {
     return 0;
 }
 
-int RunRuntime() { return mfc::AfxWinMain(); }
+int RunRuntime() { return platform::mfc::AfxWinMain(); }
 
 }  // namespace orv

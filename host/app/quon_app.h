@@ -6,13 +6,13 @@ namespace orv {
 
 // The application object: one static instance, whose initialisation brings the runtime up and
 // whose run operation runs the compiled program until the end of program comes back to it.
-class CQuonApp : public mfc::CWinApp {
+class CQuonApp : public platform::mfc::CWinApp {
  public:
     bool InitInstance() override;
     int Run() override;
 
  private:
-    mfc::CWnd mainWindow_;  // wraps the hidden main window
+    platform::mfc::CWnd mainWindow_;  // wraps the hidden main window
 };
 
 // The entry of the runtime executable: the class library's entry with the one application object.

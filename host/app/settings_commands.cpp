@@ -33,9 +33,9 @@ std::int32_t GetShutdownOnNoWindows() { return Host().shutdownOnNoWindows; }
 void SetShutdownFlag(std::int32_t flag) { Host().shutdown = flag != 0; }
 std::int32_t GetShutdownFlag() { return Host().shutdown; }
 
-void GetAppFileName(char** out) { GiveText(out, GetPathFileName(dll::GetExecutablePath())); }
+void GetAppFileName(char** out) { GiveText(out, GetPathFileName(platform::dll::GetExecutablePath())); }
 
-void GetAppFilePath(char** out) { GiveText(out, MakePathDirectory(dll::GetExecutablePath())); }
+void GetAppFilePath(char** out) { GiveText(out, MakePathDirectory(platform::dll::GetExecutablePath())); }
 
 void GetEngineVersion(char** out) { GiveText(out, "4.05.01"); }
 

@@ -23,9 +23,9 @@ void ShutdownApplication() {
     EngineSubsystems& engine = Engine();
     // The program's own last words come first, while everything still exists.
     if (auto callback = reinterpret_cast<void (*)()>(ReadDeveloperCell(kShutdownCallbackCell))) callback();
-    auto window = static_cast<win::HWND>(host.mainWindow);
+    auto window = static_cast<platform::win::HWND>(host.mainWindow);
     if (host.timerId) {
-        win::KillTimer(window, host.timerId);
+        platform::win::KillTimer(window, host.timerId);
         host.timerId = 0;
     }
     FreeCallbackSlot();  // no user callback runs during the teardown
@@ -39,7 +39,7 @@ void ShutdownApplication() {
         host.dataFileModule = nullptr;
     }
     RemoveInstanceFolders();
-    if (window) win::DestroyWindow(window);
+    if (window) platform::win::DestroyWindow(window);
     host.mainWindow = nullptr;
 }
 
@@ -83,7 +83,7 @@ void ShutdownSubsystems() {
 
 int ExitApplication() {
     ShutdownApplication();
-    if (mfc::CWinApp* app = mfc::AfxGetApp()) app->CWinApp::ExitInstance();
+    if (platform::mfc::CWinApp* app = platform::mfc::AfxGetApp()) app->CWinApp::ExitInstance();
     return 0;
 }
 

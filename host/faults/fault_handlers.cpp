@@ -17,7 +17,7 @@ void OnFault(int, siginfo_t*, void*) {
         char message[512];
         ComposeFatalMessage(message, sizeof message);
         if (!WriteErrorChannelLine(message, true))
-            win::WriteMessageBoxLine(message, "Debug Error", win::MB_OK | win::MB_ICONERROR);
+            platform::win::WriteMessageBoxLine(message, "Debug Error", platform::win::MB_OK | platform::win::MB_ICONERROR);
     }
     ::_exit(0);
 }

@@ -7,34 +7,34 @@ namespace {
 
 unsigned ButtonFlags(std::int32_t type) {
     switch (static_cast<std::uint32_t>(type) & 0xFFFF) {
-        case 2: return win::MB_OKCANCEL;
-        case 4: return win::MB_ABORTRETRYIGNORE;
-        case 8: return win::MB_RETRYCANCEL;
-        case 16: return win::MB_YESNO;
-        case 32: return win::MB_YESNOCANCEL;
-        default: return win::MB_OK;
+        case 2: return platform::win::MB_OKCANCEL;
+        case 4: return platform::win::MB_ABORTRETRYIGNORE;
+        case 8: return platform::win::MB_RETRYCANCEL;
+        case 16: return platform::win::MB_YESNO;
+        case 32: return platform::win::MB_YESNOCANCEL;
+        default: return platform::win::MB_OK;
     }
 }
 
 unsigned IconFlags(std::int32_t kind) {
     switch (static_cast<std::uint32_t>(kind) & 0xFFFF) {
-        case 1: return win::MB_ICONWARNING;
-        case 2: return win::MB_ICONINFORMATION;
-        case 4: return win::MB_ICONQUESTION;
-        case 8: return win::MB_ICONERROR;
+        case 1: return platform::win::MB_ICONWARNING;
+        case 2: return platform::win::MB_ICONINFORMATION;
+        case 4: return platform::win::MB_ICONQUESTION;
+        case 8: return platform::win::MB_ICONERROR;
         default: return 0;
     }
 }
 
 std::int32_t Answer(int pressed) {
     switch (pressed) {
-        case win::IDOK: return 5;
-        case win::IDCANCEL: return 2;
-        case win::IDABORT: return 1;
-        case win::IDRETRY: return 6;
-        case win::IDIGNORE: return 3;
-        case win::IDYES: return 7;
-        case win::IDNO: return 4;
+        case platform::win::IDOK: return 5;
+        case platform::win::IDCANCEL: return 2;
+        case platform::win::IDABORT: return 1;
+        case platform::win::IDRETRY: return 6;
+        case platform::win::IDIGNORE: return 3;
+        case platform::win::IDYES: return 7;
+        case platform::win::IDNO: return 4;
         default: return 0;  // includes 0, the system's answer when the box could not be shown
     }
 }
@@ -48,8 +48,8 @@ std::int32_t ShowMessageBox(const char* text, std::int32_t type, std::int32_t ki
     (void)window;
     if (caption == nullptr || *caption == '\0') caption = "Notice";
     const unsigned flags =
-        ButtonFlags(type) | IconFlags(kind) | win::MB_TASKMODAL | win::MB_SETFOREGROUND | win::MB_TOPMOST;
-    return Answer(win::MessageBoxA(nullptr, text, caption, flags));
+        ButtonFlags(type) | IconFlags(kind) | platform::win::MB_TASKMODAL | platform::win::MB_SETFOREGROUND | platform::win::MB_TOPMOST;
+    return Answer(platform::win::MessageBoxA(nullptr, text, caption, flags));
 }
 
 }  // namespace orv

@@ -16,7 +16,7 @@ IntrusiveList g_plugins;
 using InitExport = EntryWord* (*)();  // hands out the plug-in's CommandImportTable, or null
 using MainExport = void (*)();
 
-dll::HMODULE Library(const PluginObject* plugin) { return static_cast<dll::HMODULE>(plugin->module); }
+platform::dll::HMODULE Library(const PluginObject* plugin) { return static_cast<platform::dll::HMODULE>(plugin->module); }
 
 // The first of `names` that the library exports, or null.
 void* FirstExport(const PluginObject* plugin, std::initializer_list<const char*> names) {
@@ -27,14 +27,14 @@ void* FirstExport(const PluginObject* plugin, std::initializer_list<const char*>
 
 // Unloads the library, then puts back every developer-data cell that pointed into its code or data
 // when that is gone. A library loaded more than once stays loaded, and so do the cells.
-void UnloadLibrary(dll::HMODULE library) {
+void UnloadLibrary(platform::dll::HMODULE library) {
     int cells[kDeveloperDataCellCount];
     int count = 0;
     for (int cell = 1; cell <= kDeveloperDataCellCount; ++cell)
-        if (dll::IsAddressInLibrary(library, ReadDeveloperCell(cell))) cells[count++] = cell;
-    dll::FreeLibrary(library);
+        if (platform::dll::IsAddressInLibrary(library, ReadDeveloperCell(cell))) cells[count++] = cell;
+    platform::dll::FreeLibrary(library);
     for (int i = 0; i < count; ++i)
-        if (!dll::IsAddressInLoadedImage(ReadDeveloperCell(cells[i]))) ResetDeveloperCell(cells[i]);
+        if (!platform::dll::IsAddressInLoadedImage(ReadDeveloperCell(cells[i]))) ResetDeveloperCell(cells[i]);
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ PluginObject* LoadPluginLibrary(const char* path) {
     auto* plugin = new (std::nothrow) PluginObject;
     if (plugin == nullptr) return nullptr;
     AppendListNode(g_plugins, plugin->node, plugin);
-    plugin->module = dll::LoadLibrary(path);
+    plugin->module = platform::dll::LoadLibrary(path);
     if (plugin->module == nullptr) {
         FreePluginObject(plugin);
         return nullptr;
@@ -80,7 +80,7 @@ PluginObject* LoadEnginePluginCore(const char* path) {
 }
 
 void* GetPluginProc(const PluginObject* plugin, const char* name) {
-    return dll::GetProcAddress(Library(plugin), name);
+    return platform::dll::GetProcAddress(Library(plugin), name);
 }
 
 void FreePluginObject(PluginObject* plugin) {

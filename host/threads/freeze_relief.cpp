@@ -31,15 +31,15 @@ void SuspendOverdueThreads(ThreadObject* self) {
     if (!listLock) return;
     CaptureLockObject(listLock);
     const std::uint32_t now = GetMillisecs();
-    const mfc::ThreadHandle main = GetMainThreadHandle();
+    const platform::mfc::ThreadHandle main = GetMainThreadHandle();
     if (main.IsValid() && !MainThreadSuspended().load() && Overdue(now, MainThreadLastYield().load())) {
-        if (platform::SuspendThreadFor(main.Native(), kFreezeReliefCycleMs)) MainThreadSuspended().store(true);
+        if (platform::threads::SuspendThreadFor(main.Native(), kFreezeReliefCycleMs)) MainThreadSuspended().store(true);
     }
     for (ListNode* node = ThreadList().first; node; node = node->next) {
         auto* thread = node->OwnerAs<ThreadObject>();
-        mfc::CWinThread* worker = thread->thread.load();
+        platform::mfc::CWinThread* worker = thread->thread.load();
         if (thread == self || !worker || thread->suspended.load() || !Overdue(now, thread->lastYield.load())) continue;
-        if (platform::SuspendThreadFor(worker->m_hThread.Native(), kFreezeReliefCycleMs)) thread->suspended.store(true);
+        if (platform::threads::SuspendThreadFor(worker->m_hThread.Native(), kFreezeReliefCycleMs)) thread->suspended.store(true);
     }
     ReleaseLockObject(listLock);
 }
@@ -61,7 +61,7 @@ void ClearSuspensions(ThreadObject* self) {
 
 void FreezeReliefWatchdog(std::uintptr_t selfHandle, std::int32_t) {
     auto* self = reinterpret_cast<ThreadObject*>(selfHandle);
-    platform::RequestTimeCriticalPriority();
+    platform::system::RequestTimeCriticalPriority();
     for (;;) {
         SuspendOverdueThreads(self);
         std::this_thread::sleep_for(std::chrono::milliseconds(kFreezeReliefCycleMs));

@@ -15,7 +15,7 @@ IntrusiveList g_locks;
 // destroyed by its owner's release, which an ending thread makes outside any command.
 std::mutex g_lockListMutex;
 
-bool HasThreadObject() { return mfc::AfxGetThread() != nullptr; }
+bool HasThreadObject() { return platform::mfc::AfxGetThread() != nullptr; }
 
 bool GivingUp(const LockObject& lock) {
     return lock.killed.load() || (lock.flags.load() & kLockKillPending) != 0;

@@ -113,7 +113,7 @@ ThreadObject* CreateProgramThread(ProgramThreadFunction function, std::int32_t u
     AppendListNode(g_threads, thread->node, thread);
     ReleaseLockObject(listLock);
 
-    mfc::CWinThread* worker = mfc::AfxBeginThread(&RunProgramThread, thread);
+    platform::mfc::CWinThread* worker = platform::mfc::AfxBeginThread(&RunProgramThread, thread);
     if (!worker) {
         CaptureLockObject(listLock);
         UnlinkListNode(g_threads, &thread->node, false);

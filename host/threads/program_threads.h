@@ -6,7 +6,7 @@
 #include "base/intrusive_list.h"
 #include "host/binding/object_header.h"
 
-namespace orv::mfc {
+namespace orv::platform::mfc {
 class CWinThread;
 }
 
@@ -33,7 +33,7 @@ struct ThreadObject {
     ObjectHeader header{HandleType::Thread, this};       // tag 44 and self
     ListNode node;                                       // link in the thread list
     std::atomic<std::uint32_t> killFlags{0};             // kThreadKillRequested
-    std::atomic<mfc::CWinThread*> thread{nullptr};       // the worker thread that runs it
+    std::atomic<platform::mfc::CWinThread*> thread{nullptr};       // the worker thread that runs it
     ProgramThreadFunction function = nullptr;
     std::int32_t userData = 0;
     std::atomic<ThreadKillCallback> killCallback{nullptr};

@@ -11,7 +11,7 @@
 
 #include "platform/files/private_folders.h"
 
-namespace orv::platform {
+namespace orv::platform::clipboard {
 namespace {
 
 constexpr char kTextName[] = "text";
@@ -37,7 +37,7 @@ bool WriteAll(int fd, const void* bytes, std::size_t size) {
 bool ReplaceFormatFile(const char* name, const void* head, std::size_t headSize, const void* body,
                        std::size_t bodySize) {
     const std::string folder = ClipboardFolder();
-    if (!EnsurePrivateFolder(folder)) return false;
+    if (!files::EnsurePrivateFolder(folder)) return false;
     std::string temp = folder + "/." + name + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // mode 0600, never an existing name
     if (fd < 0) return false;
@@ -52,7 +52,7 @@ bool ReplaceFormatFile(const char* name, const void* head, std::size_t headSize,
 bool ReadFormatFile(const char* name, std::string& bytes) {
     bytes.clear();
     const std::string folder = ClipboardFolder();
-    if (!EnsurePrivateFolder(folder)) return false;
+    if (!files::EnsurePrivateFolder(folder)) return false;
     const int fd = ::open((folder + "/" + name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
@@ -82,7 +82,7 @@ std::uint32_t GetU32(const char* at) {
 
 }  // namespace
 
-std::string ClipboardFolder() { return UserTempFolder() + "/Orrivane-clipboard"; }
+std::string ClipboardFolder() { return files::UserTempFolder() + "/Orrivane-clipboard"; }
 
 bool StoreClipboardText(const char* text, std::size_t length) {
     if (text == nullptr && length > 0) return false;
@@ -117,4 +117,4 @@ bool LoadClipboardImage(ClipboardImage& image) {
     return true;
 }
 
-}  // namespace orv::platform
+}  // namespace orv::platform::clipboard

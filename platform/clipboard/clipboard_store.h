@@ -10,7 +10,7 @@
 // by writing a new file next to it and renaming it over the old one, so a reader in another
 // process sees either the old content or the new, never a part. Storing one format leaves the
 // others as they are.
-namespace orv::platform {
+namespace orv::platform::clipboard {
 
 // The clipboard folder's path (it may not exist yet).
 std::string ClipboardFolder();
@@ -36,4 +36,4 @@ bool StoreClipboardImage(const ClipboardImage& image);
 // The clipboard's image; false when there is none or the stored file is not a whole image.
 bool LoadClipboardImage(ClipboardImage& image);
 
-}  // namespace orv::platform
+}  // namespace orv::platform::clipboard

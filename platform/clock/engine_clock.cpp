@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-namespace orv::platform {
+namespace orv::platform::clock {
 namespace {
 
 std::atomic<bool> g_testClock{false};
@@ -72,4 +72,4 @@ void AddClockChangeListener(ClockChangeListener listener) {
     Listeners().push_back(listener);
 }
 
-}  // namespace orv::platform
+}  // namespace orv::platform::clock

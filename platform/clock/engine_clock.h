@@ -4,7 +4,7 @@
 // The engine clock: milliseconds on a monotonic clock, as an unsigned 32-bit count that wraps
 // about every 49.7 days. Everything in the runtime that waits or schedules by time (timers, frame
 // pacing) reads it here, so that tests can replace it with a clock that only moves when told.
-namespace orv::platform {
+namespace orv::platform::clock {
 
 // The current time in milliseconds. Compare two readings by their unsigned difference
 // (`later - earlier`), never with `<`, since the count wraps.
@@ -30,4 +30,4 @@ bool IsTestClockInUse();
 using ClockChangeListener = void (*)();
 void AddClockChangeListener(ClockChangeListener listener);
 
-}  // namespace orv::platform
+}  // namespace orv::platform::clock

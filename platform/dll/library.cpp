@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace orv::dll {
+namespace orv::platform::dll {
 namespace {
 
 void* Handle(HMODULE module) { return static_cast<void*>(module); }
@@ -55,4 +55,4 @@ std::string GetExecutablePath() {
     }
 }
 
-}  // namespace orv::dll
+}  // namespace orv::platform::dll

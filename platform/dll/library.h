@@ -3,7 +3,7 @@
 #include <string>
 
 // Shared libraries loaded at run time (plug-ins), and the running executable's own path.
-namespace orv::dll {
+namespace orv::platform::dll {
 
 struct LibraryObject;
 using HMODULE = LibraryObject*;  // a loaded library; null for none
@@ -30,4 +30,4 @@ bool IsAddressInLoadedImage(std::uintptr_t address);
 // The full path of the running executable; empty when the system cannot say.
 std::string GetExecutablePath();
 
-}  // namespace orv::dll
+}  // namespace orv::platform::dll

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orv::platform {
+namespace orv::platform::files {
 
 namespace {
 
@@ -115,4 +115,4 @@ bool GetCurrentFolder(std::string& path) {
     }
 }
 
-}  // namespace orv::platform
+}  // namespace orv::platform::files

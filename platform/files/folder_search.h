@@ -3,7 +3,7 @@
 #include <string>
 
 // Walking the entries of a folder that match a name pattern, and the process's current folder.
-namespace orv::platform {
+namespace orv::platform::files {
 
 struct FolderEntry {
     bool isFolder = false;
@@ -36,4 +36,4 @@ bool SetCurrentFolder(const char* path);
 // The process's current folder; false when it cannot be read.
 bool GetCurrentFolder(std::string& path);
 
-}  // namespace orv::platform
+}  // namespace orv::platform::files

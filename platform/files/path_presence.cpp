@@ -3,7 +3,7 @@
 #include <errno.h>
 #include <sys/stat.h>
 
-namespace orv::platform {
+namespace orv::platform::files {
 
 bool PathIsPresent(const std::string& path) {
     struct stat st;
@@ -12,4 +12,4 @@ bool PathIsPresent(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
-}  // namespace orv::platform
+}  // namespace orv::platform::files

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace orv::platform {
+namespace orv::platform::files {
 
 std::string UserTempFolder() {
     for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
@@ -115,4 +115,4 @@ bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 bool RemoveEmptyFolder(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
 
-}  // namespace orv::platform
+}  // namespace orv::platform::files

@@ -4,7 +4,7 @@
 
 // Folder and file primitives for the runtime's private temp folders: nothing here follows a
 // symbolic link, and folders are made for this user alone.
-namespace orv::platform {
+namespace orv::platform::files {
 
 // The user's private temp folder: $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp; no trailing '/'.
 std::string UserTempFolder();
@@ -46,4 +46,4 @@ bool RemoveFile(const std::string& path);
 // Removes a folder that is empty.
 bool RemoveEmptyFolder(const std::string& path);
 
-}  // namespace orv::platform
+}  // namespace orv::platform::files

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace orv::platform {
+namespace orv::platform::files {
 
 namespace {
 
@@ -248,4 +248,4 @@ int CloseStream(std::FILE* stream) {
     return std::fclose(stream);
 }
 
-}  // namespace orv::platform
+}  // namespace orv::platform::files

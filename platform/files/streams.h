@@ -16,7 +16,7 @@
 // - "c": commit: every flush of the stream also commits its file's data to the disk.
 // A flush of a stream opened for reading discards its read-ahead, so the next read comes from the
 // file. Folders are not opened as streams.
-namespace orv::platform {
+namespace orv::platform::files {
 
 // Opens a stream as above; null when the file cannot be opened, the mode text is not one of the
 // above, or the path names a folder.
@@ -40,4 +40,4 @@ int CloseStream(std::FILE* stream);
 // The attributes a folder walk reports for an entry that is not a folder.
 inline constexpr std::uint32_t kFindNormalFile = 0x80;
 
-}  // namespace orv::platform
+}  // namespace orv::platform::files

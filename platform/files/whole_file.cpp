@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace orv::files {
+namespace orv::platform::files {
 
 bool WriteWholeFile(const std::string& path, const void* bytes, std::size_t size) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -25,4 +25,4 @@ bool WriteWholeFile(const std::string& path, const void* bytes, std::size_t size
     return ::close(fd) == 0 && ok;
 }
 
-}  // namespace orv::files
+}  // namespace orv::platform::files

@@ -2,11 +2,11 @@
 #include <cstddef>
 #include <string>
 
-namespace orv::files {
+namespace orv::platform::files {
 
 // Replaces the contents of the file at `path` with `size` bytes from `bytes`, creating the file
 // (mode 0600) when it does not exist. A link at `path` is not followed. False when the file cannot
 // be opened or not every byte reaches it.
 bool WriteWholeFile(const std::string& path, const void* bytes, std::size_t size);
 
-}  // namespace orv::files
+}  // namespace orv::platform::files

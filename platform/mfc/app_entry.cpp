@@ -2,7 +2,7 @@
 
 #include "platform/mfc/win_app.h"
 
-namespace orv::mfc {
+namespace orv::platform::mfc {
 
 int AfxWinMain() {
     CWinApp* app = AfxGetApp();
@@ -12,4 +12,4 @@ int AfxWinMain() {
     return app->Run();
 }
 
-}  // namespace orv::mfc
+}  // namespace orv::platform::mfc

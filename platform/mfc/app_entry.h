@@ -1,7 +1,7 @@
 #pragma once
 
 // The class library's program entry.
-namespace orv::mfc {
+namespace orv::platform::mfc {
 
 // Runs the application object on the calling thread, which becomes its thread (AfxGetThread):
 // InitInstance, and when that succeeds, Run, whose result is returned as the exit code. When
@@ -9,4 +9,4 @@ namespace orv::mfc {
 // (the application has already dealt with whatever it made). Without an application object: -1.
 int AfxWinMain();
 
-}  // namespace orv::mfc
+}  // namespace orv::platform::mfc

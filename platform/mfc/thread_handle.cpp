@@ -3,17 +3,17 @@
 #include "platform/win/last_error.h"
 #include "platform/win/process.h"
 
-namespace orv::mfc {
+namespace orv::platform::mfc {
 
-ThreadHandle ThreadHandle::OfCurrentThread() { return ThreadHandle(pthread_self(), win::GetCurrentThreadId()); }
+ThreadHandle ThreadHandle::OfCurrentThread() { return ThreadHandle(pthread_self(), platform::win::GetCurrentThreadId()); }
 
 bool DuplicateThreadHandle(const ThreadHandle& source, ThreadHandle* duplicate) {
     if (!source.IsValid() || duplicate == nullptr) {
-        win::SetLastError(win::ERROR_INVALID_HANDLE);
+        platform::win::SetLastError(platform::win::ERROR_INVALID_HANDLE);
         return false;
     }
     *duplicate = source;
     return true;
 }
 
-}  // namespace orv::mfc
+}  // namespace orv::platform::mfc

@@ -6,14 +6,14 @@
 
 #include "platform/win/process.h"
 
-namespace orv::mfc {
+namespace orv::platform::mfc {
 namespace {
 
 std::atomic<CWinApp*> g_app{nullptr};
 
 }  // namespace
 
-CWinApp::CWinApp(const char* appName) : m_pszAppName(appName), m_hInstance(win::GetModuleHandle(nullptr)) {
+CWinApp::CWinApp(const char* appName) : m_pszAppName(appName), m_hInstance(platform::win::GetModuleHandle(nullptr)) {
     CWinApp* expected = nullptr;
     if (!g_app.compare_exchange_strong(expected, this)) {
         std::fprintf(stderr, "Class library: a second application object was made while one exists.\n");
@@ -30,9 +30,9 @@ CWinApp::~CWinApp() {
 
 CWinApp* AfxGetApp() { return g_app.load(); }
 
-win::HINSTANCE AfxGetInstanceHandle() {
+platform::win::HINSTANCE AfxGetInstanceHandle() {
     CWinApp* app = AfxGetApp();
-    return app != nullptr ? app->m_hInstance : win::GetModuleHandle(nullptr);
+    return app != nullptr ? app->m_hInstance : platform::win::GetModuleHandle(nullptr);
 }
 
-}  // namespace orv::mfc
+}  // namespace orv::platform::mfc

@@ -4,7 +4,7 @@
 
 // The class library's application object. Exactly one exists at a time; its constructor makes it
 // the application (AfxGetApp) and the constructing thread's thread object.
-namespace orv::mfc {
+namespace orv::platform::mfc {
 
 class CWinApp : public CWinThread {
  public:
@@ -13,13 +13,13 @@ class CWinApp : public CWinThread {
     ~CWinApp() override;
 
     const char* m_pszAppName;    // as given (may be null)
-    win::HINSTANCE m_hInstance;  // the program's instance
+    platform::win::HINSTANCE m_hInstance;  // the program's instance
 };
 
 // The application object, or null.
 CWinApp* AfxGetApp();
 
 // The application's instance handle (the program's instance when there is no application object).
-win::HINSTANCE AfxGetInstanceHandle();
+platform::win::HINSTANCE AfxGetInstanceHandle();
 
-}  // namespace orv::mfc
+}  // namespace orv::platform::mfc

@@ -7,7 +7,7 @@
 #include "platform/win/process.h"
 #include "platform/win/window_messages.h"
 
-namespace orv::mfc {
+namespace orv::platform::mfc {
 namespace {
 
 // Thread objects by thread id. A map rather than a thread-local pointer, so that an object
@@ -17,8 +17,8 @@ std::mutex& RegistryMutex() {
     return m;
 }
 
-std::unordered_map<win::DWORD, CWinThread*>& Registry() {
-    static auto* registry = new std::unordered_map<win::DWORD, CWinThread*>;  // kept for exit-time destructors
+std::unordered_map<platform::win::DWORD, CWinThread*>& Registry() {
+    static auto* registry = new std::unordered_map<platform::win::DWORD, CWinThread*>;  // kept for exit-time destructors
     return *registry;
 }
 
@@ -34,7 +34,7 @@ void CWinThread::AttachToCurrentThread() {
     std::lock_guard<std::mutex> lock(RegistryMutex());
     auto previous = Registry().find(m_nThreadID);
     if (previous != Registry().end() && previous->second == this) Registry().erase(previous);
-    m_nThreadID = win::GetCurrentThreadId();
+    m_nThreadID = platform::win::GetCurrentThreadId();
     m_hThread = ThreadHandle::OfCurrentThread();
     Registry()[m_nThreadID] = this;
 }
@@ -48,22 +48,22 @@ int CWinThread::Run() {
 int CWinThread::ExitInstance() { return quitCode_; }
 
 bool CWinThread::PumpMessage() {
-    win::MSG msg{};
-    win::BOOL got = win::GetMessage(&msg, nullptr, 0, 0);
+    platform::win::MSG msg{};
+    platform::win::BOOL got = platform::win::GetMessage(&msg, nullptr, 0, 0);
     if (got == 0) {
-        quitCode_ = static_cast<int>(static_cast<win::LONG_PTR>(msg.wParam));
+        quitCode_ = static_cast<int>(static_cast<platform::win::LONG_PTR>(msg.wParam));
         return false;
     }
     if (got < 0) return false;
-    win::TranslateMessage(&msg);
-    win::DispatchMessage(&msg);
+    platform::win::TranslateMessage(&msg);
+    platform::win::DispatchMessage(&msg);
     return true;
 }
 
 CWinThread* AfxGetThread() {
     std::lock_guard<std::mutex> lock(RegistryMutex());
-    auto found = Registry().find(win::GetCurrentThreadId());
+    auto found = Registry().find(platform::win::GetCurrentThreadId());
     return found == Registry().end() ? nullptr : found->second;
 }
 
-}  // namespace orv::mfc
+}  // namespace orv::platform::mfc

@@ -4,7 +4,7 @@
 #include "platform/win/win_types.h"
 
 // The class library's thread object: a thread with a message loop and, optionally, a main window.
-namespace orv::mfc {
+namespace orv::platform::mfc {
 
 class CWinThread {
  public:
@@ -29,7 +29,7 @@ class CWinThread {
     void AttachToCurrentThread();
 
     CWnd* m_pMainWnd = nullptr;
-    win::DWORD m_nThreadID = 0;  // 0 until attached
+    platform::win::DWORD m_nThreadID = 0;  // 0 until attached
     ThreadHandle m_hThread;      // the thread's own handle; invalid until attached
 
  protected:
@@ -39,4 +39,4 @@ class CWinThread {
 // The calling thread's thread object, or null.
 CWinThread* AfxGetThread();
 
-}  // namespace orv::mfc
+}  // namespace orv::platform::mfc

@@ -3,7 +3,7 @@
 
 // The class library's window object, reduced to the window it wraps. The frame-window classes build
 // on it.
-namespace orv::mfc {
+namespace orv::platform::mfc {
 
 class CWnd {
  public:
@@ -13,9 +13,9 @@ class CWnd {
     virtual ~CWnd() = default;
 
     // The wrapped window; null before the window is made and after it is gone.
-    win::HWND GetSafeHwnd() const { return m_hWnd; }
+    platform::win::HWND GetSafeHwnd() const { return m_hWnd; }
 
-    win::HWND m_hWnd = nullptr;
+    platform::win::HWND m_hWnd = nullptr;
 };
 
-}  // namespace orv::mfc
+}  // namespace orv::platform::mfc

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <thread>
 
-namespace orv::mfc {
+namespace orv::platform::mfc {
 
 CWinThread* AfxBeginThread(AFX_THREADPROC proc, void* param) {
     auto* object = new (std::nothrow) CWinThread;
@@ -28,4 +28,4 @@ CWinThread* AfxBeginThread(AFX_THREADPROC proc, void* param) {
     return object;
 }
 
-}  // namespace orv::mfc
+}  // namespace orv::platform::mfc

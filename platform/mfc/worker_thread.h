@@ -3,7 +3,7 @@
 
 // Worker threads of the class library: a thread with a thread object of its own (AfxGetThread on
 // it gives the object) that runs one function.
-namespace orv::mfc {
+namespace orv::platform::mfc {
 
 using AFX_THREADPROC = unsigned (*)(void* param);
 
@@ -13,4 +13,4 @@ using AFX_THREADPROC = unsigned (*)(void* param);
 // can be started.
 CWinThread* AfxBeginThread(AFX_THREADPROC proc, void* param);
 
-}  // namespace orv::mfc
+}  // namespace orv::platform::mfc

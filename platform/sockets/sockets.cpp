@@ -13,7 +13,7 @@
 #include <chrono>
 #include <climits>
 
-namespace orv::platform {
+namespace orv::platform::sockets {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -235,4 +235,4 @@ bool ResolveHostName(const char* name, std::vector<std::uint32_t>& out) {
     return !out.empty();
 }
 
-}  // namespace orv::platform
+}  // namespace orv::platform::sockets

@@ -8,7 +8,7 @@
 // Every call that a signal can interrupt is retried on EINTR (with the time left, where it waits),
 // so an interruption never reads as a closed or failed socket. Every socket is close-on-exec, and
 // sends never raise SIGPIPE: a send to a closed peer is an error like any other.
-namespace orv::platform {
+namespace orv::platform::sockets {
 
 inline constexpr int kNoSocket = -1;
 
@@ -87,4 +87,4 @@ bool LocalHostName(std::string& out);
 // not resolve to any IPv4 address.
 bool ResolveHostName(const char* name, std::vector<std::uint32_t>& out);
 
-}  // namespace orv::platform
+}  // namespace orv::platform::sockets

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-namespace orv::platform {
+namespace orv::platform::system {
 
 bool ReadMemoryStatus(MemoryStatus& status) {
     std::ifstream in("/proc/meminfo");
@@ -32,4 +32,4 @@ bool ReadMemoryStatus(MemoryStatus& status) {
     return true;
 }
 
-}  // namespace orv::platform
+}  // namespace orv::platform::system

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 // The machine's physical memory.
-namespace orv::platform {
+namespace orv::platform::system {
 
 struct MemoryStatus {
     std::uint64_t totalBytes = 0;
@@ -13,4 +13,4 @@ struct MemoryStatus {
 // to sysinfo's total and free memory. False when neither can be read.
 bool ReadMemoryStatus(MemoryStatus& status);
 
-}  // namespace orv::platform
+}  // namespace orv::platform::system

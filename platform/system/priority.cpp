@@ -3,7 +3,7 @@
 #include <pthread.h>
 #include <sched.h>
 
-namespace orv::platform {
+namespace orv::platform::system {
 namespace {
 
 bool SetPolicy(int policy, int priority) {
@@ -20,4 +20,4 @@ void RestoreNormalPriority() { SetPolicy(SCHED_OTHER, 0); }
 
 bool RequestTimeCriticalPriority() { return SetPolicy(SCHED_FIFO, sched_get_priority_max(SCHED_FIFO)); }
 
-}  // namespace orv::platform
+}  // namespace orv::platform::system

@@ -3,7 +3,7 @@
 // Scheduling priority. Real-time scheduling is only requested, never forced: an unprivileged
 // process keeps its normal scheduling and nothing else changes. (The system timer needs no 1 ms
 // period to be asked for: sleeps here already wake at millisecond precision.)
-namespace orv::platform {
+namespace orv::platform::system {
 
 // Asks for round-robin real-time scheduling of the calling thread; false when not allowed.
 bool RequestRealTimePriority();
@@ -13,4 +13,4 @@ void RestoreNormalPriority();
 // that mostly sleeps and must wake on time); false when not allowed.
 bool RequestTimeCriticalPriority();
 
-}  // namespace orv::platform
+}  // namespace orv::platform::system

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace orv::platform {
+namespace orv::platform::system {
 namespace {
 
 // "cpu" or "cpuN" followed by at least the four counters user, nice, system and idle; the later
@@ -52,4 +52,4 @@ bool ReadProcessorTimes(const std::string& statFile, ProcessorTimesReading& read
     return haveAll;
 }
 
-}  // namespace orv::platform
+}  // namespace orv::platform::system

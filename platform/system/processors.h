@@ -5,7 +5,7 @@
 
 // The machine's processors: how many there are, and the kernel's running totals of their time,
 // from which a caller computes how busy they were between two readings.
-namespace orv::platform {
+namespace orv::platform::system {
 
 // The number of processors online; at least 1.
 std::uint32_t ProcessorCount();
@@ -29,4 +29,4 @@ inline constexpr char kKernelStatFile[] = "/proc/stat";
 // statistics format. False when the file cannot be read or has no well-formed "cpu" line.
 bool ReadProcessorTimes(const std::string& statFile, ProcessorTimesReading& reading);
 
-}  // namespace orv::platform
+}  // namespace orv::platform::system

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <mutex>
 
-namespace orv::platform {
+namespace orv::platform::threads {
 namespace {
 
 int SuspensionSignal() { return SIGRTMIN + 3; }
@@ -42,4 +42,4 @@ bool SuspendThreadFor(pthread_t thread, std::uint32_t milliseconds) {
     return pthread_sigqueue(thread, SuspensionSignal(), value) == 0;
 }
 
-}  // namespace orv::platform
+}  // namespace orv::platform::threads

@@ -9,7 +9,7 @@
 #include "platform/win/window_messages.h"
 #include "platform/win/window_styles.h"
 
-namespace orv::win {
+namespace orv::platform::win {
 
 namespace internal {
 
@@ -51,4 +51,4 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM /*wParam*/, LPARAM lParam)
     }
 }
 
-}  // namespace orv::win
+}  // namespace orv::platform::win

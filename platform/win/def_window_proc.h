@@ -2,11 +2,11 @@
 #include "platform/win/win_types.h"
 
 // The default handling of messages that a window procedure passes on.
-namespace orv::win {
+namespace orv::platform::win {
 
 // WM_NCCREATE: 1 (creation continues). WM_CLOSE: destroys the window. WM_WINDOWPOSCHANGED: sends
 // WM_SIZE (client size) when the size changed and WM_MOVE (client origin) when the position changed,
 // or both when the window has not had them since its creation. Everything else: 0.
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-}  // namespace orv::win
+}  // namespace orv::platform::win

@@ -1,6 +1,6 @@
 #include "platform/win/last_error.h"
 
-namespace orv::win {
+namespace orv::platform::win {
 namespace {
 
 thread_local DWORD t_lastError = ERROR_SUCCESS;
@@ -11,4 +11,4 @@ DWORD GetLastError() { return t_lastError; }
 
 void SetLastError(DWORD error) { t_lastError = error; }
 
-}  // namespace orv::win
+}  // namespace orv::platform::win

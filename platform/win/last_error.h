@@ -3,7 +3,7 @@
 
 // The calling thread's last error code, which a failing window-system call sets. Successful calls
 // leave it unchanged, so a caller that must tell a 0 result from a failure clears it first.
-namespace orv::win {
+namespace orv::platform::win {
 
 inline constexpr DWORD ERROR_SUCCESS = 0;
 inline constexpr DWORD ERROR_ACCESS_DENIED = 5;
@@ -23,4 +23,4 @@ inline constexpr DWORD ERROR_NOT_ENOUGH_QUOTA = 1816;
 DWORD GetLastError();
 void SetLastError(DWORD error);
 
-}  // namespace orv::win
+}  // namespace orv::platform::win

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <unistd.h>
 
-namespace orv::win {
+namespace orv::platform::win {
 namespace {
 
 std::mutex& AnswerMutex() {
@@ -121,4 +121,4 @@ ShownMessageBox LastMessageBox() {
     return LastShown();
 }
 
-}  // namespace orv::win
+}  // namespace orv::platform::win

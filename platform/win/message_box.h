@@ -4,7 +4,7 @@
 // Message boxes without a display: the box is written to standard error as one line (caption,
 // icon, buttons, text) and answered at once, with the box's first button unless a test has queued
 // an answer.
-namespace orv::win {
+namespace orv::platform::win {
 
 
 // Button sets (low 4 bits of the type).
@@ -57,4 +57,4 @@ struct ShownMessageBox {
 };
 ShownMessageBox LastMessageBox();
 
-}  // namespace orv::win
+}  // namespace orv::platform::win

@@ -11,7 +11,7 @@
 #include "platform/win/last_error.h"
 #include "platform/win/window_messages.h"
 
-namespace orv::win {
+namespace orv::platform::win {
 
 using internal::MessageFilter;
 using internal::State;
@@ -37,7 +37,7 @@ bool TakeMessage(ThreadQueue& queue, const MessageFilter& filter, bool remove, M
         if (remove) queue.posted.erase(posted);
         return true;
     }
-    const DWORD now = platform::GetTickMs();
+    const DWORD now = platform::clock::GetTickMs();
     if (queue.quitPosted) {
         *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(static_cast<LONG_PTR>(queue.quitCode)), 0, now, POINT{0, 0}};
         if (remove) queue.quitPosted = false;
@@ -69,7 +69,7 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         SetLastError(ERROR_NOT_ENOUGH_QUOTA);
         return 0;
     }
-    target->posted.push_back(MSG{hwnd, message, wParam, lParam, platform::GetTickMs(), POINT{0, 0}});
+    target->posted.push_back(MSG{hwnd, message, wParam, lParam, platform::clock::GetTickMs(), POINT{0, 0}});
     target->wake.notify_all();
     return 1;
 }
@@ -104,8 +104,8 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
         }
         if (TakeMessage(*me, filter, true, msg)) return msg->message == WM_QUIT ? 0 : 1;
         // Wait for a post, a sent call or a clock change; on the real clock also for the next timer.
-        std::optional<DWORD> untilTimer = internal::TimeToNextTimer(*me, filter, platform::GetTickMs());
-        if (untilTimer && !platform::IsTestClockInUse())
+        std::optional<DWORD> untilTimer = internal::TimeToNextTimer(*me, filter, platform::clock::GetTickMs());
+        if (untilTimer && !platform::clock::IsTestClockInUse())
             me->wake.wait_for(lock, std::chrono::milliseconds(*untilTimer));
         else
             me->wake.wait(lock);
@@ -125,7 +125,7 @@ LRESULT DispatchMessage(const MSG* msg) {
             return timer.hwnd == msg->hwnd && timer.id == msg->wParam && timer.procedure == procedure;
         });
         lock.unlock();
-        if (live) procedure(msg->hwnd, WM_TIMER, msg->wParam, platform::GetTickMs());
+        if (live) procedure(msg->hwnd, WM_TIMER, msg->wParam, platform::clock::GetTickMs());
         return 0;
     }
     if (msg->hwnd == nullptr) return 0;
@@ -150,4 +150,4 @@ void PostQuitMessage(int exitCode) {
     me->quitCode = exitCode;
 }
 
-}  // namespace orv::win
+}  // namespace orv::platform::win

@@ -6,7 +6,7 @@
 // that other threads sent to this thread's windows, then takes, in this order: the oldest matching
 // posted message; WM_QUIT when PostQuitMessage was called; WM_TIMER for the matching timer that is
 // due soonest on the engine clock (see platform/win/timer.h).
-namespace orv::win {
+namespace orv::platform::win {
 
 // PeekMessage flags.
 inline constexpr UINT PM_NOREMOVE = 0x0000;
@@ -50,4 +50,4 @@ LRESULT DispatchMessage(const MSG* msg);
 // posted message is left.
 void PostQuitMessage(int exitCode);
 
-}  // namespace orv::win
+}  // namespace orv::platform::win

@@ -5,7 +5,7 @@
 
 #include "platform/win/last_error.h"
 
-namespace orv::win {
+namespace orv::platform::win {
 namespace {
 
 // The program's instance is named by the address of an object of ours: unique, never null and
@@ -27,4 +27,4 @@ DWORD GetCurrentThreadId() {
     return id;
 }
 
-}  // namespace orv::win
+}  // namespace orv::platform::win

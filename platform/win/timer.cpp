@@ -10,7 +10,7 @@
 #include "platform/win/last_error.h"
 #include "platform/win/window_messages.h"
 
-namespace orv::win {
+namespace orv::platform::win {
 
 using internal::State;
 using internal::TheState;
@@ -84,7 +84,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT periodMs, TIMERPROC procedure) {
         do id = state.nextThreadTimerId++;
         while (id == 0 || ThreadTimerIdInUse(state, id));
     }
-    const DWORD due = platform::GetTickMs() + period;
+    const DWORD due = platform::clock::GetTickMs() + period;
     if (Timer* existing = FindTimer(*me, hwnd, id)) {
         existing->period = period;
         existing->procedure = procedure;
@@ -114,4 +114,4 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
     return 1;
 }
 
-}  // namespace orv::win
+}  // namespace orv::platform::win

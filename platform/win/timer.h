@@ -6,7 +6,7 @@
 // retrieval makes one WM_TIMER (wParam = id, lParam = timer procedure) when the queue holds no
 // posted message and the timer is due; removing that message restarts the period from then, so
 // periods missed while nobody retrieved messages are not made up.
-namespace orv::win {
+namespace orv::platform::win {
 
 inline constexpr UINT USER_TIMER_MINIMUM = 0x0000000A;
 inline constexpr UINT USER_TIMER_MAXIMUM = 0x7FFFFFFF;
@@ -22,4 +22,4 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT periodMs, TIMERPROC procedure);
 // the calling thread has no such timer.
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
 
-}  // namespace orv::win
+}  // namespace orv::platform::win

@@ -3,7 +3,7 @@
 
 // The basic types of the window system: integer widths, handles, points, rectangles and the
 // message record, under the names the window procedures of the runtime use.
-namespace orv::win {
+namespace orv::platform::win {
 
 using BOOL = int;  // nonzero for true; an int, not bool, since GetMessage answers -1 for an error
 using BYTE = std::uint8_t;
@@ -68,4 +68,4 @@ constexpr LPARAM MAKELPARAM(unsigned low, unsigned high) {
 inline const char* MAKEINTATOM(ATOM atom) { return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(atom)); }
 inline bool IS_INTATOM(const char* name) { return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0; }
 
-}  // namespace orv::win
+}  // namespace orv::platform::win

@@ -3,7 +3,7 @@
 
 // Creating and destroying windows. A window belongs to the thread that created it: its messages
 // are queued to that thread and it may only be destroyed there.
-namespace orv::win {
+namespace orv::platform::win {
 
 // Creates a window of the class found for `instance` and `className` (see GetClassInfo) and returns
 // its handle, or null. (x, y) is in the parent's client coordinates for WS_CHILD windows, in screen
@@ -32,4 +32,4 @@ BOOL IsWindow(HWND hwnd);
 // The desktop: the parent of every top-level window, covering the whole screen.
 HWND GetDesktopWindow();
 
-}  // namespace orv::win
+}  // namespace orv::platform::win

@@ -11,7 +11,7 @@
 #include "platform/win/process.h"
 #include "platform/win/window_styles.h"
 
-namespace orv::win {
+namespace orv::platform::win {
 
 using internal::State;
 using internal::TheState;
@@ -200,4 +200,4 @@ BOOL UnregisterClass(const char* className, HINSTANCE instance) {
     return 1;
 }
 
-}  // namespace orv::win
+}  // namespace orv::platform::win

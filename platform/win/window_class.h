@@ -5,7 +5,7 @@
 // class start with. Application classes belong to an instance; the system's own classes (the menu
 // class "#32768" and the desktop class "#32769") belong to none and can be read with a null
 // instance, copied and registered again under an application's instance.
-namespace orv::win {
+namespace orv::platform::win {
 
 struct WNDCLASS {
     UINT style;
@@ -35,4 +35,4 @@ BOOL GetClassInfo(HINSTANCE instance, const char* className, WNDCLASS* wc);
 // ERROR_CLASS_DOES_NOT_EXIST, or ERROR_CLASS_HAS_WINDOWS while windows of the class exist.
 BOOL UnregisterClass(const char* className, HINSTANCE instance);
 
-}  // namespace orv::win
+}  // namespace orv::platform::win

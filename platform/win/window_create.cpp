@@ -12,7 +12,7 @@
 #include "platform/win/window_placement.h"
 #include "platform/win/window_styles.h"
 
-namespace orv::win {
+namespace orv::platform::win {
 
 using internal::State;
 using internal::TheState;
@@ -118,4 +118,4 @@ HWND GetDesktopWindow() {
     return state.desktop->handle;
 }
 
-}  // namespace orv::win
+}  // namespace orv::platform::win

@@ -9,7 +9,7 @@
 #include "platform/win/window_messages.h"
 #include "platform/win/window_styles.h"
 
-namespace orv::win {
+namespace orv::platform::win {
 
 using internal::State;
 using internal::TheState;
@@ -107,4 +107,4 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
     return previous;
 }
 
-}  // namespace orv::win
+}  // namespace orv::platform::win

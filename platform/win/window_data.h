@@ -3,7 +3,7 @@
 
 // Reading and changing a window's data: style, extended style, user data, window procedure and the
 // class's extra window bytes (index 0 and up, pointer-sized).
-namespace orv::win {
+namespace orv::platform::win {
 
 // Returns the value, or 0 with ERROR_INVALID_WINDOW_HANDLE or ERROR_INVALID_INDEX.
 LONG_PTR GetWindowLongPtr(HWND hwnd, int index);
@@ -14,4 +14,4 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index);
 // GWLP_WNDPROC refuses null (ERROR_INVALID_PARAMETER).
 LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value);
 
-}  // namespace orv::win
+}  // namespace orv::platform::win

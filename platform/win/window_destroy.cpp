@@ -9,7 +9,7 @@
 #include "platform/win/window_messages.h"
 #include "platform/win/window_styles.h"
 
-namespace orv::win {
+namespace orv::platform::win {
 
 using internal::State;
 using internal::TheState;
@@ -100,4 +100,4 @@ BOOL DestroyWindow(HWND hwnd) {
     return 1;
 }
 
-}  // namespace orv::win
+}  // namespace orv::platform::win

@@ -2,7 +2,7 @@
 #include "platform/win/win_types.h"
 
 // Message numbers and the records that messages point to.
-namespace orv::win {
+namespace orv::platform::win {
 
 inline constexpr UINT WM_NULL = 0x0000;
 inline constexpr UINT WM_CREATE = 0x0001;
@@ -61,4 +61,4 @@ struct STYLESTRUCT {
     DWORD styleNew;
 };
 
-}  // namespace orv::win
+}  // namespace orv::platform::win

@@ -10,7 +10,7 @@
 #include "platform/win/window_messages.h"
 #include "platform/win/window_styles.h"
 
-namespace orv::win {
+namespace orv::platform::win {
 
 using internal::State;
 using internal::TheState;
@@ -227,4 +227,4 @@ HWND GetWindow(HWND hwnd, UINT relation) {
     }
 }
 
-}  // namespace orv::win
+}  // namespace orv::platform::win

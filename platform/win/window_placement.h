@@ -3,7 +3,7 @@
 
 // Showing, placing and stacking windows. Called for a window of another thread, the operation runs
 // on the owning thread (in its next message retrieval) while the caller waits.
-namespace orv::win {
+namespace orv::platform::win {
 
 // Shows or hides the window: WM_SHOWWINDOW, then WM_WINDOWPOSCHANGING and WM_WINDOWPOSCHANGED with
 // SWP_SHOWWINDOW or SWP_HIDEWINDOW. Nothing is sent when the visibility does not change. Returns
@@ -29,4 +29,4 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
 // the owner. Null when there is none.
 HWND GetWindow(HWND hwnd, UINT relation);
 
-}  // namespace orv::win
+}  // namespace orv::platform::win

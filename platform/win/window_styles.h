@@ -2,7 +2,7 @@
 #include "platform/win/win_types.h"
 
 // Window and class styles, show commands, placement flags and window-data indices.
-namespace orv::win {
+namespace orv::platform::win {
 
 inline constexpr DWORD WS_OVERLAPPED = 0x00000000;
 inline constexpr DWORD WS_POPUP = 0x80000000;
@@ -90,4 +90,4 @@ inline constexpr UINT GW_HWNDPREV = 3;
 inline constexpr UINT GW_OWNER = 4;
 inline constexpr UINT GW_CHILD = 5;
 
-}  // namespace orv::win
+}  // namespace orv::platform::win

@@ -14,13 +14,13 @@
 namespace orv::cmd {
 
 std::int32_t SetClipboardString(const char* text) {
-    return platform::StoreClipboardText(text ? text : "", text ? std::strlen(text) : 0) ? 1 : 0;
+    return platform::clipboard::StoreClipboardText(text ? text : "", text ? std::strlen(text) : 0) ? 1 : 0;
 }
 
 void GetClipboardString(char** result) {
     if (result == nullptr) return;
     std::string stored;
-    platform::LoadClipboardText(stored);
+    platform::clipboard::LoadClipboardText(stored);
     text::GiveText(result, stored.data(), stored.size());
 }
 

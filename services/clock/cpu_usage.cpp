@@ -31,16 +31,16 @@ struct CpuUsageState {
 };
 
 CpuUsageState g_cpu;
-std::string g_statFile = platform::kKernelStatFile;
+std::string g_statFile = platform::system::kKernelStatFile;
 
-SamplePair ToPair(const platform::ProcessorTimes& times) {
+SamplePair ToPair(const platform::system::ProcessorTimes& times) {
     return {static_cast<std::uint32_t>(times.idle), static_cast<std::uint32_t>(times.total)};
 }
 
 // Reads the counters into the current sample: one pair per processor, then all processors.
 bool TakeSample() {
-    platform::ProcessorTimesReading reading;
-    if (!platform::ReadProcessorTimes(g_statFile, reading)) return false;
+    platform::system::ProcessorTimesReading reading;
+    if (!platform::system::ReadProcessorTimes(g_statFile, reading)) return false;
     for (std::uint32_t i = 0; i < g_cpu.processors; ++i)
         g_cpu.current[i] = i < reading.perProcessor.size() ? ToPair(reading.perProcessor[i]) : SamplePair{};
     g_cpu.current[g_cpu.processors] = ToPair(reading.all);

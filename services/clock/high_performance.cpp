@@ -20,9 +20,9 @@ void ApplyHighPerformanceMode(bool on, bool onlyIfSeveralCpus, bool keepPriority
             return;
         }
         g_suppressed = false;
-        if (!keepPriority) platform::RequestRealTimePriority();
+        if (!keepPriority) platform::system::RequestRealTimePriority();
     } else if (!g_suppressed) {
-        platform::RestoreNormalPriority();
+        platform::system::RestoreNormalPriority();
     }
 }
 

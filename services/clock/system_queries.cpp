@@ -10,21 +10,21 @@ std::uint32_t ClampMemoryCount(std::uint64_t bytes) {
 }
 
 std::uint32_t QueryCpuCount() {
-    static const std::uint32_t count = platform::ProcessorCount();
+    static const std::uint32_t count = platform::system::ProcessorCount();
     return count;
 }
 
 std::uint32_t GetTotalSystemMemory() {
     static const std::uint32_t total = [] {
-        platform::MemoryStatus status;
-        return platform::ReadMemoryStatus(status) ? ClampMemoryCount(status.totalBytes) : 0u;
+        platform::system::MemoryStatus status;
+        return platform::system::ReadMemoryStatus(status) ? ClampMemoryCount(status.totalBytes) : 0u;
     }();
     return total;
 }
 
 std::uint32_t GetAvailableSystemMemory() {
-    platform::MemoryStatus status;
-    return platform::ReadMemoryStatus(status) ? ClampMemoryCount(status.availableBytes) : 0u;
+    platform::system::MemoryStatus status;
+    return platform::system::ReadMemoryStatus(status) ? ClampMemoryCount(status.availableBytes) : 0u;
 }
 
 }  // namespace orv

@@ -32,7 +32,7 @@ void KillAllTimers() {
 
 void ResetTimerObject(TimerObject* timer) {
     timer->start = GetMillisecs();
-    timer->counterStart = platform::ReadPerformanceCounter();
+    timer->counterStart = platform::clock::ReadPerformanceCounter();
 }
 
 std::uint32_t TimerValue(const TimerObject* timer) { return GetMillisecs() - timer->start; }
@@ -43,7 +43,7 @@ std::uint32_t TimerAlerts(const TimerObject* timer) {
 }
 
 std::uint32_t TimerMicroseconds(const TimerObject* timer) {
-    const std::int64_t elapsed = platform::ReadPerformanceCounter() - timer->counterStart;
+    const std::int64_t elapsed = platform::clock::ReadPerformanceCounter() - timer->counterStart;
     const std::int64_t perMicrosecond = ClockFrequency() / 1'000'000;
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(elapsed / perMicrosecond));
 }

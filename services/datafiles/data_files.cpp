@@ -28,8 +28,8 @@ IntrusiveList g_kfsHandles;
 std::uint32_t g_nextChunk = 0;
 
 template <class Function>
-void Bind(dll::HMODULE module, Function& cell, const char* name) {
-    cell = reinterpret_cast<Function>(dll::GetProcAddress(module, name));
+void Bind(platform::dll::HMODULE module, Function& cell, const char* name) {
+    cell = reinterpret_cast<Function>(platform::dll::GetProcAddress(module, name));
 }
 
 const char* const kFunctionNames[] = {
@@ -47,7 +47,7 @@ DataFileFunctions& DataFileFunctionTable() { return g_functions; }
 
 void BindKfsExports(void* module) {
     if (!module) return;
-    auto* m = static_cast<dll::HMODULE>(module);
+    auto* m = static_cast<platform::dll::HMODULE>(module);
     Bind(m, g_functions.KFSCreate, "KFSCreate");
     Bind(m, g_functions.KFSOpen, "KFSOpen");
     Bind(m, g_functions.KFSClose, "KFSClose");
@@ -62,7 +62,7 @@ void BindKfsExports(void* module) {
 
 void BindDfsExports(void* module) {
     if (!module) return;
-    auto* m = static_cast<dll::HMODULE>(module);
+    auto* m = static_cast<platform::dll::HMODULE>(module);
     Bind(m, g_functions.DFSCreate, "DFSCreate");
     Bind(m, g_functions.DFSOpen, "DFSOpen");
     Bind(m, g_functions.DFSClose, "DFSClose");
@@ -79,7 +79,7 @@ void BindDfsExports(void* module) {
 bool ExportsEveryDataFileFunction(void* module) {
     if (!module) return false;
     for (const char* name : kFunctionNames)
-        if (!dll::GetProcAddress(static_cast<dll::HMODULE>(module), name)) return false;
+        if (!platform::dll::GetProcAddress(static_cast<platform::dll::HMODULE>(module), name)) return false;
     return true;
 }
 
@@ -147,12 +147,12 @@ void* LoadDataFileLibrary(const std::string&) {
         const std::uint32_t count = chunk[0] | chunk[1] << 8 | chunk[2] << 16 | std::uint32_t{chunk[3]} << 24;
         bytes.insert(bytes.end(), chunk + 4, chunk + 4 + count);
     }
-    if (!files::WriteWholeFile(path, bytes.data(), bytes.size())) return nullptr;
-    dll::HMODULE module = dll::LoadLibrary(path.c_str());
+    if (!platform::files::WriteWholeFile(path, bytes.data(), bytes.size())) return nullptr;
+    platform::dll::HMODULE module = platform::dll::LoadLibrary(path.c_str());
     if (!module) return nullptr;
     // A library without every function would leave commands calling through null.
     if (!ExportsEveryDataFileFunction(module)) {
-        dll::FreeLibrary(module);
+        platform::dll::FreeLibrary(module);
         return nullptr;
     }
     return module;
@@ -166,7 +166,7 @@ void BindDataFileFunctions(void* module) {
 void UnloadDataFileLibrary(void* module) {
     // The functions go with the library.
     g_functions = DataFileFunctions{};
-    if (module) dll::FreeLibrary(static_cast<dll::HMODULE>(module));
+    if (module) platform::dll::FreeLibrary(static_cast<platform::dll::HMODULE>(module));
 }
 
 }  // namespace orv

@@ -90,7 +90,7 @@ void ChangeCurrentDirectory(const char* path) {
 
 bool QueryCurrentDirectory(std::string& path) {
     std::string current;
-    if (!platform::GetCurrentFolder(current) || current.empty() || current.size() >= 0xFFFFFFFFu) return false;
+    if (!platform::files::GetCurrentFolder(current) || current.empty() || current.size() >= 0xFFFFFFFFu) return false;
     const auto size = static_cast<std::uint32_t>(current.size() + 1);
     std::vector<char> buffer(size, '\0');
     FileFunctions.getCurrentFolder(size, buffer.data());

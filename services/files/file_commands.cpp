@@ -153,17 +153,17 @@ bool SystemMove(const char* source, const char* destination) {
 }
 
 // Looks the normalised path up as the system lists its folder: the first match, or false.
-bool FindFirstEntry(const char* path, platform::FolderEntry& entry) {
+bool FindFirstEntry(const char* path, platform::files::FolderEntry& entry) {
     std::string normalised(TextOrEmpty(path));
     MakeAbsolutePath(normalised);
     if (normalised == "/") {  // the root has no entry in a folder above it
-        entry = platform::FolderEntry{};
+        entry = platform::files::FolderEntry{};
         entry.isFolder = true;
         return true;
     }
-    const std::intptr_t search = platform::BeginFolderSearch(normalised.c_str(), entry);
-    if (search == platform::kNoFolderSearch) return false;
-    platform::EndFolderSearch(search);
+    const std::intptr_t search = platform::files::BeginFolderSearch(normalised.c_str(), entry);
+    if (search == platform::files::kNoFolderSearch) return false;
+    platform::files::EndFolderSearch(search);
     return true;
 }
 
@@ -274,7 +274,7 @@ std::int32_t RemoveFileByPath(const char* path) { return FileFunctions.remove(pa
 
 std::int32_t GetPathKind(const char* path) {
     if (FileFunctions.existsOverride) return FileFunctions.existsOverride(path);
-    platform::FolderEntry entry;
+    platform::files::FolderEntry entry;
     if (!FindFirstEntry(path, entry)) return 0;
     return entry.isFolder ? 2 : 1;
 }
@@ -288,7 +288,7 @@ std::int64_t GetFileSizeByPath(const char* path) {
         RefreshTrackedSize(record->files.first->OwnerAs<FileObject>(), false);
         return std::min<std::int64_t>(record->trackedSize, INT32_MAX);
     }
-    platform::FolderEntry entry;
+    platform::files::FolderEntry entry;
     if (!FindFirstEntry(path, entry) || entry.isFolder) return 0;
     return static_cast<std::int64_t>(std::min<std::uint64_t>(entry.size, INT32_MAX));
 }

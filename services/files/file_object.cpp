@@ -46,7 +46,7 @@ void LeaveShareRecord(FileObject* file) {
 
 void DestroyFileObject(FileObject* file) {
     LeaveShareRecord(file);
-    if (file->stream) platform::CloseStream(file->stream);
+    if (file->stream) platform::files::CloseStream(file->stream);
     file->stream = nullptr;
     UnlinkListNode(g_files, &file->allNode, false);
     file->header.Release();

@@ -19,8 +19,8 @@ int StandardHasError(std::FILE* stream) { return std::ferror(stream); }
 void StandardClearError(std::FILE* stream) { std::clearerr(stream); }
 int StandardRemove(const char* path) { return path ? std::remove(path) : -1; }
 
-void FillFindData(const platform::FolderEntry& entry, FindData* data) {
-    data->attributes = entry.isFolder ? kFindDirectory : platform::kFindNormalFile;
+void FillFindData(const platform::files::FolderEntry& entry, FindData* data) {
+    data->attributes = entry.isFolder ? kFindDirectory : platform::files::kFindNormalFile;
     data->lastAccessTime = entry.lastAccessTime;
     data->lastWriteTime = entry.lastWriteTime;
     data->size = entry.size;
@@ -31,26 +31,26 @@ void FillFindData(const platform::FolderEntry& entry, FindData* data) {
 
 std::intptr_t StandardFindFirst(const char* pattern, FindData* data) {
     if (!data) return kInvalidSearch;
-    platform::FolderEntry entry;
-    const std::intptr_t search = platform::BeginFolderSearch(pattern, entry);
-    if (search == platform::kNoFolderSearch) return kInvalidSearch;
+    platform::files::FolderEntry entry;
+    const std::intptr_t search = platform::files::BeginFolderSearch(pattern, entry);
+    if (search == platform::files::kNoFolderSearch) return kInvalidSearch;
     FillFindData(entry, data);
     return search;
 }
 
 int StandardFindNext(std::intptr_t search, FindData* data) {
     if (!data || search == kInvalidSearch) return 0;
-    platform::FolderEntry entry;
-    if (!platform::NextFolderEntry(search, entry)) return 0;
+    platform::files::FolderEntry entry;
+    if (!platform::files::NextFolderEntry(search, entry)) return 0;
     FillFindData(entry, data);
     return 1;
 }
 
-int StandardSetCurrentFolder(const char* path) { return platform::SetCurrentFolder(path) ? 1 : 0; }
+int StandardSetCurrentFolder(const char* path) { return platform::files::SetCurrentFolder(path) ? 1 : 0; }
 
 std::uint32_t StandardGetCurrentFolder(std::uint32_t bufferSize, char* buffer) {
     std::string folder;
-    if (!platform::GetCurrentFolder(folder) || folder.size() >= 0xFFFFFFFFu) return 0;
+    if (!platform::files::GetCurrentFolder(folder) || folder.size() >= 0xFFFFFFFFu) return 0;
     const auto length = static_cast<std::uint32_t>(folder.size());
     if (!buffer || bufferSize <= length) return length + 1;
     std::memcpy(buffer, folder.c_str(), folder.size() + 1);
@@ -59,11 +59,11 @@ std::uint32_t StandardGetCurrentFolder(std::uint32_t bufferSize, char* buffer) {
 
 FileFunctionTable MakeStandardTable() {
     FileFunctionTable table{};
-    table.open = &platform::OpenStream;
+    table.open = &platform::files::OpenStream;
     table.read = &StandardRead;
-    table.seek = &platform::SeekStream;
-    table.tell = &platform::TellStream;
-    table.flush = &platform::FlushStream;
+    table.seek = &platform::files::SeekStream;
+    table.tell = &platform::files::TellStream;
+    table.flush = &platform::files::FlushStream;
     table.atEnd = &StandardAtEnd;
     table.hasError = &StandardHasError;
     table.clearError = &StandardClearError;
@@ -85,7 +85,7 @@ const FileFunctionTable& StandardFileFunctions() {
 void InitFileFunctionTable() { SetStandardFileFunctions(StandardFileFunctions()); }
 
 void EndFileSearch(std::intptr_t search) {
-    if (search != kInvalidSearch) platform::EndFolderSearch(search);
+    if (search != kInvalidSearch) platform::files::EndFolderSearch(search);
 }
 
 }  // namespace orv

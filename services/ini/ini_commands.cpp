@@ -49,7 +49,7 @@ void EditIniFile(const char* file, Edit edit) {
     const std::string path = IniPath(file);
     std::string contents;
     const bool existed = ReadIniFile(path, contents);
-    if (!existed && platform::PathIsPresent(path)) return;
+    if (!existed && platform::files::PathIsPresent(path)) return;
     if (edit(contents) || !existed) WriteIniFile(path, contents);
 }
 

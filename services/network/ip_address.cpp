@@ -11,7 +11,7 @@ namespace {
 std::vector<std::uint32_t> LocalHostAddresses() {
     std::vector<std::uint32_t> addresses;
     std::string name;
-    if (platform::LocalHostName(name)) platform::ResolveHostName(name.c_str(), addresses);
+    if (platform::sockets::LocalHostName(name)) platform::sockets::ResolveHostName(name.c_str(), addresses);
     return addresses;
 }
 
@@ -53,7 +53,7 @@ bool ResolveHostText(const char* text, std::uint32_t& ip) {
         return true;
     }
     std::vector<std::uint32_t> addresses;
-    if (!platform::ResolveHostName(std::string(host).c_str(), addresses)) return false;
+    if (!platform::sockets::ResolveHostName(std::string(host).c_str(), addresses)) return false;
     ip = addresses.front();
     return true;
 }

@@ -49,14 +49,14 @@ TcpServerObject* MakeServerObject() {
 
 void DestroyServerObject(TcpServerObject* server) {
     if (server == nullptr) return;
-    platform::CloseSocket(server->socket);
+    platform::sockets::CloseSocket(server->socket);
     UnlinkListNode(g_servers, &server->node, false);
     delete server;
 }
 
 void CloseStreamSocket(StreamObject& stream) {
-    platform::CloseSocket(stream.socket);
-    stream.socket = platform::kNoSocket;
+    platform::sockets::CloseSocket(stream.socket);
+    stream.socket = platform::sockets::kNoSocket;
 }
 
 void FailStream(StreamObject& stream) {

@@ -25,7 +25,7 @@ struct StreamObject {
     ObjectHeader header{HandleType::Stream, this};  // tag 37 and self
     ListNode node;                                  // link in the stream list
     std::uint32_t flags = 0;
-    int socket = platform::kNoSocket;               // kNoSocket when there is none or it was closed
+    int socket = platform::sockets::kNoSocket;               // kNoSocket when there is none or it was closed
     std::uint32_t ip = 0;        // the local bound address; for an accepted stream the client's
     std::int32_t port = 0;       // the matching port
     std::uint32_t remoteIp = 0;  // the default peer given when opening; 0 when there is none
@@ -36,7 +36,7 @@ struct StreamObject {
     std::uint32_t currentBank = 0;   // 0 or 1
     std::uint32_t senderIp = 0;      // sender of the last datagram taken
     std::int32_t senderPort = 0;
-    platform::SocketAddress peerAddress;  // where a UDP flush without a target sends
+    platform::sockets::SocketAddress peerAddress;  // where a UDP flush without a target sends
     // Set when the engine stopped the stream itself: a receive bank that could not grow, or a peer
     // that sent more than the receive bound. Such a stream is closed and no longer valid, though
     // the bytes it holds can still be read.
@@ -48,7 +48,7 @@ struct TcpServerObject {
 
     ObjectHeader header{HandleType::Server, this};  // tag 38 and self
     ListNode node;                                  // link in the server list
-    int socket = platform::kNoSocket;
+    int socket = platform::sockets::kNoSocket;
 };
 
 // How far a peer can reach into the engine. A receive takes at most maxBytesPerUpdate bytes per
@@ -79,7 +79,7 @@ TcpServerObject* MakeServerObject();
 // Closes the listening socket when open, unlinks and frees the server. Null does nothing.
 void DestroyServerObject(TcpServerObject* server);
 
-inline bool IsStreamOpen(const StreamObject& stream) { return stream.socket != platform::kNoSocket; }
+inline bool IsStreamOpen(const StreamObject& stream) { return stream.socket != platform::sockets::kNoSocket; }
 inline Bank* UnreadBank(const StreamObject& stream) { return stream.receiveBanks[stream.currentBank]; }
 // Closes the socket; the unread bytes stay readable.
 void CloseStreamSocket(StreamObject& stream);

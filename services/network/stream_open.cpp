@@ -8,19 +8,19 @@ namespace {
 
 // Reads the socket's bound address into ip and port and its message limit; false on failure.
 bool ReadBoundAddress(StreamObject& stream) {
-    platform::SocketAddress local;
-    if (!platform::LocalAddress(stream.socket, local)) return false;
+    platform::sockets::SocketAddress local;
+    if (!platform::sockets::LocalAddress(stream.socket, local)) return false;
     stream.ip = local.ip;
     stream.port = local.port;
-    stream.maxMessage = platform::MaxMessageSize(stream.socket);
+    stream.maxMessage = platform::sockets::MaxMessageSize(stream.socket);
     return true;
 }
 
 // A new socket of the stream's kind bound to any local address and the port.
 bool OpenBoundSocket(StreamObject& stream, bool tcp, std::int32_t localPort) {
-    stream.socket = platform::OpenSocket(tcp);
+    stream.socket = platform::sockets::OpenSocket(tcp);
     return IsStreamOpen(stream) &&
-           platform::BindSocket(stream.socket, {0, static_cast<std::uint16_t>(localPort)});
+           platform::sockets::BindSocket(stream.socket, {0, static_cast<std::uint16_t>(localPort)});
 }
 
 StreamObject* Abandon(StreamObject* stream) {
@@ -44,7 +44,7 @@ StreamObject* OpenStreamObject(const char* host, std::int32_t remotePort, std::i
     if (!OpenBoundSocket(*stream, tcp, localPort)) return Abandon(stream);
     const bool hasDefaultPeer = stream->remoteIp != 0 && stream->remotePort != 0;
     if ((tcp || hasDefaultPeer) &&
-        !platform::ConnectSocket(stream->socket, stream->peerAddress, CurrentNetworkLimits().connectTimeoutMs))
+        !platform::sockets::ConnectSocket(stream->socket, stream->peerAddress, CurrentNetworkLimits().connectTimeoutMs))
         return Abandon(stream);
     if (!ReadBoundAddress(*stream)) return Abandon(stream);
     return stream;
@@ -62,8 +62,8 @@ StreamObject* MakeUdpStreamObject(std::int32_t localPort) {
 TcpServerObject* OpenServerObject(std::int32_t port) {
     TcpServerObject* server = MakeServerObject();
     if (server == nullptr) return nullptr;
-    server->socket = platform::OpenListeningSocket(static_cast<std::uint16_t>(port), 100);
-    if (server->socket == platform::kNoSocket) {
+    server->socket = platform::sockets::OpenListeningSocket(static_cast<std::uint16_t>(port), 100);
+    if (server->socket == platform::sockets::kNoSocket) {
         DestroyServerObject(server);
         return nullptr;
     }
@@ -71,18 +71,18 @@ TcpServerObject* OpenServerObject(std::int32_t port) {
 }
 
 StreamObject* AcceptStreamObject(TcpServerObject& server) {
-    if (server.socket == platform::kNoSocket || !platform::IsReadable(server.socket)) return nullptr;
-    platform::SocketAddress client;
-    const int socket = platform::AcceptConnection(server.socket, client);
-    if (socket == platform::kNoSocket) return nullptr;
+    if (server.socket == platform::sockets::kNoSocket || !platform::sockets::IsReadable(server.socket)) return nullptr;
+    platform::sockets::SocketAddress client;
+    const int socket = platform::sockets::AcceptConnection(server.socket, client);
+    if (socket == platform::sockets::kNoSocket) return nullptr;
     StreamObject* stream = MakeStreamObject();
     if (stream == nullptr) {
-        platform::CloseSocket(socket);
+        platform::sockets::CloseSocket(socket);
         return nullptr;
     }
     stream->flags = kStreamTcp;
     stream->socket = socket;
-    stream->maxMessage = platform::MaxMessageSize(socket);
+    stream->maxMessage = platform::sockets::MaxMessageSize(socket);
     stream->ip = client.ip;
     stream->port = client.port;
     return stream;

@@ -25,16 +25,16 @@ bool AppendUnread(StreamObject& stream, const std::uint8_t* bytes, std::uint32_t
 void ReceiveTcp(StreamObject& stream) {
     const NetworkLimits& limits = CurrentNetworkLimits();
     std::uint32_t budget = limits.maxBytesPerUpdate;
-    while (budget > 0 && platform::IsReadable(stream.socket)) {
+    while (budget > 0 && platform::sockets::IsReadable(stream.socket)) {
         const std::uint32_t unread = UnreadBank(stream)->size;
         if (unread >= limits.maxUnreadBytes) {
             FailStream(stream);
             return;
         }
         const std::uint32_t room = std::min({kStreamPieceSize, budget, limits.maxUnreadBytes - unread});
-        const platform::IoResult got = platform::Receive(stream.socket, g_scratch, room);
-        if (got.status == platform::IoStatus::WouldBlock) return;
-        if (got.status != platform::IoStatus::Done || got.bytes == 0) {
+        const platform::sockets::IoResult got = platform::sockets::Receive(stream.socket, g_scratch, room);
+        if (got.status == platform::sockets::IoStatus::WouldBlock) return;
+        if (got.status != platform::sockets::IoStatus::Done || got.bytes == 0) {
             CloseStreamSocket(stream);
             return;
         }
@@ -49,11 +49,11 @@ void ReceiveTcp(StreamObject& stream) {
 
 // UDP: takes one datagram and records its sender; the stream then waits for ClearUDPMsg.
 void ReceiveUdp(StreamObject& stream) {
-    if (!platform::IsReadable(stream.socket)) return;
-    platform::SocketAddress sender;
-    const platform::IoResult got = platform::ReceiveFrom(stream.socket, g_scratch, kStreamPieceSize, sender);
-    if (got.status == platform::IoStatus::WouldBlock) return;
-    if (got.status != platform::IoStatus::Done || got.bytes == 0) {
+    if (!platform::sockets::IsReadable(stream.socket)) return;
+    platform::sockets::SocketAddress sender;
+    const platform::sockets::IoResult got = platform::sockets::ReceiveFrom(stream.socket, g_scratch, kStreamPieceSize, sender);
+    if (got.status == platform::sockets::IoStatus::WouldBlock) return;
+    if (got.status != platform::sockets::IoStatus::Done || got.bytes == 0) {
         CloseStreamSocket(stream);
         return;
     }

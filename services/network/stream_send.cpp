@@ -22,10 +22,10 @@ void SendStreamBytes(StreamObject& stream, const void* data, std::uint32_t count
     const int timeout = CurrentNetworkLimits().sendTimeoutMs;
 
     if (stream.flags & kStreamTcp) {
-        const platform::IoResult sent = platform::SendAll(stream.socket, data, count, timeout);
-        if (sent.status == platform::IoStatus::TimedOut)
+        const platform::sockets::IoResult sent = platform::sockets::SendAll(stream.socket, data, count, timeout);
+        if (sent.status == platform::sockets::IoStatus::TimedOut)
             FailStream(stream);
-        else if (sent.status != platform::IoStatus::Done)
+        else if (sent.status != platform::sockets::IoStatus::Done)
             CloseStreamSocket(stream);
         return;
     }
@@ -39,12 +39,12 @@ void SendStreamBytes(StreamObject& stream, const void* data, std::uint32_t count
         return;
     }
 
-    platform::SocketAddress target = stream.peerAddress;
+    platform::sockets::SocketAddress target = stream.peerAddress;
     if (address != 0) target.ip = address;
     if (port != 0) target.port = static_cast<std::uint16_t>(port);
     const std::uint32_t piece = std::min(count, DatagramLimit(stream));
-    const platform::IoResult sent = platform::SendDatagram(stream.socket, data, piece, target, timeout);
-    if (sent.status != platform::IoStatus::Done) CloseStreamSocket(stream);
+    const platform::sockets::IoResult sent = platform::sockets::SendDatagram(stream.socket, data, piece, target, timeout);
+    if (sent.status != platform::sockets::IoStatus::Done) CloseStreamSocket(stream);
 }
 
 void FlushUdpSendQueue(StreamObject& stream, std::uint32_t address, std::int32_t port) {

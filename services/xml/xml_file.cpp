@@ -50,7 +50,7 @@ bool ParseXmlText(TiXmlDocument& document, std::string text) {
 
 bool LoadXmlFile(TiXmlDocument& document, const std::string& path) {
     document.Clear();
-    std::FILE* stream = platform::OpenStream(path.c_str(), "rb");
+    std::FILE* stream = platform::files::OpenStream(path.c_str(), "rb");
     if (stream == nullptr) return false;
     bool parsed = false;
     try {
@@ -60,7 +60,7 @@ bool LoadXmlFile(TiXmlDocument& document, const std::string& path) {
     } catch (const std::bad_alloc&) {
         parsed = false;
     }
-    platform::CloseStream(stream);
+    platform::files::CloseStream(stream);
     if (!parsed) document.Clear();
     return parsed;
 }

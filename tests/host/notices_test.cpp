@@ -51,8 +51,8 @@ struct BoundProgram {
 
 class Notices : public ::testing::Test {
  protected:
-    void SetUp() override { win::ClearMessageBoxAnswers(); }
-    void TearDown() override { win::ClearMessageBoxAnswers(); }
+    void SetUp() override { platform::win::ClearMessageBoxAnswers(); }
+    void TearDown() override { platform::win::ClearMessageBoxAnswers(); }
 };
 
 TEST_F(Notices, TypeChoosesTheButtonsByItsLow16Bits) {
@@ -100,13 +100,13 @@ TEST_F(Notices, KindChoosesTheIconByItsLow16Bits) {
 }
 
 TEST_F(Notices, EveryBoxIsTaskModalInTheForegroundTopmostAndWithoutOwner) {
-    const unsigned placement = win::MB_TASKMODAL | win::MB_SETFOREGROUND | win::MB_TOPMOST;
+    const unsigned placement = platform::win::MB_TASKMODAL | platform::win::MB_SETFOREGROUND | platform::win::MB_TOPMOST;
     struct Case {
         std::int32_t type, kind;
     };
     for (const Case& c : {Case{1, 0}, Case{32, 4}, Case{8, 8}, Case{-1, -1}}) {
         Capture([&] { return ShowMessageBox("x", c.type, c.kind, 0, "y"); });
-        win::ShownMessageBox box = win::LastMessageBox();
+        platform::win::ShownMessageBox box = platform::win::LastMessageBox();
         EXPECT_EQ(box.type & placement, placement) << "type " << c.type << " kind " << c.kind;
         EXPECT_EQ(box.owner, nullptr);
     }
@@ -120,28 +120,28 @@ TEST_F(Notices, TheButtonPressedBecomesTheLanguagesAnswerCode) {
         const char* what;
     };
     const Case cases[] = {
-        {1, win::IDOK, 5, "OK"},
-        {2, win::IDOK, 5, "OK"},
-        {2, win::IDCANCEL, 2, "Cancel"},
-        {4, win::IDABORT, 1, "Abort"},
-        {4, win::IDRETRY, 6, "Retry"},
-        {4, win::IDIGNORE, 3, "Ignore"},
-        {8, win::IDRETRY, 6, "Retry"},
-        {8, win::IDCANCEL, 2, "Cancel"},
-        {16, win::IDYES, 7, "Yes"},
-        {16, win::IDNO, 4, "No"},
-        {32, win::IDYES, 7, "Yes"},
-        {32, win::IDNO, 4, "No"},
-        {32, win::IDCANCEL, 2, "the close button"},
+        {1, platform::win::IDOK, 5, "OK"},
+        {2, platform::win::IDOK, 5, "OK"},
+        {2, platform::win::IDCANCEL, 2, "Cancel"},
+        {4, platform::win::IDABORT, 1, "Abort"},
+        {4, platform::win::IDRETRY, 6, "Retry"},
+        {4, platform::win::IDIGNORE, 3, "Ignore"},
+        {8, platform::win::IDRETRY, 6, "Retry"},
+        {8, platform::win::IDCANCEL, 2, "Cancel"},
+        {16, platform::win::IDYES, 7, "Yes"},
+        {16, platform::win::IDNO, 4, "No"},
+        {32, platform::win::IDYES, 7, "Yes"},
+        {32, platform::win::IDNO, 4, "No"},
+        {32, platform::win::IDCANCEL, 2, "the close button"},
         {1, 0, 0, "no box (the system failed)"},
-        {1, win::IDCLOSE, 0, "Close"},
-        {1, win::IDHELP, 0, "Help"},
-        {2, win::IDTRYAGAIN, 0, "Try Again"},
-        {2, win::IDCONTINUE, 0, "Continue"},
+        {1, platform::win::IDCLOSE, 0, "Close"},
+        {1, platform::win::IDHELP, 0, "Help"},
+        {2, platform::win::IDTRYAGAIN, 0, "Try Again"},
+        {2, platform::win::IDCONTINUE, 0, "Continue"},
         {1, -1, 0, "an unknown answer"},
     };
     for (const Case& c : cases) {
-        win::QueueMessageBoxAnswer(c.pressed);
+        platform::win::QueueMessageBoxAnswer(c.pressed);
         Shown shown = Capture([&] { return ShowMessageBox("Question", c.type, 4, 0, "Q"); });
         EXPECT_EQ(shown.answer, c.answer) << c.what << " pressed in a box of type " << c.type;
     }
@@ -161,7 +161,7 @@ TEST_F(Notices, AnEmptyCaptionShowsAsNotice) {
 
 TEST_F(Notices, NoticeWithYesNoCancelQuestionAndNoCaptionAnswersNoWith4) {
     BoundProgram program(kBindValidating);
-    win::QueueMessageBoxAnswer(win::IDNO);
+    platform::win::QueueMessageBoxAnswer(platform::win::IDNO);
     Shown shown = Capture([&] { return program.Cells().Notice("Save changes?", 32, 4, 0, ""); });
     EXPECT_EQ(shown.line, BoxLine("Notice", "question", "Yes|No|Cancel", "Save changes?"));
     EXPECT_EQ(shown.answer, 4);
@@ -184,7 +184,7 @@ TEST_F(Notices, TheThreeArgumentOrdersShowTheSameBox) {
             {"Notice3", [&] { return cells.Notice3("Editor", "Save changes?", 0, 32, 4); }},
         };
         for (const Call& c : calls) {
-            win::QueueMessageBoxAnswer(win::IDNO);
+            platform::win::QueueMessageBoxAnswer(platform::win::IDNO);
             Shown shown = Capture(c.call);
             EXPECT_EQ(shown.line, expected) << c.command << " bound with flags " << flags;
             EXPECT_EQ(shown.answer, 4) << c.command << " bound with flags " << flags;

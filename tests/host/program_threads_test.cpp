@@ -72,7 +72,7 @@ class ProgramThreads : public ::testing::Test {
         Host().mainThread = {};
     }
 
-    mfc::CWinThread mainThread_;
+    platform::mfc::CWinThread mainThread_;
 };
 
 // --- Locks ---------------------------------------------------------------------------------------
@@ -447,11 +447,11 @@ TEST_F(ProgramThreads, TheWatchdogSuspendsAThreadThatNeverYieldsAndSparesOneThat
 // The engine clock on the test clock for one test, and back on the real clock afterwards.
 struct TestClock {
     TestClock() {
-        platform::UseTestClock(0);
+        platform::clock::UseTestClock(0);
         InitTimers();
     }
     ~TestClock() {
-        platform::UseRealClock();
+        platform::clock::UseRealClock();
         InitTimers();
     }
 };
@@ -459,7 +459,7 @@ struct TestClock {
 TEST_F(ProgramThreads, TheWatchdogKeepsSuspendingAcrossTheEngineClocksWrap) {
     TestClock clock;
     g_stop = false;
-    platform::AdvanceTestClock(0xFFFFFFFFu - 19);  // GetMillisecs() is 2^32 - 20 now
+    platform::clock::AdvanceTestClock(0xFFFFFFFFu - 19);  // GetMillisecs() is 2^32 - 20 now
     Cmd().SetFreezeReliefTime(100);
     ThreadObject* spinner = Thread(Cmd().MakeThread(Fn(&Spin), 0));
     Cmd().SetFreezeRelief(1);  // every yield stamp is 2^32 - 20
@@ -468,7 +468,7 @@ TEST_F(ProgramThreads, TheWatchdogKeepsSuspendingAcrossTheEngineClocksWrap) {
     for (int i = 0; i < 200 && !marked; ++i, std::this_thread::sleep_for(1ms)) marked = spinner->suspended.load();
     EXPECT_FALSE(marked) << "suspended although the engine clock has not moved";
 
-    platform::AdvanceTestClock(120);  // 100 ms past the wrap, 120 ms after the stamps
+    platform::clock::AdvanceTestClock(120);  // 100 ms past the wrap, 120 ms after the stamps
     EXPECT_TRUE(WaitFor([spinner] { return spinner->suspended.load(); }));
     Cmd().SetFreezeRelief(0);
     g_stop = true;

@@ -13,7 +13,7 @@
 #include "platform/win/process.h"
 #include "platform/win/window_messages.h"
 
-namespace orv::mfc {
+namespace orv::platform::mfc {
 namespace {
 
 // An application that records which of its operations ran, in order.
@@ -69,13 +69,13 @@ TEST(AppEntryTest, EntryRunsInitInstanceThenRunOrExitInstanceWhenInitFails) {
 
 TEST(AppEntryTest, EntryAttachesTheApplicationToTheThreadThatRunsIt) {
     RecordingApp app(true);
-    EXPECT_EQ(app.m_hInstance, win::GetModuleHandle(nullptr));
+    EXPECT_EQ(app.m_hInstance, platform::win::GetModuleHandle(nullptr));
     EXPECT_EQ(AfxGetInstanceHandle(), app.m_hInstance);
-    win::DWORD runner = 0;
+    platform::win::DWORD runner = 0;
     CWinThread* seenThere = nullptr;
     std::thread other([&] {
         AfxWinMain();
-        runner = win::GetCurrentThreadId();
+        runner = platform::win::GetCurrentThreadId();
         seenThere = AfxGetThread();
     });
     other.join();
@@ -90,8 +90,8 @@ TEST(AppEntryTest, BaseRunPumpsUntilQuitAndReturnsTheQuitCode) {
     class LoopApp : public CWinApp {
      public:
         bool InitInstance() override {
-            win::PostMessage(nullptr, win::WM_USER, 0, 0);
-            win::PostQuitMessage(9);
+            platform::win::PostMessage(nullptr, platform::win::WM_USER, 0, 0);
+            platform::win::PostQuitMessage(9);
             return true;
         }
         bool PumpMessage() override {
@@ -111,12 +111,12 @@ TEST(AppEntryTest, MainThreadHandleCanBeDuplicatedForAnotherThreadToUse) {
     ASSERT_TRUE(DuplicateThreadHandle(app.m_hThread, &duplicate));
     EXPECT_TRUE(duplicate.IsValid());
     EXPECT_TRUE(pthread_equal(duplicate.Native(), pthread_self()));
-    EXPECT_EQ(duplicate.ThreadId(), win::GetCurrentThreadId());
+    EXPECT_EQ(duplicate.ThreadId(), platform::win::GetCurrentThreadId());
 
-    win::SetLastError(0);
+    platform::win::SetLastError(0);
     ThreadHandle none;
     EXPECT_FALSE(DuplicateThreadHandle(ThreadHandle(), &none));
-    EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_HANDLE);
+    EXPECT_EQ(platform::win::GetLastError(), platform::win::ERROR_INVALID_HANDLE);
     EXPECT_FALSE(none.IsValid());
 }
 
@@ -131,4 +131,4 @@ TEST(AppEntryDeathTest, SecondApplicationObjectEndsTheProcess) {
 }
 
 }  // namespace
-}  // namespace orv::mfc
+}  // namespace orv::platform::mfc

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-namespace orv::platform {
+namespace orv::platform::clock {
 namespace {
 
 class EngineClockTest : public ::testing::Test {
@@ -51,4 +51,4 @@ TEST_F(EngineClockTest, ListenersHearEveryChangeOfTheTestClock) {
 }
 
 }  // namespace
-}  // namespace orv::platform
+}  // namespace orv::platform::clock

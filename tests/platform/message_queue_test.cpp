@@ -12,7 +12,7 @@
 #include "platform/win/window_styles.h"
 #include "tests/platform/window_test_support.h"
 
-namespace orv::win {
+namespace orv::platform::win {
 namespace {
 
 class MessageQueueTest : public window_tests::WindowTest {};
@@ -197,4 +197,4 @@ TEST_F(MessageQueueTest, PostFromAnotherThreadWakesAWaitingGetMessage) {
 }
 
 }  // namespace
-}  // namespace orv::win
+}  // namespace orv::platform::win

@@ -14,11 +14,11 @@
 #include "platform/win/window_styles.h"
 #include "tests/platform/window_test_support.h"
 
-namespace orv::win {
+namespace orv::platform::win {
 namespace {
 
-using platform::AdvanceTestClock;
-using platform::UseTestClock;
+using platform::clock::AdvanceTestClock;
+using platform::clock::UseTestClock;
 
 class TimerTest : public window_tests::WindowTest {
  protected:
@@ -170,13 +170,13 @@ TEST_F(TimerTest, WaitingGetMessageWakesWhenTheTestClockMakesATimerDue) {
 }
 
 TEST_F(TimerTest, RealClockTimerWakesAWaitingGetMessage) {
-    platform::UseRealClock();
-    DWORD before = platform::GetTickMs();  // read before the timer starts, so a slow start cannot shorten the wait seen
+    platform::clock::UseRealClock();
+    DWORD before = platform::clock::GetTickMs();  // read before the timer starts, so a slow start cannot shorten the wait seen
     SetTimer(hwnd_, 1, 15, nullptr);
     MSG msg{};
     ASSERT_EQ(GetMessage(&msg, nullptr, 0, 0), 1);
     EXPECT_EQ(msg.message, WM_TIMER);
-    EXPECT_GE(platform::GetTickMs() - before, 15u);
+    EXPECT_GE(platform::clock::GetTickMs() - before, 15u);
 }
 
 TEST_F(TimerTest, TimerOfAnotherThreadsWindowCannotBeSet) {
@@ -192,4 +192,4 @@ TEST_F(TimerTest, TimerOfAnotherThreadsWindowCannotBeSet) {
 }
 
 }  // namespace
-}  // namespace orv::win
+}  // namespace orv::platform::win

@@ -11,7 +11,7 @@
 #include "platform/win/window_data.h"
 #include "platform/win/window_styles.h"
 
-namespace orv::win {
+namespace orv::platform::win {
 namespace {
 
 LRESULT ProcA(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
@@ -148,4 +148,4 @@ TEST(WindowClassTest, ClassWithWindowsCannotBeUnregistered) {
 }
 
 }  // namespace
-}  // namespace orv::win
+}  // namespace orv::platform::win

@@ -9,7 +9,7 @@
 #include "platform/win/window_styles.h"
 #include "tests/platform/window_test_support.h"
 
-namespace orv::win {
+namespace orv::platform::win {
 namespace {
 
 LRESULT ReplacementProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -97,4 +97,4 @@ TEST_F(WindowDataTest, StyleChangesAreAnnouncedAndTheChangingMessageMayAlterThem
 }
 
 }  // namespace
-}  // namespace orv::win
+}  // namespace orv::platform::win

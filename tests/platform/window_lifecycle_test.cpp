@@ -13,7 +13,7 @@
 #include "platform/win/window_styles.h"
 #include "tests/platform/window_test_support.h"
 
-namespace orv::win {
+namespace orv::platform::win {
 namespace {
 
 using ::testing::ElementsAre;
@@ -215,4 +215,4 @@ TEST_F(WindowLifecycleTest, WindowBelongsToItsThread) {
 }
 
 }  // namespace
-}  // namespace orv::win
+}  // namespace orv::platform::win

@@ -16,7 +16,7 @@
 #include "platform/win/window_styles.h"
 #include "tests/platform/window_test_support.h"
 
-namespace orv::win {
+namespace orv::platform::win {
 namespace {
 
 class WindowPlacementTest : public window_tests::WindowTest {
@@ -269,9 +269,9 @@ TEST_F(WindowPlacementTest, PlacementFromAnotherThreadRunsOnTheOwningThread) {
 }
 
 }  // namespace
-}  // namespace orv::win
+}  // namespace orv::platform::win
 
-namespace orv::win {
+namespace orv::platform::win {
 namespace {
 
 TEST(WindowPlacementDeathTest, MinimisingAndMaximisingAreNotAvailableYet) {
@@ -288,4 +288,4 @@ TEST(WindowPlacementDeathTest, MinimisingAndMaximisingAreNotAvailableYet) {
 }
 
 }  // namespace
-}  // namespace orv::win
+}  // namespace orv::platform::win

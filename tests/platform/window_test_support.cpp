@@ -8,7 +8,7 @@
 #include "platform/win/window.h"
 #include "platform/win/window_class.h"
 
-namespace orv::win::window_tests {
+namespace orv::platform::win::window_tests {
 namespace {
 
 std::mutex g_logMutex;  // windows of other threads log too
@@ -47,7 +47,7 @@ void WindowTest::TearDown() {
     for (HWND hwnd : made_)
         if (IsWindow(hwnd)) DestroyWindow(hwnd);
     DrainQueue();
-    platform::UseRealClock();
+    platform::clock::UseRealClock();
 }
 
 HWND WindowTest::Make(DWORD style, HWND parent, DWORD exStyle, RECT rect, void* param) {
@@ -84,4 +84,4 @@ void WindowTest::DrainQueue() {
     }
 }
 
-}  // namespace orv::win::window_tests
+}  // namespace orv::platform::win::window_tests

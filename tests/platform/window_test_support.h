@@ -9,7 +9,7 @@
 
 #include "platform/win/win_types.h"
 
-namespace orv::win::window_tests {
+namespace orv::platform::win::window_tests {
 
 struct LoggedMessage {
     HWND hwnd;
@@ -47,4 +47,4 @@ class WindowTest : public ::testing::Test {
     std::vector<HWND> made_;
 };
 
-}  // namespace orv::win::window_tests
+}  // namespace orv::platform::win::window_tests

@@ -23,7 +23,7 @@ namespace orv {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::ClipboardImage;
+using platform::clipboard::ClipboardImage;
 
 constexpr EntryWord kQuietProbes = 4;
 
@@ -120,12 +120,12 @@ TEST_F(Clipboard, ImagesKeepTheirPixelsAndLiveBesideTheText) {
     image.width = 3;
     image.height = 2;
     for (int i = 0; i < 24; ++i) image.pixels.push_back(static_cast<std::uint8_t>(i * 11));
-    ASSERT_TRUE(platform::StoreClipboardImage(image));
+    ASSERT_TRUE(platform::clipboard::StoreClipboardImage(image));
     EXPECT_EQ(GetText(0), "");  // only an image on the clipboard: the empty text
 
     EXPECT_EQ(cmd.SetClipboardString("beside"), 1);
     ClipboardImage back;
-    ASSERT_TRUE(platform::LoadClipboardImage(back));
+    ASSERT_TRUE(platform::clipboard::LoadClipboardImage(back));
     EXPECT_EQ(back.width, 3u);
     EXPECT_EQ(back.height, 2u);
     EXPECT_EQ(back.pixels, image.pixels);
@@ -135,9 +135,9 @@ TEST_F(Clipboard, ImagesKeepTheirPixelsAndLiveBesideTheText) {
     ClipboardImage wrong = image;
     wrong.pixels.pop_back();
     ClipboardImage empty;
-    EXPECT_FALSE(platform::StoreClipboardImage(wrong));
-    EXPECT_FALSE(platform::StoreClipboardImage(empty));
-    ASSERT_TRUE(platform::LoadClipboardImage(back));
+    EXPECT_FALSE(platform::clipboard::StoreClipboardImage(wrong));
+    EXPECT_FALSE(platform::clipboard::StoreClipboardImage(empty));
+    ASSERT_TRUE(platform::clipboard::LoadClipboardImage(back));
     EXPECT_EQ(back.pixels, image.pixels);
 }
 
@@ -146,7 +146,7 @@ TEST_F(Clipboard, AnImageFileThatIsNotWholeGivesNoImage) {
     image.width = 2;
     image.height = 2;
     image.pixels.assign(16, 7);
-    ASSERT_TRUE(platform::StoreClipboardImage(image));
+    ASSERT_TRUE(platform::clipboard::StoreClipboardImage(image));
     std::string whole;
     {
         std::ifstream in(folder_ / "image", std::ios::binary);
@@ -159,7 +159,7 @@ TEST_F(Clipboard, AnImageFileThatIsNotWholeGivesNoImage) {
     for (const std::string& bytes : damaged) {
         { std::ofstream(folder_ / "image", std::ios::binary | std::ios::trunc) << bytes; }
         ClipboardImage back;
-        EXPECT_FALSE(platform::LoadClipboardImage(back)) << bytes.size();
+        EXPECT_FALSE(platform::clipboard::LoadClipboardImage(back)) << bytes.size();
         EXPECT_TRUE(back.pixels.empty());
     }
 }

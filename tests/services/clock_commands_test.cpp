@@ -28,14 +28,14 @@ constexpr EntryWord kQuietProbes = 4;
 class ClockCommands : public ::testing::Test {
  protected:
     void SetUp() override {
-        platform::UseTestClock(0x12345678);
+        platform::clock::UseTestClock(0x12345678);
         InitTimers();
     }
     void TearDown() override {
         KillAllTimers();
         ShutdownCpuUsage();
-        SetCpuStatFile(platform::kKernelStatFile);
-        platform::UseRealClock();
+        SetCpuStatFile(platform::system::kKernelStatFile);
+        platform::clock::UseRealClock();
         InitTimers();
     }
 
@@ -45,11 +45,11 @@ class ClockCommands : public ::testing::Test {
 
 TEST_F(ClockCommands, MillisecsCountsFromStartUpAndWrapsAfter2To32) {
     EXPECT_EQ(cmd.Millisecs(), 0);
-    platform::AdvanceTestClock(1234);
+    platform::clock::AdvanceTestClock(1234);
     EXPECT_EQ(cmd.Millisecs(), 1234);
-    platform::AdvanceTestClock(0xFFFFFFFFu - 1234);
+    platform::clock::AdvanceTestClock(0xFFFFFFFFu - 1234);
     EXPECT_EQ(static_cast<std::uint32_t>(cmd.Millisecs()), 0xFFFFFFFFu);
-    platform::AdvanceTestClock(1);
+    platform::clock::AdvanceTestClock(1);
     EXPECT_EQ(cmd.Millisecs(), 0);
 }
 
@@ -59,7 +59,7 @@ TEST_F(ClockCommands, TimerCountsValueAlertsAndMicrosecondsFromItsStartOrReset) 
     EXPECT_TRUE(IsLiveRecord(timer, HandleType::Timer));
     EXPECT_EQ(cmd.GetTimerAlert(timer), 0);  // no pace yet
 
-    platform::AdvanceTestClock(250);
+    platform::clock::AdvanceTestClock(250);
     EXPECT_EQ(cmd.GetTimerValue(timer), 250);
     EXPECT_EQ(cmd.GetTimerAlert(timer), 0);
     cmd.SetTimerAlertPace(timer, 100);
@@ -70,9 +70,9 @@ TEST_F(ClockCommands, TimerCountsValueAlertsAndMicrosecondsFromItsStartOrReset) 
     EXPECT_EQ(cmd.GetTimerValue(timer), 0);
     EXPECT_EQ(cmd.GetTimerAlert(timer), 0);
     EXPECT_EQ(cmd.GetTimerMicrosecs(timer), 0);
-    platform::AdvanceTestClock(99);
+    platform::clock::AdvanceTestClock(99);
     EXPECT_EQ(cmd.GetTimerAlert(timer), 0);
-    platform::AdvanceTestClock(1);
+    platform::clock::AdvanceTestClock(1);
     EXPECT_EQ(cmd.GetTimerAlert(timer), 1);
 
     cmd.KillTimer(timer);
@@ -81,7 +81,7 @@ TEST_F(ClockCommands, TimerCountsValueAlertsAndMicrosecondsFromItsStartOrReset) 
 
 TEST_F(ClockCommands, TimerMicrosecondsWrapAfter2To32) {
     std::uintptr_t timer = cmd.MakeTimer();
-    platform::AdvanceTestClock(4294968);  // 4,294,968,000 us: 704 past 2^32
+    platform::clock::AdvanceTestClock(4294968);  // 4,294,968,000 us: 704 past 2^32
     EXPECT_EQ(cmd.GetTimerMicrosecs(timer), 704);
     EXPECT_EQ(cmd.GetTimerValue(timer), 4294968);
 }
@@ -124,7 +124,7 @@ class CpuUsageCommands : public ClockCommands {
 
 TEST_F(CpuUsageCommands, UsageIsTheBusyShareBetweenSamplesTakenAtMostEvery200Ms) {
     WriteStat(1000, 9000);
-    platform::AdvanceTestClock(1000);
+    platform::clock::AdvanceTestClock(1000);
     EXPECT_EQ(cmd.GetCpuUsageExists(), 1);
 
     WriteStat(1000 + 750, 9000 + 250);  // 750 busy ticks of 1000
@@ -132,18 +132,18 @@ TEST_F(CpuUsageCommands, UsageIsTheBusyShareBetweenSamplesTakenAtMostEvery200Ms)
 
     // Within 200 ms the sample is not taken again, whatever the counters say.
     WriteStat(1750 + 100, 9250 + 900);
-    platform::AdvanceTestClock(199);
+    platform::clock::AdvanceTestClock(199);
     EXPECT_FLOAT_EQ(cmd.GetCpuUsage(), 0.75f);
-    platform::AdvanceTestClock(1);
+    platform::clock::AdvanceTestClock(1);
     EXPECT_FLOAT_EQ(cmd.GetCpuUsage(), 0.1f);
 
     // Waiting for input/output counts as idle.
     WriteStat(1850 + 500, 10150 + 250, 250);
-    platform::AdvanceTestClock(200);
+    platform::clock::AdvanceTestClock(200);
     EXPECT_FLOAT_EQ(cmd.GetCpuUsage(), 0.5f);
 
     // No time passed on the counters at all: fully busy.
-    platform::AdvanceTestClock(200);
+    platform::clock::AdvanceTestClock(200);
     EXPECT_FLOAT_EQ(cmd.GetCpuUsage(), 1.0f);
 }
 
@@ -165,7 +165,7 @@ TEST_F(CpuUsageCommands, UnreadableStatisticsLeaveTheSamplerUnavailableForTheRun
         EXPECT_EQ(cmd.GetCpuUsageExists(), 0);
         cmd.SetCpuTracking(1);
         EXPECT_EQ(cmd.GetCpuTracking(), 0);
-        platform::AdvanceTestClock(500);
+        platform::clock::AdvanceTestClock(500);
         EXPECT_EQ(cmd.GetCpuUsage(), 0.0f);
         // A good file later does not bring the sampler back.
         WriteStat(10, 90);
@@ -207,7 +207,7 @@ TEST(SystemQueries, MemoryCountsAreClampedTo32BitSignedNeverWrapped) {
 TEST(SystemQueries, CommandsReportProcessorsAndMemory) {
     test::BoundTable bound{kQuietProbes};
     client::CommandCells cmd = bound.Cells();
-    EXPECT_EQ(cmd.GetCpuCount(), static_cast<std::int32_t>(platform::ProcessorCount()));
+    EXPECT_EQ(cmd.GetCpuCount(), static_cast<std::int32_t>(platform::system::ProcessorCount()));
     const std::int32_t total = cmd.GetTotalSysMem();
     EXPECT_GT(total, 0);
     EXPECT_EQ(cmd.GetTotalSysMem(), total);

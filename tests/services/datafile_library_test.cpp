@@ -49,7 +49,7 @@ class DataFileLibrary : public ::testing::Test {
  protected:
     void SetUp() override {
         baselineRecords_ = LiveRecordCount();
-        module_ = dll::LoadLibrary(DATAFILE_LIBRARY);
+        module_ = platform::dll::LoadLibrary(DATAFILE_LIBRARY);
         ASSERT_NE(module_, nullptr);
         ASSERT_TRUE(ExportsEveryDataFileFunction(module_));
         BindDataFileFunctions(module_);
@@ -90,7 +90,7 @@ class DataFileLibrary : public ::testing::Test {
     client::CommandCells cmd{bound.table.data() + kFirstCommandSlot, bound.table.data() + client::kFreeFunctionSlot};
 
  private:
-    dll::HMODULE module_ = nullptr;
+    platform::dll::HMODULE module_ = nullptr;
     std::size_t baselineRecords_ = 0;
 };
 

@@ -371,7 +371,7 @@ TEST_F(FileLayer, StandardOpenTakesTheLayersModeTexts) {
         std::FILE* stream = FileFunctions.open(path.c_str(), mode);
         ASSERT_NE(stream, nullptr) << mode;
         EXPECT_EQ(FileFunctions.flush(stream), 0) << mode;
-        EXPECT_EQ(platform::CloseStream(stream), 0) << mode;
+        EXPECT_EQ(platform::files::CloseStream(stream), 0) << mode;
     }
     for (const char* mode : {"", "a", "rw", "rbt", "r+x", "wz"}) EXPECT_EQ(FileFunctions.open(path.c_str(), mode), nullptr) << mode;
     EXPECT_EQ(FileFunctions.open(path.c_str(), nullptr), nullptr);

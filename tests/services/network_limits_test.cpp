@@ -50,7 +50,7 @@ TEST_F(NetworkLimitsTest, FloodingPeerIsCappedWithoutStallingTheStep) {
     ASSERT_TRUE(failed);
     EXPECT_GE(steps, 16);  // the cap took many steps to reach
     EXPECT_EQ(unread, 1024u * 1024u);
-    EXPECT_EQ(Record(pair.stream).socket, platform::kNoSocket);
+    EXPECT_EQ(Record(pair.stream).socket, platform::sockets::kNoSocket);
     EXPECT_EQ(cmd.IsStreamValid(pair.stream), 0);
     // The bytes it took are still there to read.
     std::vector<char> taken(unread);
@@ -97,7 +97,7 @@ TEST_F(NetworkLimitsTest, ReceiveBankThatCannotGrowFailsTheStream) {
     EXPECT_EQ(cmd.StreamBytesAvail(pair.stream), 0);
     SetBankAllocator(nullptr);
     EXPECT_TRUE(Record(pair.stream).failed);
-    EXPECT_EQ(Record(pair.stream).socket, platform::kNoSocket);
+    EXPECT_EQ(Record(pair.stream).socket, platform::sockets::kNoSocket);
     EXPECT_EQ(cmd.IsStreamValid(pair.stream), 0);
 }
 
@@ -146,7 +146,7 @@ TEST_F(NetworkLimitsTest, InterruptedCallsAreRetriedNeverTakenAsAClose) {
     EXPECT_TRUE(received == std::string(data.begin(), data.end()));
     EXPECT_TRUE(replied);
     EXPECT_EQ(cmd.ReadStreamInt(pair.stream), 42);
-    EXPECT_EQ(Record(pair.stream).socket != platform::kNoSocket, true);
+    EXPECT_EQ(Record(pair.stream).socket != platform::sockets::kNoSocket, true);
     EXPECT_FALSE(Record(pair.stream).failed);
 }
 

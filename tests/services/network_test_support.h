@@ -53,7 +53,7 @@ class NetworkCommands : public ::testing::Test {
     bool WaitForClose(std::uintptr_t s) {
         return WaitUntil([&] {
             cmd.UpdateStream(s);
-            return Record(s).socket == platform::kNoSocket;
+            return Record(s).socket == platform::sockets::kNoSocket;
         });
     }
 

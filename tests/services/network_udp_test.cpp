@@ -35,7 +35,7 @@ TEST_F(UdpStreams, FlushSendsOneDatagramOfAtMostTheMessageSizeAndDropsTheRest) {
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
     cmd.WriteStreamFromPtr(s, big.data(), static_cast<std::int32_t>(big.size()));
     cmd.FlushStream2(s, 0, 0);
-    EXPECT_EQ(ReceiveDatagram(peer.get()), std::string(big.data(), platform::kMaxDatagramPayload));
+    EXPECT_EQ(ReceiveDatagram(peer.get()), std::string(big.data(), platform::sockets::kMaxDatagramPayload));
     EXPECT_EQ(Record(s).sendQueue->size, 0u);
 
     // An explicit target takes the datagram elsewhere; the queue is emptied either way.
@@ -130,7 +130,7 @@ TEST_F(UdpStreams, OpenedStreamSurvivesAPeerThatIsNotListeningYet) {
     cmd.UpdateStream(s);
     EXPECT_EQ(cmd.StreamBytesAvail(s), 0);
     EXPECT_EQ(cmd.IsStreamValid(s), 1);
-    EXPECT_NE(Record(s).socket, platform::kNoSocket);
+    EXPECT_NE(Record(s).socket, platform::sockets::kNoSocket);
 
     Fd peer(::socket(AF_INET, SOCK_DGRAM, 0));
     const sockaddr_in at = LoopbackAddress(port);

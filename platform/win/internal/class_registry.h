@@ -5,7 +5,7 @@
 
 #include "platform/win/internal/window_state.h"
 
-namespace orv::win::internal {
+namespace orv::platform::win::internal {
 
 inline constexpr ATOM kMenuClassAtom = 32768;     // "#32768", the system's menu windows
 inline constexpr ATOM kDesktopClassAtom = 32769;  // "#32769", the desktop
@@ -19,4 +19,4 @@ std::shared_ptr<WindowClassRecord> FindSystemClass(State& state, ATOM atom);
 // instance's own class, else a global class, else a system class. Null when there is none.
 std::shared_ptr<WindowClassRecord> FindClassForInstance(State& state, HINSTANCE instance, const char* className);
 
-}  // namespace orv::win::internal
+}  // namespace orv::platform::win::internal

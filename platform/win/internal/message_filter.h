@@ -3,7 +3,7 @@
 #include "platform/win/message_queue.h"
 #include "platform/win/window_messages.h"
 
-namespace orv::win::internal {
+namespace orv::platform::win::internal {
 
 struct MessageFilter {
     HWND hwnd = nullptr;
@@ -21,4 +21,4 @@ struct MessageFilter {
     }
 };
 
-}  // namespace orv::win::internal
+}  // namespace orv::platform::win::internal

@@ -5,7 +5,7 @@
 #include "platform/win/internal/message_filter.h"
 #include "platform/win/internal/window_state.h"
 
-namespace orv::win::internal {
+namespace orv::platform::win::internal {
 
 // The WM_TIMER of the queue's due timer that the filter takes (the most overdue; among equals the
 // oldest timer), if any. With `remove`, the timer's next tick becomes due one period from `now`.
@@ -15,4 +15,4 @@ bool TakeDueTimer(ThreadQueue& queue, const MessageFilter& filter, bool remove, 
 // timer. 0 when one is due already.
 std::optional<DWORD> TimeToNextTimer(const ThreadQueue& queue, const MessageFilter& filter, DWORD now);
 
-}  // namespace orv::win::internal
+}  // namespace orv::platform::win::internal

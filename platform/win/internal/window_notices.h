@@ -3,7 +3,7 @@
 // state's mutex.
 #include "platform/win/win_types.h"
 
-namespace orv::win::internal {
+namespace orv::platform::win::internal {
 
 // Sends WM_SIZE (client size) when `size` and WM_MOVE (client origin in the parent's client
 // coordinates) when `move`, both when the window has had neither since its creation.
@@ -16,4 +16,4 @@ BOOL SetWindowPosOnOwnerThread(HWND hwnd, HWND insertAfter, int x, int y, int wi
 // and removes them all.
 void FinishDestruction(HWND hwnd);
 
-}  // namespace orv::win::internal
+}  // namespace orv::platform::win::internal

@@ -11,7 +11,7 @@
 #include "platform/win/process.h"
 #include "platform/win/window_styles.h"
 
-namespace orv::win::internal {
+namespace orv::platform::win::internal {
 namespace {
 
 // Window handles are numbers counted up from here and never reused, so a stale handle can never
@@ -90,7 +90,7 @@ State& TheState() {
         auto* made = new State;
         AddSystemClasses(*made);
         CreateDesktop(*made);
-        platform::AddClockChangeListener(&WakeAllQueues);
+        platform::clock::AddClockChangeListener(&WakeAllQueues);
         return made;
     }();
     return *state;
@@ -217,4 +217,4 @@ void StopUnsupported(const char* what) {
     std::abort();
 }
 
-}  // namespace orv::win::internal
+}  // namespace orv::platform::win::internal

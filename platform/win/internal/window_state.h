@@ -17,7 +17,7 @@
 
 #include "platform/win/win_types.h"
 
-namespace orv::win::internal {
+namespace orv::platform::win::internal {
 
 struct ThreadQueue;
 
@@ -142,4 +142,4 @@ void RunSentItems(std::unique_lock<std::mutex>& lock, ThreadQueue& queue);
 // Ends the process with a message naming a feature that the window model does not have yet.
 [[noreturn]] void StopUnsupported(const char* what);
 
-}  // namespace orv::win::internal
+}  // namespace orv::platform::win::internal

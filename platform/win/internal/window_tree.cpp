@@ -4,7 +4,7 @@
 
 #include "platform/win/window_styles.h"
 
-namespace orv::win::internal {
+namespace orv::platform::win::internal {
 namespace {
 
 std::size_t TopmostBandEnd(const std::vector<Window*>& siblings) {
@@ -91,4 +91,4 @@ void UnlinkWindow(Window& window) {
     if (window.parent != nullptr) std::erase(window.parent->children, &window);
 }
 
-}  // namespace orv::win::internal
+}  // namespace orv::platform::win::internal

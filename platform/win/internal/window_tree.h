@@ -5,7 +5,7 @@
 
 #include "platform/win/internal/window_state.h"
 
-namespace orv::win::internal {
+namespace orv::platform::win::internal {
 
 inline constexpr LONG kScreenWidth = 1920;
 inline constexpr LONG kScreenHeight = 1080;
@@ -43,4 +43,4 @@ void LinkNewWindow(Window& window);
 // Removes the window from its parent's children.
 void UnlinkWindow(Window& window);
 
-}  // namespace orv::win::internal
+}  // namespace orv::platform::win::internal
