@@ -7,6 +7,7 @@
 #include "host/command_lock.h"
 #include "host/debug_error.h"
 #include "host/engine_clock.h"
+#include "host/fault_handlers.h"
 #include "host/host_state.h"
 #include "host/program_end.h"
 #include "host/program_locks.h"
@@ -64,7 +65,12 @@ void EndProgramThread(ThreadObject* thread) {
     LeaveCommandLockCompletely();
 }
 
+// The top frame of every thread the engine starts (program threads, the freeze-relief watchdog and
+// subsystems' own threads all come through CreateProgramThread).
 unsigned RunProgramThread(void* param) {
+    // A fault on this thread, a stack overflow included, then still gets its report. Without a
+    // stack (no memory for it) the thread runs all the same.
+    InstallThreadAlternateStack();
     auto* thread = static_cast<ThreadObject*>(param);
     thread->released.wait(false);
     t_current = thread;
