@@ -23,8 +23,9 @@ void InitWorldListLock();
 void InitPhysics();
 void InitThreads();
 
-// Writes the data-file library that the runtime carries to a temp file and loads it; gives the
-// module, or null.
+// Writes the data-file library that the runtime carries to a new temp file in the run's `app`
+// folder (<app folder>/_tmp/<m>._tmp) and loads it; gives the module, or null. Each call writes
+// and loads the library afresh.
 void* LoadDataFileLibrary(const std::string& appFolderPath);
 // Binds the data-file library's functions: the KFS set, then the DFS set.
 void BindDataFileFunctions(void* module);

@@ -83,8 +83,8 @@ void ShutdownDataFiles();
 // little-endian byte count (at most 20,000) followed by that many bytes of the library file.
 // Chunk `index` (from 0), pointing at its count; null past the last.
 const std::uint8_t* DllImageChunkAt(std::uint32_t index);
-// The next chunk of one walk over the image, pointing at its count; null after the last. The walk
-// is never restarted: the runtime writes the library out once per process.
+// The next chunk of one walk over the image, pointing at its count; null after the last. Each
+// LoadDataFileLibrary starts the walk afresh at the first chunk.
 const std::uint8_t* NextDllImageChunk();
 
 }  // namespace orv
