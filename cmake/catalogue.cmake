@@ -8,7 +8,7 @@
 # The generated files follow from the catalogue's family names, so the catalogue is read here too.
 function(orv_generate_catalogue name catalogue outdir)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${catalogue})
-  file(STRINGS ${catalogue} lines REGEX "family=")
+  file(STRINGS ${catalogue} lines REGEX "^[0-9]+ .*family=")
   set(families)
   foreach(line IN LISTS lines)
     if(line MATCHES "family=([A-Za-z_][A-Za-z0-9_]*)")

@@ -62,6 +62,10 @@ void ApplyPhysicsResults() {
         }
         engine.UnlockMovements();
         if (!waitForPhysicsThread) break;
+        // The physics thread needs these locks and the processor to publish the frame; retaking
+        // them at once would only keep it waiting.
+        std::this_thread::yield();
+        SleepOnSmallMachines();
     }
     g_applyingResults = false;
 }

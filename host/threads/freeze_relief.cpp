@@ -15,8 +15,30 @@
 namespace orv {
 namespace {
 
+// The running watchdog. It is set and cleared only under the thread list lock, by
+// SetFreezeReliefOn and by the watchdog itself when it obeys its kill; a watchdog ends (and its
+// object goes) only after that. So whoever holds the lock and finds a watchdog here finds a live
+// one.
 std::atomic<ThreadObject*> g_watchdog{nullptr};
 std::atomic<std::uint32_t> g_reliefTime{100};
+
+// Holds the thread list lock for a scope; nothing before the threads' start-up and after their
+// shutdown, when there is no lock and no thread to guard against.
+class ThreadListHold {
+ public:
+    ThreadListHold() : lock_(ThreadListLock()) {
+        if (lock_) CaptureLockObject(lock_);
+    }
+    ~ThreadListHold() {
+        if (lock_) ReleaseLockObject(lock_);
+    }
+    ThreadListHold(const ThreadListHold&) = delete;
+    ThreadListHold& operator=(const ThreadListHold&) = delete;
+    bool held() const { return lock_ != nullptr; }
+
+ private:
+    LockObject* lock_;
+};
 
 // Whether `stamp` lies the relief time or more before `now`. The difference is taken on the
 // engine clock's wrapping count, so that it stays right when the clock wraps, and read as signed,
@@ -67,6 +89,7 @@ void FreezeReliefWatchdog(std::uintptr_t selfHandle, std::int32_t) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kFreezeReliefCycleMs));
         ClearSuspensions(self);
         if (self->killFlags.load() & kThreadKillRequested) {
+            ThreadListHold hold;
             ThreadObject* expected = self;
             g_watchdog.compare_exchange_strong(expected, nullptr);
         }
@@ -77,19 +100,22 @@ void FreezeReliefWatchdog(std::uintptr_t selfHandle, std::int32_t) {
 }  // namespace
 
 void SetFreezeReliefOn(bool on) {
-    if (on == (g_watchdog.load() != nullptr)) return;
+    // Under the lock the watchdog read here cannot clear itself and end before it is told to stop,
+    // and a new one cannot end before it is stored.
+    ThreadListHold hold;
+    ThreadObject* const watchdog = g_watchdog.load();
+    if (on == (watchdog != nullptr)) return;
     if (on) {
         g_watchdog.store(CreateProgramThread(&FreezeReliefWatchdog, 0));
     } else {
-        RequestThreadKill(g_watchdog.exchange(nullptr));
+        g_watchdog.store(nullptr);
+        RequestThreadKill(watchdog);
     }
     const std::uint32_t now = GetMillisecs();
     MainThreadLastYield().store(now);
-    if (LockObject* listLock = ThreadListLock()) {
-        CaptureLockObject(listLock);
+    if (hold.held()) {
         for (ListNode* node = ThreadList().first; node; node = node->next)
             node->OwnerAs<ThreadObject>()->lastYield.store(now);
-        ReleaseLockObject(listLock);
     }
 }
 

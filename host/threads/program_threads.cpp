@@ -10,6 +10,7 @@
 #include "host/app/host_state.h"
 #include "host/app/program_end.h"
 #include "host/threads/program_locks.h"
+#include "host/faults/fault_handlers.h"
 #include "platform/mfc/worker_thread.h"
 
 namespace orv {
@@ -63,7 +64,12 @@ void EndProgramThread(ThreadObject* thread) {
     LeaveCommandLockCompletely();
 }
 
+// The top frame of every thread the engine starts (program threads, the freeze-relief watchdog and
+// subsystems' own threads all come through CreateProgramThread).
 unsigned RunProgramThread(void* param) {
+    // A fault on this thread, a stack overflow included, then still gets its report. Without a
+    // stack (no memory for it) the thread runs all the same.
+    InstallThreadAlternateStack();
     auto* thread = static_cast<ThreadObject*>(param);
     thread->released.wait(false);
     t_current = thread;

@@ -6,6 +6,7 @@
 
 #include "host/app/instance_folder.h"
 #include "platform/dll/library.h"
+#include "platform/files/private_folders.h"
 #include "platform/files/whole_file.h"
 
 namespace orv {
@@ -41,6 +42,30 @@ void CloseAll(IntrusiveList& list, void (*destroy)(DataFileHandle*)) {
     while (list.first) destroy(list.first->OwnerAs<DataFileHandle>());
 }
 
+void FreeEverySlot() {
+    for (std::uint8_t& slot : g_slotInUse) slot = 0;
+}
+
+// The kind of temp file the library is written to.
+constexpr char kLibraryKind[] = "_tmp";
+
+// Makes and reserves (one byte 0) the library's temp file in `appFolder` as the run's temp files
+// are laid out: <app folder>/_tmp/<m>._tmp with the smallest free m, the kind folder made on first
+// use. False when there is no such app folder or nothing can be made in it.
+bool ReserveLibraryFile(const std::string& appFolder, std::string& path) {
+    if (appFolder.empty() || !platform::files::IsFolder(appFolder)) return false;
+    const std::string folder = appFolder + "/" + kLibraryKind;
+    if (platform::files::MakeFolder(folder) == platform::files::MakeFolderResult::Failed) return false;
+    for (unsigned m = 0;; ++m) {
+        std::string name = folder + "/" + std::to_string(m) + "." + kLibraryKind;
+        switch (platform::files::CreateNewFile(name, std::string(1, '\0'))) {
+            case platform::files::CreateFileResult::Taken: continue;
+            case platform::files::CreateFileResult::Failed: return false;
+            case platform::files::CreateFileResult::Created: path = name; return true;
+        }
+    }
+}
+
 }  // namespace
 
 DataFileFunctions& DataFileFunctionTable() { return g_functions; }
@@ -73,7 +98,7 @@ void BindDfsExports(void* module) {
     Bind(m, g_functions.DFSGet, "DFSGet");
     Bind(m, g_functions.DFSPut, "DFSPut");
     Bind(m, g_functions.DFSSave, "DFSSave");
-    for (std::uint8_t& slot : g_slotInUse) slot = 0;
+    FreeEverySlot();
 }
 
 bool ExportsEveryDataFileFunction(void* module) {
@@ -134,14 +159,17 @@ const std::uint8_t* NextDllImageChunk() {
 // ---- start-up and shutdown steps ----
 
 void InitDataFileBindings() {
-    // The library is not loaded yet at this point of the start-up, so this binds nothing.
-    BindKfsExports(nullptr);
-    BindDfsExports(nullptr);
+    // The library is not loaded yet at this point of the start-up, so nothing is bound: no
+    // function of an earlier binding is left in the table, and every slot is free.
+    g_functions = DataFileFunctions{};
+    FreeEverySlot();
 }
 
-void* LoadDataFileLibrary(const std::string&) {
+void* LoadDataFileLibrary(const std::string& appFolderPath) {
     std::string path;
-    if (!MakeInstanceTempFile(path, "_tmp", false)) return nullptr;
+    if (!ReserveLibraryFile(appFolderPath, path)) return nullptr;
+    // Every load writes the whole image, so the walk starts at the first chunk each time.
+    g_nextChunk = 0;
     std::vector<std::uint8_t> bytes;
     while (const std::uint8_t* chunk = NextDllImageChunk()) {
         const std::uint32_t count = chunk[0] | chunk[1] << 8 | chunk[2] << 16 | std::uint32_t{chunk[3]} << 24;

@@ -84,13 +84,14 @@ void ShutdownDataFiles();
 // little-endian byte count (at most 20,000) followed by that many bytes of the library file.
 // Chunk `index` (from 0), pointing at its count; null past the last.
 const std::uint8_t* DllImageChunkAt(std::uint32_t index);
-// The next chunk of one walk over the image, pointing at its count; null after the last. The walk
-// is never restarted: the runtime writes the library out once per process.
+// The next chunk of one walk over the image, pointing at its count; null after the last. Each
+// LoadDataFileLibrary starts the walk afresh at the first chunk.
 const std::uint8_t* NextDllImageChunk();
 
 // Start-up and shutdown steps. InitDataFileBindings clears the bound functions; LoadDataFileLibrary
-// writes the data-file library that the runtime carries to a temp file and loads it, giving the
-// module or null; BindDataFileFunctions binds the KFS set, then the DFS set; UnloadDataFileLibrary
+// writes the data-file library that the runtime carries to a new temp file in the run's `app`
+// folder (<app folder>/_tmp/<m>._tmp) and loads it, giving the module or null (each call writes and
+// loads the library afresh); BindDataFileFunctions binds the KFS set, then the DFS set; UnloadDataFileLibrary
 // drops the bound functions and unloads the library.
 void InitDataFileBindings();
 void* LoadDataFileLibrary(const std::string& appFolderPath);

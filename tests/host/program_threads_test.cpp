@@ -4,6 +4,7 @@
 // Waits are bounded generously; nothing here asserts how fast anything is.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <atomic>
 #include <chrono>
@@ -341,6 +342,31 @@ TEST_F(ProgramThreads, ASubsystemsOwnThreadIsAllowedInternallyAndIgnoredOnceUnli
     const std::uintptr_t handle = thread->Handle();
     ASSERT_TRUE(WaitFor([handle] { return !IsLiveRecord(handle, HandleType::Thread); }));
     EXPECT_EQ(g_callbacks, 0);
+}
+
+// The kernel keeps one alternate signal stack per thread: each program thread needs its own, and
+// two threads alive at once must not share one.
+std::atomic<int> g_stacksNoted{0};
+std::atomic<void*> g_alternateStacks[2];
+void NoteAlternateStack(std::uintptr_t, std::int32_t which) {
+    stack_t stack{};
+    const bool enabled = ::sigaltstack(nullptr, &stack) == 0 && (stack.ss_flags & SS_DISABLE) == 0;
+    g_alternateStacks[which] = enabled ? stack.ss_sp : nullptr;
+    ++g_stacksNoted;
+    while (!g_go) std::this_thread::sleep_for(1ms);
+}
+
+TEST_F(ProgramThreads, EveryProgramThreadHasAnAlternateSignalStackOfItsOwn) {
+    ResetThreadNotes();
+    g_stacksNoted = 0;
+    Cmd().MakeThread(Fn(&NoteAlternateStack), 0);
+    Cmd().MakeThread(Fn(&NoteAlternateStack), 1);
+    ASSERT_TRUE(WaitFor([] { return g_stacksNoted == 2; }));
+    g_go = true;
+    ASSERT_TRUE(WaitFor([] { return ListedThreadCount() == 0; }));
+    EXPECT_NE(g_alternateStacks[0], nullptr);
+    EXPECT_NE(g_alternateStacks[1], nullptr);
+    EXPECT_NE(g_alternateStacks[0], g_alternateStacks[1]);
 }
 
 // The end of the program while one thread holds a program lock (and goes on calling commands),

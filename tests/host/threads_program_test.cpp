@@ -1,6 +1,6 @@
 // Bound programs that use threads, run as child processes: a thread-safe program whose threads
-// call commands concurrently, and programs bound without thread safety that ask for a thread or
-// for freeze relief and are refused.
+// call commands concurrently, programs bound without thread safety that ask for a thread or for
+// freeze relief and are refused, and a thread that overflows its stack.
 
 #include <gtest/gtest.h>
 
@@ -38,6 +38,15 @@ TEST(ThreadsProgram, ThreadsAndFreezeReliefNeedTheThreadSafeBinding) {
         EXPECT_EQ(run.err, Box("Debug Error", "error", message));
         EXPECT_EQ(run.exitCode, 0);
     }
+}
+
+// The fault report needs the alternate signal stack of the faulting thread itself: without one,
+// the overflow kills the process by the signal, with no report.
+TEST(ThreadsProgram, AStackOverflowOnAProgramThreadGetsTheFaultReport) {
+    ScratchFolder folder;
+    auto run = RunProgram(Program("thread_stack_overflow"), folder.path());
+    EXPECT_EQ(run.err, Box("Debug Error", "error", "Memory Exception"));
+    EXPECT_EQ(run.exitCode, 0);
 }
 
 }  // namespace

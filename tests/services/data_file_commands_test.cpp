@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,18 @@ TEST_F(DataFileCommands, DfsGetCopiesTheLibraryTextIntoTheRuntimesHeap) {
         EXPECT_STREQ(out, c.expected);
         cmd.Free(out);
     }
+}
+
+// The start-up's first data-file step, before the library is loaded: nothing of an earlier
+// binding is left, neither a function nor a taken slot.
+TEST_F(DataFileCommands, InitDataFileBindingsLeavesEveryFunctionUnboundAndEverySlotFree) {
+    const std::int32_t slot = TakeDataFileSlot();
+    ASSERT_TRUE(IsDataFileSlotInUse(slot));
+    InitDataFileBindings();
+    EXPECT_FALSE(IsDataFileSlotInUse(slot));
+    const DataFileFunctions unbound{};
+    EXPECT_EQ(std::memcmp(&DataFileFunctionTable(), &unbound, sizeof unbound), 0) << "a function is still bound";
+    FreeDataFileSlot(slot);  // leaves the slot table clean for the next test even when this one fails
 }
 
 TEST_F(DataFileCommands, ShutdownClosesEveryOpenFileFirstToLastDfsBeforeKfs) {

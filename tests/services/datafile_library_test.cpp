@@ -1,5 +1,6 @@
-// The data-file library built for real: the runtime's image of it, and its DFS record files and
-// KFS keyed indexes driven through the commands with the library loaded and bound as at start-up.
+// The data-file library built for real: the runtime's image of it, the start-up's writing out and
+// loading of it, and its DFS record files and KFS keyed indexes driven through the commands with
+// the library loaded and bound as at start-up.
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,38 @@ TEST(DataFileLibraryImage, ChunksHoldTheBuiltLibraryInPiecesOfAtMost20000Bytes) 
     }
     EXPECT_EQ(index, (library.size() + 19999) / 20000);
     EXPECT_TRUE(joined == library) << "the chunks without their counts are the library file";
+}
+
+// The start-up's load, as often as the process starts up: each load writes the library into the
+// app folder it is given, as the first free temp file of kind "_tmp" there, byte for byte, and
+// loads it with every function.
+TEST(DataFileLibraryLoad, EveryLoadWritesTheLibraryIntoTheGivenAppFolderAndLoadsIt) {
+    const std::vector<std::uint8_t> library = FileBytes(DATAFILE_LIBRARY);
+    test::ScratchFolder first, second;
+    struct Load {
+        const std::filesystem::path& appFolder;
+        const char* file;
+    };
+    const Load loads[] = {{first.path(), "_tmp/0._tmp"}, {second.path(), "_tmp/0._tmp"}, {first.path(), "_tmp/1._tmp"}};
+    for (const Load& load : loads) {
+        SCOPED_TRACE(load.appFolder / load.file);
+        void* module = LoadDataFileLibrary(load.appFolder.string());
+        ASSERT_NE(module, nullptr);
+        EXPECT_TRUE(ExportsEveryDataFileFunction(module));
+        EXPECT_TRUE(FileBytes(load.appFolder / load.file) == library) << "the written file is the built library";
+        UnloadDataFileLibrary(module);
+    }
+}
+
+TEST(DataFileLibraryLoad, WithoutAUsableAppFolderNothingIsWrittenOrLoaded) {
+    test::ScratchFolder folder;
+    std::ofstream(folder.path() / "a file") << "x";
+    const std::string appFolders[] = {"", (folder.path() / "missing").string(), (folder.path() / "a file").string()};
+    for (const std::string& appFolder : appFolders) {
+        SCOPED_TRACE(appFolder);
+        EXPECT_EQ(LoadDataFileLibrary(appFolder), nullptr);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing"));
 }
 
 using test::BoundTable;
