@@ -74,7 +74,11 @@ bool CreateInstanceFolder(std::string& appFolderPath) {
 
 bool MakeInstanceTempFile(std::string& path, const std::string& kind, bool userSide) {
     if (g_instanceFolder.empty()) return false;
-    std::string folder = g_instanceFolder + (userSide ? "/usr/" : "/app/") + kind;
+    return MakeNumberedTempFile(g_instanceFolder + (userSide ? "/usr" : "/app"), kind, path);
+}
+
+bool MakeNumberedTempFile(const std::string& sideFolder, const std::string& kind, std::string& path) {
+    const std::string folder = sideFolder + "/" + kind;
     if (platform::files::MakeFolder(folder) == platform::files::MakeFolderResult::Failed) return false;
     for (unsigned m = 0;; ++m) {
         std::string name = folder + "/" + std::to_string(m) + "." + kind;

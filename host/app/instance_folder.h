@@ -23,6 +23,11 @@ bool CreateInstanceFolder(std::string& appFolderPath);
 // (`app`) side and gives its full path; false (path unchanged) when that fails.
 bool MakeInstanceTempFile(std::string& path, const std::string& kind, bool userSide);
 
+// Makes and reserves (one byte 0) a new temp file of `kind` in `sideFolder` as a run's temp files
+// are laid out: <side folder>/<kind>/<m>.<kind> with the smallest free m, the kind folder made on
+// first use; false (path unchanged) when that fails.
+bool MakeNumberedTempFile(const std::string& sideFolder, const std::string& kind, std::string& path);
+
 // Deletes a folder tree, keeping whole every folder whose lock file a running process holds.
 // Links are removed, never followed.
 void DeleteStaleInstanceFolder(const std::string& path);

@@ -54,16 +54,7 @@ constexpr char kLibraryKind[] = "_tmp";
 // use. False when there is no such app folder or nothing can be made in it.
 bool ReserveLibraryFile(const std::string& appFolder, std::string& path) {
     if (appFolder.empty() || !platform::files::IsFolder(appFolder)) return false;
-    const std::string folder = appFolder + "/" + kLibraryKind;
-    if (platform::files::MakeFolder(folder) == platform::files::MakeFolderResult::Failed) return false;
-    for (unsigned m = 0;; ++m) {
-        std::string name = folder + "/" + std::to_string(m) + "." + kLibraryKind;
-        switch (platform::files::CreateNewFile(name, std::string(1, '\0'))) {
-            case platform::files::CreateFileResult::Taken: continue;
-            case platform::files::CreateFileResult::Failed: return false;
-            case platform::files::CreateFileResult::Created: path = name; return true;
-        }
-    }
+    return MakeNumberedTempFile(appFolder, kLibraryKind, path);
 }
 
 }  // namespace
