@@ -15,12 +15,12 @@ namespace {
 
 using FreeFn = void (*)(void*);
 
-std::vector<orv::EntryWord>& BoundProgramTable() {
-    static std::vector<orv::EntryWord> table = [] {
-        std::vector<orv::EntryWord> t(orv::kCommandTableWords, 0);
+std::vector<orv::host::EntryWord>& BoundProgramTable() {
+    static std::vector<orv::host::EntryWord> table = [] {
+        std::vector<orv::host::EntryWord> t(orv::kCommandTableWords, 0);
         t[0] = 2;
         t[1] = orv::kCommandCount;
-        orv::CommandBinder binder(orv::gen::CommandTables());
+        orv::host::CommandBinder binder(orv::gen::CommandTables());
         binder.BindProgramImportTable(t.data(), true);
         return t;
     }();
@@ -37,7 +37,7 @@ void DirectFunctionPointer(benchmark::State& state) {
 BENCHMARK(DirectFunctionPointer);
 
 void BoundClientSlot(benchmark::State& state) {
-    orv::EntryWord* table = BoundProgramTable().data();
+    orv::host::EntryWord* table = BoundProgramTable().data();
     for (auto _ : state) {
         benchmark::DoNotOptimize(table);  // the slot is read from the table on every call
         reinterpret_cast<FreeFn>(table[orv::client::kFreeFunctionSlot])(nullptr);
@@ -46,8 +46,8 @@ void BoundClientSlot(benchmark::State& state) {
 BENCHMARK(BoundClientSlot);
 
 void TypedClientCall(benchmark::State& state) {
-    orv::EntryWord* table = BoundProgramTable().data();
-    orv::client::CommandCells cells(table + orv::kFirstCommandSlot, table + orv::client::kFreeFunctionSlot);
+    orv::host::EntryWord* table = BoundProgramTable().data();
+    orv::client::CommandCells cells(table + orv::host::kFirstCommandSlot, table + orv::client::kFreeFunctionSlot);
     for (auto _ : state) {
         benchmark::DoNotOptimize(table);
         cells.Free(nullptr);
@@ -58,13 +58,13 @@ BENCHMARK(TypedClientCall);
 // A command through a bound slot: the bare entry (bind flags 1) against its thread-safe stub around
 // the same bare entry (bind flags 9), uncontended. The command is GetShutdownFlag, whose work is
 // one load, so the difference is the stub's lock take and release.
-void CommandThroughSlot(benchmark::State& state, orv::EntryWord flags) {
-    std::vector<orv::EntryWord> table(orv::kCommandTableWords, 0);
+void CommandThroughSlot(benchmark::State& state, orv::host::EntryWord flags) {
+    std::vector<orv::host::EntryWord> table(orv::kCommandTableWords, 0);
     table[0] = flags;
     table[1] = orv::kCommandCount;
-    orv::CommandBinder binder(orv::gen::CommandTables());
+    orv::host::CommandBinder binder(orv::gen::CommandTables());
     binder.BindProgramImportTable(table.data(), true);
-    orv::client::CommandCells cmd(table.data() + orv::kFirstCommandSlot, table.data() + orv::client::kFreeFunctionSlot);
+    orv::client::CommandCells cmd(table.data() + orv::host::kFirstCommandSlot, table.data() + orv::client::kFreeFunctionSlot);
     for (auto _ : state) {
         benchmark::DoNotOptimize(table.data());
         benchmark::DoNotOptimize(cmd.GetShutdownFlag());

@@ -31,7 +31,7 @@ std::string ScratchPath(const char* name) {
 
 void EnsureFileFunctions() {
     static bool ready = [] {
-        orv::InitFileFunctionTable();
+        orv::services::InitFileFunctionTable();
         return true;
     }();
     (void)ready;
@@ -50,9 +50,9 @@ void LayerWrite(benchmark::State& state, std::size_t piece) {
     const std::string path = ScratchPath("layer");
     std::vector<std::uint8_t> data(piece, 0x5A);
     for (auto _ : state) {
-        orv::FileObject* file = orv::OpenFileForWrite(path.c_str(), false);
-        for (std::size_t done = 0; done < kTotal; done += piece) orv::WriteFileBytes(file, data.data(), piece);
-        orv::CloseFileObject(file);
+        orv::services::FileObject* file = orv::services::OpenFileForWrite(path.c_str(), false);
+        for (std::size_t done = 0; done < kTotal; done += piece) orv::services::WriteFileBytes(file, data.data(), piece);
+        orv::services::CloseFileObject(file);
     }
     std::remove(path.c_str());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTotal));
@@ -64,9 +64,9 @@ void LayerRead(benchmark::State& state, std::size_t piece) {
     WriteTestFile(path);
     std::vector<std::uint8_t> data(piece);
     for (auto _ : state) {
-        orv::FileObject* file = orv::OpenFileForRead(path.c_str(), false);
-        for (std::size_t done = 0; done < kTotal; done += piece) orv::ReadFileBytes(file, data.data(), piece);
-        orv::CloseFileObject(file);
+        orv::services::FileObject* file = orv::services::OpenFileForRead(path.c_str(), false);
+        for (std::size_t done = 0; done < kTotal; done += piece) orv::services::ReadFileBytes(file, data.data(), piece);
+        orv::services::CloseFileObject(file);
         benchmark::DoNotOptimize(data.data());
     }
     std::remove(path.c_str());

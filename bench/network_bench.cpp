@@ -45,7 +45,7 @@ class DrainedConnection {
         });
     }
     ~DrainedConnection() {
-        if (stream_ != 0) orv::ShutdownNetwork();
+        if (stream_ != 0) orv::services::ShutdownNetwork();
         plain_.Close();
         reader_.join();
     }

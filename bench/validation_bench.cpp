@@ -18,16 +18,16 @@
 namespace {
 
 struct Plugin {
-    orv::ObjectHeader header{orv::HandleType::Plugin, this};
+    orv::host::ObjectHeader header{orv::host::HandleType::Plugin, this};
 };
 
-void CallThroughSlot(benchmark::State& state, orv::EntryWord flags) {
-    std::vector<orv::EntryWord> table(orv::kCommandTableWords, 0);
+void CallThroughSlot(benchmark::State& state, orv::host::EntryWord flags) {
+    std::vector<orv::host::EntryWord> table(orv::kCommandTableWords, 0);
     table[0] = flags;
     table[1] = orv::kCommandCount;
-    orv::CommandBinder binder(orv::gen::CommandTables());
+    orv::host::CommandBinder binder(orv::gen::CommandTables());
     binder.BindProgramImportTable(table.data(), true);
-    orv::client::CommandCells cmd(table.data() + orv::kFirstCommandSlot, table.data() + 2);
+    orv::client::CommandCells cmd(table.data() + orv::host::kFirstCommandSlot, table.data() + orv::host::kFreeFunctionSlot);
     Plugin plugin;
     auto handle = reinterpret_cast<std::uintptr_t>(&plugin);
     float x = 1.0f;

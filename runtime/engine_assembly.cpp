@@ -14,52 +14,56 @@
 #include "services/network/stream_io.h"
 #include "services/xml/xml_document.h"
 
-namespace orv {
+namespace orv::runtime {
+
+using namespace orv::host;
+using namespace orv::services;
+
 namespace {
 
 // The main-loop step's own timer; CPU-usage pacing works only once it exists.
-TimerObject* g_pacingTimer = nullptr;
+services::TimerObject* g_pacingTimer = nullptr;
 
 // The steps of the subsystems this build has. Steps of subsystems it lacks, and the host's own
 // steps, keep the fallbacks of EngineSubsystems.
 class BuiltSubsystems : public EngineSubsystems {
  public:
-    void InitDataFileBindings() override { ::orv::InitDataFileBindings(); }
-    void InitFileFunctionTable() override { ::orv::InitFileFunctionTable(); }
+    void InitDataFileBindings() override { ::orv::services::InitDataFileBindings(); }
+    void InitFileFunctionTable() override { ::orv::services::InitFileFunctionTable(); }
     void* LoadDataFileLibrary(const std::string& appFolderPath) override {
-        return ::orv::LoadDataFileLibrary(appFolderPath);
+        return ::orv::services::LoadDataFileLibrary(appFolderPath);
     }
-    void BindDataFileFunctions(void* module) override { ::orv::BindDataFileFunctions(module); }
+    void BindDataFileFunctions(void* module) override { ::orv::services::BindDataFileFunctions(module); }
 
-    void UpdateAllStreamObjects() override { ::orv::UpdateAllStreamObjects(); }
+    void UpdateAllStreamObjects() override { ::orv::services::UpdateAllStreamObjects(); }
 
     CpuTracking GetCpuTracking() override {
         return {IsCpuTrackingOn(), static_cast<float>(CpuTrackHighMark()), static_cast<float>(CpuTrackLowMark())};
     }
     bool TakeCpuSample(float& usage) override {
-        if (!RefreshCpuUsage()) return false;
-        usage = static_cast<float>(CpuUsage());
+        if (!services::RefreshCpuUsage()) return false;
+        usage = static_cast<float>(services::CpuUsage());
         return true;
     }
-    bool HighPerformanceMode() override { return IsHighPerformanceMode(); }
+    bool HighPerformanceMode() override { return services::IsHighPerformanceMode(); }
     bool EnsurePacingTimer() override {
-        if (!g_pacingTimer) g_pacingTimer = CreateTimerObject();
+        if (!g_pacingTimer) g_pacingTimer = services::CreateTimerObject();
         return g_pacingTimer != nullptr;
     }
 
-    void EndHighPerformanceMode() override { ApplyHighPerformanceMode(false, true, false); }
-    void ShutdownCpuUsage() override { ::orv::ShutdownCpuUsage(); }
-    void ShutdownXmlDocuments() override { CloseAllXmlDocuments(); }
+    void EndHighPerformanceMode() override { services::ApplyHighPerformanceMode(false, true, false); }
+    void ShutdownCpuUsage() override { ::orv::services::ShutdownCpuUsage(); }
+    void ShutdownXmlDocuments() override { services::CloseAllXmlDocuments(); }
     void ShutdownTimers() override {
         g_pacingTimer = nullptr;
-        KillAllTimers();
+        services::KillAllTimers();
     }
-    void ShutdownNetwork() override { ::orv::ShutdownNetwork(); }
-    void ShutdownFiles() override { CloseAllFiles(); }
-    void ShutdownDirectories() override { CloseAllDirectories(); }
-    void ShutdownDataFiles() override { ::orv::ShutdownDataFiles(); }
-    void ShutdownBanks() override { ::orv::ShutdownBanks(); }
-    void UnloadDataFileLibrary(void* module) override { ::orv::UnloadDataFileLibrary(module); }
+    void ShutdownNetwork() override { ::orv::services::ShutdownNetwork(); }
+    void ShutdownFiles() override { services::CloseAllFiles(); }
+    void ShutdownDirectories() override { services::CloseAllDirectories(); }
+    void ShutdownDataFiles() override { ::orv::services::ShutdownDataFiles(); }
+    void ShutdownBanks() override { ::orv::services::ShutdownBanks(); }
+    void UnloadDataFileLibrary(void* module) override { ::orv::services::UnloadDataFileLibrary(module); }
 };
 
 }  // namespace
@@ -67,7 +71,7 @@ class BuiltSubsystems : public EngineSubsystems {
 void AssembleEngine() {
     static BuiltSubsystems subsystems;
     SetRuntimeCommandTables(gen::CommandTables());
-    SetEngineSubsystems(&subsystems);
+    host::SetEngineSubsystems(&subsystems);
 }
 
-}  // namespace orv
+}  // namespace orv::runtime

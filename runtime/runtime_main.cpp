@@ -2,6 +2,6 @@
 #include "runtime/engine_assembly.h"
 
 int main() {
-    orv::AssembleEngine();
-    return orv::RunRuntime();
+    orv::runtime::AssembleEngine();
+    return orv::host::RunRuntime();
 }

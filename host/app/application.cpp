@@ -13,7 +13,7 @@
 #include "platform/win/window.h"
 #include "platform/win/window_class.h"
 
-namespace orv {
+namespace orv::host {
 namespace {
 
 constexpr char kSystemMenuClass[] = "#32768";
@@ -93,4 +93,4 @@ void RunProgramMain() {
     host.inProgramCode = false;
 }
 
-}  // namespace orv
+}  // namespace orv::host

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace orv {
+namespace orv::host {
 
 // Brings the runtime up in its fixed order, binds the compiled program and runs its main
 // function. The one application object is CQuonApp (host/app/quon_app.h); these are its steps.
@@ -11,4 +11,4 @@ void RunProgramMain();
 // Shows "Could not start application." (an OK box with the warning icon, caption "Notice").
 void ShowCouldNotStart();
 
-}  // namespace orv
+}  // namespace orv::host

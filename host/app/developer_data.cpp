@@ -4,7 +4,7 @@
 
 #include "host/app/file_functions.h"
 
-namespace orv {
+namespace orv::host {
 
 FileFunctionTable FileFunctions{};
 
@@ -69,4 +69,4 @@ void ResetDeveloperCell(int cell) {
     WriteDeveloperCell(cell, IsStandardFileFunctionCell(cell) ? ReadTableCell(g_standardFileFunctions, cell) : 0);
 }
 
-}  // namespace orv
+}  // namespace orv::host

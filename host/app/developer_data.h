@@ -4,7 +4,7 @@
 // The developer-data cells through which a plug-in or program reads or replaces engine internals.
 // Each consumer reads its cell when it needs it, so a replacement takes effect at the next use.
 // Cells 5 to 23 are the file function table (host/app/file_functions.h).
-namespace orv {
+namespace orv::host {
 
 inline constexpr int kDeveloperDataCellCount = 25;
 inline constexpr int kAdoptWindowCell = 1;
@@ -33,4 +33,4 @@ std::uintptr_t FetchDeveloperData(std::int32_t cell, std::uintptr_t window);
 // cell, 0 for any other.
 void ResetDeveloperCell(int cell);
 
-}  // namespace orv
+}  // namespace orv::host

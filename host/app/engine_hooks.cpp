@@ -6,7 +6,7 @@
 #include "host/plugins/plugins.h"
 #include "host/threads/program_threads.h"
 
-namespace orv {
+namespace orv::host {
 namespace {
 
 EngineSubsystems g_fallbacks;
@@ -27,4 +27,4 @@ EngineSubsystems& Engine() { return *g_current; }
 
 void SetEngineSubsystems(EngineSubsystems* subsystems) { g_current = subsystems ? subsystems : &g_fallbacks; }
 
-}  // namespace orv
+}  // namespace orv::host

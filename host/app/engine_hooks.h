@@ -7,7 +7,7 @@
 // order its own code gives; the runtime installs a subclass whose overrides reach the subsystems
 // that the build has. A method that is not overridden does its fallback: the host's own work for
 // the host's steps, and for a missing subsystem what the step amounts to without it.
-namespace orv {
+namespace orv::host {
 
 class EngineSubsystems {
  public:
@@ -36,4 +36,4 @@ EngineSubsystems& Engine();
 // Installs `subsystems` (not owned), or the fallbacks again with null.
 void SetEngineSubsystems(EngineSubsystems* subsystems);
 
-}  // namespace orv
+}  // namespace orv::host

@@ -7,7 +7,7 @@
 // walks files and folders. Developer-data cells 5 to 23 are this table, cell 5 its first entry, so
 // that a plug-in can redirect every file access of the engine by storing its own functions there.
 // Offsets, positions and sizes are 64-bit; a folder walk reports entries in a FindData record.
-namespace orv {
+namespace orv::host {
 
 // One folder entry as the find functions report it.
 struct FindData {
@@ -79,4 +79,4 @@ void SetStandardFileFunctions(const FileFunctionTable& standard);
 // Whether a cell must always hold a function (5 to 13, 20 to 23).
 bool IsStandardFileFunctionCell(int cell);
 
-}  // namespace orv
+}  // namespace orv::host

@@ -1,6 +1,6 @@
 #include "host/app/host_state.h"
 
-namespace orv {
+namespace orv::host {
 namespace {
 
 HostState g_host;
@@ -31,4 +31,4 @@ void LeaveCallback() { --t_callbackDepth; }
 
 bool IsOutsideCallback() { return g_host.callbackSlot == 0 || t_callbackDepth == 0; }
 
-}  // namespace orv
+}  // namespace orv::host

@@ -6,7 +6,7 @@
 
 #include "platform/mfc/thread_handle.h"
 
-namespace orv {
+namespace orv::host {
 
 class CQuonApp;
 
@@ -52,4 +52,4 @@ bool TryEnterCallback();
 void LeaveCallback();
 bool IsOutsideCallback();
 
-}  // namespace orv
+}  // namespace orv::host

@@ -5,7 +5,7 @@
 #include "base/path_helpers.h"
 #include "platform/files/private_folders.h"
 
-namespace orv {
+namespace orv::host {
 namespace {
 
 constexpr char kLockFileName[] = "0.xrlock";
@@ -123,4 +123,4 @@ void RemoveInstanceFolders() {
 
 bool HideFile(const std::string&) { return true; }
 
-}  // namespace orv
+}  // namespace orv::host

@@ -10,7 +10,7 @@
 //   <root>/<n>                   one run; n the smallest number not taken
 //   <root>/<n>/0.xrlock          the lock file, locked (flock) for the whole run
 //   <root>/<n>/usr, .../app      temp files, by kind: <side>/<kind>/<m>.<kind>
-namespace orv {
+namespace orv::host {
 
 // Appends the instance root to `out`.
 bool GetInstanceRootPath(std::string& out);
@@ -38,4 +38,4 @@ void RemoveInstanceFolders();
 // There is no hidden attribute on this platform; hiding always succeeds.
 bool HideFile(const std::string& path);
 
-}  // namespace orv
+}  // namespace orv::host

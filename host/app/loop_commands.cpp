@@ -7,6 +7,8 @@
 
 namespace orv::cmd {
 
+using namespace orv::host;
+
 std::int32_t Sync(std::int32_t render, std::int32_t sound, std::int32_t network) {
     // Switches are tested by their low byte.
     return RunMainLoopStep((render & 0xFF) != 0, (sound & 0xFF) != 0, (network & 0xFF) != 0);

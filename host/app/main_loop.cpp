@@ -7,7 +7,7 @@
 #include "platform/mfc/win_thread.h"
 #include "platform/win/message_queue.h"
 
-namespace orv {
+namespace orv::host {
 namespace {
 
 MainLoopState g_loop;
@@ -116,4 +116,4 @@ std::int32_t RunMainLoopStep(bool render, bool sound, bool network) {
     return ShutdownResult();
 }
 
-}  // namespace orv
+}  // namespace orv::host

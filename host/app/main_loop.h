@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-namespace orv {
+namespace orv::host {
 
 // One step of the main loop, run at start and whenever the program calls Sync or Pause. Returns 1
 // while the shutdown flag is clear, 0 once it is set.
@@ -17,4 +17,4 @@ struct MainLoopState {
 };
 MainLoopState& LoopState();
 
-}  // namespace orv
+}  // namespace orv::host

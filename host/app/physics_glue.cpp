@@ -6,7 +6,7 @@
 
 #include "host/app/engine_hooks.h"
 
-namespace orv {
+namespace orv::host {
 namespace {
 
 std::atomic<std::uint32_t> g_publishedFrame{0};
@@ -99,4 +99,4 @@ void PhysicsThreadMain() {
     engine.AcknowledgePhysicsStop();
 }
 
-}  // namespace orv
+}  // namespace orv::host

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 // The physics work that the main-loop step, or the physics thread, drives.
-namespace orv {
+namespace orv::host {
 
 // Runs the queued physics commands once, then publishes the physics frame number they saw.
 void RunQueuedPhysicsCommands();
@@ -24,4 +24,4 @@ bool ApplyingPhysicsResults();
 // requested, then acknowledges the stop.
 void PhysicsThreadMain();
 
-}  // namespace orv
+}  // namespace orv::host

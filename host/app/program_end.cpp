@@ -3,7 +3,7 @@
 #include "host/app/host_state.h"
 #include "host/threads/program_threads.h"
 
-namespace orv {
+namespace orv::host {
 
 std::int32_t EndProgram(bool request) {
     if (!IsOutsideCallback()) return 0;
@@ -18,4 +18,4 @@ std::int32_t EndProgram(bool request) {
     throw ProgramEndJump{};
 }
 
-}  // namespace orv
+}  // namespace orv::host

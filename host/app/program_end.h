@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-namespace orv {
+namespace orv::host {
 
 // Carries control from wherever the program is ended back to the application's run operation, or
 // from wherever a program thread is ended back to the thread's top frame. Only those two catch
@@ -16,4 +16,4 @@ struct ProgramEndJump {};
 // the run operation started, or when the end was already under way.
 std::int32_t EndProgram(bool request);
 
-}  // namespace orv
+}  // namespace orv::host

@@ -12,7 +12,7 @@
 #include "platform/win/window_class.h"
 #include "platform/win/timer.h"
 
-namespace orv {
+namespace orv::host {
 namespace {
 
 constexpr char kMainWindowClass[] = "OrrivaneMainWindow";
@@ -70,4 +70,4 @@ int CQuonApp::Run() {
 
 int RunRuntime() { return platform::mfc::AfxWinMain(); }
 
-}  // namespace orv
+}  // namespace orv::host

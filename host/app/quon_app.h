@@ -2,7 +2,7 @@
 #include "platform/mfc/app_entry.h"
 #include "platform/mfc/win_app.h"
 
-namespace orv {
+namespace orv::host {
 
 // The application object: one static instance, whose initialisation brings the runtime up and
 // whose run operation runs the compiled program until the end of program comes back to it.
@@ -18,4 +18,4 @@ class CQuonApp : public platform::mfc::CWinApp {
 // The entry of the runtime executable: the class library's entry with the one application object.
 int RunRuntime();
 
-}  // namespace orv
+}  // namespace orv::host

@@ -11,6 +11,8 @@
 #include "platform/dll/library.h"
 
 namespace orv::cmd {
+
+using namespace orv::host;
 namespace {
 
 // Hands a text out through the command's out-pointer; when it cannot be allocated the

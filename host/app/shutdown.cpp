@@ -9,7 +9,7 @@
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
 
-namespace orv {
+namespace orv::host {
 namespace {
 
 bool g_shutDown = false;
@@ -87,4 +87,4 @@ int ExitApplication() {
     return 0;
 }
 
-}  // namespace orv
+}  // namespace orv::host

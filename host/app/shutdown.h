@@ -1,6 +1,6 @@
 #pragma once
 
-namespace orv {
+namespace orv::host {
 
 // The shutdown sequence, run once: after the end of the program, or when start-up fails half-way.
 void ShutdownApplication();
@@ -11,4 +11,4 @@ void ShutdownSubsystems();
 // The shutdown, then the class library's own exit of the application; the process exit code.
 int ExitApplication();
 
-}  // namespace orv
+}  // namespace orv::host

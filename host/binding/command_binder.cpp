@@ -8,7 +8,7 @@
 #include "host/faults/fault_handlers.h"
 #include "host/threads/program_threads.h"
 
-namespace orv {
+namespace orv::host {
 
 namespace {
 
@@ -103,4 +103,4 @@ void ReportMissingCommand() {
         "The program will now close to prevent instability.");
 }
 
-}  // namespace orv
+}  // namespace orv::host

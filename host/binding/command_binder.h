@@ -3,7 +3,7 @@
 
 #include "host/binding/command_tables.h"
 
-namespace orv {
+namespace orv::host {
 
 // The runtime's own tables, as the runtime installed them before anything binds.
 const CommandTableSet& RuntimeCommandTables();
@@ -45,4 +45,4 @@ bool BindProgramImportTable(EntryWord* table, bool inPlace);
 // arguments and never returns to its caller.
 [[noreturn]] void ReportMissingCommand();
 
-}  // namespace orv
+}  // namespace orv::host

@@ -4,7 +4,7 @@
 #include <type_traits>
 
 
-namespace orv {
+namespace orv::host {
 namespace {
 
 // Constant-initialised: the lock exists before the first start-up step and needs no creation.
@@ -45,4 +45,4 @@ std::int32_t LeaveCommandLockCompletely() {
 
 std::int32_t CommandLockDepth() { return t_depth; }
 
-}  // namespace orv
+}  // namespace orv::host

@@ -9,7 +9,7 @@
 // The depth is counted per thread: each thread knows only the levels that it holds itself, and
 // every release below releases only the calling thread's own levels. A thread that holds none
 // releases nothing, whoever else holds the lock.
-namespace orv {
+namespace orv::host {
 
 // Takes one level, waiting while another thread holds the lock.
 void EnterCommandLock();
@@ -31,4 +31,4 @@ std::int32_t CommandLockDepth();
 // A start-up step: the lock itself needs no preparation, so this does nothing.
 void InitCommandLock();
 
-}  // namespace orv
+}  // namespace orv::host

@@ -4,7 +4,7 @@
 #include "host/binding/handle_type.h"
 #include "host/binding/table_layout.h"
 
-namespace orv {
+namespace orv::host {
 
 // One word of a command table: an entry address, a flags word, a count or a cell address.
 using EntryWord = std::uintptr_t;
@@ -39,4 +39,4 @@ struct CommandTableSet {
     const CommandInfo* catalogue;  // commandCount records, command i at index i
 };
 
-}  // namespace orv
+}  // namespace orv::host

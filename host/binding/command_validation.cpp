@@ -5,7 +5,7 @@
 #include "host/faults/fatal_report.h"
 #include "host/binding/live_records.h"
 
-namespace orv {
+namespace orv::host {
 
 const char* CurrentCommandName = nullptr;
 const char* InvalidHandleTypeName = nullptr;
@@ -49,4 +49,4 @@ void Fill(bool quiet, std::index_sequence<I...>) {
 
 void FillValidatorCells(bool quietProbes) { Fill(quietProbes, std::make_index_sequence<kHandleTypeCount>{}); }
 
-}  // namespace orv
+}  // namespace orv::host

@@ -5,7 +5,7 @@
 
 // What the validating entries use: the name of the running command, the type of the handle being
 // checked, and one pair of validator cells per handle type, filled once by the first bind.
-namespace orv {
+namespace orv::host {
 
 // The running command's name while a validating entry runs it, else null. Read by fault reports.
 extern const char* CurrentCommandName;
@@ -28,4 +28,4 @@ bool CheckHandleOrNull(HandleType type, std::uintptr_t handle);  // strict, null
 bool ProbeHandle(HandleType type, std::uintptr_t handle);        // quiet
 bool ProbeHandleOrNull(HandleType type, std::uintptr_t handle);  // quiet, null allowed
 
-}  // namespace orv
+}  // namespace orv::host

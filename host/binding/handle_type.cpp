@@ -1,6 +1,6 @@
 #include "host/binding/handle_type.h"
 
-namespace orv {
+namespace orv::host {
 
 const char* const kHandleTypeNames[kHandleTypeCount] = {
 #define HANDLE_TYPE(tag, id, name) name,
@@ -13,4 +13,4 @@ const char* HandleTypeName(HandleType type) {
     return tag >= 1 && tag <= kHandleTypeCount ? kHandleTypeNames[tag - 1] : nullptr;
 }
 
-}  // namespace orv
+}  // namespace orv::host

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-namespace orv {
+namespace orv::host {
 
 // The type tag of every engine record. A handle is the record's address; a check for type t asks
 // whether a live record of type t starts at that address (see live_records.h).
@@ -21,4 +21,4 @@ extern const char* const kHandleTypeNames[kHandleTypeCount];
 // The name of a tag, or null for a value outside 1 to 70.
 const char* HandleTypeName(HandleType type);
 
-}  // namespace orv
+}  // namespace orv::host

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <unordered_set>
 
-namespace orv {
+namespace orv::host {
 namespace {
 
 // User-space addresses on x86-64 use at most 47 bits, and tags fit in 8, so one 64-bit key holds
@@ -50,4 +50,4 @@ std::size_t LiveRecordCount() {
     return r.live.size();
 }
 
-}  // namespace orv
+}  // namespace orv::host

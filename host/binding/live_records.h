@@ -3,7 +3,7 @@
 
 #include "host/binding/handle_type.h"
 
-namespace orv {
+namespace orv::host {
 
 // The process-wide registry of live records: which (record address, type) pairs currently stand
 // for a constructed, unreleased record. Handle checks ask it before anything at the address is
@@ -17,4 +17,4 @@ bool IsLiveRecord(std::uintptr_t record, HandleType type);
 // Number of registered (record, type) pairs.
 std::size_t LiveRecordCount();
 
-}  // namespace orv
+}  // namespace orv::host

@@ -2,7 +2,7 @@
 
 #include "host/binding/live_records.h"
 
-namespace orv {
+namespace orv::host {
 
 ObjectHeader::ObjectHeader(HandleType tag, void* record)
     : tag_(tag), self_(reinterpret_cast<std::uintptr_t>(record)) {
@@ -18,4 +18,4 @@ void ObjectHeader::Release() {
     self_ = 0;
 }
 
-}  // namespace orv
+}  // namespace orv::host

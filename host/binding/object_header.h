@@ -3,7 +3,7 @@
 
 #include "host/binding/handle_type.h"
 
-namespace orv {
+namespace orv::host {
 
 // The two words that every engine record carries: its type tag and its own address, which is the
 // handle the program holds. Constructing a header registers the record as live; releasing it
@@ -27,4 +27,4 @@ class ObjectHeader {
     std::uintptr_t self_;
 };
 
-}  // namespace orv
+}  // namespace orv::host

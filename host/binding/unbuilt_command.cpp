@@ -4,7 +4,7 @@
 
 #include "host/faults/debug_error.h"
 
-namespace orv {
+namespace orv::host {
 
 void StopUnbuiltCommand(const char* name) {
     std::string text = "The command ";
@@ -13,4 +13,4 @@ void StopUnbuiltCommand(const char* name) {
     StopWithDebugError(text.c_str());
 }
 
-}  // namespace orv
+}  // namespace orv::host

@@ -1,8 +1,8 @@
 #pragma once
 
-namespace orv {
+namespace orv::host {
 
 // Ends the program with a message naming the command `name`, whose family this build does not have.
 [[noreturn]] void StopUnbuiltCommand(const char* name);
 
-}  // namespace orv
+}  // namespace orv::host

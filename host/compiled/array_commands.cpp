@@ -6,6 +6,8 @@
 
 namespace orv::cmd {
 
+using namespace orv::host;
+
 std::uintptr_t tzMakeArr(std::int32_t elementType, std::int32_t dimensionCount, void* bounds) {
     if (dimensionCount <= 0) return 0;
     return MakeArray(elementType, static_cast<std::uint32_t>(dimensionCount), static_cast<std::int32_t*>(bounds));

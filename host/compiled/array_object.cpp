@@ -10,7 +10,7 @@
 #include "host/faults/runtime_error.h"
 #include "host/compiled/string_object.h"
 
-namespace orv {
+namespace orv::host {
 namespace {
 
 IntrusiveList g_arrays;
@@ -323,4 +323,4 @@ void FreeAllArrays() {
     while (ListNode* node = g_arrays.first) DeleteArray(node->OwnerAs<ArrayObject>());
 }
 
-}  // namespace orv
+}  // namespace orv::host

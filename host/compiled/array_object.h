@@ -41,7 +41,7 @@
 // child row. In the last dimension every slot past the count holds 0 (numbers) or the program's
 // empty string object (strings), so a bound can grow within the capacity by changing only the
 // count words.
-namespace orv {
+namespace orv::host {
 
 inline constexpr std::int32_t kArrayOfDoubles = 2;
 inline constexpr std::int32_t kArrayOfStrings = 3;
@@ -125,4 +125,4 @@ void FreeAllArrays();
 // The list of all arrays.
 IntrusiveList& AllArrays();
 
-}  // namespace orv
+}  // namespace orv::host

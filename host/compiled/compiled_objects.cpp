@@ -9,7 +9,7 @@
 #include "host/compiled/string_object.h"
 #include "host/compiled/user_types.h"
 
-namespace orv {
+namespace orv::host {
 namespace {
 
 void DeleteBody(IntrusiveList& list, StringBody* body) {
@@ -51,4 +51,4 @@ void ShutdownCompiledObjects() {
     }
 }
 
-}  // namespace orv
+}  // namespace orv::host

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace orv {
+namespace orv::host {
 
 // The shutdown of compiled-code support, run once by the shutdown sequence: frees every live and
 // pooled user-type instance and every array (releasing the strings its slots hold), takes back every
@@ -9,4 +9,4 @@ namespace orv {
 // in the program image and are untouched. Afterwards the string state is empty, as at start-up.
 void ShutdownCompiledObjects();
 
-}  // namespace orv
+}  // namespace orv::host

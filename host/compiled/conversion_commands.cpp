@@ -12,7 +12,7 @@
 #include "host/compiled/string_lending.h"
 #include "host/compiled/string_object.h"
 
-namespace orv {
+namespace orv::host {
 namespace {
 
 StringObject** Variable(void* cell) { return static_cast<StringObject**>(cell); }
@@ -54,7 +54,11 @@ StringObject* TemporaryCopy(const char* text) { return MakeStringObjectFromText(
 
 }  // namespace
 
-namespace cmd {
+}  // namespace orv::host
+
+namespace orv::cmd {
+
+using namespace orv::host;
 
 std::uintptr_t tzIntToStr(std::int32_t value) { return ToHandle(MakeFrom(IntegerText(value))); }
 std::uintptr_t tzFltToStr(double value) { return ToHandle(MakeFrom(NumberText(value))); }
@@ -155,5 +159,4 @@ std::uintptr_t tzAlloc(std::int32_t size) {
 }
 void tzFree(void* block) { FreeEngineMemory(block); }
 
-}  // namespace cmd
-}  // namespace orv
+}  // namespace orv::cmd

@@ -6,7 +6,7 @@
 #include "host/compiled/number_text.h"
 #include "host/image/program_image.h"
 
-namespace orv {
+namespace orv::host {
 namespace {
 
 std::uint32_t g_current = kNoDataBlock;
@@ -121,4 +121,4 @@ std::int32_t GetDataItemCount() {
     return block ? static_cast<std::int32_t>(block->itemCount) : 0;
 }
 
-}  // namespace orv
+}  // namespace orv::host

@@ -15,7 +15,7 @@
 //   integer: any other kind, 32-bit signed value                                (8 bytes)
 // A read converts the item to the kind asked for; a read with no block selected, or past a
 // block's last item, gives 0, 0.0 or the empty text.
-namespace orv {
+namespace orv::host {
 
 inline constexpr std::uint32_t kNoDataBlock = 0xFFFFFFFFu;
 inline constexpr std::uint32_t kDataText = 3;
@@ -36,4 +36,4 @@ std::int32_t GetDataItemCount();
 // The current block index (for tests and start-up state).
 std::uint32_t CurrentDataBlock();
 
-}  // namespace orv
+}  // namespace orv::host

@@ -6,6 +6,8 @@
 
 namespace orv::cmd {
 
+using namespace orv::host;
+
 void tzRestore(std::int32_t index) { RestoreData(static_cast<std::uint32_t>(index)); }
 void tzReadInt(void* variable) { *static_cast<std::int32_t*>(variable) = ReadDataInt(); }
 void tzReadFlt(void* variable) { *static_cast<double*>(variable) = ReadDataDouble(); }

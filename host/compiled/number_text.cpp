@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace orv {
+namespace orv::host {
 
 static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559,
               "number conversions rely on IEEE rounding and infinities");
@@ -47,4 +47,4 @@ std::int32_t TruncateToInt32(double value) {
     return static_cast<std::int32_t>(value);
 }
 
-}  // namespace orv
+}  // namespace orv::host

@@ -3,7 +3,7 @@
 
 // The number texts of compiled code and the rules for reading numbers from texts. Every string
 // routine and conversion uses these, so a number converts the same way everywhere.
-namespace orv {
+namespace orv::host {
 
 // A number's text: the value formatted like "%#.12f" (fixed notation, 12 decimals), then
 // trailing "0"s removed and a last "." removed: 1.5 gives "1.5", 2 gives "2", -0.0 gives "-0".
@@ -49,4 +49,4 @@ float ParseFloatText(const char* text);
 // -2147483648, and a NaN gives 0.
 std::int32_t TruncateToInt32(double value);
 
-}  // namespace orv
+}  // namespace orv::host

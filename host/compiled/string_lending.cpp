@@ -7,7 +7,7 @@
 #include "host/compiled/number_text.h"
 #include "host/faults/runtime_error.h"
 
-namespace orv {
+namespace orv::host {
 namespace {
 
 bool IsLent(const StringObject* object) { return object->view || (object->flags & kObjectLent); }
@@ -210,4 +210,4 @@ void AbandonPendingLends() {
     s.pendingNumberVariable = nullptr;
 }
 
-}  // namespace orv
+}  // namespace orv::host

@@ -10,7 +10,7 @@
 // calls tzStrTmpClean with the number of lends it made: the clean releases the temporaries, adopts
 // texts that commands stored into their strings without copying, and writes numbers back.
 // No text is copied to lend a string: the view is the body's own buffer.
-namespace orv {
+namespace orv::host {
 
 // Lends the object's text to be read: the view is set to the body's characters and the object is
 // entered in the temporary view list. An object that is lent already is replaced by a new
@@ -57,4 +57,4 @@ void WriteBackFloatText(StringObject* object);
 // cells that no clean will adopt. Used by the shutdown of compiled-code objects.
 void AbandonPendingLends();
 
-}  // namespace orv
+}  // namespace orv::host

@@ -9,7 +9,7 @@
 #include "host/binding/live_records.h"
 #include "host/faults/runtime_error.h"
 
-namespace orv {
+namespace orv::host {
 namespace {
 
 StringState g_strings;
@@ -306,4 +306,4 @@ void RegisterConstantString(StringObject* constant) {
     RegisterLiveRecord(reinterpret_cast<std::uintptr_t>(constant), HandleType::TzStrObj);
 }
 
-}  // namespace orv
+}  // namespace orv::host

@@ -28,7 +28,7 @@
 //
 // An object's reference count counts its holders (0 marks a temporary); a body's counts the
 // objects that use it.
-namespace orv {
+namespace orv::host {
 
 struct StringObject;
 using StringWriteBack = void (*)(StringObject* object);
@@ -184,4 +184,4 @@ std::int32_t CompareStringWithText(StringObject* first, const char* text, std::u
 // Registers a constant string object of the program image so that handle checks accept it.
 void RegisterConstantString(StringObject* constant);
 
-}  // namespace orv
+}  // namespace orv::host

@@ -11,7 +11,7 @@
 #include "host/compiled/string_lending.h"
 #include "host/compiled/string_object.h"
 
-namespace orv {
+namespace orv::host {
 namespace {
 
 StringObject** Variable(void* cell) { return static_cast<StringObject**>(cell); }
@@ -31,7 +31,11 @@ void AssignText(void* variable, const Text& text) {
 
 }  // namespace
 
-namespace cmd {
+}  // namespace orv::host
+
+namespace orv::cmd {
+
+using namespace orv::host;
 
 std::uintptr_t tzMakeStr() { return ToHandle(MakeStringObjectFromText("", 0)); }
 
@@ -86,5 +90,4 @@ std::int32_t tzCompareStrStrict(std::uintptr_t first, const char* text) {
 
 void tzStrTmpClean(std::int32_t references, std::int32_t temporaries) { CleanTempStrings(references, temporaries); }
 
-}  // namespace cmd
-}  // namespace orv
+}  // namespace orv::cmd

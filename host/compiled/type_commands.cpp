@@ -5,6 +5,8 @@
 
 namespace orv::cmd {
 
+using namespace orv::host;
+
 std::uintptr_t tzMakeType(std::int32_t typeIndex) { return MakeTypeInstance(static_cast<std::uint32_t>(typeIndex)); }
 
 // The flag is a byte: only its low 8 bits count.

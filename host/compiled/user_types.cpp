@@ -7,7 +7,7 @@
 #include "host/faults/runtime_error.h"
 #include "host/compiled/string_object.h"
 
-namespace orv {
+namespace orv::host {
 namespace {
 
 std::uintptr_t FieldsOf(const ListNode* node) { return node ? reinterpret_cast<std::uintptr_t>(node->owner) : 0; }
@@ -127,4 +127,4 @@ void FreeAllTypeInstances() {
     }
 }
 
-}  // namespace orv
+}  // namespace orv::host

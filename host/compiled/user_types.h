@@ -23,7 +23,7 @@
 // The template of a type (the descriptor's template address, instance size bytes) is this header
 // with a zero node and the live identifier, followed by the fields' initial values; string fields
 // hold the program's empty string object.
-namespace orv {
+namespace orv::host {
 
 struct TypeInstanceHeader {
     ListNode node;
@@ -62,4 +62,4 @@ void MoveTypeInstanceAfter(std::uintptr_t anchor, std::uintptr_t moved);
 // compiled-code objects.
 void FreeAllTypeInstances();
 
-}  // namespace orv
+}  // namespace orv::host

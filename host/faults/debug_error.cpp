@@ -6,7 +6,7 @@
 #include "host/faults/notices.h"
 #include "host/app/program_end.h"
 
-namespace orv {
+namespace orv::host {
 
 void ShowDebugErrorAndEnd(const char* text) {
     ShowMessageBox(text, 1, 8, 0, "Debug Error");
@@ -32,4 +32,4 @@ void StopWithDebugError(const char* text) {
     std::_Exit(0);
 }
 
-}  // namespace orv
+}  // namespace orv::host

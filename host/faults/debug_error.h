@@ -1,6 +1,6 @@
 #pragma once
 
-namespace orv {
+namespace orv::host {
 
 // Shows the fatal "Debug Error" box with `text` and ends the program. It returns only inside a
 // user callback, where the program cannot be ended; everywhere else either the end of program
@@ -11,4 +11,4 @@ void ShowDebugErrorAndEnd(const char* text);
 // arguments it cannot know): the process ends even where the end of program would not.
 [[noreturn]] void StopWithDebugError(const char* text);
 
-}  // namespace orv
+}  // namespace orv::host

@@ -12,7 +12,7 @@
 #include "host/app/program_end.h"
 #include "host/image/program_image.h"
 
-namespace orv {
+namespace orv::host {
 namespace {
 
 std::atomic<bool> g_reporting{false};
@@ -112,4 +112,4 @@ void RaiseEngineError(int) {
     std::_Exit(0);
 }
 
-}  // namespace orv
+}  // namespace orv::host

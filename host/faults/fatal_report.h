@@ -2,7 +2,7 @@
 
 // The fatal reports of the command layer: an invalid handle or a fault inside a command, a fault
 // outside every command ("Memory Exception"), and the rule that nothing reports twice.
-namespace orv {
+namespace orv::host {
 
 // Marks the start of the one fatal report of this process. False when a report has already
 // started; the caller must then end the process at once with exit code 0.
@@ -27,4 +27,4 @@ void ComposeFatalMessage(char* out, unsigned room);
 // Async-signal-safe when `signalSafe` is set (the line then goes straight to the file descriptor).
 bool WriteErrorChannelLine(const char* message, bool signalSafe);
 
-}  // namespace orv
+}  // namespace orv::host

@@ -11,7 +11,7 @@
 #include "host/faults/fatal_report.h"
 #include "platform/win/message_box.h"
 
-namespace orv {
+namespace orv::host {
 namespace {
 
 void OnFault(int, siginfo_t*, void*) {
@@ -103,4 +103,4 @@ void InstallEngineFaultHandlers() {
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) ::sigaction(signal, &action, nullptr);
 }
 
-}  // namespace orv
+}  // namespace orv::host

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace orv {
+namespace orv::host {
 
 // Installs the process's last-chance fault handlers (SIGSEGV, SIGBUS, SIGFPE, SIGILL, on an
 // alternate stack): a fault inside a command reports an internal engine failure of that command,
@@ -16,4 +16,4 @@ void InstallEngineFaultHandlers();
 // the same thread do nothing. False when no stack could be made.
 bool InstallThreadAlternateStack();
 
-}  // namespace orv
+}  // namespace orv::host

@@ -7,6 +7,8 @@
 
 namespace orv::cmd {
 
+using namespace orv::host;
+
 void DebugError(const char* text) { ShowDebugErrorAndEnd(text); }
 
 std::int32_t Notice(const char* text, std::int32_t type, std::int32_t kind, std::uintptr_t window,

@@ -2,7 +2,7 @@
 
 #include "platform/win/message_box.h"
 
-namespace orv {
+namespace orv::host {
 namespace {
 
 unsigned ButtonFlags(std::int32_t type) {
@@ -52,4 +52,4 @@ std::int32_t ShowMessageBox(const char* text, std::int32_t type, std::int32_t ki
     return Answer(platform::win::MessageBoxA(nullptr, text, caption, flags));
 }
 
-}  // namespace orv
+}  // namespace orv::host

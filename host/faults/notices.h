@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-namespace orv {
+namespace orv::host {
 
 // Shows a modal message box and returns the button pressed, in the language's codes.
 //
@@ -14,4 +14,4 @@ namespace orv {
 std::int32_t ShowMessageBox(const char* text, std::int32_t type, std::int32_t kind, std::uintptr_t window,
                             const char* caption);
 
-}  // namespace orv
+}  // namespace orv::host

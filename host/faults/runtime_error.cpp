@@ -4,7 +4,7 @@
 
 #include "host/faults/debug_error.h"
 
-namespace orv {
+namespace orv::host {
 
 void RaiseRuntimeError(const char* message) {
     // Composed without the heap: the stop most often reports that memory ran out. The messages are
@@ -18,4 +18,4 @@ void RaiseRuntimeError(const char* message) {
     ShowDebugErrorAndEnd(text);
 }
 
-}  // namespace orv
+}  // namespace orv::host

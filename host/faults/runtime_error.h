@@ -1,6 +1,6 @@
 #pragma once
 
-namespace orv {
+namespace orv::host {
 
 // The run-time stop of compiled-code support: shows `message` followed by " Program will now
 // close." in the "Debug Error" box and ends the program (never through the error channel).
@@ -11,4 +11,4 @@ void RaiseRuntimeError(const char* message);
 // The text of the stop that every failed allocation of compiled-code objects raises.
 inline constexpr char kOutOfMemoryText[] = "Out of memory.";
 
-}  // namespace orv
+}  // namespace orv::host

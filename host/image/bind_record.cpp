@@ -4,5 +4,5 @@
 // writable initialised data so that the file holds its bytes at a fixed offset.
 extern "C" {
 // Unbound: a '*', the marker, then zeros.
-alignas(16) unsigned char orv_bind_record[orv::kBindRecordSize] = "*" ORV_BIND_MARKER;
+alignas(16) unsigned char orv_bind_record[orv::host::kBindRecordSize] = "*" ORV_BIND_MARKER;
 }

@@ -1,6 +1,6 @@
 #include "host/image/program_image.h"
 
-namespace orv {
+namespace orv::host {
 namespace {
 
 BoundProgram g_program;
@@ -10,4 +10,4 @@ BoundProgram g_program;
 const BoundProgram& GetBoundProgram() { return g_program; }
 void SetBoundProgram(const BoundProgram& program) { g_program = program; }
 
-}  // namespace orv
+}  // namespace orv::host

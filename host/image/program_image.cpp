@@ -6,7 +6,7 @@
 #include "host/app/host_state.h"
 #include "host/compiled/string_object.h"
 
-namespace orv {
+namespace orv::host {
 namespace {
 
 template <class T>
@@ -61,4 +61,4 @@ bool BindProgram() {
     return true;
 }
 
-}  // namespace orv
+}  // namespace orv::host

@@ -15,7 +15,7 @@
 // Layouts follow one rule: a word that holds an address is pointer-sized, every other word
 // (offsets, counts, line numbers) stays 32-bit; field order is fixed.
 
-namespace orv {
+namespace orv::host {
 
 inline constexpr std::size_t kBindMarkerLength = sizeof kBindMarker - 1;
 
@@ -121,4 +121,4 @@ bool BindProgram();
 const BoundProgram& GetBoundProgram();
 void SetBoundProgram(const BoundProgram& program);
 
-}  // namespace orv
+}  // namespace orv::host

@@ -6,6 +6,8 @@
 #include "host/plugins/plugins.h"
 
 namespace orv::cmd {
+
+using namespace orv::host;
 namespace {
 
 PluginObject* PluginOf(std::uintptr_t handle) { return reinterpret_cast<PluginObject*>(handle); }

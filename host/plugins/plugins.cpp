@@ -8,7 +8,7 @@
 #include "host/app/developer_data.h"
 #include "platform/dll/library.h"
 
-namespace orv {
+namespace orv::host {
 namespace {
 
 IntrusiveList g_plugins;
@@ -98,4 +98,4 @@ void ShutdownPluginsAndCommandLock() {
     while (g_plugins.first != nullptr) FreePluginObject(g_plugins.first->OwnerAs<PluginObject>());
 }
 
-}  // namespace orv
+}  // namespace orv::host

@@ -13,7 +13,7 @@
 //
 // Plug-in commands run under the command lock when the program is bound thread-safe; the list has
 // no lock of its own.
-namespace orv {
+namespace orv::host {
 
 struct PluginObject {
     PluginObject() = default;
@@ -51,4 +51,4 @@ void FreePluginObject(PluginObject* plugin);
 // destroys the command lock.
 void ShutdownPluginsAndCommandLock();
 
-}  // namespace orv
+}  // namespace orv::host

@@ -12,7 +12,7 @@
 #include "platform/system/priority.h"
 #include "platform/threads/thread_suspension.h"
 
-namespace orv {
+namespace orv::host {
 namespace {
 
 // The running watchdog. It is set and cleared only under the thread list lock, by
@@ -124,4 +124,4 @@ bool IsFreezeReliefOn() { return g_watchdog.load() != nullptr; }
 void SetFreezeReliefTime(std::uint32_t milliseconds) { g_reliefTime.store(milliseconds); }
 std::uint32_t FreezeReliefTime() { return g_reliefTime.load(); }
 
-}  // namespace orv
+}  // namespace orv::host

@@ -6,7 +6,7 @@
 // main thread and each program thread that has not yielded (slept through SleepAndMarkYield)
 // within the relief time; a thread it resumes counts as having just yielded. Like every program
 // thread it needs the thread-safe binding.
-namespace orv {
+namespace orv::host {
 
 inline constexpr std::uint32_t kFreezeReliefCycleMs = 50;
 
@@ -18,4 +18,4 @@ bool IsFreezeReliefOn();
 void SetFreezeReliefTime(std::uint32_t milliseconds);
 std::uint32_t FreezeReliefTime();
 
-}  // namespace orv
+}  // namespace orv::host

@@ -7,7 +7,7 @@
 #include "host/threads/program_threads.h"
 #include "platform/mfc/win_thread.h"
 
-namespace orv {
+namespace orv::host {
 namespace {
 
 IntrusiveList g_locks;
@@ -120,4 +120,4 @@ void ReleaseLocksOfCallingThread() {
     }
 }
 
-}  // namespace orv
+}  // namespace orv::host

@@ -16,7 +16,7 @@
 //
 // Only threads with a class-library thread object (the main thread and program threads) capture
 // and kill locks; on any other thread those calls do nothing.
-namespace orv {
+namespace orv::host {
 
 struct ThreadObject;
 
@@ -54,4 +54,4 @@ void DestroyAllLockObjects();
 // for those locks get them. The locks stay alive.
 void ReleaseLocksOfCallingThread();
 
-}  // namespace orv
+}  // namespace orv::host

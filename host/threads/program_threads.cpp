@@ -13,7 +13,7 @@
 #include "host/faults/fault_handlers.h"
 #include "platform/mfc/worker_thread.h"
 
-namespace orv {
+namespace orv::host {
 namespace {
 
 constexpr char kThreadSafetyMessage[] =
@@ -213,4 +213,4 @@ std::size_t ListedThreadCount() {
 
 std::recursive_mutex* SceneDrawLock() { return g_sceneDrawLock; }
 
-}  // namespace orv
+}  // namespace orv::host

@@ -19,7 +19,7 @@ class CWinThread;
 // gives back every level of the command lock.
 //
 // The thread list is changed and walked under ThreadListLock, a program lock of the runtime's own.
-namespace orv {
+namespace orv::host {
 
 struct LockObject;
 
@@ -102,4 +102,4 @@ std::size_t ListedThreadCount();
 // loader around attaching a loaded entity. Null before InitThreads and after the shutdown.
 std::recursive_mutex* SceneDrawLock();
 
-}  // namespace orv
+}  // namespace orv::host

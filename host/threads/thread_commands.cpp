@@ -9,6 +9,8 @@
 #include "host/threads/program_threads.h"
 
 namespace orv::cmd {
+
+using namespace orv::host;
 namespace {
 
 
@@ -41,7 +43,7 @@ std::uintptr_t GetRunningThread() {
 
 void SetFreezeRelief(std::int32_t on) { SetFreezeReliefOn((on & 0xFF) != 0); }
 std::int32_t GetFreezeRelief() { return IsFreezeReliefOn(); }
-void SetFreezeReliefTime(std::int32_t milliseconds) { ::orv::SetFreezeReliefTime(static_cast<std::uint32_t>(milliseconds)); }
+void SetFreezeReliefTime(std::int32_t milliseconds) { ::orv::host::SetFreezeReliefTime(static_cast<std::uint32_t>(milliseconds)); }
 std::int32_t GetFreezeReliefTime() { return static_cast<std::int32_t>(FreezeReliefTime()); }
 
 }  // namespace orv::cmd

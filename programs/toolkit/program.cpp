@@ -1,8 +1,8 @@
 #include "programs/toolkit/program.h"
 
-extern "C" orv::ProgramImageHeader orv_program_image;
+extern "C" orv::host::ProgramImageHeader orv_program_image;
 extern "C" std::uintptr_t orv_ucode_commands[];
-extern "C" orv::StringObject orv_ucode_empty_string;
+extern "C" orv::host::StringObject orv_ucode_empty_string;
 
 namespace orv::program {
 
@@ -19,15 +19,15 @@ void At(const char* sourceFile, std::uint32_t line) {
     orv_program_image.errorText = 0;
 }
 
-StringObject& EmptyString() { return orv_ucode_empty_string; }
+host::StringObject& EmptyString() { return orv_ucode_empty_string; }
 
-StringObject* NewStringVariable() {
-    StringObject* variable = &EmptyString();
+host::StringObject* NewStringVariable() {
+    host::StringObject* variable = &EmptyString();
     ++variable->refCount;
     return variable;
 }
 
-void DropStringVariable(StringObject* variable) {
+void DropStringVariable(host::StringObject* variable) {
     if (--variable->refCount == 0) Commands().tzKillStr(Str(*variable));
 }
 

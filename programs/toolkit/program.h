@@ -41,17 +41,17 @@ void At(const char* sourceFile, std::uint32_t line);
 void SetErrorText(const char* text);
 
 // The handle of a string object, as commands take it.
-inline std::uintptr_t Str(const StringObject& string) { return reinterpret_cast<std::uintptr_t>(&string); }
+inline std::uintptr_t Str(const host::StringObject& string) { return reinterpret_cast<std::uintptr_t>(&string); }
 
 // The image's constant empty string object.
-StringObject& EmptyString();
+host::StringObject& EmptyString();
 
 // A new string variable: it holds the program's empty string and counts as one of its holders, as
 // compiled code's variables do.
-StringObject* NewStringVariable();
+host::StringObject* NewStringVariable();
 
 // Gives back a string variable's count; the last holder releases the string.
-void DropStringVariable(StringObject* variable);
+void DropStringVariable(host::StringObject* variable);
 
 }  // namespace orv::program
 
@@ -94,8 +94,8 @@ void DropStringVariable(StringObject* variable);
 // a zero byte.
 #define ORV_STRING_CONSTANT(NAME, TEXT)                                              \
     asm(ORV_TOOLKIT_STRING_ASM(orv_ucode_str_##NAME, TEXT));                         \
-    extern "C" orv::StringObject orv_ucode_str_##NAME;                               \
-    inline orv::StringObject& NAME = orv_ucode_str_##NAME;
+    extern "C" orv::host::StringObject orv_ucode_str_##NAME;                               \
+    inline orv::host::StringObject& NAME = orv_ucode_str_##NAME;
 
 #define ORV_TOOLKIT_STR2(x) #x
 #define ORV_TOOLKIT_STR(x) ORV_TOOLKIT_STR2(x)
@@ -190,8 +190,8 @@ void DropStringVariable(StringObject* variable);
         ".quad orv_ucode_template_" #NAME "\n"                                            \
         ".long orv_ucode_template_" #NAME "_end - orv_ucode_template_" #NAME ", 0\n"       \
         ".popsection\n");                                                                 \
-    extern "C" orv::TypeDescriptor orv_ucode_type_##NAME;                                 \
-    extern "C" orv::TypeTable orv_ucode_types;                                            \
+    extern "C" orv::host::TypeDescriptor orv_ucode_type_##NAME;                                 \
+    extern "C" orv::host::TypeTable orv_ucode_types;                                            \
     inline const std::int32_t NAME = static_cast<std::int32_t>(&orv_ucode_type_##NAME - orv_ucode_types.types);
 
 // DATA blocks. ORV_DATA_BLOCK(NAME, ITEMS), in the file that holds ORV_PROGRAM_IMAGE, declares a
@@ -218,8 +218,8 @@ void DropStringVariable(StringObject* variable);
         ".quad orv_ucode_items_" #NAME "\n"                                               \
         ".long 0, 0\n"                                                                    \
         ".popsection\n");                                                                 \
-    extern "C" orv::DataBlockRecord orv_ucode_block_##NAME;                               \
-    extern "C" orv::DataTable orv_ucode_data;                                             \
+    extern "C" orv::host::DataBlockRecord orv_ucode_block_##NAME;                               \
+    extern "C" orv::host::DataTable orv_ucode_data;                                             \
     inline const std::int32_t NAME = static_cast<std::int32_t>(&orv_ucode_block_##NAME - orv_ucode_data.blocks);
 
 #define ORV_PROGRAM_MAIN extern "C" void orv_program_main()

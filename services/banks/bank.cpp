@@ -6,7 +6,7 @@
 #include <limits>
 #include <new>
 
-namespace orv {
+namespace orv::services {
 
 // The record's words in the order that every bank user relies on: the header, the list link, then
 // size, chunk count and capacity (32-bit each), then the two tables (pointer-sized).
@@ -324,4 +324,4 @@ std::uint8_t* ContiguousBankBytes(const Bank* bank, std::int32_t offset, std::ui
 
 void SetBankAllocator(BankAllocator allocator) { g_allocator = allocator; }
 
-}  // namespace orv
+}  // namespace orv::services

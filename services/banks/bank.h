@@ -15,7 +15,7 @@
 // same record as a growable array through NewBank, ResizeBank, ReadBankBytes, WriteBankBytes,
 // CopyBankRange and DeleteBank. Banks carry no lock: commands reach them under the command lock
 // when the program runs threads, and internal users own their banks.
-namespace orv {
+namespace orv::services {
 
 // Size of every chunk of a growth step but its last, and the least size of that last chunk.
 inline constexpr std::uint32_t kBankChunkSize = 0x80000;  // 524,288
@@ -24,7 +24,7 @@ inline constexpr std::uint32_t kBankMinLastChunk = 1024;
 struct Bank {
     Bank() = default;
 
-    ObjectHeader header{HandleType::Memory, this};  // tag 20 and self; tag 0 and null once destructed
+    host::ObjectHeader header{host::HandleType::Memory, this};  // tag 20 and self; tag 0 and null once destructed
     ListNode node;                                  // link in the list of every bank
     std::uint32_t size = 0;                         // logical size; bounds every read and write
     std::uint32_t chunkCount = 0;
@@ -84,4 +84,4 @@ std::uint8_t* ContiguousBankBytes(const Bank* bank, std::int32_t offset, std::ui
 using BankAllocator = void* (*)(std::size_t count, std::size_t size);
 void SetBankAllocator(BankAllocator allocator);
 
-}  // namespace orv
+}  // namespace orv::services

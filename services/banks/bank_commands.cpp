@@ -14,7 +14,7 @@
 #include "base/engine_memory.h"
 #include "services/banks/bank.h"
 
-namespace orv {
+namespace orv::services {
 namespace {
 
 
@@ -64,7 +64,11 @@ std::uint32_t TextLengthAt(const Bank& bank, std::uint32_t offset) {
 
 }  // namespace
 
-namespace cmd {
+}  // namespace orv::services
+
+namespace orv::cmd {
+
+using namespace orv::services;
 
 std::uintptr_t MakeBank(std::int32_t size) { return reinterpret_cast<std::uintptr_t>(NewBank(size)); }
 
@@ -134,5 +138,4 @@ void CopyPtrToBank(std::uintptr_t bank, void* memory, std::int32_t offset, std::
     WriteBankBytes(FromHandle<Bank>(bank), memory, offset, count);
 }
 
-}  // namespace cmd
-}  // namespace orv
+}  // namespace orv::cmd

@@ -8,7 +8,7 @@
 #include "platform/system/processors.h"
 #include "services/clock/system_queries.h"
 
-namespace orv {
+namespace orv::services {
 namespace {
 
 // A processor's counters as the sampler keeps them: 32-bit, compared by unsigned difference.
@@ -104,4 +104,4 @@ void ShutdownCpuUsage() { g_cpu = CpuUsageState{}; }
 
 void SetCpuStatFile(const std::string& path) { g_statFile = path; }
 
-}  // namespace orv
+}  // namespace orv::services

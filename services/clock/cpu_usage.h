@@ -7,7 +7,7 @@
 // at most every 200 ms. It is set up on first demand; a failure is remembered for the rest of the
 // run. Commands and the main-loop step use it, under the command lock when the program runs
 // threads.
-namespace orv {
+namespace orv::services {
 
 // Sets the sampler up on the first call (taking its first sample); whether it works.
 bool IsCpuUsageAvailable();
@@ -34,4 +34,4 @@ void ShutdownCpuUsage();
 // effect when the sampler is next set up.
 void SetCpuStatFile(const std::string& path);
 
-}  // namespace orv
+}  // namespace orv::services

@@ -3,7 +3,7 @@
 #include "platform/system/priority.h"
 #include "services/clock/system_queries.h"
 
-namespace orv {
+namespace orv::services {
 namespace {
 
 bool g_on = false;
@@ -28,4 +28,4 @@ void ApplyHighPerformanceMode(bool on, bool onlyIfSeveralCpus, bool keepPriority
 
 bool IsHighPerformanceMode() { return g_on; }
 
-}  // namespace orv
+}  // namespace orv::services

@@ -7,6 +7,8 @@
 #include "services/clock/system_queries.h"
 
 namespace orv::cmd {
+
+using namespace orv::services;
 namespace {
 
 bool On(std::int32_t value) { return (value & 0xFF) != 0; }

@@ -3,7 +3,7 @@
 #include "platform/system/memory_status.h"
 #include "platform/system/processors.h"
 
-namespace orv {
+namespace orv::services {
 
 std::uint32_t ClampMemoryCount(std::uint64_t bytes) {
     return bytes > kLargestMemoryCount ? kLargestMemoryCount : static_cast<std::uint32_t>(bytes);
@@ -27,4 +27,4 @@ std::uint32_t GetAvailableSystemMemory() {
     return platform::system::ReadMemoryStatus(status) ? ClampMemoryCount(status.availableBytes) : 0u;
 }
 
-}  // namespace orv
+}  // namespace orv::services

@@ -3,7 +3,7 @@
 
 // The processor count and the physical memory, as the commands and other subsystems ask for them.
 // Byte counts are 32-bit: a count above 2,147,483,647 is given as 2,147,483,647, never wrapped.
-namespace orv {
+namespace orv::services {
 
 inline constexpr std::uint32_t kLargestMemoryCount = 2'147'483'647;
 
@@ -17,4 +17,4 @@ std::uint32_t GetAvailableSystemMemory();
 // A byte count as the 32-bit count the commands give.
 std::uint32_t ClampMemoryCount(std::uint64_t bytes);
 
-}  // namespace orv
+}  // namespace orv::services

@@ -9,6 +9,8 @@
 #include "services/clock/timer_object.h"
 
 namespace orv::cmd {
+
+using namespace orv::services;
 namespace {
 
 

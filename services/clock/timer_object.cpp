@@ -5,7 +5,7 @@
 #include "base/millisecs.h"
 #include "platform/clock/engine_clock.h"
 
-namespace orv {
+namespace orv::services {
 namespace {
 
 IntrusiveList g_timers;
@@ -48,4 +48,4 @@ std::uint32_t TimerMicroseconds(const TimerObject* timer) {
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(elapsed / perMicrosecond));
 }
 
-}  // namespace orv
+}  // namespace orv::services

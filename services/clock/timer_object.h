@@ -8,10 +8,10 @@
 // and a start on the high-resolution counter for microsecond readings. The main-loop step keeps
 // one too, for pacing. Timers carry no lock: commands reach them under the command lock when the
 // program runs threads.
-namespace orv {
+namespace orv::services {
 
 struct TimerObject {
-    ObjectHeader header{HandleType::Timer, this};  // tag 42 and self
+    host::ObjectHeader header{host::HandleType::Timer, this};  // tag 42 and self
     std::uint32_t start = 0;                       // GetMillisecs() at creation or the last reset
     std::uint32_t alertPace = 0;                   // milliseconds per alert; 0 = no alerts
     std::int64_t counterStart = 0;                 // counter reading at creation or the last reset
@@ -34,4 +34,4 @@ std::uint32_t TimerAlerts(const TimerObject* timer);
 // minutes).
 std::uint32_t TimerMicroseconds(const TimerObject* timer);
 
-}  // namespace orv
+}  // namespace orv::services

@@ -12,16 +12,16 @@
 #include "base/engine_memory.h"
 #include "services/datafiles/data_files.h"
 
-namespace orv {
+namespace orv::services {
 
 // Ends a handle: tells the library to close its slot (also after a failed open, which the library
 // accepts), frees the slot, unlinks and frees the record.
 void DestroyDataFileHandle(DataFileHandle* handle) {
-    const HandleType tag = handle->header.tag();
+    const host::HandleType tag = handle->header.tag();
     handle->header.Release();
     if (handle->slot > 0) {
         const DataFileFunctions& f = DataFileFunctionTable();
-        auto close = tag == HandleType::Dfs ? f.DFSClose : f.KFSClose;
+        auto close = tag == host::HandleType::Dfs ? f.DFSClose : f.KFSClose;
         if (close) close(handle->slot);
         FreeDataFileSlot(handle->slot);
     }
@@ -40,7 +40,7 @@ constexpr std::int32_t kNoLibrary = -1;       // the result of a command whose f
 // free again) when memory, the slots or the library fail. All slots taken: the library is not
 // called at all.
 template <class Open>
-std::uintptr_t OpenDataFile(HandleType tag, const char* name, Open open) {
+std::uintptr_t OpenDataFile(host::HandleType tag, const char* name, Open open) {
     if (name == nullptr) return 0;
     auto* handle = new (std::nothrow) DataFileHandle(tag);
     if (handle == nullptr) return 0;
@@ -60,14 +60,18 @@ std::int32_t NegativeAsMinusOne(std::int32_t result) { return result < 0 ? -1 : 
 
 }  // namespace
 
-namespace cmd {
+}  // namespace orv::services
+
+namespace orv::cmd {
+
+using namespace orv::services;
 
 std::uintptr_t DFSCreate(const char* name) {
-    return OpenDataFile(HandleType::Dfs, name, [&](std::int32_t slot) { return Forward(DataFileFunctionTable().DFSCreate, slot, name); });
+    return OpenDataFile(host::HandleType::Dfs, name, [&](std::int32_t slot) { return Forward(DataFileFunctionTable().DFSCreate, slot, name); });
 }
 
 std::uintptr_t DFSOpen(const char* name) {
-    return OpenDataFile(HandleType::Dfs, name, [&](std::int32_t slot) { return Forward(DataFileFunctionTable().DFSOpen, slot, name); });
+    return OpenDataFile(host::HandleType::Dfs, name, [&](std::int32_t slot) { return Forward(DataFileFunctionTable().DFSOpen, slot, name); });
 }
 
 void DFSClose(std::uintptr_t handle) { DestroyDataFileHandle(FromHandle<DataFileHandle>(handle)); }
@@ -101,13 +105,13 @@ void DFSSave(std::uintptr_t handle, std::int32_t x) { Forward(DataFileFunctionTa
 
 std::uintptr_t KFSCreate(const char* name, std::int32_t n, std::int32_t y, std::int32_t z) {
     const std::int32_t clamped = n < 0 ? 0 : n > 50 ? 50 : n;
-    return OpenDataFile(HandleType::Kfs, name, [&](std::int32_t slot) {
+    return OpenDataFile(host::HandleType::Kfs, name, [&](std::int32_t slot) {
         return Forward(DataFileFunctionTable().KFSCreate, slot, name, clamped, y, z);
     });
 }
 
 std::uintptr_t KFSOpen(const char* name) {
-    return OpenDataFile(HandleType::Kfs, name, [&](std::int32_t slot) { return Forward(DataFileFunctionTable().KFSOpen, slot, name); });
+    return OpenDataFile(host::HandleType::Kfs, name, [&](std::int32_t slot) { return Forward(DataFileFunctionTable().KFSOpen, slot, name); });
 }
 
 void KFSClose(std::uintptr_t handle) { DestroyDataFileHandle(FromHandle<DataFileHandle>(handle)); }
@@ -136,5 +140,4 @@ std::int32_t KFSPrevious(std::uintptr_t handle) {
 
 void KFSReset(std::uintptr_t handle) { Forward(DataFileFunctionTable().KFSReset, Slot(handle)); }
 
-}  // namespace cmd
-}  // namespace orv
+}  // namespace orv::cmd

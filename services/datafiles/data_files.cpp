@@ -9,11 +9,13 @@
 #include "platform/files/private_folders.h"
 #include "platform/files/whole_file.h"
 
-namespace orv {
-
 // The image that the build generates from the data-file library (tools/dll_image).
+namespace orv {
 extern const std::uint8_t kDataFileLibraryImage[];
 extern const std::uint32_t kDataFileLibraryImageChunks;
+}  // namespace orv
+
+namespace orv::services {
 
 // The handle's words in order: tag and self, the list link, then the slot.
 static_assert(offsetof(DataFileHandle, header) == 0);
@@ -54,7 +56,7 @@ constexpr char kLibraryKind[] = "_tmp";
 // use. False when there is no such app folder or nothing can be made in it.
 bool ReserveLibraryFile(const std::string& appFolder, std::string& path) {
     if (appFolder.empty() || !platform::files::IsFolder(appFolder)) return false;
-    return MakeNumberedTempFile(appFolder, kLibraryKind, path);
+    return host::MakeNumberedTempFile(appFolder, kLibraryKind, path);
 }
 
 }  // namespace
@@ -121,7 +123,7 @@ void FreeDataFileSlot(std::int32_t slot) {
     if (slot >= 1 && slot <= kDataFileSlotCount) g_slotInUse[slot - 1] = 0;
 }
 
-IntrusiveList& DataFileHandleList(HandleType tag) { return tag == HandleType::Dfs ? g_dfsHandles : g_kfsHandles; }
+IntrusiveList& DataFileHandleList(host::HandleType tag) { return tag == host::HandleType::Dfs ? g_dfsHandles : g_kfsHandles; }
 
 void CloseAllDfsHandles() { CloseAll(g_dfsHandles, DestroyDataFileHandle); }
 void CloseAllKfsHandles() { CloseAll(g_kfsHandles, DestroyDataFileHandle); }
@@ -188,4 +190,4 @@ void UnloadDataFileLibrary(void* module) {
     if (module) platform::dll::FreeLibrary(static_cast<platform::dll::HMODULE>(module));
 }
 
-}  // namespace orv
+}  // namespace orv::services

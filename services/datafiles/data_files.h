@@ -10,16 +10,16 @@
 // start-up and whose 20 functions it binds by name. The library knows an open file only by a slot
 // number from 1 to 256; the runtime hands those numbers out, lowest free first, from one table
 // shared by DFS and KFS files, and gives the program a handle per open file.
-namespace orv {
+namespace orv::services {
 
 inline constexpr std::int32_t kDataFileSlotCount = 256;
 
 // One open data file: tag "dfs" or "kfs", its link in the DFS or KFS handle list, and its slot
 // (0 only while an open is failing).
 struct DataFileHandle {
-    explicit DataFileHandle(HandleType tag) : header(tag, this) {}
+    explicit DataFileHandle(host::HandleType tag) : header(tag, this) {}
 
-    ObjectHeader header;
+    host::ObjectHeader header;
     ListNode node;
     std::int32_t slot = 0;
 };
@@ -71,7 +71,7 @@ bool IsDataFileSlotInUse(std::int32_t slot);
 // record unlinked and freed).
 std::int32_t TakeDataFileSlot();
 void FreeDataFileSlot(std::int32_t slot);
-IntrusiveList& DataFileHandleList(HandleType tag);
+IntrusiveList& DataFileHandleList(host::HandleType tag);
 void DestroyDataFileHandle(DataFileHandle* handle);
 
 // Shutdown: closes every open DFS or KFS file, first to last, telling the library.
@@ -98,4 +98,4 @@ void* LoadDataFileLibrary(const std::string& appFolderPath);
 void BindDataFileFunctions(void* module);
 void UnloadDataFileLibrary(void* module);
 
-}  // namespace orv
+}  // namespace orv::services

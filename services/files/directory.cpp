@@ -12,7 +12,7 @@
 #include "services/files/file_commands.h"
 #include "services/files/standard_file_functions.h"
 
-namespace orv {
+namespace orv::services {
 
 namespace {
 
@@ -36,22 +36,22 @@ DirectoryObject* OpenDirectoryObject(const char* path) {
 
 bool ReadDirectoryEntry(DirectoryObject* directory, std::string& name) {
     if (!directory) return false;
-    FindData entry{};
+    host::FindData entry{};
     bool found = false;
     if (!directory->started) {
         MakeAbsolutePath(directory->path);
         // The root "/" already ends with a separator.
         if (directory->path.empty() || directory->path.back() != '/') directory->path += '/';
         directory->path += '*';
-        const FindFirstFunction findFirst = FileFunctions.findFirst;
+        const host::FindFirstFunction findFirst = host::FileFunctions.findFirst;
         const std::intptr_t search = findFirst(directory->path.c_str(), &entry);
-        if (search != kInvalidSearch) {
+        if (search != host::kInvalidSearch) {
             directory->search = search;
             directory->standardSearch = findFirst == StandardFileFunctions().findFirst;
             found = true;
         }
-    } else if (directory->search != kInvalidSearch) {
-        found = FileFunctions.findNext(directory->search, &entry) != 0;
+    } else if (directory->search != host::kInvalidSearch) {
+        found = host::FileFunctions.findNext(directory->search, &entry) != 0;
     }
     directory->started = true;
     if (!found || entry.name[0] == '\0') return false;
@@ -68,14 +68,14 @@ void CloseDirectoryObject(DirectoryObject* directory) {
 }
 
 std::int32_t CreateDirectoryPath(const char* path) {
-    if (FileFunctions.makeFolderOverride) return FileFunctions.makeFolderOverride(path) ? 1 : 0;
+    if (host::FileFunctions.makeFolderOverride) return host::FileFunctions.makeFolderOverride(path) ? 1 : 0;
     std::string normalised(TextOrEmpty(path));
     MakeAbsolutePath(normalised);
     return ::mkdir(normalised.c_str(), 0777) == 0 ? 1 : 0;
 }
 
 std::int32_t RemoveDirectoryPath(const char* path) {
-    if (FileFunctions.removeFolderOverride) return FileFunctions.removeFolderOverride(path) ? 1 : 0;
+    if (host::FileFunctions.removeFolderOverride) return host::FileFunctions.removeFolderOverride(path) ? 1 : 0;
     std::string normalised(TextOrEmpty(path));
     MakeAbsolutePath(normalised);
     return ::rmdir(normalised.c_str()) == 0 ? 1 : 0;
@@ -85,7 +85,7 @@ void ChangeCurrentDirectory(const char* path) {
     std::string normalised(TextOrEmpty(path));
     MakeAbsolutePath(normalised);
     if (GetPathKind(normalised.c_str()) == 1) GetPathDirectory(normalised, normalised);
-    FileFunctions.setCurrentFolder(normalised.c_str());
+    host::FileFunctions.setCurrentFolder(normalised.c_str());
 }
 
 bool QueryCurrentDirectory(std::string& path) {
@@ -93,7 +93,7 @@ bool QueryCurrentDirectory(std::string& path) {
     if (!platform::files::GetCurrentFolder(current) || current.empty() || current.size() >= 0xFFFFFFFFu) return false;
     const auto size = static_cast<std::uint32_t>(current.size() + 1);
     std::vector<char> buffer(size, '\0');
-    FileFunctions.getCurrentFolder(size, buffer.data());
+    host::FileFunctions.getCurrentFolder(size, buffer.data());
     buffer.back() = '\0';
     path = buffer.data();
     return true;
@@ -103,4 +103,4 @@ void CloseAllDirectories() {
     while (g_directories.first) CloseDirectoryObject(g_directories.first->OwnerAs<DirectoryObject>());
 }
 
-}  // namespace orv
+}  // namespace orv::services

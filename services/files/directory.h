@@ -9,13 +9,13 @@
 // current folder go through the file function table (findFirst, findNext, setCurrentFolder,
 // getCurrentFolder), making and removing folders through its override cells when they are set, so
 // that a plug-in that redirects file access redirects these too.
-namespace orv {
+namespace orv::services {
 
 // One open listing (handle type "dir"); the handle is the record's address.
 struct DirectoryObject {
     DirectoryObject() = default;
 
-    ObjectHeader header{HandleType::Dir, this};
+    host::ObjectHeader header{host::HandleType::Dir, this};
     ListNode node;                          // in the list of every directory object
     std::intptr_t search = -1;              // the table's search handle once the first entry was found
     std::string path;                       // the normalised folder path; "/*" is appended at the first read
@@ -53,4 +53,4 @@ bool QueryCurrentDirectory(std::string& path);
 // The shutdown step: closes every directory object still open.
 void CloseAllDirectories();
 
-}  // namespace orv
+}  // namespace orv::services

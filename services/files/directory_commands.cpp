@@ -10,6 +10,8 @@
 
 namespace orv::cmd {
 
+using namespace orv::services;
+
 namespace {
 
 

@@ -25,7 +25,7 @@
 #include "base/path_helpers.h"
 #include "platform/files/folder_search.h"
 
-namespace orv {
+namespace orv::services {
 
 namespace {
 
@@ -254,8 +254,8 @@ void WriteFileFromBank(FileObject* file, const Bank* bank, std::int32_t count) {
 }
 
 void CopyFileByPath(const char* source, const char* destination) {
-    if (FileFunctions.copyOverride) {
-        FileFunctions.copyOverride(source, destination);
+    if (host::FileFunctions.copyOverride) {
+        host::FileFunctions.copyOverride(source, destination);
         return;
     }
     if (!source || !destination) return;
@@ -264,23 +264,23 @@ void CopyFileByPath(const char* source, const char* destination) {
 }
 
 std::int32_t MoveFileByPath(const char* source, const char* destination) {
-    if (FileFunctions.moveOverride) return FileFunctions.moveOverride(source, destination);
+    if (host::FileFunctions.moveOverride) return host::FileFunctions.moveOverride(source, destination);
     if (!source || !destination) return 0;
     SyncPendingWrites(source);
     return SystemMove(source, destination) ? 1 : 0;
 }
 
-std::int32_t RemoveFileByPath(const char* path) { return FileFunctions.remove(path); }
+std::int32_t RemoveFileByPath(const char* path) { return host::FileFunctions.remove(path); }
 
 std::int32_t GetPathKind(const char* path) {
-    if (FileFunctions.existsOverride) return FileFunctions.existsOverride(path);
+    if (host::FileFunctions.existsOverride) return host::FileFunctions.existsOverride(path);
     platform::files::FolderEntry entry;
     if (!FindFirstEntry(path, entry)) return 0;
     return entry.isFolder ? 2 : 1;
 }
 
 std::int64_t GetFileSizeByPath(const char* path) {
-    if (FileFunctions.sizeOverride) return std::min<std::int64_t>(FileFunctions.sizeOverride(path), INT32_MAX);
+    if (host::FileFunctions.sizeOverride) return std::min<std::int64_t>(host::FileFunctions.sizeOverride(path), INT32_MAX);
     std::string key(TextOrEmpty(path));
     MakeAbsolutePath(key);
     // A path the program has open: its writers are flushed and the size measured through them.
@@ -296,10 +296,14 @@ std::int64_t GetFileSizeByPath(const char* path) {
 bool MakeUserTempFile(const char* kind, std::string& path) {
     const std::string_view name = TextOrEmpty(kind);
     if (!IsPlainName(name)) return false;
-    return MakeInstanceTempFile(path, std::string(name), true);
+    return host::MakeInstanceTempFile(path, std::string(name), true);
 }
 
-namespace cmd {
+}  // namespace orv::services
+
+namespace orv::cmd {
+
+using namespace orv::services;
 
 std::uintptr_t OpenFile(const char* path, std::int32_t textMode) {
     return reinterpret_cast<std::uintptr_t>(OpenFileReadWrite(path, (textMode & 0xFF) != 0));
@@ -367,5 +371,4 @@ void MakeTempFile(char** result, const char* kind) {
     if (MakeUserTempFile(kind, path)) SetTextResult(result, path);
 }
 
-}  // namespace cmd
-}  // namespace orv
+}  // namespace orv::cmd

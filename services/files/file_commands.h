@@ -13,7 +13,7 @@
 // byte; a line is its bytes and one line feed (a text-mode file holds carriage return and line
 // feed). Reads at the end of the file or on a file that may not be read give 0 for the missing
 // bytes; writes on a file that may not be written do nothing.
-namespace orv {
+namespace orv::services {
 
 std::int32_t ReadFileByte(FileObject* file);   // 0..255
 std::int32_t ReadFileShort(FileObject* file);  // sign-extended
@@ -68,4 +68,4 @@ bool MakeUserTempFile(const char* kind, std::string& path);
 // The size or position as a command's 32-bit result: values beyond 2^31 - 1 give 2^31 - 1.
 std::int32_t ClampFileOffset(std::int64_t value);
 
-}  // namespace orv
+}  // namespace orv::services

@@ -6,7 +6,7 @@
 #include "base/path_helpers.h"
 #include "platform/files/streams.h"
 
-namespace orv {
+namespace orv::services {
 
 namespace {
 
@@ -20,14 +20,14 @@ void DropReaderMark(FileObject* file) {
     if (!(file->access & kFileListedReader)) return;
     file->access &= ~kFileListedReader;
     UnlinkListNode(file->share->readers, &file->readerNode, false);
-    FileFunctions.flush(file->stream);
+    host::FileFunctions.flush(file->stream);
 }
 
 void DropWriterMark(FileObject* file) {
     if (!(file->access & kFileListedWriter)) return;
     file->access &= ~kFileListedWriter;
     UnlinkListNode(file->share->writers, &file->writerNode, false);
-    FileFunctions.flush(file->stream);
+    host::FileFunctions.flush(file->stream);
 }
 
 // Takes the object out of its path's record, freeing the record with its last object.
@@ -62,7 +62,7 @@ FileObject* OpenFileObject(const char* path, const char* baseMode, std::uint32_t
     AppendListNode(g_files, file->allNode, file);
 
     const std::string mode = std::string(baseMode) + (textMode ? "t" : "b") + "c";
-    file->stream = FileFunctions.open(normalised.c_str(), mode.c_str());
+    file->stream = host::FileFunctions.open(normalised.c_str(), mode.c_str());
     if (!file->stream) {
         DestroyFileObject(file);
         return nullptr;
@@ -83,9 +83,9 @@ FileObject* OpenFileObject(const char* path, const char* baseMode, std::uint32_t
     file->share = record;
     AppendListNode(record->files, file->pathNode, file);
 
-    FileFunctions.seek(file->stream, 0, kSeekFromStart);
+    host::FileFunctions.seek(file->stream, 0, kSeekFromStart);
     RefreshTrackedSize(file, true);
-    FileFunctions.flush(file->stream);
+    host::FileFunctions.flush(file->stream);
     return file;
 }
 
@@ -133,12 +133,12 @@ bool SyncPathShare(PathShareRecord* record) {
 
 void RefreshTrackedSize(FileObject* file, bool forced) {
     if (!forced && !SyncPathShare(file->share)) return;
-    const std::int64_t position = FileFunctions.tell(file->stream);
+    const std::int64_t position = host::FileFunctions.tell(file->stream);
     if (position < 0) return;  // a stream without positions: the tracked size stands
-    FileFunctions.seek(file->stream, 0, kSeekFromEnd);
-    const std::int64_t end = FileFunctions.tell(file->stream);
+    host::FileFunctions.seek(file->stream, 0, kSeekFromEnd);
+    const std::int64_t end = host::FileFunctions.tell(file->stream);
     if (end >= 0) file->share->trackedSize = end;
-    FileFunctions.seek(file->stream, position, kSeekFromStart);
+    host::FileFunctions.seek(file->stream, position, kSeekFromStart);
 }
 
 bool BeginFileRead(FileObject* file) {
@@ -161,11 +161,11 @@ std::size_t ReadFileBytes(FileObject* file, void* destination, std::size_t count
     auto bytes = static_cast<char*>(destination);
     std::size_t done = 0;
     while (done < count) {
-        const std::size_t n = FileFunctions.read(bytes + done, 1, count - done, file->stream);
+        const std::size_t n = host::FileFunctions.read(bytes + done, 1, count - done, file->stream);
         done += n;
-        if (FileFunctions.atEnd(file->stream)) break;
-        if (FileFunctions.hasError(file->stream)) {
-            FileFunctions.clearError(file->stream);
+        if (host::FileFunctions.atEnd(file->stream)) break;
+        if (host::FileFunctions.hasError(file->stream)) {
+            host::FileFunctions.clearError(file->stream);
             break;
         }
         if (n == 0) break;
@@ -177,14 +177,14 @@ std::size_t ReadFileBytes(FileObject* file, void* destination, std::size_t count
 std::size_t WriteFileBytes(FileObject* file, const void* source, std::size_t count) {
     if (!(file->access & kFileMayWrite) || !source) return 0;
     DropReaderMark(file);
-    FileFunctions.clearError(file->stream);
+    host::FileFunctions.clearError(file->stream);
     auto bytes = static_cast<const char*>(source);
     std::size_t done = 0;
     while (done < count) {
         const std::size_t n = std::fwrite(bytes + done, 1, count - done, file->stream);
         done += n;
-        if (FileFunctions.hasError(file->stream)) {
-            FileFunctions.clearError(file->stream);
+        if (host::FileFunctions.hasError(file->stream)) {
+            host::FileFunctions.clearError(file->stream);
             break;
         }
         if (n == 0) break;
@@ -200,10 +200,10 @@ int SeekFileObject(FileObject* file, std::int64_t position) {
     RefreshTrackedSize(file, false);
     const std::int64_t size = file->share->trackedSize;
     if (position < 0 || position > size) position = size;
-    return FileFunctions.seek(file->stream, position, kSeekFromStart);
+    return host::FileFunctions.seek(file->stream, position, kSeekFromStart);
 }
 
-std::int64_t GetFileObjectPos(FileObject* file) { return FileFunctions.tell(file->stream); }
+std::int64_t GetFileObjectPos(FileObject* file) { return host::FileFunctions.tell(file->stream); }
 
 std::int64_t GetFileObjectSize(FileObject* file) {
     RefreshTrackedSize(file, false);
@@ -212,11 +212,11 @@ std::int64_t GetFileObjectSize(FileObject* file) {
 
 bool IsFileObjectAtEnd(FileObject* file) {
     RefreshTrackedSize(file, false);
-    return FileFunctions.tell(file->stream) >= file->share->trackedSize;
+    return host::FileFunctions.tell(file->stream) >= file->share->trackedSize;
 }
 
 void CloseAllFiles() {
     while (g_files.first) DestroyFileObject(g_files.first->OwnerAs<FileObject>());
 }
 
-}  // namespace orv
+}  // namespace orv::services

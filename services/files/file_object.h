@@ -20,7 +20,7 @@
 //
 // Sizes and positions are 64-bit. The layer takes no lock: its callers serialise every call (the
 // command lock, or one thread that owns its files).
-namespace orv {
+namespace orv::services {
 
 struct PathShareRecord;
 
@@ -43,7 +43,7 @@ struct FileObject {
     ListNode pathNode;                 // in the share record's files
     ListNode readerNode;               // in the share record's readers
     ListNode writerNode;               // in the share record's writers
-    ObjectHeader header{HandleType::File, this};
+    host::ObjectHeader header{host::HandleType::File, this};
 };
 
 // One per path with at least one open file object.
@@ -116,4 +116,4 @@ bool SyncPathShare(PathShareRecord* record);
 // The shutdown step: closes every file object still open.
 void CloseAllFiles();
 
-}  // namespace orv
+}  // namespace orv::services

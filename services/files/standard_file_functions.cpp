@@ -7,7 +7,7 @@
 #include "platform/files/folder_search.h"
 #include "platform/files/streams.h"
 
-namespace orv {
+namespace orv::services {
 
 namespace {
 
@@ -19,8 +19,8 @@ int StandardHasError(std::FILE* stream) { return std::ferror(stream); }
 void StandardClearError(std::FILE* stream) { std::clearerr(stream); }
 int StandardRemove(const char* path) { return path ? std::remove(path) : -1; }
 
-void FillFindData(const platform::files::FolderEntry& entry, FindData* data) {
-    data->attributes = entry.isFolder ? kFindDirectory : platform::files::kFindNormalFile;
+void FillFindData(const platform::files::FolderEntry& entry, host::FindData* data) {
+    data->attributes = entry.isFolder ? host::kFindDirectory : platform::files::kFindNormalFile;
     data->lastAccessTime = entry.lastAccessTime;
     data->lastWriteTime = entry.lastWriteTime;
     data->size = entry.size;
@@ -29,17 +29,17 @@ void FillFindData(const platform::files::FolderEntry& entry, FindData* data) {
     data->name[length] = '\0';
 }
 
-std::intptr_t StandardFindFirst(const char* pattern, FindData* data) {
-    if (!data) return kInvalidSearch;
+std::intptr_t StandardFindFirst(const char* pattern, host::FindData* data) {
+    if (!data) return host::kInvalidSearch;
     platform::files::FolderEntry entry;
     const std::intptr_t search = platform::files::BeginFolderSearch(pattern, entry);
-    if (search == platform::files::kNoFolderSearch) return kInvalidSearch;
+    if (search == platform::files::kNoFolderSearch) return host::kInvalidSearch;
     FillFindData(entry, data);
     return search;
 }
 
-int StandardFindNext(std::intptr_t search, FindData* data) {
-    if (!data || search == kInvalidSearch) return 0;
+int StandardFindNext(std::intptr_t search, host::FindData* data) {
+    if (!data || search == host::kInvalidSearch) return 0;
     platform::files::FolderEntry entry;
     if (!platform::files::NextFolderEntry(search, entry)) return 0;
     FillFindData(entry, data);
@@ -57,8 +57,8 @@ std::uint32_t StandardGetCurrentFolder(std::uint32_t bufferSize, char* buffer) {
     return length;
 }
 
-FileFunctionTable MakeStandardTable() {
-    FileFunctionTable table{};
+host::FileFunctionTable MakeStandardTable() {
+    host::FileFunctionTable table{};
     table.open = &platform::files::OpenStream;
     table.read = &StandardRead;
     table.seek = &platform::files::SeekStream;
@@ -77,15 +77,15 @@ FileFunctionTable MakeStandardTable() {
 
 }  // namespace
 
-const FileFunctionTable& StandardFileFunctions() {
-    static const FileFunctionTable table = MakeStandardTable();
+const host::FileFunctionTable& StandardFileFunctions() {
+    static const host::FileFunctionTable table = MakeStandardTable();
     return table;
 }
 
-void InitFileFunctionTable() { SetStandardFileFunctions(StandardFileFunctions()); }
+void InitFileFunctionTable() { host::SetStandardFileFunctions(StandardFileFunctions()); }
 
 void EndFileSearch(std::intptr_t search) {
-    if (search != kInvalidSearch) platform::files::EndFolderSearch(search);
+    if (search != host::kInvalidSearch) platform::files::EndFolderSearch(search);
 }
 
-}  // namespace orv
+}  // namespace orv::services

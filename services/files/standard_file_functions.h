@@ -2,7 +2,7 @@
 #include "host/app/file_functions.h"
 
 // The platform's own file functions, which fill the file function table at start-up.
-namespace orv {
+namespace orv::services {
 
 // The table of standard functions: open, read, seek, tell, flush, the end-of-file and error tests,
 // clearing the indicators, removing a file, and the folder walk and current folder; the override
@@ -18,7 +18,7 @@ namespace orv {
 // - getCurrentFolder stores the folder and a terminating zero and gives its length when it fits
 //   the buffer; otherwise it stores nothing and gives the size the buffer needs, the zero
 //   included. 0 when the folder cannot be read.
-const FileFunctionTable& StandardFileFunctions();
+const host::FileFunctionTable& StandardFileFunctions();
 
 // The start-up step: puts the standard functions in the table (developer-data cells 5 to 23).
 void InitFileFunctionTable();
@@ -26,4 +26,4 @@ void InitFileFunctionTable();
 // Ends a folder walk that the standard findFirst started; the invalid search value does nothing.
 void EndFileSearch(std::intptr_t search);
 
-}  // namespace orv
+}  // namespace orv::services

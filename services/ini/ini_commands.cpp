@@ -13,7 +13,7 @@
 #include "services/files/file_object.h"
 #include "services/ini/ini_text.h"
 
-namespace orv {
+namespace orv::services {
 namespace {
 
 // Texts handed out by ReadStringINI are cut to this many characters.
@@ -61,7 +61,11 @@ bool LookUp(const char* file, const char* section, const char* key, std::string&
 
 }  // namespace
 
-namespace cmd {
+}  // namespace orv::services
+
+namespace orv::cmd {
+
+using namespace orv::services;
 
 void WriteDataINI(const char* file, const char* section, const char* key, const char* value) {
     EditIniFile(file, [&](std::string& contents) {
@@ -92,5 +96,4 @@ void ReadStringINI(char** result, const char* file, const char* section, const c
     if (char* text = CopyTextToEngineMemory(value.c_str())) *result = text;
 }
 
-}  // namespace cmd
-}  // namespace orv
+}  // namespace orv::cmd

@@ -5,7 +5,7 @@
 
 #include "base/path_helpers.h"
 
-namespace orv::ini {
+namespace orv::services::ini {
 namespace {
 
 std::string_view Trim(std::string_view text) {
@@ -168,4 +168,4 @@ bool RemoveSection(std::string& contents, std::string_view section) {
     return true;
 }
 
-}  // namespace orv::ini
+}  // namespace orv::services::ini

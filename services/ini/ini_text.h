@@ -10,7 +10,7 @@
 // nothing and are kept as they are by every edit. Line ends may be LF or CR LF; edited contents
 // end every line with LF, except a line whose text ends in a carriage return, which ends with
 // CR LF so that it keeps that carriage return.
-namespace orv::ini {
+namespace orv::services::ini {
 
 // The value of `key` in `section`; false when the section or the key is missing.
 bool FindValue(std::string_view contents, std::string_view section, std::string_view key, std::string& value);
@@ -31,4 +31,4 @@ bool RemoveKey(std::string& contents, std::string_view section, std::string_view
 // Removes the section's header and every line up to the next section; false when there was none.
 bool RemoveSection(std::string& contents, std::string_view section);
 
-}  // namespace orv::ini
+}  // namespace orv::services::ini

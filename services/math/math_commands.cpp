@@ -10,7 +10,7 @@
 #include "gen/commands/math.h"
 #include "host/compiled/number_text.h"
 
-namespace orv {
+namespace orv::services {
 namespace {
 
 // Degrees to radians as the single-precision constant 0.017453292 (0.01745329238474369 exactly),
@@ -40,7 +40,11 @@ std::uint32_t TruncateToUint32(float value) {
 
 }  // namespace
 
-namespace cmd {
+}  // namespace orv::services
+
+namespace orv::cmd {
+
+using namespace orv::services;
 
 float Pi() { return 3.1415927f; }
 
@@ -49,14 +53,14 @@ float Pi() { return 3.1415927f; }
 // the nearest 32-bit limit, or one past it, as a float. NaN gives 0.
 float Floor(float x) {
     if (std::isnan(x)) return 0.0f;
-    const std::int64_t t = TruncateToInt32(x);
+    const std::int64_t t = host::TruncateToInt32(x);
     if (x >= 0.0f || static_cast<float>(t) == x) return static_cast<float>(t);
     return static_cast<float>(t - 1);
 }
 
 float Ceil(float x) {
     if (std::isnan(x)) return 0.0f;
-    const std::int64_t t = TruncateToInt32(x);
+    const std::int64_t t = host::TruncateToInt32(x);
     if (x < 0.0f || static_cast<float>(t) == x) return static_cast<float>(t);
     return static_cast<float>(t + 1);
 }
@@ -135,5 +139,4 @@ float RandF(float low, float high) {
 
 void SetRandSeed(std::int32_t seed) { randomState = static_cast<std::uint32_t>(seed); }
 
-}  // namespace cmd
-}  // namespace orv
+}  // namespace orv::cmd

@@ -5,6 +5,8 @@
 
 namespace orv::cmd {
 
+using namespace orv::services;
+
 std::int32_t CountHostIPs() { return static_cast<std::int32_t>(CountLocalHostAddresses()); }
 
 std::int32_t HostIP(std::int32_t index) { return static_cast<std::int32_t>(LocalHostAddress(index)); }

@@ -5,7 +5,7 @@
 #include "base/path_helpers.h"
 #include "platform/sockets/sockets.h"
 
-namespace orv {
+namespace orv::services {
 namespace {
 
 std::vector<std::uint32_t> LocalHostAddresses() {
@@ -66,4 +66,4 @@ std::uint32_t LocalHostAddress(std::int32_t index) {
     return addresses[static_cast<std::size_t>(index) - 1];
 }
 
-}  // namespace orv
+}  // namespace orv::services

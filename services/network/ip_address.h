@@ -5,7 +5,7 @@
 
 // IPv4 addresses as programs see them: one 32-bit integer with the first octet of the dotted form
 // in the top byte (192.168.1.2 is 0xC0A80102), and their dotted texts.
-namespace orv {
+namespace orv::services {
 
 // "a.b.c.d": the four octets, top byte first, in decimal without leading zeros.
 std::string FormatDottedIp(std::uint32_t ip);
@@ -27,4 +27,4 @@ std::uint32_t CountLocalHostAddresses();
 // Entry `index` (1 is the first) of that list; 0 for an index outside 1 to the count.
 std::uint32_t LocalHostAddress(std::int32_t index);
 
-}  // namespace orv
+}  // namespace orv::services

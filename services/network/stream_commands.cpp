@@ -6,7 +6,7 @@
 #include "services/network/stream_io.h"
 #include "base/text_result.h"
 
-namespace orv {
+namespace orv::services {
 namespace {
 
 TcpServerObject* Server(std::uintptr_t handle) { return reinterpret_cast<TcpServerObject*>(handle); }
@@ -18,7 +18,11 @@ void GiveDotted(char** result, std::uint32_t ip) {
 
 }  // namespace
 
-namespace cmd {
+}  // namespace orv::services
+
+namespace orv::cmd {
+
+using namespace orv::services;
 
 std::uintptr_t MakeUDPStream(std::int32_t localPort) { return ToHandle(MakeUdpStreamObject(localPort)); }
 
@@ -108,5 +112,4 @@ std::uintptr_t AcceptTCPStream(std::uintptr_t server) {
 // Streams accepted from the server live on.
 void KillTCPServer(std::uintptr_t server) { DestroyServerObject(Server(server)); }
 
-}  // namespace cmd
-}  // namespace orv
+}  // namespace orv::cmd

@@ -5,7 +5,7 @@
 
 // Opening streams, and moving bytes through them: receiving into the receive bank, consuming what
 // the program reads, sending, and the UDP send queue.
-namespace orv {
+namespace orv::services {
 
 // A stream to the host named by the text (see ResolveHostText) and remote port, bound to the local
 // port (0: the system chooses). TCP waits for the connection within the connect bound. A UDP stream
@@ -42,4 +42,4 @@ void SendStreamBytes(StreamObject& stream, const void* data, std::uint32_t count
 // address). TCP streams and an empty queue do nothing.
 void FlushUdpSendQueue(StreamObject& stream, std::uint32_t address, std::int32_t port);
 
-}  // namespace orv
+}  // namespace orv::services

@@ -3,7 +3,7 @@
 #include <new>
 
 
-namespace orv {
+namespace orv::services {
 namespace {
 
 IntrusiveList g_streams;
@@ -72,4 +72,4 @@ void ShutdownNetwork() {
     while (g_servers.first) DestroyServerObject(g_servers.first->OwnerAs<TcpServerObject>());
 }
 
-}  // namespace orv
+}  // namespace orv::services

@@ -10,7 +10,7 @@
 // that hold them, and the bounds that keep a peer from growing memory or holding the main thread.
 // Streams are used on the thread that calls the commands or runs the main-loop step; they carry
 // no lock.
-namespace orv {
+namespace orv::services {
 
 // flags: bit 0 a TCP stream; bit 1 a UDP stream ready to take its next datagram.
 inline constexpr std::uint32_t kStreamTcp = 1;
@@ -22,7 +22,7 @@ inline constexpr std::uint32_t kStreamPieceSize = 66560;
 struct StreamObject {
     StreamObject() = default;
 
-    ObjectHeader header{HandleType::Stream, this};  // tag 37 and self
+    host::ObjectHeader header{host::HandleType::Stream, this};  // tag 37 and self
     ListNode node;                                  // link in the stream list
     std::uint32_t flags = 0;
     int socket = platform::sockets::kNoSocket;               // kNoSocket when there is none or it was closed
@@ -46,7 +46,7 @@ struct StreamObject {
 struct TcpServerObject {
     TcpServerObject() = default;
 
-    ObjectHeader header{HandleType::Server, this};  // tag 38 and self
+    host::ObjectHeader header{host::HandleType::Server, this};  // tag 38 and self
     ListNode node;                                  // link in the server list
     int socket = platform::sockets::kNoSocket;
 };
@@ -89,4 +89,4 @@ void FailStream(StreamObject& stream);
 // The shutdown step: destroys every stream, then every server.
 void ShutdownNetwork();
 
-}  // namespace orv
+}  // namespace orv::services

@@ -3,7 +3,7 @@
 #include "services/network/ip_address.h"
 #include "services/network/stream_io.h"
 
-namespace orv {
+namespace orv::services {
 namespace {
 
 // Reads the socket's bound address into ip and port and its message limit; false on failure.
@@ -88,4 +88,4 @@ StreamObject* AcceptStreamObject(TcpServerObject& server) {
     return stream;
 }
 
-}  // namespace orv
+}  // namespace orv::services

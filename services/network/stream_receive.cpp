@@ -3,7 +3,7 @@
 
 #include "services/network/stream_io.h"
 
-namespace orv {
+namespace orv::services {
 namespace {
 
 // One buffer serves every receive.
@@ -107,4 +107,4 @@ bool ConsumeStreamBytes(StreamObject& stream, void* destination, std::uint32_t n
     return true;
 }
 
-}  // namespace orv
+}  // namespace orv::services

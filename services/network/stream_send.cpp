@@ -4,7 +4,7 @@
 
 #include "services/network/stream_io.h"
 
-namespace orv {
+namespace orv::services {
 namespace {
 
 // The largest datagram this stream sends: its maximum message size, never above the piece size,
@@ -57,4 +57,4 @@ void FlushUdpSendQueue(StreamObject& stream, std::uint32_t address, std::int32_t
     SendStreamBytes(stream, datagram.data(), static_cast<std::uint32_t>(datagram.size()), true, address, port);
 }
 
-}  // namespace orv
+}  // namespace orv::services

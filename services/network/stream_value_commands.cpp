@@ -16,7 +16,7 @@
 #include "services/network/stream_io.h"
 #include "base/text_result.h"
 
-namespace orv {
+namespace orv::services {
 namespace {
 
 
@@ -92,7 +92,11 @@ void ReadText(char** result, std::uintptr_t stream, bool line) {
 
 }  // namespace
 
-namespace cmd {
+}  // namespace orv::services
+
+namespace orv::cmd {
+
+using namespace orv::services;
 
 void WriteStreamFromPtr(std::uintptr_t stream, void* memory, std::int32_t count) {
     if (count > 0) Send(stream, memory, static_cast<std::uint32_t>(count));
@@ -143,5 +147,4 @@ std::int32_t ReadStreamByte(std::uintptr_t stream) {
     return byte;
 }
 
-}  // namespace cmd
-}  // namespace orv
+}  // namespace orv::cmd

@@ -11,7 +11,7 @@
 #include "gen/commands/text.h"
 #include "base/text_result.h"
 
-namespace orv {
+namespace orv::services {
 namespace {
 
 using text::NewTextResult;
@@ -121,7 +121,11 @@ void TextOfDigits(char** result, const char* source) {
 
 }  // namespace
 
-namespace cmd {
+}  // namespace orv::services
+
+namespace orv::cmd {
+
+using namespace orv::services;
 
 void HexInt(char** result, std::int32_t value) { HexValue<4>(result, static_cast<std::uint32_t>(value)); }
 void HexFloat(char** result, float value) { HexValue<4>(result, std::bit_cast<std::uint32_t>(value)); }
@@ -147,5 +151,4 @@ std::int32_t ShortFromBin(const char* text) { return static_cast<std::int16_t>(B
 std::int32_t ByteFromBin(const char* text) { return static_cast<std::int32_t>(BinToValue<1>(text)); }
 void StringFromBin(char** result, const char* text) { TextOfDigits<8, ReadBinGroup>(result, text); }
 
-}  // namespace cmd
-}  // namespace orv
+}  // namespace orv::cmd

@@ -12,7 +12,7 @@
 #include "gen/commands/text.h"
 #include "base/text_result.h"
 
-namespace orv {
+namespace orv::services {
 namespace {
 
 using text::GiveText;
@@ -64,7 +64,11 @@ void Pad(char** result, const char* source, std::int32_t width, bool textFirst) 
 
 }  // namespace
 
-namespace cmd {
+}  // namespace orv::services
+
+namespace orv::cmd {
+
+using namespace orv::services;
 
 void Left(char** result, const char* source, std::int32_t count) {
     source = TextOrEmpty(source);
@@ -186,5 +190,4 @@ void Chr(char** result, std::int32_t value) {
     if (char* block = NewTextResult(result, 1)) block[0] = static_cast<char>(value & 0xFF);
 }
 
-}  // namespace cmd
-}  // namespace orv
+}  // namespace orv::cmd

@@ -22,7 +22,7 @@
 #include "services/xml/xml_file.h"
 #include "services/xml/xml_names.h"
 
-namespace orv {
+namespace orv::services {
 namespace {
 
 
@@ -89,7 +89,11 @@ void GiveValue(char** result, const char* value) {
 
 }  // namespace
 
-namespace cmd {
+}  // namespace orv::services
+
+namespace orv::cmd {
+
+using namespace orv::services;
 
 std::uintptr_t MakeFileXML() {
     XmlDocumentObject* document = NewXmlDocument();
@@ -234,5 +238,4 @@ void GetAttributeXML(char** result, std::uintptr_t document, const char* name, s
     GiveValue(result, target != nullptr ? target->Attribute(text::TextOrEmpty(name)) : nullptr);
 }
 
-}  // namespace cmd
-}  // namespace orv
+}  // namespace orv::cmd

@@ -4,7 +4,7 @@
 #include <limits>
 #include <new>
 
-namespace orv {
+namespace orv::services {
 
 // Tag and self first, so that the handle checks find the tag at the header position.
 static_assert(offsetof(XmlElementHandle, header) == 0);
@@ -82,4 +82,4 @@ std::int32_t XmlNodeId(TiXmlNode* node) {
     return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(node->GetUserData()));
 }
 
-}  // namespace orv
+}  // namespace orv::services

@@ -14,7 +14,7 @@
 // and every record lives until its document is closed. A record sits in the document whose tree
 // holds the node it names, so closing that document invalidates every handle that could still
 // reach one of its nodes.
-namespace orv {
+namespace orv::services {
 
 struct XmlDocumentObject;
 
@@ -22,7 +22,7 @@ struct XmlDocumentObject;
 struct XmlElementHandle {
     XmlElementHandle() = default;
 
-    ObjectHeader header{HandleType::XmlElement, this};  // tag 30 and self
+    host::ObjectHeader header{host::HandleType::XmlElement, this};  // tag 30 and self
     TiXmlNode* target = nullptr;
 };
 
@@ -41,7 +41,7 @@ struct XmlElementRecord {
 struct XmlDocumentObject {
     XmlDocumentObject() = default;
 
-    ObjectHeader header{HandleType::Xml, this};  // tag 31 and self
+    host::ObjectHeader header{host::HandleType::Xml, this};  // tag 31 and self
     TiXmlDocument document;                       // tab size 8 (columns of parse errors)
     ListNode node;                                // in the list of every open document
     IntrusiveList records;                        // XmlElementRecords in order of creation
@@ -72,4 +72,4 @@ void CloseAllXmlDocuments();
 // the node does.
 std::int32_t XmlNodeId(TiXmlNode* node);
 
-}  // namespace orv
+}  // namespace orv::services

@@ -7,7 +7,7 @@
 
 #include "platform/files/streams.h"
 
-namespace orv {
+namespace orv::services {
 namespace {
 
 // Reads the stream to its end. False on a read error, and at the first zero byte: XML allows none
@@ -75,4 +75,4 @@ bool SaveXmlFile(const TiXmlDocument& document, const std::string& path) {
     }
 }
 
-}  // namespace orv
+}  // namespace orv::services

@@ -18,7 +18,7 @@
 // - the parser drops a "&" that starts no reference it knows;
 // - reading a text as UTF-8, the parser takes the bytes after a byte that starts a character of
 //   several bytes for the rest of that character, whatever they are.
-namespace orv {
+namespace orv::services {
 
 // The deepest element nesting a loaded file may have. Far above what documents use, far below what
 // the parser's recursion can take on any thread's stack (it needs some hundred bytes per level).
@@ -34,4 +34,4 @@ bool LoadXmlFile(TiXmlDocument& document, const std::string& path);
 // Writes the tree to the file at `path`; false when that fails.
 bool SaveXmlFile(const TiXmlDocument& document, const std::string& path);
 
-}  // namespace orv
+}  // namespace orv::services

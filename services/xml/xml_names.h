@@ -5,7 +5,7 @@
 // Names as TinyXML reads them from a file: a letter, "_" or a byte from 127 on (TinyXML takes every
 // such byte for a letter of some script), then any of those, digits, "-", "." and ":". A tag whose
 // name breaks these rules does not read back as the element or attribute that was written.
-namespace orv {
+namespace orv::services {
 
 inline bool IsXmlNameStart(unsigned char c) { return c >= 127 || std::isalpha(c) != 0 || c == '_'; }
 
@@ -20,4 +20,4 @@ inline bool IsReadableXmlName(std::string_view name) {
     return true;
 }
 
-}  // namespace orv
+}  // namespace orv::services

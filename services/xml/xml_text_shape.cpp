@@ -6,7 +6,7 @@
 
 #include "services/xml/xml_names.h"
 
-namespace orv {
+namespace orv::services {
 namespace {
 
 
@@ -206,4 +206,4 @@ XmlTextShape ScanXmlText(std::string_view text) {
     }
 }
 
-}  // namespace orv
+}  // namespace orv::services

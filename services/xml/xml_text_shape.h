@@ -7,7 +7,7 @@
 // sections run to their ends, "<" and a letter, "_" or a byte from 127 on starts an element whose
 // tag runs to the first ">" outside quotes, "<?xml" in any case is a declaration, and any other
 // markup ("<!", "<?", "<" and anything else) runs to its first ">".
-namespace orv {
+namespace orv::services {
 
 // What the pass over a text finds.
 struct XmlTextShape {
@@ -37,4 +37,4 @@ struct XmlTextShape {
 };
 XmlTextShape ScanXmlText(std::string_view text);
 
-}  // namespace orv
+}  // namespace orv::services

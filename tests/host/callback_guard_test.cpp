@@ -6,12 +6,14 @@
 #include "host/app/host_state.h"
 
 namespace orv {
+
+using namespace orv::host;
 namespace {
 
 class CallbackGuard : public ::testing::Test {
  protected:
-    void SetUp() override { CreateCallbackSlot(); }
-    void TearDown() override { FreeCallbackSlot(); }
+    void SetUp() override { host::CreateCallbackSlot(); }
+    void TearDown() override { host::FreeCallbackSlot(); }
 };
 
 TEST_F(CallbackGuard, ANestedCallbackIsSkippedNotQueued) {
@@ -25,26 +27,26 @@ TEST_F(CallbackGuard, ANestedCallbackIsSkippedNotQueued) {
     };
     callback(callback, 0);
     EXPECT_EQ(ran, 1);
-    EXPECT_TRUE(IsOutsideCallback());
+    EXPECT_TRUE(host::IsOutsideCallback());
     callback(callback, 0);  // nothing queued ran in between; the next one runs normally
     EXPECT_EQ(ran, 2);
 }
 
 TEST_F(CallbackGuard, EachThreadHasItsOwnGuard) {
-    ASSERT_TRUE(TryEnterCallback());
+    ASSERT_TRUE(host::TryEnterCallback());
     bool otherEntered = false;
     std::thread([&] {
-        otherEntered = TryEnterCallback();
-        if (otherEntered) LeaveCallback();
+        otherEntered = host::TryEnterCallback();
+        if (otherEntered) host::LeaveCallback();
     }).join();
-    LeaveCallback();
+    host::LeaveCallback();
     EXPECT_TRUE(otherEntered);
 }
 
 TEST(CallbackGuardWithoutSlot, NoCallbackRunsOnceTheSlotIsFreed) {
-    FreeCallbackSlot();
-    EXPECT_FALSE(TryEnterCallback());
-    EXPECT_TRUE(IsOutsideCallback());
+    host::FreeCallbackSlot();
+    EXPECT_FALSE(host::TryEnterCallback());
+    EXPECT_TRUE(host::IsOutsideCallback());
 }
 
 // A fatal error shown while the runtime starts up cannot end a program that is not running yet: it
@@ -53,9 +55,9 @@ TEST(FatalErrorDuringStartUp, MarksStartUpFailedInsteadOfEndingTheProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            Host().mainThread = std::this_thread::get_id();
-            ShowDebugErrorAndEnd("Memory too low to start application");
-            std::exit(Host().fatalBeforeRun ? 42 : 1);
+            host::Host().mainThread = std::this_thread::get_id();
+            host::ShowDebugErrorAndEnd("Memory too low to start application");
+            std::exit(host::Host().fatalBeforeRun ? 42 : 1);
         },
         ::testing::ExitedWithCode(42), "caption=\"Debug Error\" icon=error buttons=OK");
 }

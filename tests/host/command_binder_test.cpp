@@ -9,47 +9,49 @@
 #include <vector>
 
 namespace orv {
+
+using namespace orv::host;
 namespace {
 
 // Fake runtime tables whose entries are distinct numbers, so that every word a bind writes shows
 // which table it came from.
-constexpr EntryWord kBareBase = 0x100000;
-constexpr EntryWord kValidatingBase = 0x200000;
-constexpr EntryWord kStubBase = 0x300000;
-constexpr EntryWord kFreeFunction = 0xF4EE;
-constexpr EntryWord kMissing = 0xBAD;
-constexpr EntryWord kUntouched = 0x5E7;
+constexpr host::EntryWord kBareBase = 0x100000;
+constexpr host::EntryWord kValidatingBase = 0x200000;
+constexpr host::EntryWord kStubBase = 0x300000;
+constexpr host::EntryWord kFreeFunction = 0xF4EE;
+constexpr host::EntryWord kMissing = 0xBAD;
+constexpr host::EntryWord kUntouched = 0x5E7;
 
 struct FakeTables {
-    std::vector<EntryWord> bare, validating, stubs, inner;
-    CommandTableSet set;
+    std::vector<host::EntryWord> bare, validating, stubs, inner;
+    host::CommandTableSet set;
 
     FakeTables()
         : bare(Make(kBareBase)), validating(Make(kValidatingBase)), stubs(Make(kStubBase)), inner(kCommandCount, 0),
           set{bare.data(), validating.data(), stubs.data(), inner.data(), kCommandCount, kMissing, nullptr} {}
 
-    static std::vector<EntryWord> Make(EntryWord base) {
-        std::vector<EntryWord> t(kCommandTableWords, 0);
+    static std::vector<host::EntryWord> Make(host::EntryWord base) {
+        std::vector<host::EntryWord> t(kCommandTableWords, 0);
         t[2] = kFreeFunction;
-        for (std::uint32_t i = 0; i < kCommandCount; ++i) t[kFirstCommandSlot + i] = base + i;
+        for (std::uint32_t i = 0; i < kCommandCount; ++i) t[host::kFirstCommandSlot + i] = base + i;
         return t;
     }
 };
 
 // A client table with room for `slots` command slots and one word after them; every word not
 // written by the binder keeps kUntouched.
-std::vector<EntryWord> ClientTable(EntryWord flags, EntryWord count, std::size_t slots) {
-    std::vector<EntryWord> t(kFirstCommandSlot + slots + 1, kUntouched);
+std::vector<host::EntryWord> ClientTable(host::EntryWord flags, host::EntryWord count, std::size_t slots) {
+    std::vector<host::EntryWord> t(host::kFirstCommandSlot + slots + 1, kUntouched);
     t[0] = flags;
     t[1] = count;
     return t;
 }
 
 struct FlagCase {
-    EntryWord requested;
-    EntryWord resulting;
-    EntryWord slotBase;   // the table the client's slots come from
-    EntryWord innerBase;  // what the stubs run, or 0 when stubs are not prepared
+    host::EntryWord requested;
+    host::EntryWord resulting;
+    host::EntryWord slotBase;   // the table the client's slots come from
+    host::EntryWord innerBase;  // what the stubs run, or 0 when stubs are not prepared
 };
 
 class FirstBindFlags : public ::testing::TestWithParam<FlagCase> {};
@@ -57,7 +59,7 @@ class FirstBindFlags : public ::testing::TestWithParam<FlagCase> {};
 TEST_P(FirstBindFlags, ChooseTheEntriesOfEveryLaterBind) {
     const FlagCase& c = GetParam();
     FakeTables fake;
-    CommandBinder binder(fake.set);
+    host::CommandBinder binder(fake.set);
     auto first = ClientTable(c.requested, kCommandCount, kCommandCount);
     ASSERT_TRUE(binder.BindCommandTable(first.data(), true));
     EXPECT_EQ(binder.flags(), c.resulting);
@@ -70,7 +72,7 @@ TEST_P(FirstBindFlags, ChooseTheEntriesOfEveryLaterBind) {
     for (auto* t : {&first, &second}) {
         EXPECT_EQ((*t)[2], kFreeFunction);
         for (std::uint32_t i = 0; i < kCommandCount; ++i)
-            ASSERT_EQ((*t)[kFirstCommandSlot + i], c.slotBase + i) << "command " << i;
+            ASSERT_EQ((*t)[host::kFirstCommandSlot + i], c.slotBase + i) << "command " << i;
     }
     for (std::uint32_t i = 0; i < kCommandCount; ++i)
         ASSERT_EQ(fake.inner[i], c.innerBase ? c.innerBase + i : 0) << "stub inner cell " << i;
@@ -89,17 +91,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandBinder, SecondTableWithQuietProbesStillGetsStrictEntriesOfTheFirst) {
     FakeTables fake;
-    CommandBinder binder(fake.set);
+    host::CommandBinder binder(fake.set);
     auto first = ClientTable(2, 3, 3);
     auto second = ClientTable(12, 3, 3);
     binder.BindCommandTable(first.data(), true);
     binder.BindCommandTable(second.data(), true);
     EXPECT_EQ(binder.flags(), 2u);
-    EXPECT_EQ(second[kFirstCommandSlot], kValidatingBase);
+    EXPECT_EQ(second[host::kFirstCommandSlot], kValidatingBase);
 }
 
 struct CountCase {
-    EntryWord count;
+    host::EntryWord count;
     std::size_t room;  // slots the client table has
 };
 
@@ -108,17 +110,17 @@ class ClientCount : public ::testing::TestWithParam<CountCase> {};
 TEST_P(ClientCount, FillsExactlyTheClientsSlots) {
     const CountCase& c = GetParam();
     FakeTables fake;
-    CommandBinder binder(fake.set);
+    host::CommandBinder binder(fake.set);
     auto t = ClientTable(2, c.count, c.room);
     ASSERT_TRUE(binder.BindCommandTable(t.data(), true));
 
     EXPECT_EQ(t[0], 2u);
     EXPECT_EQ(t[1], c.count);
     EXPECT_EQ(t[2], kFreeFunction);
-    for (std::size_t w = 3; w < kFirstCommandSlot; ++w) EXPECT_EQ(t[w], kUntouched) << "reserved word " << w;
+    for (std::size_t w = 3; w < host::kFirstCommandSlot; ++w) EXPECT_EQ(t[w], kUntouched) << "reserved word " << w;
     for (std::size_t i = 0; i < c.room + 1; ++i) {
-        EntryWord expected = i >= c.count ? kUntouched : i < kCommandCount ? kValidatingBase + i : kMissing;
-        ASSERT_EQ(t[kFirstCommandSlot + i], expected) << "slot " << kFirstCommandSlot + i;
+        host::EntryWord expected = i >= c.count ? kUntouched : i < kCommandCount ? kValidatingBase + i : kMissing;
+        ASSERT_EQ(t[host::kFirstCommandSlot + i], expected) << "slot " << host::kFirstCommandSlot + i;
     }
 }
 
@@ -132,16 +134,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClientCount,
 
 TEST(CommandBinder, ThroughPointersWritesTheClientsVariablesAndLeavesItsTableAlone) {
     FakeTables fake;
-    CommandBinder binder(fake.set);
+    host::CommandBinder binder(fake.set);
     constexpr std::size_t kCount = 2200;
-    EntryWord freeCell = 0;
-    std::vector<EntryWord> cells(kCount, 0);
-    std::vector<EntryWord> table(kFirstCommandSlot + kCount, kUntouched);
+    host::EntryWord freeCell = 0;
+    std::vector<host::EntryWord> cells(kCount, 0);
+    std::vector<host::EntryWord> table(host::kFirstCommandSlot + kCount, kUntouched);
     table[0] = 2;
     table[1] = kCount;
-    table[2] = reinterpret_cast<EntryWord>(&freeCell);
-    for (std::size_t i = 0; i < kCount; ++i) table[kFirstCommandSlot + i] = reinterpret_cast<EntryWord>(&cells[i]);
-    const std::vector<EntryWord> before = table;
+    table[2] = reinterpret_cast<host::EntryWord>(&freeCell);
+    for (std::size_t i = 0; i < kCount; ++i) table[host::kFirstCommandSlot + i] = reinterpret_cast<host::EntryWord>(&cells[i]);
+    const std::vector<host::EntryWord> before = table;
 
     ASSERT_TRUE(binder.BindCommandTable(table.data(), false));
 
@@ -153,7 +155,7 @@ TEST(CommandBinder, ThroughPointersWritesTheClientsVariablesAndLeavesItsTableAlo
 
 TEST(CommandBinder, OnlyTheProgramsTableMarksTheProgramBound) {
     FakeTables fake;
-    CommandBinder binder(fake.set);
+    host::CommandBinder binder(fake.set);
     auto plugin = ClientTable(2, 3, 3);
     binder.BindCommandTable(plugin.data(), true);
     EXPECT_FALSE(binder.programBound());
@@ -163,15 +165,15 @@ TEST(CommandBinder, OnlyTheProgramsTableMarksTheProgramBound) {
 }
 
 TEST(RuntimeCommandTables, BindFreeFunctionSharedEntriesAndMissingCommands) {
-    CommandBinder binder(gen::CommandTables());
+    host::CommandBinder binder(gen::CommandTables());
     auto t = ClientTable(1, 2200, 2200);
     ASSERT_TRUE(binder.BindCommandTable(t.data(), true));
-    EXPECT_EQ(t[2], reinterpret_cast<EntryWord>(&FreeEngineMemory));
+    EXPECT_EQ(t[2], reinterpret_cast<host::EntryWord>(&FreeEngineMemory));
     EXPECT_EQ(t[227], t[2151]);    // one entry for both slots of MakeText2D
     EXPECT_EQ(t[2106], t[2155]);   // and of ApplyEntForce
     EXPECT_NE(t[224], t[2150]);    // MakeCube's earlier slot has one argument fewer
     for (std::size_t slot = kCommandTableWords; slot < kCommandTableWords + 11; ++slot)
-        EXPECT_EQ(t[slot], reinterpret_cast<EntryWord>(&ReportMissingCommand)) << "slot " << slot;
+        EXPECT_EQ(t[slot], reinterpret_cast<host::EntryWord>(&host::ReportMissingCommand)) << "slot " << slot;
     EXPECT_EQ(t[kCommandTableWords + 11], kUntouched);
 }
 

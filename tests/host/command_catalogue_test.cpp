@@ -10,9 +10,11 @@
 #include "gen/client_commands.h"
 
 namespace orv {
+
+using namespace orv::host;
 namespace {
 
-const CommandInfo& AtSlot(std::uint32_t slot) { return gen::kCommandCatalogue[slot - kFirstCommandSlot]; }
+const host::CommandInfo& AtSlot(std::uint32_t slot) { return gen::kCommandCatalogue[slot - host::kFirstCommandSlot]; }
 
 TEST(CommandCatalogue, SlotsHoldTheirCommands) {
     struct Case {
@@ -31,14 +33,14 @@ TEST(CommandCatalogue, SlotsHoldTheirCommands) {
 
 TEST(CommandCatalogue, NinteenNamesHaveTwoSlotsAndTheEarlierSlotSaysHowItBehaves) {
     std::map<std::string, std::set<std::uint32_t>> slotsOf;
-    for (const CommandInfo& c : gen::kCommandCatalogue) slotsOf[c.name].insert(c.slot);
+    for (const host::CommandInfo& c : gen::kCommandCatalogue) slotsOf[c.name].insert(c.slot);
     EXPECT_EQ(slotsOf.size(), 2170u);
     int twice = 0;
     for (const auto& [name, slots] : slotsOf) {
         ASSERT_LE(slots.size(), 2u) << name;
         if (slots.size() < 2) continue;
         ++twice;
-        const CommandInfo& earlier = AtSlot(*slots.begin());
+        const host::CommandInfo& earlier = AtSlot(*slots.begin());
         std::uint32_t later = *slots.rbegin();
         EXPECT_TRUE(earlier.sameAs == later || earlier.fixLastOf == later || name == "SetSurfaceOccludes") << name;
         EXPECT_EQ(AtSlot(later).sameAs, 0u);
@@ -51,19 +53,19 @@ TEST(CommandCatalogue, NinteenNamesHaveTwoSlotsAndTheEarlierSlotSaysHowItBehaves
 
 TEST(CommandCatalogue, RecordsEveryArgumentThatMayBeNull) {
     int nullable = 0;
-    for (const CommandInfo& c : gen::kCommandCatalogue)
+    for (const host::CommandInfo& c : gen::kCommandCatalogue)
         for (std::uint32_t k = 0; k < c.checkCount; ++k) nullable += c.checks[k].nullAllowed;
     EXPECT_EQ(nullable, 238);
 
     struct Case {
         std::uint32_t slot;
         std::int32_t argument;
-        HandleType type;
+        host::HandleType type;
     };
-    for (const Case& c : {Case{224, 2, HandleType::Entity}, Case{2150, 2, HandleType::Entity},
-                          Case{227, 2, HandleType::Font3D}, Case{227, 3, HandleType::Viewport},
-                          Case{334, 2, HandleType::AnimTrack}}) {
-        const CommandInfo& info = AtSlot(c.slot);
+    for (const Case& c : {Case{224, 2, host::HandleType::Entity}, Case{2150, 2, host::HandleType::Entity},
+                          Case{227, 2, host::HandleType::Font3D}, Case{227, 3, host::HandleType::Viewport},
+                          Case{334, 2, host::HandleType::AnimTrack}}) {
+        const host::CommandInfo& info = AtSlot(c.slot);
         bool found = false;
         for (std::uint32_t k = 0; k < info.checkCount; ++k)
             found |= info.checks[k].argument == c.argument && info.checks[k].type == c.type && info.checks[k].nullAllowed;
@@ -82,7 +84,7 @@ TEST(CommandCatalogue, ClientSlotNumbersMatchTheRuntime) {
 
 TEST(CommandCatalogue, EntriesOfUnbuiltCommandsEndTheProgramNamingTheCommand) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (const EntryWord* table : {gen::CommandTables().bare, gen::CommandTables().validating, gen::CommandTables().stubs}) {
+    for (const host::EntryWord* table : {gen::CommandTables().bare, gen::CommandTables().validating, gen::CommandTables().stubs}) {
         auto entry = reinterpret_cast<void (*)()>(table[2198]);
         EXPECT_EXIT(entry(), ::testing::ExitedWithCode(0),
                     "caption=\"Debug Error\" icon=error buttons=OK text=\"The command GetWindowCount is not "

@@ -9,6 +9,8 @@
 #include <thread>
 
 namespace orv {
+
+using namespace orv::host;
 namespace {
 
 // A thread that takes the lock `levels` times and holds it until told to let go.
@@ -16,12 +18,12 @@ class Holder {
  public:
     explicit Holder(int levels)
         : thread_([this, levels] {
-              for (int i = 0; i < levels; ++i) EnterCommandLock();
+              for (int i = 0; i < levels; ++i) host::EnterCommandLock();
               holding_ = true;
               while (!letGo_) std::this_thread::yield();
-              depthBeforeLeaving_ = CommandLockDepth();
-              for (int i = 0; i < levels; ++i) LeaveCommandLock();
-              depthAfterLeaving_ = CommandLockDepth();
+              depthBeforeLeaving_ = host::CommandLockDepth();
+              for (int i = 0; i < levels; ++i) host::LeaveCommandLock();
+              depthAfterLeaving_ = host::CommandLockDepth();
           }) {
         while (!holding_) std::this_thread::yield();
     }
@@ -47,38 +49,38 @@ class Holder {
 bool TryFromAnotherThread() {
     bool taken = false;
     std::thread([&] {
-        taken = TryEnterCommandLock();
-        if (taken) LeaveCommandLock();
+        taken = host::TryEnterCommandLock();
+        if (taken) host::LeaveCommandLock();
     }).join();
     return taken;
 }
 
 TEST(CommandLock, TheHolderTakesItAgainWithoutWaitingAndEveryLevelNeedsItsRelease) {
-    EnterCommandLock();
-    EXPECT_TRUE(TryEnterCommandLock());
-    EnterCommandLock();
-    EXPECT_EQ(CommandLockDepth(), 3);
-    LeaveCommandLock();
-    LeaveCommandLock();
-    EXPECT_EQ(CommandLockDepth(), 1);
+    host::EnterCommandLock();
+    EXPECT_TRUE(host::TryEnterCommandLock());
+    host::EnterCommandLock();
+    EXPECT_EQ(host::CommandLockDepth(), 3);
+    host::LeaveCommandLock();
+    host::LeaveCommandLock();
+    EXPECT_EQ(host::CommandLockDepth(), 1);
     EXPECT_FALSE(TryFromAnotherThread()) << "one level is still held";
-    LeaveCommandLock();
-    EXPECT_EQ(CommandLockDepth(), 0);
+    host::LeaveCommandLock();
+    EXPECT_EQ(host::CommandLockDepth(), 0);
     EXPECT_TRUE(TryFromAnotherThread());
 
-    LeaveCommandLock();  // with no level held: nothing happens
-    EXPECT_EQ(CommandLockDepth(), 0);
+    host::LeaveCommandLock();  // with no level held: nothing happens
+    EXPECT_EQ(host::CommandLockDepth(), 0);
     EXPECT_TRUE(TryFromAnotherThread());
 }
 
 TEST(CommandLock, TryEnterFromANonHolderFailsAndLeavesItsDepthAlone) {
     Holder holder(1);
-    EXPECT_FALSE(TryEnterCommandLock());
-    EXPECT_EQ(CommandLockDepth(), 0);
+    EXPECT_FALSE(host::TryEnterCommandLock());
+    EXPECT_EQ(host::CommandLockDepth(), 0);
     holder.Finish();
-    EXPECT_TRUE(TryEnterCommandLock());
-    EXPECT_EQ(CommandLockDepth(), 1);
-    LeaveCommandLock();
+    EXPECT_TRUE(host::TryEnterCommandLock());
+    EXPECT_EQ(host::CommandLockDepth(), 1);
+    host::LeaveCommandLock();
 }
 
 // With one depth shared by all threads, a thread holding no level (one that ends outside any
@@ -87,12 +89,12 @@ TEST(CommandLock, TryEnterFromANonHolderFailsAndLeavesItsDepthAlone) {
 TEST(CommandLock, AThreadWithoutLevelsCannotReleaseAnotherThreadsLevels) {
     Holder holder(2);
 
-    LeaveCommandLock();
-    EXPECT_EQ(LeaveCommandLockCompletely(), 0);
-    std::thread endsOutsideACommand([] { LeaveCommandLockCompletely(); });
+    host::LeaveCommandLock();
+    EXPECT_EQ(host::LeaveCommandLockCompletely(), 0);
+    std::thread endsOutsideACommand([] { host::LeaveCommandLockCompletely(); });
     endsOutsideACommand.join();
 
-    EXPECT_FALSE(TryEnterCommandLock()) << "the holder still holds the lock";
+    EXPECT_FALSE(host::TryEnterCommandLock()) << "the holder still holds the lock";
     EXPECT_FALSE(TryFromAnotherThread());
     holder.Finish();
     EXPECT_EQ(holder.depthBeforeLeaving(), 2);
@@ -101,9 +103,9 @@ TEST(CommandLock, AThreadWithoutLevelsCannotReleaseAnotherThreadsLevels) {
 }
 
 TEST(CommandLock, ReleasingCompletelyGivesBackAllOfTheCallersLevelsAndSaysHowMany) {
-    for (int i = 0; i < 3; ++i) EnterCommandLock();
-    EXPECT_EQ(LeaveCommandLockCompletely(), 3);
-    EXPECT_EQ(CommandLockDepth(), 0);
+    for (int i = 0; i < 3; ++i) host::EnterCommandLock();
+    EXPECT_EQ(host::LeaveCommandLockCompletely(), 3);
+    EXPECT_EQ(host::CommandLockDepth(), 0);
     EXPECT_TRUE(TryFromAnotherThread());
 }
 

@@ -13,21 +13,23 @@
 
 namespace orv::test {
 
+using namespace orv::host;
+
 // A constant empty string laid out as the image lays out its own.
 struct ConstantEmptyString {
     ConstantEmptyString() {
         body.chars = chars;
         body.refCount = 1;
         body.capacity = 1;
-        object.tag = HandleType::TzStrObj;
+        object.tag = host::HandleType::TzStrObj;
         object.self = reinterpret_cast<std::uintptr_t>(&object);
         object.body = &body;
         object.refCount = 1;
         object.lendNode.owner = &object;
     }
     char chars[1] = {0};
-    StringBody body{};
-    StringObject object{};
+    host::StringBody body{};
+    host::StringObject object{};
 };
 
 class CompiledCodeTest : public StringStateTest {
@@ -35,19 +37,19 @@ class CompiledCodeTest : public StringStateTest {
     void SetUp() override {
         StringStateTest::SetUp();
         program_.emptyString = &empty_.object;
-        SetBoundProgram(program_);
+        host::SetBoundProgram(program_);
     }
     void TearDown() override {
         StringStateTest::TearDown();
-        SetBoundProgram(BoundProgram{});
+        host::SetBoundProgram(host::BoundProgram{});
     }
     // Binds the program again after a test changed program_.
-    void Rebind() { SetBoundProgram(program_); }
+    void Rebind() { host::SetBoundProgram(program_); }
 
-    StringObject* Empty() { return &empty_.object; }
+    host::StringObject* Empty() { return &empty_.object; }
     std::int32_t EmptyHolders() const { return empty_.object.refCount - 1; }
 
-    BoundProgram program_;
+    host::BoundProgram program_;
     ConstantEmptyString empty_;
 };
 

@@ -13,6 +13,8 @@
 #include "tests/host/compiled_code_test_support.h"
 
 namespace orv {
+
+using namespace orv::host;
 namespace {
 
 using Value = std::variant<std::int32_t, double, std::string>;
@@ -24,16 +26,16 @@ void Append(std::vector<unsigned char>& bytes, const void* data, std::size_t siz
 }
 void AppendItem(std::vector<unsigned char>& bytes, const Value& value) {
     if (auto* i = std::get_if<std::int32_t>(&value)) {
-        const std::uint32_t kind = kDataInteger;
+        const std::uint32_t kind = host::kDataInteger;
         Append(bytes, &kind, 4);
         Append(bytes, i, 4);
     } else if (auto* d = std::get_if<double>(&value)) {
-        const std::uint32_t kind = kDataDouble;
+        const std::uint32_t kind = host::kDataDouble;
         Append(bytes, &kind, 4);
         Append(bytes, d, 8);
     } else {
         const std::string& text = std::get<std::string>(value);
-        const std::uint32_t kind = kDataText, length = static_cast<std::uint32_t>(text.size() + 1);
+        const std::uint32_t kind = host::kDataText, length = static_cast<std::uint32_t>(text.size() + 1);
         Append(bytes, &kind, 4);
         Append(bytes, &length, 4);
         Append(bytes, text.c_str(), length);
@@ -52,7 +54,7 @@ class DataBlocks : public test::CompiledCodeTest {
             starts.push_back(storage_.size());
             for (const Value& v : items) AppendItem(storage_, v);
         }
-        records_.assign(blocks.size(), DataBlockRecord{});
+        records_.assign(blocks.size(), host::DataBlockRecord{});
         for (std::size_t b = 0; b < blocks.size(); ++b) {
             records_[b].itemCount = static_cast<std::uint32_t>(blocks[b].size());
             records_[b].items = reinterpret_cast<std::uintptr_t>(storage_.data() + starts[b]);
@@ -60,20 +62,20 @@ class DataBlocks : public test::CompiledCodeTest {
         program_.dataBlockCount = static_cast<std::uint32_t>(blocks.size());
         program_.dataBlocks = records_.data();
         Rebind();
-        RestoreData(kNoDataBlock);  // as at start-up
+        host::RestoreData(host::kNoDataBlock);  // as at start-up
     }
 
     std::string ReadText() {
-        StringObject* variable = Empty();
+        host::StringObject* variable = Empty();
         ++variable->refCount;
-        ReadDataString(&variable);
+        host::ReadDataString(&variable);
         std::string text = test::Text(variable);
-        DropStringHolder(variable);
+        host::DropStringHolder(variable);
         return text;
     }
 
     std::vector<unsigned char> storage_;
-    std::vector<DataBlockRecord> records_;
+    std::vector<host::DataBlockRecord> records_;
 };
 
 struct Conversion {
@@ -90,13 +92,13 @@ class DataConversions : public DataBlocks, public ::testing::WithParamInterface<
 TEST_P(DataConversions, EachReadConvertsTheItemToItsKind) {
     const Conversion& c = GetParam();
     Bind({{c.item}});
-    RestoreData(0);
-    EXPECT_EQ(ReadDataInt(), c.asInt);
-    RestoreData(0);
-    EXPECT_EQ(ReadDataDouble(), c.asDouble);
-    RestoreData(0);
-    EXPECT_EQ(ReadDataFloat(), c.asFloat);
-    RestoreData(0);
+    host::RestoreData(0);
+    EXPECT_EQ(host::ReadDataInt(), c.asInt);
+    host::RestoreData(0);
+    EXPECT_EQ(host::ReadDataDouble(), c.asDouble);
+    host::RestoreData(0);
+    EXPECT_EQ(host::ReadDataFloat(), c.asFloat);
+    host::RestoreData(0);
     EXPECT_EQ(ReadText(), c.asText);
 }
 
@@ -119,26 +121,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DataBlocks, ABlockGivesItsItemsInOrderThenEmptyValues) {
     Bind({{std::int32_t{1}}, {std::string("a"), 2.5, std::int32_t{3}}});
-    RestoreData(1);
-    EXPECT_EQ(GetDataItemCount(), 3);
-    EXPECT_EQ(GetDataReadIndex(), 0);
+    host::RestoreData(1);
+    EXPECT_EQ(host::GetDataItemCount(), 3);
+    EXPECT_EQ(host::GetDataReadIndex(), 0);
     EXPECT_EQ(ReadText(), "a");
-    EXPECT_EQ(ReadDataDouble(), 2.5);
-    EXPECT_EQ(ReadDataInt(), 3);
-    EXPECT_EQ(GetDataReadIndex(), 3);
-    EXPECT_EQ(ReadDataInt(), 0);
-    EXPECT_EQ(ReadDataDouble(), 0.0);
-    EXPECT_EQ(ReadDataFloat(), 0.0f);
+    EXPECT_EQ(host::ReadDataDouble(), 2.5);
+    EXPECT_EQ(host::ReadDataInt(), 3);
+    EXPECT_EQ(host::GetDataReadIndex(), 3);
+    EXPECT_EQ(host::ReadDataInt(), 0);
+    EXPECT_EQ(host::ReadDataDouble(), 0.0);
+    EXPECT_EQ(host::ReadDataFloat(), 0.0f);
     EXPECT_EQ(ReadText(), "");
-    EXPECT_EQ(GetDataReadIndex(), 3) << "reads past the end count nothing";
-    EXPECT_EQ(GetDataItemCount(), 3);
+    EXPECT_EQ(host::GetDataReadIndex(), 3) << "reads past the end count nothing";
+    EXPECT_EQ(host::GetDataItemCount(), 3);
     // Restoring the current block starts it over.
-    RestoreData(1);
-    EXPECT_EQ(GetDataReadIndex(), 0);
+    host::RestoreData(1);
+    EXPECT_EQ(host::GetDataReadIndex(), 0);
     EXPECT_EQ(ReadText(), "a");
     // Another block keeps its own cursor.
-    RestoreData(0);
-    EXPECT_EQ(ReadDataInt(), 1);
+    host::RestoreData(0);
+    EXPECT_EQ(host::ReadDataInt(), 1);
     EXPECT_EQ(records_[1].readCount, 1u);
     EXPECT_EQ(records_[1].cursor, 4u + 4u + 2u);
 }
@@ -147,27 +149,27 @@ TEST_F(DataBlocks, WithoutABlockEveryReadGivesTheEmptyValue) {
     Bind({{std::int32_t{5}}, {std::int32_t{6}}});
     // Before the first restore, after restoring the block count, and after restoring an index
     // that is negative to the program (above the count as an unsigned value).
-    for (std::uint32_t selected : {kNoDataBlock, 2u, 0x80000000u}) {
-        if (selected != kNoDataBlock) RestoreData(selected);
-        EXPECT_EQ(ReadDataInt(), 0) << selected;
-        EXPECT_EQ(ReadDataDouble(), 0.0) << selected;
-        EXPECT_EQ(ReadDataFloat(), 0.0f) << selected;
+    for (std::uint32_t selected : {host::kNoDataBlock, 2u, 0x80000000u}) {
+        if (selected != host::kNoDataBlock) host::RestoreData(selected);
+        EXPECT_EQ(host::ReadDataInt(), 0) << selected;
+        EXPECT_EQ(host::ReadDataDouble(), 0.0) << selected;
+        EXPECT_EQ(host::ReadDataFloat(), 0.0f) << selected;
         EXPECT_EQ(ReadText(), "") << selected;
-        EXPECT_EQ(GetDataReadIndex(), 0) << selected;
-        EXPECT_EQ(GetDataItemCount(), 0) << selected;
+        EXPECT_EQ(host::GetDataReadIndex(), 0) << selected;
+        EXPECT_EQ(host::GetDataItemCount(), 0) << selected;
     }
     EXPECT_EQ(records_[0].readCount + records_[1].readCount, 0u);
 }
 
 TEST_F(DataBlocks, AStringReadReplacesTheVariablesString) {
     Bind({{std::int32_t{42}}});
-    RestoreData(0);
-    StringObject* variable = test::Held("old");
-    ReadDataString(&variable);
+    host::RestoreData(0);
+    host::StringObject* variable = test::Held("old");
+    host::ReadDataString(&variable);
     EXPECT_EQ(test::Text(variable), "42");
     EXPECT_EQ(variable->refCount, 1);
     EXPECT_EQ(test::LiveStrings(), 1u) << "the old string lost its only holder";
-    DropStringHolder(variable);
+    host::DropStringHolder(variable);
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include "tests/support/run_program.h"
 
 namespace orv {
+
+using namespace orv::host;
 namespace {
 
 constexpr std::uintptr_t kBindTimeChannelOffset = 0x60;
@@ -27,25 +29,25 @@ constexpr std::uintptr_t kNotAWindow = 0x7ffd12340000;
 
 // Publishes a bound program whose error channel is `channel` (or none), with its position cells
 // in `header`.
-void PublishProgram(ProgramImageHeader& header, std::FILE* channel) {
+void PublishProgram(host::ProgramImageHeader& header, std::FILE* channel) {
     header.sourceFile = kBindTimeChannelOffset;
-    BoundProgram p;
+    host::BoundProgram p;
     p.header = &header;
     p.sourceFileCell = &header.sourceFile;
     p.errorTextCell = &header.errorText;
     p.lineCell = &header.line;
     p.errorChannel = channel;
     p.bindTimeSourceFile = kBindTimeChannelOffset;
-    SetBoundProgram(p);
+    host::SetBoundProgram(p);
 }
 
 // Calls Notice with a window handle that is no window, through a table bound with strict checks.
 void NoticeWithABadWindow() {
-    std::vector<EntryWord> table(kCommandTableWords, 0);
+    std::vector<host::EntryWord> table(kCommandTableWords, 0);
     table[0] = 2;
     table[1] = kCommandCount;
-    BindProgramImportTable(table.data(), true);
-    client::CommandCells(table.data() + kFirstCommandSlot, table.data() + 2).Notice("hello", 1, 1, kNotAWindow, "");
+    host::BindProgramImportTable(table.data(), true);
+    client::CommandCells(table.data() + host::kFirstCommandSlot, table.data() + 2).Notice("hello", 1, 1, kNotAWindow, "");
 }
 
 std::string ReadFile(const std::filesystem::path& p) {
@@ -76,13 +78,13 @@ TEST(ErrorChannel, TakesTheLineInsteadOfTheBox) {
         std::ofstream(channelPath) << "";
         EXPECT_EXIT(
             {
-                static ProgramImageHeader header{};
+                static host::ProgramImageHeader header{};
                 PublishProgram(header, std::fopen(channelPath.c_str(), "r+b"));
                 if (c.sourceFile) header.sourceFile = reinterpret_cast<std::uintptr_t>(c.sourceFile);
                 header.errorText = reinterpret_cast<std::uintptr_t>(c.errorText);
                 header.line = 12;
                 if (c.fault) {
-                    InstallEngineFaultHandlers();
+                    host::InstallEngineFaultHandlers();
                     std::raise(SIGSEGV);
                 }
                 NoticeWithABadWindow();
@@ -98,7 +100,7 @@ TEST(FaultReports, OutsideEveryCommandIsMemoryException) {
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(
         {
-            InstallEngineFaultHandlers();
+            host::InstallEngineFaultHandlers();
             std::raise(SIGSEGV);
             std::exit(3);
         },
@@ -109,15 +111,15 @@ TEST(FaultReports, AFaultDuringAReportEndsTheProcessAtOnce) {
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(
         {
-            InstallEngineFaultHandlers();
-            BeginFatalReport();  // a report is under way
+            host::InstallEngineFaultHandlers();
+            host::BeginFatalReport();  // a report is under way
             std::raise(SIGSEGV);
             std::exit(3);
         },
         ::testing::ExitedWithCode(0), "^$");
     EXPECT_EXIT(
         {
-            BeginFatalReport();
+            host::BeginFatalReport();
             NoticeWithABadWindow();  // a strict check failing during a report
             std::exit(3);
         },

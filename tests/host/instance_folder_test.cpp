@@ -17,6 +17,8 @@
 #include "tests/support/run_program.h"
 
 namespace orv {
+
+using namespace orv::host;
 namespace {
 
 namespace fs = std::filesystem;
@@ -66,7 +68,7 @@ class InstanceFolders : public ::testing::Test {
 
 std::string CreateAndSay() {
     std::string app;
-    return CreateInstanceFolder(app) ? app : "failed";
+    return host::CreateInstanceFolder(app) ? app : "failed";
 }
 
 TEST_F(InstanceFolders, TwoRunsAtOnceTakeZeroAndOne) {
@@ -74,8 +76,8 @@ TEST_F(InstanceFolders, TwoRunsAtOnceTakeZeroAndOne) {
     EXPECT_EQ(a.Report(), (root / "0" / "app").string());
     ChildRun b([] {
         std::string app;
-        bool made = CreateInstanceFolder(app);
-        RemoveInstanceFolders();  // b's shutdown leaves a's folder alone
+        bool made = host::CreateInstanceFolder(app);
+        host::RemoveInstanceFolders();  // b's shutdown leaves a's folder alone
         return made ? app : "failed";
     });
     EXPECT_EQ(b.Report(), (root / "1" / "app").string());
@@ -94,7 +96,7 @@ TEST_F(InstanceFolders, AKilledRunsFolderGoesAtTheNextStartAndItsNumberIsReused)
     crashed.End('k');
     ChildRun next([] {
         std::string app;
-        bool made = CreateInstanceFolder(app);
+        bool made = host::CreateInstanceFolder(app);
         bool leftGone = !fs::exists(fs::path(app) / "left.bin");
         return made && leftGone ? app : "failed";
     });
@@ -109,8 +111,8 @@ TEST_F(InstanceFolders, ALinkInTheRootIsRemovedNotFollowed) {
     fs::create_directory_symlink(scratch.path() / "outside", root / "7");
     ChildRun run([] {
         std::string app;
-        bool made = CreateInstanceFolder(app);
-        RemoveInstanceFolders();
+        bool made = host::CreateInstanceFolder(app);
+        host::RemoveInstanceFolders();
         return made ? "ok" : "failed";
     });
     EXPECT_EQ(run.Report(), "ok");
@@ -139,10 +141,10 @@ TEST_F(InstanceFolders, StrayFilesInTheRootAreCleanedAway) {
 TEST_F(InstanceFolders, TempFilesOfOneKindAreNumberedAndOneByteLong) {
     ChildRun run([] {
         std::string app, first, second, own;
-        if (!CreateInstanceFolder(app)) return std::string("failed");
-        MakeInstanceTempFile(first, "snd", true);
-        MakeInstanceTempFile(second, "snd", true);
-        MakeInstanceTempFile(own, "_tmp", false);
+        if (!host::CreateInstanceFolder(app)) return std::string("failed");
+        host::MakeInstanceTempFile(first, "snd", true);
+        host::MakeInstanceTempFile(second, "snd", true);
+        host::MakeInstanceTempFile(own, "_tmp", false);
         return first + "|" + second + "|" + own;
     });
     const fs::path usr = root / "0" / "usr" / "snd";

@@ -9,35 +9,37 @@
 #include "host/binding/object_header.h"
 
 namespace orv {
+
+using namespace orv::host;
 namespace {
 
 struct Plugin {
-    ObjectHeader header{HandleType::Plugin, this};
+    host::ObjectHeader header{host::HandleType::Plugin, this};
 };
 
 // An entity's common part carries the "entity" header; its kind part a second header for the kind,
 // pointing at the same record.
 struct Camera {
-    ObjectHeader entity{HandleType::Entity, this};
+    host::ObjectHeader entity{host::HandleType::Entity, this};
     float fog = 0;
-    ObjectHeader kind{HandleType::Camera, this};
+    host::ObjectHeader kind{host::HandleType::Camera, this};
 };
 
 struct Font3D {
     int platformFields[4] = {};
-    ObjectHeader font{HandleType::Font, this};
+    host::ObjectHeader font{host::HandleType::Font, this};
     int glyphs = 0;
-    ObjectHeader font3d{HandleType::Font3D, this};
+    host::ObjectHeader font3d{host::HandleType::Font3D, this};
 };
 
 std::uintptr_t H(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
 TEST(ObjectHeader, HoldsTagAndSelf) {
     Plugin p;
-    EXPECT_EQ(p.header.tag(), HandleType::Plugin);
+    EXPECT_EQ(p.header.tag(), host::HandleType::Plugin);
     EXPECT_EQ(p.header.self(), H(&p));
     p.header.Release();
-    EXPECT_EQ(p.header.tag(), HandleType::None);
+    EXPECT_EQ(p.header.tag(), host::HandleType::None);
     EXPECT_EQ(p.header.self(), 0u);
 }
 
@@ -54,37 +56,37 @@ TEST(LiveRecords, ChecksByTypeNeverReadTheAddress) {
     struct Case {
         const char* what;
         std::uintptr_t handle;
-        HandleType type;
+        host::HandleType type;
         bool live;
     };
     const Case cases[] = {
-        {"camera as entity", H(camera.get()), HandleType::Entity, true},
-        {"camera as camera", H(camera.get()), HandleType::Camera, true},
-        {"camera as light", H(camera.get()), HandleType::Light, false},
-        {"3d font as font", H(font.get()), HandleType::Font, true},
-        {"3d font as 3d font", H(font.get()), HandleType::Font3D, true},
-        {"3d font as image", H(font.get()), HandleType::Image, false},
-        {"released plug-in", H(released.get()), HandleType::Plugin, false},
-        {"destroyed plug-in", destroyed, HandleType::Plugin, false},
-        {"null", 0, HandleType::Plugin, false},
-        {"an address that was never a record", 0x7ffd12345678, HandleType::Window, false},
-        {"inside a record", H(camera.get()) + 8, HandleType::Entity, false},
-        {"the released tag", H(camera.get()), HandleType::None, false},
+        {"camera as entity", H(camera.get()), host::HandleType::Entity, true},
+        {"camera as camera", H(camera.get()), host::HandleType::Camera, true},
+        {"camera as light", H(camera.get()), host::HandleType::Light, false},
+        {"3d font as font", H(font.get()), host::HandleType::Font, true},
+        {"3d font as 3d font", H(font.get()), host::HandleType::Font3D, true},
+        {"3d font as image", H(font.get()), host::HandleType::Image, false},
+        {"released plug-in", H(released.get()), host::HandleType::Plugin, false},
+        {"destroyed plug-in", destroyed, host::HandleType::Plugin, false},
+        {"null", 0, host::HandleType::Plugin, false},
+        {"an address that was never a record", 0x7ffd12345678, host::HandleType::Window, false},
+        {"inside a record", H(camera.get()) + 8, host::HandleType::Entity, false},
+        {"the released tag", H(camera.get()), host::HandleType::None, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(IsLiveRecord(c.handle, c.type), c.live) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(host::IsLiveRecord(c.handle, c.type), c.live) << c.what;
 }
 
 TEST(LiveRecords, ARecordIsLiveFromConstructionToRelease) {
-    std::size_t before = LiveRecordCount();
+    std::size_t before = host::LiveRecordCount();
     {
         Camera c;
-        EXPECT_EQ(LiveRecordCount(), before + 2);
+        EXPECT_EQ(host::LiveRecordCount(), before + 2);
         c.kind.Release();
         c.kind.Release();  // a second release changes nothing
-        EXPECT_FALSE(IsLiveRecord(H(&c), HandleType::Camera));
-        EXPECT_TRUE(IsLiveRecord(H(&c), HandleType::Entity));
+        EXPECT_FALSE(host::IsLiveRecord(H(&c), host::HandleType::Camera));
+        EXPECT_TRUE(host::IsLiveRecord(H(&c), host::HandleType::Entity));
     }
-    EXPECT_EQ(LiveRecordCount(), before);
+    EXPECT_EQ(host::LiveRecordCount(), before);
 }
 
 TEST(LiveRecords, ThreadsRegisterAndCheckAtOnce) {
@@ -95,9 +97,9 @@ TEST(LiveRecords, ThreadsRegisterAndCheckAtOnce) {
         threads.emplace_back([t, &failures] {
             std::vector<std::unique_ptr<Plugin>> mine;
             for (int i = 0; i < kRecords; ++i) mine.push_back(std::make_unique<Plugin>());
-            for (auto& p : mine) failures[t] += !IsLiveRecord(H(p.get()), HandleType::Plugin);
+            for (auto& p : mine) failures[t] += !host::IsLiveRecord(H(p.get()), host::HandleType::Plugin);
             for (auto& p : mine) p->header.Release();
-            for (auto& p : mine) failures[t] += IsLiveRecord(H(p.get()), HandleType::Plugin);
+            for (auto& p : mine) failures[t] += host::IsLiveRecord(H(p.get()), host::HandleType::Plugin);
         });
     for (auto& th : threads) th.join();
     for (int f : failures) EXPECT_EQ(f, 0);
@@ -111,14 +113,14 @@ namespace {
 
 TEST(HandleType, NamesAreTheReportTexts) {
     struct Case {
-        HandleType type;
+        host::HandleType type;
         const char* name;
     };
-    for (const Case& c : {Case{HandleType::AnimTrack, "animtrack"}, Case{HandleType::Entity, "entity"},
-                          Case{HandleType::Font3D, "3d font"}, Case{HandleType::World3D, "3d world"},
-                          Case{HandleType::XmlElement, "xml element"}, Case{HandleType::TzStrObj, "tzstrobj"},
-                          Case{HandleType::FindReplaceCtrl, "findreplacectrl"}, Case{HandleType::Window, "window"},
-                          Case{HandleType::Ray, "ray"}})
+    for (const Case& c : {Case{host::HandleType::AnimTrack, "animtrack"}, Case{host::HandleType::Entity, "entity"},
+                          Case{host::HandleType::Font3D, "3d font"}, Case{host::HandleType::World3D, "3d world"},
+                          Case{host::HandleType::XmlElement, "xml element"}, Case{host::HandleType::TzStrObj, "tzstrobj"},
+                          Case{host::HandleType::FindReplaceCtrl, "findreplacectrl"}, Case{host::HandleType::Window, "window"},
+                          Case{host::HandleType::Ray, "ray"}})
         EXPECT_STREQ(HandleTypeName(c.type), c.name);
     EXPECT_EQ(static_cast<int>(HandleType::Ray), kHandleTypeCount);
     EXPECT_EQ(HandleTypeName(HandleType::None), nullptr);

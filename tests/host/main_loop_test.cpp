@@ -11,6 +11,8 @@
 #include "tests/host/recording_subsystems.h"
 
 namespace orv {
+
+using namespace orv::host;
 namespace {
 
 using Trace = std::vector<std::string>;
@@ -18,12 +20,12 @@ using Trace = std::vector<std::string>;
 class MainLoopStep : public ::testing::Test {
  protected:
     void SetUp() override {
-        Host().mainThread = std::this_thread::get_id();
-        Host().shutdown = false;
-        CreateCallbackSlot();
-        LoopState() = MainLoopState{};
+        host::Host().mainThread = std::this_thread::get_id();
+        host::Host().shutdown = false;
+        host::CreateCallbackSlot();
+        host::LoopState() = host::MainLoopState{};
     }
-    void TearDown() override { FreeCallbackSlot(); }
+    void TearDown() override { host::FreeCallbackSlot(); }
     test::InstalledRecorder installed;
     test::RecordingSubsystems& engine = installed.recorder;
 };
@@ -81,23 +83,23 @@ TEST_F(MainLoopStep, RunsItsStepsInOrder) {
         engine.tickFlag = c.tickFlag;
         engine.physicsThread = c.physicsThread;
         engine.renderTickFires = c.tickFires;
-        EXPECT_EQ(RunMainLoopStep(c.render, c.sound, c.network), 1) << c.what;
+        EXPECT_EQ(host::RunMainLoopStep(c.render, c.sound, c.network), 1) << c.what;
         EXPECT_EQ(engine.trace, c.trace) << c.what;
     }
 }
 
 TEST_F(MainLoopStep, InsideACallbackDoesNothingAndReturnsTheShutdownResult) {
-    ASSERT_TRUE(TryEnterCallback());
-    Host().shutdown = true;
-    EXPECT_EQ(RunMainLoopStep(true, true, true), 0);
-    Host().shutdown = false;
-    EXPECT_EQ(RunMainLoopStep(true, true, true), 1);
-    LeaveCallback();
+    ASSERT_TRUE(host::TryEnterCallback());
+    host::Host().shutdown = true;
+    EXPECT_EQ(host::RunMainLoopStep(true, true, true), 0);
+    host::Host().shutdown = false;
+    EXPECT_EQ(host::RunMainLoopStep(true, true, true), 1);
+    host::LeaveCallback();
     EXPECT_TRUE(engine.trace.empty());
 }
 
 TEST_F(MainLoopStep, AProgramThreadOnlyPacesItself) {
-    std::thread([] { RunMainLoopStep(true, true, true); }).join();
+    std::thread([] { host::RunMainLoopStep(true, true, true); }).join();
     EXPECT_EQ(engine.trace, Trace{"Sleep 1"});
 }
 
@@ -105,7 +107,7 @@ TEST_F(MainLoopStep, SleepAmountFollowsTheRules) {
     struct Case {
         const char* what;
         bool highPerformance;
-        EngineSubsystems::CpuTracking cpu;
+        host::EngineSubsystems::CpuTracking cpu;
         std::int32_t startAmount;
         std::vector<float> samples;  // one step per entry; NaN-free, -1 for "no new sample"
         std::vector<std::int32_t> amounts;
@@ -124,13 +126,13 @@ TEST_F(MainLoopStep, SleepAmountFollowsTheRules) {
     for (const Case& c : cases) {
         engine.highPerformance = c.highPerformance;
         engine.cpu = c.cpu;
-        LoopState().sleepAmount = c.startAmount;
+        host::LoopState().sleepAmount = c.startAmount;
         for (std::size_t i = 0; i < c.samples.size(); ++i) {
             engine.samples.clear();
             if (c.samples[i] >= 0) engine.samples.push_back(c.samples[i]);
             engine.trace.clear();
-            RunMainLoopStep(false, false, false);
-            EXPECT_EQ(LoopState().sleepAmount, c.amounts[i]) << c.what << ", step " << i;
+            host::RunMainLoopStep(false, false, false);
+            EXPECT_EQ(host::LoopState().sleepAmount, c.amounts[i]) << c.what << ", step " << i;
             EXPECT_EQ(engine.trace.back(), "Sleep " + std::to_string(c.amounts[i])) << c.what;
         }
     }
@@ -139,10 +141,10 @@ TEST_F(MainLoopStep, SleepAmountFollowsTheRules) {
 // The console was closed, or a program thread ended the program: the main thread's step ends it
 // before doing anything else.
 TEST_F(MainLoopStep, TheConsoleClosedFlagEndsTheProgramAtTheMainThreadsStep) {
-    HostState& host = Host();
+    host::HostState& host = host::Host();
     host.endPointSaved = true;
     host.consoleClosed = true;
-    EXPECT_THROW(RunMainLoopStep(true, true, true), ProgramEndJump);
+    EXPECT_THROW(host::RunMainLoopStep(true, true, true), host::ProgramEndJump);
     EXPECT_TRUE(host.jumped);
     EXPECT_EQ(engine.trace, Trace{});
     host.consoleClosed = false;
@@ -151,9 +153,9 @@ TEST_F(MainLoopStep, TheConsoleClosedFlagEndsTheProgramAtTheMainThreadsStep) {
 }
 
 TEST_F(MainLoopStep, ReturnsZeroOnceTheShutdownFlagIsSet) {
-    Host().shutdown = true;
-    EXPECT_EQ(RunMainLoopStep(false, false, false), 0);
-    Host().shutdown = false;
+    host::Host().shutdown = true;
+    EXPECT_EQ(host::RunMainLoopStep(false, false, false), 0);
+    host::Host().shutdown = false;
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "host/binding/command_binder.h"
 
 namespace orv {
+
+using namespace orv::host;
 namespace {
 
 // A plug-in built for more commands than the runtime has calls one of the extra slots: the program
@@ -14,8 +16,8 @@ TEST(MissingCommand, EndsTheProgramWithItsMessage) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            CommandBinder binder(gen::CommandTables());
-            std::vector<EntryWord> table(kFirstCommandSlot + 2194, 0);
+            host::CommandBinder binder(gen::CommandTables());
+            std::vector<host::EntryWord> table(host::kFirstCommandSlot + 2194, 0);
             table[0] = 2;
             table[1] = 2194;
             binder.BindCommandTable(table.data(), true);

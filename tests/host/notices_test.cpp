@@ -15,6 +15,8 @@
 #include "platform/win/message_box.h"
 
 namespace orv {
+
+using namespace orv::host;
 namespace {
 
 // A box as it was shown: its one line on standard error and the answer the caller got.
@@ -43,10 +45,10 @@ struct BoundProgram {
         table[1] = kCommandCount;
         binder.BindCommandTable(table.data(), true);
     }
-    client::CommandCells Cells() const { return {&table[kFirstCommandSlot], &table[2]}; }
+    client::CommandCells Cells() const { return {&table[host::kFirstCommandSlot], &table[2]}; }
 
-    CommandBinder binder;
-    std::vector<EntryWord> table;
+    host::CommandBinder binder;
+    std::vector<host::EntryWord> table;
 };
 
 class Notices : public ::testing::Test {
@@ -77,7 +79,7 @@ TEST_F(Notices, TypeChoosesTheButtonsByItsLow16Bits) {
         {-1, "OK"},
     };
     for (const Case& c : cases) {
-        Shown shown = Capture([&] { return ShowMessageBox("Proceed?", c.type, 0, 0, "Setup"); });
+        Shown shown = Capture([&] { return host::ShowMessageBox("Proceed?", c.type, 0, 0, "Setup"); });
         EXPECT_EQ(shown.line, BoxLine("Setup", "none", c.buttons, "Proceed?")) << "type " << c.type;
     }
 }
@@ -94,7 +96,7 @@ TEST_F(Notices, KindChoosesTheIconByItsLow16Bits) {
         {0x10008, "error"},                                // bits above 15 do not
     };
     for (const Case& c : cases) {
-        Shown shown = Capture([&] { return ShowMessageBox("Low on space", 1, c.kind, 0, "Disk"); });
+        Shown shown = Capture([&] { return host::ShowMessageBox("Low on space", 1, c.kind, 0, "Disk"); });
         EXPECT_EQ(shown.line, BoxLine("Disk", c.icon, "OK", "Low on space")) << "kind " << c.kind;
     }
 }
@@ -105,7 +107,7 @@ TEST_F(Notices, EveryBoxIsTaskModalInTheForegroundTopmostAndWithoutOwner) {
         std::int32_t type, kind;
     };
     for (const Case& c : {Case{1, 0}, Case{32, 4}, Case{8, 8}, Case{-1, -1}}) {
-        Capture([&] { return ShowMessageBox("x", c.type, c.kind, 0, "y"); });
+        Capture([&] { return host::ShowMessageBox("x", c.type, c.kind, 0, "y"); });
         platform::win::ShownMessageBox box = platform::win::LastMessageBox();
         EXPECT_EQ(box.type & placement, placement) << "type " << c.type << " kind " << c.kind;
         EXPECT_EQ(box.owner, nullptr);
@@ -142,7 +144,7 @@ TEST_F(Notices, TheButtonPressedBecomesTheLanguagesAnswerCode) {
     };
     for (const Case& c : cases) {
         platform::win::QueueMessageBoxAnswer(c.pressed);
-        Shown shown = Capture([&] { return ShowMessageBox("Question", c.type, 4, 0, "Q"); });
+        Shown shown = Capture([&] { return host::ShowMessageBox("Question", c.type, 4, 0, "Q"); });
         EXPECT_EQ(shown.answer, c.answer) << c.what << " pressed in a box of type " << c.type;
     }
 }
@@ -153,14 +155,14 @@ TEST_F(Notices, AnEmptyCaptionShowsAsNotice) {
         const char* shown;
     };
     for (const Case& c : {Case{"", "Notice"}, Case{nullptr, "Notice"}, Case{" ", " "}, Case{"Editor", "Editor"}}) {
-        Shown shown = Capture([&] { return ShowMessageBox("Hello", 1, 2, 0, c.caption); });
+        Shown shown = Capture([&] { return host::ShowMessageBox("Hello", 1, 2, 0, c.caption); });
         EXPECT_EQ(shown.line, BoxLine(c.shown, "information", "OK", "Hello"))
             << "caption " << (c.caption ? c.caption : "(null)");
     }
 }
 
 TEST_F(Notices, NoticeWithYesNoCancelQuestionAndNoCaptionAnswersNoWith4) {
-    BoundProgram program(kBindValidating);
+    BoundProgram program(host::kBindValidating);
     platform::win::QueueMessageBoxAnswer(platform::win::IDNO);
     Shown shown = Capture([&] { return program.Cells().Notice("Save changes?", 32, 4, 0, ""); });
     EXPECT_EQ(shown.line, BoxLine("Notice", "question", "Yes|No|Cancel", "Save changes?"));
@@ -171,7 +173,7 @@ TEST_F(Notices, NoticeWithYesNoCancelQuestionAndNoCaptionAnswersNoWith4) {
 // them, with every kind of entry a program can be bound to, each reaches the same box.
 TEST_F(Notices, TheThreeArgumentOrdersShowTheSameBox) {
     const std::string expected = BoxLine("Editor", "question", "Yes|No|Cancel", "Save changes?");
-    for (EntryWord flags : {EntryWord{1}, kBindValidating, kBindThreadSafe}) {
+    for (host::EntryWord flags : {host::EntryWord{1}, host::kBindValidating, host::kBindThreadSafe}) {
         BoundProgram program(flags);
         client::CommandCells cells = program.Cells();
         struct Call {
@@ -196,7 +198,7 @@ TEST(DebugError, ShowsTheErrorBoxAndNoLaterStatementRuns) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            BoundProgram program(kBindValidating);
+            BoundProgram program(host::kBindValidating);
             program.Cells().DebugError("Level file missing.\nCheck the data folder.");
             std::fprintf(stderr, "the statement after DebugError ran\n");
             std::exit(3);
@@ -211,9 +213,9 @@ TEST(DebugError, InsideAUserCallbackShowsTheBoxAndReturns) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            CreateCallbackSlot();
-            if (!TryEnterCallback()) std::exit(4);
-            BoundProgram program(kBindValidating);
+            host::CreateCallbackSlot();
+            if (!host::TryEnterCallback()) std::exit(4);
+            BoundProgram program(host::kBindValidating);
             program.Cells().DebugError("In the callback");
             std::fprintf(stderr, "the callback went on\n");
             std::exit(7);

@@ -11,6 +11,8 @@
 #include "host/app/engine_hooks.h"
 
 namespace orv {
+
+using namespace orv::host;
 namespace {
 
 // Entities are numbers here; the stand-in keeps the two queues the results step empties.
@@ -33,7 +35,7 @@ class PhysicsQueues : public EngineSubsystems {
     }
     void ApplyBodyTransform(void* e) override {
         appliedTransforms.push_back(reinterpret_cast<std::uintptr_t>(e));
-        applyingSeen.push_back(ApplyingPhysicsResults());
+        applyingSeen.push_back(host::ApplyingPhysicsResults());
     }
     bool PeekPendingMovement(PendingMovement& m) override {
         if (movements.empty()) return false;
@@ -55,25 +57,25 @@ class PhysicsQueues : public EngineSubsystems {
 
 struct Installed {
     PhysicsQueues queues;
-    Installed() { SetEngineSubsystems(&queues); }
-    ~Installed() { SetEngineSubsystems(nullptr); }
+    Installed() { host::SetEngineSubsystems(&queues); }
+    ~Installed() { host::SetEngineSubsystems(nullptr); }
 };
 
-EngineSubsystems::PendingMovement Movement(std::uintptr_t entity, bool hasRecord, std::uint32_t stamp) {
+host::EngineSubsystems::PendingMovement Movement(std::uintptr_t entity, bool hasRecord, std::uint32_t stamp) {
     return {reinterpret_cast<void*>(entity), hasRecord, stamp};
 }
 
 TEST(PhysicsResults, TransformsThenMovementsAlreadyExecuted) {
     Installed in;
     in.queues.frame = 5;
-    RunQueuedPhysicsCommands();  // publishes frame 5
+    host::RunQueuedPhysicsCommands();  // publishes frame 5
     in.queues.transformed = {1, 2};
     in.queues.movements = {Movement(3, true, 4), Movement(4, false, 9)};
-    ApplyPhysicsResults();
+    host::ApplyPhysicsResults();
     EXPECT_EQ(in.queues.appliedTransforms, (std::vector<std::uintptr_t>{1, 2}));
     EXPECT_EQ(in.queues.finishedMovements, (std::vector<std::uintptr_t>{3, 4}));
     EXPECT_EQ(in.queues.applyingSeen, (std::vector<bool>{true, true}));
-    EXPECT_FALSE(ApplyingPhysicsResults());
+    EXPECT_FALSE(host::ApplyingPhysicsResults());
 }
 
 // A movement the physics commands have not executed yet, with no physics thread to execute it
@@ -81,37 +83,37 @@ TEST(PhysicsResults, TransformsThenMovementsAlreadyExecuted) {
 TEST(PhysicsResults, AnUnexecutedMovementWithoutPhysicsThreadWaitsForALaterStep) {
     Installed in;
     in.queues.frame = 5;
-    RunQueuedPhysicsCommands();
+    host::RunQueuedPhysicsCommands();
     in.queues.movements = {Movement(1, true, 3), Movement(2, true, 5), Movement(3, true, 2)};
-    ApplyPhysicsResults();  // must return
+    host::ApplyPhysicsResults();  // must return
     EXPECT_EQ(in.queues.finishedMovements, (std::vector<std::uintptr_t>{1}));
     EXPECT_EQ(in.queues.movements.size(), 2u);
 
     in.queues.frame = 6;
-    RunQueuedPhysicsCommands();  // the next step's physics commands execute it
-    ApplyPhysicsResults();
+    host::RunQueuedPhysicsCommands();  // the next step's physics commands execute it
+    host::ApplyPhysicsResults();
     EXPECT_EQ(in.queues.finishedMovements, (std::vector<std::uintptr_t>{1, 2, 3}));
 }
 
 TEST(PhysicsResults, WithAPhysicsThreadWaitsUntilItPublishesANewerFrame) {
     Installed in;
     in.queues.frame = 5;
-    RunQueuedPhysicsCommands();
+    host::RunQueuedPhysicsCommands();
     in.queues.threadRunning = true;
     in.queues.movements = {Movement(1, true, 5)};
     std::thread physics([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         in.queues.frame = 6;
-        RunQueuedPhysicsCommands();
+        host::RunQueuedPhysicsCommands();
     });
-    ApplyPhysicsResults();
+    host::ApplyPhysicsResults();
     physics.join();
     EXPECT_EQ(in.queues.finishedMovements, (std::vector<std::uintptr_t>{1}));
 }
 
 TEST(PhysicsThread, StepsOnceForEveryNewFrameAndAcknowledgesTheStop) {
     Installed in;
-    std::thread physics(PhysicsThreadMain);
+    std::thread physics(host::PhysicsThreadMain);
     while (!in.queues.started) std::this_thread::yield();  // it has read its first frame number
     for (std::uint32_t f = 1; f <= 3; ++f) {
         in.queues.frame = f;
@@ -122,7 +124,7 @@ TEST(PhysicsThread, StepsOnceForEveryNewFrameAndAcknowledgesTheStop) {
     physics.join();
     EXPECT_EQ(in.queues.worldSteps, 3);
     EXPECT_TRUE(in.queues.stopAcknowledged);
-    EXPECT_EQ(PublishedPhysicsFrame(), 3u);
+    EXPECT_EQ(host::PublishedPhysicsFrame(), 3u);
 }
 
 }  // namespace

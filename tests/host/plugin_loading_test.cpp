@@ -29,10 +29,12 @@
 #include "tests/support/command_lock_holder.h"
 
 namespace orv {
+
+using namespace orv::host;
 namespace {
 
 // The program's table, bound once per process.
-const client::CommandCells& Program() { return test::RuntimeBoundCells(kBindThreadSafe); }
+const client::CommandCells& Program() { return test::RuntimeBoundCells(host::kBindThreadSafe); }
 
 template <class F>
 F Export(std::uintptr_t plugin, const char* name) {
@@ -101,7 +103,7 @@ TEST(PluginLoading, TheFirstInitAndMainExportsFoundAreUsedAndMainCallsCommandsTh
 }
 
 TEST(PluginLoading, FailedLoadsGiveZeroAndLeaveNothingLoadedOrListed) {
-    const std::size_t liveBefore = LiveRecordCount();
+    const std::size_t liveBefore = host::LiveRecordCount();
     struct Case {
         const char* what;
         std::uintptr_t (*load)(const char*);
@@ -116,8 +118,8 @@ TEST(PluginLoading, FailedLoadsGiveZeroAndLeaveNothingLoadedOrListed) {
                           Case{"an empty path", plain, ""},
                           Case{"no path", plain, nullptr}}) {
         EXPECT_EQ(c.load(c.path), 0u) << c.what;
-        EXPECT_EQ(LoadedPlugins().first, nullptr) << c.what;
-        EXPECT_EQ(LiveRecordCount(), liveBefore) << c.what;
+        EXPECT_EQ(host::LoadedPlugins().first, nullptr) << c.what;
+        EXPECT_EQ(host::LiveRecordCount(), liveBefore) << c.what;
     }
     EXPECT_FALSE(IsLoaded(PLUGIN_PLAIN));
     EXPECT_FALSE(IsLoaded(PLUGIN_NO_MAIN));
@@ -138,7 +140,7 @@ TEST(PluginLoading, ASecondLoadOfALoadedPluginGetsNoTableAndFails) {
     Loaded first(Program().LoadEnginePlugin(PLUGIN_XR));
     ASSERT_NE(first.handle, 0u);
     EXPECT_EQ(Program().LoadEnginePlugin(PLUGIN_XR), 0u);
-    EXPECT_EQ(LoadedPlugins().first, LoadedPlugins().last);
+    EXPECT_EQ(host::LoadedPlugins().first, host::LoadedPlugins().last);
     EXPECT_EQ(Export<std::int32_t (*)()>(first.handle, "Answer")(), 42);
 }
 
@@ -169,10 +171,10 @@ std::atomic<int> g_depthInMain{-1};
 std::atomic<bool> g_otherThreadRanACommand{false};
 
 void ProbeTheLockFromMain() {
-    g_depthInMain = CommandLockDepth();
+    g_depthInMain = host::CommandLockDepth();
     std::thread other([] {
-        g_otherThreadRanACommand = TryEnterCommandLock();
-        if (g_otherThreadRanACommand) LeaveCommandLock();
+        g_otherThreadRanACommand = host::TryEnterCommandLock();
+        if (g_otherThreadRanACommand) host::LeaveCommandLock();
     });
     other.join();
 }
@@ -189,10 +191,10 @@ TEST(PluginLoading, TheMainExportRunsWithOneLevelOfTheCallersLockReleased) {
         own.Export<void (*)(void (*)())>("SetMainProbe")(&ProbeTheLockFromMain);
         g_depthInMain = -1;
         g_otherThreadRanACommand = false;
-        for (int i = 0; i < c.levelsHeldBefore; ++i) EnterCommandLock();
+        for (int i = 0; i < c.levelsHeldBefore; ++i) host::EnterCommandLock();
         Loaded plugin(Program().LoadEnginePlugin(PLUGIN_XR));
-        EXPECT_EQ(CommandLockDepth(), c.levelsHeldBefore) << "the level was taken back";
-        for (int i = 0; i < c.levelsHeldBefore; ++i) LeaveCommandLock();
+        EXPECT_EQ(host::CommandLockDepth(), c.levelsHeldBefore) << "the level was taken back";
+        for (int i = 0; i < c.levelsHeldBefore; ++i) host::LeaveCommandLock();
         ASSERT_NE(plugin.handle, 0u);
         EXPECT_EQ(g_depthInMain, c.depthInMain);
         EXPECT_EQ(g_otherThreadRanACommand, c.otherThreadRuns);
@@ -200,9 +202,9 @@ TEST(PluginLoading, TheMainExportRunsWithOneLevelOfTheCallersLockReleased) {
 }
 
 TEST(PluginLoading, UnloadingAPluginPutsBackTheDeveloperDataThatPointedIntoIt) {
-    FileFunctionTable standard{};
+    host::FileFunctionTable standard{};
     standard.open = &std::fopen;
-    SetStandardFileFunctions(standard);
+    host::SetStandardFileFunctions(standard);
     static int ownObject;
     const auto own = reinterpret_cast<std::uintptr_t>(&ownObject);
     Program().SetDeveloperData(2, own, 0);
@@ -226,12 +228,12 @@ TEST(PluginLoading, UnloadingAPluginPutsBackTheDeveloperDataThatPointedIntoIt) {
     plain.Kill();
     EXPECT_EQ(Program().GetDeveloperData(3, 0), 0u);
     EXPECT_EQ(Program().GetDeveloperData(5, 0), reinterpret_cast<std::uintptr_t>(&std::fopen));
-    EXPECT_EQ(FileFunctions.open, &std::fopen);
+    EXPECT_EQ(host::FileFunctions.open, &std::fopen);
     EXPECT_EQ(Program().GetDeveloperData(16, 0), 0u);
     EXPECT_EQ(Program().GetDeveloperData(2, 0), own) << "a cell pointing elsewhere is kept";
 
     Program().SetDeveloperData(2, 0, 0);
-    SetStandardFileFunctions(FileFunctionTable{});
+    host::SetStandardFileFunctions(host::FileFunctionTable{});
 }
 
 std::vector<std::string> g_unloaded;
@@ -243,7 +245,7 @@ TEST(PluginLoading, ShutdownUnloadsThePluginsInTheOrderOfLoading) {
         const char* second;
     };
     for (const Case& c : {Case{PLUGIN_PLAIN, PLUGIN_XR}, Case{PLUGIN_XR, PLUGIN_PLAIN}}) {
-        ASSERT_EQ(LoadedPlugins().first, nullptr);
+        ASSERT_EQ(host::LoadedPlugins().first, nullptr);
         std::vector<std::string> expected;
         std::vector<std::uintptr_t> handles;
         for (const char* path : {c.first, c.second}) {
@@ -254,10 +256,10 @@ TEST(PluginLoading, ShutdownUnloadsThePluginsInTheOrderOfLoading) {
             expected.push_back(engine ? "plugin_xr" : "plugin_plain");
         }
         g_unloaded.clear();
-        ShutdownPluginsAndCommandLock();
+        host::ShutdownPluginsAndCommandLock();
         EXPECT_EQ(g_unloaded, expected);
-        EXPECT_EQ(LoadedPlugins().first, nullptr);
-        for (std::uintptr_t h : handles) EXPECT_FALSE(IsLiveRecord(h, HandleType::Plugin));
+        EXPECT_EQ(host::LoadedPlugins().first, nullptr);
+        for (std::uintptr_t h : handles) EXPECT_FALSE(host::IsLiveRecord(h, host::HandleType::Plugin));
     }
 }
 
@@ -293,7 +295,7 @@ TEST(PluginLoadingDeathTest, ASlotPastTheRuntimesCommandsEndsTheProgramWithTheMi
             std::uintptr_t plugin = Program().LoadEnginePlugin(PLUGIN_WIDE);
             if (plugin == 0) std::exit(4);
             auto boundCell = Export<std::uintptr_t (*)(int)>(plugin, "BoundCell");
-            if (boundCell(2195) != reinterpret_cast<std::uintptr_t>(&ReportMissingCommand)) std::exit(5);
+            if (boundCell(2195) != reinterpret_cast<std::uintptr_t>(&host::ReportMissingCommand)) std::exit(5);
             auto callPastTheRuntime = Export<void (*)()>(plugin, "CallPastTheRuntime");
             test::HoldCommandLockOnAnotherThreadBriefly();
             callPastTheRuntime();

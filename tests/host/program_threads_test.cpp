@@ -28,11 +28,13 @@
 #include "runtime/engine_assembly.h"
 
 namespace orv {
+
+using namespace orv::host;
 namespace {
 
 using namespace std::chrono_literals;
 
-const client::CommandCells& Cmd() { return test::RuntimeBoundCells(kBindThreadSafe); }
+const client::CommandCells& Cmd() { return test::RuntimeBoundCells(host::kBindThreadSafe); }
 
 // Polls `done` every millisecond for up to 10 s.
 bool WaitFor(const std::function<bool()>& done) {
@@ -44,8 +46,8 @@ bool WaitFor(const std::function<bool()>& done) {
     return true;
 }
 
-LockObject* Lock(std::uintptr_t handle) { return reinterpret_cast<LockObject*>(handle); }
-ThreadObject* Thread(std::uintptr_t handle) { return reinterpret_cast<ThreadObject*>(handle); }
+host::LockObject* Lock(std::uintptr_t handle) { return reinterpret_cast<host::LockObject*>(handle); }
+host::ThreadObject* Thread(std::uintptr_t handle) { return reinterpret_cast<host::ThreadObject*>(handle); }
 void* Fn(void (*f)(std::uintptr_t, std::int32_t)) { return reinterpret_cast<void*>(f); }
 void* Callback(void (*f)(std::uintptr_t)) { return reinterpret_cast<void*>(f); }
 
@@ -53,24 +55,24 @@ class ProgramThreads : public ::testing::Test {
  protected:
     static void SetUpTestSuite() {
         Cmd();
-        AssembleEngine();
+        runtime::AssembleEngine();
     }
     void SetUp() override {
         mainThread_.AttachToCurrentThread();
-        Host().mainThread = std::this_thread::get_id();
-        CreateCallbackSlot();
+        host::Host().mainThread = std::this_thread::get_id();
+        host::CreateCallbackSlot();
         InitTimers();
-        InitThreads();
+        host::InitThreads();
         SetFreezeReliefTime(100);
     }
     // The threads' shutdown, as the end of the program runs it.
     void TearDown() override {
-        StopProgramThreads();
-        ReleaseThreadServices();
-        EXPECT_EQ(ListedThreadCount(), 0u);
-        EXPECT_EQ(CommandLockDepth(), 0);
-        FreeCallbackSlot();
-        Host().mainThread = {};
+        host::StopProgramThreads();
+        host::ReleaseThreadServices();
+        EXPECT_EQ(host::ListedThreadCount(), 0u);
+        EXPECT_EQ(host::CommandLockDepth(), 0);
+        host::FreeCallbackSlot();
+        host::Host().mainThread = {};
     }
 
     platform::mfc::CWinThread mainThread_;
@@ -94,7 +96,7 @@ void CaptureOnce(std::uintptr_t, std::int32_t) {
 TEST_F(ProgramThreads, CapturingTwiceAndReleasingOnceKeepsTheLockOwned) {
     g_captured = 0;
     g_lock = Cmd().MakeLock();
-    ASSERT_TRUE(IsLiveRecord(g_lock, HandleType::ThreadLock));
+    ASSERT_TRUE(host::IsLiveRecord(g_lock, host::HandleType::ThreadLock));
     Cmd().CaptureLock(g_lock);
     Cmd().CaptureLock(g_lock);
     Cmd().ReleaseLock(g_lock);
@@ -108,10 +110,10 @@ TEST_F(ProgramThreads, CapturingTwiceAndReleasingOnceKeepsTheLockOwned) {
     Cmd().ReleaseLock(g_lock);
     ASSERT_TRUE(WaitFor([] { return g_captured == 1; }));
     EXPECT_TRUE(g_owned);
-    ASSERT_TRUE(WaitFor([] { return ListedThreadCount() == 0; }));
+    ASSERT_TRUE(WaitFor([] { return host::ListedThreadCount() == 0; }));
     EXPECT_EQ(Lock(g_lock)->recursion, 0);
     Cmd().KillLock(g_lock);
-    EXPECT_FALSE(IsLiveRecord(g_lock, HandleType::ThreadLock));
+    EXPECT_FALSE(host::IsLiveRecord(g_lock, host::HandleType::ThreadLock));
 }
 
 void ReleaseFromAnotherThread(std::uintptr_t, std::int32_t) {
@@ -143,7 +145,7 @@ void CaptureTwiceThenReleaseOnce(std::uintptr_t, std::int32_t) {
 std::atomic<bool> g_waiterReturned{false};
 void CaptureAndNote(std::uintptr_t, std::int32_t) {
     Cmd().CaptureLock(g_lock);
-    g_owned = Lock(g_lock) && IsLiveRecord(g_lock, HandleType::ThreadLock) &&
+    g_owned = Lock(g_lock) && host::IsLiveRecord(g_lock, host::HandleType::ThreadLock) &&
               Lock(g_lock)->ownerThread.load() == std::this_thread::get_id();
     g_waiterReturned = true;
 }
@@ -160,16 +162,16 @@ TEST_F(ProgramThreads, LockKilledByANonOwnerLivesUntilTheOwnersNextReleaseAndWai
     ASSERT_TRUE(WaitFor([] { return Lock(g_lock)->waiters.load() == 1; }));
 
     Cmd().KillLock(g_lock);  // the main thread does not own it
-    EXPECT_TRUE(IsLiveRecord(g_lock, HandleType::ThreadLock));
-    EXPECT_EQ(Lock(g_lock)->flags.load() & kLockKillPending, kLockKillPending);
+    EXPECT_TRUE(host::IsLiveRecord(g_lock, host::HandleType::ThreadLock));
+    EXPECT_EQ(Lock(g_lock)->flags.load() & host::kLockKillPending, host::kLockKillPending);
     std::this_thread::sleep_for(30ms);
     EXPECT_FALSE(g_waiterReturned);
 
     g_go = true;  // one release of two captures destroys it
-    ASSERT_TRUE(WaitFor([] { return !IsLiveRecord(g_lock, HandleType::ThreadLock); }));
+    ASSERT_TRUE(WaitFor([] { return !host::IsLiveRecord(g_lock, host::HandleType::ThreadLock); }));
     ASSERT_TRUE(WaitFor([] { return g_waiterReturned.load(); }));
     EXPECT_FALSE(g_owned) << "the waiter returned owning a killed lock";
-    ASSERT_TRUE(WaitFor([] { return ListedThreadCount() == 0; }));
+    ASSERT_TRUE(WaitFor([] { return host::ListedThreadCount() == 0; }));
 }
 
 TEST_F(ProgramThreads, KillByTheOwnerReleasesEveryCaptureAndWaitersGiveUp) {
@@ -181,7 +183,7 @@ TEST_F(ProgramThreads, KillByTheOwnerReleasesEveryCaptureAndWaitersGiveUp) {
     Cmd().MakeThread(Fn(&CaptureAndNote), 0);
     ASSERT_TRUE(WaitFor([] { return Lock(g_lock)->waiters.load() == 1; }));
     Cmd().KillLock(g_lock);
-    EXPECT_FALSE(IsLiveRecord(g_lock, HandleType::ThreadLock));
+    EXPECT_FALSE(host::IsLiveRecord(g_lock, host::HandleType::ThreadLock));
     ASSERT_TRUE(WaitFor([] { return g_waiterReturned.load(); }));
     EXPECT_FALSE(g_owned);
 }
@@ -191,11 +193,11 @@ TEST_F(ProgramThreads, KillByTheOwnerReleasesEveryCaptureAndWaitersGiveUp) {
 // stub's, which the stub gives back when CaptureLock returns.
 std::atomic<int> g_depthAfterCapture{-1};
 void CaptureInsideTwoLevels(std::uintptr_t, std::int32_t) {
-    EnterCommandLock();  // as a command that captures from a user callback would hold it
+    host::EnterCommandLock();  // as a command that captures from a user callback would hold it
     Cmd().CaptureLock(g_lock);
-    g_depthAfterCapture = CommandLockDepth();
+    g_depthAfterCapture = host::CommandLockDepth();
     Cmd().ReleaseLock(g_lock);
-    LeaveCommandLock();
+    host::LeaveCommandLock();
 }
 
 TEST_F(ProgramThreads, WaitingForALockGivesTheCommandLockBackAndTakesTheSameLevelsAfter) {
@@ -205,8 +207,8 @@ TEST_F(ProgramThreads, WaitingForALockGivesTheCommandLockBackAndTakesTheSameLeve
     Cmd().MakeThread(Fn(&CaptureInsideTwoLevels), 0);
     ASSERT_TRUE(WaitFor([] { return Lock(g_lock)->waiters.load() == 1; }));
     // The waiter holds no level now: the command lock is free for this thread.
-    ASSERT_TRUE(TryEnterCommandLock());
-    LeaveCommandLock();
+    ASSERT_TRUE(host::TryEnterCommandLock());
+    host::LeaveCommandLock();
     Cmd().ReleaseLock(g_lock);
     ASSERT_TRUE(WaitFor([] { return g_depthAfterCapture.load() != -1; }));
     EXPECT_EQ(g_depthAfterCapture, 1);
@@ -247,16 +249,16 @@ TEST_F(ProgramThreads, AThreadWhoseFunctionReturnsRunsItsKillCallbackOnceAndLeav
     EXPECT_EQ(Cmd().GetRunningThread(), 0u) << "the main thread has no thread handle";
     std::uintptr_t thread = Cmd().MakeThread(Fn(&NoteAndReturn), 1234);
     ASSERT_NE(thread, 0u);
-    EXPECT_TRUE(IsLiveRecord(thread, HandleType::Thread));
+    EXPECT_TRUE(host::IsLiveRecord(thread, host::HandleType::Thread));
     Cmd().SetThreadKillCallback(thread, Callback(&CountKill));
     EXPECT_EQ(Cmd().GetThreadKillCallback(thread), reinterpret_cast<std::uintptr_t>(&CountKill));
     g_go = true;
-    ASSERT_TRUE(WaitFor([] { return ListedThreadCount() == 0; }));
+    ASSERT_TRUE(WaitFor([] { return host::ListedThreadCount() == 0; }));
     EXPECT_EQ(g_runningInside, thread);
     EXPECT_EQ(g_userData, 1234);
     EXPECT_EQ(g_callbacks, 1);
     EXPECT_EQ(g_callbackHandle, thread);
-    EXPECT_FALSE(IsLiveRecord(thread, HandleType::Thread));
+    EXPECT_FALSE(host::IsLiveRecord(thread, host::HandleType::Thread));
 }
 
 void KillMyself(std::uintptr_t thread, std::int32_t) {
@@ -268,7 +270,7 @@ void KillMyself(std::uintptr_t thread, std::int32_t) {
 TEST_F(ProgramThreads, KillingTheCallingThreadsOwnHandleEndsItAtOnceAfterItsCallback) {
     ResetThreadNotes();
     std::uintptr_t thread = Cmd().MakeThread(Fn(&KillMyself), 0);
-    ASSERT_TRUE(WaitFor([] { return ListedThreadCount() == 0; }));
+    ASSERT_TRUE(WaitFor([] { return host::ListedThreadCount() == 0; }));
     EXPECT_EQ(g_callbacks, 1);
     EXPECT_EQ(g_callbackHandle, thread);
     EXPECT_FALSE(g_afterKill) << "the thread went on after killing itself";
@@ -286,7 +288,7 @@ TEST_F(ProgramThreads, AKillRequestIsObeyedAtTheThreadsNextMainLoopStep) {
     std::uintptr_t thread = Cmd().MakeThread(Fn(&PauseForever), 0);
     ASSERT_TRUE(WaitFor([] { return g_go.load(); }));
     Cmd().KillThread(thread);
-    ASSERT_TRUE(WaitFor([] { return ListedThreadCount() == 0; }));
+    ASSERT_TRUE(WaitFor([] { return host::ListedThreadCount() == 0; }));
     EXPECT_EQ(g_callbacks, 1);
     EXPECT_EQ(g_callbackHandle, thread);
 }
@@ -299,17 +301,17 @@ void EndFromThread(std::uintptr_t, std::int32_t) {
 
 TEST_F(ProgramThreads, EndOnAProgramThreadEndsThatThreadAndAsksTheMainThreadToEnd) {
     ResetThreadNotes();
-    Host().consoleClosed = false;
+    host::Host().consoleClosed = false;
     Cmd().MakeThread(Fn(&EndFromThread), 0);
-    ASSERT_TRUE(WaitFor([] { return ListedThreadCount() == 0; }));
+    ASSERT_TRUE(WaitFor([] { return host::ListedThreadCount() == 0; }));
     EXPECT_FALSE(g_afterKill);
-    EXPECT_TRUE(Host().consoleClosed);
-    Host().consoleClosed = false;
+    EXPECT_TRUE(host::Host().consoleClosed);
+    host::Host().consoleClosed = false;
 }
 
 TEST_F(ProgramThreads, MakeThreadWithANullFunctionOrWhileShuttingDownGivesNoThread) {
     EXPECT_EQ(Cmd().MakeThread(nullptr, 0), 0u);
-    StopProgramThreads();
+    host::StopProgramThreads();
     EXPECT_EQ(Cmd().MakeThread(Fn(&NoteAndReturn), 0), 0u);
 }
 
@@ -319,7 +321,7 @@ TEST_F(ProgramThreads, MakeThreadWithANullFunctionOrWhileShuttingDownGivesNoThre
 std::atomic<bool> g_unlisted{false};
 void UnlistThenReturn(std::uintptr_t thread, std::int32_t) {
     Cmd().SetThreadKillCallback(thread, Callback(&CountKill));
-    UnlistThreadObject(Thread(thread));
+    host::UnlistThreadObject(Thread(thread));
     g_runningInside = Cmd().GetRunningThread();
     g_unlisted = true;
     while (!g_go) std::this_thread::sleep_for(1ms);
@@ -329,18 +331,18 @@ TEST_F(ProgramThreads, ASubsystemsOwnThreadIsAllowedInternallyAndIgnoredOnceUnli
     ResetThreadNotes();
     g_unlisted = false;
     g_runningInside = 1;
-    SetThreadSafeBinding(false);
-    SetInternalThreadAllowed(true);
-    ThreadObject* thread = CreateProgramThread(&UnlistThenReturn, 0);
-    SetInternalThreadAllowed(false);
-    SetThreadSafeBinding(true);
+    host::SetThreadSafeBinding(false);
+    host::SetInternalThreadAllowed(true);
+    host::ThreadObject* thread = host::CreateProgramThread(&UnlistThenReturn, 0);
+    host::SetInternalThreadAllowed(false);
+    host::SetThreadSafeBinding(true);
     ASSERT_NE(thread, nullptr);
     ASSERT_TRUE(WaitFor([] { return g_unlisted.load(); }));
-    EXPECT_EQ(ListedThreadCount(), 0u);
+    EXPECT_EQ(host::ListedThreadCount(), 0u);
     EXPECT_EQ(g_runningInside, 0u);
     g_go = true;
     const std::uintptr_t handle = thread->Handle();
-    ASSERT_TRUE(WaitFor([handle] { return !IsLiveRecord(handle, HandleType::Thread); }));
+    ASSERT_TRUE(WaitFor([handle] { return !host::IsLiveRecord(handle, host::HandleType::Thread); }));
     EXPECT_EQ(g_callbacks, 0);
 }
 
@@ -363,7 +365,7 @@ TEST_F(ProgramThreads, EveryProgramThreadHasAnAlternateSignalStackOfItsOwn) {
     Cmd().MakeThread(Fn(&NoteAlternateStack), 1);
     ASSERT_TRUE(WaitFor([] { return g_stacksNoted == 2; }));
     g_go = true;
-    ASSERT_TRUE(WaitFor([] { return ListedThreadCount() == 0; }));
+    ASSERT_TRUE(WaitFor([] { return host::ListedThreadCount() == 0; }));
     EXPECT_NE(g_alternateStacks[0], nullptr);
     EXPECT_NE(g_alternateStacks[1], nullptr);
     EXPECT_NE(g_alternateStacks[0], g_alternateStacks[1]);
@@ -398,13 +400,13 @@ TEST_F(ProgramThreads, TheProgramEndsWhileThreadsHoldAndWaitForProgramLocks) {
     Cmd().MakeThread(Fn(&WaitForLockThenPause), 1);
     ASSERT_TRUE(WaitFor([] { return Lock(g_lock)->waiters.load() == 1 && Lock(g_mainsLock)->waiters.load() == 1; }));
 
-    EnterCommandLock();  // the end comes from inside a command
-    StopProgramThreads();
-    EXPECT_EQ(ListedThreadCount(), 0u);
+    host::EnterCommandLock();  // the end comes from inside a command
+    host::StopProgramThreads();
+    EXPECT_EQ(host::ListedThreadCount(), 0u);
     EXPECT_EQ(g_callbacks, 3);
-    ReleaseThreadServices();
-    EXPECT_FALSE(IsLiveRecord(g_lock, HandleType::ThreadLock));
-    EXPECT_FALSE(IsLiveRecord(g_mainsLock, HandleType::ThreadLock));
+    host::ReleaseThreadServices();
+    EXPECT_FALSE(host::IsLiveRecord(g_lock, host::HandleType::ThreadLock));
+    EXPECT_FALSE(host::IsLiveRecord(g_mainsLock, host::HandleType::ThreadLock));
 }
 
 // --- Freeze relief -------------------------------------------------------------------------------
@@ -418,10 +420,10 @@ TEST_F(ProgramThreads, FreezeReliefStartsOneWatchdogAndStopsIt) {
     Cmd().SetFreezeRelief(1);
     Cmd().SetFreezeRelief(1);
     EXPECT_EQ(Cmd().GetFreezeRelief(), 1);
-    EXPECT_EQ(ListedThreadCount(), 1u);
+    EXPECT_EQ(host::ListedThreadCount(), 1u);
     Cmd().SetFreezeRelief(0);
     EXPECT_EQ(Cmd().GetFreezeRelief(), 0);
-    ASSERT_TRUE(WaitFor([] { return ListedThreadCount() == 0; }));
+    ASSERT_TRUE(WaitFor([] { return host::ListedThreadCount() == 0; }));
 }
 
 std::atomic<bool> g_stop{false};
@@ -445,8 +447,8 @@ TEST_F(ProgramThreads, TheWatchdogSuspendsAThreadThatNeverYieldsAndSparesOneThat
     g_stop = false;
     g_longestGapMs = 0;
     Cmd().SetFreezeReliefTime(250);
-    ThreadObject* spinner = Thread(Cmd().MakeThread(Fn(&Spin), 0));
-    ThreadObject* yielder = Thread(Cmd().MakeThread(Fn(&PauseUntilStopped), 0));
+    host::ThreadObject* spinner = Thread(Cmd().MakeThread(Fn(&Spin), 0));
+    host::ThreadObject* yielder = Thread(Cmd().MakeThread(Fn(&PauseUntilStopped), 0));
     Cmd().SetFreezeRelief(1);
 
     // Watch both marks until the spinner has been suspended twice (with a fresh yield stamp from
@@ -464,7 +466,7 @@ TEST_F(ProgramThreads, TheWatchdogSuspendsAThreadThatNeverYieldsAndSparesOneThat
     }
     Cmd().SetFreezeRelief(0);
     g_stop = true;
-    ASSERT_TRUE(WaitFor([] { return ListedThreadCount() == 0; }));
+    ASSERT_TRUE(WaitFor([] { return host::ListedThreadCount() == 0; }));
     EXPECT_EQ(spinnerSuspensions, 2);
     EXPECT_GE(g_longestGapMs, 45) << "the spinner never stood still for a suspension";
     EXPECT_FALSE(yielderMarked) << "a thread that yields was suspended";
@@ -487,7 +489,7 @@ TEST_F(ProgramThreads, TheWatchdogKeepsSuspendingAcrossTheEngineClocksWrap) {
     g_stop = false;
     platform::clock::AdvanceTestClock(0xFFFFFFFFu - 19);  // GetMillisecs() is 2^32 - 20 now
     Cmd().SetFreezeReliefTime(100);
-    ThreadObject* spinner = Thread(Cmd().MakeThread(Fn(&Spin), 0));
+    host::ThreadObject* spinner = Thread(Cmd().MakeThread(Fn(&Spin), 0));
     Cmd().SetFreezeRelief(1);  // every yield stamp is 2^32 - 20
 
     bool marked = false;
@@ -498,7 +500,7 @@ TEST_F(ProgramThreads, TheWatchdogKeepsSuspendingAcrossTheEngineClocksWrap) {
     EXPECT_TRUE(WaitFor([spinner] { return spinner->suspended.load(); }));
     Cmd().SetFreezeRelief(0);
     g_stop = true;
-    ASSERT_TRUE(WaitFor([] { return ListedThreadCount() == 0; }));
+    ASSERT_TRUE(WaitFor([] { return host::ListedThreadCount() == 0; }));
 }
 
 }  // namespace

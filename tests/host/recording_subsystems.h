@@ -10,6 +10,8 @@
 
 namespace orv::test {
 
+using namespace orv::host;
+
 class RecordingSubsystems : public EngineSubsystems {
  public:
 #define ENGINE_STEP(name, fallback, what) \
@@ -53,8 +55,8 @@ class RecordingSubsystems : public EngineSubsystems {
 // Installs a recorder for the lifetime of the object.
 struct InstalledRecorder {
     RecordingSubsystems recorder;
-    InstalledRecorder() { SetEngineSubsystems(&recorder); }
-    ~InstalledRecorder() { SetEngineSubsystems(nullptr); }
+    InstalledRecorder() { host::SetEngineSubsystems(&recorder); }
+    ~InstalledRecorder() { host::SetEngineSubsystems(nullptr); }
 };
 
 }  // namespace orv::test

@@ -12,6 +12,8 @@
 #include "host/app/host_state.h"
 
 namespace orv {
+
+using namespace orv::host;
 namespace {
 
 TEST(DeveloperData, CellsStoreAndReadAsTheirKindSays) {
@@ -35,15 +37,15 @@ TEST(DeveloperData, CellsStoreAndReadAsTheirKindSays) {
     for (const Case& c : cases) {
         cmd::SetDeveloperData(c.cell, c.stored, 0);
         EXPECT_EQ(cmd::GetDeveloperData(c.cell, c.readWindow), c.read) << c.what;
-        ResetDeveloperCell(c.cell);
+        host::ResetDeveloperCell(c.cell);
     }
 }
 
 TEST(DeveloperData, TheShutdownReadsWhatTheCommandStoredInCellFour) {
-    cmd::SetDeveloperData(kShutdownCallbackCell, 0x4321, 0);
-    EXPECT_EQ(ReadDeveloperCell(kShutdownCallbackCell), 0x4321u);
-    cmd::SetDeveloperData(kShutdownCallbackCell, 0, 0);
-    EXPECT_EQ(ReadDeveloperCell(kShutdownCallbackCell), 0u);
+    cmd::SetDeveloperData(host::kShutdownCallbackCell, 0x4321, 0);
+    EXPECT_EQ(host::ReadDeveloperCell(host::kShutdownCallbackCell), 0x4321u);
+    cmd::SetDeveloperData(host::kShutdownCallbackCell, 0, 0);
+    EXPECT_EQ(host::ReadDeveloperCell(host::kShutdownCallbackCell), 0u);
 }
 
 int g_opens = 0;
@@ -56,25 +58,25 @@ std::int32_t NothingExists(const char*) { return 0; }
 // Cells 5 to 23 are the file function table: a function stored in a cell is the one the file
 // layer calls next. A standard cell never loses its function to a null, an override cell does.
 TEST(DeveloperData, FileFunctionCellsAreTheFileFunctionTable) {
-    FileFunctionTable standard{};
+    host::FileFunctionTable standard{};
     standard.open = &std::fopen;
-    SetStandardFileFunctions(standard);
+    host::SetStandardFileFunctions(standard);
     EXPECT_EQ(cmd::GetDeveloperData(5, 0), reinterpret_cast<std::uintptr_t>(&std::fopen));
 
     cmd::SetDeveloperData(5, reinterpret_cast<std::uintptr_t>(&CountingOpen), 0);
-    EXPECT_EQ(FileFunctions.open("any", "rb"), nullptr);
+    EXPECT_EQ(host::FileFunctions.open("any", "rb"), nullptr);
     EXPECT_EQ(g_opens, 1);
     cmd::SetDeveloperData(5, 0, 0);
-    EXPECT_EQ(FileFunctions.open, &CountingOpen) << "a null is refused for a standard cell";
+    EXPECT_EQ(host::FileFunctions.open, &CountingOpen) << "a null is refused for a standard cell";
 
     cmd::SetDeveloperData(16, reinterpret_cast<std::uintptr_t>(&NothingExists), 0);
-    EXPECT_EQ(FileFunctions.existsOverride, &NothingExists);
+    EXPECT_EQ(host::FileFunctions.existsOverride, &NothingExists);
     cmd::SetDeveloperData(16, 0, 0);
-    EXPECT_EQ(FileFunctions.existsOverride, nullptr);
+    EXPECT_EQ(host::FileFunctions.existsOverride, nullptr);
 
-    ResetDeveloperCell(5);
-    EXPECT_EQ(FileFunctions.open, &std::fopen);
-    SetStandardFileFunctions(FileFunctionTable{});
+    host::ResetDeveloperCell(5);
+    EXPECT_EQ(host::FileFunctions.open, &std::fopen);
+    host::SetStandardFileFunctions(host::FileFunctionTable{});
 }
 
 TEST(ApplicationSettings, StartValuesAndChangesReachTheHostState) {
@@ -82,8 +84,8 @@ TEST(ApplicationSettings, StartValuesAndChangesReachTheHostState) {
     EXPECT_EQ(cmd::GetShutdownFlag(), 0);
     cmd::SetShutdownOnNoWindows(0);
     cmd::SetShutdownFlag(5);
-    EXPECT_FALSE(Host().shutdownOnNoWindows);
-    EXPECT_TRUE(Host().shutdown);
+    EXPECT_FALSE(host::Host().shutdownOnNoWindows);
+    EXPECT_TRUE(host::Host().shutdown);
     EXPECT_EQ(cmd::GetShutdownOnNoWindows(), 0);
     EXPECT_EQ(cmd::GetShutdownFlag(), 1);
     cmd::SetShutdownOnNoWindows(1);

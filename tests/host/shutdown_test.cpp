@@ -14,6 +14,8 @@
 #include "tests/host/recording_subsystems.h"
 
 namespace orv {
+
+using namespace orv::host;
 namespace {
 
 using Trace = std::vector<std::string>;
@@ -33,7 +35,7 @@ const Trace kSubsystemOrder = {
 
 TEST(Shutdown, SubsystemsGoInTheirFixedOrder) {
     test::InstalledRecorder installed;
-    ShutdownSubsystems();
+    host::ShutdownSubsystems();
     EXPECT_EQ(installed.recorder.trace, kSubsystemOrder);
 }
 
@@ -45,11 +47,11 @@ void RecordShutdownCallback() { g_recorder->trace.push_back("shutdown callback")
 [[noreturn]] void ShutDownTwiceAndCheck() {
     test::InstalledRecorder installed;
     g_recorder = &installed.recorder;
-    WriteDeveloperCell(kShutdownCallbackCell, reinterpret_cast<std::uintptr_t>(&RecordShutdownCallback));
-    CreateCallbackSlot();
-    ShutdownApplication();
-    bool guardGone = IsOutsideCallback() && !TryEnterCallback();
-    ShutdownApplication();
+    host::WriteDeveloperCell(host::kShutdownCallbackCell, reinterpret_cast<std::uintptr_t>(&RecordShutdownCallback));
+    host::CreateCallbackSlot();
+    host::ShutdownApplication();
+    bool guardGone = host::IsOutsideCallback() && !host::TryEnterCallback();
+    host::ShutdownApplication();
     Trace expected = {"shutdown callback", "StopProgramThreads", "EndHighPerformanceMode", "ReleaseThreadServices",
                       "UnlinkMainWindow"};
     expected.insert(expected.end(), kSubsystemOrder.begin(), kSubsystemOrder.end());
@@ -72,8 +74,8 @@ TEST(End, OnTheMainThreadJumpsOnce) {
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(
         {
-            Host().mainThread = std::this_thread::get_id();
-            Host().endPointSaved = true;
+            host::Host().mainThread = std::this_thread::get_id();
+            host::Host().endPointSaved = true;
             int jumps = 0;
             bool laterStatementRan = false;
             try {
@@ -82,7 +84,7 @@ TEST(End, OnTheMainThreadJumpsOnce) {
             } catch (const ProgramEndJump&) {
                 ++jumps;
             }
-            std::int32_t second = EndProgram(true);  // for example a window destroyed during shutdown
+            std::int32_t second = host::EndProgram(true);  // for example a window destroyed during shutdown
             std::exit(jumps == 1 && !laterStatementRan && second == 0 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
@@ -92,13 +94,13 @@ TEST(End, InsideACallbackIsIgnored) {
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(
         {
-            Host().mainThread = std::this_thread::get_id();
-            Host().endPointSaved = true;
-            CreateCallbackSlot();
-            TryEnterCallback();
+            host::Host().mainThread = std::this_thread::get_id();
+            host::Host().endPointSaved = true;
+            host::CreateCallbackSlot();
+            host::TryEnterCallback();
             cmd::End(1);  // returns: the program keeps running
-            LeaveCallback();
-            std::exit(Host().jumped ? 1 : 0);
+            host::LeaveCallback();
+            std::exit(host::Host().jumped ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
 }

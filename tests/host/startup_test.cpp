@@ -10,6 +10,7 @@
 #include "tests/support/run_program.h"
 
 namespace orv {
+
 namespace {
 
 using test::RunProgram;

@@ -18,6 +18,8 @@
 ORV_STRING_CONSTANT(kConstantAbc, "abc")
 
 namespace orv {
+
+using namespace orv::host;
 namespace {
 
 using test::Held;
@@ -26,13 +28,13 @@ using test::LiveStrings;
 using test::Temporary;
 using test::Text;
 
-std::uintptr_t H(const StringObject* s) { return reinterpret_cast<std::uintptr_t>(s); }
-StringObject* S(std::uintptr_t h) { return reinterpret_cast<StringObject*>(h); }
+std::uintptr_t H(const host::StringObject* s) { return reinterpret_cast<std::uintptr_t>(s); }
+host::StringObject* S(std::uintptr_t h) { return reinterpret_cast<host::StringObject*>(h); }
 
 using test::BoundTable;
 
-constexpr EntryWord kStrictChecks = 2;
-constexpr EntryWord kQuietProbes = 4;
+constexpr host::EntryWord kStrictChecks = 2;
+constexpr host::EntryWord kQuietProbes = 4;
 
 class StringCommands : public test::StringStateTest {
  protected:
@@ -70,17 +72,17 @@ TEST_F(StringCommands, TextsAndStringsBecomeNumbers) {
     std::int32_t i = 0;
     double d = 0;
     float f = 0;
-    EXPECT_EQ(cmd.tzStrStrictToIntRef(&i, "-2.9"), H(reinterpret_cast<StringObject*>(&i)));
+    EXPECT_EQ(cmd.tzStrStrictToIntRef(&i, "-2.9"), H(reinterpret_cast<host::StringObject*>(&i)));
     EXPECT_EQ(i, -2);
     cmd.tzStrStrictToFltRef(&d, "-2.9");
     EXPECT_EQ(d, -2.9);
     cmd.tzStrStrictToFltRef2(&f, "-2.9");
     EXPECT_EQ(f, -2.9f);
 
-    StringObject* temporary = Temporary("12abc");
+    host::StringObject* temporary = Temporary("12abc");
     EXPECT_EQ(cmd.tzStrToInt(H(temporary)), 12);
     EXPECT_TRUE(IsFree(temporary)) << "a temporary operand is consumed";
-    StringObject* held = Held("-2.9");
+    host::StringObject* held = Held("-2.9");
     EXPECT_EQ(cmd.tzStrToFlt(H(held)), -2.9);
     EXPECT_EQ(cmd.tzStrToInt(H(held)), -2);
     EXPECT_FALSE(IsFree(held));
@@ -89,7 +91,7 @@ TEST_F(StringCommands, TextsAndStringsBecomeNumbers) {
 }
 
 TEST_F(StringCommands, AssignAddAndCompareTakeNumbersAsTheirTexts) {
-    StringObject* variable = nullptr;
+    host::StringObject* variable = nullptr;
     cmd.tzAssignInt(&variable, 42);
     EXPECT_EQ(Text(variable), "42");
     EXPECT_EQ(cmd.tzCompareInt(H(variable), 42), 0);
@@ -122,13 +124,13 @@ TEST_F(StringCommands, AssignAddAndCompareTakeNumbersAsTheirTexts) {
     cmd.tzAssignStr(&variable, 0);
     EXPECT_EQ(kConstantAbc.refCount, 1);
     EXPECT_EQ(Text(variable), "");
-    DropStringHolder(variable);
+    host::DropStringHolder(variable);
 }
 
 TEST_F(StringCommands, ValidatingEntriesDoNothingWithWhatIsNoLiveString) {
-    StringObject* operand = Temporary("kept");
-    StringObject* variable = Held("v");
-    StringObject* released = Temporary("gone");
+    host::StringObject* operand = Temporary("kept");
+    host::StringObject* variable = Held("v");
+    host::StringObject* released = Temporary("gone");
     cmd.tzKillStr(H(released));
     const std::uintptr_t stale = H(released);
     const std::uintptr_t random = 0x7ffd12340000;
@@ -151,7 +153,7 @@ TEST_F(StringCommands, ValidatingEntriesDoNothingWithWhatIsNoLiveString) {
     EXPECT_EQ(cmd.tzCompareStr(H(&kConstantAbc), H(Temporary("abc"))), 0);
     cmd.tzKillStr(empty);
     cmd.tzKillStr(H(operand));
-    DropStringHolder(variable);
+    host::DropStringHolder(variable);
 }
 
 TEST_F(StringCommands, AStrictCheckOfAReleasedStringEndsTheProgram) {
@@ -159,8 +161,8 @@ TEST_F(StringCommands, AStrictCheckOfAReleasedStringEndsTheProgram) {
     EXPECT_EXIT(
         {
             BoundTable strict(kStrictChecks);
-            StringObject* released = Temporary("gone");
-            ReleaseStringObject(released);
+            host::StringObject* released = Temporary("gone");
+            host::ReleaseStringObject(released);
             strict.Cells().tzAddStr(H(released), 0);
         },
         ::testing::ExitedWithCode(0),
@@ -174,7 +176,7 @@ void Shout(char** out, const char* text) {
 }
 
 TEST_F(StringCommands, ACommandsTextResultBecomesTheLentVariablesText) {
-    StringObject* variable = &kConstantAbc;
+    host::StringObject* variable = &kConstantAbc;
     ++kConstantAbc.refCount;
     // One statement: the variable's cell and its current text are lent to the command.
     auto cell = reinterpret_cast<char**>(cmd.tzStrToStrRefStrict(&variable));
@@ -188,7 +190,7 @@ TEST_F(StringCommands, ACommandsTextResultBecomesTheLentVariablesText) {
     EXPECT_EQ(variable->refCount, 1);
     EXPECT_EQ(kConstantAbc.refCount, 1);
     EXPECT_EQ(LiveStrings(), 1u);
-    DropStringHolder(variable);
+    host::DropStringHolder(variable);
 }
 
 TEST_F(StringCommands, BlocksOfTzAllocAreEngineHeapBlocks) {
@@ -201,13 +203,13 @@ TEST_F(StringCommands, BlocksOfTzAllocAreEngineHeapBlocks) {
     cmd.tzFree(CopyTextToEngineMemory("a command's text"));
 
     // A block of tzAlloc stored as a command's text is adopted and later freed by the string.
-    StringObject* variable = Held("before");
+    host::StringObject* variable = Held("before");
     auto cell = reinterpret_cast<char**>(cmd.tzStrToStrRefStrict(&variable));
     *cell = reinterpret_cast<char*>(cmd.tzAlloc(6));
     std::memcpy(*cell, "after", 6);
     cmd.tzStrTmpClean(1, 0);
     EXPECT_EQ(Text(variable), "after");
-    DropStringHolder(variable);
+    host::DropStringHolder(variable);
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ ORV_STRING_CONSTANT(kConstantWord, "const")
 ORV_STRING_CONSTANT(kConstantQuote, "say \"hi\"\\n")
 
 namespace orv {
+
+using namespace orv::host;
 namespace {
 
 using test::CountNodes;
@@ -41,39 +43,39 @@ TEST_F(StringObjects, BodiesTakeTheCapacityOfTheirSizeClass) {
                           Case{510, 512, 2}, Case{511, 4096, 3}, Case{4094, 4096, 3}, Case{4095, 4104, 4},
                           Case{4096, 4104, 4}, Case{4103, 4112, 4}, Case{10000, 10008, 4}}) {
         SCOPED_TRACE(c.length);
-        BodySize size = BodySizeForLength(c.length);
+        host::BodySize size = host::BodySizeForLength(c.length);
         EXPECT_EQ(size.capacity, c.capacity);
         EXPECT_EQ(size.sizeClass, c.sizeClass);
 
-        StringObject* s = Temporary(std::string(c.length, 'x'));
+        host::StringObject* s = Temporary(std::string(c.length, 'x'));
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->body->capacity, c.capacity);
         EXPECT_EQ(s->body->length, c.length);
         EXPECT_EQ(s->body->chars[c.length], 0);
-        EXPECT_EQ((s->body->flags & kBodyPooledClass) != 0, c.sizeClass < 4);
+        EXPECT_EQ((s->body->flags & host::kBodyPooledClass) != 0, c.sizeClass < 4);
         if (c.sizeClass < 4) {
             EXPECT_EQ(s->body->sizeClass, c.sizeClass);
         }
         EXPECT_EQ(s->refCount, 0);
         EXPECT_EQ(s->body->refCount, 1);
-        EXPECT_EQ(s->tag, HandleType::TzStrObj);
+        EXPECT_EQ(s->tag, host::HandleType::TzStrObj);
         EXPECT_EQ(s->self, reinterpret_cast<std::uintptr_t>(s));
-        EXPECT_TRUE(IsLiveRecord(s->self, HandleType::TzStrObj));
-        ReleaseStringObject(s);
-        EXPECT_FALSE(IsLiveRecord(reinterpret_cast<std::uintptr_t>(s), HandleType::TzStrObj));
+        EXPECT_TRUE(host::IsLiveRecord(s->self, host::HandleType::TzStrObj));
+        host::ReleaseStringObject(s);
+        EXPECT_FALSE(host::IsLiveRecord(reinterpret_cast<std::uintptr_t>(s), host::HandleType::TzStrObj));
     }
 }
 
 TEST_F(StringObjects, FreedObjectsAndPooledBodiesAreReusedWithTheirBuffers) {
-    StringObject* first = Temporary("abcde");
-    StringBody* body = first->body;
+    host::StringObject* first = Temporary("abcde");
+    host::StringBody* body = first->body;
     char* buffer = body->chars;
-    ReleaseStringObject(first);
+    host::ReleaseStringObject(first);
     EXPECT_TRUE(IsFree(first));
-    EXPECT_NE(body->flags & kBodyInFreePool, 0u);
+    EXPECT_NE(body->flags & host::kBodyInFreePool, 0u);
     EXPECT_EQ(CountNodes(Strings().classFree[0]), 1u);
 
-    StringObject* second = Temporary("xy");
+    host::StringObject* second = Temporary("xy");
     EXPECT_EQ(second, first);
     EXPECT_EQ(second->body, body);
     EXPECT_EQ(second->body->chars, buffer);
@@ -84,7 +86,7 @@ TEST_F(StringObjects, FreedObjectsAndPooledBodiesAreReusedWithTheirBuffers) {
     // An unpooled body is freed, not pooled.
     ReleaseStringObject(Temporary(std::string(5000, 'y')));
     EXPECT_EQ(CountNodes(Strings().pooledBodies), 0u);
-    ReleaseStringObject(second);
+    host::ReleaseStringObject(second);
 }
 
 TEST_F(StringObjects, AppendExtendsAnUnsharedTemporaryInPlaceAndCopiesOtherwise) {
@@ -102,9 +104,9 @@ TEST_F(StringObjects, AppendExtendsAnUnsharedTemporaryInPlaceAndCopiesOtherwise)
                           Case{"abc", true, "de", false, false},
                           Case{"abc", true, "", false, true}}) {        // shares the held body
         SCOPED_TRACE(std::string(c.first) + (c.held ? " (held) + " : " + ") + c.second);
-        StringObject* first = c.held ? Held(c.first) : Temporary(c.first);
-        StringBody* body = first->body;
-        StringObject* result = AppendTextToString(first, c.second, static_cast<std::uint32_t>(std::strlen(c.second)));
+        host::StringObject* first = c.held ? Held(c.first) : Temporary(c.first);
+        host::StringBody* body = first->body;
+        host::StringObject* result = host::AppendTextToString(first, c.second, static_cast<std::uint32_t>(std::strlen(c.second)));
         EXPECT_EQ(result == first, c.sameObject);
         EXPECT_EQ(result->body == body, c.sameBody);
         EXPECT_EQ(Text(result), std::string(c.first) + c.second);
@@ -113,40 +115,40 @@ TEST_F(StringObjects, AppendExtendsAnUnsharedTemporaryInPlaceAndCopiesOtherwise)
             EXPECT_EQ(Text(first), c.first);
             EXPECT_EQ(first->refCount, 1);
             EXPECT_EQ(body->refCount, c.sameBody ? 2 : 1);
-            ReleaseStringObject(first);
+            host::ReleaseStringObject(first);
         }
-        ReleaseStringObject(result);
+        host::ReleaseStringObject(result);
     }
 }
 
 TEST_F(StringObjects, AppendingStringObjectsConsumesTemporaryOperands) {
-    StringObject* held = Held("left");
-    StringObject* temporary = Temporary("right");
-    StringObject* result = AppendStringObject(held, temporary);
+    host::StringObject* held = Held("left");
+    host::StringObject* temporary = Temporary("right");
+    host::StringObject* result = host::AppendStringObject(held, temporary);
     EXPECT_EQ(Text(result), "leftright");
     EXPECT_TRUE(IsFree(temporary));
     EXPECT_FALSE(IsFree(held));
 
     // A temporary appended to itself doubles in place and stays alive.
-    StringObject* twice = AppendStringObject(result, result);
+    host::StringObject* twice = host::AppendStringObject(result, result);
     EXPECT_EQ(twice, result);
     EXPECT_EQ(Text(twice), "leftrightleftright");
 
     // Null operands read as the empty text.
-    StringObject* fromNull = AppendStringObject(nullptr, Temporary("x"));
+    host::StringObject* fromNull = AppendStringObject(nullptr, Temporary("x"));
     EXPECT_EQ(Text(fromNull), "x");
-    EXPECT_EQ(AppendStringObject(fromNull, nullptr), fromNull);
+    EXPECT_EQ(host::AppendStringObject(fromNull, nullptr), fromNull);
     EXPECT_EQ(LiveStrings(), 3u);
 }
 
 TEST_F(StringObjects, ASharedBodyIsCopiedBeforeItIsWritten) {
-    StringObject* a = Held("shared");
-    StringObject* b = AppendStringObject(a, nullptr);  // a temporary sharing a's body
+    host::StringObject* a = Held("shared");
+    host::StringObject* b = host::AppendStringObject(a, nullptr);  // a temporary sharing a's body
     ASSERT_NE(b, a);
     ASSERT_EQ(b->body, a->body);
     EXPECT_EQ(a->body->refCount, 2);
 
-    StringObject* c = AppendTextToString(b, "!", 1);
+    host::StringObject* c = host::AppendTextToString(b, "!", 1);
     EXPECT_EQ(c, b);
     EXPECT_NE(b->body, a->body);
     EXPECT_EQ(Text(a), "shared");
@@ -157,16 +159,16 @@ TEST_F(StringObjects, ASharedBodyIsCopiedBeforeItIsWritten) {
 TEST_F(StringObjects, AppendingPieceByPieceCopiesTheTextOnlyAFewTimes) {
     // Growth by the exact-fit rule would take a new body every 8 characters past 4096 and copy the
     // whole text each time; growing by half again keeps the number of copies logarithmic.
-    StringObject* s = Temporary("");
-    StringBody* body = s->body;
+    host::StringObject* s = Temporary("");
+    host::StringBody* body = s->body;
     int newBodies = 0;
     for (int i = 0; i < 200000; ++i) {
-        s = AppendTextToString(s, "z", 1);
+        s = host::AppendTextToString(s, "z", 1);
         if (s->body != body) ++newBodies, body = s->body;
     }
-    EXPECT_EQ(StringLength(s), 200000u);
+    EXPECT_EQ(host::StringLength(s), 200000u);
     EXPECT_LE(newBodies, 20);
-    ReleaseStringObject(s);
+    host::ReleaseStringObject(s);
 }
 
 TEST_F(StringObjects, ComparisonOrdersOnlyTextsOfEqualLength) {
@@ -178,38 +180,38 @@ TEST_F(StringObjects, ComparisonOrdersOnlyTextsOfEqualLength) {
     for (const Case& c : {Case{"abc", "abcd", 2}, Case{"abcd", "abc", 2}, Case{"b", "abc", 2}, Case{"abc", "abd", -1},
                           Case{"abd", "abc", 1}, Case{"abc", "abc", 0}, Case{"", "", 0}, Case{"\xff", "a", 1}}) {
         SCOPED_TRACE(std::string(c.a) + " / " + c.b);
-        std::int32_t order = CompareStringObjects(Temporary(c.a), Temporary(c.b));
+        std::int32_t order = host::CompareStringObjects(Temporary(c.a), Temporary(c.b));
         if (c.sign == 2)
             EXPECT_EQ(order, 1);
         else
             EXPECT_EQ((order > 0) - (order < 0), c.sign);
-        EXPECT_EQ(CompareStringWithText(Held(c.a), c.b, static_cast<std::uint32_t>(std::strlen(c.b))),
+        EXPECT_EQ(host::CompareStringWithText(Held(c.a), c.b, static_cast<std::uint32_t>(std::strlen(c.b))),
                   order);
     }
     // The temporaries are released; the held strings stay.
     EXPECT_EQ(LiveStrings(), 8u);
 
-    StringObject* self = Temporary("same");
-    EXPECT_EQ(CompareStringObjects(self, self), 0);
+    host::StringObject* self = Temporary("same");
+    EXPECT_EQ(host::CompareStringObjects(self, self), 0);
     EXPECT_TRUE(IsFree(self));
-    EXPECT_EQ(CompareStringObjects(nullptr, Temporary("")), 0);
+    EXPECT_EQ(host::CompareStringObjects(nullptr, Temporary("")), 0);
 }
 
 TEST_F(StringObjects, AssignmentMovesOneCountFromTheOldObjectToTheNew) {
-    StringObject* a = Temporary("a");
-    StringObject* variable = nullptr;
-    AssignStringObject(&variable, a);
+    host::StringObject* a = Temporary("a");
+    host::StringObject* variable = nullptr;
+    host::AssignStringObject(&variable, a);
     EXPECT_EQ(a->refCount, 1);
     AssignStringObject(&variable, a);
     EXPECT_EQ(a->refCount, 1) << "assigning a variable its own object changes no count";
 
-    StringObject* other = nullptr;
+    host::StringObject* other = nullptr;
     AssignStringObject(&other, a);
     EXPECT_EQ(a->refCount, 2);
-    StringObject* b = Temporary("b");
-    AssignStringObject(&variable, b);
+    host::StringObject* b = Temporary("b");
+    host::AssignStringObject(&variable, b);
     EXPECT_EQ(a->refCount, 1);
-    AssignStringObject(&other, b);
+    host::AssignStringObject(&other, b);
     EXPECT_TRUE(IsFree(a)) << "the last holder's count releases the object";
     EXPECT_EQ(b->refCount, 2);
 
@@ -221,8 +223,8 @@ TEST_F(StringObjects, AssignmentMovesOneCountFromTheOldObjectToTheNew) {
 }
 
 TEST_F(StringObjects, ImageConstantsHaveTheRuntimeLayoutAndAreNeverReleasedOrWritten) {
-    StringObject& c = kConstantWord;
-    ASSERT_EQ(c.tag, HandleType::TzStrObj);
+    host::StringObject& c = kConstantWord;
+    ASSERT_EQ(c.tag, host::HandleType::TzStrObj);
     EXPECT_EQ(c.self, reinterpret_cast<std::uintptr_t>(&c));
     EXPECT_EQ(c.refCount, 1);
     EXPECT_EQ(c.ownerThread, 0u);
@@ -234,47 +236,47 @@ TEST_F(StringObjects, ImageConstantsHaveTheRuntimeLayoutAndAreNeverReleasedOrWri
     EXPECT_STREQ(c.body->chars, "const");
     EXPECT_EQ(Text(&kConstantQuote), "say \"hi\"\\n");
 
-    ReleaseStringObject(&c);
-    DropStringHolder(&c);
+    host::ReleaseStringObject(&c);
+    host::DropStringHolder(&c);
     EXPECT_EQ(c.refCount, 1);
     EXPECT_FALSE(IsFree(&c));
 
-    StringObject* joined = AppendTextToString(&c, "ant", 3);
+    host::StringObject* joined = host::AppendTextToString(&c, "ant", 3);
     EXPECT_NE(joined, &c);
     EXPECT_EQ(Text(joined), "constant");
     EXPECT_STREQ(c.body->chars, "const");
 
     // A variable whose constant was never counted (a fresh field) drops it without releasing it.
-    StringObject* field = &c;
-    AssignStringObject(&field, joined);
+    host::StringObject* field = &c;
+    host::AssignStringObject(&field, joined);
     EXPECT_EQ(c.refCount, 1);
     EXPECT_EQ(c.body->refCount, 1);
-    DropStringHolder(field);
+    host::DropStringHolder(field);
 }
 
 TEST_F(StringObjects, TextsBeyondTheLengthLimitStopTheProgramAsOutOfMemory) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const char* expected = "caption=\"Debug Error\" icon=error buttons=OK text=\"Out of memory\\. Program will now close\\.\"";
-    EXPECT_EXIT(MakeStringObjectFromText("x", kMaxStringLength + 1), ::testing::ExitedWithCode(0), expected);
+    EXPECT_EXIT(host::MakeStringObjectFromText("x", host::kMaxStringLength + 1), ::testing::ExitedWithCode(0), expected);
     EXPECT_EXIT(
         {
-            StringObject* s = Temporary("abc");
+            host::StringObject* s = Temporary("abc");
             // Only the lengths are looked at: the text is never read.
-            AppendTextToString(s, "x", kMaxStringLength - 2);
+            host::AppendTextToString(s, "x", host::kMaxStringLength - 2);
         },
         ::testing::ExitedWithCode(0), expected);
 }
 
 TEST_F(StringObjects, InsideACallbackAnOperationThatRanOutOfMemoryGivesUp) {
-    CreateCallbackSlot();
-    ASSERT_TRUE(TryEnterCallback());
+    host::CreateCallbackSlot();
+    ASSERT_TRUE(host::TryEnterCallback());
     testing::internal::CaptureStderr();
-    StringObject* made = MakeStringObjectFromText("x", kMaxStringLength + 1);
-    StringObject* temporary = Temporary("abc");
-    StringObject* appended = AppendTextToString(temporary, "x", kMaxStringLength);
+    host::StringObject* made = host::MakeStringObjectFromText("x", host::kMaxStringLength + 1);
+    host::StringObject* temporary = Temporary("abc");
+    host::StringObject* appended = host::AppendTextToString(temporary, "x", host::kMaxStringLength);
     std::string box = testing::internal::GetCapturedStderr();
-    LeaveCallback();
-    FreeCallbackSlot();
+    host::LeaveCallback();
+    host::FreeCallbackSlot();
     EXPECT_EQ(made, nullptr);
     EXPECT_EQ(appended, nullptr);
     EXPECT_TRUE(IsFree(temporary)) << "the consumed operand is not lost";
@@ -285,21 +287,21 @@ TEST_F(StringObjects, InsideACallbackAnOperationThatRanOutOfMemoryGivesUp) {
 TEST_F(StringObjects, ShutdownFreesEveryObjectBodyAndPendingLendAndClosesTheErrorChannel) {
     std::FILE* channel = std::tmpfile();
     ASSERT_NE(channel, nullptr);
-    BoundProgram program;
+    host::BoundProgram program;
     program.errorChannel = channel;
-    SetBoundProgram(program);
+    host::SetBoundProgram(program);
 
-    StringObject* held = Held(std::string(5000, 'h'));
-    ReleaseStringObject(Temporary("pooled"));
-    StringObject* variable = Held("lent");
-    char** cell = LendTextCell(&variable);
+    host::StringObject* held = Held(std::string(5000, 'h'));
+    host::ReleaseStringObject(Temporary("pooled"));
+    host::StringObject* variable = Held("lent");
+    char** cell = host::LendTextCell(&variable);
     *cell = CopyTextToEngineMemory("never adopted");  // the statement's clean never comes
-    ViewAsTemporaryText(held);
+    host::ViewAsTemporaryText(held);
     ViewAsTemporaryText(Temporary("viewed"));
 
-    ShutdownCompiledObjects();
-    EXPECT_EQ(GetBoundProgram().errorChannel, nullptr);
-    SetBoundProgram(BoundProgram{});
+    host::ShutdownCompiledObjects();
+    EXPECT_EQ(host::GetBoundProgram().errorChannel, nullptr);
+    host::SetBoundProgram(host::BoundProgram{});
     // The fixture checks that nothing is left.
 }
 

@@ -13,42 +13,44 @@
 
 namespace orv::test {
 
+using namespace orv::host;
+
 inline std::size_t CountNodes(const IntrusiveList& list) {
     std::size_t n = 0;
     for (const ListNode* node = list.first; node; node = node->next) ++n;
     return n;
 }
 
-inline StringObject* Temporary(const std::string& text) {
-    return MakeStringObjectFromText(text.data(), static_cast<std::uint32_t>(text.size()));
+inline host::StringObject* Temporary(const std::string& text) {
+    return host::MakeStringObjectFromText(text.data(), static_cast<std::uint32_t>(text.size()));
 }
 
 // A string held by one holder, as a variable holds it.
-inline StringObject* Held(const std::string& text) {
-    StringObject* s = Temporary(text);
+inline host::StringObject* Held(const std::string& text) {
+    host::StringObject* s = Temporary(text);
     s->refCount = 1;
     return s;
 }
 
-inline std::string Text(const StringObject* s) { return std::string(StringChars(s), StringLength(s)); }
+inline std::string Text(const host::StringObject* s) { return std::string(host::StringChars(s), host::StringLength(s)); }
 
 inline std::size_t LiveStrings() { return CountNodes(Strings().liveObjects); }
 
-inline bool IsFree(const StringObject* s) { return (s->flags & kObjectFree) != 0; }
+inline bool IsFree(const host::StringObject* s) { return (s->flags & host::kObjectFree) != 0; }
 
 // Every test ends with the shutdown of compiled objects, which must leave no string object,
 // body, lend or live record behind; the sanitizer build adds that no memory is left either.
 class StringStateTest : public ::testing::Test {
  protected:
-    void SetUp() override { baselineRecords_ = LiveRecordCount(); }
+    void SetUp() override { baselineRecords_ = host::LiveRecordCount(); }
     void TearDown() override {
-        ShutdownCompiledObjects();
+        host::ShutdownCompiledObjects();
         const StringState& s = Strings();
         EXPECT_EQ(CountNodes(s.liveObjects) + CountNodes(s.freeObjects), 0u);
         EXPECT_EQ(CountNodes(s.bodiesInUse) + CountNodes(s.pooledBodies), 0u);
         for (const IntrusiveList& list : s.classFree) EXPECT_EQ(CountNodes(list), 0u);
         EXPECT_EQ(CountNodes(s.temporaryViews) + CountNodes(s.referenceViews), 0u);
-        EXPECT_EQ(LiveRecordCount(), baselineRecords_);
+        EXPECT_EQ(host::LiveRecordCount(), baselineRecords_);
     }
 
  private:

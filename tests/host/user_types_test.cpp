@@ -11,6 +11,8 @@
 #include "tests/host/compiled_code_test_support.h"
 
 namespace orv {
+
+using namespace orv::host;
 namespace {
 
 // The fields of the test type: an integer, a double and one string.
@@ -18,11 +20,11 @@ struct Fields {
     std::int32_t number;
     std::int32_t pad;
     double value;
-    StringObject* name;
+    host::StringObject* name;
 };
 
 struct Template {
-    TypeInstanceHeader header;
+    host::TypeInstanceHeader header;
     Fields fields;
 };
 
@@ -30,15 +32,15 @@ class UserTypes : public test::CompiledCodeTest {
  protected:
     void SetUp() override {
         test::CompiledCodeTest::SetUp();
-        table_.assign(sizeof(TypeTable) + 2 * sizeof(TypeDescriptor), 0);
-        auto* table = reinterpret_cast<TypeTable*>(table_.data());
+        table_.assign(sizeof(host::TypeTable) + 2 * sizeof(host::TypeDescriptor), 0);
+        auto* table = reinterpret_cast<host::TypeTable*>(table_.data());
         table->count = 2;
         for (std::uint32_t i = 0; i < 2; ++i) {
             templates_[i] = Template{};
             templates_[i].header.copied = 1;
-            templates_[i].header.typeId = kTypeInstanceMark + i;
+            templates_[i].header.typeId = host::kTypeInstanceMark + i;
             templates_[i].fields = Fields{7 + static_cast<std::int32_t>(i), 0, 2.5, Empty()};
-            TypeDescriptor& type = table->types[i];
+            host::TypeDescriptor& type = table->types[i];
             type.stringFieldCount = 1;
             type.instanceTemplate = reinterpret_cast<std::uintptr_t>(&templates_[i]);
             type.instanceSize = sizeof(Template);
@@ -48,7 +50,7 @@ class UserTypes : public test::CompiledCodeTest {
         Rebind();
     }
 
-    TypeDescriptor& Type(int i) { return program_.types[i]; }
+    host::TypeDescriptor& Type(int i) { return program_.types[i]; }
     static Fields& F(std::uintptr_t p) { return *reinterpret_cast<Fields*>(p); }
 
     // The live list as compiled code walks it: from the first instance along the headers' links.
@@ -56,7 +58,7 @@ class UserTypes : public test::CompiledCodeTest {
         std::vector<std::uintptr_t> order;
         for (std::uintptr_t p = Type(type).firstLiveFields; p;) {
             order.push_back(p);
-            const ListNode* next = InstanceHeader(p)->node.next;
+            const ListNode* next = host::InstanceHeader(p)->node.next;
             p = next ? reinterpret_cast<std::uintptr_t>(next->owner) : 0;
         }
         return order;
@@ -67,45 +69,45 @@ class UserTypes : public test::CompiledCodeTest {
 };
 
 TEST_F(UserTypes, InstancesStartFromTheTemplateAndJoinTheListInCreationOrder) {
-    std::uintptr_t a = MakeTypeInstance(0), b = MakeTypeInstance(0), c = MakeTypeInstance(0);
+    std::uintptr_t a = host::MakeTypeInstance(0), b = host::MakeTypeInstance(0), c = host::MakeTypeInstance(0);
     EXPECT_EQ(Walk(0), (std::vector{a, b, c}));
     EXPECT_EQ(Type(0).firstLiveFields, a);
     EXPECT_EQ(Type(0).lastLiveFields, c);
-    EXPECT_EQ(InstanceHeader(c)->node.prev, &InstanceHeader(b)->node);
-    EXPECT_EQ(InstanceHeader(a)->node.owner, reinterpret_cast<void*>(a));
-    EXPECT_EQ(InstanceHeader(b)->typeId, kTypeInstanceMark);
-    EXPECT_EQ(InstanceHeader(b)->copied, 1u);
+    EXPECT_EQ(host::InstanceHeader(c)->node.prev, &host::InstanceHeader(b)->node);
+    EXPECT_EQ(host::InstanceHeader(a)->node.owner, reinterpret_cast<void*>(a));
+    EXPECT_EQ(host::InstanceHeader(b)->typeId, host::kTypeInstanceMark);
+    EXPECT_EQ(host::InstanceHeader(b)->copied, 1u);
     EXPECT_EQ(F(b).number, 7);
     EXPECT_EQ(F(b).value, 2.5);
     EXPECT_EQ(F(b).name, Empty());
     EXPECT_EQ(EmptyHolders(), 3) << "each string field holds the empty string";
-    std::uintptr_t other = MakeTypeInstance(1);
-    EXPECT_EQ(InstanceHeader(other)->typeId, kTypeInstanceMark + 1);
+    std::uintptr_t other = host::MakeTypeInstance(1);
+    EXPECT_EQ(host::InstanceHeader(other)->typeId, host::kTypeInstanceMark + 1);
     EXPECT_EQ(Walk(1), (std::vector{other}));
-    EXPECT_EQ(MakeTypeInstance(2), 0u) << "an index beyond the table makes nothing";
+    EXPECT_EQ(host::MakeTypeInstance(2), 0u) << "an index beyond the table makes nothing";
 }
 
 TEST_F(UserTypes, KillsUnlinkAndAVariableStepsBackToThePreviousInstance) {
-    std::uintptr_t only = MakeTypeInstance(0);
+    std::uintptr_t only = host::MakeTypeInstance(0);
     std::uintptr_t variable = only;
-    KillTypeInstance(reinterpret_cast<std::uintptr_t>(&variable), true);
+    host::KillTypeInstance(reinterpret_cast<std::uintptr_t>(&variable), true);
     EXPECT_EQ(variable, 0u);
     EXPECT_EQ(Type(0).firstLiveFields, 0u);
     EXPECT_EQ(Type(0).lastLiveFields, 0u);
-    EXPECT_EQ(InstanceHeader(only)->typeId, 0u);
+    EXPECT_EQ(host::InstanceHeader(only)->typeId, 0u);
 
-    std::uintptr_t a = MakeTypeInstance(0), b = MakeTypeInstance(0), c = MakeTypeInstance(0);
+    std::uintptr_t a = host::MakeTypeInstance(0), b = host::MakeTypeInstance(0), c = host::MakeTypeInstance(0);
     EXPECT_EQ(a, only) << "the pooled instance is reused";
     variable = b;
-    KillTypeInstance(reinterpret_cast<std::uintptr_t>(&variable), true);
+    host::KillTypeInstance(reinterpret_cast<std::uintptr_t>(&variable), true);
     EXPECT_EQ(variable, a);
     EXPECT_EQ(Walk(0), (std::vector{a, c}));
-    KillTypeInstance(c, false);
+    host::KillTypeInstance(c, false);
     EXPECT_EQ(Walk(0), (std::vector{a}));
     EXPECT_EQ(Type(0).lastLiveFields, a);
     // Killing an instance that is no longer live, or null, changes nothing.
-    KillTypeInstance(c, false);
-    KillTypeInstance(0, false);
+    host::KillTypeInstance(c, false);
+    host::KillTypeInstance(0, false);
     std::uintptr_t empty = 0;
     KillTypeInstance(reinterpret_cast<std::uintptr_t>(&empty), true);
     EXPECT_EQ(Type(0).freeCount, 2u);
@@ -113,18 +115,18 @@ TEST_F(UserTypes, KillsUnlinkAndAVariableStepsBackToThePreviousInstance) {
 }
 
 TEST_F(UserTypes, AReusedInstanceStartsAgainFromTheTemplate) {
-    std::uintptr_t p = MakeTypeInstance(1);
+    std::uintptr_t p = host::MakeTypeInstance(1);
     F(p).number = 99;
     F(p).value = -1.0;
     F(p).name = nullptr;
-    DropStringHolder(Empty());  // the compiled code releases the string field it overwrote
-    KillTypeInstance(p, false);
-    std::uintptr_t again = MakeTypeInstance(1);
+    host::DropStringHolder(Empty());  // the compiled code releases the string field it overwrote
+    host::KillTypeInstance(p, false);
+    std::uintptr_t again = host::MakeTypeInstance(1);
     EXPECT_EQ(again, p);
     EXPECT_EQ(Type(1).freeCount, 0u);
-    EXPECT_EQ(InstanceHeader(again)->node.owner, reinterpret_cast<void*>(again));
+    EXPECT_EQ(host::InstanceHeader(again)->node.owner, reinterpret_cast<void*>(again));
     EXPECT_EQ(Walk(1), (std::vector{again}));
-    EXPECT_EQ(InstanceHeader(again)->typeId, kTypeInstanceMark + 1);
+    EXPECT_EQ(host::InstanceHeader(again)->typeId, host::kTypeInstanceMark + 1);
     EXPECT_EQ(F(again).number, 8);
     EXPECT_EQ(F(again).value, 2.5);
     EXPECT_EQ(F(again).name, Empty());
@@ -133,17 +135,17 @@ TEST_F(UserTypes, AReusedInstanceStartsAgainFromTheTemplate) {
 
 TEST_F(UserTypes, FiftyKilledInstancesArePooledAndTheFiftyFirstIsFreed) {
     std::vector<std::uintptr_t> made;
-    for (int i = 0; i < 51; ++i) made.push_back(MakeTypeInstance(0));
-    for (int i = 0; i < 50; ++i) KillTypeInstance(made[i], false);
+    for (int i = 0; i < 51; ++i) made.push_back(host::MakeTypeInstance(0));
+    for (int i = 0; i < 50; ++i) host::KillTypeInstance(made[i], false);
     EXPECT_EQ(Type(0).freeCount, 50u);
     const ListNode* lastPooled = Type(0).free.last;
-    KillTypeInstance(made[50], false);  // freed: the sanitizer build sees the block go
+    host::KillTypeInstance(made[50], false);  // freed: the sanitizer build sees the block go
     EXPECT_EQ(Type(0).freeCount, 50u);
     EXPECT_EQ(test::CountNodes(Type(0).free), 50u);
     EXPECT_EQ(Type(0).free.last, lastPooled);
     EXPECT_EQ(Type(0).firstLiveFields, 0u);
     // The pool hands its instances out first, in the order they were killed.
-    EXPECT_EQ(MakeTypeInstance(0), made[0]);
+    EXPECT_EQ(host::MakeTypeInstance(0), made[0]);
     EXPECT_EQ(Type(0).freeCount, 49u);
 }
 
@@ -158,9 +160,9 @@ class TypeMoves : public UserTypes, public ::testing::WithParamInterface<MoveCas
 
 TEST_P(TypeMoves, MoveTheInstanceNextToTheAnchor) {
     const MoveCase& m = GetParam();
-    std::vector<std::uintptr_t> p{MakeTypeInstance(0), MakeTypeInstance(0), MakeTypeInstance(0)};
-    if (m.after) MoveTypeInstanceAfter(p[m.anchor], p[m.moved]);
-    else MoveTypeInstanceBefore(p[m.anchor], p[m.moved]);
+    std::vector<std::uintptr_t> p{host::MakeTypeInstance(0), host::MakeTypeInstance(0), host::MakeTypeInstance(0)};
+    if (m.after) host::MoveTypeInstanceAfter(p[m.anchor], p[m.moved]);
+    else host::MoveTypeInstanceBefore(p[m.anchor], p[m.moved]);
     std::vector<std::uintptr_t> expected;
     for (int i : m.order) expected.push_back(p[i]);
     EXPECT_EQ(Walk(0), expected);
@@ -168,8 +170,8 @@ TEST_P(TypeMoves, MoveTheInstanceNextToTheAnchor) {
     EXPECT_EQ(Type(0).lastLiveFields, expected.back());
     // The previous links mirror the next links.
     for (std::size_t i = 1; i < expected.size(); ++i)
-        EXPECT_EQ(InstanceHeader(expected[i])->node.prev, &InstanceHeader(expected[i - 1])->node);
-    EXPECT_EQ(InstanceHeader(expected.front())->node.prev, nullptr);
+        EXPECT_EQ(host::InstanceHeader(expected[i])->node.prev, &host::InstanceHeader(expected[i - 1])->node);
+    EXPECT_EQ(host::InstanceHeader(expected.front())->node.prev, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -185,21 +187,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UserTypes, MovesBetweenTypesOrWithDeadInstancesChangeNothing) {
-    std::uintptr_t a = MakeTypeInstance(0), b = MakeTypeInstance(0), other = MakeTypeInstance(1);
-    MoveTypeInstanceBefore(a, other);
-    MoveTypeInstanceAfter(other, b);
-    MoveTypeInstanceBefore(a, 0);
-    std::uintptr_t dead = MakeTypeInstance(0);
-    KillTypeInstance(dead, false);
-    MoveTypeInstanceAfter(b, dead);
+    std::uintptr_t a = host::MakeTypeInstance(0), b = host::MakeTypeInstance(0), other = host::MakeTypeInstance(1);
+    host::MoveTypeInstanceBefore(a, other);
+    host::MoveTypeInstanceAfter(other, b);
+    host::MoveTypeInstanceBefore(a, 0);
+    std::uintptr_t dead = host::MakeTypeInstance(0);
+    host::KillTypeInstance(dead, false);
+    host::MoveTypeInstanceAfter(b, dead);
     EXPECT_EQ(Walk(0), (std::vector{a, b}));
     EXPECT_EQ(Walk(1), (std::vector{other}));
 }
 
 TEST_F(UserTypes, ShutdownFreesLiveAndPooledInstances) {
-    for (int i = 0; i < 3; ++i) MakeTypeInstance(0);
-    KillTypeInstance(MakeTypeInstance(1), false);
-    ShutdownCompiledObjects();
+    for (int i = 0; i < 3; ++i) host::MakeTypeInstance(0);
+    host::KillTypeInstance(host::MakeTypeInstance(1), false);
+    host::ShutdownCompiledObjects();
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(Type(i).firstLiveFields, 0u);
         EXPECT_EQ(Type(i).live.first, nullptr);

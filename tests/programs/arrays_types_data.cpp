@@ -16,7 +16,7 @@ ORV_DATA_BLOCK(kStock, ORV_DATA_TEXT("apple") ORV_DATA_INT(3) ORV_DATA_DOUBLE(1.
 
 namespace {
 
-using orv::StringObject;
+using orv::host::StringObject;
 using orv::program::At;
 using orv::program::Str;
 
@@ -24,7 +24,7 @@ struct Item {
     std::int32_t count;
     std::int32_t reserved;
     double price;
-    StringObject* name;
+    orv::host::StringObject* name;
 };
 
 Item& Fields(std::uintptr_t item) { return *reinterpret_cast<Item*>(item); }
@@ -39,7 +39,7 @@ std::uintptr_t Next(std::uintptr_t item) {
 ORV_PROGRAM_MAIN {
     auto cmd = orv::program::Commands();
     const char* caption = kCaption.body->chars;
-    extern orv::TypeDescriptor orv_ucode_type_kItem;
+    extern orv::host::TypeDescriptor orv_ucode_type_kItem;
 
     // Restore Stock : For i = 1 To 2 : it.Item = New Item : Read it\name$, it\count, it\price : Next
     At("stock.tsl", 1);
@@ -72,7 +72,7 @@ ORV_PROGRAM_MAIN {
         cmd.tzRedimArr(&totals, const_cast<std::int32_t*>(grown));
         cmd.tzRedimArr(&names, const_cast<std::int32_t*>(grown));
         reinterpret_cast<double*>(totals)[n] = Fields(item).count * Fields(item).price;
-        cmd.tzAssignStr(&reinterpret_cast<StringObject**>(names)[n], Str(*Fields(item).name));
+        cmd.tzAssignStr(&reinterpret_cast<orv::host::StringObject**>(names)[n], Str(*Fields(item).name));
     }
     // ReDim totals#(n) : totals(n) = totals(0) + totals(1)
     const std::int32_t withSum[] = {n};
@@ -81,7 +81,7 @@ ORV_PROGRAM_MAIN {
     sums[n] = sums[0] + sums[1];
 
     char text[200];
-    auto** nameSlots = reinterpret_cast<StringObject**>(names);
+    auto** nameSlots = reinterpret_cast<orv::host::StringObject**>(names);
     std::snprintf(text, sizeof text, "%s %g, %s %g, total %g; read %d of %d, then %d", nameSlots[0]->body->chars,
                   sums[0], nameSlots[1]->body->chars, sums[1], sums[n], read, count, pastEnd);
     At("stock.tsl", 6);

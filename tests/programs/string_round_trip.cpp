@@ -12,7 +12,7 @@ ORV_STRING_CONSTANT(kCaption, "Strings")
 
 namespace {
 
-using orv::StringObject;
+using orv::host::StringObject;
 using orv::program::At;
 using orv::program::Str;
 
@@ -33,7 +33,7 @@ ORV_PROGRAM_MAIN {
     const char* caption = reinterpret_cast<const char*>(kCaption.body->chars);
 
     // name$ = GetEngineVersion()
-    StringObject* name = orv::program::NewStringVariable();
+    orv::host::StringObject* name = orv::program::NewStringVariable();
     At("strings.tsl", 1);
     auto cell = reinterpret_cast<char**>(cmd.tzStrToStrRefStrict(&name));
     cmd.GetEngineVersion(cell);
@@ -45,7 +45,7 @@ ORV_PROGRAM_MAIN {
     std::uintptr_t joined = cmd.tzAddStr(Str(kGreeting), Str(kSeparator));
     joined = cmd.tzAddStr(joined, Str(*name));
     joined = cmd.tzAddStrStrict(joined, "!");
-    StringObject* message = orv::program::NewStringVariable();
+    orv::host::StringObject* message = orv::program::NewStringVariable();
     cmd.tzAssignStr(&message, joined);
 
     // Notice message$

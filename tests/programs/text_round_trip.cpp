@@ -8,15 +8,15 @@ ORV_STRING_CONSTANT(kCaption, "Text")
 
 namespace {
 
-using orv::StringObject;
+using orv::host::StringObject;
 using orv::program::At;
 using orv::program::Str;
 
-char** Cell(StringObject*& variable) {
+char** Cell(orv::host::StringObject*& variable) {
     return reinterpret_cast<char**>(orv::program::Commands().tzStrToStrRefStrict(&variable));
 }
 
-const char* View(const StringObject& string) {
+const char* View(const orv::host::StringObject& string) {
     return reinterpret_cast<const char*>(orv::program::Commands().tzStrToStrStrict(Str(string)));
 }
 
@@ -27,19 +27,19 @@ ORV_PROGRAM_MAIN {
     const char* caption = reinterpret_cast<const char*>(kCaption.body->chars);
 
     // name$ = Upper("tessalin")
-    StringObject* name = orv::program::NewStringVariable();
+    orv::host::StringObject* name = orv::program::NewStringVariable();
     At("text.tsl", 1);
     cmd.Upper(Cell(name), View(kName));
     cmd.tzStrTmpClean(1, 1);
 
     // line$ = Replace(name$, "SS", "-", 0)
-    StringObject* line = orv::program::NewStringVariable();
+    orv::host::StringObject* line = orv::program::NewStringVariable();
     At("text.tsl", 2);
     cmd.Replace(Cell(line), View(*name), "SS", "-", 0);
     cmd.tzStrTmpClean(1, 1);
 
     // SetRandSeed 1 : hex$ = HexInt(Rand(0, 99))
-    StringObject* hex = orv::program::NewStringVariable();
+    orv::host::StringObject* hex = orv::program::NewStringVariable();
     At("text.tsl", 3);
     cmd.SetRandSeed(1);
     cmd.HexInt(Cell(hex), cmd.Rand(0, 99));

@@ -7,6 +7,7 @@
 #include "tests/support/run_program.h"
 
 namespace orv {
+
 namespace {
 
 std::string Box(const char* caption, const char* icon, const char* text) {

@@ -13,6 +13,9 @@
 #include "services/banks/bank.h"
 
 namespace orv {
+
+using namespace orv::host;
+using namespace orv::services;
 namespace {
 
 constexpr std::uint32_t K = kBankChunkSize;

@@ -20,6 +20,8 @@
 #include "tests/support/bound_table.h"
 
 namespace orv {
+
+using namespace orv::host;
 namespace {
 
 namespace fs = std::filesystem;

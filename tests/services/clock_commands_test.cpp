@@ -20,6 +20,9 @@
 #include "tests/support/run_program.h"
 
 namespace orv {
+
+using namespace orv::host;
+using namespace orv::services;
 namespace {
 
 constexpr EntryWord kQuietProbes = 4;

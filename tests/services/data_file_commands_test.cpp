@@ -15,6 +15,9 @@
 #include "tests/support/bound_table.h"
 
 namespace orv {
+
+using namespace orv::host;
+using namespace orv::services;
 namespace {
 
 constexpr EntryWord kStrictChecks = 2;

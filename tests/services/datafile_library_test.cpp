@@ -19,6 +19,9 @@
 #include "tests/support/run_program.h"
 
 namespace orv {
+
+using namespace orv::host;
+using namespace orv::services;
 namespace {
 
 std::vector<std::uint8_t> FileBytes(const std::filesystem::path& path) {

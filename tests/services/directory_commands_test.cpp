@@ -20,6 +20,9 @@
 #include "tests/support/bound_table.h"
 
 namespace orv {
+
+using namespace orv::host;
+using namespace orv::services;
 namespace {
 
 namespace fs = std::filesystem;

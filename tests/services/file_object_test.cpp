@@ -22,6 +22,9 @@
 #include "tests/support/disk_files.h"
 
 namespace orv {
+
+using namespace orv::host;
+using namespace orv::services;
 namespace {
 
 namespace fs = std::filesystem;

@@ -15,6 +15,8 @@
 #include "tests/support/bound_table.h"
 
 namespace orv {
+
+using namespace orv::host;
 namespace {
 
 constexpr EntryWord kQuietProbes = 4;

@@ -7,6 +7,7 @@
 #include "tests/support/run_program.h"
 
 namespace orv {
+
 namespace {
 
 TEST(NetworkProgram, MainLoopStepFlushesAndReceivesAndShutdownClosesEverything) {

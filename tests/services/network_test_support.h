@@ -16,6 +16,9 @@
 
 namespace orv::test {
 
+using namespace orv::host;
+using namespace orv::services;
+
 class NetworkCommands : public ::testing::Test {
  protected:
     static constexpr EntryWord kQuietProbes = 4;

@@ -6,6 +6,9 @@
 #include "tests/services/network_test_support.h"
 
 namespace orv::test {
+
+using namespace orv::host;
+using namespace orv::services;
 namespace {
 
 using UdpStreams = NetworkCommands;

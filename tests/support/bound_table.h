@@ -14,29 +14,29 @@
 namespace orv::test {
 
 struct BoundTable {
-    explicit BoundTable(EntryWord flags) : table(kCommandTableWords, 0) {
+    explicit BoundTable(host::EntryWord flags) : table(kCommandTableWords, 0) {
         table[0] = flags;
         table[1] = kCommandCount;
         binder.BindProgramImportTable(table.data(), true);
     }
     client::CommandCells Cells() const {
-        return client::CommandCells(table.data() + kFirstCommandSlot, table.data() + client::kFreeFunctionSlot);
+        return client::CommandCells(table.data() + host::kFirstCommandSlot, table.data() + client::kFreeFunctionSlot);
     }
-    CommandBinder binder{gen::CommandTables()};
-    std::vector<EntryWord> table;
+    host::CommandBinder binder{gen::CommandTables()};
+    std::vector<host::EntryWord> table;
 };
 
 // The process's program table, bound through the runtime's own binder with `flags` on the first call;
 // later calls return the same cells whatever their flags.
-inline const client::CommandCells& RuntimeBoundCells(EntryWord flags) {
-    static std::vector<EntryWord> table = [flags] {
-        std::vector<EntryWord> t(kCommandTableWords, 0);
+inline const client::CommandCells& RuntimeBoundCells(host::EntryWord flags) {
+    static std::vector<host::EntryWord> table = [flags] {
+        std::vector<host::EntryWord> t(kCommandTableWords, 0);
         t[0] = flags;
         t[1] = kCommandCount;
-        BindProgramImportTable(t.data(), true);
+        host::BindProgramImportTable(t.data(), true);
         return t;
     }();
-    static const client::CommandCells cells(table.data() + kFirstCommandSlot, table.data() + client::kFreeFunctionSlot);
+    static const client::CommandCells cells(table.data() + host::kFirstCommandSlot, table.data() + client::kFreeFunctionSlot);
     return cells;
 }
 

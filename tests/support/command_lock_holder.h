@@ -16,11 +16,11 @@ namespace orv::test {
 inline void HoldCommandLockOnAnotherThreadBriefly() {
     static std::atomic<bool> holding{false};
     std::thread([] {
-        EnterCommandLock();
+        host::EnterCommandLock();
         holding = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::fprintf(stderr, "running command returned\n");
-        LeaveCommandLock();
+        host::LeaveCommandLock();
     }).detach();
     while (!holding) std::this_thread::yield();
 }

@@ -7,7 +7,7 @@
 #include "host/binding/command_binder.h"
 
 int main(int argc, char** argv) {
-    orv::SetRuntimeCommandTables(orv::gen::CommandTables());
+    orv::host::SetRuntimeCommandTables(orv::gen::CommandTables());
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

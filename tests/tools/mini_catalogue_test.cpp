@@ -16,6 +16,8 @@
 #include "tests/support/bound_table.h"
 
 namespace orv {
+
+using namespace orv::host;
 namespace {
 
 static_assert(kCommandCount == 12);
@@ -23,15 +25,15 @@ static_assert(kCommandCount == 12);
 // Records of the tags the commands check: an entity handle of a camera passes "entity" and
 // "camera"; a light passes "entity" and "light".
 struct TestCamera {
-    ObjectHeader entity{HandleType::Entity, this};
-    ObjectHeader kind{HandleType::Camera, this};
+    host::ObjectHeader entity{host::HandleType::Entity, this};
+    host::ObjectHeader kind{host::HandleType::Camera, this};
 };
 struct TestLight {
-    ObjectHeader entity{HandleType::Entity, this};
-    ObjectHeader kind{HandleType::Light, this};
+    host::ObjectHeader entity{host::HandleType::Entity, this};
+    host::ObjectHeader kind{host::HandleType::Light, this};
 };
 struct TestPlugin {
-    ObjectHeader header{HandleType::Plugin, this};
+    host::ObjectHeader header{host::HandleType::Plugin, this};
 };
 
 template <class T>
@@ -42,7 +44,7 @@ std::uintptr_t H(T& record) {
 // A program table bound with `flags` by a binder of its own, and typed calls through it.
 using test::BoundTable;
 
-class MiniCatalogue : public ::testing::TestWithParam<EntryWord> {};
+class MiniCatalogue : public ::testing::TestWithParam<host::EntryWord> {};
 
 TEST_P(MiniCatalogue, TypedCallsReachTheBareEntries) {
     BoundTable bound(GetParam());
@@ -77,11 +79,11 @@ INSTANTIATE_TEST_SUITE_P(Flags, MiniCatalogue, ::testing::Values(1, 2, 8, 9, 12)
 
 TEST(ValidatingEntries, RecordTheNameOnlyWhileTheCommandRunsAndClearALeftoverTypeName) {
     BoundTable bound(2);
-    InvalidHandleTypeName = "camera";  // left over from an earlier check
+    host::InvalidHandleTypeName = "camera";  // left over from an earlier check
     EXPECT_EQ(bound.Cells().AddInts(1, 2), 3);
     EXPECT_STREQ(mini::nameDuringAddInts, "AddInts");
     EXPECT_EQ(mini::typeDuringAddInts, nullptr);
-    EXPECT_EQ(CurrentCommandName, nullptr);
+    EXPECT_EQ(host::CurrentCommandName, nullptr);
 }
 
 TEST(QuietProbes, ABadHandleSkipsTheCommandAndGivesZero) {
@@ -94,7 +96,7 @@ TEST(QuietProbes, ABadHandleSkipsTheCommandAndGivesZero) {
     EXPECT_EQ(cmd.ScaleValue(H(released), 1.0f), 0.0f);
     EXPECT_EQ(cmd.ScaleValue(0, 1.0f), 0.0f);
     EXPECT_EQ(cmd.MakeThing(0x7ffd0000, 1), 0u);
-    EXPECT_EQ(CurrentCommandName, nullptr);
+    EXPECT_EQ(host::CurrentCommandName, nullptr);
     EXPECT_EQ(cmd.AddInts(2, 2), 4) << "the next command runs normally";
 
     char* text = reinterpret_cast<char*>(0x1234);
@@ -107,11 +109,11 @@ bool SpyCameraProbe(std::uintptr_t) { return g_cameraProbed = true; }
 
 TEST(QuietProbes, AfterTheFirstHandleFailsTheSecondIsNotExamined) {
     BoundTable bound(4);
-    auto saved = ValidatorCells[static_cast<int>(HandleType::Camera) - 1][0];
-    ValidatorCells[static_cast<int>(HandleType::Camera) - 1][0] = &SpyCameraProbe;
+    auto saved = host::ValidatorCells[static_cast<int>(host::HandleType::Camera) - 1][0];
+    host::ValidatorCells[static_cast<int>(host::HandleType::Camera) - 1][0] = &SpyCameraProbe;
     TestPlugin notAnEntity;
     EXPECT_EQ(bound.Cells().LinkThings(H(notAnEntity), 0), 0);
-    ValidatorCells[static_cast<int>(HandleType::Camera) - 1][0] = saved;
+    host::ValidatorCells[static_cast<int>(host::HandleType::Camera) - 1][0] = saved;
     EXPECT_FALSE(g_cameraProbed);
 }
 
@@ -149,12 +151,12 @@ TEST(StrictChecks, ReportTheTypeAndTheCommand) {
         std::string box = std::string("caption=\"Debug Error\" icon=error buttons=OK text=\"") + c.report + "\"\n$";
         EXPECT_EXIT(
             {
-                EntryWord flags = 2;
-                std::vector<EntryWord> table(kCommandTableWords, 0);
+                host::EntryWord flags = 2;
+                std::vector<host::EntryWord> table(kCommandTableWords, 0);
                 table[0] = flags;
                 table[1] = kCommandCount;
-                BindProgramImportTable(table.data(), true);  // the runtime's binder: fault handlers too
-                c.call(client::CommandCells(table.data() + kFirstCommandSlot, table.data() + 2));
+                host::BindProgramImportTable(table.data(), true);  // the runtime's binder: fault handlers too
+                c.call(client::CommandCells(table.data() + host::kFirstCommandSlot, table.data() + 2));
                 std::exit(3);
             },
             ::testing::ExitedWithCode(0), box)

@@ -23,12 +23,14 @@
 #include "tests/support/command_lock_holder.h"
 
 namespace orv {
+
+using namespace orv::host;
 namespace {
 
 using test::BoundTable;
 
 // Stubs around validating entries, and stubs around bare entries.
-class ThreadSafeStubs : public ::testing::TestWithParam<EntryWord> {};
+class ThreadSafeStubs : public ::testing::TestWithParam<host::EntryWord> {};
 
 // What the callbacks below see; written only inside commands, so the command lock guards it.
 std::vector<std::string> g_events;
@@ -65,12 +67,12 @@ TEST_P(ThreadSafeStubs, ASecondThreadWaitsWhileTheFirstIsInsideACommand) {
     while (!g_secondCalling) std::this_thread::yield();
     // Room for the second call to slip in if the stub let it.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(TryEnterCommandLock()) << "the first thread holds the lock";
+    EXPECT_FALSE(host::TryEnterCommandLock()) << "the first thread holds the lock";
     g_letFirstReturn = true;
     first.join();
     second.join();
     EXPECT_EQ(g_events, (std::vector<std::string>{"first entered", "first returning", "second ran"}));
-    EXPECT_EQ(CommandLockDepth(), 0);
+    EXPECT_EQ(host::CommandLockDepth(), 0);
 }
 
 std::int32_t CallLockDepthFromInside(std::int32_t) { return g_cells->LockDepth(); }
@@ -81,7 +83,7 @@ TEST_P(ThreadSafeStubs, ACommandCalledFromACallbackInsideACommandPassesAtDepthTw
     g_cells = &cmd;
     EXPECT_EQ(cmd.LockDepth(), 1);
     EXPECT_EQ(cmd.RunCallback(reinterpret_cast<void*>(&CallLockDepthFromInside), 0), 2);
-    EXPECT_EQ(CommandLockDepth(), 0);
+    EXPECT_EQ(host::CommandLockDepth(), 0);
     std::thread other([&] { EXPECT_EQ(cmd.LockDepth(), 1) << "the lock was left free"; });
     other.join();
 }
@@ -104,7 +106,7 @@ TEST_P(ThreadSafeStubs, TwoThreadsRunningTheSameCommandEachGetTheirOwnResult) {
 }
 
 struct TestPlugin {
-    ObjectHeader header{HandleType::Plugin, this};
+    host::ObjectHeader header{host::HandleType::Plugin, this};
 };
 
 std::uint32_t Bits(float f) {

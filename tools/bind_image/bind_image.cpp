@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
             const char* name = &At<char>(file, strtab.sh_offset + sym.st_name);
             std::size_t room = strtab.sh_size - sym.st_name;
             auto is = [&](const char* want) { return std::strlen(want) < room && std::strcmp(name, want) == 0; };
-            if (is(orv::kBindRecordSymbol)) record = {sym.st_value, sym.st_shndx, true};
-            if (is(orv::kProgramImageSymbol)) image = {sym.st_value, sym.st_shndx, true};
+            if (is(orv::host::kBindRecordSymbol)) record = {sym.st_value, sym.st_shndx, true};
+            if (is(orv::host::kProgramImageSymbol)) image = {sym.st_value, sym.st_shndx, true};
         }
     }
     if (!record.found) Fail("no bind record (symbol orv_bind_record) in the executable");
@@ -79,15 +79,15 @@ int main(int argc, char** argv) {
 
     const Elf64_Shdr& data = section(record.section);
     if (data.sh_type == SHT_NOBITS) Fail("the bind record has no bytes in the file");
-    if (record.value < data.sh_addr || record.value + orv::kBindRecordSize > data.sh_addr + data.sh_size)
+    if (record.value < data.sh_addr || record.value + orv::host::kBindRecordSize > data.sh_addr + data.sh_size)
         Fail("the bind record lies outside its section");
     std::uint64_t offset = data.sh_offset + (record.value - data.sh_addr);
-    if (offset + orv::kBindRecordSize > file.size()) Fail("the bind record lies outside the file");
-    if (std::memcmp(file.data() + offset + 1, orv::kBindMarker, sizeof orv::kBindMarker - 1) != 0)
+    if (offset + orv::host::kBindRecordSize > file.size()) Fail("the bind record lies outside the file");
+    if (std::memcmp(file.data() + offset + 1, orv::host::kBindMarker, sizeof orv::host::kBindMarker - 1) != 0)
         Fail("the bind record does not hold the unbound marker (already bound?)");
 
     std::uint64_t address = image.value;
-    std::memset(file.data() + offset, 0, orv::kBindRecordSize);
+    std::memset(file.data() + offset, 0, orv::host::kBindRecordSize);
     std::memcpy(file.data() + offset, &address, sizeof address);  // x86-64: little-endian
 
     std::string temp = std::string(argv[2]) + ".tmp";

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kFirstSlot = static_cast<int>(orv::kFirstCommandSlot);
+constexpr int kFirstSlot = static_cast<int>(orv::host::kFirstCommandSlot);
 
 struct Check {
     int position = 0;
@@ -295,9 +295,9 @@ std::string TableSetHeader() {
     o << kBanner << "#pragma once\n#include \"gen/command_count.h\"\n#include \"host/binding/command_tables.h\"\n\n"
       << "namespace orv::gen {\n\n"
       << "// The catalogue record of command i (slot 10 + i).\n"
-      << "extern const CommandInfo kCommandCatalogue[kCommandCount];\n\n"
+      << "extern const host::CommandInfo kCommandCatalogue[kCommandCount];\n\n"
       << "// The three tables, the stubs' inner cells and the catalogue, as the binder takes them.\n"
-      << "const CommandTableSet& CommandTables();\n\n"
+      << "const host::CommandTableSet& CommandTables();\n\n"
       << "}  // namespace orv::gen\n";
     return o.str();
 }
@@ -307,7 +307,7 @@ std::string EntriesHeader(const std::vector<Command>& all) {
     o << kBanner << "#pragma once\n#include <cstdint>\n\n#include \"gen/command_count.h\"\n"
       << "#include \"host/binding/command_tables.h\"\n\nnamespace orv::gen {\n\n"
       << "// The entry that each thread-safe stub runs, written once by the first bind.\n"
-      << "extern EntryWord ThreadSafeStubInnerCells[kCommandCount];\n\n";
+      << "extern host::EntryWord ThreadSafeStubInnerCells[kCommandCount];\n\n";
     for (const Command& c : all) {
         if (c.same) continue;
         if (!c.hasSig) {
@@ -327,7 +327,7 @@ std::string FamilySource(const std::vector<Command>& all, const std::map<std::st
     std::ostringstream o;
     o << kBanner << "#include \"gen/commands/" << family << ".h\"\n#include \"gen/tables/entries.h\"\n"
       << "#include \"host/binding/command_lock.h\"\n#include \"host/binding/command_validation.h\"\n\n"
-      << "namespace orv::gen {\n\n";
+      << "namespace orv::gen {\n\nusing namespace orv::host;\n\n";
     std::vector<const Command*> mine;
     for (const Command& c : all)
         if (c.hasSig && !c.same && c.family == family) mine.push_back(&c);
@@ -387,7 +387,7 @@ std::string FamilySource(const std::vector<Command>& all, const std::map<std::st
 std::string UnbuiltSource(const std::vector<Command>& all) {
     std::ostringstream o;
     o << kBanner << "#include \"gen/tables/entries.h\"\n#include \"host/binding/command_lock.h\"\n"
-      << "#include \"host/binding/unbuilt_command.h\"\n\nnamespace orv::gen {\n\n"
+      << "#include \"host/binding/unbuilt_command.h\"\n\nnamespace orv::gen {\n\nusing namespace orv::host;\n\n"
       << "// Entries of commands that no family provides yet: each ends the program naming its command.\n"
       << "// Their stubs take the lock too and keep it: the program ends while no other thread runs a\n"
       << "// command.\n";
@@ -404,7 +404,7 @@ template <typename Entry>
 std::string TableSource(const std::vector<Command>& all, const char* name, const std::string& families, Entry entry) {
     std::ostringstream o;
     o << kBanner << families << "#include \"base/engine_memory.h\"\n#include \"gen/tables/entries.h\"\n\n"
-      << "namespace orv::gen {\n\n"
+      << "namespace orv::gen {\n\nusing namespace orv::host;\n\n"
       << "// Words 0, 1 and 3 to 9 are 0, word 2 is FreeEngineMemory and word 10 + i the entry of command i.\n"
       << "extern const EntryWord " << name << "[kCommandTableWords];\n"
       << "const EntryWord " << name << "[kCommandTableWords] = {\n"
@@ -417,7 +417,7 @@ std::string TableSource(const std::vector<Command>& all, const char* name, const
 std::string CatalogueSource(const std::vector<Command>& all) {
     std::ostringstream o;
     o << kBanner << "#include \"gen/command_tables.h\"\n#include \"gen/tables/entries.h\"\n"
-      << "#include \"host/binding/command_binder.h\"\n\nnamespace orv::gen {\n\n"
+      << "#include \"host/binding/command_binder.h\"\n\nnamespace orv::gen {\n\nusing namespace orv::host;\n\n"
       << "extern const EntryWord BareEntryTable[kCommandTableWords];\n"
       << "extern const EntryWord ValidatingEntryTable[kCommandTableWords];\n"
       << "extern const EntryWord ThreadSafeStubTable[kCommandTableWords];\n\n"
@@ -460,7 +460,7 @@ std::string ClientHeader(const std::vector<Command>& all, const std::map<std::st
       << "namespace orv::client {\n\n"
       << "inline constexpr std::uint32_t kRuntimeCommandCount = " << all.size() << ";\n"
       << "inline constexpr std::uint32_t kFirstCommandSlot = " << kFirstSlot << ";\n"
-      << "inline constexpr std::uint32_t kFreeFunctionSlot = " << orv::kFreeFunctionSlot << ";\n\n"
+      << "inline constexpr std::uint32_t kFreeFunctionSlot = " << orv::host::kFreeFunctionSlot << ";\n\n"
       << "// Table slot of every command (its command index is the slot minus 10).\n"
       << "namespace slot {\n";
     for (const Command& c : all)
