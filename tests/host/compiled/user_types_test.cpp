@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/compiled/user_types.h"
-#include "tests/host/compiled_code_test_support.h"
+#include "tests/host/compiled/compiled_code_test_support.h"
 
 namespace orv {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "tests/services/network_test_support.h"
+#include "tests/services/network/network_test_support.h"
 
 namespace orv::test {
 

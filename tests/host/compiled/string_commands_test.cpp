@@ -12,7 +12,7 @@
 #include "base/engine_memory.h"
 #include "gen/client_commands.h"
 #include "programs/toolkit/program.h"
-#include "tests/host/string_test_support.h"
+#include "tests/host/compiled/string_test_support.h"
 #include "tests/support/bound_table.h"
 
 ORV_STRING_CONSTANT(kConstantAbc, "abc")

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/services/network_test_support.h"
+#include "tests/services/network/network_test_support.h"
 
 namespace orv::test {
 

@@ -9,7 +9,7 @@
 
 #include "host/image/program_image.h"
 #include "host/compiled/string_object.h"
-#include "tests/host/string_test_support.h"
+#include "tests/host/compiled/string_test_support.h"
 
 namespace orv::test {
 

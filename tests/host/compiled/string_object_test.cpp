@@ -14,7 +14,7 @@
 #include "host/image/program_image.h"
 #include "host/compiled/string_lending.h"
 #include "programs/toolkit/program.h"
-#include "tests/host/string_test_support.h"
+#include "tests/host/compiled/string_test_support.h"
 
 ORV_STRING_CONSTANT(kConstantWord, "const")
 ORV_STRING_CONSTANT(kConstantQuote, "say \"hi\"\\n")

@@ -101,7 +101,7 @@ std::string TakeText(void (*command)(char**)) {
 }
 
 TEST(ApplicationSettings, TextsNameTheRunningExecutableAndTheEngineVersion) {
-    EXPECT_EQ(TakeText(&cmd::GetAppFileName), "host_tests");
+    EXPECT_EQ(TakeText(&cmd::GetAppFileName), "host_app_tests");
     EXPECT_EQ(TakeText(&cmd::GetAppFilePath), std::filesystem::canonical(HOST_TESTS_DIR).string());
     EXPECT_EQ(TakeText(&cmd::GetEngineVersion), "4.05.01");
 }

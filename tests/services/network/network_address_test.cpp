@@ -1,6 +1,6 @@
 // Address integers and dotted texts, and the local host's address list.
 
-#include "tests/services/network_test_support.h"
+#include "tests/services/network/network_test_support.h"
 
 namespace orv::test {
 

@@ -13,7 +13,7 @@
 #include "gen/commands/compiled.h"
 #include "base/engine_memory.h"
 #include "programs/toolkit/program.h"
-#include "tests/host/string_test_support.h"
+#include "tests/host/compiled/string_test_support.h"
 
 ORV_STRING_CONSTANT(kEmptyToLend, "")
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/compiled/array_object.h"
-#include "tests/host/compiled_code_test_support.h"
+#include "tests/host/compiled/compiled_code_test_support.h"
 
 namespace orv {
 

@@ -11,7 +11,7 @@
 #include "host/app/developer_data.h"
 #include "host/app/host_state.h"
 #include "host/app/program_end.h"
-#include "tests/host/recording_subsystems.h"
+#include "tests/host/app/recording_subsystems.h"
 
 namespace orv {
 
