@@ -36,9 +36,10 @@ void Bind(platform::dll::HMODULE module, Function& cell, const char* name) {
 }
 
 const char* const kFunctionNames[] = {
-    "DFSCreate", "DFSOpen", "DFSClose", "DFSLoad",  "DFSAdd",   "DFSDelete", "DFSField",
-    "DFSGet",    "DFSPut",  "DFSSave",  "KFSCreate", "KFSOpen", "KFSClose",  "KFSAdd",
-    "KFSCount",  "KFSDelete", "KFSFind", "KFSNext",  "KFSPrevious", "KFSReset"};
+#define DATAFILE_FUNCTION(set, name, result, parameters) #name,
+#include "services/datafiles/library/datafile_functions.def"
+#undef DATAFILE_FUNCTION
+};
 
 void CloseAll(IntrusiveList& list, void (*destroy)(DataFileHandle*)) {
     while (list.first) destroy(list.first->OwnerAs<DataFileHandle>());
@@ -66,31 +67,23 @@ DataFileFunctions& DataFileFunctionTable() { return g_functions; }
 void BindKfsExports(void* module) {
     if (!module) return;
     auto* m = static_cast<platform::dll::HMODULE>(module);
-    Bind(m, g_functions.KFSCreate, "KFSCreate");
-    Bind(m, g_functions.KFSOpen, "KFSOpen");
-    Bind(m, g_functions.KFSClose, "KFSClose");
-    Bind(m, g_functions.KFSAdd, "KFSAdd");
-    Bind(m, g_functions.KFSCount, "KFSCount");
-    Bind(m, g_functions.KFSDelete, "KFSDelete");
-    Bind(m, g_functions.KFSFind, "KFSFind");
-    Bind(m, g_functions.KFSNext, "KFSNext");
-    Bind(m, g_functions.KFSPrevious, "KFSPrevious");
-    Bind(m, g_functions.KFSReset, "KFSReset");
+    // Only the KFS set's functions are bound here.
+    auto BindKfs = [m](auto& cell, const char* name) { Bind(m, cell, name); };
+    auto BindDfs = [](auto&, const char*) {};
+#define DATAFILE_FUNCTION(set, name, result, parameters) Bind##set(g_functions.name, #name);
+#include "services/datafiles/library/datafile_functions.def"
+#undef DATAFILE_FUNCTION
 }
 
 void BindDfsExports(void* module) {
     if (!module) return;
     auto* m = static_cast<platform::dll::HMODULE>(module);
-    Bind(m, g_functions.DFSCreate, "DFSCreate");
-    Bind(m, g_functions.DFSOpen, "DFSOpen");
-    Bind(m, g_functions.DFSClose, "DFSClose");
-    Bind(m, g_functions.DFSLoad, "DFSLoad");
-    Bind(m, g_functions.DFSAdd, "DFSAdd");
-    Bind(m, g_functions.DFSDelete, "DFSDelete");
-    Bind(m, g_functions.DFSField, "DFSField");
-    Bind(m, g_functions.DFSGet, "DFSGet");
-    Bind(m, g_functions.DFSPut, "DFSPut");
-    Bind(m, g_functions.DFSSave, "DFSSave");
+    // Only the DFS set's functions are bound here.
+    auto BindDfs = [m](auto& cell, const char* name) { Bind(m, cell, name); };
+    auto BindKfs = [](auto&, const char*) {};
+#define DATAFILE_FUNCTION(set, name, result, parameters) Bind##set(g_functions.name, #name);
+#include "services/datafiles/library/datafile_functions.def"
+#undef DATAFILE_FUNCTION
     FreeEverySlot();
 }
 

@@ -26,26 +26,9 @@ struct DataFileHandle {
 
 // The library's functions as the runtime calls them; every one is null until bound.
 struct DataFileFunctions {
-    std::int32_t (*DFSCreate)(std::int32_t, const char*);
-    std::int32_t (*DFSOpen)(std::int32_t, const char*);
-    std::int32_t (*DFSClose)(std::int32_t);
-    std::int32_t (*DFSLoad)(std::int32_t, std::int32_t);
-    std::int32_t (*DFSAdd)(std::int32_t);
-    std::int32_t (*DFSDelete)(std::int32_t, std::int32_t);
-    std::int32_t (*DFSField)(std::int32_t, std::int32_t);
-    const char* (*DFSGet)(std::int32_t, std::int32_t);
-    std::int32_t (*DFSPut)(std::int32_t, std::int32_t, const char*);
-    std::int32_t (*DFSSave)(std::int32_t, std::int32_t);
-    std::int32_t (*KFSCreate)(std::int32_t, const char*, std::int32_t, std::int32_t, std::int32_t);
-    std::int32_t (*KFSOpen)(std::int32_t, const char*);
-    std::int32_t (*KFSClose)(std::int32_t);
-    std::int32_t (*KFSAdd)(std::int32_t, const char*, std::int32_t);
-    std::int32_t (*KFSCount)(std::int32_t);
-    std::int32_t (*KFSDelete)(std::int32_t);
-    std::int32_t (*KFSFind)(std::int32_t, const char*);
-    std::int32_t (*KFSNext)(std::int32_t);
-    std::int32_t (*KFSPrevious)(std::int32_t);
-    std::int32_t (*KFSReset)(std::int32_t);
+#define DATAFILE_FUNCTION(set, name, result, parameters) result(*name) parameters;
+#include "services/datafiles/library/datafile_functions.def"
+#undef DATAFILE_FUNCTION
 };
 
 // The bound functions. Binding fills them; tests may put their own in.

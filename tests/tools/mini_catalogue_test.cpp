@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, MiniCatalogue, ::testing::Values(1, 2, 8, 9, 12)
                          [](const auto& info) { return "flags" + std::to_string(info.param); });
 
 TEST(ValidatingEntries, RecordTheNameOnlyWhileTheCommandRunsAndClearALeftoverTypeName) {
-    BoundTable bound(2);
+    BoundTable bound(kBindValidating);
     host::InvalidHandleTypeName = "camera";  // left over from an earlier check
     EXPECT_EQ(bound.Cells().AddInts(1, 2), 3);
     EXPECT_STREQ(mini::nameDuringAddInts, "AddInts");
@@ -87,7 +87,7 @@ TEST(ValidatingEntries, RecordTheNameOnlyWhileTheCommandRunsAndClearALeftoverTyp
 }
 
 TEST(QuietProbes, ABadHandleSkipsTheCommandAndGivesZero) {
-    BoundTable bound(4);
+    BoundTable bound(kBindQuietProbes);
     client::CommandCells cmd = bound.Cells();
     TestLight light;
     TestPlugin released;
@@ -108,7 +108,7 @@ bool g_cameraProbed = false;
 bool SpyCameraProbe(std::uintptr_t) { return g_cameraProbed = true; }
 
 TEST(QuietProbes, AfterTheFirstHandleFailsTheSecondIsNotExamined) {
-    BoundTable bound(4);
+    BoundTable bound(kBindQuietProbes);
     auto saved = host::ValidatorCells[static_cast<int>(host::HandleType::Camera) - 1][0];
     host::ValidatorCells[static_cast<int>(host::HandleType::Camera) - 1][0] = &SpyCameraProbe;
     TestPlugin notAnEntity;

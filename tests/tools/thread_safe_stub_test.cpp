@@ -134,7 +134,7 @@ TEST(ThreadSafeStubs, AnUnbuiltCommandWaitsForTheRunningCommandBeforeItEnds) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            BoundTable bound(8);
+            BoundTable bound(kBindThreadSafe);
             test::HoldCommandLockOnAnotherThreadBriefly();
             reinterpret_cast<void (*)()>(bound.table[13])();
             std::exit(3);

@@ -77,25 +77,7 @@ inline constexpr std::int32_t kMaxKeyLength = 50;
 
 // The exports, by these exact names.
 extern "C" {
-std::int32_t DFSCreate(std::int32_t slot, const char* name);
-std::int32_t DFSOpen(std::int32_t slot, const char* name);
-std::int32_t DFSClose(std::int32_t slot);
-std::int32_t DFSLoad(std::int32_t slot, std::int32_t record);
-std::int32_t DFSAdd(std::int32_t slot);
-std::int32_t DFSDelete(std::int32_t slot, std::int32_t record);
-std::int32_t DFSField(std::int32_t slot, std::int32_t count);
-const char* DFSGet(std::int32_t slot, std::int32_t field);
-std::int32_t DFSPut(std::int32_t slot, std::int32_t field, const char* text);
-std::int32_t DFSSave(std::int32_t slot, std::int32_t record);
-std::int32_t KFSCreate(std::int32_t slot, const char* name, std::int32_t keyLength, std::int32_t duplicates,
-                       std::int32_t folded);
-std::int32_t KFSOpen(std::int32_t slot, const char* name);
-std::int32_t KFSClose(std::int32_t slot);
-std::int32_t KFSAdd(std::int32_t slot, const char* key, std::int32_t record);
-std::int32_t KFSCount(std::int32_t slot);
-std::int32_t KFSDelete(std::int32_t slot);
-std::int32_t KFSFind(std::int32_t slot, const char* key);
-std::int32_t KFSNext(std::int32_t slot);
-std::int32_t KFSPrevious(std::int32_t slot);
-std::int32_t KFSReset(std::int32_t slot);
+#define DATAFILE_FUNCTION(set, name, result, parameters) result name parameters;
+#include "services/datafiles/library/datafile_functions.def"
+#undef DATAFILE_FUNCTION
 }

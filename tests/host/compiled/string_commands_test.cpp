@@ -33,8 +33,6 @@ host::StringObject* S(std::uintptr_t h) { return reinterpret_cast<host::StringOb
 
 using test::BoundTable;
 
-constexpr host::EntryWord kStrictChecks = 2;
-constexpr host::EntryWord kQuietProbes = 4;
 
 class StringCommands : public test::StringStateTest {
  protected:
@@ -42,7 +40,7 @@ class StringCommands : public test::StringStateTest {
         RegisterConstantString(&kConstantAbc);
         test::StringStateTest::SetUp();
     }
-    BoundTable bound{kQuietProbes};
+    BoundTable bound{kBindQuietProbes};
     client::CommandCells cmd = bound.Cells();
 };
 
@@ -160,7 +158,7 @@ TEST_F(StringCommands, AStrictCheckOfAReleasedStringEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            BoundTable strict(kStrictChecks);
+            BoundTable strict(kBindValidating);
             host::StringObject* released = Temporary("gone");
             host::ReleaseStringObject(released);
             strict.Cells().tzAddStr(H(released), 0);

@@ -22,8 +22,6 @@ using namespace orv::host;
 using namespace orv::services;
 namespace {
 
-constexpr EntryWord kStrictChecks = 2;
-constexpr EntryWord kQuietProbes = 4;
 
 using test::BoundTable;
 
@@ -57,7 +55,7 @@ class BankCommands : public ::testing::Test {
         return result;
     }
 
-    BoundTable bound{kQuietProbes};
+    BoundTable bound{kBindQuietProbes};
     client::CommandCells cmd = bound.Cells();
 
  private:
@@ -268,7 +266,7 @@ TEST_F(BankCommands, StrictChecksEndTheProgramNamingTheMemoryHandleAndTheCommand
     const char* box = "caption=\"Debug Error\" icon=error buttons=OK text=\"Error: Invalid memory handle in function ";
     EXPECT_EXIT(
         {
-            BoundTable strict(kStrictChecks);
+            BoundTable strict(kBindValidating);
             std::uintptr_t bank = strict.Cells().MakeBank(4);
             strict.Cells().KillBank(bank);
             strict.Cells().PeekInt(bank, 0);
@@ -276,14 +274,14 @@ TEST_F(BankCommands, StrictChecksEndTheProgramNamingTheMemoryHandleAndTheCommand
         ::testing::ExitedWithCode(0), std::string(box) + "PeekInt\"");
     EXPECT_EXIT(
         {
-            BoundTable strict(kStrictChecks);
+            BoundTable strict(kBindValidating);
             std::uintptr_t bank = strict.Cells().MakeBank(4);
             strict.Cells().CopyBank(bank, 0, 0, 0, 4);  // null destination: allowed
             ObjectHeader notABank(HandleType::File, &notABank);
             strict.Cells().CopyBank(bank, 0, reinterpret_cast<std::uintptr_t>(&notABank), 0, 4);
         },
         ::testing::ExitedWithCode(0), std::string(box) + "CopyBank\"");
-    EXPECT_EXIT(BoundTable(kStrictChecks).Cells().KillBank(0), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(BoundTable(kBindValidating).Cells().KillBank(0), ::testing::ExitedWithCode(0),
                 std::string(box) + "KillBank\"");
 }
 

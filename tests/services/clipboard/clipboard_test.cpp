@@ -27,7 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using platform::clipboard::ClipboardImage;
 
-constexpr EntryWord kQuietProbes = 4;
 
 class Clipboard : public ::testing::Test {
  protected:
@@ -65,7 +64,7 @@ class Clipboard : public ::testing::Test {
     std::optional<std::string> saved_;
     fs::path root_;
     fs::path folder_;
-    test::BoundTable bound{kQuietProbes};
+    test::BoundTable bound{kBindQuietProbes};
     client::CommandCells cmd = bound.Cells();
 };
 

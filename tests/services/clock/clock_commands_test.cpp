@@ -25,7 +25,6 @@ using namespace orv::host;
 using namespace orv::services;
 namespace {
 
-constexpr EntryWord kQuietProbes = 4;
 
 // The engine clock on the test clock, and back on the real clock afterwards.
 class ClockCommands : public ::testing::Test {
@@ -42,7 +41,7 @@ class ClockCommands : public ::testing::Test {
         InitTimers();
     }
 
-    test::BoundTable bound{kQuietProbes};
+    test::BoundTable bound{kBindQuietProbes};
     client::CommandCells cmd = bound.Cells();
 };
 
@@ -208,7 +207,7 @@ TEST(SystemQueries, MemoryCountsAreClampedTo32BitSignedNeverWrapped) {
 }
 
 TEST(SystemQueries, CommandsReportProcessorsAndMemory) {
-    test::BoundTable bound{kQuietProbes};
+    test::BoundTable bound{kBindQuietProbes};
     client::CommandCells cmd = bound.Cells();
     EXPECT_EQ(cmd.GetCpuCount(), static_cast<std::int32_t>(platform::system::ProcessorCount()));
     const std::int32_t total = cmd.GetTotalSysMem();
@@ -218,7 +217,7 @@ TEST(SystemQueries, CommandsReportProcessorsAndMemory) {
 }
 
 TEST(HighPerformance, KeepingThePrioritySwitchesOnlyTheModeFlag) {
-    test::BoundTable bound{kQuietProbes};
+    test::BoundTable bound{kBindQuietProbes};
     client::CommandCells cmd = bound.Cells();
     const int policy = sched_getscheduler(0);
     EXPECT_EQ(cmd.GetAppHighPerformance(), 0);

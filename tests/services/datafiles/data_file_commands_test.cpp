@@ -20,7 +20,6 @@ using namespace orv::host;
 using namespace orv::services;
 namespace {
 
-constexpr EntryWord kStrictChecks = 2;
 
 using test::BoundTable;
 
@@ -92,7 +91,7 @@ class DataFileCommands : public ::testing::Test {
     std::int32_t SlotOf(std::uintptr_t handle) { return reinterpret_cast<DataFileHandle*>(handle)->slot; }
 
     FakeLibrary fake;
-    BoundTable bound{kStrictChecks};
+    BoundTable bound{kBindValidating};
     client::CommandCells cmd = bound.Cells();
 
  private:

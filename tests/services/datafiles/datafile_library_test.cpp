@@ -122,7 +122,7 @@ class DataFileLibrary : public ::testing::Test {
     }
 
     test::ScratchFolder folder;
-    BoundTable bound{2};  // strict handle checks
+    BoundTable bound{kBindValidating};  // strict handle checks
     client::CommandCells cmd{bound.table.data() + kFirstCommandSlot, bound.table.data() + client::kFreeFunctionSlot};
 
  private:

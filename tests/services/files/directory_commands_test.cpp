@@ -27,7 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr EntryWord kQuietProbes = 4;
 
 class DirectoryCommands : public ::testing::Test {
  protected:
@@ -75,7 +74,7 @@ class DirectoryCommands : public ::testing::Test {
         return result;
     }
 
-    test::BoundTable bound{kQuietProbes};
+    test::BoundTable bound{kBindQuietProbes};
     client::CommandCells cmd = bound.Cells();
     fs::path folder_;
     fs::path startFolder_;

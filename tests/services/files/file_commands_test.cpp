@@ -35,7 +35,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr EntryWord kQuietProbes = 4;
 
 using test::Bytes;
 using test::ReadDisk;
@@ -89,7 +88,7 @@ class FileCommands : public ::testing::Test {
         return PathOf(name);
     }
 
-    test::BoundTable bound{kQuietProbes};
+    test::BoundTable bound{kBindQuietProbes};
     client::CommandCells cmd = bound.Cells();
     fs::path folder_;
 

@@ -25,7 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr EntryWord kQuietProbes = 4;
 
 TEST(IniText, LooksUpSectionsAndKeysWithoutRegardToCaseOrSurroundingBlanks) {
     const std::string contents =
@@ -161,7 +160,7 @@ class IniCommands : public ::testing::Test {
     }
 
     fs::path folder_;
-    test::BoundTable bound{kQuietProbes};
+    test::BoundTable bound{kBindQuietProbes};
     client::CommandCells cmd = bound.Cells();
 };
 

@@ -19,11 +19,10 @@ namespace orv {
 using namespace orv::host;
 namespace {
 
-constexpr EntryWord kQuietProbes = 4;
 
 class MathCommands : public ::testing::Test {
  protected:
-    test::BoundTable bound{kQuietProbes};
+    test::BoundTable bound{kBindQuietProbes};
     client::CommandCells cmd = bound.Cells();
 };
 

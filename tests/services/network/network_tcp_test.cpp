@@ -217,11 +217,11 @@ TEST_F(TcpStreams, ServerPortCanBeTakenAgainAfterItsServerIsKilled) {
 TEST_F(TcpStreams, StrictChecksEndTheProgramNamingTheStreamHandleAndTheCommand) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string box = "caption=\"Debug Error\" icon=error buttons=OK text=\"Error: Invalid ";
-    EXPECT_EXIT(BoundTable(2).Cells().ReadStreamInt(0), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(BoundTable(kBindValidating).Cells().ReadStreamInt(0), ::testing::ExitedWithCode(0),
                 box + "stream handle in function ReadStreamInt\"");
     EXPECT_EXIT(
         {
-            BoundTable strict(2);
+            BoundTable strict(kBindValidating);
             const std::uintptr_t server = strict.Cells().MakeTCPServer(0);
             strict.Cells().KillTCPServer(server);
             strict.Cells().AcceptTCPStream(server);

@@ -21,7 +21,6 @@ using namespace orv::services;
 
 class NetworkCommands : public ::testing::Test {
  protected:
-    static constexpr EntryWord kQuietProbes = 4;
 
     void SetUp() override { baselineRecords_ = LiveRecordCount(); }
     void TearDown() override {
@@ -73,7 +72,7 @@ class NetworkCommands : public ::testing::Test {
         return pair;
     }
 
-    BoundTable bound{kQuietProbes};
+    BoundTable bound{kBindQuietProbes};
     client::CommandCells cmd = bound.Cells();
 
  private:

@@ -19,7 +19,6 @@ namespace orv {
 using namespace orv::host;
 namespace {
 
-constexpr EntryWord kQuietProbes = 4;
 
 // What a result cell holds when the command stored no text.
 const std::string kUnchanged = "<unchanged>";
@@ -53,7 +52,7 @@ class TextCommands : public ::testing::Test {
         }
     }
 
-    test::BoundTable bound{kQuietProbes};
+    test::BoundTable bound{kBindQuietProbes};
     client::CommandCells cmd = bound.Cells();
 };
 

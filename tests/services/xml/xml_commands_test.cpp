@@ -24,8 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr EntryWord kStrictChecks = 2;
-constexpr EntryWord kQuietProbes = 4;
 
 using test::BoundTable;
 using test::ReadDisk;
@@ -87,7 +85,7 @@ class XmlCommands : public ::testing::Test {
     }
 
     fs::path folder_;
-    test::BoundTable bound{kQuietProbes};
+    test::BoundTable bound{kBindQuietProbes};
     client::CommandCells cmd = bound.Cells();
 
  private:
@@ -515,7 +513,7 @@ TEST_F(XmlCommands, StrictChecksEndTheProgramNamingTheHandleTypeAndTheCommand) {
     const std::string box = "caption=\"Debug Error\" icon=error buttons=OK text=\"Error: Invalid ";
     EXPECT_EXIT(
         {
-            BoundTable strict(kStrictChecks);
+            BoundTable strict(kBindValidating);
             std::uintptr_t doc = strict.Cells().MakeFileXML();
             std::uintptr_t root = strict.Cells().AddElementXML(doc, "root", "", 0);
             std::uintptr_t other = strict.Cells().MakeFileXML();
@@ -526,13 +524,13 @@ TEST_F(XmlCommands, StrictChecksEndTheProgramNamingTheHandleTypeAndTheCommand) {
         ::testing::ExitedWithCode(0), box + "xml element handle in function GetElementIdXML\"");
     EXPECT_EXIT(
         {
-            BoundTable strict(kStrictChecks);
+            BoundTable strict(kBindValidating);
             std::uintptr_t doc = strict.Cells().MakeFileXML();
             strict.Cells().CloseFileXML(doc);
             strict.Cells().SaveFileXML(doc, "/nowhere.xml");
         },
         ::testing::ExitedWithCode(0), box + "xml handle in function SaveFileXML\"");
-    EXPECT_EXIT(BoundTable(kStrictChecks).Cells().GetElementCountXML(0, 0), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(BoundTable(kBindValidating).Cells().GetElementCountXML(0, 0), ::testing::ExitedWithCode(0),
                 box + "xml handle in function GetElementCountXML\"");
 }
 
