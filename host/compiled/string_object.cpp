@@ -1,13 +1,12 @@
 #include "host/compiled/string_object.h"
 
-#include <unistd.h>
-
 #include <cstring>
 #include <new>
 
 #include "base/engine_memory.h"
 #include "host/binding/live_records.h"
 #include "host/faults/runtime_error.h"
+#include "platform/threads/thread_id.h"
 
 namespace orv::host {
 namespace {
@@ -137,7 +136,7 @@ std::int32_t CompareChars(const char* a, std::uint32_t aLength, const char* b, s
 StringState& Strings() { return g_strings; }
 
 std::uint32_t CurrentThreadTag() {
-    thread_local const std::uint32_t tag = static_cast<std::uint32_t>(::gettid());
+    thread_local const std::uint32_t tag = platform::threads::CurrentThreadId();
     return tag;
 }
 

@@ -1,6 +1,5 @@
 #include "host/faults/fatal_report.h"
 
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include "host/faults/debug_error.h"
 #include "host/app/program_end.h"
 #include "host/image/program_image.h"
+#include "platform/signals/fault_signals.h"
 
 namespace orv::host {
 namespace {
@@ -81,12 +81,7 @@ bool WriteErrorChannelLine(const char* message, bool signalSafe) {
     TextBuilder text(line, sizeof line);
     text.Add(errorText ? errorText : message).Add("|").Add(sourceFile).Add("|").AddUnsigned(*program.lineCell).Add("\n");
     if (signalSafe) {
-        int fd = ::fileno(program.errorChannel);
-        for (unsigned done = 0; done < text.size();) {
-            ssize_t n = ::write(fd, line + done, text.size() - done);
-            if (n <= 0) break;
-            done += static_cast<unsigned>(n);
-        }
+        platform::signals::WriteUnbuffered(program.errorChannel, line, text.size());
     } else {
         std::fwrite(line, 1, text.size(), program.errorChannel);
         std::fflush(program.errorChannel);

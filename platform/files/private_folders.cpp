@@ -42,6 +42,8 @@ MakeFolderResult MakeFolder(const std::string& path) {
     return MakeFolderResult::Failed;
 }
 
+bool MakePlainFolder(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }
+
 bool IsFolder(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

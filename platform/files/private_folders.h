@@ -17,6 +17,9 @@ enum class MakeFolderResult { Made, FolderExists, Failed };
 // Makes one folder, mode 0700. FolderExists when a real folder is already there; Failed for
 // anything else in the way (a file, a link) or an error.
 MakeFolderResult MakeFolder(const std::string& path);
+// Makes one folder with the permissions the user's file-creation mask leaves (for the program's own
+// folders, unlike the private ones above); false when it cannot be made or already exists.
+bool MakePlainFolder(const std::string& path);
 
 // True when `path` is a real folder (a link to a folder is not).
 bool IsFolder(const std::string& path);

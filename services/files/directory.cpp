@@ -1,14 +1,12 @@
 #include "services/files/directory.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <new>
 #include <vector>
 
 #include "host/app/file_functions.h"
 #include "base/path_helpers.h"
 #include "platform/files/folder_search.h"
+#include "platform/files/private_folders.h"
 #include "services/files/file_commands.h"
 #include "services/files/standard_file_functions.h"
 
@@ -71,14 +69,14 @@ std::int32_t CreateDirectoryPath(const char* path) {
     if (host::FileFunctions.makeFolderOverride) return host::FileFunctions.makeFolderOverride(path) ? 1 : 0;
     std::string normalised(TextOrEmpty(path));
     MakeAbsolutePath(normalised);
-    return ::mkdir(normalised.c_str(), 0777) == 0 ? 1 : 0;
+    return platform::files::MakePlainFolder(normalised) ? 1 : 0;
 }
 
 std::int32_t RemoveDirectoryPath(const char* path) {
     if (host::FileFunctions.removeFolderOverride) return host::FileFunctions.removeFolderOverride(path) ? 1 : 0;
     std::string normalised(TextOrEmpty(path));
     MakeAbsolutePath(normalised);
-    return ::rmdir(normalised.c_str()) == 0 ? 1 : 0;
+    return platform::files::RemoveEmptyFolder(normalised) ? 1 : 0;
 }
 
 void ChangeCurrentDirectory(const char* path) {

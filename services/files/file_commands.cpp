@@ -5,10 +5,7 @@
 #include "base/handles.h"
 #include "services/files/file_commands.h"
 
-#include <fcntl.h>
 #include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -23,6 +20,7 @@
 #include "host/app/file_functions.h"
 #include "host/app/instance_folder.h"
 #include "base/path_helpers.h"
+#include "platform/files/file_copy.h"
 #include "platform/files/folder_search.h"
 
 namespace orv::services {
@@ -85,72 +83,6 @@ void SyncPendingWrites(const char* path) {
     if (PathShareRecord* record = FindPathShareRecord(key)) SyncPathShare(record);
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-bool WriteAll(int descriptor, const char* bytes, std::size_t count) {
-    while (count > 0) {
-        const ssize_t n = ::write(descriptor, bytes, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        count -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Copies a regular file's bytes to `destination`, created with the source's permissions;
-// `exclusive` refuses an existing destination, otherwise it is truncated and replaced.
-bool SystemCopy(const char* source, const char* destination, bool exclusive) {
-    const int in = ::open(source, O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
-    struct stat from {};
-    if (::fstat(in, &from) != 0 || !S_ISREG(from.st_mode)) {
-        ::close(in);
-        return false;
-    }
-    struct stat to {};
-    if (::stat(destination, &to) == 0 && SameFile(from, to)) {  // truncating would lose the file
-        ::close(in);
-        return !exclusive;
-    }
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
-    const int out = ::open(destination, flags, from.st_mode & 07777);
-    if (out < 0) {
-        ::close(in);
-        return false;
-    }
-    bool ok = true;
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[1 << 16]);
-    if (!buffer) ok = false;
-    while (ok) {
-        const ssize_t n = ::read(in, buffer.get(), 1 << 16);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        ok = WriteAll(out, buffer.get(), static_cast<std::size_t>(n));
-    }
-    ::close(in);
-    if (::close(out) != 0) ok = false;
-    if (!ok && exclusive) ::unlink(destination);  // a partial copy of ours
-    return ok;
-}
-
-bool SystemMove(const char* source, const char* destination) {
-    if (::renameat2(AT_FDCWD, source, AT_FDCWD, destination, RENAME_NOREPLACE) == 0) return true;
-    if (errno == EINVAL) {  // a file system without the no-replace form
-        struct stat to {};
-        if (::lstat(destination, &to) == 0) return false;
-        return ::rename(source, destination) == 0;
-    }
-    if (errno != EXDEV) return false;
-    // Another file system: a file is copied and its source removed.
-    if (!SystemCopy(source, destination, true)) return false;
-    if (::unlink(source) != 0) {
-        ::unlink(destination);
-        return false;
-    }
-    return true;
-}
 
 // Looks the normalised path up as the system lists its folder: the first match, or false.
 bool FindFirstEntry(const char* path, platform::files::FolderEntry& entry) {
@@ -260,14 +192,14 @@ void CopyFileByPath(const char* source, const char* destination) {
     }
     if (!source || !destination) return;
     SyncPendingWrites(source);
-    SystemCopy(source, destination, false);
+    platform::files::CopyFileBytes(source, destination, false);
 }
 
 std::int32_t MoveFileByPath(const char* source, const char* destination) {
     if (host::FileFunctions.moveOverride) return host::FileFunctions.moveOverride(source, destination);
     if (!source || !destination) return 0;
     SyncPendingWrites(source);
-    return SystemMove(source, destination) ? 1 : 0;
+    return platform::files::MoveFileNoReplace(source, destination) ? 1 : 0;
 }
 
 std::int32_t RemoveFileByPath(const char* path) { return host::FileFunctions.remove(path); }
