@@ -2,7 +2,6 @@
 // path. A file handle is the FileObject's address, a bank handle the Bank's; the validating entries
 // have checked both before a bare entry runs.
 
-#include "base/handles.h"
 #include "services/files/file_commands.h"
 
 #include <stdio.h>
@@ -15,6 +14,7 @@
 #include <memory>
 #include <new>
 
+#include "base/handles.h"
 #include "gen/commands/files.h"
 #include "base/engine_memory.h"
 #include "host/app/file_functions.h"
