@@ -54,6 +54,19 @@ struct FlagCase {
     host::EntryWord innerBase;  // what the stubs run, or 0 when stubs are not prepared
 };
 
+// A missing table binds nothing and says so; the flags stay open for the first real table.
+TEST(CommandBinder, ANullTableIsRefusedAndFixesNoFlags) {
+    FakeTables fake;
+    host::CommandBinder binder(fake.set);
+    EXPECT_FALSE(binder.BindCommandTable(nullptr, true));
+    EXPECT_FALSE(binder.BindProgramImportTable(nullptr, false));
+    EXPECT_FALSE(binder.programBound());
+    EXPECT_EQ(binder.flags(), 0u);
+    auto table = ClientTable(host::kBindQuietProbes, kCommandCount, kCommandCount);
+    ASSERT_TRUE(binder.BindCommandTable(table.data(), true));
+    EXPECT_EQ(binder.flags(), host::kBindQuietProbes);
+}
+
 class FirstBindFlags : public ::testing::TestWithParam<FlagCase> {};
 
 TEST_P(FirstBindFlags, ChooseTheEntriesOfEveryLaterBind) {
