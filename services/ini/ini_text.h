@@ -7,9 +7,9 @@
 // and "key=value" assignments. Section and key names are matched without regard to ASCII case,
 // and names and values lose the spaces and tabs around them. The first matching section and, in
 // it, the first matching key count. Lines before the first section and lines without "=" assign
-// nothing and are kept as they are by every edit. Line ends may be LF or CR LF; edited contents
-// end every line with LF, except a line whose text ends in a carriage return, which ends with
-// CR LF so that it keeps that carriage return.
+// nothing. A line ends with CR LF, LF or a lone CR. Edits change only the lines they concern:
+// every other byte, line ends included, stays as it was; a line an edit adds ends with the first
+// line end in the file, so the file keeps one style (CR LF when no line has an end yet).
 namespace orv::services::ini {
 
 // The value of `key` in `section`; false when the section or the key is missing.
