@@ -122,6 +122,13 @@ bool FindKey(const std::vector<Line>& lines, const Range& range, std::string_vie
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
+// A value written between double quotes, such as "  padded  ", reads without them, so that it can
+// keep the blanks at its ends.
+std::string_view Unquoted(std::string_view value) {
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return value.substr(1, value.size() - 2);
+    return value;
+}
+
 }  // namespace
 
 bool FindValue(std::string_view contents, std::string_view section, std::string_view key, std::string& value) {
@@ -130,11 +137,18 @@ bool FindValue(std::string_view contents, std::string_view section, std::string_
     std::size_t at = 0;
     std::string_view found;
     if (!FindSection(lines, section, range) || !FindKey(lines, range, key, at, found)) return false;
-    value.assign(found);
+    value.assign(Unquoted(found));
     return true;
 }
 
-std::int32_t IntegerPrefix(std::string_view value) { return ParseLeadingInt(Trim(value)); }
+std::int32_t IntegerPrefix(std::string_view value) {
+    value = Trim(value);
+    if (value.starts_with('+')) {
+        value.remove_prefix(1);
+        if (value.starts_with('-')) return 0;  // one sign only
+    }
+    return ParseLeadingInt(value);
+}
 
 bool SetValue(std::string& contents, std::string_view section, std::string_view key, std::string_view value) {
     section = Trim(section);

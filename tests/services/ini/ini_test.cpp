@@ -38,7 +38,14 @@ TEST(IniText, LooksUpSectionsAndKeysWithoutRegardToCaseOrSurroundingBlanks) {
         "[video]\n"
         "width=800\n"
         "[Audio]\n"
-        "Volume=\n";
+        "Volume=\n"
+        "[Quotes]\n"
+        "padded = \"  a b  \" \n"
+        "empty=\"\"\n"
+        "lone=\"\n"
+        "open=\"a\n"
+        "inner=a \"b\" c\n"
+        "both=\"a\"b\"\n";
     struct Case {
         const char* section;
         const char* key;
@@ -54,6 +61,12 @@ TEST(IniText, LooksUpSectionsAndKeysWithoutRegardToCaseOrSurroundingBlanks) {
         {"", "stray", false, ""},             // lines before the first section assign nothing
         {"Video", "no assignment here", false, ""},
         {"Missing", "Width", false, ""},
+        {"Quotes", "padded", true, "  a b  "},  // a matching pair of double quotes goes, blanks stay
+        {"Quotes", "empty", true, ""},
+        {"Quotes", "lone", true, "\""},         // one quote is no pair
+        {"Quotes", "open", true, "\"a"},
+        {"Quotes", "inner", true, "a \"b\" c"},
+        {"Quotes", "both", true, "a\"b"},       // only the outer pair goes
     };
     for (const Case& c : cases) {
         std::string value;
@@ -68,7 +81,9 @@ TEST(IniText, IntegerPrefixReadsTheNumberAtTheStartOfAValue) {
     struct Case {
         const char* value;
         std::int32_t number;
-    } cases[] = {{"42", 42}, {"42abc", 42}, {"  -17 apples", -17}, {"abc", 0}, {"", 0}, {"-", 0}, {"7.9", 7}};
+    } cases[] = {{"42", 42}, {"42abc", 42}, {"  -17 apples", -17}, {"abc", 0}, {"", 0},    {"-", 0},
+                 {"7.9", 7}, {"+42", 42},   {" +8 lives", 8},      {"+", 0},   {"+-5", 0}, {"-+5", 0},
+                 {"--3", 0}, {"-0", 0},     {"+0012", 12}};
     for (const Case& c : cases) EXPECT_EQ(ini::IntegerPrefix(c.value), c.number) << c.value;
 }
 
@@ -173,6 +188,10 @@ TEST_F(IniCommands, WritingCreatesTheFileAndReadsGiveWhatWasWrittenOrTheDefaults
     const std::string file = PathOf("settings.ini");
     cmd.WriteDataINI(file.c_str(), "Game", "Level", "12th floor");
     EXPECT_EQ(ReadDisk(file), "[Game]\r\nLevel=12th floor\r\n");  // one section, one key, CR LF lines
+    cmd.WriteDataINI(file.c_str(), "Game", "Lives", "+3");
+    cmd.WriteDataINI(file.c_str(), "Game", "Depth", "-40");
+    cmd.WriteDataINI(file.c_str(), "Game", "Motto", "\"  hold on  \"");
+    cmd.WriteDataINI(file.c_str(), "Game", "Bonus", "\"+12\"");
 
     struct Case {
         const char* section;
@@ -182,6 +201,10 @@ TEST_F(IniCommands, WritingCreatesTheFileAndReadsGiveWhatWasWrittenOrTheDefaults
     } cases[] = {
         {"Game", "Level", "12th floor", 12},  // a number followed by letters reads as the number
         {"GAME", "level", "12th floor", 12},
+        {"Game", "Lives", "+3", 3},            // a leading sign
+        {"Game", "Depth", "-40", -40},
+        {"Game", "Motto", "  hold on  ", 0},   // the quotes go, the blanks inside them stay
+        {"Game", "Bonus", "+12", 12},          // numbers are read from the unquoted value
         {"Game", "Missing", "", 0},
         {"Missing", "Level", "", 0},
     };
