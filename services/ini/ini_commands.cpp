@@ -1,7 +1,9 @@
 // The INI commands. The file name is made absolute first, so a bare name means a file in the
-// current folder. The file is read and written whole through the file layer in text mode (lines
-// end with CR LF on disk). A writing command creates a file that does not exist yet; one that
-// exists but cannot be read is left alone rather than replaced. Nothing is reported.
+// current folder. The file is read and written whole through the file layer in binary mode, so
+// the reader sees every line end as it is on disk (CR LF, LF or CR) and an edit writes back the
+// lines it did not touch byte for byte; lines added to a new file end with CR LF. A writing
+// command creates a file that does not exist yet; one that exists but cannot be read is left
+// alone rather than replaced. Nothing is reported.
 
 #include <cstring>
 #include <string>
@@ -27,7 +29,7 @@ std::string IniPath(const char* file) {
 
 bool ReadIniFile(const std::string& path, std::string& contents) {
     contents.clear();
-    FileObject* file = OpenFileForRead(path.c_str(), true);
+    FileObject* file = OpenFileForRead(path.c_str(), false);
     if (file == nullptr) return false;
     char buffer[65536];
     while (const std::size_t got = ReadFileBytes(file, buffer, sizeof buffer)) contents.append(buffer, got);
@@ -36,7 +38,7 @@ bool ReadIniFile(const std::string& path, std::string& contents) {
 }
 
 void WriteIniFile(const std::string& path, const std::string& contents) {
-    FileObject* file = OpenFileForWrite(path.c_str(), true);
+    FileObject* file = OpenFileForWrite(path.c_str(), false);
     if (file == nullptr) return;
     WriteFileBytes(file, contents.data(), contents.size());
     CloseFileObject(file);

@@ -27,30 +27,49 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::vector<std::string> SplitLines(std::string_view contents) {
-    std::vector<std::string> lines;
+// One line of the file: its text and the line end that followed it ("" for a last line without one).
+struct Line {
+    std::string text;
+    std::string end;
+};
+
+// Splits at CR LF, LF and a lone CR, keeping each line's own end so that joining gives back the
+// contents byte for byte.
+std::vector<Line> SplitLines(std::string_view contents) {
+    std::vector<Line> lines;
     while (!contents.empty()) {
-        const std::size_t end = contents.find('\n');
-        std::string_view line = contents.substr(0, end);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.emplace_back(line);
-        if (end == std::string_view::npos) break;
-        contents.remove_prefix(end + 1);
+        const std::size_t at = contents.find_first_of("\r\n");
+        if (at == std::string_view::npos) {
+            lines.push_back({std::string(contents), ""});
+            break;
+        }
+        const std::size_t endLength = contents.substr(at, 2) == "\r\n" ? 2 : 1;
+        lines.push_back({std::string(contents.substr(0, at)), std::string(contents.substr(at, endLength))});
+        contents.remove_prefix(at + endLength);
     }
     return lines;
 }
 
-// Every line ends with LF, except a line whose own text ends in a carriage return: a lone LF after
-// it would turn that carriage return into part of a CR LF line end, and the line would read back
-// without it, so it ends with CR LF.
-std::string JoinLines(const std::vector<std::string>& lines) {
+std::string JoinLines(const std::vector<Line>& lines) {
     std::string contents;
-    for (const std::string& line : lines) {
-        contents.append(line);
-        if (!line.empty() && line.back() == '\r') contents.push_back('\r');
-        contents.push_back('\n');
-    }
+    for (const Line& line : lines) contents.append(line.text).append(line.end);
     return contents;
+}
+
+// Lines an edit adds take the first line end in the file, so a file keeps one style; CR LF when
+// no line has an end yet.
+std::string NewLineEnd(const std::vector<Line>& lines) {
+    for (const Line& line : lines)
+        if (!line.end.empty()) return line.end;
+    return "\r\n";
+}
+
+// Puts a new line at index `at`, first giving the line before it an end when it has none, so that
+// the two stay apart.
+void InsertLine(std::vector<Line>& lines, std::size_t at, std::string text) {
+    const std::string end = NewLineEnd(lines);
+    if (at > 0 && lines[at - 1].end.empty()) lines[at - 1].end = end;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), end});
 }
 
 // A "[name]" header: the name up to "]" (or the line's end).
@@ -77,23 +96,23 @@ struct Range {
     std::size_t end = 0;     // the next header's line, or the line count
 };
 
-bool FindSection(const std::vector<std::string>& lines, std::string_view section, Range& range) {
+bool FindSection(const std::vector<Line>& lines, std::string_view section, Range& range) {
     std::string_view name;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!HeaderName(lines[i], name) || !SameName(name, section)) continue;
+        if (!HeaderName(lines[i].text, name) || !SameName(name, section)) continue;
         range.header = i;
         range.end = i + 1;
-        while (range.end < lines.size() && !HeaderName(lines[range.end], name)) ++range.end;
+        while (range.end < lines.size() && !HeaderName(lines[range.end].text, name)) ++range.end;
         return true;
     }
     return false;
 }
 
-bool FindKey(const std::vector<std::string>& lines, const Range& range, std::string_view key, std::size_t& at,
+bool FindKey(const std::vector<Line>& lines, const Range& range, std::string_view key, std::size_t& at,
              std::string_view& value) {
     std::string_view name;
     for (std::size_t i = range.header + 1; i < range.end; ++i) {
-        if (Assignment(lines[i], name, value) && SameName(name, key)) {
+        if (Assignment(lines[i].text, name, value) && SameName(name, key)) {
             at = i;
             return true;
         }
@@ -103,19 +122,33 @@ bool FindKey(const std::vector<std::string>& lines, const Range& range, std::str
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
+// A value written between double quotes, such as "  padded  ", reads without them, so that it can
+// keep the blanks at its ends.
+std::string_view Unquoted(std::string_view value) {
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return value.substr(1, value.size() - 2);
+    return value;
+}
+
 }  // namespace
 
 bool FindValue(std::string_view contents, std::string_view section, std::string_view key, std::string& value) {
-    const std::vector<std::string> lines = SplitLines(contents);
+    const std::vector<Line> lines = SplitLines(contents);
     Range range;
     std::size_t at = 0;
     std::string_view found;
     if (!FindSection(lines, section, range) || !FindKey(lines, range, key, at, found)) return false;
-    value.assign(found);
+    value.assign(Unquoted(found));
     return true;
 }
 
-std::int32_t IntegerPrefix(std::string_view value) { return ParseLeadingInt(Trim(value)); }
+std::int32_t IntegerPrefix(std::string_view value) {
+    value = Trim(value);
+    if (value.starts_with('+')) {
+        value.remove_prefix(1);
+        if (value.starts_with('-')) return 0;  // one sign only
+    }
+    return ParseLeadingInt(value);
+}
 
 bool SetValue(std::string& contents, std::string_view section, std::string_view key, std::string_view value) {
     section = Trim(section);
@@ -125,22 +158,22 @@ bool SetValue(std::string& contents, std::string_view section, std::string_view 
         section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
         (!key.empty() && key.front() == '['))
         return false;
-    std::vector<std::string> lines = SplitLines(contents);
+    std::vector<Line> lines = SplitLines(contents);
     std::string line = std::string(key) + "=" + std::string(value);
     Range range;
     if (!FindSection(lines, section, range)) {
-        lines.push_back("[" + std::string(section) + "]");
-        lines.push_back(std::move(line));
+        InsertLine(lines, lines.size(), "[" + std::string(section) + "]");
+        InsertLine(lines, lines.size(), std::move(line));
     } else {
         std::size_t at = 0;
         std::string_view old;
         if (FindKey(lines, range, key, at, old)) {
-            lines[at] = std::move(line);
+            lines[at].text = std::move(line);
         } else {
             std::size_t last = range.header;
             for (std::size_t i = range.header + 1; i < range.end; ++i)
-                if (!Trim(lines[i]).empty()) last = i;
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(last + 1), std::move(line));
+                if (!Trim(lines[i].text).empty()) last = i;
+            InsertLine(lines, last + 1, std::move(line));
         }
     }
     contents = JoinLines(lines);
@@ -148,7 +181,7 @@ bool SetValue(std::string& contents, std::string_view section, std::string_view 
 }
 
 bool RemoveKey(std::string& contents, std::string_view section, std::string_view key) {
-    std::vector<std::string> lines = SplitLines(contents);
+    std::vector<Line> lines = SplitLines(contents);
     Range range;
     std::size_t at = 0;
     std::string_view old;
@@ -159,7 +192,7 @@ bool RemoveKey(std::string& contents, std::string_view section, std::string_view
 }
 
 bool RemoveSection(std::string& contents, std::string_view section) {
-    std::vector<std::string> lines = SplitLines(contents);
+    std::vector<Line> lines = SplitLines(contents);
     Range range;
     if (!FindSection(lines, section, range)) return false;
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(range.header),

@@ -22,7 +22,9 @@ StreamObject* AcceptStreamObject(TcpServerObject& server);
 
 // Polls the stream: flushes the UDP send queue of a stream with a default peer, then takes what
 // has arrived: all waiting TCP bytes up to the per-update bound, or one datagram when the UDP
-// stream is ready for it. A receive of 0 bytes or an error closes the socket.
+// stream is ready for it. A receive error closes the socket, and so does the end of a TCP
+// connection or an empty datagram from the UDP stream's default peer; on a UDP stream without a
+// default peer an empty datagram is a message of no bytes.
 void UpdateStreamObject(StreamObject& stream);
 // UpdateStreamObject on every stream in list order (the main-loop step).
 void UpdateAllStreamObjects();

@@ -47,19 +47,32 @@ void ReceiveTcp(StreamObject& stream) {
     }
 }
 
-// UDP: takes one datagram and records its sender; the stream then waits for ClearUDPMsg.
+// Whether the datagram came from the stream's default peer (a stream opened without one has none).
+bool FromOwnPeer(const StreamObject& stream, const platform::sockets::SocketAddress& sender) {
+    return stream.remoteIp != 0 && stream.remotePort != 0 && sender.ip == stream.remoteIp &&
+           sender.port == static_cast<std::uint16_t>(stream.remotePort);
+}
+
+// UDP: takes one datagram and records its sender; the stream then waits for ClearUDPMsg. An empty
+// datagram from the stream's own peer closes the stream, as the end of a TCP connection does. A
+// stream without a default peer hears anyone, so there an empty datagram is an empty message:
+// were it a close, any stranger could shut the stream with one.
 void ReceiveUdp(StreamObject& stream) {
     if (!platform::sockets::IsReadable(stream.socket)) return;
     platform::sockets::SocketAddress sender;
     const platform::sockets::IoResult got = platform::sockets::ReceiveFrom(stream.socket, g_scratch, kStreamPieceSize, sender);
     if (got.status == platform::sockets::IoStatus::WouldBlock) return;
-    if (got.status != platform::sockets::IoStatus::Done || got.bytes == 0) {
+    if (got.status != platform::sockets::IoStatus::Done) {
         CloseStreamSocket(stream);
         return;
     }
     stream.senderIp = sender.ip;
     stream.senderPort = sender.port;
-    if (!AppendUnread(stream, g_scratch, static_cast<std::uint32_t>(got.bytes))) {
+    if (got.bytes == 0 && FromOwnPeer(stream, sender)) {
+        CloseStreamSocket(stream);
+        return;
+    }
+    if (got.bytes > 0 && !AppendUnread(stream, g_scratch, static_cast<std::uint32_t>(got.bytes))) {
         FailStream(stream);
         return;
     }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 
@@ -36,7 +37,14 @@ TEST(IniText, LooksUpSectionsAndKeysWithoutRegardToCaseOrSurroundingBlanks) {
         "[video]\n"
         "width=800\n"
         "[Audio]\n"
-        "Volume=\n";
+        "Volume=\n"
+        "[Quotes]\n"
+        "padded = \"  a b  \" \n"
+        "empty=\"\"\n"
+        "lone=\"\n"
+        "open=\"a\n"
+        "inner=a \"b\" c\n"
+        "both=\"a\"b\"\n";
     struct Case {
         const char* section;
         const char* key;
@@ -52,6 +60,12 @@ TEST(IniText, LooksUpSectionsAndKeysWithoutRegardToCaseOrSurroundingBlanks) {
         {"", "stray", false, ""},             // lines before the first section assign nothing
         {"Video", "no assignment here", false, ""},
         {"Missing", "Width", false, ""},
+        {"Quotes", "padded", true, "  a b  "},  // a matching pair of double quotes goes, blanks stay
+        {"Quotes", "empty", true, ""},
+        {"Quotes", "lone", true, "\""},         // one quote is no pair
+        {"Quotes", "open", true, "\"a"},
+        {"Quotes", "inner", true, "a \"b\" c"},
+        {"Quotes", "both", true, "a\"b"},       // only the outer pair goes
     };
     for (const Case& c : cases) {
         std::string value;
@@ -66,7 +80,9 @@ TEST(IniText, IntegerPrefixReadsTheNumberAtTheStartOfAValue) {
     struct Case {
         const char* value;
         std::int32_t number;
-    } cases[] = {{"42", 42}, {"42abc", 42}, {"  -17 apples", -17}, {"abc", 0}, {"", 0}, {"-", 0}, {"7.9", 7}};
+    } cases[] = {{"42", 42}, {"42abc", 42}, {"  -17 apples", -17}, {"abc", 0}, {"", 0},    {"-", 0},
+                 {"7.9", 7}, {"+42", 42},   {" +8 lives", 8},      {"+", 0},   {"+-5", 0}, {"-+5", 0},
+                 {"--3", 0}, {"-0", 0},     {"+0012", 12}};
     for (const Case& c : cases) EXPECT_EQ(ini::IntegerPrefix(c.value), c.number) << c.value;
 }
 
@@ -84,31 +100,34 @@ TEST(IniText, EditsChangeOnlyTheLinesTheyConcern) {
     EXPECT_EQ(contents, "; kept\n[A]\nX=10\n\n[C]\nw=4\n");
 }
 
-// Found by fuzz/ini_fuzz: an edit wrote every line back with a lone LF, so a line whose own text
-// ends in a carriage return lost it (each edit ate one more) though the edit did not concern it.
-TEST(IniText, LinesWhoseTextEndsInACarriageReturnKeepItThroughEdits) {
+// Found by fuzz/ini_fuzz: edits rewrote every line end, so carriage returns in lines that an edit
+// did not concern were lost, one more with every edit. An edit keeps every other byte as it was,
+// and a line it adds takes the file's own line end.
+TEST(IniText, EditsKeepTheLineEndsOfLinesTheyDoNotConcern) {
     struct Case {
-        const char* contents;
+        const char* before;
+        const char* section;
         const char* key;
-        const char* value;  // the key's value before and after editing another key
+        const char* after;  // with the key set to "0"
     } cases[] = {
-        {"[A]\nkeep=v\r\r\nk=1\n", "keep", "v\r"},
-        {"[A]\nkeep=v\r\r\r\nk=1\n", "keep", "v\r\r"},
-        {"[A]\r\nkeep=\r\r\nk=1\r\n", "keep", "\r"},
+        {"[A]\nkeep=v\r\r\nk=1\n", "A", "k", "[A]\nkeep=v\r\r\nk=0\n"},
+        {"[A]\nkeep=v\r\r\r\nk=1\n", "A", "k", "[A]\nkeep=v\r\r\r\nk=0\n"},
+        {"[A]\r\nkeep=\r\r\nk=1\r\n", "A", "k", "[A]\r\nkeep=\r\r\nk=0\r\n"},
+        {"[A]\rk=1\n", "A", "k", "[A]\rk=0\n"},             // a replaced line keeps its own end
+        {"[A]\nk=1", "A", "k", "[A]\nk=0"},
+        {"[A]\nk=1\r", "A", "j", "[A]\nk=1\rj=0\n"},        // an added line takes the first line end
+        {"[A]\nk=1", "A", "j", "[A]\nk=1\nj=0\n"},          // a last line without an end gets one
+        {"[A]\r\nk=1", "B", "j", "[A]\r\nk=1\r\n[B]\r\nj=0\r\n"},
+        {"[A]", "A", "k", "[A]\r\nk=0\r\n"},                 // no line end yet: CR LF
+        {"", "A", "k", "[A]\r\nk=0\r\n"},
     };
     for (const Case& c : cases) {
-        std::string contents = c.contents;
-        for (int edit = 0; edit < 2; ++edit) {
-            ASSERT_TRUE(ini::SetValue(contents, "A", "k", std::to_string(edit).c_str()));
-            std::string value;
-            ASSERT_TRUE(ini::FindValue(contents, "A", c.key, value)) << c.contents;
-            EXPECT_EQ(value, c.value) << c.contents << " after edit " << edit;
-        }
+        std::string contents = c.before;
+        ASSERT_TRUE(ini::SetValue(contents, c.section, c.key, "0")) << c.before;
+        EXPECT_EQ(contents, c.after) << c.before;
+        ASSERT_TRUE(ini::SetValue(contents, c.section, c.key, "0"));
+        EXPECT_EQ(contents, c.after) << c.before << " edited again";
     }
-    // An unterminated last line loses a carriage return at its end, as any reading does.
-    std::string contents = "[A]\nk=1\r";
-    ASSERT_TRUE(ini::SetValue(contents, "A", "j", "2"));
-    EXPECT_EQ(contents, "[A]\nk=1\nj=2\n");
 }
 
 TEST(IniText, RefusesNamesAndValuesThatWouldNotReadBackAsWritten) {
@@ -168,6 +187,10 @@ TEST_F(IniCommands, WritingCreatesTheFileAndReadsGiveWhatWasWrittenOrTheDefaults
     const std::string file = PathOf("settings.ini");
     cmd.WriteDataINI(file.c_str(), "Game", "Level", "12th floor");
     EXPECT_EQ(ReadDisk(file), "[Game]\r\nLevel=12th floor\r\n");  // one section, one key, CR LF lines
+    cmd.WriteDataINI(file.c_str(), "Game", "Lives", "+3");
+    cmd.WriteDataINI(file.c_str(), "Game", "Depth", "-40");
+    cmd.WriteDataINI(file.c_str(), "Game", "Motto", "\"  hold on  \"");
+    cmd.WriteDataINI(file.c_str(), "Game", "Bonus", "\"+12\"");
 
     struct Case {
         const char* section;
@@ -177,6 +200,10 @@ TEST_F(IniCommands, WritingCreatesTheFileAndReadsGiveWhatWasWrittenOrTheDefaults
     } cases[] = {
         {"Game", "Level", "12th floor", 12},  // a number followed by letters reads as the number
         {"GAME", "level", "12th floor", 12},
+        {"Game", "Lives", "+3", 3},            // a leading sign
+        {"Game", "Depth", "-40", -40},
+        {"Game", "Motto", "  hold on  ", 0},   // the quotes go, the blanks inside them stay
+        {"Game", "Bonus", "+12", 12},          // numbers are read from the unquoted value
         {"Game", "Missing", "", 0},
         {"Missing", "Level", "", 0},
     };
@@ -188,6 +215,38 @@ TEST_F(IniCommands, WritingCreatesTheFileAndReadsGiveWhatWasWrittenOrTheDefaults
     EXPECT_EQ(ReadString(absent, "Game", "Level"), "");
     EXPECT_EQ(cmd.ReadIntINI(absent.c_str(), "Game", "Level"), 0);
     EXPECT_FALSE(fs::exists(absent));  // reading creates nothing
+}
+
+TEST_F(IniCommands, FilesWithAnyLineEndReadAndEditsKeepTheRestAsItWas) {
+    struct Style {
+        const char* name;
+        const char* end;
+    } styles[] = {{"crlf", "\r\n"}, {"lf", "\n"}, {"cr", "\r"}};
+    for (const Style& style : styles) {
+        const auto lines = [&](std::initializer_list<const char*> texts) {
+            std::string contents;
+            for (const char* text : texts) contents.append(text).append(style.end);
+            return contents;
+        };
+        const std::string file = PathOf(std::string(style.name) + ".ini");
+        {
+            std::ofstream(file, std::ios::binary)
+                << lines({"; options", "[Player]", "Name=Ann", "Lives=3", "", "[Video]", "Width=640"});
+        }
+        EXPECT_EQ(ReadString(file, "Player", "Name"), "Ann") << style.name;
+        EXPECT_EQ(cmd.ReadIntINI(file.c_str(), "Player", "Lives"), 3) << style.name;
+        EXPECT_EQ(cmd.ReadIntINI(file.c_str(), "Video", "Width"), 640) << style.name;
+        EXPECT_EQ(ReadString(file, "Player", "Width"), "") << style.name;  // keys stay in their section
+
+        cmd.WriteDataINI(file.c_str(), "Player", "Lives", "4");
+        cmd.WriteDataINI(file.c_str(), "Player", "Level", "2");
+        cmd.RemoveDataINI(file.c_str(), "Video", "Width");
+        cmd.WriteDataINI(file.c_str(), "Sound", "On", "1");
+        EXPECT_EQ(ReadDisk(file),
+                  lines({"; options", "[Player]", "Name=Ann", "Lives=4", "Level=2", "", "[Video]", "[Sound]", "On=1"}))
+            << style.name;
+        EXPECT_EQ(cmd.ReadIntINI(file.c_str(), "Player", "Lives"), 4) << style.name;
+    }
 }
 
 TEST_F(IniCommands, RemovingASectionOrAKeyLeavesTheRestAndMissingOnesChangeNothing) {

@@ -85,6 +85,7 @@ TEST_F(UdpStreams, OpenedStreamIgnoresDatagramsFromStrangers) {
     const std::uintptr_t s = cmd.OpenUDPStream("127.0.0.1", PortOf(peer.get()), 0);
     ASSERT_NE(s, 0u);
     const std::uint16_t port = static_cast<std::uint16_t>(cmd.GetStreamPort(s));
+    SendDatagramTo(stranger.get(), port, "");  // would close the stream if it came from the peer
     SendDatagramTo(stranger.get(), port, "stranger");
     SendDatagramTo(peer.get(), port, "peer");
     SendDatagramTo(stranger.get(), port, "stranger again");
@@ -144,13 +145,47 @@ TEST_F(UdpStreams, OpenedStreamSurvivesAPeerThatIsNotListeningYet) {
     EXPECT_EQ(cmd.GetUDPMsgPort(s), port);
 }
 
-TEST_F(UdpStreams, EmptyDatagramClosesTheStream) {
-    const std::uintptr_t s = cmd.MakeUDPStream(0);
-    ASSERT_NE(s, 0u);
+// An empty datagram from a stream's own peer ends the stream, as the end of a TCP connection does.
+// A stream that hears any sender takes it as a message of no bytes and stays open.
+TEST_F(UdpStreams, AnEmptyDatagramClosesOnlyAStreamOpenedToItsSender) {
     Fd sender = BoundLoopback(false);
-    SendDatagramTo(sender.get(), static_cast<std::uint16_t>(cmd.GetStreamPort(s)), "");
-    ASSERT_TRUE(WaitForClose(s));
-    EXPECT_EQ(cmd.IsStreamValid(s), 0);
+    const std::uint16_t senderPort = PortOf(sender.get());
+    struct Case {
+        const char* name;
+        std::uintptr_t stream;
+        bool closes;
+    } cases[] = {
+        {"made for any sender", cmd.MakeUDPStream(0), false},
+        {"opened without a default peer", cmd.OpenUDPStream("127.0.0.1", 0, 0), false},
+        {"opened to the sender", cmd.OpenUDPStream("127.0.0.1", senderPort, 0), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uintptr_t s = c.stream;
+        ASSERT_NE(s, 0u);
+        const auto port = static_cast<std::uint16_t>(cmd.GetStreamPort(s));
+        SendDatagramTo(sender.get(), port, "");
+        SendDatagramTo(sender.get(), port, std::string("next\0", 5));
+        if (c.closes) {
+            ASSERT_TRUE(WaitForClose(s));
+            EXPECT_EQ(cmd.IsStreamValid(s), 0);
+            EXPECT_EQ(cmd.StreamBytesAvail(s), 0);  // nothing after the close is taken
+            continue;
+        }
+        // The empty message is taken with its sender, and the next datagram waits behind it.
+        ASSERT_TRUE(WaitUntil([&] {
+            cmd.UpdateStream(s);
+            return cmd.GetUDPMsgPort(s) == senderPort || Record(s).socket == platform::sockets::kNoSocket;
+        }));
+        ASSERT_EQ(cmd.IsStreamValid(s), 1);
+        EXPECT_EQ(cmd.GetUDPMsgRealIp(s), static_cast<std::int32_t>(kLoopbackIp));
+        ASSERT_TRUE(WaitReadable(Record(s).socket));
+        EXPECT_EQ(cmd.StreamBytesAvail(s), 0);
+        cmd.ClearUDPMsg(s);
+        EXPECT_EQ(cmd.StreamBytesAvail(s), 5);
+        EXPECT_EQ(ReadString(s), "next");
+        EXPECT_EQ(cmd.IsStreamValid(s), 1);
+    }
 }
 
 }  // namespace
