@@ -40,9 +40,16 @@ std::vector<std::string> SplitLines(std::string_view contents) {
     return lines;
 }
 
+// Every line ends with LF, except a line whose own text ends in a carriage return: a lone LF after
+// it would turn that carriage return into part of a CR LF line end, and the line would read back
+// without it, so it ends with CR LF.
 std::string JoinLines(const std::vector<std::string>& lines) {
     std::string contents;
-    for (const std::string& line : lines) contents.append(line).push_back('\n');
+    for (const std::string& line : lines) {
+        contents.append(line);
+        if (!line.empty() && line.back() == '\r') contents.push_back('\r');
+        contents.push_back('\n');
+    }
     return contents;
 }
 

@@ -8,7 +8,8 @@
 // and names and values lose the spaces and tabs around them. The first matching section and, in
 // it, the first matching key count. Lines before the first section and lines without "=" assign
 // nothing and are kept as they are by every edit. Line ends may be LF or CR LF; edited contents
-// end every line with LF.
+// end every line with LF, except a line whose text ends in a carriage return, which ends with
+// CR LF so that it keeps that carriage return.
 namespace orv::ini {
 
 // The value of `key` in `section`; false when the section or the key is missing.

@@ -82,6 +82,33 @@ TEST(IniText, EditsChangeOnlyTheLinesTheyConcern) {
     EXPECT_EQ(contents, "; kept\n[A]\nX=10\n\n[C]\nw=4\n");
 }
 
+// Found by fuzz/ini_fuzz: an edit wrote every line back with a lone LF, so a line whose own text
+// ends in a carriage return lost it (each edit ate one more) though the edit did not concern it.
+TEST(IniText, LinesWhoseTextEndsInACarriageReturnKeepItThroughEdits) {
+    struct Case {
+        const char* contents;
+        const char* key;
+        const char* value;  // the key's value before and after editing another key
+    } cases[] = {
+        {"[A]\nkeep=v\r\r\nk=1\n", "keep", "v\r"},
+        {"[A]\nkeep=v\r\r\r\nk=1\n", "keep", "v\r\r"},
+        {"[A]\r\nkeep=\r\r\nk=1\r\n", "keep", "\r"},
+    };
+    for (const Case& c : cases) {
+        std::string contents = c.contents;
+        for (int edit = 0; edit < 2; ++edit) {
+            ASSERT_TRUE(ini::SetValue(contents, "A", "k", std::to_string(edit).c_str()));
+            std::string value;
+            ASSERT_TRUE(ini::FindValue(contents, "A", c.key, value)) << c.contents;
+            EXPECT_EQ(value, c.value) << c.contents << " after edit " << edit;
+        }
+    }
+    // An unterminated last line loses a carriage return at its end, as any reading does.
+    std::string contents = "[A]\nk=1\r";
+    ASSERT_TRUE(ini::SetValue(contents, "A", "j", "2"));
+    EXPECT_EQ(contents, "[A]\nk=1\nj=2\n");
+}
+
 TEST(IniText, RefusesNamesAndValuesThatWouldNotReadBackAsWritten) {
     struct Case {
         const char* section;
