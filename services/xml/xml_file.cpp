@@ -37,7 +37,9 @@ bool ParseXmlText(TiXmlDocument& document, std::string text) {
     }
     text.resize(kept);
     const XmlTextShape shape = ScanXmlText(text);
-    if (shape.unreadableDeclaration || shape.brokenReference || shape.deepestNesting > kMaxXmlNesting) return false;
+    if (shape.unreadableDeclaration || shape.brokenReference || shape.brokenCharacter ||
+        shape.deepestNesting > kMaxXmlNesting)
+        return false;
     // TinyXML stops without an error at anything it cannot read at the document level (text after
     // the root element, say) and drops the rest; such a file is not well-formed and does not load,
     // so that saving the document again cannot lose what was dropped. Where it stopped is what it

@@ -15,7 +15,9 @@
 //   version, encoding and standalone settings: it would drop a processing instruction such as
 //   "<?xml-stylesheet ...?>", end the document without an error at a declaration it cannot read,
 //   and pass over quoted "</" and ">" inside a declaration, which would throw the nesting count off;
-// - the parser drops a "&" that starts no reference it knows.
+// - the parser drops a "&" that starts no reference it knows;
+// - reading a text as UTF-8, the parser takes the bytes after a byte that starts a character of
+//   several bytes for the rest of that character, whatever they are.
 namespace orv {
 
 // The deepest element nesting a loaded file may have. Far above what documents use, far below what
@@ -24,8 +26,8 @@ inline constexpr std::size_t kMaxXmlNesting = 1000;
 
 // Replaces the tree with the contents of the file at `path` (a normalised path; CR LF and CR line
 // ends read as LF). False, with the tree empty, when the file cannot be opened as a file (a folder
-// cannot), holds a zero byte, nests deeper than kMaxXmlNesting, has an unreadable declaration or a
-// broken reference, has anything but white space after the last node TinyXML can read at the
+// cannot), holds a zero byte, nests deeper than kMaxXmlNesting, has an unreadable declaration, a
+// broken reference or (read as UTF-8) a broken character, has anything but white space after the last node TinyXML can read at the
 // document level, makes TinyXML report an error, or memory runs out.
 bool LoadXmlFile(TiXmlDocument& document, const std::string& path);
 

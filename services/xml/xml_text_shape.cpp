@@ -89,6 +89,27 @@ bool ReferencesAreWhole(std::string_view text, std::uint32_t largestCharacter) {
     return true;
 }
 
+// The bytes TinyXML takes for the character of a text read as UTF-8 that starts with `lead`.
+std::size_t Utf8CharacterLength(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 1;
+}
+
+// Whether every byte that starts a character of several bytes is followed by that many
+// continuation bytes (0x80 to 0xBF).
+bool Utf8CharactersAreWhole(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = Utf8CharacterLength(static_cast<unsigned char>(text[at]));
+        if (text.size() - at < length) return false;
+        for (std::size_t i = 1; i < length; ++i)
+            if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return false;
+        at += length;
+    }
+    return true;
+}
+
 bool IsPlainValueCharacter(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '_' || c == '-';
 }
@@ -138,7 +159,12 @@ XmlTextShape ScanXmlText(std::string_view text) {
             shape.brokenReference = true;
             return shape;
         }
-        if (open == std::string_view::npos) return shape;
+        if (open == std::string_view::npos) {
+            // Only a byte-order mark and the declaration, both plain, come before TinyXML knows
+            // whether it reads the text as UTF-8, so the whole text is read one way.
+            shape.brokenCharacter = largestCharacter == kLargestUnicode && !Utf8CharactersAreWhole(text);
+            return shape;
+        }
         at = open;
         if (StartsAt(text, at, "<!--")) {
             at = PastNext(text, at + 4, "-->");

@@ -28,6 +28,12 @@ struct XmlTextShape {
     // largest in Unicode when TinyXML reads the text as UTF-8 (it starts with the byte-order mark,
     // or its declaration names UTF-8 or no encoding), else up to 255. The pass stops at such a "&".
     bool brokenReference = false;
+    // Whether the text, when TinyXML reads it as UTF-8, holds a byte that starts a character of
+    // several bytes (0xC2 to 0xF4) without that many bytes from 0x80 to 0xBF following it. TinyXML
+    // takes the bytes that follow such a byte for the rest of its character whatever they are, so
+    // it would swallow a quote, "<" or "&" and read the text otherwise than this pass does, or
+    // read past the text's end.
+    bool brokenCharacter = false;
 };
 XmlTextShape ScanXmlText(std::string_view text);
 

@@ -344,6 +344,13 @@ TEST_F(XmlCommands, FilesThatCannotBeLoadedYieldNoDocumentAndLeaveNothingOpen) {
         {"no_digits.xml", "<a>&#x;</a>"},
         {"wide_undeclared.xml", "<a>&#256;</a>"},  // not read as UTF-8: one byte per reference
         {"wide_latin.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>&#x20AC;</a>"},
+        // Read as UTF-8, a byte that starts a character of several bytes without its continuation
+        // bytes: TinyXML would take the "&" into the character (found by fuzz/xml_fuzz; the saved
+        // file then read back otherwise), or read on past the end of the text.
+        {"swallowed_reference.xml", "<?xml version=\"1.0\"?><a v=\"\xCF&lt;\"/>"},
+        {"swallowed_text_reference.xml", "\xEF\xBB\xBF<a>x\xC3&amp;y</a>"},
+        {"cut_character_at_end.xml", "<?xml version=\"1.0\"?><a>\xF0"},
+        {"cut_character_inside.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?><a>\xE2\x82</a>"},
     };
     ASSERT_EQ(XmlDocuments().first, nullptr);
     for (const Case& c : cases) {
@@ -374,6 +381,10 @@ TEST_F(XmlCommands, LineEndsAByteOrderMarkWhiteSpaceAndAPlainDeclarationDoNotSto
         {"<a v=\"6\"><![CDATA[<?xml-stylesheet?> & ]]><!-- <?XML ?> & --></a>", "6"},
         {"<a v=\"&lt;7&gt;&#x26;&#38;&quot;&apos;&amp;&#xFF;\"/>", "<7>&&\"'&\xFF"},
         {"<?xml version=\"1.0\"?><a v=\"&#x10FFFF;&#233;\"/>", "\xF4\x8F\xBF\xBF\xC3\xA9"},
+        // Whole characters of two to four bytes read as UTF-8; any byte reads as itself otherwise.
+        {"<?xml version=\"1.0\"?><a v=\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80&lt;\"/>", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80<"},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a v=\"\xCF&lt;\"/>", "\xCF<"},
+        {"<a v=\"\xCF&lt;\xF0\"/>", "\xCF<\xF0"},
     };
     for (const Case& c : cases) {
         const std::string file = PathOf("lenient.xml");
