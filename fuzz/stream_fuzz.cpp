@@ -16,6 +16,7 @@
 // do not arrive in time is given up without a verdict).
 
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <linux/sock_diag.h>
@@ -135,6 +136,9 @@ class Peer {
             cmd.KillStream(stream);
             return 0;
         }
+        // Small pieces go out at once rather than wait for the stream's acknowledgement.
+        const int on = 1;
+        ::setsockopt(tcp_.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         return stream;
     }
 
