@@ -30,10 +30,10 @@ std::size_t SkipXmlSpace(std::string_view text, std::size_t at) {
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::uint32_t kLargestUnicode = 0x10FFFF;
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
+    if (text.size() < start.size()) return false;
+    for (std::size_t i = 0; i < start.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(start[i])))
             return false;
     return true;
 }
@@ -148,6 +148,7 @@ XmlTextShape ScanXmlText(std::string_view text) {
     const std::size_t firstNode = FirstNodePosition(text);
     // TinyXML reads a text as UTF-8 when it starts with the byte-order mark or declares UTF-8 (or
     // no encoding); otherwise it keeps one byte per character reference, so only up to 255 fit.
+    // It takes any encoding name that starts with "UTF-8" or "UTF8", in any case, for UTF-8.
     const bool byteOrderMark = StartsAt(text, 0, kUtf8ByteOrderMark);
     std::uint32_t largestCharacter = byteOrderMark ? kLargestUnicode : 0xFF;
     std::size_t depth = 0;
@@ -178,8 +179,8 @@ XmlTextShape ScanXmlText(std::string_view text) {
                 shape.unreadableDeclaration = true;
                 return shape;
             }
-            if (!byteOrderMark && (encoding.empty() || EqualsIgnoringCase(encoding, "UTF-8") ||
-                                   EqualsIgnoringCase(encoding, "UTF8")))
+            if (!byteOrderMark && (encoding.empty() || StartsWithIgnoringCase(encoding, "UTF-8") ||
+                                   StartsWithIgnoringCase(encoding, "UTF8")))
                 largestCharacter = kLargestUnicode;
             at = end;
         } else if (StartsAt(text, at, "</")) {

@@ -26,7 +26,8 @@ struct XmlTextShape {
     // drop the "&" or cut the character): "&amp;", "&lt;", "&gt;", "&quot;", "&apos;", or "&#" with
     // decimal or "&#x" with hexadecimal digits, then ";", naming a character from 1 up to the
     // largest in Unicode when TinyXML reads the text as UTF-8 (it starts with the byte-order mark,
-    // or its declaration names UTF-8 or no encoding), else up to 255. The pass stops at such a "&".
+    // or its declaration names no encoding or one that starts with "UTF-8" or "UTF8" in any case),
+    // else up to 255. The pass stops at such a "&".
     bool brokenReference = false;
     // Whether the text, when TinyXML reads it as UTF-8, holds a byte that starts a character of
     // several bytes (0xC2 to 0xF4) without that many bytes from 0x80 to 0xBF following it. TinyXML

@@ -352,6 +352,9 @@ TEST_F(XmlCommands, FilesThatCannotBeLoadedYieldNoDocumentAndLeaveNothingOpen) {
         {"swallowed_text_reference.xml", "\xEF\xBB\xBF<a>x\xC3&amp;y</a>"},
         {"cut_character_at_end.xml", "<?xml version=\"1.0\"?><a>\xF0"},
         {"cut_character_inside.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?><a>\xE2\x82</a>"},
+        // TinyXML reads every encoding whose name starts with UTF-8 as UTF-8 (found by
+        // fuzz/xml_fuzz: the pass took this one for bytes and let the cut character through).
+        {"cut_character_named_alike.xml", "<?xml version=\"1.0\" encoding=\"UTF-8x\"?><a v=\"\xCF&lt;\"/>"},
     };
     ASSERT_EQ(XmlDocuments().first, nullptr);
     for (const Case& c : cases) {
@@ -386,6 +389,7 @@ TEST_F(XmlCommands, LineEndsAByteOrderMarkWhiteSpaceAndAPlainDeclarationDoNotSto
         {"<?xml version=\"1.0\"?><a v=\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80&lt;\"/>", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80<"},
         {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a v=\"\xCF&lt;\"/>", "\xCF<"},
         {"<a v=\"\xCF&lt;\xF0\"/>", "\xCF<\xF0"},
+        {"<?xml version=\"1.0\" encoding=\"utf8-more\"?><a v=\"&#x20AC;\"/>", "\xE2\x82\xAC"},
     };
     for (const Case& c : cases) {
         const std::string file = PathOf("lenient.xml");

@@ -1,0 +1,181 @@
+// Writes the starting corpus of every fuzz target: `fuzz_seeds <folder>` fills <folder>/<target>/
+// with a few small inputs. The files inside them are made by the engine's own writers through the
+// bound command table (INI, XML, DFS and KFS files, typed values in binary and text mode), and the
+// operations around them are spelled out here in each target's input format.
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "services/datafiles/data_files.h"
+#include "services/datafiles/library/datafile_library.h"
+#include "services/files/standard_file_functions.h"
+
+namespace orv::fuzz {
+
+using namespace orv::host;
+using namespace orv::services;
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string bytes;
+    for (int v : values) bytes.push_back(static_cast<char>(v));
+    return bytes;
+}
+
+std::string Le32(std::int32_t value) {
+    std::string bytes;
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(static_cast<std::uint32_t>(value) >> (8 * i)));
+    return bytes;
+}
+
+class Seeds {
+ public:
+    explicit Seeds(fs::path folder) : folder_(std::move(folder)) {}
+    void Add(const std::string& target, const std::string& name, const std::string& bytes) {
+        fs::create_directories(folder_ / target);
+        WriteWholeFile((folder_ / target / name).string(), bytes);
+    }
+
+ private:
+    fs::path folder_;
+};
+
+// The bytes of a file that `write` makes at a scratch path.
+std::string Made(const std::string& name, const std::function<void(const std::string&)>& write) {
+    const std::string path = ScratchPath(name);
+    fs::remove(path);
+    write(path);
+    return ReadWholeFile(path);
+}
+
+void IniSeeds(Seeds& seeds) {
+    const client::CommandCells& cmd = Commands();
+    const std::string file = Made("seed.ini", [&](const std::string& path) {
+        cmd.WriteDataINI(path.c_str(), "Video", "Width", "640");
+        cmd.WriteDataINI(path.c_str(), "Video", "Title", "a=b");
+        cmd.WriteDataINI(path.c_str(), "Audio", "Volume", "-12 dB");
+    });
+    const std::string n(1, '\0');
+    seeds.Add("ini_fuzz", "lookup", "video" + n + "WIDTH" + n + "800" + n + file);
+    seeds.Add("ini_fuzz", "new_section", "Net" + n + "Port" + n + " 80 " + n + file);
+    seeds.Add("ini_fuzz", "loose_lines", "A" + n + "k" + n + "v" + n + "stray=1\n; note\n[A]\r\n k = 1 \nno equals\n[a]\nk=2");
+    seeds.Add("ini_fuzz", "refused", "A]" + n + "[k" + n + "x\ry" + n + file);
+}
+
+void FileSeeds(Seeds& seeds) {
+    const client::CommandCells& cmd = Commands();
+    for (int text : {0, 1}) {
+        const std::string file = Made("seed.bin", [&](const std::string& path) {
+            const std::uintptr_t out = cmd.WriteFile(path.c_str(), text);
+            cmd.WriteByte(out, 200);
+            cmd.WriteShort(out, -2);
+            cmd.WriteInt(out, 123456789);
+            cmd.WriteFloat(out, -1.5f);
+            cmd.WriteString(out, "zero-terminated");
+            cmd.WriteLine(out, "a line");
+            cmd.WriteLine(out, "another\rline");
+            cmd.CloseFile(out);
+        });
+        // Each operation: its byte and two argument bytes (see file_read_fuzz.cpp).
+        const std::string reads = Bytes({0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0, 5, 0, 0, 5, 0, 0, 10, 0, 0, 11, 0, 0});
+        const std::string banks = Bytes({7, 5, 0, 8, 20, 0x63, 6, 3, 0, 9, 2, 0, 7, 0xFF, 0, 12, 0, 0, 10, 0, 0});
+        const std::string tag = text ? "text_" : "binary_";
+        seeds.Add("file_read_fuzz", tag + "values", Bytes({text, static_cast<int>(reads.size() / 3)}) + reads + file);
+        seeds.Add("file_read_fuzz", tag + "banks", Bytes({text | 2, static_cast<int>(banks.size() / 3)}) + banks + file);
+    }
+}
+
+void XmlSeeds(Seeds& seeds) {
+    const client::CommandCells& cmd = Commands();
+    seeds.Add("xml_fuzz", "made", Made("seed.xml", [&](const std::string& path) {
+        const std::uintptr_t doc = cmd.MakeFileXML();
+        const std::uintptr_t root = cmd.AddElementXML(doc, "scene", "", 0);
+        cmd.AddAttributeXML(doc, "name", "first & <last>", root);
+        cmd.AddCommentXML(doc, "a comment", root);
+        const std::uintptr_t item = cmd.AddElementXML(doc, "item", "text \"quoted\"", root);
+        cmd.AddAttributeXML(doc, "id", "1", item);
+        cmd.AddElementXML(doc, "empty", "", root);
+        cmd.SaveFileXML(doc, path.c_str());
+        cmd.CloseFileXML(doc);
+    }));
+    seeds.Add("xml_fuzz", "markup",
+              "\xEF\xBB\xBF<?xml version='1.0' encoding=\"UTF-8\" standalone=\"yes\" ?>\r\n"
+              "<!DOCTYPE a>\n<a v=\"&lt;&#x26;&#233;&apos;\xC3\xA9\">\n<![CDATA[<raw> & ]]><!-- note -->"
+              "<b/>\n<c x='1' y=\"2\">t</c></a>\n");
+    seeds.Add("xml_fuzz", "legacy", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE9&#255;</a>");
+}
+
+void DataFileSeeds(Seeds& seeds) {
+    const client::CommandCells& cmd = Commands();
+    const std::string dfs = Made("seed.dfs", [&](const std::string& path) {
+        const std::uintptr_t h = cmd.DFSCreate(path.c_str());
+        cmd.DFSPut(h, 1, "alpha");
+        cmd.DFSPut(h, 2, "beta");
+        cmd.DFSAdd(h);
+        cmd.DFSField(h, 1);
+        cmd.DFSPut(h, 1, "gamma");
+        cmd.DFSAdd(h);
+        cmd.DFSClose(h);
+    });
+    const std::string kfs = Made("seed.kfs", [&](const std::string& path) {
+        const std::uintptr_t h = cmd.KFSCreate(path.c_str(), 8, 1, 1);
+        cmd.KFSAdd(h, "Apple", 1);
+        cmd.KFSAdd(h, "apple", 2);
+        cmd.KFSAdd(h, "banana split", 3);
+        cmd.KFSClose(h);
+    });
+    // Each operation: its byte, an argument byte, and a text where it takes one (see datafiles_fuzz.cpp).
+    const std::string dfsOps = Bytes({0, 1, 4, 1, 4, 2, 5, 3}) + "new" + std::string(1, '\0') +
+                               Bytes({1, 0, 6, 1, 2, 2, 3, 1, 4, 5, 0, 9});
+    seeds.Add("datafiles_fuzz", "dfs", Bytes({0, 10}) + dfsOps + dfs);
+    const std::string n(1, '\0');
+    const std::string kfsOps = Bytes({0, 4}) + "Cherry" + n + Bytes({1, 0, 2, 0}) + "APPLE" + n +
+                               Bytes({3, 0, 3, 0, 4, 0, 5, 0, 6, 0, 4, 0, 2, 0}) + "none" + n + Bytes({1, 0});
+    seeds.Add("datafiles_fuzz", "kfs", Bytes({1, 11}) + kfsOps + kfs);
+}
+
+// A piece the peer sends: operation 0, its length and its bytes (see stream_fuzz.cpp).
+std::string Piece(const std::string& bytes) { return Bytes({0, static_cast<int>(bytes.size())}) + bytes; }
+
+void StreamSeeds(Seeds& seeds) {
+    const std::string value = Le32(123456789);
+    // An integer in two pieces, a text over three, lines with CR LF, then the peer closes.
+    const std::string tcp = Piece(value.substr(0, 1)) + Bytes({2}) + Piece(value.substr(1)) + Bytes({2}) +
+                            Piece("hel") + Bytes({4}) + Piece(std::string("lo\0line one\r\nline", 18)) +
+                            Bytes({4, 5, 5, 7, 8}) + Piece(" two\n\r") + Bytes({5, 1, 9, 5, 8, 2, 3, 6, 4});
+    seeds.Add("tcp_stream_fuzz", "pieces", tcp);
+    seeds.Add("tcp_stream_fuzz", "short_at_close", Piece("ab") + Bytes({2, 9, 2, 8, 6, 9}));
+    // Two datagrams, the first read in values and cleared, then an empty one that closes the stream.
+    const std::string udp = Piece(Le32(-7) + std::string("text\0line\n", 10)) + Piece("second") +
+                            Bytes({2, 4, 5, 10, 9, 7, 6, 4, 9, 8}) + Piece("") + Bytes({9, 8, 7});
+    seeds.Add("udp_stream_fuzz", "datagrams", udp);
+    seeds.Add("udp_stream_fuzz", "short_value", Piece("xy") + Bytes({2, 3, 1, 7, 9}));
+}
+
+}  // namespace
+}  // namespace orv::fuzz
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds <folder>\n");
+        return 2;
+    }
+    orv::services::InitFileFunctionTable();
+    orv::services::DataFileFunctionTable() = {DFSCreate, DFSOpen,  DFSClose, DFSLoad,  DFSAdd,   DFSDelete, DFSField,
+                                    DFSGet,    DFSPut,   DFSSave,  KFSCreate, KFSOpen, KFSClose,  KFSAdd,
+                                    KFSCount,  KFSDelete, KFSFind, KFSNext,  KFSPrevious, KFSReset};
+    orv::fuzz::Seeds seeds(argv[1]);
+    orv::fuzz::IniSeeds(seeds);
+    orv::fuzz::FileSeeds(seeds);
+    orv::fuzz::XmlSeeds(seeds);
+    orv::fuzz::DataFileSeeds(seeds);
+    orv::fuzz::StreamSeeds(seeds);
+    return 0;
+}
