@@ -192,6 +192,8 @@ std::size_t WriteFileBytes(FileObject* file, const void* source, std::size_t cou
     if (!(file->access & kFileListedWriter)) {
         file->access |= kFileListedWriter;
         AppendListNode(file->share->writers, file->writerNode, file);
+        // The flush that drops the writer mark commits what this object wrote.
+        platform::files::NoteStreamWritten(file->stream);
     }
     return done;
 }
