@@ -142,6 +142,20 @@ ssize_t TextRead(void* cookie, char* buffer, size_t size) {
     }
 }
 
+// How many of `size` bytes of `data` reached the file whole when the first `written` bytes of their
+// translation did.
+std::size_t SourceBytesWritten(const char* data, std::size_t size, std::size_t written) {
+    std::size_t translated = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        translated += data[i] == '\n' ? 2 : 1;
+        if (translated > written) return i;
+    }
+    return size;
+}
+
+// A failed write gives the bytes that did reach the file (0 when none did) rather than -1: the C
+// library takes -1 from a cookie for a count and may report the whole write as done, while a short
+// count sets the error indicator and reports what was written.
 ssize_t TextWrite(void* cookie, const char* data, size_t size) {
     const int descriptor = static_cast<TextFile*>(cookie)->descriptor;
     std::vector<char> translated;
@@ -154,7 +168,7 @@ ssize_t TextWrite(void* cookie, const char* data, size_t size) {
     while (done < translated.size()) {
         const ssize_t n = write(descriptor, translated.data() + done, translated.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return -1;
+        if (n <= 0) return static_cast<ssize_t>(SourceBytesWritten(data, size, done));
         done += static_cast<std::size_t>(n);
     }
     return static_cast<ssize_t>(size);
