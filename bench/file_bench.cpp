@@ -199,6 +199,26 @@ void PlainWriteInts(benchmark::State& state) {
     SetBytes(state);
 }
 
+// The file layer serialises its calls and skips the C library's per-call stream lock; the same
+// loops without the lock show what the commands cost beyond it.
+void PlainWriteIntsUnlocked(benchmark::State& state) {
+    const std::string path = ScratchPath("plain_ints_unlocked");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        state.ResumeTiming();
+        for (std::size_t done = 0; done < kTotal; done += 4) {
+            const auto value = static_cast<std::int32_t>(done);
+            fwrite_unlocked(&value, 4, 1, f);
+        }
+        state.PauseTiming();
+        CommitAndClose(f);
+        state.ResumeTiming();
+    }
+    std::remove(path.c_str());
+    SetBytes(state);
+}
+
 void CommandReadInts(benchmark::State& state) {
     EnsureFileFunctions();
     orv::client::CommandCells cmd = ValidatingCells();
@@ -230,6 +250,28 @@ void PlainReadInts(benchmark::State& state) {
         for (std::size_t done = 0; done < kTotal; done += 4) {
             std::int32_t value = 0;
             benchmark::DoNotOptimize(std::fread(&value, 4, 1, f));
+            sum += value;
+        }
+        benchmark::DoNotOptimize(sum);
+        state.PauseTiming();
+        std::fclose(f);
+        state.ResumeTiming();
+    }
+    std::remove(path.c_str());
+    SetBytes(state);
+}
+
+void PlainReadIntsUnlocked(benchmark::State& state) {
+    const std::string path = ScratchPath("plain_ints_read_unlocked");
+    WriteTestFile(path);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        state.ResumeTiming();
+        std::int32_t sum = 0;
+        for (std::size_t done = 0; done < kTotal; done += 4) {
+            std::int32_t value = 0;
+            benchmark::DoNotOptimize(fread_unlocked(&value, 4, 1, f));
             sum += value;
         }
         benchmark::DoNotOptimize(sum);
@@ -291,8 +333,10 @@ BENCHMARK_CAPTURE(LayerRead, Blocks64K, kBlock)->Unit(benchmark::kMillisecond)->
 BENCHMARK_CAPTURE(PlainRead, Blocks64K, kBlock)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(CommandWriteInts)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(PlainWriteInts)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(PlainWriteIntsUnlocked)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(CommandReadInts)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(PlainReadInts)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(PlainReadIntsUnlocked)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(CommandWriteBanks)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(CommandReadBanks)->Unit(benchmark::kMillisecond)->Iterations(3);
 

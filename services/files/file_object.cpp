@@ -143,7 +143,7 @@ void RefreshTrackedSize(FileObject* file, bool forced) {
 
 bool BeginFileRead(FileObject* file) {
     if (!(file->access & kFileMayRead)) return false;
-    if (file->readDepth == 0) SyncPathShare(file->share);
+    if (file->readDepth == 0 && file->share->writers.first) SyncPathShare(file->share);
     ++file->readDepth;
     return true;
 }
@@ -187,7 +187,8 @@ std::size_t WriteFileBytes(FileObject* file, const void* source, std::size_t cou
     auto bytes = static_cast<const char*>(source);
     std::size_t done = 0;
     while (done < count) {
-        const std::size_t n = std::fwrite(bytes + done, 1, count - done, file->stream);
+        // Unlocked: the layer's callers serialise every call on a file object's stream.
+        const std::size_t n = fwrite_unlocked(bytes + done, 1, count - done, file->stream);
         done += n;
         if (done >= count) break;
         if (host::FileFunctions.hasError(file->stream)) {

@@ -19,7 +19,8 @@
 // sees the bytes the others wrote.
 //
 // Sizes and positions are 64-bit. The layer takes no lock: its callers serialise every call (the
-// command lock, or one thread that owns its files).
+// command lock, or one thread that owns its files). For the same reason its reads and writes skip
+// the C library's per-call stream lock.
 namespace orv::services {
 
 struct PathShareRecord;
