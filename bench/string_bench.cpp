@@ -1,10 +1,17 @@
 // The string routines of compiled code against std::string doing the same work in the same run:
-// appending one character at a time (the text must grow in place, so the total work stays linear
-// in the final length), and concatenating two held 1,000-character strings into a new string.
-// The routines run through their bare entries, and through the validating entries of a bound
-// program table, which add the handle check of every string operand.
+// appending a one-character text at a time (the text must grow in place, so the total work stays
+// linear in the final length), and concatenating two held 1,000-character strings into a new
+// string. The routines run through their bare entries, and through the validating entries of a
+// bound program table, which add the handle check of every string operand. Both sides get the
+// appended text as a zero-terminated text they have to measure (std::string::append of a
+// `const char*` that the compiler cannot see through). The allocator keeps the memory that a
+// repetition frees, so both sides grow their texts into pages that are already touched rather
+// than into fresh ones that the system must map and clear. The repetitions run interleaved
+// (bench/interleaved_main.cpp).
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <string>
 #include <vector>
@@ -15,6 +22,14 @@
 #include "tests/support/bound_table.h"
 
 namespace {
+
+// Freed memory stays with the allocator (no trimming of the heap's top, no separate mappings for
+// large blocks), so a text that grows again reuses touched pages.
+const bool g_keepFreedMemory = [] {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    return true;
+}();
 
 constexpr int kConcatenations = 100000;
 constexpr int kPartLength = 1000;
@@ -32,11 +47,19 @@ std::uintptr_t HeldString(const std::string& text) {
     return s;
 }
 
+// The one-character text that every append adds, hidden from the optimiser.
+const char* OneCharacterText() {
+    const char* text = "x";
+    benchmark::DoNotOptimize(text);
+    return text;
+}
+
 void AppendCharacters_Routines(benchmark::State& state) {
     const auto length = state.range(0);
+    const char* text = OneCharacterText();
     for (auto _ : state) {
         std::uintptr_t s = orv::cmd::tzMakeStr();
-        for (std::int64_t i = 0; i < length; ++i) s = orv::cmd::tzAddStrStrict(s, "x");
+        for (std::int64_t i = 0; i < length; ++i) s = orv::cmd::tzAddStrStrict(s, text);
         benchmark::DoNotOptimize(s);
         orv::cmd::tzKillStr(s);
     }
@@ -47,9 +70,10 @@ BENCHMARK(AppendCharacters_Routines)->Arg(250000)->Arg(1000000)->Unit(benchmark:
 void AppendCharacters_ValidatingEntries(benchmark::State& state) {
     const auto length = state.range(0);
     orv::client::CommandCells cmd = ValidatingCells();
+    const char* text = OneCharacterText();
     for (auto _ : state) {
         std::uintptr_t s = cmd.tzMakeStr();
-        for (std::int64_t i = 0; i < length; ++i) s = cmd.tzAddStrStrict(s, "x");
+        for (std::int64_t i = 0; i < length; ++i) s = cmd.tzAddStrStrict(s, text);
         benchmark::DoNotOptimize(s);
         cmd.tzKillStr(s);
     }
@@ -59,10 +83,11 @@ BENCHMARK(AppendCharacters_ValidatingEntries)->Arg(250000)->Arg(1000000)->Unit(b
 
 void AppendCharacters_StdString(benchmark::State& state) {
     const auto length = state.range(0);
+    const char* text = OneCharacterText();
     for (auto _ : state) {
         std::string s;
         for (std::int64_t i = 0; i < length; ++i) {
-            s += 'x';
+            s.append(text);
             benchmark::ClobberMemory();
         }
         benchmark::DoNotOptimize(s.data());
@@ -117,4 +142,3 @@ void Concatenate_StdString(benchmark::State& state) {
 BENCHMARK(Concatenate_StdString)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-BENCHMARK_MAIN();

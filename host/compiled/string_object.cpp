@@ -1,5 +1,6 @@
 #include "host/compiled/string_object.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -83,14 +84,21 @@ void ReleaseIfTemporary(StringObject* object) {
     if (object && object->refCount == 0) ReleaseStringObject(object);
 }
 
+// A temporary that no lend is looking at: an append may extend it rather than make a new object.
+bool IsExtensibleTemporary(const StringObject* object) {
+    return object->refCount == 0 && !IsConstantString(object) && !object->view && !(object->flags & kObjectLent);
+}
+
 // The object that receives an append to `first`: `first` itself when it is a temporary that no
 // lend is looking at, else a new temporary sharing its body.
 StringObject* AppendTarget(StringObject* first) {
     if (!first) return MakeStringObjectFromText("", 0);
-    if (first->refCount != 0 || IsConstantString(first) || first->view || (first->flags & kObjectLent))
-        return MakeSharingObject(first);
-    return first;
+    return IsExtensibleTemporary(first) ? first : MakeSharingObject(first);
 }
+
+// Texts up to this many characters, the usual operand of an append, are measured while they are
+// copied; a longer one is measured in one go before it is copied.
+constexpr std::uint32_t kCopyWhileMeasuring = 16;
 
 // Appends `length` characters to the target's text: in place while its body is unshared and has
 // room, else into a new body. A body that has to grow gets half as much room again once it is past
@@ -273,6 +281,37 @@ StringObject* AppendTextToString(StringObject* first, const char* text, std::uin
         return nullptr;
     }
     return result;
+}
+
+bool AppendTextInPlace(StringObject* first, const char* text) {
+    if (!first || !text || !IsExtensibleTemporary(first)) return false;
+    StringBody* body = first->body;
+    if (!body || body->refCount > 1) return false;
+    // A text inside the body (this string's own characters, lent out) would be overwritten while
+    // it is read; the general append copies it before writing.
+    if (reinterpret_cast<std::uintptr_t>(text) - reinterpret_cast<std::uintptr_t>(body->chars) < body->capacity)
+        return false;
+    const std::uint32_t limit = std::min(body->capacity - 1, kMaxStringLength);
+    if (body->length > limit) return false;
+    const std::uint32_t room = limit - body->length;
+    char* const at = body->chars + body->length;
+    std::uint32_t n = 0;
+    while (n < room && n < kCopyWhileMeasuring && text[n] != 0) {
+        at[n] = text[n];
+        ++n;
+    }
+    if (text[n] != 0) {
+        const std::size_t rest = n < room ? strnlen(text + n, room - n + 1) : 1;
+        if (rest > room - n) {
+            at[0] = 0;  // the terminator that the first copied character replaced
+            return false;
+        }
+        std::memcpy(at + n, text + n, rest);
+        n += static_cast<std::uint32_t>(rest);
+    }
+    at[n] = 0;
+    body->length += n;
+    return true;
 }
 
 StringObject* AppendStringObject(StringObject* first, StringObject* second) {

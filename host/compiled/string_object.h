@@ -176,6 +176,13 @@ StringObject* AppendStringObject(StringObject* first, StringObject* second);
 // first + `length` characters of `text`, by the same rules.
 StringObject* AppendTextToString(StringObject* first, const char* text, std::uint32_t length);
 
+// The short way of appending a zero-terminated text: when `first` is a temporary that no lend is
+// looking at, its body is unshared and has room for the text, and the text does not lie in that
+// body, copies the text after the body's characters (measuring the text as it copies, keeping the
+// body's length rather than measuring it again) and gives true. Otherwise false with nothing
+// changed, for AppendTextToString to do the append.
+bool AppendTextInPlace(StringObject* first, const char* text);
+
 // 0 when the texts are equal, 1 when their lengths differ, else negative or positive by the
 // first differing byte. Temporary operands are released.
 std::int32_t CompareStringObjects(StringObject* first, StringObject* second);

@@ -66,7 +66,9 @@ std::uintptr_t tzAddFlt2(std::uintptr_t first, float value) {
     return ToHandle(AppendTextToString(FromHandle<StringObject>(first), text.c_str(), text.size()));
 }
 std::uintptr_t tzAddStrStrict(std::uintptr_t first, const char* text) {
-    return ToHandle(AppendTextToString(FromHandle<StringObject>(first), text ? text : "", TextLength(text)));
+    StringObject* target = FromHandle<StringObject>(first);
+    if (AppendTextInPlace(target, text)) return first;
+    return ToHandle(AppendTextToString(target, text ? text : "", TextLength(text)));
 }
 
 std::int32_t tzCompareStr(std::uintptr_t first, std::uintptr_t second) {

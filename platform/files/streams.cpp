@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -56,30 +57,49 @@ bool ParseMode(const char* mode, ParsedMode& parsed) {
 }
 
 // What the layer knows of a stream beyond the C library: the descriptor of a text stream (whose
-// positions it keeps itself) and whether flushes commit.
+// positions it keeps itself), whether flushes commit, and whether data was written since the last
+// commit.
 struct StreamInfo {
     int descriptor = -1;
     bool text = false;
     bool commit = false;
+    bool written = false;
 };
 
 std::mutex g_streamsLock;
 std::unordered_map<std::FILE*, StreamInfo> g_streams;
+std::atomic<std::uint64_t> g_commits{0};
 
-// An entry outlives its stream when the stream was closed with fclose rather than CloseStream; a
-// later stream at the same address is then told apart by its descriptor (a text stream has none
-// that the C library knows), and the stale entry is dropped.
-bool FindStream(std::FILE* stream, StreamInfo& info) {
-    std::lock_guard<std::mutex> lock(g_streamsLock);
+// The entry of a stream, or null; the caller holds g_streamsLock. An entry outlives its stream
+// when the stream was closed with fclose rather than CloseStream; a later stream at the same
+// address is then told apart by its descriptor (a text stream has none that the C library knows),
+// and the stale entry is dropped.
+StreamInfo* FindStreamLocked(std::FILE* stream) {
     auto it = g_streams.find(stream);
-    if (it == g_streams.end()) return false;
+    if (it == g_streams.end()) return nullptr;
     const int descriptor = fileno(stream);
     if (it->second.text ? descriptor != -1 : descriptor != it->second.descriptor) {
         g_streams.erase(it);
-        return false;
+        return nullptr;
     }
-    info = it->second;
-    return true;
+    return &it->second;
+}
+
+bool FindStream(std::FILE* stream, StreamInfo& info) {
+    std::lock_guard<std::mutex> lock(g_streamsLock);
+    const StreamInfo* found = FindStreamLocked(stream);
+    if (found) info = *found;
+    return found != nullptr;
+}
+
+// The descriptor of a "c" stream written since its last commit, with its written mark taken off
+// (the commit is about to cover those writes); -1 when there is nothing to commit.
+int TakeWrittenMark(std::FILE* stream) {
+    std::lock_guard<std::mutex> lock(g_streamsLock);
+    StreamInfo* info = FindStreamLocked(stream);
+    if (!info || !info->commit || !info->written) return -1;
+    info->written = false;
+    return info->descriptor;
 }
 
 // Text streams: a cookie over the descriptor that translates line ends. The C library keeps no
@@ -122,6 +142,20 @@ ssize_t TextRead(void* cookie, char* buffer, size_t size) {
     }
 }
 
+// How many of `size` bytes of `data` reached the file whole when the first `written` bytes of their
+// translation did.
+std::size_t SourceBytesWritten(const char* data, std::size_t size, std::size_t written) {
+    std::size_t translated = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        translated += data[i] == '\n' ? 2 : 1;
+        if (translated > written) return i;
+    }
+    return size;
+}
+
+// A failed write gives the bytes that did reach the file (0 when none did) rather than -1: the C
+// library takes -1 from a cookie for a count and may report the whole write as done, while a short
+// count sets the error indicator and reports what was written.
 ssize_t TextWrite(void* cookie, const char* data, size_t size) {
     const int descriptor = static_cast<TextFile*>(cookie)->descriptor;
     std::vector<char> translated;
@@ -134,7 +168,7 @@ ssize_t TextWrite(void* cookie, const char* data, size_t size) {
     while (done < translated.size()) {
         const ssize_t n = write(descriptor, translated.data() + done, translated.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return -1;
+        if (n <= 0) return static_cast<ssize_t>(SourceBytesWritten(data, size, done));
         done += static_cast<std::size_t>(n);
     }
     return static_cast<ssize_t>(size);
@@ -199,7 +233,7 @@ std::FILE* OpenStream(const char* path, const char* mode) {
     }
     StreamInfo info;
     info.text = parsed.text;
-    info.commit = parsed.commit;
+    info.commit = parsed.commit && parsed.flags != O_RDONLY;
     std::FILE* stream =
         parsed.text ? OpenTextStream(path, parsed, info.descriptor) : OpenBinaryStream(path, parsed);
     if (stream) {
@@ -234,10 +268,22 @@ int FlushStream(std::FILE* stream) {
     // The end-of-file indicator is sticky: left set, the next read would report the end without
     // looking at the file, and bytes written since by another stream would stay unseen.
     if (std::feof(stream) && !std::ferror(stream)) std::clearerr(stream);
-    StreamInfo info;
-    if (FindStream(stream, info) && info.commit && fsync(info.descriptor) != 0 && errno != EINVAL) return EOF;
+    const int descriptor = TakeWrittenMark(stream);
+    if (descriptor < 0) return 0;
+    if (fsync(descriptor) != 0 && errno != EINVAL) {
+        NoteStreamWritten(stream);
+        return EOF;
+    }
+    g_commits.fetch_add(1, std::memory_order_relaxed);
     return 0;
 }
+
+void NoteStreamWritten(std::FILE* stream) {
+    std::lock_guard<std::mutex> lock(g_streamsLock);
+    if (StreamInfo* info = FindStreamLocked(stream)) info->written = true;
+}
+
+std::uint64_t StreamCommitCount() { return g_commits.load(std::memory_order_relaxed); }
 
 int CloseStream(std::FILE* stream) {
     if (!stream) return EOF;

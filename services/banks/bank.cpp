@@ -17,6 +17,7 @@ static_assert(offsetof(Bank, chunkCount) == 44);
 static_assert(offsetof(Bank, capacity) == 48);
 static_assert(offsetof(Bank, chunkSizes) == 56);
 static_assert(offsetof(Bank, chunks) == 64);
+static_assert(offsetof(Bank, chunkStarts) == 72);
 
 namespace {
 
@@ -27,23 +28,10 @@ void* Allocate(std::size_t count, std::size_t size) {
     return g_allocator ? g_allocator(count, size) : std::calloc(count, size);
 }
 
-// Where a bank offset lies: the chunk, and the offset inside it.
-struct ChunkPosition {
-    std::uint32_t chunk;
-    std::uint32_t offset;
-};
-
-// Walks the chunk sizes from chunk 0. `offset` must be below the capacity.
-ChunkPosition Locate(const Bank& bank, std::uint32_t offset) {
-    std::uint32_t chunk = 0;
-    while (offset >= bank.chunkSizes[chunk]) offset -= bank.chunkSizes[chunk++];
-    return {chunk, offset};
-}
-
 // Copies `count` bytes of the bank from `offset` on into `out`; the range must lie below the size.
 void CopyOut(const Bank& bank, std::uint32_t offset, std::uint8_t* out, std::uint32_t count) {
     if (count == 0) return;
-    ChunkPosition at = Locate(bank, offset);
+    BankPosition at = LocateBankOffset(bank, offset);
     while (count > 0) {
         std::uint32_t piece = std::min(count, bank.chunkSizes[at.chunk] - at.offset);
         std::memcpy(out, bank.chunks[at.chunk] + at.offset, piece);
@@ -57,7 +45,7 @@ void CopyOut(const Bank& bank, std::uint32_t offset, std::uint8_t* out, std::uin
 // Copies `count` bytes from `in` into the bank from `offset` on; the range must lie below the size.
 void CopyIn(Bank& bank, std::uint32_t offset, const std::uint8_t* in, std::uint32_t count) {
     if (count == 0) return;
-    ChunkPosition at = Locate(bank, offset);
+    BankPosition at = LocateBankOffset(bank, offset);
     while (count > 0) {
         std::uint32_t piece = std::min(count, bank.chunkSizes[at.chunk] - at.offset);
         std::memcpy(bank.chunks[at.chunk] + at.offset, in, piece);
@@ -68,17 +56,27 @@ void CopyIn(Bank& bank, std::uint32_t offset, const std::uint8_t* in, std::uint3
     }
 }
 
+// The size table of `count` chunks followed by their start table, in one block.
+std::uint32_t* AllocateSizeTables(std::uint64_t count) {
+    return static_cast<std::uint32_t*>(Allocate(2 * count, sizeof(std::uint32_t)));
+}
+
+void InstallTables(Bank& bank, std::uint32_t* sizes, std::uint8_t** chunks, std::uint32_t count) {
+    std::free(bank.chunkSizes);
+    std::free(bank.chunks);
+    bank.chunkSizes = sizes;
+    bank.chunks = chunks;
+    bank.chunkStarts = sizes ? sizes + count : nullptr;
+    bank.chunkCount = count;
+}
+
 void FreeChunksFrom(Bank& bank, std::uint32_t first) {
     for (std::uint32_t i = first; i < bank.chunkCount; ++i) std::free(bank.chunks[i]);
 }
 
 void FreeAllChunks(Bank& bank) {
     FreeChunksFrom(bank, 0);
-    std::free(bank.chunkSizes);
-    std::free(bank.chunks);
-    bank.chunkSizes = nullptr;
-    bank.chunks = nullptr;
-    bank.chunkCount = 0;
+    InstallTables(bank, nullptr, nullptr, 0);
     bank.capacity = 0;
 }
 
@@ -89,12 +87,10 @@ bool DropChunksPast(Bank& bank, std::uint32_t n) {
         FreeAllChunks(bank);
         return true;
     }
-    std::uint32_t keep = 0;
-    std::uint32_t end = 0;
-    while (end < n) end += bank.chunkSizes[keep++];
+    const std::uint32_t keep = LocateBankOffset(bank, n - 1).chunk + 1;
     if (keep == bank.chunkCount) return true;
 
-    auto* sizes = static_cast<std::uint32_t*>(Allocate(keep, sizeof(std::uint32_t)));
+    auto* sizes = AllocateSizeTables(keep);
     auto* chunks = static_cast<std::uint8_t**>(Allocate(keep, sizeof(std::uint8_t*)));
     if (sizes == nullptr || chunks == nullptr) {
         std::free(sizes);
@@ -102,13 +98,11 @@ bool DropChunksPast(Bank& bank, std::uint32_t n) {
         return false;
     }
     std::memcpy(sizes, bank.chunkSizes, keep * sizeof(std::uint32_t));
+    std::memcpy(sizes + keep, bank.chunkStarts, keep * sizeof(std::uint32_t));
     std::memcpy(chunks, bank.chunks, keep * sizeof(std::uint8_t*));
+    const std::uint32_t end = bank.chunkStarts[keep - 1] + bank.chunkSizes[keep - 1];
     FreeChunksFrom(bank, keep);
-    std::free(bank.chunkSizes);
-    std::free(bank.chunks);
-    bank.chunkSizes = sizes;
-    bank.chunks = chunks;
-    bank.chunkCount = keep;
+    InstallTables(bank, sizes, chunks, keep);
     bank.capacity = end;
     return true;
 }
@@ -133,9 +127,10 @@ bool AddChunksFor(Bank& bank, std::uint32_t n) {
     if (capacity > std::numeric_limits<std::uint32_t>::max() || count > std::numeric_limits<std::uint32_t>::max())
         return false;
 
-    auto* sizes = static_cast<std::uint32_t*>(Allocate(count, sizeof(std::uint32_t)));
+    auto* sizes = AllocateSizeTables(count);
     auto* chunks = static_cast<std::uint8_t**>(Allocate(count, sizeof(std::uint8_t*)));
     bool ok = sizes != nullptr && chunks != nullptr;
+    std::uint32_t* starts = ok ? sizes + count : nullptr;
     std::uint32_t made = 0;
     for (; ok && made < added; ++made) {
         const std::uint32_t chunkSize = made + 1 == added ? last : kBankChunkSize;
@@ -146,6 +141,7 @@ bool AddChunksFor(Bank& bank, std::uint32_t n) {
         }
         chunks[bank.chunkCount + made] = chunk;
         sizes[bank.chunkCount + made] = chunkSize;
+        starts[bank.chunkCount + made] = bank.capacity + made * kBankChunkSize;
     }
     if (!ok) {
         for (std::uint32_t i = 0; i < made; ++i) std::free(chunks[bank.chunkCount + i]);
@@ -155,13 +151,10 @@ bool AddChunksFor(Bank& bank, std::uint32_t n) {
     }
     if (bank.chunkCount > 0) {
         std::memcpy(sizes, bank.chunkSizes, bank.chunkCount * sizeof(std::uint32_t));
+        std::memcpy(starts, bank.chunkStarts, bank.chunkCount * sizeof(std::uint32_t));
         std::memcpy(chunks, bank.chunks, bank.chunkCount * sizeof(std::uint8_t*));
     }
-    std::free(bank.chunkSizes);
-    std::free(bank.chunks);
-    bank.chunkSizes = sizes;
-    bank.chunks = chunks;
-    bank.chunkCount = static_cast<std::uint32_t>(count);
+    InstallTables(bank, sizes, chunks, static_cast<std::uint32_t>(count));
     bank.capacity = static_cast<std::uint32_t>(capacity);
     return true;
 }
@@ -188,6 +181,14 @@ Overlap InsideBank(const Bank& bank, std::int64_t offset, std::size_t count) {
 }  // namespace
 
 const IntrusiveList& Banks() { return g_banks; }
+
+BankPosition LocateBankOffset(const Bank& bank, std::uint32_t offset) {
+    const std::uint32_t* starts = bank.chunkStarts;
+    std::uint32_t chunk = offset / kBankChunkSize;
+    if (offset - starts[chunk] >= bank.chunkSizes[chunk])
+        chunk = static_cast<std::uint32_t>(std::upper_bound(starts + chunk + 1, starts + bank.chunkCount, offset) - starts) - 1;
+    return {chunk, offset - starts[chunk]};
+}
 
 Bank* NewBank(std::int32_t size) {
     const std::uint32_t wanted = NonNegative(size);
@@ -243,8 +244,8 @@ void CopyBankRange(const Bank* source, std::int32_t sourceOffset, Bank* destinat
     // starts inside the source range is filled from the back, so every byte is read before it is
     // overwritten; pieces themselves may overlap inside one chunk, hence memmove.
     if (source == destination && to > from && to < from + left) {
-        ChunkPosition s = Locate(*source, from + left - 1);
-        ChunkPosition d = Locate(*destination, to + left - 1);
+        BankPosition s = LocateBankOffset(*source, from + left - 1);
+        BankPosition d = LocateBankOffset(*destination, to + left - 1);
         std::uint32_t sourceAvail = s.offset + 1;  // bytes of the chunk up to and including the position
         std::uint32_t destinationAvail = d.offset + 1;
         while (left > 0) {
@@ -261,8 +262,8 @@ void CopyBankRange(const Bank* source, std::int32_t sourceOffset, Bank* destinat
         return;
     }
 
-    ChunkPosition s = Locate(*source, from);
-    ChunkPosition d = Locate(*destination, to);
+    BankPosition s = LocateBankOffset(*source, from);
+    BankPosition d = LocateBankOffset(*destination, to);
     while (left > 0) {
         const std::uint32_t piece = std::min({source->chunkSizes[s.chunk] - s.offset,
                                               destination->chunkSizes[d.chunk] - d.offset, left});
@@ -317,7 +318,7 @@ void PokeBankBytes(Bank* bank, std::int64_t offset, const void* in, std::size_t 
 std::uint8_t* ContiguousBankBytes(const Bank* bank, std::int32_t offset, std::uint32_t count) {
     if (bank == nullptr || offset < 0 || count > bank->size || static_cast<std::uint32_t>(offset) > bank->size - count)
         return nullptr;
-    const ChunkPosition at = Locate(*bank, static_cast<std::uint32_t>(offset));
+    const BankPosition at = LocateBankOffset(*bank, static_cast<std::uint32_t>(offset));
     if (count > bank->chunkSizes[at.chunk] - at.offset) return nullptr;
     return bank->chunks[at.chunk] + at.offset;
 }

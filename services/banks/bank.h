@@ -31,7 +31,22 @@ struct Bank {
     std::uint32_t capacity = 0;                     // sum of the chunk sizes, never below size
     std::uint32_t* chunkSizes = nullptr;            // chunkCount entries; null when there are no chunks
     std::uint8_t** chunks = nullptr;                // chunkCount blocks; null when there are no chunks
+    // The bank offset of each chunk's first byte: chunkCount entries kept in chunkSizes' block,
+    // right after the sizes, so that a chunk is found without summing the sizes before it.
+    std::uint32_t* chunkStarts = nullptr;
 };
+
+// Where a bank offset lies: the chunk, and the offset inside it.
+struct BankPosition {
+    std::uint32_t chunk;
+    std::uint32_t offset;
+};
+
+// The chunk that holds the byte at `offset`, which must be below the capacity. Every chunk is at
+// most 512 KB, so that chunk is never before chunk offset / 512 KB, and in a bank that grew in one
+// step it is exactly that one: a division. A bank that grew in several steps holds shorter chunks
+// between its runs of 512 KB ones, and the rest of the start table is searched by halves.
+BankPosition LocateBankOffset(const Bank& bank, std::uint32_t offset);
 
 // Every bank in the order of creation.
 const IntrusiveList& Banks();

@@ -45,9 +45,7 @@ void PokeLittleEndian(std::uintptr_t bank, std::uint32_t value, std::int32_t off
 // Length of the text that starts at `offset`: up to its zero byte or the end of the bank.
 std::uint32_t TextLengthAt(const Bank& bank, std::uint32_t offset) {
     std::uint32_t length = 0;
-    std::uint32_t chunk = 0;
-    std::uint32_t inChunk = offset;
-    while (inChunk >= bank.chunkSizes[chunk]) inChunk -= bank.chunkSizes[chunk++];
+    auto [chunk, inChunk] = LocateBankOffset(bank, offset);
     std::uint32_t left = bank.size - offset;
     while (left > 0) {
         const std::uint32_t span = std::min(left, bank.chunkSizes[chunk] - inChunk);

@@ -143,7 +143,7 @@ void RefreshTrackedSize(FileObject* file, bool forced) {
 
 bool BeginFileRead(FileObject* file) {
     if (!(file->access & kFileMayRead)) return false;
-    if (file->readDepth == 0) SyncPathShare(file->share);
+    if (file->readDepth == 0 && file->share->writers.first) SyncPathShare(file->share);
     ++file->readDepth;
     return true;
 }
@@ -156,6 +156,8 @@ void EndFileRead(FileObject* file) {
     }
 }
 
+// The read and write loops look at the stream's indicators only when a call came out short: a call
+// that moved every byte it was asked for met neither the end of the file nor an error.
 std::size_t ReadFileBytes(FileObject* file, void* destination, std::size_t count) {
     if (!destination || !BeginFileRead(file)) return 0;
     auto bytes = static_cast<char*>(destination);
@@ -163,6 +165,7 @@ std::size_t ReadFileBytes(FileObject* file, void* destination, std::size_t count
     while (done < count) {
         const std::size_t n = host::FileFunctions.read(bytes + done, 1, count - done, file->stream);
         done += n;
+        if (done >= count) break;
         if (host::FileFunctions.atEnd(file->stream)) break;
         if (host::FileFunctions.hasError(file->stream)) {
             host::FileFunctions.clearError(file->stream);
@@ -177,21 +180,28 @@ std::size_t ReadFileBytes(FileObject* file, void* destination, std::size_t count
 std::size_t WriteFileBytes(FileObject* file, const void* source, std::size_t count) {
     if (!(file->access & kFileMayWrite) || !source) return 0;
     DropReaderMark(file);
-    host::FileFunctions.clearError(file->stream);
+    // The first write since the path was last synchronised starts from clear indicators; until the
+    // next synchronisation only this loop touches them, and it clears any error it meets.
+    const bool firstWrite = !(file->access & kFileListedWriter);
+    if (firstWrite) host::FileFunctions.clearError(file->stream);
     auto bytes = static_cast<const char*>(source);
     std::size_t done = 0;
     while (done < count) {
-        const std::size_t n = std::fwrite(bytes + done, 1, count - done, file->stream);
+        // Unlocked: the layer's callers serialise every call on a file object's stream.
+        const std::size_t n = fwrite_unlocked(bytes + done, 1, count - done, file->stream);
         done += n;
+        if (done >= count) break;
         if (host::FileFunctions.hasError(file->stream)) {
             host::FileFunctions.clearError(file->stream);
             break;
         }
         if (n == 0) break;
     }
-    if (!(file->access & kFileListedWriter)) {
+    if (firstWrite) {
         file->access |= kFileListedWriter;
         AppendListNode(file->share->writers, file->writerNode, file);
+        // The flush that drops the writer mark commits what this object wrote.
+        platform::files::NoteStreamWritten(file->stream);
     }
     return done;
 }

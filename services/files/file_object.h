@@ -19,7 +19,8 @@
 // sees the bytes the others wrote.
 //
 // Sizes and positions are 64-bit. The layer takes no lock: its callers serialise every call (the
-// command lock, or one thread that owns its files).
+// command lock, or one thread that owns its files). For the same reason its reads and writes skip
+// the C library's per-call stream lock.
 namespace orv::services {
 
 struct PathShareRecord;
@@ -63,8 +64,9 @@ const IntrusiveList& PathShareRecords();
 // Opening: the path (null counts as empty) is made absolute; the stream is opened through the
 // table with a mode of "r+" (read and write, the file must exist), "r" (read) or "w" (write,
 // creating or truncating), then "t" when `textMode` is set (line feeds are carriage return and
-// line feed in the file) or "b", then "c" (flushes commit to the disk). Null when the file cannot
-// be opened or memory runs out; nothing is reported.
+// line feed in the file) or "b", then "c" (the flush that follows an object's writes commits them
+// to the disk; an object that only reads never commits). Null when the file cannot be opened or
+// memory runs out; nothing is reported.
 FileObject* OpenFileReadWrite(const char* path, bool textMode);
 FileObject* OpenFileForRead(const char* path, bool textMode);
 FileObject* OpenFileForWrite(const char* path, bool textMode);

@@ -11,12 +11,14 @@ namespace orv::services {
 
 namespace {
 
+// The file layer serialises every call on its streams (it has no lock of its own and its callers
+// hold theirs), so the stream functions skip the C library's per-call stream lock.
 std::size_t StandardRead(void* destination, std::size_t size, std::size_t count, std::FILE* stream) {
-    return std::fread(destination, size, count, stream);
+    return fread_unlocked(destination, size, count, stream);
 }
-int StandardAtEnd(std::FILE* stream) { return std::feof(stream); }
-int StandardHasError(std::FILE* stream) { return std::ferror(stream); }
-void StandardClearError(std::FILE* stream) { std::clearerr(stream); }
+int StandardAtEnd(std::FILE* stream) { return feof_unlocked(stream); }
+int StandardHasError(std::FILE* stream) { return ferror_unlocked(stream); }
+void StandardClearError(std::FILE* stream) { clearerr_unlocked(stream); }
 int StandardRemove(const char* path) { return path ? std::remove(path) : -1; }
 
 void FillFindData(const platform::files::FolderEntry& entry, host::FindData* data) {

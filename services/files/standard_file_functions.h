@@ -9,8 +9,8 @@ namespace orv::services {
 // cells are null.
 // - open takes the file layer's mode texts ("r", "r+" or "w", then "t" or "b", then "c"); a text
 //   stream writes line feeds as carriage return and line feed and drops the carriage return of
-//   such a pair on reading; with "c" every flush commits the data to the disk. Folders are not
-//   opened.
+//   such a pair on reading; with "c" a flush commits the data to the disk when the file layer
+//   wrote through the stream since its last commit. Folders are not opened.
 // - flush discards the read-ahead of a stream that has read and clears its end-of-file
 //   indicator, so its next read comes from the file.
 // - findFirst takes a pattern such as "/data/*.bin" ("\" counts as "/"); the search handle it

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "base/engine_memory.h"
+#include "gen/commands/compiled.h"
 #include "host/app/host_state.h"
 #include "host/image/program_image.h"
 #include "host/compiled/string_lending.h"
@@ -89,34 +91,65 @@ TEST_F(StringObjects, FreedObjectsAndPooledBodiesAreReusedWithTheirBuffers) {
     host::ReleaseStringObject(second);
 }
 
+// Appends a text as compiled code does: a zero-terminated text, which the command measures itself.
+host::StringObject* AddZeroTerminated(host::StringObject* first, const char* text) {
+    return reinterpret_cast<host::StringObject*>(cmd::tzAddStrStrict(reinterpret_cast<std::uintptr_t>(first), text));
+}
+
+// Each case runs with the text's length given and as a zero-terminated text, which an unshared
+// temporary with room takes in place, measuring it while copying.
 TEST_F(StringObjects, AppendExtendsAnUnsharedTemporaryInPlaceAndCopiesOtherwise) {
     struct Case {
-        const char* first;
+        std::string first;
         bool held;
-        const char* second;
+        std::string second;
         bool sameObject;
         bool sameBody;
     };
-    for (const Case& c : {Case{"abc", false, "de", true, true},
-                          Case{"abcdef", false, "g", true, true},       // 7 characters still fit 8
-                          Case{"abcdef", false, "gh", true, false},     // 8 do not
-                          Case{"abc", false, "", true, true},
-                          Case{"abc", true, "de", false, false},
-                          Case{"abc", true, "", false, true}}) {        // shares the held body
-        SCOPED_TRACE(std::string(c.first) + (c.held ? " (held) + " : " + ") + c.second);
-        host::StringObject* first = c.held ? Held(c.first) : Temporary(c.first);
-        host::StringBody* body = first->body;
-        host::StringObject* result = host::AppendTextToString(first, c.second, static_cast<std::uint32_t>(std::strlen(c.second)));
-        EXPECT_EQ(result == first, c.sameObject);
-        EXPECT_EQ(result->body == body, c.sameBody);
-        EXPECT_EQ(Text(result), std::string(c.first) + c.second);
-        EXPECT_EQ(result->refCount, 0);
-        if (c.held) {
-            EXPECT_EQ(Text(first), c.first);
-            EXPECT_EQ(first->refCount, 1);
-            EXPECT_EQ(body->refCount, c.sameBody ? 2 : 1);
-            host::ReleaseStringObject(first);
+    const Case cases[] = {
+        {"abc", false, "de", true, true},
+        {"abcdef", false, "g", true, true},                       // 7 characters still fit 8
+        {"abcdef", false, "gh", true, false},                     // 8 do not
+        {"abc", false, "", true, true},
+        {"abc", true, "de", false, false},
+        {"abc", true, "", false, true},                           // shares the held body
+        {"abcdefgh", false, std::string(30, 'x'), true, true},    // a longer text with room: body of 64
+        {"abcdefgh", false, std::string(55, 'x'), true, true},    // 63 characters fill the 64 exactly
+        {"abcdefgh", false, std::string(56, 'x'), true, false},   // 64 do not
+        {"abcdefgh", false, std::string(16, 'x'), true, true},
+        {std::string(47, 'a'), false, std::string(17, 'x'), true, false},
+    };
+    for (bool zeroTerminated : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << (zeroTerminated ? "zero-terminated: " : "with length: ") << c.first
+                                              << (c.held ? " (held) + " : " + ") << c.second);
+            host::StringObject* first = c.held ? Held(c.first) : Temporary(c.first);
+            host::StringBody* body = first->body;
+            host::StringObject* result =
+                zeroTerminated ? AddZeroTerminated(first, c.second.c_str())
+                               : host::AppendTextToString(first, c.second.data(), static_cast<std::uint32_t>(c.second.size()));
+            EXPECT_EQ(result == first, c.sameObject);
+            EXPECT_EQ(result->body == body, c.sameBody);
+            EXPECT_EQ(Text(result), c.first + c.second);
+            EXPECT_EQ(std::strlen(host::StringChars(result)), c.first.size() + c.second.size()) << "terminated";
+            EXPECT_EQ(result->refCount, 0);
+            if (c.held) {
+                EXPECT_EQ(Text(first), c.first);
+                EXPECT_EQ(first->refCount, 1);
+                EXPECT_EQ(body->refCount, c.sameBody ? 2 : 1);
+                host::ReleaseStringObject(first);
+            }
+            host::ReleaseStringObject(result);
         }
+    }
+}
+
+TEST_F(StringObjects, AStringsOwnCharactersAppendedToItAreReadBeforeTheyAreOverwritten) {
+    for (std::size_t from : {0u, 1u, 3u, 4u}) {  // all of it, the last three, the last, none
+        SCOPED_TRACE(from);
+        host::StringObject* s = Temporary("abcd");
+        host::StringObject* result = AddZeroTerminated(s, host::StringChars(s) + from);
+        EXPECT_EQ(Text(result), "abcd" + std::string("abcd").substr(from));
         host::ReleaseStringObject(result);
     }
 }

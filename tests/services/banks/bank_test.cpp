@@ -100,6 +100,51 @@ TEST_F(BankTest, GrowthAppendsWholeChunksAndALastOneOfAtLeast1KBAndShrinkingDrop
     }
 }
 
+// Chunk i holds the offsets from the sum of the sizes of the chunks before it on. However a bank
+// grew and shrank, every chunk's first and last byte must be found there, and a value that
+// straddles two chunks must land half in each.
+TEST_F(BankTest, EveryOffsetIsFoundInTheChunkThatTheSizesBeforeItPlaceItIn) {
+    std::vector<std::int32_t> kilobyteSteps;  // many 1 KB chunks, far more than one per 512 KB
+    for (std::int32_t size = 1; size <= 1200 * 1024; size += 1024) kilobyteSteps.push_back(size);
+    const std::vector<std::vector<std::int32_t>> histories = {
+        {5000000},                             // one step: 512 KB chunks and a shorter last one
+        {3 * 524288},                          // one step ending on a whole chunk
+        {1, 2000000},                          // a 1 KB chunk before a run of 512 KB chunks
+        {1, 2000, 3000, 700000, 1500000},      // short steps between runs
+        {2000000, 600000, 3000000},            // shrunk into a run, then grown again
+        kilobyteSteps,
+    };
+    for (const auto& sizes : histories) {
+        SCOPED_TRACE(::testing::Message() << sizes.size() << " steps up to " << sizes.back());
+        Bank* bank = NewBank(sizes[0]);
+        ASSERT_NE(bank, nullptr);
+        for (std::size_t i = 1; i < sizes.size(); ++i) ResizeBank(bank, sizes[i]);
+        ASSERT_EQ(bank->size, static_cast<std::uint32_t>(sizes.back()));
+
+        std::uint32_t start = 0;
+        for (std::uint32_t chunk = 0; chunk < bank->chunkCount; start += bank->chunkSizes[chunk++]) {
+            const std::uint32_t last = start + bank->chunkSizes[chunk] - 1;
+            for (std::uint32_t offset : {start, start + 1, last}) {
+                const BankPosition at = LocateBankOffset(*bank, offset);
+                ASSERT_EQ(at.chunk, chunk) << "offset " << offset;
+                ASSERT_EQ(at.offset, offset - start) << "offset " << offset;
+            }
+            if (start == 0 || start + 2 > bank->size) continue;
+            const std::uint8_t value[4] = {0x11, 0x22, static_cast<std::uint8_t>(chunk), 0x44};
+            PokeBankBytes(bank, start - 2, value, 4);
+            EXPECT_EQ(bank->chunks[chunk - 1][bank->chunkSizes[chunk - 1] - 2], 0x11);
+            EXPECT_EQ(bank->chunks[chunk - 1][bank->chunkSizes[chunk - 1] - 1], 0x22);
+            EXPECT_EQ(bank->chunks[chunk][0], static_cast<std::uint8_t>(chunk));
+            EXPECT_EQ(bank->chunks[chunk][1], 0x44);
+            std::uint8_t back[4] = {};
+            PeekBankBytes(bank, start - 2, back, 4);
+            EXPECT_EQ(std::memcmp(back, value, 4), 0) << "chunk " << chunk;
+        }
+        EXPECT_EQ(start, bank->capacity);
+        DeleteBank(bank);
+    }
+}
+
 TEST_F(BankTest, GrowingWithinTheCapacityAllocatesNothing) {
     Bank* bank = NewBank(1);
     std::uint8_t** chunks = bank->chunks;

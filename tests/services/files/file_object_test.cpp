@@ -19,6 +19,7 @@
 #include "platform/files/streams.h"
 #include "services/files/file_object.h"
 #include "services/files/standard_file_functions.h"
+#include "tests/services/files/file_layer_fixture.h"
 #include "tests/support/disk_files.h"
 
 namespace orv {
@@ -49,24 +50,7 @@ std::size_t Count(const IntrusiveList& list) {
     return n;
 }
 
-class FileLayer : public ::testing::Test {
- protected:
-    void SetUp() override {
-        InitFileFunctionTable();
-        folder_ = fs::temp_directory_path() /
-                  ("orv_files_" + std::to_string(getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override {
-        CloseAllFiles();
-        fs::remove_all(folder_);
-    }
-    std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
-
-    fs::path folder_;
-};
+using FileLayer = test::FileLayerTest;
 
 TEST_F(FileLayer, AnotherObjectsAppendedBytesAreSeenAtItsEndOfFileTest) {
     const std::string path = PathOf("data.bin");
