@@ -181,35 +181,21 @@ void CommandWriteInts(benchmark::State& state) {
     SetBytes(state);
 }
 
-void PlainWriteInts(benchmark::State& state) {
-    const std::string path = ScratchPath("plain_ints");
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        state.ResumeTiming();
-        for (std::size_t done = 0; done < kTotal; done += 4) {
-            const auto value = static_cast<std::int32_t>(done);
-            std::fwrite(&value, 4, 1, f);
-        }
-        state.PauseTiming();
-        CommitAndClose(f);
-        state.ResumeTiming();
-    }
-    std::remove(path.c_str());
-    SetBytes(state);
-}
+using WriteFunction = std::size_t (*)(const void*, std::size_t, std::size_t, std::FILE*);
+using ReadFunction = std::size_t (*)(void*, std::size_t, std::size_t, std::FILE*);
 
-// The file layer serialises its calls and skips the C library's per-call stream lock; the same
-// loops without the lock show what the commands cost beyond it.
-void PlainWriteIntsUnlocked(benchmark::State& state) {
-    const std::string path = ScratchPath("plain_ints_unlocked");
+// 4-byte values written with `write`: fwrite, or fwrite_unlocked. The file layer serialises its
+// calls and skips the C library's per-call stream lock; the loops without the lock show what the
+// commands cost beyond it.
+void PlainWriteInts(benchmark::State& state, WriteFunction write, const char* name) {
+    const std::string path = ScratchPath(name);
     for (auto _ : state) {
         state.PauseTiming();
         std::FILE* f = std::fopen(path.c_str(), "wb");
         state.ResumeTiming();
         for (std::size_t done = 0; done < kTotal; done += 4) {
             const auto value = static_cast<std::int32_t>(done);
-            fwrite_unlocked(&value, 4, 1, f);
+            write(&value, 4, 1, f);
         }
         state.PauseTiming();
         CommitAndClose(f);
@@ -239,8 +225,9 @@ void CommandReadInts(benchmark::State& state) {
     SetBytes(state);
 }
 
-void PlainReadInts(benchmark::State& state) {
-    const std::string path = ScratchPath("plain_ints_read");
+// 4-byte values read with `read`: fread, or fread_unlocked.
+void PlainReadInts(benchmark::State& state, ReadFunction read, const char* name) {
+    const std::string path = ScratchPath(name);
     WriteTestFile(path);
     for (auto _ : state) {
         state.PauseTiming();
@@ -249,29 +236,7 @@ void PlainReadInts(benchmark::State& state) {
         std::int32_t sum = 0;
         for (std::size_t done = 0; done < kTotal; done += 4) {
             std::int32_t value = 0;
-            benchmark::DoNotOptimize(std::fread(&value, 4, 1, f));
-            sum += value;
-        }
-        benchmark::DoNotOptimize(sum);
-        state.PauseTiming();
-        std::fclose(f);
-        state.ResumeTiming();
-    }
-    std::remove(path.c_str());
-    SetBytes(state);
-}
-
-void PlainReadIntsUnlocked(benchmark::State& state) {
-    const std::string path = ScratchPath("plain_ints_read_unlocked");
-    WriteTestFile(path);
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        state.ResumeTiming();
-        std::int32_t sum = 0;
-        for (std::size_t done = 0; done < kTotal; done += 4) {
-            std::int32_t value = 0;
-            benchmark::DoNotOptimize(fread_unlocked(&value, 4, 1, f));
+            benchmark::DoNotOptimize(read(&value, 4, 1, f));
             sum += value;
         }
         benchmark::DoNotOptimize(sum);
@@ -332,11 +297,11 @@ BENCHMARK_CAPTURE(PlainRead, Values4Bytes, 4)->Unit(benchmark::kMillisecond)->It
 BENCHMARK_CAPTURE(LayerRead, Blocks64K, kBlock)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(PlainRead, Blocks64K, kBlock)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(CommandWriteInts)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(PlainWriteInts)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(PlainWriteIntsUnlocked)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(PlainWriteInts, Locked, &std::fwrite, "plain_ints")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(PlainWriteInts, Unlocked, &fwrite_unlocked, "plain_ints_unlocked")->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(CommandReadInts)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(PlainReadInts)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(PlainReadIntsUnlocked)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(PlainReadInts, Locked, &std::fread, "plain_ints_read")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(PlainReadInts, Unlocked, &fread_unlocked, "plain_ints_read_unlocked")->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(CommandWriteBanks)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(CommandReadBanks)->Unit(benchmark::kMillisecond)->Iterations(3);
 
