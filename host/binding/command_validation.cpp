@@ -4,8 +4,8 @@
 
 namespace orv::host {
 
-const char* CurrentCommandName = nullptr;
-const char* InvalidHandleTypeName = nullptr;
+constinit NameCell CurrentCommandName;
+constinit NameCell InvalidHandleTypeName;
 
 void FailHandleCheck(HandleType type) {
     // The report names the type: it is recorded before the report is composed.

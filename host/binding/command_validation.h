@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "host/binding/handle_type.h"
@@ -10,10 +11,27 @@
 // flags), so no check is chosen at run time.
 namespace orv::host {
 
+// A process-wide name cell. Commands run one at a time, but a fault report on one thread may read a
+// cell while another thread's validating entry writes it: the cell is a relaxed atomic, so each
+// read and write is still one plain move, and a report reads a whole pointer.
+class NameCell {
+ public:
+    constexpr NameCell() = default;
+    NameCell(const NameCell&) = delete;
+    NameCell& operator=(const char* name) {
+        name_.store(name, std::memory_order_relaxed);
+        return *this;
+    }
+    operator const char*() const { return name_.load(std::memory_order_relaxed); }
+
+ private:
+    std::atomic<const char*> name_{nullptr};
+};
+
 // The running command's name while a validating entry runs it, else null. Read by fault reports.
-extern const char* CurrentCommandName;
+extern NameCell CurrentCommandName;
 // The type name of the handle that a strict check found invalid, else null.
-extern const char* InvalidHandleTypeName;
+extern NameCell InvalidHandleTypeName;
 
 // A strict check failed: records the type's name and ends the program with the report "Error:
 // Invalid <type> handle in function <command>" (host/faults/fatal_report.h).
