@@ -26,7 +26,7 @@ constexpr std::int32_t kBlock = 64 * 1024;
 
 // Commands called as a program bound with strict handle checks calls them.
 orv::client::CommandCells ValidatingCells() {
-    static const orv::test::BoundTable table(2);
+    static const orv::test::BoundTable table(orv::host::kBindValidating);
     return table.Cells();
 }
 

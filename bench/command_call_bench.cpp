@@ -1,15 +1,24 @@
 // The cost of calling into the runtime through a bound client slot, against a call of the same
 // function through a plain function pointer. The function is FreeEngineMemory with a null block,
 // which the binder stores in slot 2 of every client table exactly as it stores command entries.
+// Then engine commands with handle checks, as bare entries and as validating entries (strict checks
+// and quiet probes) while 1,000 and 1,000,000 records are live: GetBankSize checks one handle,
+// CopyBank two (no engine command checks more; bench/validation_bench.cpp has three).
+//
+// Run: build/bench/command_call_bench
+// (10 repetitions in random interleaving, aggregates only; compare the medians of one run.)
 
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
-#include "gen/command_tables.h"
-#include "host/binding/command_binder.h"
 #include "base/engine_memory.h"
+#include "bench/bench_support.h"
 #include "gen/client_commands.h"
+#include "gen/command_tables.h"
+#include "gen/commands/banks.h"
+#include "host/binding/command_binder.h"
+#include "tests/support/bound_table.h"
 
 namespace {
 
@@ -73,6 +82,39 @@ void CommandThroughSlot(benchmark::State& state, orv::host::EntryWord flags) {
 BENCHMARK_CAPTURE(CommandThroughSlot, Bare, 1);
 BENCHMARK_CAPTURE(CommandThroughSlot, ThreadSafeStub, 9);
 
+// GetBankSize through a bound slot: bare (flags 1), strict checks (2), quiet probes (4).
+void BankSizeOneHandle(benchmark::State& state, orv::host::EntryWord flags) {
+    const std::uintptr_t bank = orv::cmd::MakeBank(16);
+    orv::test::BoundTable bound(flags);
+    orv::client::CommandCells cmd = bound.Cells();
+    orv::bench::LivePopulation population(static_cast<std::size_t>(state.range(0)));
+    std::int32_t sum = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(sum += cmd.GetBankSize(bank));
+    orv::cmd::KillBank(bank);
+    if (sum == 0) state.SkipWithError("a check failed");
+}
+BENCHMARK_CAPTURE(BankSizeOneHandle, Bare, 1)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(BankSizeOneHandle, Strict, 2)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(BankSizeOneHandle, Quiet, 4)->Apply(orv::bench::LiveRecordArgs);
+
+// CopyBank of no bytes between two banks: two handle checks ("memory", and "memory" with null
+// allowed) around a command that does little.
+void CopyBankTwoHandles(benchmark::State& state, orv::host::EntryWord flags) {
+    const std::uintptr_t from = orv::cmd::MakeBank(16), to = orv::cmd::MakeBank(16);
+    orv::test::BoundTable bound(flags);
+    orv::client::CommandCells cmd = bound.Cells();
+    orv::bench::LivePopulation population(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bound.table.data());
+        cmd.CopyBank(from, 0, to, 0, 0);
+    }
+    orv::cmd::KillBank(from);
+    orv::cmd::KillBank(to);
+}
+BENCHMARK_CAPTURE(CopyBankTwoHandles, Bare, 1)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(CopyBankTwoHandles, Strict, 2)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(CopyBankTwoHandles, Quiet, 4)->Apply(orv::bench::LiveRecordArgs);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return orv::bench::RunInterleaved(argc, argv); }

@@ -50,7 +50,7 @@ void EnsureFileFunctions() {
 
 // Commands called as a program bound with strict handle checks calls them.
 orv::client::CommandCells ValidatingCells() {
-    static const orv::test::BoundTable table(2);
+    static const orv::test::BoundTable table(orv::host::kBindValidating);
     return table.Cells();
 }
 

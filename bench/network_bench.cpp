@@ -21,7 +21,7 @@ namespace {
 using orv::test::Fd;
 
 orv::client::CommandCells ValidatingCells() {
-    static const orv::test::BoundTable table(2);
+    static const orv::test::BoundTable table(orv::host::kBindValidating);
     return table.Cells();
 }
 

@@ -36,7 +36,7 @@ constexpr int kPartLength = 1000;
 
 // Commands called as a program bound with strict handle checks calls them.
 orv::client::CommandCells ValidatingCells() {
-    static const orv::test::BoundTable table(2);
+    static const orv::test::BoundTable table(orv::host::kBindValidating);
     return table.Cells();
 }
 

@@ -1,45 +1,108 @@
-// The cost of the validating entry: one float command with one handle argument, called through a
-// bound client slot as a bare entry, as a validating entry with a strict check, as one with a
-// quiet probe, and as a thread-safe stub (uncontended) around the bare and the validating entry;
-// and, for reference, the bare function through a plain function pointer. The
-// command comes from the small test catalogue (tests/fixtures/mini_catalogue.txt).
+// The cost of the validating entries against the bare entry, on commands of the small test
+// catalogue (tests/fixtures/mini_catalogue.txt) called through a bound client slot: ScaleValue,
+// whose entry checks one handle ("plugin"), and MixThree, whose entry checks three ("plugin",
+// "entity", "camera" with null allowed), each as the bare entry (bind flags 1), the validating
+// entry with strict checks (flags 2) and with quiet probes (flags 4), while 1,000 and 1,000,000
+// records are live. The thread-safe stubs (uncontended) around the bare and the validating entry,
+// and the bare function through a plain function pointer, for reference.
+//
+// Run: build/bench/validation_bench
+// (10 repetitions in random interleaving, aggregates only; add --benchmark_filter=... to narrow.)
+// Compare the medians of one run: Strict/live:N and Quiet/live:N against Bare/live:N.
 
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "bench/bench_support.h"
+#include "gen/client_commands.h"
 #include "gen/command_tables.h"
 #include "gen/commands/mini.h"
-#include "gen/commands/numbers.h"
 #include "host/binding/command_binder.h"
 #include "host/binding/object_header.h"
-#include "gen/client_commands.h"
+#include "tests/support/bound_table.h"
 
 namespace {
 
+using orv::host::HandleType;
+using orv::host::ObjectHeader;
+
 struct Plugin {
-    orv::host::ObjectHeader header{orv::host::HandleType::Plugin, this};
+    ObjectHeader header{HandleType::Plugin, this};
+};
+// A camera passes both "entity" and "camera".
+struct Camera {
+    ObjectHeader entity{HandleType::Entity, this};
+    ObjectHeader kind{HandleType::Camera, this};
 };
 
-void CallThroughSlot(benchmark::State& state, orv::host::EntryWord flags) {
-    std::vector<orv::host::EntryWord> table(orv::kCommandTableWords, 0);
-    table[0] = flags;
-    table[1] = orv::kCommandCount;
-    orv::host::CommandBinder binder(orv::gen::CommandTables());
-    binder.BindProgramImportTable(table.data(), true);
-    orv::client::CommandCells cmd(table.data() + orv::host::kFirstCommandSlot, table.data() + orv::host::kFreeFunctionSlot);
-    Plugin plugin;
-    auto handle = reinterpret_cast<std::uintptr_t>(&plugin);
-    float x = 1.0f;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(x = cmd.ScaleValue(handle, x) * 0.5f);
-    }
+template <class T>
+std::uintptr_t H(T& record) {
+    return reinterpret_cast<std::uintptr_t>(&record);
 }
+
+// Each call's result feeds the next call's argument, as a program's statements depend on each other.
+void OneHandle(benchmark::State& state, orv::host::EntryWord flags) {
+    Plugin plugin;
+    orv::test::BoundTable bound(flags);
+    orv::client::CommandCells cmd = bound.Cells();
+    orv::bench::LivePopulation population(static_cast<std::size_t>(state.range(0)));
+    const std::uintptr_t handle = H(plugin);
+    float x = 1.0f;
+    for (auto _ : state) benchmark::DoNotOptimize(x = cmd.ScaleValue(handle, x) * 0.5f);
+    if (x != 1.0f) state.SkipWithError("a check failed");
+}
+BENCHMARK_CAPTURE(OneHandle, Bare, 1)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(OneHandle, Strict, 2)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(OneHandle, Quiet, 4)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(OneHandle, ThreadSafeStubOverBare, 9)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(OneHandle, ThreadSafeStubOverStrict, 10)->Apply(orv::bench::LiveRecordArgs);
+
+void ThreeHandles(benchmark::State& state, orv::host::EntryWord flags) {
+    Plugin plugin;
+    Camera camera;
+    orv::test::BoundTable bound(flags);
+    orv::client::CommandCells cmd = bound.Cells();
+    orv::bench::LivePopulation population(static_cast<std::size_t>(state.range(0)));
+    const std::uintptr_t a = H(plugin), b = H(camera);
+    float x = 1.0f;
+    for (auto _ : state) benchmark::DoNotOptimize(x = cmd.MixThree(a, b, b, x) * 0.5f);
+    if (x != 1.0f) state.SkipWithError("a check failed");
+}
+BENCHMARK_CAPTURE(ThreeHandles, Bare, 1)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(ThreeHandles, Strict, 2)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(ThreeHandles, Quiet, 4)->Apply(orv::bench::LiveRecordArgs);
+
+// Independent calls: nothing waits for a result, so the loop shows the entries' own work.
+void OneHandleIndependent(benchmark::State& state, orv::host::EntryWord flags) {
+    Plugin plugin;
+    orv::test::BoundTable bound(flags);
+    orv::client::CommandCells cmd = bound.Cells();
+    orv::bench::LivePopulation population(static_cast<std::size_t>(state.range(0)));
+    const std::uintptr_t handle = H(plugin);
+    for (auto _ : state) benchmark::DoNotOptimize(cmd.ScaleValue(handle, 1.0f));
+}
+BENCHMARK_CAPTURE(OneHandleIndependent, Bare, 1)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(OneHandleIndependent, Strict, 2)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(OneHandleIndependent, Quiet, 4)->Apply(orv::bench::LiveRecordArgs);
+
+void ThreeHandlesIndependent(benchmark::State& state, orv::host::EntryWord flags) {
+    Plugin plugin;
+    Camera camera;
+    orv::test::BoundTable bound(flags);
+    orv::client::CommandCells cmd = bound.Cells();
+    orv::bench::LivePopulation population(static_cast<std::size_t>(state.range(0)));
+    const std::uintptr_t a = H(plugin), b = H(camera);
+    for (auto _ : state) benchmark::DoNotOptimize(cmd.MixThree(a, b, b, 1.0f));
+}
+BENCHMARK_CAPTURE(ThreeHandlesIndependent, Bare, 1)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(ThreeHandlesIndependent, Strict, 2)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(ThreeHandlesIndependent, Quiet, 4)->Apply(orv::bench::LiveRecordArgs);
 
 void PlainFunctionPointer(benchmark::State& state) {
     auto fn = &orv::cmd::ScaleValue;
     Plugin plugin;
-    auto handle = reinterpret_cast<std::uintptr_t>(&plugin);
+    auto handle = H(plugin);
     float x = 1.0f;
     for (auto _ : state) {
         benchmark::DoNotOptimize(fn);
@@ -47,12 +110,7 @@ void PlainFunctionPointer(benchmark::State& state) {
     }
 }
 BENCHMARK(PlainFunctionPointer);
-BENCHMARK_CAPTURE(CallThroughSlot, Bare, 1);
-BENCHMARK_CAPTURE(CallThroughSlot, ValidatingStrictCheck, 2);
-BENCHMARK_CAPTURE(CallThroughSlot, ValidatingQuietProbe, 4);
-BENCHMARK_CAPTURE(CallThroughSlot, ThreadSafeStubOverBare, 9);
-BENCHMARK_CAPTURE(CallThroughSlot, ThreadSafeStubOverValidating, 10);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return orv::bench::RunInterleaved(argc, argv); }

@@ -20,7 +20,7 @@ function(orv_generate_catalogue name catalogue outdir)
   set(gen ${outdir}/gen)
   set(headers ${gen}/command_count.h ${gen}/command_tables.h ${gen}/tables/entries.h ${gen}/client_commands.h)
   set(sources ${gen}/tables/unbuilt.cpp ${gen}/tables/bare_table.cpp ${gen}/tables/validating_table.cpp
-              ${gen}/tables/stub_table.cpp ${gen}/tables/catalogue.cpp)
+              ${gen}/tables/probing_table.cpp ${gen}/tables/stub_table.cpp ${gen}/tables/catalogue.cpp)
   foreach(family IN LISTS families)
     list(APPEND headers ${gen}/commands/${family}.h)
     list(APPEND sources ${gen}/tables/${family}.cpp)

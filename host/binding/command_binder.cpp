@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "host/binding/command_lock.h"
-#include "host/binding/command_validation.h"
 #include "host/faults/debug_error.h"
 #include "host/faults/fault_handlers.h"
 #include "host/threads/program_threads.h"
@@ -34,18 +33,20 @@ const CommandTableSet& RuntimeCommandTables() {
     return *g_runtimeTables;
 }
 
-const EntryWord* CommandBinder::SourceTable() const {
-    if (flags_ & kBindThreadSafe) return tables_.stubs;
-    if (flags_ & (kBindValidating | kBindQuietProbes)) return tables_.validating;
+// The entries that run the commands: validating entries with quiet probes when flag 4 is set, with
+// strict checks when flag 2 is, else the bare entries.
+const EntryWord* CommandBinder::EntryTable() const {
+    if (flags_ & kBindQuietProbes) return tables_.probing;
+    if (flags_ & kBindValidating) return tables_.validating;
     return tables_.bare;
 }
 
+const EntryWord* CommandBinder::SourceTable() const {
+    return (flags_ & kBindThreadSafe) ? tables_.stubs : EntryTable();
+}
+
 void CommandBinder::PrepareTables() {
-    if (flags_ & kBindThreadSafe) {
-        const EntryWord* inner = (flags_ & (kBindValidating | kBindQuietProbes)) ? tables_.validating : tables_.bare;
-        std::copy_n(inner + kFirstCommandSlot, tables_.commandCount, tables_.stubInnerCells);
-    }
-    FillValidatorCells((flags_ & kBindQuietProbes) != 0);
+    if (flags_ & kBindThreadSafe) std::copy_n(EntryTable() + kFirstCommandSlot, tables_.commandCount, tables_.stubInnerCells);
     prepared_ = true;
 }
 

@@ -26,6 +26,7 @@ class CommandBinder {
     bool programBound() const { return programBound_; }
 
  private:
+    const EntryWord* EntryTable() const;
     const EntryWord* SourceTable() const;
     void PrepareTables();
 

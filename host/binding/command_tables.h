@@ -31,7 +31,8 @@ struct CommandInfo {
 // table is kFirstCommandSlot + commandCount words.
 struct CommandTableSet {
     const EntryWord* bare;
-    const EntryWord* validating;
+    const EntryWord* validating;  // validating entries with strict checks (bind flag 2)
+    const EntryWord* probing;     // validating entries with quiet probes (bind flag 4)
     const EntryWord* stubs;
     EntryWord* stubInnerCells;  // one per command, filled by the first bind
     std::uint32_t commandCount;

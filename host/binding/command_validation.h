@@ -1,31 +1,58 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "host/binding/handle_type.h"
+#include "host/binding/live_records.h"
 
-// What the validating entries use: the name of the running command, the type of the handle being
-// checked, and one pair of validator cells per handle type, filled once by the first bind.
+// What the validating entries use: the name of the running command, the type of the handle that
+// failed a strict check, and the four checks, which the generated entries run inline. Strict and
+// quiet entries are separate functions in separate tables (the binder picks the table by the bind
+// flags), so no check is chosen at run time.
 namespace orv::host {
 
+// A process-wide name cell. Commands run one at a time, but a fault report on one thread may read a
+// cell while another thread's validating entry writes it: the cell is a relaxed atomic, so each
+// read and write is still one plain move, and a report reads a whole pointer.
+class NameCell {
+ public:
+    constexpr NameCell() = default;
+    NameCell(const NameCell&) = delete;
+    NameCell& operator=(const char* name) {
+        name_.store(name, std::memory_order_relaxed);
+        return *this;
+    }
+    operator const char*() const { return name_.load(std::memory_order_relaxed); }
+
+ private:
+    std::atomic<const char*> name_{nullptr};
+};
+
 // The running command's name while a validating entry runs it, else null. Read by fault reports.
-extern const char* CurrentCommandName;
-// The type name of the handle a strict check is examining, else null.
-extern const char* InvalidHandleTypeName;
+extern NameCell CurrentCommandName;
+// The type name of the handle that a strict check found invalid, else null.
+extern NameCell InvalidHandleTypeName;
 
-using HandleValidator = bool (*)(std::uintptr_t handle);
-
-// ValidatorCells[tag - 1][0] checks a handle that must be valid, [tag - 1][1] one that may be null.
-extern HandleValidator ValidatorCells[kHandleTypeCount][2];
-
-// Fills the validator cells with the strict checks (a bad handle is a fatal error) or the quiet
-// probes (a bad handle makes the check answer false).
-void FillValidatorCells(bool quietProbes);
+// A strict check failed: records the type's name and ends the program with the report "Error:
+// Invalid <type> handle in function <command>" (host/faults/fatal_report.h).
+[[noreturn]] void FailHandleCheck(HandleType type);
 
 // The four checks of one type. A handle "of the type" is a live record of that type at that address
-// (host/binding/live_records.h); nothing at the address is ever read.
-bool CheckHandle(HandleType type, std::uintptr_t handle);        // strict
-bool CheckHandleOrNull(HandleType type, std::uintptr_t handle);  // strict, null allowed
-bool ProbeHandle(HandleType type, std::uintptr_t handle);        // quiet
-bool ProbeHandleOrNull(HandleType type, std::uintptr_t handle);  // quiet, null allowed
+// (host/binding/live_records.h); nothing at the address is ever read. The type's name is looked
+// up only when a strict check fails.
+[[gnu::always_inline]] inline bool CheckHandle(HandleType type, std::uintptr_t handle) {  // strict
+    if (IsLiveRecord(handle, type)) [[likely]]
+        return true;
+    FailHandleCheck(type);
+}
+[[gnu::always_inline]] inline bool CheckHandleOrNull(HandleType type, std::uintptr_t handle) {  // strict, null allowed
+    return handle == 0 || CheckHandle(type, handle);
+}
+[[gnu::always_inline]] inline bool ProbeHandle(HandleType type, std::uintptr_t handle) {  // quiet
+    return IsLiveRecord(handle, type);
+}
+[[gnu::always_inline]] inline bool ProbeHandleOrNull(HandleType type, std::uintptr_t handle) {  // quiet, null allowed
+    return handle == 0 || IsLiveRecord(handle, type);
+}
 
 }  // namespace orv::host

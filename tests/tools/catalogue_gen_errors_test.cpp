@@ -85,4 +85,29 @@ TEST(CatalogueGen, AcceptsAWellFormedCatalogue) {
     EXPECT_EQ(r.files["gen/tables/f.cpp"].find("Bare11("), std::string::npos);
 }
 
+// The validating entries come in two tables: strict (ValidN) and quiet (ProbeN). Each entry looks
+// its handles up in the registry inline, with no call through a validator, and hands a handle it
+// did not find near its home slot to its ...Checked twin; a command without checks has one entry
+// for both tables.
+TEST(CatalogueGen, WritesStrictAndQuietEntriesThatCheckInline) {
+    Result r = Generate("10 A family=f sig=int(handle,handle) check=1:Entity,2:Camera?\n11 C family=f sig=none(int)\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string& f = r.files["gen/tables/f.cpp"];
+    for (const char* text :
+         {"std::int32_t Valid10(", "std::int32_t Probe10(", "static std::int32_t Valid10Checked(",
+          "static std::int32_t Probe10Checked(", "live_records::FoundNearHome(live, a1, HandleType::Entity)",
+          "(a2 == 0 || live_records::FoundNearHome(live, a2, HandleType::Camera))", "CheckHandle(HandleType::Entity, a1);",
+          "CheckHandleOrNull(HandleType::Camera, a2);", "if (!ProbeHandle(HandleType::Entity, a1)) {",
+          "if (!ProbeHandleOrNull(HandleType::Camera, a2)) {", "void Valid11("})
+        EXPECT_NE(f.find(text), std::string::npos) << text;
+    EXPECT_EQ(f.find("Probe11"), std::string::npos);
+    EXPECT_EQ(f.find("ValidatorCells"), std::string::npos);
+    const std::string& probing = r.files["gen/tables/probing_table.cpp"];
+    EXPECT_NE(probing.find("&Probe10)"), std::string::npos);
+    EXPECT_NE(probing.find("&Valid11)"), std::string::npos);
+    const std::string& validating = r.files["gen/tables/validating_table.cpp"];
+    EXPECT_NE(validating.find("&Valid10)"), std::string::npos);
+    EXPECT_NE(r.files["gen/tables/catalogue.cpp"].find("ValidatingEntryTable, ProbingEntryTable,"), std::string::npos);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "host/binding/command_binder.h"
 #include "host/binding/command_validation.h"
+#include "host/binding/live_records.h"
 #include "host/binding/object_header.h"
 #include "gen/client_commands.h"
 #include "tests/fixtures/mini_commands.h"
@@ -20,7 +21,7 @@ namespace orv {
 using namespace orv::host;
 namespace {
 
-static_assert(kCommandCount == 12);
+static_assert(kCommandCount == 13);
 
 // Records of the tags the commands check: an entity handle of a camera passes "entity" and
 // "camera"; a light passes "entity" and "light".
@@ -104,17 +105,51 @@ TEST(QuietProbes, ABadHandleSkipsTheCommandAndGivesZero) {
     EXPECT_EQ(text, reinterpret_cast<char*>(0x1234)) << "a skipped command leaves the text out-pointer alone";
 }
 
-bool g_cameraProbed = false;
-bool SpyCameraProbe(std::uintptr_t) { return g_cameraProbed = true; }
-
+// The registry counts the lookups that found nothing, which shows which handles an entry examined.
 TEST(QuietProbes, AfterTheFirstHandleFailsTheSecondIsNotExamined) {
     BoundTable bound(kBindQuietProbes);
-    auto saved = host::ValidatorCells[static_cast<int>(host::HandleType::Camera) - 1][0];
-    host::ValidatorCells[static_cast<int>(host::HandleType::Camera) - 1][0] = &SpyCameraProbe;
-    TestPlugin notAnEntity;
-    EXPECT_EQ(bound.Cells().LinkThings(H(notAnEntity), 0), 0);
-    host::ValidatorCells[static_cast<int>(host::HandleType::Camera) - 1][0] = saved;
-    EXPECT_FALSE(g_cameraProbed);
+    client::CommandCells cmd = bound.Cells();
+    TestPlugin notAnEntity, notACamera;
+    TestCamera camera;
+    std::uint64_t misses = host::LiveRecordMisses();
+    EXPECT_EQ(cmd.LinkThings(H(notAnEntity), H(notACamera)), 0);
+    EXPECT_EQ(host::LiveRecordMisses(), misses + 1) << "only the first handle was looked up";
+    misses = host::LiveRecordMisses();
+    EXPECT_EQ(cmd.LinkThings(H(camera), H(notACamera)), 0);
+    EXPECT_EQ(host::LiveRecordMisses(), misses + 1) << "the first passed, the second was looked up";
+    EXPECT_EQ(cmd.MixThree(H(notAnEntity), H(notAnEntity), H(notAnEntity), 1.0f), 0.0f);
+    EXPECT_EQ(host::LiveRecordMisses(), misses + 2);
+    EXPECT_EQ(host::CurrentCommandName, nullptr);
+}
+
+TEST(QuietProbes, NullRunsTheCommandOnlyWhereTheCatalogueAllowsIt) {
+    BoundTable bound(kBindQuietProbes);
+    client::CommandCells cmd = bound.Cells();
+    TestPlugin plugin;
+    TestCamera camera;
+    TestLight light;
+    EXPECT_EQ(cmd.MakeThing(0, 3), 3u) << "null allowed (1:Entity?)";
+    EXPECT_EQ(cmd.MakeThing_10(0), 7u) << "the earlier slot has its own check, null allowed too";
+    EXPECT_EQ(cmd.MakeThing_10(H(plugin)), 0u);
+    EXPECT_FLOAT_EQ(cmd.MixThree(H(plugin), H(camera), 0, 1.0f), 2.0f) << "null allowed (3:Camera?)";
+    EXPECT_FLOAT_EQ(cmd.MixThree(H(plugin), H(light), H(camera), 1.0f), 2.0f) << "a light is an entity";
+    EXPECT_EQ(cmd.MixThree(H(plugin), H(camera), H(light), 1.0f), 0.0f) << "a light is not a camera";
+    EXPECT_EQ(cmd.MixThree(H(plugin), 0, H(camera), 1.0f), 0.0f) << "null not allowed (2:Entity)";
+    EXPECT_EQ(cmd.LinkThings(H(camera), 0), 0);
+}
+
+// The binder picks the table: strict entries for flag 2, quiet ones for flag 4; a command without
+// checks has one entry in both. Tables bound by two binders side by side keep their own kind.
+TEST(ValidatingTables, StrictAndQuietEntriesAreSeparateTables) {
+    BoundTable strict(kBindValidating), quiet(kBindQuietProbes);
+    for (std::uint32_t slot : {12u, 15u, 17u, 18u, 22u, 10u})
+        EXPECT_NE(strict.table[slot], quiet.table[slot]) << "slot " << slot;
+    for (std::uint32_t slot : {14u, 16u, 19u, 20u, 21u}) EXPECT_EQ(strict.table[slot], quiet.table[slot]) << "slot " << slot;
+    TestPlugin released;
+    released.header.Release();
+    EXPECT_EQ(quiet.Cells().ScaleValue(H(released), 1.0f), 0.0f);
+    TestPlugin plugin;
+    EXPECT_FLOAT_EQ(strict.Cells().ScaleValue(H(plugin), 1.0f), 2.0f);
 }
 
 // Strict checks end the program with the report; each case runs in a child process.
@@ -128,6 +163,7 @@ TEST(StrictChecks, ReportTheTypeAndTheCommand) {
     static TestCamera camera;
     static TestLight light;
     static TestPlugin released;
+    static TestPlugin plugin;
     released.header.Release();
     const Case cases[] = {
         {"light where a camera must be",
@@ -144,6 +180,15 @@ TEST(StrictChecks, ReportTheTypeAndTheCommand) {
         {"an address that was never a record",
          [](const client::CommandCells& c) { c.ScaleValue(0x7ffd12340000, 1); },
          "Error: Invalid plugin handle in function ScaleValue"},
+        {"two bad handles: the first is reported",
+         [](const client::CommandCells& c) { c.LinkThings(H(released), H(released)); },
+         "Error: Invalid entity handle in function LinkThings"},
+        {"the first of three handles",
+         [](const client::CommandCells& c) { c.MixThree(H(released), H(camera), H(light), 1); },
+         "Error: Invalid plugin handle in function MixThree"},
+        {"the third of three handles, after two good ones",
+         [](const client::CommandCells& c) { c.MixThree(H(plugin), H(camera), H(light), 1); },
+         "Error: Invalid camera handle in function MixThree"},
         {"a fault inside the command", [](const client::CommandCells& c) { c.CrashInside(1); },
          "Error: Internal engine failure in function CrashInside"},
     };

@@ -5,7 +5,8 @@
 //   <out>/gen/tables/entries.h           declarations of the generated entries
 //   <out>/gen/tables/<family>.cpp        a family's validating entries and thread-safe stubs
 //   <out>/gen/tables/unbuilt.cpp         the entries of commands that no family provides yet
-//   <out>/gen/tables/<kind>_table.cpp    the bare, validating and thread-safe stub tables
+//   <out>/gen/tables/<kind>_table.cpp    the bare, validating (strict checks), probing (quiet
+//                                        checks) and thread-safe stub tables
 //   <out>/gen/tables/catalogue.cpp       catalogue records, handle checks and the table set
 //   <out>/gen/client_commands.h          slot numbers and typed calls for plug-ins and programs
 // Every family named in the catalogue gets its header and its source, so the build knows the files
@@ -296,7 +297,7 @@ std::string TableSetHeader() {
       << "namespace orv::gen {\n\n"
       << "// The catalogue record of command i (slot 10 + i).\n"
       << "extern const host::CommandInfo kCommandCatalogue[kCommandCount];\n\n"
-      << "// The three tables, the stubs' inner cells and the catalogue, as the binder takes them.\n"
+      << "// The four tables, the stubs' inner cells and the catalogue, as the binder takes them.\n"
       << "const host::CommandTableSet& CommandTables();\n\n"
       << "}  // namespace orv::gen\n";
     return o.str();
@@ -317,6 +318,7 @@ std::string EntriesHeader(const std::vector<Command>& all) {
         if (c.fixLastOf) o << ResultType(c) << " Bare" << c.slot << "(" << ParamList(c, false) << ");\n";
         o << ResultType(c) << " Stub" << c.slot << "(" << ParamList(c, false) << ");\n";
         o << ResultType(c) << " Valid" << c.slot << "(" << ParamList(c, false) << ");\n";
+        if (!c.checks.empty()) o << ResultType(c) << " Probe" << c.slot << "(" << ParamList(c, false) << ");\n";
     }
     o << "\n}  // namespace orv::gen\n";
     return o.str();
@@ -357,8 +359,14 @@ std::string FamilySource(const std::vector<Command>& all, const std::map<std::st
     o << "\n";
 
     // Validating entries: record the command's name, check its handles in argument order, run the
-    // bare entry. A check that answers false (quiet probes) skips the command: the result is zero
-    // and a text out-pointer stays unwritten.
+    // bare entry. ValidN has the strict checks: a bad handle ends the program with the report naming
+    // the type and the command. ProbeN, for commands with checks, has the quiet probes: a bad handle
+    // skips the command, the result is zero, a text out-pointer stays unwritten, and the remaining
+    // handles are not examined. A command without checks has one entry for both tables.
+    // The checks ask the live-record registry inline (host/binding/live_records.h): when every handle
+    // is found near its home slot (or is null where null is allowed) the command runs at once;
+    // otherwise the entry hands over to its ...Checked twin, which checks each handle exactly
+    // (host/binding/command_validation.h) and goes on as above.
     for (const Command* cp : mine) {
         const Command& c = *cp;
         const std::string bare =
@@ -367,18 +375,50 @@ std::string FamilySource(const std::vector<Command>& all, const std::map<std::st
         const size_t shift = c.result == "text" ? 1 : 0;
         std::vector<Check> checks = c.checks;
         std::sort(checks.begin(), checks.end(), [](const Check& a, const Check& b) { return a.position < b.position; });
-        o << ResultType(c) << " Valid" << c.slot << "(" << ParamList(c, true) << ") {\n";
-        if (checks.empty()) o << "    InvalidHandleTypeName = nullptr;\n";
-        o << "    CurrentCommandName = \"" << c.name << "\";\n";
-        for (const Check& k : checks)
-            o << "    if (!ValidatorCells[static_cast<int>(HandleType::" << k.type << ") - 1][" << (k.nullAllowed ? 1 : 0)
-              << "](a" << k.position + shift << ")) {\n        CurrentCommandName = nullptr;\n        return"
-              << (isVoid ? "" : " {}") << ";\n    }\n";
-        if (!checks.empty()) o << "    InvalidHandleTypeName = nullptr;\n";
-        o << "    " << (isVoid ? "" : "auto result = ") << bare << "(" << ArgNames(c) << ");\n"
-          << "    CurrentCommandName = nullptr;\n";
-        if (!isVoid) o << "    return result;\n";
-        o << "}\n\n";
+        auto arg = [&](const Check& k) { return "a" + std::to_string(k.position + shift); };
+        auto run = [&] {
+            o << "    " << (isVoid ? "" : "auto result = ") << bare << "(" << ArgNames(c) << ");\n"
+              << "    CurrentCommandName = nullptr;\n";
+            if (!isVoid) o << "    return result;\n";
+            o << "}\n\n";
+        };
+        if (checks.empty()) {
+            o << ResultType(c) << " Valid" << c.slot << "(" << ParamList(c, true) << ") {\n"
+              << "    InvalidHandleTypeName = nullptr;\n    CurrentCommandName = \"" << c.name << "\";\n";
+            run();
+            continue;
+        }
+        for (const bool quiet : {false, true}) {
+            const std::string entry = (quiet ? "Probe" : "Valid") + std::to_string(c.slot);
+            o << "[[gnu::cold, gnu::noinline]] static " << ResultType(c) << " " << entry << "Checked("
+              << ParamList(c, true) << ") {\n";
+            for (const Check& k : checks) {
+                const std::string args = "(HandleType::" + k.type + ", " + arg(k) + ")";
+                if (!quiet)
+                    o << "    " << (k.nullAllowed ? "CheckHandleOrNull" : "CheckHandle") << args << ";\n";
+                else
+                    o << "    if (!" << (k.nullAllowed ? "ProbeHandleOrNull" : "ProbeHandle") << args
+                      << ") {\n        CurrentCommandName = nullptr;\n        return" << (isVoid ? "" : " {}")
+                      << ";\n    }\n";
+            }
+            o << "    InvalidHandleTypeName = nullptr;\n";
+            run();
+        }
+        for (const bool quiet : {false, true}) {
+            const std::string entry = (quiet ? "Probe" : "Valid") + std::to_string(c.slot);
+            o << ResultType(c) << " " << entry << "(" << ParamList(c, true) << ") {\n"
+              << "    CurrentCommandName = \"" << c.name << "\";\n"
+              << "    const live_records::Table live = live_records::CurrentTable();\n    if (!(";
+            for (size_t i = 0; i < checks.size(); ++i) {
+                const Check& k = checks[i];
+                if (i) o << " &&\n          ";
+                const std::string found = "live_records::FoundNearHome(live, " + arg(k) + ", HandleType::" + k.type + ")";
+                o << (k.nullAllowed ? "(" + arg(k) + " == 0 || " + found + ")" : found);
+            }
+            o << ")) [[unlikely]]\n        return " << entry << "Checked(" << ArgNames(c) << ");\n"
+              << "    InvalidHandleTypeName = nullptr;\n";
+            run();
+        }
     }
     o << "}  // namespace orv::gen\n";
     return o.str();
@@ -420,6 +460,7 @@ std::string CatalogueSource(const std::vector<Command>& all) {
       << "#include \"host/binding/command_binder.h\"\n\nnamespace orv::gen {\n\nusing namespace orv::host;\n\n"
       << "extern const EntryWord BareEntryTable[kCommandTableWords];\n"
       << "extern const EntryWord ValidatingEntryTable[kCommandTableWords];\n"
+      << "extern const EntryWord ProbingEntryTable[kCommandTableWords];\n"
       << "extern const EntryWord ThreadSafeStubTable[kCommandTableWords];\n\n"
       << "EntryWord ThreadSafeStubInnerCells[kCommandCount];\n\nnamespace {\n\n";
     // Handle checks per command.
@@ -444,7 +485,8 @@ std::string CatalogueSource(const std::vector<Command>& all) {
         o << "},\n";
     }
     o << "};\n\nconst CommandTableSet& CommandTables() {\n    static const CommandTableSet tables = {\n"
-      << "        BareEntryTable, ValidatingEntryTable, ThreadSafeStubTable, ThreadSafeStubInnerCells, kCommandCount,\n"
+      << "        BareEntryTable, ValidatingEntryTable, ProbingEntryTable, ThreadSafeStubTable, ThreadSafeStubInnerCells,\n"
+      << "        kCommandCount,\n"
       << "        reinterpret_cast<EntryWord>(&ReportMissingCommand), kCommandCatalogue};\n"
       << "    return tables;\n}\n\n}  // namespace orv::gen\n";
     return o.str();
@@ -519,12 +561,18 @@ int main(int argc, char** argv) {
         const Command& e = Owner(all, c);
         return e.hasSig ? "Valid" + std::to_string(e.slot) : "Unbuilt" + std::to_string(e.slot);
     };
+    auto probe = [&](const Command& c) -> std::string {
+        const Command& e = Owner(all, c);
+        if (!e.hasSig) return "Unbuilt" + std::to_string(e.slot);
+        return (e.checks.empty() ? "Valid" : "Probe") + std::to_string(e.slot);
+    };
     auto stub = [&](const Command& c) -> std::string {
         const Command& e = Owner(all, c);
         return e.hasSig ? "Stub" + std::to_string(e.slot) : "LockedUnbuilt" + std::to_string(e.slot);
     };
     WriteFile(out + "/gen/tables/bare_table.cpp", TableSource(all, "BareEntryTable", familyIncludes, bare));
     WriteFile(out + "/gen/tables/validating_table.cpp", TableSource(all, "ValidatingEntryTable", "", valid));
+    WriteFile(out + "/gen/tables/probing_table.cpp", TableSource(all, "ProbingEntryTable", "", probe));
     WriteFile(out + "/gen/tables/stub_table.cpp", TableSource(all, "ThreadSafeStubTable", "", stub));
     WriteFile(out + "/gen/tables/catalogue.cpp", CatalogueSource(all));
     WriteFile(out + "/gen/client_commands.h", ClientHeader(all, lastSlot));

@@ -17,18 +17,20 @@ namespace {
 // which table it came from.
 constexpr host::EntryWord kBareBase = 0x100000;
 constexpr host::EntryWord kValidatingBase = 0x200000;
+constexpr host::EntryWord kProbingBase = 0x280000;
 constexpr host::EntryWord kStubBase = 0x300000;
 constexpr host::EntryWord kFreeFunction = 0xF4EE;
 constexpr host::EntryWord kMissing = 0xBAD;
 constexpr host::EntryWord kUntouched = 0x5E7;
 
 struct FakeTables {
-    std::vector<host::EntryWord> bare, validating, stubs, inner;
+    std::vector<host::EntryWord> bare, validating, probing, stubs, inner;
     host::CommandTableSet set;
 
     FakeTables()
-        : bare(Make(kBareBase)), validating(Make(kValidatingBase)), stubs(Make(kStubBase)), inner(kCommandCount, 0),
-          set{bare.data(), validating.data(), stubs.data(), inner.data(), kCommandCount, kMissing, nullptr} {}
+        : bare(Make(kBareBase)), validating(Make(kValidatingBase)), probing(Make(kProbingBase)), stubs(Make(kStubBase)),
+          inner(kCommandCount, 0),
+          set{bare.data(), validating.data(), probing.data(), stubs.data(), inner.data(), kCommandCount, kMissing, nullptr} {}
 
     static std::vector<host::EntryWord> Make(host::EntryWord base) {
         std::vector<host::EntryWord> t(kCommandTableWords, 0);
@@ -96,10 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FlagCase{0, 2, kValidatingBase, 0},                  // nothing asked: validating
                       FlagCase{1, 1, kBareBase, 0},                        // other bit set: bare entries
                       FlagCase{2, 2, kValidatingBase, 0},                  //
-                      FlagCase{4, 4, kValidatingBase, 0},                  // quiet probes
+                      FlagCase{4, 4, kProbingBase, 0},                     // quiet probes
+                      FlagCase{6, 6, kProbingBase, 0},                     // quiet probes win over strict
                       FlagCase{8, 10, kStubBase, kValidatingBase},         // stubs around validating
                       FlagCase{9, 9, kStubBase, kBareBase},                // stubs around bare entries
-                      FlagCase{12, 12, kStubBase, kValidatingBase}),       // stubs, quiet probes
+                      FlagCase{12, 12, kStubBase, kProbingBase}),          // stubs, quiet probes
     [](const auto& info) { return "flags" + std::to_string(info.param.requested); });
 
 TEST(CommandBinder, SecondTableWithQuietProbesStillGetsStrictEntriesOfTheFirst) {

@@ -84,7 +84,8 @@ TEST(CommandCatalogue, ClientSlotNumbersMatchTheRuntime) {
 
 TEST(CommandCatalogue, EntriesOfUnbuiltCommandsEndTheProgramNamingTheCommand) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (const host::EntryWord* table : {gen::CommandTables().bare, gen::CommandTables().validating, gen::CommandTables().stubs}) {
+    for (const host::EntryWord* table : {gen::CommandTables().bare, gen::CommandTables().validating,
+                                         gen::CommandTables().probing, gen::CommandTables().stubs}) {
         auto entry = reinterpret_cast<void (*)()>(table[2198]);
         EXPECT_EXIT(entry(), ::testing::ExitedWithCode(0),
                     "caption=\"Debug Error\" icon=error buttons=OK text=\"The command GetWindowCount is not "

@@ -53,9 +53,11 @@ void* Callback(void (*f)(std::uintptr_t)) { return reinterpret_cast<void*>(f); }
 
 class ProgramThreads : public ::testing::Test {
  protected:
+    // The engine's tables first: binding through the runtime's binder needs them (without them the
+    // bind shows the "not installed" box and the process ends with exit code 0 before any test).
     static void SetUpTestSuite() {
-        Cmd();
         runtime::AssembleEngine();
+        Cmd();
     }
     void SetUp() override {
         mainThread_.AttachToCurrentThread();
