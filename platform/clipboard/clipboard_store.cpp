@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/files/private_folders.h"
+#include "platform/files/whole_file.h"
 
 namespace orv::platform::clipboard {
 namespace {
@@ -20,18 +21,6 @@ constexpr char kImageName[] = "image";
 constexpr char kImageMagic[4] = {'O', 'C', 'I', '1'};
 constexpr std::size_t kImageHeaderSize = 12;
 
-bool WriteAll(int fd, const void* bytes, std::size_t size) {
-    const auto* at = static_cast<const std::uint8_t*>(bytes);
-    while (size > 0) {
-        const ssize_t written = ::write(fd, at, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        at += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 // Replaces the format file `name` with the given parts, written to a new file first and renamed
 // over the old one.
 bool ReplaceFormatFile(const char* name, const void* head, std::size_t headSize, const void* body,
@@ -41,7 +30,7 @@ bool ReplaceFormatFile(const char* name, const void* head, std::size_t headSize,
     std::string temp = folder + "/." + name + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // mode 0600, never an existing name
     if (fd < 0) return false;
-    bool ok = WriteAll(fd, head, headSize) && WriteAll(fd, body, bodySize);
+    bool ok = files::WriteAllToDescriptor(fd, head, headSize) && files::WriteAllToDescriptor(fd, body, bodySize);
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temp.c_str(), (folder + "/" + name).c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());

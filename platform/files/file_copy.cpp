@@ -10,22 +10,13 @@
 #include <memory>
 #include <new>
 
+#include "platform/files/whole_file.h"
+
 namespace orv::platform::files {
 
 namespace {
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-bool WriteAll(int descriptor, const char* bytes, std::size_t count) {
-    while (count > 0) {
-        const ssize_t n = ::write(descriptor, bytes, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        count -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -58,7 +49,7 @@ bool CopyFileBytes(const char* source, const char* destination, bool exclusive) 
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) ok = false;
         if (n <= 0) break;
-        ok = WriteAll(out, buffer.get(), static_cast<std::size_t>(n));
+        ok = WriteAllToDescriptor(out, buffer.get(), static_cast<std::size_t>(n));
     }
     ::close(in);
     if (::close(out) != 0) ok = false;

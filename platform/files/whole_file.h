@@ -9,4 +9,8 @@ namespace orv::platform::files {
 // be opened or not every byte reaches it.
 bool WriteWholeFile(const std::string& path, const void* bytes, std::size_t size);
 
+// Writes all `size` bytes to the open descriptor `fd`, retrying interrupted and partial writes;
+// false when the system takes no more.
+bool WriteAllToDescriptor(int fd, const void* bytes, std::size_t size);
+
 }  // namespace orv::platform::files
