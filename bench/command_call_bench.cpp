@@ -79,8 +79,8 @@ void CommandThroughSlot(benchmark::State& state, orv::host::EntryWord flags) {
         benchmark::DoNotOptimize(cmd.GetShutdownFlag());
     }
 }
-BENCHMARK_CAPTURE(CommandThroughSlot, Bare, 1);
-BENCHMARK_CAPTURE(CommandThroughSlot, ThreadSafeStub, 9);
+BENCHMARK_CAPTURE(CommandThroughSlot, Bare, orv::host::kBindBare);
+BENCHMARK_CAPTURE(CommandThroughSlot, ThreadSafeStub, orv::host::kBindThreadSafe | orv::host::kBindBare);
 
 // GetBankSize through a bound slot: bare (flags 1), strict checks (2), quiet probes (4).
 void BankSizeOneHandle(benchmark::State& state, orv::host::EntryWord flags) {
@@ -93,9 +93,9 @@ void BankSizeOneHandle(benchmark::State& state, orv::host::EntryWord flags) {
     orv::cmd::KillBank(bank);
     if (sum == 0) state.SkipWithError("a check failed");
 }
-BENCHMARK_CAPTURE(BankSizeOneHandle, Bare, 1)->Apply(orv::bench::LiveRecordArgs);
-BENCHMARK_CAPTURE(BankSizeOneHandle, Strict, 2)->Apply(orv::bench::LiveRecordArgs);
-BENCHMARK_CAPTURE(BankSizeOneHandle, Quiet, 4)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(BankSizeOneHandle, Bare, orv::host::kBindBare)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(BankSizeOneHandle, Strict, orv::host::kBindValidating)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(BankSizeOneHandle, Quiet, orv::host::kBindQuietProbes)->Apply(orv::bench::LiveRecordArgs);
 
 // CopyBank of no bytes between two banks: two handle checks ("memory", and "memory" with null
 // allowed) around a command that does little.
@@ -111,9 +111,9 @@ void CopyBankTwoHandles(benchmark::State& state, orv::host::EntryWord flags) {
     orv::cmd::KillBank(from);
     orv::cmd::KillBank(to);
 }
-BENCHMARK_CAPTURE(CopyBankTwoHandles, Bare, 1)->Apply(orv::bench::LiveRecordArgs);
-BENCHMARK_CAPTURE(CopyBankTwoHandles, Strict, 2)->Apply(orv::bench::LiveRecordArgs);
-BENCHMARK_CAPTURE(CopyBankTwoHandles, Quiet, 4)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(CopyBankTwoHandles, Bare, orv::host::kBindBare)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(CopyBankTwoHandles, Strict, orv::host::kBindValidating)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(CopyBankTwoHandles, Quiet, orv::host::kBindQuietProbes)->Apply(orv::bench::LiveRecordArgs);
 
 }  // namespace
 

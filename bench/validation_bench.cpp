@@ -52,11 +52,11 @@ void OneHandle(benchmark::State& state, orv::host::EntryWord flags) {
     for (auto _ : state) benchmark::DoNotOptimize(x = cmd.ScaleValue(handle, x) * 0.5f);
     if (x != 1.0f) state.SkipWithError("a check failed");
 }
-BENCHMARK_CAPTURE(OneHandle, Bare, 1)->Apply(orv::bench::LiveRecordArgs);
-BENCHMARK_CAPTURE(OneHandle, Strict, 2)->Apply(orv::bench::LiveRecordArgs);
-BENCHMARK_CAPTURE(OneHandle, Quiet, 4)->Apply(orv::bench::LiveRecordArgs);
-BENCHMARK_CAPTURE(OneHandle, ThreadSafeStubOverBare, 9)->Apply(orv::bench::LiveRecordArgs);
-BENCHMARK_CAPTURE(OneHandle, ThreadSafeStubOverStrict, 10)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(OneHandle, Bare, orv::host::kBindBare)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(OneHandle, Strict, orv::host::kBindValidating)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(OneHandle, Quiet, orv::host::kBindQuietProbes)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(OneHandle, ThreadSafeStubOverBare, orv::host::kBindThreadSafe | orv::host::kBindBare)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(OneHandle, ThreadSafeStubOverStrict, orv::host::kBindThreadSafe | orv::host::kBindValidating)->Apply(orv::bench::LiveRecordArgs);
 
 void ThreeHandles(benchmark::State& state, orv::host::EntryWord flags) {
     Plugin plugin;
@@ -69,9 +69,9 @@ void ThreeHandles(benchmark::State& state, orv::host::EntryWord flags) {
     for (auto _ : state) benchmark::DoNotOptimize(x = cmd.MixThree(a, b, b, x) * 0.5f);
     if (x != 1.0f) state.SkipWithError("a check failed");
 }
-BENCHMARK_CAPTURE(ThreeHandles, Bare, 1)->Apply(orv::bench::LiveRecordArgs);
-BENCHMARK_CAPTURE(ThreeHandles, Strict, 2)->Apply(orv::bench::LiveRecordArgs);
-BENCHMARK_CAPTURE(ThreeHandles, Quiet, 4)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(ThreeHandles, Bare, orv::host::kBindBare)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(ThreeHandles, Strict, orv::host::kBindValidating)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(ThreeHandles, Quiet, orv::host::kBindQuietProbes)->Apply(orv::bench::LiveRecordArgs);
 
 // Independent calls: nothing waits for a result, so the loop shows the entries' own work.
 void OneHandleIndependent(benchmark::State& state, orv::host::EntryWord flags) {
@@ -82,9 +82,9 @@ void OneHandleIndependent(benchmark::State& state, orv::host::EntryWord flags) {
     const std::uintptr_t handle = H(plugin);
     for (auto _ : state) benchmark::DoNotOptimize(cmd.ScaleValue(handle, 1.0f));
 }
-BENCHMARK_CAPTURE(OneHandleIndependent, Bare, 1)->Apply(orv::bench::LiveRecordArgs);
-BENCHMARK_CAPTURE(OneHandleIndependent, Strict, 2)->Apply(orv::bench::LiveRecordArgs);
-BENCHMARK_CAPTURE(OneHandleIndependent, Quiet, 4)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(OneHandleIndependent, Bare, orv::host::kBindBare)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(OneHandleIndependent, Strict, orv::host::kBindValidating)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(OneHandleIndependent, Quiet, orv::host::kBindQuietProbes)->Apply(orv::bench::LiveRecordArgs);
 
 void ThreeHandlesIndependent(benchmark::State& state, orv::host::EntryWord flags) {
     Plugin plugin;
@@ -95,9 +95,9 @@ void ThreeHandlesIndependent(benchmark::State& state, orv::host::EntryWord flags
     const std::uintptr_t a = H(plugin), b = H(camera);
     for (auto _ : state) benchmark::DoNotOptimize(cmd.MixThree(a, b, b, 1.0f));
 }
-BENCHMARK_CAPTURE(ThreeHandlesIndependent, Bare, 1)->Apply(orv::bench::LiveRecordArgs);
-BENCHMARK_CAPTURE(ThreeHandlesIndependent, Strict, 2)->Apply(orv::bench::LiveRecordArgs);
-BENCHMARK_CAPTURE(ThreeHandlesIndependent, Quiet, 4)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(ThreeHandlesIndependent, Bare, orv::host::kBindBare)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(ThreeHandlesIndependent, Strict, orv::host::kBindValidating)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(ThreeHandlesIndependent, Quiet, orv::host::kBindQuietProbes)->Apply(orv::bench::LiveRecordArgs);
 
 void PlainFunctionPointer(benchmark::State& state) {
     auto fn = &orv::cmd::ScaleValue;

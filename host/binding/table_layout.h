@@ -9,7 +9,9 @@ namespace orv::host {
 inline constexpr std::uint32_t kFreeFunctionSlot = 2;
 inline constexpr std::uint32_t kFirstCommandSlot = 10;
 
-// Bind flag bits, taken from the first command table bound.
+// Bind flag bits, taken from the first command table bound. A word with none of them but another bit
+// set (kBindBare) asks for the bare entries; 0, or kBindThreadSafe alone, gets validating entries.
+inline constexpr std::uintptr_t kBindBare = 1;
 inline constexpr std::uintptr_t kBindValidating = 2;   // validating entries, strict handle checks
 inline constexpr std::uintptr_t kBindQuietProbes = 4;  // validating entries whose checks fail quietly
 inline constexpr std::uintptr_t kBindThreadSafe = 8;   // every command under the command lock
