@@ -7,7 +7,8 @@
 // The text functions: looking up, setting, removing a key and removing a section never fail
 // badly; setting refuses exactly the names and values that would not read back (a line break in
 // any of them, "]" in the section, "=" in the key, a key that starts with "["), leaves the
-// contents alone when it refuses, and otherwise reads back as written and changes nothing more
+// contents alone when it refuses, and otherwise reads back as written (less a pair of double
+// quotes around the value, which a reader takes off) and changes nothing more
 // when done again.
 // The commands: with the bytes on disk, ReadStringINI and ReadIntINI give what the text functions
 // find in the file as the file layer reads it in text mode; WriteDataINI, RemoveDataINI and
@@ -39,6 +40,13 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
+// A value in matching double quotes reads without them: what a write stores reads back so.
+std::string_view AsRead(std::string_view value) {
+    value = Trim(value);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    return value;
+}
+
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
 // Whether the writer must refuse the names and value.
@@ -58,7 +66,8 @@ void CheckTextFunctions(const std::string& contents, const std::string& section,
     if (ini::FindValue(contents, section, key, found)) {
         // A line ends at a line feed; a carriage return elsewhere belongs to the line.
         ORV_FUZZ_CHECK(found.find('\n') == std::string::npos, "a value found runs over a line end");
-        ORV_FUZZ_CHECK(Trim(found) == found, "a value found keeps blanks around it");
+        ORV_FUZZ_CHECK(Trim(found) == found || contents.find('"' + found + '"') != std::string::npos,
+                       "a value found keeps blanks around it that no quotes kept");
         ini::IntegerPrefix(found);
     }
 
@@ -70,7 +79,7 @@ void CheckTextFunctions(const std::string& contents, const std::string& section,
     } else {
         std::string readBack;
         ORV_FUZZ_CHECK(ini::FindValue(edited, section, key, readBack), "a written key is not found");
-        ORV_FUZZ_CHECK(readBack == Trim(value), "a written value reads back changed");
+        ORV_FUZZ_CHECK(readBack == AsRead(value), "a written value reads back changed");
         std::string again = edited;
         ORV_FUZZ_CHECK(ini::SetValue(again, section, key, value) && again == edited,
                        "writing the same value twice changed the contents again");
@@ -120,7 +129,7 @@ void CheckCommands(const std::string& bytes, const std::string& section, const s
     const std::string expected = ExpectedAfter(bytes, [&](std::string& c) { return ini::SetValue(c, section, key, value); });
     ORV_FUZZ_CHECK(written == expected, "WriteDataINI left another file than the text edit");
     if (!MustRefuse(section, key, value))
-        ORV_FUZZ_CHECK(ReadStringCommand(path, section, key) == std::string(Trim(value)).substr(0, kMaxValueLength),
+        ORV_FUZZ_CHECK(ReadStringCommand(path, section, key) == std::string(AsRead(value)).substr(0, kMaxValueLength),
                        "a value written through WriteDataINI reads back changed");
 
     cmd.RemoveDataINI(path.c_str(), section.c_str(), key.c_str());
