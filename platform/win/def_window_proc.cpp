@@ -15,25 +15,29 @@ namespace internal {
 
 void SendSizeAndMove(HWND hwnd, bool size, bool move) {
     RECT client{};
-    POINT origin{};
+    WPARAM sizeType = SIZE_RESTORED;
     {
         State& state = TheState();
         std::lock_guard<std::mutex> lock(state.mutex);
         Window* window = FindWindowRecord(state, hwnd);
         if (window == nullptr || window->parent == nullptr) return;
         if (window->sizeMovePending) size = move = true;
-        window->sizeMovePending = false;
-        client = ClientRectOf(*window);
-        // The client origin in the parent's client coordinates; without non-client areas that is
-        // the window's own position there.
-        origin = POINT{window->rect.left + client.left, window->rect.top + client.top};
+        if (window->clientResized) size = true;
+        if (window->clientMoved) move = true;
+        window->sizeMovePending = window->clientResized = window->clientMoved = false;
+        client = ClientRectInParent(*window);
+        if (window->style & WS_MINIMIZE)
+            sizeType = SIZE_MINIMIZED;
+        else if (window->style & WS_MAXIMIZE)
+            sizeType = SIZE_MAXIMIZED;
     }
     if (size)
-        CallWindowProcedure(hwnd, WM_SIZE, SIZE_RESTORED,
-                            MAKELPARAM(static_cast<unsigned>(client.right), static_cast<unsigned>(client.bottom)));
+        CallWindowProcedure(hwnd, WM_SIZE, sizeType,
+                            MAKELPARAM(static_cast<unsigned>(client.right - client.left),
+                                       static_cast<unsigned>(client.bottom - client.top)));
     if (move)
         CallWindowProcedure(hwnd, WM_MOVE, 0,
-                            MAKELPARAM(static_cast<unsigned>(origin.x), static_cast<unsigned>(origin.y)));
+                            MAKELPARAM(static_cast<unsigned>(client.left), static_cast<unsigned>(client.top)));
 }
 
 }  // namespace internal

@@ -5,8 +5,10 @@
 namespace orv::platform::win {
 
 // WM_NCCREATE: 1 (creation continues). WM_CLOSE: destroys the window. WM_WINDOWPOSCHANGED: sends
-// WM_SIZE (client size) when the size changed and WM_MOVE (client origin) when the position changed,
-// or both when the window has not had them since its creation. Everything else: 0.
+// WM_SIZE (client size; SIZE_MINIMIZED, SIZE_MAXIMIZED or SIZE_RESTORED by the window's style) when
+// the size changed and WM_MOVE (client origin in the parent's client coordinates) when the position
+// changed, each also when a frame change (SWP_FRAMECHANGED) resized or moved the client area, and
+// both when the window has not had them since its creation. Everything else: 0.
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace orv::platform::win

@@ -74,6 +74,7 @@ HWND MakeWindowRecord(DWORD exStyle, const char* className, DWORD style, int x, 
     window->parent = parentWindow;
     window->owner = owner;
     window->rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    internal::RecalculateFrame(*window);
     window->threadId = queue->threadId;
     window->queue = queue;
     internal::LinkNewWindow(*window);

@@ -77,6 +77,7 @@ bool ChangesAnything(const Window& window, const WINDOWPOS& pos) {
 WINDOWPOS ApplyPlacement(State& state, Window& window, WINDOWPOS pos) {
     WINDOWPOS done = pos;
     RECT before = window.rect;
+    const RECT clientBefore = internal::ClientRectInParent(window);
     if (!(pos.flags & SWP_NOMOVE) || !(pos.flags & SWP_NOSIZE)) {
         int x = (pos.flags & SWP_NOMOVE) ? before.left : pos.x;
         int y = (pos.flags & SWP_NOMOVE) ? before.top : pos.y;
@@ -98,6 +99,16 @@ WINDOWPOS ApplyPlacement(State& state, Window& window, WINDOWPOS pos) {
     }
     if (pos.flags & SWP_SHOWWINDOW) window.style |= WS_VISIBLE;
     if (pos.flags & SWP_HIDEWINDOW) window.style &= ~WS_VISIBLE;
+    if (pos.flags & SWP_FRAMECHANGED) {
+        // The client area follows the styles only now, so a style change made before shows here;
+        // when it resized or moved the client area, the default handling tells the window so.
+        internal::RecalculateFrame(window);
+        const RECT clientAfter = internal::ClientRectInParent(window);
+        if (clientAfter.right - clientAfter.left != clientBefore.right - clientBefore.left ||
+            clientAfter.bottom - clientAfter.top != clientBefore.bottom - clientBefore.top)
+            window.clientResized = true;
+        if (clientAfter.left != clientBefore.left || clientAfter.top != clientBefore.top) window.clientMoved = true;
+    }
 
     const RECT& after = window.rect;
     done.x = after.left;

@@ -6,6 +6,7 @@
 
 #include "platform/clock/engine_clock.h"
 #include "platform/win/internal/class_registry.h"
+#include "platform/win/internal/frame_metrics.h"
 #include "platform/win/internal/window_tree.h"
 #include "platform/win/last_error.h"
 #include "platform/win/process.h"
@@ -25,7 +26,7 @@ void CreateDesktop(State& state) {
     desktop->windowClass->windowCount++;
     desktop->procedure = desktop->windowClass->procedure;
     desktop->style = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-    desktop->rect = RECT{0, 0, kScreenWidth, kScreenHeight};
+    desktop->rect = ScreenArea();
     desktop->sizeMovePending = false;
     state.desktop = desktop;
 }

@@ -50,6 +50,9 @@ struct Window {
     Window* owner = nullptr;             // top-level windows only
     std::vector<Window*> children;       // Z order, top first
     RECT rect{};                         // window rectangle in the parent's client coordinates (screen for top-level)
+    RECT frame{};                        // non-client thickness on each side, fixed at the last frame calculation
+    bool clientResized = false;          // a frame change resized the client area; WM_SIZE not sent yet
+    bool clientMoved = false;            // a frame change moved the client area; WM_MOVE not sent yet
     DWORD threadId = 0;                  // 0 for the desktop, which belongs to no thread
     std::shared_ptr<ThreadQueue> queue;  // null for the desktop
     bool sizeMovePending = true;         // WM_SIZE and WM_MOVE not sent since creation

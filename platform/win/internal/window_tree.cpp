@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/win/internal/frame_metrics.h"
 #include "platform/win/window_styles.h"
 
 namespace orv::platform::win::internal {
@@ -15,7 +16,28 @@ std::size_t TopmostBandEnd(const std::vector<Window*>& siblings) {
 }  // namespace
 
 RECT ClientRectOf(const Window& window) {
-    return RECT{0, 0, window.rect.right - window.rect.left, window.rect.bottom - window.rect.top};
+    if (window.style & WS_MINIMIZE) return RECT{0, 0, 0, 0};
+    const LONG width = window.rect.right - window.rect.left;
+    const LONG height = window.rect.bottom - window.rect.top;
+    const RECT& insets = window.frame;
+    RECT client{};
+    client.left = std::min(insets.left, width);
+    client.top = std::min(insets.top, height);
+    client.right = std::max(client.left, width - insets.right);
+    client.bottom = std::max(client.top, height - insets.bottom);
+    return client;
+}
+
+void RecalculateFrame(Window& window) {
+    if (window.parent == nullptr) return;  // the desktop is all client area
+    const bool menu = !(window.style & WS_CHILD) && window.menu != nullptr;
+    window.frame = NonClientInsets(window.style, window.exStyle, menu);
+}
+
+RECT ClientRectInParent(const Window& window) {
+    const RECT client = ClientRectOf(window);
+    return RECT{window.rect.left + client.left, window.rect.top + client.top, window.rect.left + client.right,
+                window.rect.top + client.bottom};
 }
 
 POINT ClientOriginOf(const Window& window) {

@@ -7,19 +7,23 @@
 
 namespace orv::platform::win::internal {
 
-inline constexpr LONG kScreenWidth = 1920;
-inline constexpr LONG kScreenHeight = 1080;
-
-// The client area in the window's own coordinates. Windows have no non-client area yet, so the
-// client area is the whole window; the frame, caption and bars join here with the non-client
-// metrics.
+// The client area in the window's own coordinates (the window's top-left corner is 0, 0): the
+// window rectangle less the non-client insets fixed at the last frame calculation, never of
+// negative size; empty at 0, 0 for a minimised window.
 RECT ClientRectOf(const Window& window);
+
+// Fixes the non-client insets from the window's current styles and menu (at creation and at
+// SetWindowPos with SWP_FRAMECHANGED, as Windows recalculates its client area).
+void RecalculateFrame(Window& window);
 
 // The window rectangle in screen coordinates.
 RECT ScreenRectOf(const Window& window);
 
 // The origin of the window's client area in screen coordinates.
 POINT ClientOriginOf(const Window& window);
+
+// The window's client rectangle in its parent's client coordinates (screen for top-level windows).
+RECT ClientRectInParent(const Window& window);
 
 bool IsTopLevel(const Window& window);
 
