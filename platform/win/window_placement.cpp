@@ -160,41 +160,6 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
         hwnd, [=] { return internal::SetWindowPosOnOwnerThread(hwnd, insertAfter, x, y, width, height, flags); }));
 }
 
-BOOL ShowWindow(HWND hwnd, int command) {
-    bool show = true;
-    switch (command) {
-        case SW_HIDE: show = false; break;
-        case SW_SHOWNORMAL:
-        case SW_SHOWNOACTIVATE:
-        case SW_SHOW:
-        case SW_SHOWNA:
-        case SW_RESTORE:
-        case SW_SHOWDEFAULT: show = true; break;
-        case SW_SHOWMINIMIZED:
-        case SW_SHOWMAXIMIZED:
-        case SW_MINIMIZE:
-        case SW_SHOWMINNOACTIVE: internal::StopUnsupported("ShowWindow with a minimise or maximise command");
-        default: SetLastError(ERROR_INVALID_PARAMETER); return 0;
-    }
-    return static_cast<BOOL>(internal::RunOnOwnerThread(hwnd, [=]() -> LRESULT {
-        bool wasVisible = false;
-        {
-            State& state = TheState();
-            std::lock_guard<std::mutex> lock(state.mutex);
-            Window* window = internal::FindWindowRecord(state, hwnd);
-            if (window == nullptr) return 0;
-            if (window == state.desktop) return 1;
-            wasVisible = (window->style & WS_VISIBLE) != 0;
-        }
-        if (wasVisible == show) return wasVisible;
-        internal::CallWindowProcedure(hwnd, WM_SHOWWINDOW, show ? 1 : 0, 0);
-        internal::SetWindowPosOnOwnerThread(
-            hwnd, nullptr, 0, 0, 0, 0,
-            SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
-        return wasVisible;
-    }));
-}
-
 BOOL IsWindowVisible(HWND hwnd) {
     State& state = TheState();
     std::lock_guard<std::mutex> lock(state.mutex);

@@ -1,14 +1,22 @@
 #pragma once
 #include "platform/win/win_types.h"
+#include "platform/win/window_show_state.h"  // minimised and maximised windows, WINDOWPLACEMENT
 
 // Showing, placing and stacking windows. Called for a window of another thread, the operation runs
 // on the owning thread (in its next message retrieval) while the caller waits.
 namespace orv::platform::win {
 
-// Shows or hides the window: WM_SHOWWINDOW, then WM_WINDOWPOSCHANGING and WM_WINDOWPOSCHANGED with
-// SWP_SHOWWINDOW or SWP_HIDEWINDOW. Nothing is sent when the visibility does not change. Returns
-// whether the window was visible before. Minimising and maximising are not part of the window model
-// yet: those commands end the process with a message naming them.
+// Shows, hides, minimises, maximises or restores the window (see window_show_state.h):
+//   SW_HIDE hides; SW_SHOW and SW_SHOWNA show in the current state;
+//   SW_SHOWNORMAL, SW_RESTORE, SW_SHOWDEFAULT and SW_SHOWNOACTIVATE show in the normal state (a
+//   window minimised from maximised restores to maximised); SW_SHOWMINIMIZED, SW_MINIMIZE and
+//   SW_SHOWMINNOACTIVE minimise; SW_SHOWMAXIMIZED maximises.
+// Sends WM_SHOWWINDOW when the visibility changes, then WM_WINDOWPOSCHANGING and
+// WM_WINDOWPOSCHANGED (SWP_SHOWWINDOW or SWP_HIDEWINDOW, and SWP_FRAMECHANGED with the new
+// rectangle when the state changes; the style bits are already set then), whose default handling
+// sends WM_SIZE with SIZE_MINIMIZED, SIZE_MAXIMIZED or SIZE_RESTORED. Nothing is sent when neither
+// visibility nor state changes. Returns whether the window was visible before; false with
+// ERROR_INVALID_PARAMETER for an unknown command.
 BOOL ShowWindow(HWND hwnd, int command);
 
 // Whether the window and all its ancestors have WS_VISIBLE.

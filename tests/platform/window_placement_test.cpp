@@ -270,22 +270,3 @@ TEST_F(WindowPlacementTest, PlacementFromAnotherThreadRunsOnTheOwningThread) {
 
 }  // namespace
 }  // namespace orv::platform::win
-
-namespace orv::platform::win {
-namespace {
-
-TEST(WindowPlacementDeathTest, MinimisingAndMaximisingAreNotAvailableYet) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (int command : {SW_MINIMIZE, SW_SHOWMAXIMIZED}) {
-        EXPECT_DEATH(
-            {
-                HWND hwnd = CreateWindowEx(0, window_tests::kLoggingClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                           nullptr, nullptr);
-                ShowWindow(hwnd, command);
-            },
-            "minimise or maximise");
-    }
-}
-
-}  // namespace
-}  // namespace orv::platform::win

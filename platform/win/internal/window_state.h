@@ -53,6 +53,11 @@ struct Window {
     RECT frame{};                        // non-client thickness on each side, fixed at the last frame calculation
     bool clientResized = false;          // a frame change resized the client area; WM_SIZE not sent yet
     bool clientMoved = false;            // a frame change moved the client area; WM_MOVE not sent yet
+    RECT normalRect{};                   // the restored rectangle, kept while minimised or maximised
+    POINT minPosition{-1, -1};           // where the window was last parked minimised
+    POINT maxPosition{-1, -1};           // where the window was last placed maximised
+    bool minPositionFixed = false;       // minPosition given with WPF_SETMINPOSITION: park there
+    bool restoreToMaximized = false;     // minimised from maximised: restoring maximises again
     DWORD threadId = 0;                  // 0 for the desktop, which belongs to no thread
     std::shared_ptr<ThreadQueue> queue;  // null for the desktop
     bool sizeMovePending = true;         // WM_SIZE and WM_MOVE not sent since creation
