@@ -6,6 +6,7 @@
 #include "platform/win/internal/window_state.h"
 #include "platform/win/internal/window_tree.h"
 #include "platform/win/window.h"
+#include "platform/win/window_activation.h"
 #include "platform/win/window_messages.h"
 #include "platform/win/window_styles.h"
 
@@ -42,9 +43,13 @@ void SendSizeAndMove(HWND hwnd, bool size, bool move) {
 
 }  // namespace internal
 
-LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM /*wParam*/, LPARAM lParam) {
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_NCCREATE: return 1;
+        case WM_NCACTIVATE: return 1;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) SetFocus(hwnd);
+            return 0;
         case WM_CLOSE: DestroyWindow(hwnd); return 0;
         case WM_WINDOWPOSCHANGED: {
             const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);

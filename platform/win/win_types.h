@@ -64,6 +64,10 @@ constexpr LPARAM MAKELPARAM(unsigned low, unsigned high) {
     return static_cast<LPARAM>(static_cast<DWORD>((low & 0xFFFF) | ((high & 0xFFFF) << 16)));
 }
 
+constexpr WPARAM MAKEWPARAM(unsigned low, unsigned high) {
+    return static_cast<WPARAM>(static_cast<DWORD>((low & 0xFFFF) | ((high & 0xFFFF) << 16)));
+}
+
 // A class name given as an atom instead of a text: the atom in the low 16 bits of the pointer.
 inline const char* MAKEINTATOM(ATOM atom) { return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(atom)); }
 inline bool IS_INTATOM(const char* name) { return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0; }

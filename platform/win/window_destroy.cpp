@@ -1,6 +1,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/win/internal/activation.h"
 #include "platform/win/internal/window_notices.h"
 #include "platform/win/internal/window_state.h"
 #include "platform/win/last_error.h"
@@ -93,6 +94,8 @@ BOOL DestroyWindow(HWND hwnd) {
     if (visible)
         internal::SetWindowPosOnOwnerThread(hwnd, nullptr, 0, 0, 0, 0,
                                             SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    internal::ActivateOtherWindow(hwnd);
+    internal::MoveFocusOutOf(hwnd);
     // Owned windows of other threads cannot be destroyed from this thread; they only lose their owner.
     for (HWND ownedWindow : owned) DestroyWindow(ownedWindow);
     SendDestroyDownwards(hwnd);

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/win/internal/activation.h"
 #include "platform/win/internal/frame_metrics.h"
 #include "platform/win/internal/window_notices.h"
 #include "platform/win/internal/window_state.h"
@@ -132,6 +133,29 @@ LRESULT ShowOnOwnerThread(HWND hwnd, ShowCommand command) {
     return wasVisible;
 }
 
+// Moves the activation and the focus after the window was shown, hidden or minimised.
+void FollowWithActivation(HWND hwnd, int command, ShowCommand described, bool wasVisible) {
+    bool topLevel = false;
+    bool visible = false;
+    {
+        State& state = TheState();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        Window* window = internal::FindWindowRecord(state, hwnd);
+        if (window == nullptr || window == state.desktop) return;
+        topLevel = internal::IsTopLevel(*window);
+        visible = (window->style & WS_VISIBLE) != 0;
+    }
+    if (described.target == Target::kHidden) {
+        if (!wasVisible) return;
+        internal::ActivateOtherWindow(hwnd);
+        internal::MoveFocusOutOf(hwnd);
+    } else if (command == SW_MINIMIZE) {
+        internal::ActivateOtherWindow(hwnd);
+    } else if (described.activate && topLevel && visible) {
+        internal::ActivateWindow(hwnd);
+    }
+}
+
 // With the mutex held: the window, or null with the error set, for a placement call.
 Window* FindForPlacement(State& state, HWND hwnd, const WINDOWPLACEMENT* placement) {
     Window* window = internal::FindWindowOrFail(state, hwnd);
@@ -151,8 +175,11 @@ BOOL ShowWindow(HWND hwnd, int command) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    return static_cast<BOOL>(
-        internal::RunOnOwnerThread(hwnd, [=]() -> LRESULT { return ShowOnOwnerThread(hwnd, described); }));
+    return static_cast<BOOL>(internal::RunOnOwnerThread(hwnd, [=]() -> LRESULT {
+        const LRESULT wasVisible = ShowOnOwnerThread(hwnd, described);
+        FollowWithActivation(hwnd, command, described, wasVisible != 0);
+        return wasVisible;
+    }));
 }
 
 BOOL IsIconic(HWND hwnd) {

@@ -29,9 +29,10 @@ TEST_F(WindowLifecycleTest, CreationSendsItsMessagesInOrder) {
     };
     const Case cases[] = {
         {"hidden", WS_POPUP, {WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE}},
-        {"visible",
+        {"visible (and so activated)",
          WS_POPUP | WS_VISIBLE,
-         {WM_NCCREATE, WM_CREATE, WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_SIZE, WM_MOVE}},
+         {WM_NCCREATE, WM_CREATE, WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_SIZE, WM_MOVE,
+          WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,8 +145,10 @@ TEST_F(WindowLifecycleTest, DestructionReachesOwnedWindowsThenChildrenInWindowsO
 
     std::vector<std::pair<HWND, UINT>> order;
     for (const LoggedMessage& m : Logged()) order.emplace_back(m.hwnd, m.message);
+    // The active window is hidden and deactivated (no other window to activate) before WM_DESTROY.
     EXPECT_THAT(order, ElementsAre(std::pair{top, WM_WINDOWPOSCHANGING}, std::pair{top, WM_WINDOWPOSCHANGED},
-                                   std::pair{owned, WM_DESTROY}, std::pair{owned, WM_NCDESTROY},
+                                   std::pair{top, WM_NCACTIVATE}, std::pair{top, WM_ACTIVATE},
+                                   std::pair{top, WM_KILLFOCUS}, std::pair{owned, WM_DESTROY}, std::pair{owned, WM_NCDESTROY},
                                    std::pair{top, WM_DESTROY}, std::pair{child1, WM_DESTROY},
                                    std::pair{grandchild, WM_DESTROY}, std::pair{child2, WM_DESTROY},
                                    std::pair{grandchild, WM_NCDESTROY}, std::pair{child1, WM_NCDESTROY},

@@ -88,11 +88,14 @@ TEST_F(WindowPlacementTest, ShowWindowSendsMessagesOnlyWhenVisibilityChanges) {
         BOOL wasVisible;
         std::vector<UINT> messages;
     };
+    // SW_SHOW activates the window even when it is visible already; hiding the active window
+    // deactivates it.
     const Step steps[] = {
         {SW_HIDE, 0, {}},
         {SW_SHOWNA, 0, {WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}},
+        {SW_SHOW, 1, {WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS}},
         {SW_SHOW, 1, {}},
-        {SW_HIDE, 1, {WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}},
+        {SW_HIDE, 1, {WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.command);

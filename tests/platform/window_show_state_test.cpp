@@ -57,8 +57,14 @@ TEST_F(WindowShowStateTest, TopLevelWindowMovesBetweenNormalMinimisedAndMaximise
     const LPARAM maximizedClient = MAKELPARAM(1920, 1040 - 19);
     const RECT minimized{-32000, -32000, -32000 + 160, -32000 + 24};
     const LPARAM normalClient = MAKELPARAM(400 - 8, 300 - 27);
+    // Activating commands activate the window after the messages of the showing (and give it the
+    // focus unless it is minimised); SW_MINIMIZE and SW_HIDE deactivate it, there being no other
+    // window to activate.
     const std::vector<UINT> stateChange{kChanging, kChanged, WM_SIZE, WM_MOVE};
-    const std::vector<UINT> shownWithStateChange{kShow, kChanging, kChanged, WM_SIZE, WM_MOVE};
+    const std::vector<UINT> activatingStateChange{kChanging, kChanged, WM_SIZE, WM_MOVE,
+                                                  WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS};
+    const std::vector<UINT> deactivatingStateChange{kChanging, kChanged, WM_SIZE, WM_MOVE,
+                                                    WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS};
     struct Step {
         int command;
         BOOL wasVisible;
@@ -70,16 +76,19 @@ TEST_F(WindowShowStateTest, TopLevelWindowMovesBetweenNormalMinimisedAndMaximise
         LPARAM clientSize;
     };
     const Step steps[] = {
-        {SW_SHOWMAXIMIZED, 0, shownWithStateChange, maximized, false, true, SIZE_MAXIMIZED, maximizedClient},
+        {SW_SHOWMAXIMIZED, 0, {kShow, kChanging, kChanged, WM_SIZE, WM_MOVE, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS},
+         maximized, false, true, SIZE_MAXIMIZED, maximizedClient},
         {SW_SHOWMAXIMIZED, 1, {}, maximized, false, true, std::nullopt, 0},
-        {SW_MINIMIZE, 1, stateChange, minimized, true, false, SIZE_MINIMIZED, 0},
-        {SW_RESTORE, 1, stateChange, maximized, false, true, SIZE_MAXIMIZED, maximizedClient},
+        {SW_MINIMIZE, 1, deactivatingStateChange, minimized, true, false, SIZE_MINIMIZED, 0},
+        {SW_RESTORE, 1, activatingStateChange, maximized, false, true, SIZE_MAXIMIZED, maximizedClient},
         {SW_RESTORE, 1, stateChange, normal, false, false, SIZE_RESTORED, normalClient},
         {SW_SHOWNORMAL, 1, {}, normal, false, false, std::nullopt, 0},
         {SW_SHOWMINNOACTIVE, 1, stateChange, minimized, true, false, SIZE_MINIMIZED, 0},
         {SW_SHOWNOACTIVATE, 1, stateChange, normal, false, false, SIZE_RESTORED, normalClient},
-        {SW_HIDE, 1, {kShow, kChanging, kChanged}, normal, false, false, std::nullopt, 0},
-        {SW_SHOWMINIMIZED, 0, shownWithStateChange, minimized, true, false, SIZE_MINIMIZED, 0},
+        {SW_HIDE, 1, {kShow, kChanging, kChanged, WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS}, normal, false, false,
+         std::nullopt, 0},
+        {SW_SHOWMINIMIZED, 0, {kShow, kChanging, kChanged, WM_SIZE, WM_MOVE, WM_NCACTIVATE, WM_ACTIVATE}, minimized,
+         true, false, SIZE_MINIMIZED, 0},
         {SW_SHOWDEFAULT, 1, stateChange, normal, false, false, SIZE_RESTORED, normalClient},
     };
     HWND hwnd = Make(WS_OVERLAPPEDWINDOW, nullptr, 0, normal);

@@ -147,6 +147,8 @@ void FreeWindowRecord(State& state, Window* window) {
     for (auto& [handle, other] : state.windows)
         if (other->owner == window) other->owner = nullptr;
     window->windowClass->windowCount--;
+    if (state.active == hwnd) state.active = nullptr;
+    if (state.focus == hwnd) state.focus = nullptr;
     state.windows.erase(hwnd);
 }
 

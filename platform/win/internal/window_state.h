@@ -106,6 +106,8 @@ struct State {
     std::vector<ThreadQueue*> queues;       // the live queues
     std::uint64_t nextTimerOrder = 1;
     UINT_PTR nextThreadTimerId = 1;
+    HWND active = nullptr;  // the active top-level window, one for the whole process (also the foreground)
+    HWND focus = nullptr;   // the window with the keyboard focus, one for the whole process
 };
 
 // The state, made on first use and kept for the whole run (never destroyed, so that windows may be
