@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/win/internal/default_text.h"
 #include "platform/win/internal/window_notices.h"
 #include "platform/win/internal/window_state.h"
 #include "platform/win/internal/window_tree.h"
@@ -45,7 +46,15 @@ void SendSizeAndMove(HWND hwnd, bool size, bool move) {
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_NCCREATE: return 1;
+        case WM_NCCREATE: {
+            const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
+            if (create != nullptr && create->lpszName != nullptr && !IS_INTATOM(create->lpszName))
+                internal::StoreWindowText(hwnd, create->lpszName);
+            return 1;
+        }
+        case WM_SETTEXT:
+        case WM_GETTEXT:
+        case WM_GETTEXTLENGTH: return internal::DefaultTextMessage(hwnd, message, wParam, lParam);
         case WM_NCACTIVATE: return 1;
         case WM_ACTIVATE:
             if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) SetFocus(hwnd);

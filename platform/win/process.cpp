@@ -22,6 +22,11 @@ HINSTANCE GetModuleHandle(const char* moduleName) {
     return reinterpret_cast<HINSTANCE>(&g_programInstance);
 }
 
+void* GetProcAddress(HINSTANCE /*module*/, const char* /*name*/) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+}
+
 DWORD GetCurrentThreadId() {
     thread_local const DWORD id = static_cast<DWORD>(::syscall(SYS_gettid));
     return id;

@@ -8,6 +8,11 @@ namespace orv::platform::win {
 // other name gives null and ERROR_MOD_NOT_FOUND, since modules are not tracked here.
 HINSTANCE GetModuleHandle(const char* moduleName);
 
+// No module exports anything here (system libraries such as UXTHEME.DLL and USER32.DLL are never
+// found by GetModuleHandle, and the program's own instance exports nothing): null with
+// ERROR_PROC_NOT_FOUND for every module and name.
+void* GetProcAddress(HINSTANCE module, const char* name);
+
 // The calling thread's id (the kernel's thread id), unique among the threads that run.
 DWORD GetCurrentThreadId();
 

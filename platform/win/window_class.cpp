@@ -146,6 +146,7 @@ ATOM RegisterClass(const WNDCLASS* wc) {
     record->style = wc->style;
     record->procedure = wc->lpfnWndProc;
     record->classExtraBytes = wc->cbClsExtra;
+    record->extraBytes.assign(static_cast<std::size_t>(wc->cbClsExtra), 0);
     record->windowExtraBytes = wc->cbWndExtra;
     record->instance = instance;
     record->icon = wc->hIcon;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/win/class_data.h"
 #include "platform/win/def_window_proc.h"
 #include "platform/win/last_error.h"
 #include "platform/win/process.h"
@@ -145,6 +146,68 @@ TEST(WindowClassTest, ClassWithWindowsCannotBeUnregistered) {
     EXPECT_EQ(GetLastError(), ERROR_CLASS_HAS_WINDOWS);
     DestroyWindow(hwnd);
     EXPECT_TRUE(UnregisterClass("OrvBusy", nullptr));
+}
+
+TEST(WindowClassTest, ClassValuesAreSharedByTheClassesWindowsAndReachOnlyNewWindowsProcedures) {
+    WNDCLASS wc = ClassNamed("OrvClassDataClass", &ProcA, nullptr, CS_DBLCLKS);
+    wc.cbClsExtra = 2 * static_cast<int>(sizeof(LONG_PTR));
+    wc.hCursor = reinterpret_cast<HCURSOR>(std::intptr_t{0x100});
+    const ATOM atom = RegisterClass(&wc);
+    ASSERT_NE(atom, 0);
+    HWND first = CreateWindowEx(0, "OrvClassDataClass", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    HWND second = CreateWindowEx(0, "OrvClassDataClass", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(first && second);
+
+    struct Case {
+        const char* what;
+        int index;
+        LONG_PTR before;
+        LONG_PTR after;
+    };
+    const Case cases[] = {
+        {"cursor", GCLP_HCURSOR, 0x100, 0x200},
+        {"icon", GCLP_HICON, 0, 0x300},
+        {"background", GCLP_HBRBACKGROUND, 0, 6},
+        {"style", GCL_STYLE, static_cast<LONG_PTR>(CS_DBLCLKS), static_cast<LONG_PTR>(CS_HREDRAW | CS_VREDRAW)},
+        {"second extra slot", static_cast<int>(sizeof(LONG_PTR)), 0, -5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(SetClassLongPtr(first, c.index, c.after), static_cast<ULONG_PTR>(c.before));
+        EXPECT_EQ(GetClassLongPtr(second, c.index), static_cast<ULONG_PTR>(c.after)) << "one class, one value";
+    }
+    EXPECT_EQ(GetClassLongPtr(first, GCW_ATOM), atom);
+
+    // A new class procedure goes to windows made afterwards; existing windows keep theirs.
+    EXPECT_EQ(SetClassLongPtr(first, GCLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ProcB)),
+              reinterpret_cast<ULONG_PTR>(&ProcA));
+    EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtr(first, GWLP_WNDPROC)), &ProcA);
+    EXPECT_EQ(ProcedureOfNewWindow("OrvClassDataClass", nullptr), &ProcB);
+
+    struct Failure {
+        const char* what;
+        HWND hwnd;
+        int index;
+        LONG_PTR value;
+        DWORD error;
+    };
+    const Failure failures[] = {
+        {"index past the extra bytes", first, 2 * static_cast<int>(sizeof(LONG_PTR)), 1, ERROR_INVALID_INDEX},
+        {"read-only index", first, GCW_ATOM, 1, ERROR_INVALID_INDEX},
+        {"unknown negative index", first, -1000, 1, ERROR_INVALID_INDEX},
+        {"null procedure", first, GCLP_WNDPROC, 0, ERROR_INVALID_PARAMETER},
+        {"made-up window", reinterpret_cast<HWND>(std::intptr_t{0x2468}), GCLP_HCURSOR, 1, ERROR_INVALID_WINDOW_HANDLE},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.what);
+        SetLastError(0);
+        EXPECT_EQ(SetClassLongPtr(f.hwnd, f.index, f.value), 0u);
+        EXPECT_EQ(GetLastError(), f.error);
+    }
+    EXPECT_EQ(reinterpret_cast<WNDPROC>(GetClassLongPtr(second, GCLP_WNDPROC)), &ProcB);
+    DestroyWindow(first);
+    DestroyWindow(second);
+    EXPECT_TRUE(UnregisterClass("OrvClassDataClass", nullptr));
 }
 
 }  // namespace

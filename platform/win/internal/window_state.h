@@ -27,6 +27,7 @@ struct WindowClassRecord {
     UINT style = 0;
     WNDPROC procedure = nullptr;
     int classExtraBytes = 0;
+    std::vector<std::uint8_t> extraBytes;  // the class's own extra bytes (classExtraBytes of them)
     int windowExtraBytes = 0;
     HINSTANCE instance = nullptr;  // null for the system's classes
     HICON icon = nullptr;
@@ -58,6 +59,7 @@ struct Window {
     POINT maxPosition{-1, -1};           // where the window was last placed maximised
     bool minPositionFixed = false;       // minPosition given with WPF_SETMINPOSITION: park there
     bool restoreToMaximized = false;     // minimised from maximised: restoring maximises again
+    std::string text;                    // the text DefWindowProc keeps (WM_SETTEXT, WM_GETTEXT)
     DWORD threadId = 0;                  // 0 for the desktop, which belongs to no thread
     std::shared_ptr<ThreadQueue> queue;  // null for the desktop
     bool sizeMovePending = true;         // WM_SIZE and WM_MOVE not sent since creation
