@@ -28,12 +28,15 @@ struct MenuObject;
 struct IconObject;
 struct CursorObject;
 struct BrushObject;
+struct RegionObject;
 using HWND = WindowObject*;
 using HINSTANCE = InstanceObject*;
 using HMENU = MenuObject*;
 using HICON = IconObject*;
 using HCURSOR = CursorObject*;
 using HBRUSH = BrushObject*;
+using HRGN = RegionObject*;  // like window handles: looked up in a table, never reused, never read through
+using HGDIOBJ = void*;      // any drawing object (DeleteObject)
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/win/internal/update_region.h"
 #include "platform/win/internal/window_notices.h"
 #include "platform/win/internal/window_state.h"
 #include "platform/win/internal/window_tree.h"
@@ -78,6 +79,7 @@ WINDOWPOS ApplyPlacement(State& state, Window& window, WINDOWPOS pos) {
     WINDOWPOS done = pos;
     RECT before = window.rect;
     const RECT clientBefore = internal::ClientRectInParent(window);
+    const bool wasShown = (window.style & WS_VISIBLE) != 0;
     if (!(pos.flags & SWP_NOMOVE) || !(pos.flags & SWP_NOSIZE)) {
         int x = (pos.flags & SWP_NOMOVE) ? before.left : pos.x;
         int y = (pos.flags & SWP_NOMOVE) ? before.top : pos.y;
@@ -103,11 +105,22 @@ WINDOWPOS ApplyPlacement(State& state, Window& window, WINDOWPOS pos) {
         // The client area follows the styles only now, so a style change made before shows here;
         // when it resized or moved the client area, the default handling tells the window so.
         internal::RecalculateFrame(window);
-        const RECT clientAfter = internal::ClientRectInParent(window);
-        if (clientAfter.right - clientAfter.left != clientBefore.right - clientBefore.left ||
-            clientAfter.bottom - clientAfter.top != clientBefore.bottom - clientBefore.top)
+        const RECT clientNow = internal::ClientRectInParent(window);
+        if (clientNow.right - clientNow.left != clientBefore.right - clientBefore.left ||
+            clientNow.bottom - clientNow.top != clientBefore.bottom - clientBefore.top)
             window.clientResized = true;
-        if (clientAfter.left != clientBefore.left || clientAfter.top != clientBefore.top) window.clientMoved = true;
+        if (clientNow.left != clientBefore.left || clientNow.top != clientBefore.top) window.clientMoved = true;
+    }
+
+    const RECT clientAfter = internal::ClientRectInParent(window);
+    if (!wasShown && (window.style & WS_VISIBLE)) {
+        internal::InvalidateShownWindow(state, window);
+    } else if (wasShown && !(window.style & WS_VISIBLE)) {
+        internal::DiscardUpdateRegions(window);
+    } else if (clientAfter.right - clientAfter.left != clientBefore.right - clientBefore.left ||
+               clientAfter.bottom - clientAfter.top != clientBefore.bottom - clientBefore.top) {
+        internal::InvalidateResizedWindow(
+            state, window, RECT{0, 0, clientBefore.right - clientBefore.left, clientBefore.bottom - clientBefore.top});
     }
 
     const RECT& after = window.rect;

@@ -147,6 +147,7 @@ void FreeWindowRecord(State& state, Window* window) {
     for (auto& [handle, other] : state.windows)
         if (other->owner == window) other->owner = nullptr;
     window->windowClass->windowCount--;
+    if (window->windowRegion != nullptr) state.regions.erase(window->windowRegion);
     if (state.active == hwnd) state.active = nullptr;
     if (state.focus == hwnd) state.focus = nullptr;
     state.windows.erase(hwnd);

@@ -60,10 +60,21 @@ struct Window {
     bool minPositionFixed = false;       // minPosition given with WPF_SETMINPOSITION: park there
     bool restoreToMaximized = false;     // minimised from maximised: restoring maximises again
     std::string text;                    // the text DefWindowProc keeps (WM_SETTEXT, WM_GETTEXT)
+    HRGN windowRegion = nullptr;         // SetWindowRgn's region, owned by the window; null: the whole window
+    std::vector<RECT> invalid;           // the update region in client coordinates, as disjoint bands
+    bool eraseNeeded = false;            // the background of the update region is still to be erased
+    bool frameNeeded = false;            // the non-client area is still to be drawn
+    bool internalPaint = false;          // a paint without an update region was asked for (RDW_INTERNALPAINT)
     DWORD threadId = 0;                  // 0 for the desktop, which belongs to no thread
     std::shared_ptr<ThreadQueue> queue;  // null for the desktop
     bool sizeMovePending = true;         // WM_SIZE and WM_MOVE not sent since creation
     bool destroying = false;
+};
+
+// A region: disjoint rectangles in bands (see internal/rect_set.h).
+struct Region {
+    std::vector<RECT> rects;
+    HWND ownerWindow = nullptr;  // set once a window owns it (SetWindowRgn): no longer the program's
 };
 
 // A call handed to another thread (SendMessage and placement calls across threads).
@@ -110,6 +121,8 @@ struct State {
     UINT_PTR nextThreadTimerId = 1;
     HWND active = nullptr;  // the active top-level window, one for the whole process (also the foreground)
     HWND focus = nullptr;   // the window with the keyboard focus, one for the whole process
+    std::unordered_map<HRGN, Region> regions;
+    std::uintptr_t nextRegionSerial = 1;
 };
 
 // The state, made on first use and kept for the whole run (never destroyed, so that windows may be
