@@ -11,9 +11,13 @@ namespace orv::platform::win {
 // window above the given one). `menu` is a child's id. The window procedure receives, in order:
 //   WM_NCCREATE (a zero result fails the creation; WM_NCDESTROY follows),
 //   WM_CREATE (a result of -1 fails it; WM_DESTROY and WM_NCDESTROY follow),
-// and then, for a window created without WS_VISIBLE, WM_SIZE and WM_MOVE; with WS_VISIBLE the window
-// is shown as by ShowWindow(SW_SHOW), and DefWindowProc's handling of the WM_WINDOWPOSCHANGED sends
-// them. Top-level windows always get WS_CLIPSIBLINGS, overlapped ones also WS_CAPTION.
+// and then, for a window created without WS_VISIBLE, WM_SIZE and WM_MOVE (client size and origin);
+// with WS_VISIBLE the window is shown as by ShowWindow(SW_SHOW), and DefWindowProc's handling of the
+// WM_WINDOWPOSCHANGED sends them; a top-level window is then activated (window_activation.h).
+// The window's text starts as `windowName` (DefWindowProc's WM_NCCREATE stores it), and its client
+// area is the rectangle less the frame its styles ask for (window_coordinates.h); for a window that
+// is not a child, a non-null `menu` counts as a one-line menu bar. Top-level windows always get
+// WS_CLIPSIBLINGS, overlapped ones also WS_CAPTION.
 // New child windows go to the bottom of their siblings; new top-level windows to the top of their
 // band (topmost windows above all others).
 // Errors: ERROR_CANNOT_FIND_WND_CLASS, ERROR_INVALID_WINDOW_HANDLE (parent), ERROR_TLW_WITH_WSCHILD.

@@ -10,7 +10,8 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index);
 
 // Stores the value and returns the previous one (0 with an error as above). GWL_STYLE and
 // GWL_EXSTYLE send WM_STYLECHANGING (whose styleNew the window procedure may change) and
-// WM_STYLECHANGED; the frame and visibility are not updated until SetWindowPos or ShowWindow.
+// WM_STYLECHANGED; the visibility changes only through SetWindowPos or ShowWindow, and the client
+// area follows a new frame style only at the next SetWindowPos with SWP_FRAMECHANGED, as on Windows.
 // GWLP_WNDPROC refuses null (ERROR_INVALID_PARAMETER).
 LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value);
 

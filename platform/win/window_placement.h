@@ -31,6 +31,8 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect);
 // size did not change. Nothing is sent when nothing would change. (x, y) is in the parent's client
 // coordinates. `insertAfter` is a sibling or HWND_TOP, HWND_BOTTOM, HWND_TOPMOST, HWND_NOTOPMOST;
 // a top-level window placed at the bottom or below a window that is not topmost stops being topmost.
+// SWP_FRAMECHANGED recalculates the client area from the current styles (WM_SIZE and WM_MOVE follow
+// when it changed). SetWindowPos never activates a window here, with or without SWP_NOACTIVATE.
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 
 // The window related to `hwnd` (GW_* relation): siblings in Z order (first = top), the first child,
