@@ -1,5 +1,7 @@
 #include "host/app/developer_data.h"
 
+#include "host/app/engine_hooks.h"
+
 #include <cstring>
 
 #include "host/app/file_functions.h"
@@ -61,7 +63,7 @@ void StoreDeveloperData(std::int32_t cell, std::uintptr_t value, std::uintptr_t)
 
 std::uintptr_t FetchDeveloperData(std::int32_t cell, std::uintptr_t window) {
     if (cell < 1 || cell > kLastFileFunctionCell) return 0;
-    if (cell == kAdoptWindowCell && window != 0) return 0;
+    if (cell == kAdoptWindowCell && window != 0) return Engine().AdoptedWindowHandle(window);
     return ReadDeveloperCell(cell);
 }
 

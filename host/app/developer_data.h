@@ -21,8 +21,8 @@ void WriteDeveloperCell(int cell, std::uintptr_t value);
 // The cores of SetDeveloperData and GetDeveloperData. The window argument is not checked.
 // - Cells 1 to 23 store and read the value; a null value for a standard file-function cell is
 //   refused, since the file layer calls those cells without testing them.
-// - Cell 1 read with a window gives the handle that window adopted; no window of this build can
-//   adopt one, so that read gives 0.
+// - Cell 1 read with a window gives the handle that window adopted (0 for a window that adopted
+//   none, and for anything that is no window).
 // - Cells 24 and 25 act on a window's DX back buffer and a window's user pointer, which this
 //   build does not have: storing does nothing and reading gives 0.
 // - Any other cell number stores nothing and reads 0.

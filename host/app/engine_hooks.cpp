@@ -1,5 +1,6 @@
 #include "host/app/engine_hooks.h"
 
+#include "host/app/main_window.h"
 #include "base/millisecs.h"
 #include "host/binding/command_lock.h"
 #include "host/compiled/compiled_objects.h"

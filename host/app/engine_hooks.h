@@ -2,6 +2,10 @@
 #include <cstdint>
 #include <string>
 
+namespace orv::platform::mfc {
+class CWnd;
+}
+
 // The one way in which the host reaches the subsystems built on it: the ordered list of steps in
 // engine_hooks.def, as the virtual methods of EngineSubsystems. The host calls them in the fixed
 // order its own code gives; the runtime installs a subclass whose overrides reach the subsystems

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/mfc/thread_handle.h"
+#include "platform/mfc/wnd.h"
 
 namespace orv::host {
 
@@ -15,7 +16,7 @@ struct HostState {
     CQuonApp* application = nullptr;
     std::thread::id mainThread;          // the thread that ran the application's initialisation
     platform::mfc::ThreadHandle mainThreadHandle;  // a handle of the main thread for suspending it
-    void* mainWindow = nullptr;          // the hidden main window
+    platform::mfc::CWnd* mainWindow = nullptr;  // the hidden main window
     std::uint32_t callbackSlot = 0;      // non-zero while the callback guard exists
     std::uint32_t timerId = 0;           // timer 1 of the main window, 0 when not set
     void* dataFileModule = nullptr;

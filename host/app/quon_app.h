@@ -10,9 +10,6 @@ class CQuonApp : public platform::mfc::CWinApp {
  public:
     bool InitInstance() override;
     int Run() override;
-
- private:
-    platform::mfc::CWnd mainWindow_;  // wraps the hidden main window
 };
 
 // The entry of the runtime executable: the class library's entry with the one application object.

@@ -7,7 +7,6 @@
 #include "host/app/physics_glue.h"
 #include "platform/mfc/win_app.h"
 #include "platform/win/timer.h"
-#include "platform/win/window.h"
 
 namespace orv::host {
 namespace {
@@ -23,9 +22,9 @@ void ShutdownApplication() {
     EngineSubsystems& engine = Engine();
     // The program's own last words come first, while everything still exists.
     if (auto callback = reinterpret_cast<void (*)()>(ReadDeveloperCell(kShutdownCallbackCell))) callback();
-    auto window = static_cast<platform::win::HWND>(host.mainWindow);
+    platform::mfc::CWnd* window = host.mainWindow;
     if (host.timerId) {
-        platform::win::KillTimer(window, host.timerId);
+        platform::win::KillTimer(window->GetSafeHwnd(), host.timerId);
         host.timerId = 0;
     }
     FreeCallbackSlot();  // no user callback runs during the teardown
@@ -39,7 +38,8 @@ void ShutdownApplication() {
         host.dataFileModule = nullptr;
     }
     RemoveInstanceFolders();
-    if (window) platform::win::DestroyWindow(window);
+    // The main window's object goes with its window.
+    if (window) window->DestroyWindow();
     host.mainWindow = nullptr;
 }
 

@@ -82,14 +82,26 @@ TEST(CommandCatalogue, ClientSlotNumbersMatchTheRuntime) {
     EXPECT_EQ(client::slot::GetWindowCount, 2198u);
 }
 
+// The last command that no family builds yet and whose validating entry checks no handle, so that
+// every table's entry reaches the unbuilt command's report.
+const host::CommandInfo& LastUnbuiltCommand() {
+    for (std::uint32_t i = kCommandCount; i-- > 0;) {
+        const host::CommandInfo& info = gen::kCommandCatalogue[i];
+        if (!info.built && info.checkCount == 0 && info.sameAs == 0 && info.fixLastOf == 0) return info;
+    }
+    ADD_FAILURE() << "every command is built";
+    return gen::kCommandCatalogue[0];
+}
+
 TEST(CommandCatalogue, EntriesOfUnbuiltCommandsEndTheProgramNamingTheCommand) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const host::CommandInfo& unbuilt = LastUnbuiltCommand();
+    const std::string report = std::string("caption=\"Debug Error\" icon=error buttons=OK text=\"The command ") +
+                               unbuilt.name + " is not available in this build of the engine\\.\"";
     for (const host::EntryWord* table : {gen::CommandTables().bare, gen::CommandTables().validating,
                                          gen::CommandTables().probing, gen::CommandTables().stubs}) {
-        auto entry = reinterpret_cast<void (*)()>(table[2198]);
-        EXPECT_EXIT(entry(), ::testing::ExitedWithCode(0),
-                    "caption=\"Debug Error\" icon=error buttons=OK text=\"The command GetWindowCount is not "
-                    "available in this build of the engine\\.\"");
+        auto entry = reinterpret_cast<void (*)()>(table[unbuilt.slot]);
+        EXPECT_EXIT(entry(), ::testing::ExitedWithCode(0), report) << unbuilt.name;
     }
 }
 
