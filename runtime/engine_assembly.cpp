@@ -2,6 +2,9 @@
 
 #include "gen/command_tables.h"
 #include "host/app/engine_hooks.h"
+#include "gui/windows/gui_subsystem.h"
+#include "gui/windows/main_window.h"
+#include "gui/windows/quon_wnd.h"
 #include "host/binding/command_binder.h"
 #include "services/banks/bank.h"
 #include "services/clock/cpu_usage.h"
@@ -28,6 +31,17 @@ services::TimerObject* g_pacingTimer = nullptr;
 // steps, keep the fallbacks of EngineSubsystems.
 class BuiltSubsystems : public EngineSubsystems {
  public:
+    platform::mfc::CWnd* CreateMainWindow() override { return gui::CreateMainWindow(); }
+    void TurnMainWindowFrameOn() override { gui::TurnMainWindowFrameOn(); }
+    void InitGuiCore() override { gui::InitGuiSubsystem(); }
+    void KillCloseRequestedWindow() override { gui::KillPendingCloseWindow(); }
+    void UnlinkMainWindow() override { gui::UnlinkMainWindow(); }
+    void ShutdownGuiCore() override { gui::ShutdownGuiSubsystem(); }
+    std::uintptr_t AdoptedWindowHandle(std::uintptr_t window) override {
+        const gui::CQuonWnd* found = gui::WindowFromHandle(window);
+        return found != nullptr ? reinterpret_cast<std::uintptr_t>(found->adoptedHandle) : 0;
+    }
+
     void InitDataFileBindings() override { ::orv::services::InitDataFileBindings(); }
     void InitFileFunctionTable() override { ::orv::services::InitFileFunctionTable(); }
     void* LoadDataFileLibrary(const std::string& appFolderPath) override {

@@ -1,0 +1,107 @@
+#include "gui/windows/quon_wnd.h"
+
+#include "gui/windows/gui_cells.h"
+#include "gui/windows/window_kill.h"
+#include "host/app/host_state.h"
+#include "host/binding/live_records.h"
+#include "platform/win/window_messages.h"
+
+namespace orv::gui {
+
+namespace win = platform::win;
+
+namespace {
+
+bool IsLinked(const IntrusiveList& list, const ListNode& node) {
+    return node.prev != nullptr || node.next != nullptr || list.first == &node;
+}
+
+// Height of the first docked bar host of that kind.
+int BarHeight(const CQuonWnd& window, GadgetKind kind) {
+    for (ListNode* node = window.bars.first; node != nullptr; node = node->next) {
+        auto* bar = node->OwnerAs<CQuonWnd>();
+        if (bar->gadgetKind != kind) continue;
+        win::RECT rect{};
+        bar->GetWindowRect(&rect);
+        return rect.bottom - rect.top;
+    }
+    return 0;
+}
+
+bool AnyBusy(const CQuonWnd& window) {
+    if (window.nestingCounter > 0) return true;
+    for (ListNode* node = window.children.first; node != nullptr; node = node->next)
+        if (AnyBusy(*node->OwnerAs<CQuonWnd>())) return true;
+    return false;
+}
+
+}  // namespace
+
+CQuonWnd::CQuonWnd() {
+    m_bAutoMenuEnable = false;
+    windowListNode.owner = this;
+    childNode.owner = this;
+    barNode.owner = this;
+}
+
+// Normally every link is gone by now; a window whose close was refused while its parent went still
+// sits in lists, and leaves them here so that no list keeps a freed node.
+CQuonWnd::~CQuonWnd() {
+    header.Release();
+    if (IsLinked(GetWindowList(), windowListNode)) UnlinkListNode(GetWindowList(), &windowListNode, false);
+    if (parent != nullptr) {
+        if (IsLinked(parent->children, childNode)) UnlinkListNode(parent->children, &childNode, false);
+        if (IsLinked(parent->bars, barNode)) UnlinkListNode(parent->bars, &barNode, false);
+    }
+    while (ListNode* node = children.first) {
+        node->OwnerAs<CQuonWnd>()->parent = nullptr;
+        UnlinkListNode(children, node, false);
+    }
+    while (ListNode* node = bars.first) UnlinkListNode(bars, node, false);
+    GuiCells& gui = Gui();
+    if (gui.pendingClose == this) gui.pendingClose = nullptr;
+    if (gui.captionCapture == this) gui.captionCapture = nullptr;
+    if (gui.systemMenuWindow == this) gui.systemMenuWindow = nullptr;
+}
+
+bool CQuonWnd::IsBusy() const { return AnyBusy(*this); }
+
+int CQuonWnd::GetToolBarHeight() const { return BarHeight(*this, GadgetKind::ToolBar); }
+int CQuonWnd::GetStatusBarHeight() const { return BarHeight(*this, GadgetKind::StatusBar); }
+
+win::LRESULT CQuonWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+    ++nestingCounter;
+    if (messageHook != nullptr) messageHook(Handle(), message, static_cast<std::uintptr_t>(wParam), lParam);
+    win::LRESULT result = 0;
+    if (message == win::WM_CLOSE && static_cast<platform::mfc::CWnd*>(this) == host::Host().mainWindow) {
+        result = 0;  // the hidden main window never closes on request
+    } else {
+        result = CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+    if (--nestingCounter > 0) return result;
+    // The outermost call returns: what had to wait for it happens now. Neither touches the object
+    // afterwards, since either may free it.
+    if (freeWhenIdle_) {
+        delete this;
+        return result;
+    }
+    RunDeferredKills(*this);
+    return result;
+}
+
+void CQuonWnd::PostNcDestroy() {
+    // The system window is gone. While a window-procedure call of this window still runs further
+    // up the stack, the object must outlive it.
+    if (nestingCounter > 0) {
+        freeWhenIdle_ = true;
+        return;
+    }
+    delete this;
+}
+
+CQuonWnd* WindowFromHandle(std::uintptr_t handle) {
+    if (!host::IsLiveRecord(handle, host::HandleType::Window)) return nullptr;
+    return reinterpret_cast<CQuonWnd*>(handle);
+}
+
+}  // namespace orv::gui

@@ -1,0 +1,167 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "base/intrusive_list.h"
+#include "host/binding/object_header.h"
+#include "platform/mfc/frame_wnd.h"
+#include "platform/win/win_types.h"
+
+namespace orv::gui {
+
+// Records of the window layer that windows point to; each is defined with its own code.
+struct WindowSkin;
+struct CQuonFont;
+struct WinImage;
+struct MenuHolder;
+struct DragArea;
+struct CQuonFindReplace;
+
+// The first flags word of a window.
+inline constexpr std::uint16_t kWindowTerminate = 0x0001;     // the window may be destroyed
+inline constexpr std::uint16_t kWindowClose = 0x0002;         // the user or the program asked it to close
+inline constexpr std::uint16_t kWindowChild = 0x0008;         // the window has a parent
+inline constexpr std::uint16_t kWindowAutoClose = 0x0020;     // setting the close flag also sets terminate
+inline constexpr std::uint16_t kWindowFrameless = 0x0040;     // caption and border cut away by a region
+inline constexpr std::uint16_t kWindowNoBackground = 0x0080;  // erase does not fill the background
+inline constexpr std::uint16_t kWindowNoSizeX = 0x0100;       // horizontal resizing forbidden
+inline constexpr std::uint16_t kWindowNoSizeY = 0x0200;       // vertical resizing forbidden
+inline constexpr std::uint16_t kWindowRestored = 0x0800;      // neither minimised nor maximised
+inline constexpr std::uint16_t kWindowNoMoveX = 0x1000;       // horizontal moving forbidden
+inline constexpr std::uint16_t kWindowNoMoveY = 0x2000;       // vertical moving forbidden
+inline constexpr std::uint16_t kWindowMoved = 0x4000;         // the mouse moved over the window
+inline constexpr std::uint16_t kWindowLogging = 0x8000;       // typed text goes to the key log
+
+// The second flags word.
+inline constexpr std::uint16_t kWindowNoRaiseOnClick = 0x0004;
+inline constexpr std::uint16_t kWindowModal = 0x0008;
+inline constexpr std::uint16_t kWindowMaximised = 0x0020;
+inline constexpr std::uint16_t kWindowSplitterPane = 0x0040;
+inline constexpr std::uint16_t kWindowInSizeMove = 0x0080;
+inline constexpr std::uint16_t kWindowSkinOn = 0x0100;
+inline constexpr std::uint16_t kWindowSkinHover = 0x0200;
+inline constexpr std::uint16_t kWindowShaped = 0x0400;
+
+// What a window hosts.
+enum class GadgetKind : std::int32_t {
+    None = 0,
+    Edit = 1,
+    Tree = 2,
+    Browser = 3,
+    ProgressBar = 4,
+    StatusBar = 5,
+    Slider = 6,
+    Spinner = 7,
+    Tab = 8,
+    ScrollBar = 9,
+    Button = 10,
+    DropBox = 11,
+    DxWindow = 12,
+    Splitter = 13,
+    ListBox = 14,
+    ToolBar = 15,
+    EditAlias = 16,  // no creator makes it; destruction treats it like an edit
+    FlashView = 17,
+};
+
+// The saved system-button styles every window starts with: system menu, minimise and maximise box.
+inline constexpr std::uint32_t kAllSystemButtons = 0xB0000;
+
+using WindowCallback = void (*)(std::uintptr_t window);
+using WindowModifyCallback = void (*)(std::uintptr_t window, std::int32_t x, std::int32_t y, std::int32_t width,
+                                      std::int32_t height, std::int32_t client);
+using WindowMessageHook = void (*)(std::uintptr_t window, std::uint32_t message, std::uintptr_t wParam,
+                                   std::intptr_t lParam);
+
+// Every window the program sees: program windows, gadget hosts, DX windows and the hidden main
+// window. The program's handle is the object's address. The object deletes itself when its window
+// is gone, but never while one of its window-procedure calls is still running: then it is freed
+// when the outermost call returns.
+class CQuonWnd : public platform::mfc::CFrameWnd {
+ public:
+    CQuonWnd();
+    ~CQuonWnd() override;
+
+    // Destroys the window as the close protocol says: the close flag and callback first, then,
+    // when the terminate flag is still set, everything the window holds, its children and the
+    // system window. False when the window stays.
+    bool DestroyWindow() override;
+    platform::win::LRESULT WindowProc(platform::win::UINT message, platform::win::WPARAM wParam,
+                                      platform::win::LPARAM lParam) override;
+    void PostNcDestroy() override;
+
+    // Whether the window or one of its descendants is inside its window procedure.
+    bool IsBusy() const;
+    // The outer height of the tool-bar host docked in the window; 0 without one.
+    int GetToolBarHeight() const;
+    // The outer height of the status-bar host docked in the window; 0 without one.
+    int GetStatusBarHeight() const;
+    // Whether the handle check may take the window (the header still stands).
+    bool IsLive() const { return header.tag() == host::HandleType::Window; }
+    std::uintptr_t Handle() const { return reinterpret_cast<std::uintptr_t>(this); }
+
+    host::ObjectHeader header{host::HandleType::Window, this};  // tag 69 and self; 0 once destruction began
+
+    // Keyboard and mouse state of this window.
+    std::uint8_t keyDown[256] = {};
+    std::uint16_t keyHits[256] = {};
+    std::int16_t lastKeyHit = 0;
+    std::int16_t lastKeyDown = 0;
+    std::uint8_t mouseDown[3] = {};
+    std::uint16_t mouseHits[3] = {};
+    std::uint16_t mouseReleases[3] = {};
+    std::uint16_t mouseDoubleHits[3] = {};
+    std::string keyLog;
+
+    std::string name;  // SetWindowName, at most 255 characters
+    std::uint16_t flags = kWindowRestored | kWindowAutoClose;
+    std::uint16_t moreFlags = 0;
+    std::uint16_t captionState = 0;
+    std::uint32_t savedSystemButtons = 0;
+    WindowSkin* skin = nullptr;
+    CQuonFont* titleFont = nullptr;
+    std::string titleText;
+    std::uint32_t backgroundColour = 0xFFFFFF;
+    WinImage* backgroundImage = nullptr;
+    std::int16_t backgroundImageMode = 0;
+    WinImage* cursorImage = nullptr;
+    std::int16_t edgeDrag = 0;
+    WinImage* iconImage = nullptr;
+    CQuonWnd* parent = nullptr;
+    std::int16_t transparencyLevel = 0;
+    MenuHolder* menuBar = nullptr;
+    DragArea* draggedArea = nullptr;
+    void* hostedControl = nullptr;
+    GadgetKind gadgetKind = GadgetKind::None;
+    std::int32_t redrawOffCount = 0;
+    CQuonFindReplace* findReplace = nullptr;
+    void* themeHandle = nullptr;
+    platform::win::HWND adoptedHandle = nullptr;
+    WindowCallback closeCallback = nullptr;
+    WindowCallback restoreCallback = nullptr;
+    WindowCallback minimiseCallback = nullptr;
+    WindowCallback maximiseCallback = nullptr;
+    WindowModifyCallback modifyCallback = nullptr;
+    WindowMessageHook messageHook = nullptr;
+    std::uintptr_t customData = 0;
+    std::int16_t nestingCounter = 0;
+    ListNode windowListNode;  // in the global window list (top-level windows)
+    IntrusiveList drawItems;
+    IntrusiveList children;
+    ListNode childNode;  // in the parent's children list
+    IntrusiveList bars;  // docked status-bar and tool-bar hosts
+    ListNode barNode;    // in the parent's bar list
+    IntrusiveList dragAreas;
+
+    // A kill asked for while the window was busy; carried out when it no longer is.
+    bool killPending = false;
+
+ private:
+    bool freeWhenIdle_ = false;  // the system window is gone; free the object when the last call returns
+};
+
+// The window a handle names, or null for a handle that is not a live window. Never reads memory at
+// an unknown address.
+CQuonWnd* WindowFromHandle(std::uintptr_t handle);
+
+}  // namespace orv::gui

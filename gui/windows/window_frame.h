@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+
+// The frame of a window: whether it has caption and border, in which directions the user may
+// resize it, and whether an image shapes it.
+namespace orv::gui {
+
+class CQuonWnd;
+
+// Bit 1 allows horizontal and bit 2 vertical resizing; the window has a sizing frame unless it is
+// frameless or both directions are forbidden.
+void SetWindowSizingAllowed(CQuonWnd& window, std::int32_t bits);
+std::int32_t GetWindowSizingAllowed(const CQuonWnd& window);
+
+// Off: the caption and border are cut away by a window region while the client area stays where
+// it was on screen. On: the frame comes back around the client area.
+void SetWindowHasFrame(CQuonWnd& window, bool on);
+bool GetWindowHasFrame(const CQuonWnd& window);
+
+// The window stops being shaped by an image; its region stays until the next change.
+void ClearWindowShape(CQuonWnd& window);
+
+}  // namespace orv::gui

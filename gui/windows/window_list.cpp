@@ -1,0 +1,62 @@
+#include "gui/windows/window_list.h"
+
+#include "gui/windows/gui_cells.h"
+#include "gui/windows/quon_wnd.h"
+#include "gui/windows/window_visibility.h"
+#include "host/app/host_state.h"
+
+namespace orv::gui {
+namespace {
+
+std::vector<std::uintptr_t> Handles(const IntrusiveList& list) {
+    std::vector<std::uintptr_t> handles;
+    for (ListNode* node = list.first; node != nullptr; node = node->next)
+        handles.push_back(node->OwnerAs<CQuonWnd>()->Handle());
+    return handles;
+}
+
+// Children before their parent, depth first in list order.
+void CollectTree(const CQuonWnd& window, std::vector<std::uintptr_t>& order) {
+    for (ListNode* node = window.children.first; node != nullptr; node = node->next)
+        CollectTree(*node->OwnerAs<CQuonWnd>(), order);
+    order.push_back(window.Handle());
+}
+
+}  // namespace
+
+bool IsMainWindow(const CQuonWnd* window) {
+    return window != nullptr && static_cast<const platform::mfc::CWnd*>(window) == host::Host().mainWindow;
+}
+
+std::vector<std::uintptr_t> TopLevelHandles() { return Handles(GetWindowList()); }
+std::vector<std::uintptr_t> ChildHandles(const CQuonWnd& window) { return Handles(window.children); }
+
+std::int32_t CountWindows() {
+    std::int32_t count = 0;
+    for (ListNode* node = GetWindowList().first; node != nullptr; node = node->next) ++count;
+    return count;
+}
+
+CQuonWnd* GetWindowByIndexCore(std::int32_t index) {
+    if (index < 0) return nullptr;
+    ListNode* node = GetWindowList().first;
+    for (std::int32_t i = 0; node != nullptr && i < index; ++i) node = node->next;
+    return node != nullptr ? node->OwnerAs<CQuonWnd>() : nullptr;
+}
+
+void ShowWindowTree(CQuonWnd* root) {
+    // The whole order first: showing runs window procedures, whose callbacks may end windows.
+    std::vector<std::uintptr_t> order;
+    if (root != nullptr) {
+        CollectTree(*root, order);
+    } else {
+        for (std::uintptr_t handle : TopLevelHandles())
+            if (CQuonWnd* window = WindowFromHandle(handle)) CollectTree(*window, order);
+    }
+    for (std::uintptr_t handle : order) {
+        CQuonWnd* window = WindowFromHandle(handle);
+        if (window != nullptr && !IsMainWindow(window)) SetWindowVisible(*window, true, true);
+    }
+}
+
+}  // namespace orv::gui
