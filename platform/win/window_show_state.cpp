@@ -217,6 +217,11 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
         State& state = TheState();
         std::lock_guard<std::mutex> lock(state.mutex);
         if (FindForPlacement(state, hwnd, placement) == nullptr) return 0;
+        ShowCommand described{};
+        if (!Describe(static_cast<int>(placement->showCmd), described)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
     }
     const WINDOWPLACEMENT wanted = *placement;
     return static_cast<BOOL>(internal::RunOnOwnerThread(hwnd, [hwnd, wanted]() -> LRESULT {

@@ -39,7 +39,8 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
 
 // Sets the normal rectangle (the window moves there when it is in the normal state), the minimum
 // position (with WPF_SETMINPOSITION) and WPF_RESTORETOMAXIMIZED, then shows the window with
-// placement->showCmd. Errors as for GetWindowPlacement.
+// placement->showCmd. Errors as for GetWindowPlacement; an unknown showCmd is
+// ERROR_INVALID_PARAMETER and changes nothing.
 BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement);
 
 }  // namespace orv::platform::win

@@ -212,6 +212,14 @@ TEST_F(WindowShowStateTest, BadRequestsFailWithTheirErrors) {
          },
          ERROR_INVALID_PARAMETER},
         {"null placement", [&] { return SetWindowPlacement(hwnd, nullptr); }, ERROR_INVALID_PARAMETER},
+        {"placement with an unknown show command",
+         [&] {
+             WINDOWPLACEMENT bad = wp;
+             bad.showCmd = 42;
+             bad.rcNormalPosition = RECT{1, 1, 2, 2};
+             return SetWindowPlacement(hwnd, &bad);
+         },
+         ERROR_INVALID_PARAMETER},
         {"set placement of a made-up window",
          [&] { return SetWindowPlacement(reinterpret_cast<HWND>(std::intptr_t{0x5555}), &wp); },
          ERROR_INVALID_WINDOW_HANDLE},
