@@ -85,30 +85,31 @@ void SetWindowPosY(CQuonWnd& window, std::int32_t y, bool client) {
     win::SetWindowPos(window.GetSafeHwnd(), win::HWND_TOP, rect.left, y, 0, 0, win::SWP_NOSIZE | kSetterFlags);
 }
 
-void SetWindowWidth(CQuonWnd& window, std::int32_t width, bool client) {
+namespace {
+
+// Sets the outer width (or height) from the current left (or top) edge; client: the size given is
+// the client area's, the frame is added.
+void SetWindowExtent(CQuonWnd& window, std::int32_t size, bool client, bool horizontal) {
     ResizeFreely(window, [&] {
         win::RECT rect{};
         if (!OuterRectangle(window.GetSafeHwnd(), rect)) return;
         if (client) {
             const FrameWidths frame = GetFrameWidths(window);
-            width += frame.left + frame.right;
+            size += horizontal ? frame.left + frame.right : frame.top + frame.bottom;
         }
-        rect.right = rect.left + width;
+        if (horizontal)
+            rect.right = rect.left + size;
+        else
+            rect.bottom = rect.top + size;
         Place(window, rect, kSetterFlags);
     });
 }
 
+}  // namespace
+
+void SetWindowWidth(CQuonWnd& window, std::int32_t width, bool client) { SetWindowExtent(window, width, client, true); }
 void SetWindowHeight(CQuonWnd& window, std::int32_t height, bool client) {
-    ResizeFreely(window, [&] {
-        win::RECT rect{};
-        if (!OuterRectangle(window.GetSafeHwnd(), rect)) return;
-        if (client) {
-            const FrameWidths frame = GetFrameWidths(window);
-            height += frame.top + frame.bottom;
-        }
-        rect.bottom = rect.top + height;
-        Place(window, rect, kSetterFlags);
-    });
+    SetWindowExtent(window, height, client, false);
 }
 
 void SetWindowRectangle(CQuonWnd& window, const win::RECT& given, bool client) {
