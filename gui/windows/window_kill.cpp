@@ -65,6 +65,8 @@ void Unlink(CQuonWnd& window) {
             UnlinkListNode(parent->children, &window.childNode, false);
             UnlinkListNode(parent->bars, &window.barNode, false);
         }
+        // The parent may go before this object does (when a window-procedure call keeps it alive).
+        window.parent = nullptr;
     }
     IntrusiveList& list = GetWindowList();
     if (window.windowListNode.prev != nullptr || window.windowListNode.next != nullptr ||
@@ -103,9 +105,10 @@ bool CQuonWnd::DestroyWindow() {
     TearDownHostedControl(*this);
     KillChildren(*this);
     host::Engine().KillWindowDrawItems(this);
+    // A maximised child's parent shows the area the child covered once it is gone.
+    const win::HWND repaintHandle =
+        (flags & kWindowChild) && parent != nullptr && IsZoomed() ? parent->GetSafeHwnd() : nullptr;
     Unlink(*this);
-    CQuonWnd* repaint = (flags & kWindowChild) && IsZoomed() ? parent : nullptr;
-    win::HWND repaintHandle = repaint != nullptr ? repaint->GetSafeHwnd() : nullptr;
     // From here the object may be gone (it is freed with its system window unless a
     // window-procedure call of it still runs); only locals are used.
     if (adoptedHandle != nullptr) {
