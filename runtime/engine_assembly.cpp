@@ -5,6 +5,7 @@
 #include "gui/windows/gui_subsystem.h"
 #include "gui/windows/main_window.h"
 #include "gui/windows/quon_wnd.h"
+#include "gui/windows/window_list.h"
 #include "host/binding/command_binder.h"
 #include "services/banks/bank.h"
 #include "services/clock/cpu_usage.h"
@@ -14,6 +15,7 @@
 #include "services/files/directory.h"
 #include "services/files/file_object.h"
 #include "services/files/standard_file_functions.h"
+#include "services/input/input_state.h"
 #include "services/network/stream_io.h"
 #include "services/xml/xml_document.h"
 
@@ -41,6 +43,19 @@ class BuiltSubsystems : public EngineSubsystems {
         const gui::CQuonWnd* found = gui::WindowFromHandle(window);
         return found != nullptr ? reinterpret_cast<std::uintptr_t>(found->adoptedHandle) : 0;
     }
+
+    platform::win::HWND WindowSystemHandle(std::uintptr_t window) override {
+        const gui::CQuonWnd* found = gui::WindowFromHandle(window);
+        return found != nullptr ? found->GetSafeHwnd() : nullptr;
+    }
+    std::uintptr_t WindowObjectUnderMouse() override {
+        const gui::CQuonWnd* found = gui::FindWindowUnderMouse();
+        return found != nullptr ? found->Handle() : 0;
+    }
+
+    void InitInputState() override { services::input::InitInputState(); }
+    void ApplyMouseLimits() override { services::input::ApplyMouseLimits(); }
+    void ClearInputDownStates() override { services::input::ClearDownStates(0); }
 
     void InitDataFileBindings() override { ::orv::services::InitDataFileBindings(); }
     void InitFileFunctionTable() override { ::orv::services::InitFileFunctionTable(); }

@@ -2,9 +2,13 @@
 
 #include "gui/windows/gui_cells.h"
 #include "gui/windows/window_kill.h"
+#include "gui/windows/window_procedure.h"
 #include "host/app/host_state.h"
+#include "host/app/main_loop.h"
 #include "host/binding/live_records.h"
+#include "platform/win/input_messages.h"
 #include "platform/win/window_messages.h"
+#include "services/input/input_state.h"
 
 namespace orv::gui {
 
@@ -47,6 +51,7 @@ CQuonWnd::CQuonWnd() {
 // Normally every link is gone by now; a window whose close was refused while its parent went still
 // sits in lists, and leaves them here so that no list keeps a freed node.
 CQuonWnd::~CQuonWnd() {
+    services::input::ForgetWindowInput(Handle());
     header.Release();
     if (IsLinked(GetWindowList(), windowListNode)) UnlinkListNode(GetWindowList(), &windowListNode, false);
     if (parent != nullptr) {
@@ -72,12 +77,7 @@ int CQuonWnd::GetStatusBarHeight() const { return BarHeight(*this, GadgetKind::S
 win::LRESULT CQuonWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     ++nestingCounter;
     if (messageHook != nullptr) messageHook(Handle(), message, static_cast<std::uintptr_t>(wParam), lParam);
-    win::LRESULT result = 0;
-    if (message == win::WM_CLOSE && static_cast<platform::mfc::CWnd*>(this) == host::Host().mainWindow) {
-        result = 0;  // the hidden main window never closes on request
-    } else {
-        result = CFrameWnd::WindowProc(message, wParam, lParam);
-    }
+    const win::LRESULT result = Dispatch(message, wParam, lParam);
     if (--nestingCounter > 0) return result;
     // The outermost call returns: what had to wait for it happens now. Neither touches the object
     // afterwards, since either may free it.
@@ -87,6 +87,37 @@ win::LRESULT CQuonWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LP
     }
     RunDeferredKills(*this);
     return result;
+}
+
+win::LRESULT CQuonWnd::Dispatch(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+    win::LRESULT result = 0;
+    if (HandleInputMessage(*this, message, wParam, lParam, &result)) return result;
+    switch (message) {
+        case win::WM_SIZE: HandleSize(*this, wParam); break;
+        case win::WM_CLOSE:
+            if (static_cast<platform::mfc::CWnd*>(this) == host::Host().mainWindow) return 0;  // never closes on request
+            break;
+        case win::WM_WINDOWPOSCHANGING: HandlePositionChanging(*this, reinterpret_cast<win::WINDOWPOS*>(lParam)); break;
+        case win::WM_COMMAND:
+            if (HandleSystemMenuCommand(*this, wParam)) return 0;
+            break;
+        case win::WM_NCLBUTTONDBLCLK:
+            if (HandleCaptionIconDoubleClick(*this, lParam)) return 0;
+            break;
+        case win::WM_SYSCOMMAND: host::RunSoundAndNetworkStep(true, true, false); break;
+        case win::WM_TIMER:
+            // Timer 1 of the main window keeps sound and network going while a modal loop of the
+            // system holds the program's own loop.
+            if (!host::Host().inProgramCode) host::RunSoundAndNetworkStep(true, true, true);
+            break;
+        case win::WM_ENTERSIZEMOVE: moreFlags |= kWindowInSizeMove; break;
+        case win::WM_EXITSIZEMOVE: moreFlags &= static_cast<std::uint16_t>(~kWindowInSizeMove); break;
+        case win::WM_INITMENUPOPUP:  // the class library's menu update does not run
+        case win::WM_PRINT:
+        case win::WM_PRINTCLIENT: return 0;
+        default: break;
+    }
+    return CFrameWnd::WindowProc(message, wParam, lParam);
 }
 
 void CQuonWnd::PostNcDestroy() {

@@ -29,8 +29,8 @@ inline constexpr std::uint16_t kWindowNoSizeY = 0x0200;       // vertical resizi
 inline constexpr std::uint16_t kWindowRestored = 0x0800;      // neither minimised nor maximised
 inline constexpr std::uint16_t kWindowNoMoveX = 0x1000;       // horizontal moving forbidden
 inline constexpr std::uint16_t kWindowNoMoveY = 0x2000;       // vertical moving forbidden
-inline constexpr std::uint16_t kWindowMoved = 0x4000;         // the mouse moved over the window
-inline constexpr std::uint16_t kWindowLogging = 0x8000;       // typed text goes to the key log
+// 0x4000 and 0x8000 (mouse moved, key logging) are kept in the window's input record
+// (services/input/input_state.h).
 
 // The second flags word.
 inline constexpr std::uint16_t kWindowNoRaiseOnClick = 0x0004;
@@ -68,8 +68,10 @@ enum class GadgetKind : std::int32_t {
 inline constexpr std::uint32_t kAllSystemButtons = 0xB0000;
 
 using WindowCallback = void (*)(std::uintptr_t window);
-using WindowModifyCallback = void (*)(std::uintptr_t window, std::int32_t x, std::int32_t y, std::int32_t width,
-                                      std::int32_t height, std::int32_t client);
+// Sees a new placement twice, as the outer rectangle (client 0) and as the client rectangle (client
+// 1), in the parent's client coordinates, and may change it.
+using WindowModifyCallback = void (*)(std::uintptr_t window, std::int32_t* x, std::int32_t* y, std::int32_t* width,
+                                      std::int32_t* height, std::int32_t client);
 using WindowMessageHook = void (*)(std::uintptr_t window, std::uint32_t message, std::uintptr_t wParam,
                                    std::intptr_t lParam);
 
@@ -101,17 +103,6 @@ class CQuonWnd : public platform::mfc::CFrameWnd {
     std::uintptr_t Handle() const { return reinterpret_cast<std::uintptr_t>(this); }
 
     host::ObjectHeader header{host::HandleType::Window, this};  // tag 69 and self; 0 once destruction began
-
-    // Keyboard and mouse state of this window.
-    std::uint8_t keyDown[256] = {};
-    std::uint16_t keyHits[256] = {};
-    std::int16_t lastKeyHit = 0;
-    std::int16_t lastKeyDown = 0;
-    std::uint8_t mouseDown[3] = {};
-    std::uint16_t mouseHits[3] = {};
-    std::uint16_t mouseReleases[3] = {};
-    std::uint16_t mouseDoubleHits[3] = {};
-    std::string keyLog;
 
     std::string name;  // SetWindowName, at most 255 characters
     std::uint16_t flags = kWindowRestored | kWindowAutoClose;
@@ -157,6 +148,10 @@ class CQuonWnd : public platform::mfc::CFrameWnd {
     bool killPending = false;
 
  private:
+    // The message table: what the window does with a message, then the default processing.
+    platform::win::LRESULT Dispatch(platform::win::UINT message, platform::win::WPARAM wParam,
+                                    platform::win::LPARAM lParam);
+
     bool freeWhenIdle_ = false;  // the system window is gone; free the object when the last call returns
 };
 

@@ -4,6 +4,9 @@
 #include "gui/windows/quon_wnd.h"
 #include "gui/windows/window_visibility.h"
 #include "host/app/host_state.h"
+#include "platform/win/cursor.h"
+#include "platform/win/window_coordinates.h"
+#include "platform/win/window_relations.h"
 
 namespace orv::gui {
 namespace {
@@ -57,6 +60,44 @@ void ShowWindowTree(CQuonWnd* root) {
         CQuonWnd* window = WindowFromHandle(handle);
         if (window != nullptr && !IsMainWindow(window)) SetWindowVisible(*window, true, true);
     }
+}
+
+}  // namespace orv::gui
+
+namespace orv::gui {
+
+namespace {
+
+CQuonWnd* ChildObject(const CQuonWnd& window, platform::win::HWND hwnd) {
+    for (ListNode* node = window.children.first; node != nullptr; node = node->next) {
+        auto* child = node->OwnerAs<CQuonWnd>();
+        if (child->GetSafeHwnd() == hwnd) return child;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+CQuonWnd* FindWindowUnderMouse() {
+    namespace win = platform::win;
+    win::POINT cursor{};
+    win::GetCursorPos(&cursor);
+    win::HWND under = win::WindowFromPoint(cursor);
+    if (under == nullptr) return nullptr;
+    win::HWND top = win::GetAncestor(under, win::GA_ROOT);
+    CQuonWnd* current = nullptr;
+    for (ListNode* node = GetWindowList().first; node != nullptr; node = node->next)
+        if (node->OwnerAs<CQuonWnd>()->GetSafeHwnd() == top) current = node->OwnerAs<CQuonWnd>();
+    while (current != nullptr) {
+        win::POINT point = cursor;
+        win::ScreenToClient(current->GetSafeHwnd(), &point);
+        win::HWND child = win::ChildWindowFromPointEx(current->GetSafeHwnd(), point, win::CWP_SKIPINVISIBLE);
+        if (child == nullptr || child == current->GetSafeHwnd()) return current;
+        CQuonWnd* next = ChildObject(*current, child);
+        if (next == nullptr) return current;
+        current = next;
+    }
+    return nullptr;
 }
 
 }  // namespace orv::gui

@@ -25,3 +25,12 @@ std::vector<std::uintptr_t> ChildHandles(const CQuonWnd& window);
 bool IsMainWindow(const CQuonWnd* window);
 
 }  // namespace orv::gui
+
+namespace orv::gui {
+
+// The innermost window object under the cursor: the top-level window of the list under it, then
+// down through its visible children while they are its child window objects; null when the cursor
+// is over no window of the list.
+CQuonWnd* FindWindowUnderMouse();
+
+}  // namespace orv::gui

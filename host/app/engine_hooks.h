@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/win/win_types.h"
+
 namespace orv::platform::mfc {
 class CWnd;
 }

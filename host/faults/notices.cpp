@@ -1,5 +1,6 @@
 #include "host/faults/notices.h"
 
+#include "host/app/engine_hooks.h"
 #include "platform/win/message_box.h"
 
 namespace orv::host {
@@ -49,7 +50,10 @@ std::int32_t ShowMessageBox(const char* text, std::int32_t type, std::int32_t ki
     if (caption == nullptr || *caption == '\0') caption = "Notice";
     const unsigned flags =
         ButtonFlags(type) | IconFlags(kind) | platform::win::MB_TASKMODAL | platform::win::MB_SETFOREGROUND | platform::win::MB_TOPMOST;
-    return Answer(platform::win::MessageBoxA(nullptr, text, caption, flags));
+    const int pressed = platform::win::MessageBoxA(nullptr, text, caption, flags);
+    // Keys and buttons released while the box held the input would otherwise read as held.
+    Engine().ClearInputDownStates();
+    return Answer(pressed);
 }
 
 }  // namespace orv::host

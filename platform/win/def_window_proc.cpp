@@ -2,10 +2,13 @@
 
 #include <mutex>
 
+#include "platform/win/input_messages.h"
 #include "platform/win/internal/default_text.h"
+#include "platform/win/internal/hit_test.h"
 #include "platform/win/internal/window_notices.h"
 #include "platform/win/internal/window_state.h"
 #include "platform/win/internal/window_tree.h"
+#include "platform/win/message_queue.h"
 #include "platform/win/window.h"
 #include "platform/win/window_activation.h"
 #include "platform/win/window_messages.h"
@@ -60,6 +63,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) SetFocus(hwnd);
             return 0;
         case WM_CLOSE: DestroyWindow(hwnd); return 0;
+        case WM_NCHITTEST: return internal::DefaultHitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(hwnd, WM_CLOSE, 0, 0);
+            return 0;
         case WM_WINDOWPOSCHANGED: {
             const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
             internal::SendSizeAndMove(hwnd, !(pos->flags & SWP_NOSIZE), !(pos->flags & SWP_NOMOVE));

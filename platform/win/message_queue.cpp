@@ -5,6 +5,8 @@
 #include <mutex>
 
 #include "platform/clock/engine_clock.h"
+#include "platform/win/input_messages.h"
+#include "platform/win/internal/key_codes.h"
 #include "platform/win/internal/message_filter.h"
 #include "platform/win/internal/timer_queue.h"
 #include "platform/win/internal/window_state.h"
@@ -112,7 +114,14 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
     }
 }
 
-BOOL TranslateMessage(const MSG* /*msg*/) { return 0; }
+BOOL TranslateMessage(const MSG* msg) {
+    if (msg == nullptr || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return 0;
+    const unsigned character = internal::CharacterOf(msg->wParam, internal::ShiftHeld());
+    if (character == 0) return 0;
+    const UINT message = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    PostMessage(msg->hwnd, message, character, msg->lParam);
+    return 1;
+}
 
 LRESULT DispatchMessage(const MSG* msg) {
     if (msg == nullptr) return 0;

@@ -1,0 +1,42 @@
+#pragma once
+#include "platform/win/win_types.h"
+
+// The cursor, the mouse capture and the windows under a point.
+namespace orv::platform::win {
+
+// The cursor's screen position.
+BOOL GetCursorPos(POINT* point);
+// Moves the cursor, kept inside the screen and the ClipCursor rectangle. Sends no message: the next
+// injected mouse event starts from there.
+BOOL SetCursorPos(int x, int y);
+// Keeps the cursor inside the rectangle (screen coordinates, right and bottom excluded); null frees
+// it. The cursor is moved inside at once.
+BOOL ClipCursor(const RECT* rect);
+BOOL GetClipCursor(RECT* rect);
+// Adds 1 (show) or subtracts 1 from the display count; the cursor shows while it is 0 or more.
+// Returns the new count.
+int ShowCursor(BOOL show);
+// Sets the cursor's shape; returns the previous one.
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
+
+// Every mouse message goes to the window (of the calling thread) until ReleaseCapture; the window
+// losing the capture gets WM_CAPTURECHANGED. Returns the previous capture window.
+HWND SetCapture(HWND hwnd);
+BOOL ReleaseCapture();
+// The capturing window, or null (also once that window is destroyed).
+HWND GetCapture();
+
+// The deepest visible and enabled window at the screen point, or null.
+HWND WindowFromPoint(POINT point);
+
+// ChildWindowFromPointEx's flags.
+inline constexpr UINT CWP_ALL = 0x0000;
+inline constexpr UINT CWP_SKIPINVISIBLE = 0x0001;
+inline constexpr UINT CWP_SKIPDISABLED = 0x0002;
+// The direct child of `parent` at the point (parent's client coordinates), skipping children as the
+// flags say; the parent itself when the point lies in it but in none of those children; null when it
+// lies outside the parent.
+HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags);
+
+}  // namespace orv::platform::win

@@ -1,0 +1,42 @@
+#pragma once
+#include "platform/win/win_types.h"
+
+// Input from outside the program: tests, and later the presenter on a real display, feed the
+// keyboard and the mouse through these calls only. Each call posts the messages the event makes to
+// the queue of the window that takes it, as the system's input would; they run when that thread
+// pumps its messages (TranslateMessage adds the characters of typed keys).
+namespace orv::platform::win {
+
+// A key by its set-1 scan code (1..255); `extended` for the keys of the extended set (right
+// Control and Alt, the arrow block, ...). The key goes to the focus window, or as a system key to
+// the active window when no window has the focus; nowhere when there is neither. While Alt is held
+// keys are system keys. A key pressed again while held is a repeat (bit 30 of lParam set).
+void InjectKeyDown(int scanCode, bool extended = false);
+void InjectKeyUp(int scanCode, bool extended = false);
+// A typed character (WM_CHAR) to the window that takes keys.
+void InjectCharacter(unsigned character);
+
+// Moves the cursor to the screen point (kept inside the screen and ClipCursor's rectangle), then
+// posts WM_MOUSEMOVE (client coordinates) or WM_NCMOUSEMOVE (hit-test area, screen coordinates) to
+// the capturing window or the window under the cursor, which WM_NCHITTEST decides.
+void InjectMouseMove(int x, int y);
+// Presses or releases a button (0 left, 1 right, 2 middle) at the cursor, routed like a move. A
+// press activates the top-level window it lands in. A second press of the same button on the same
+// window and area within the double-click time and distance is a double click: WM_xBUTTONDBLCLK for
+// the client area of a class with CS_DBLCLKS, WM_NCxBUTTONDBLCLK for the non-client area.
+void InjectMouseButton(int button, bool down);
+// Press and release at the screen point, after moving there.
+void InjectClick(int x, int y, int button = 0);
+// Turns the wheel by `delta` (120 per notch, positive away from the user): WM_MOUSEWHEEL to the
+// focus window, else to the window under the cursor.
+void InjectMouseWheel(int delta);
+
+// The double-click time on the engine clock, and the largest distance on each axis.
+inline constexpr DWORD kDoubleClickMs = 500;
+inline constexpr LONG kDoubleClickDistance = 2;
+
+// Runs the messages waiting in the calling thread's queue (translating and dispatching each) and
+// returns how many ran. WM_QUIT is put back for the program's own loop and ends the run.
+int PumpPendingMessages();
+
+}  // namespace orv::platform::win
