@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "platform/win/internal/rect_set.h"
+#include "platform/gdi/internal/rect_set.h"
 #include "platform/win/internal/region_table.h"
 #include "platform/win/internal/update_region.h"
 #include "platform/win/internal/window_tree.h"
