@@ -2,8 +2,10 @@
 
 #include "gui/windows/gui_cells.h"
 #include "gui/windows/window_kill.h"
+#include "gui/windows/window_painting.h"
 #include "host/app/host_state.h"
 #include "host/binding/live_records.h"
+#include "platform/win/painting.h"
 #include "platform/win/window_messages.h"
 
 namespace orv::gui {
@@ -75,6 +77,8 @@ win::LRESULT CQuonWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LP
     win::LRESULT result = 0;
     if (message == win::WM_CLOSE && static_cast<platform::mfc::CWnd*>(this) == host::Host().mainWindow) {
         result = 0;  // the hidden main window never closes on request
+    } else if (message == win::WM_ERASEBKGND) {
+        result = EraseWindowBackground(*this, wParam, lParam);  // painting: window_painting.h
     } else {
         result = CFrameWnd::WindowProc(message, wParam, lParam);
     }
