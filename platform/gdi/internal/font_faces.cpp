@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <tuple>
@@ -34,7 +35,12 @@ LoadedFace Load(const std::string& family, bool bold, bool italic) {
     if (auto found = faces.find(key); found != faces.end()) return found->second;
     LoadedFace loaded;
     FT_Library library = Library();
-    if (library != nullptr && FcInit()) {
+    static const bool fontconfigReady = [] {
+        if (!FcInit()) return false;
+        std::atexit(FcFini);  // fontconfig's own tables go with the process
+        return true;
+    }();
+    if (library != nullptr && fontconfigReady) {
         FcPattern* pattern = FcPatternCreate();
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.empty() ? "sans-serif" : family.c_str()));
         FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
