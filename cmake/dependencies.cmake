@@ -13,3 +13,9 @@ add_library(orv_tinyxml INTERFACE)
 target_include_directories(orv_tinyxml SYSTEM INTERFACE ${TINYXML_INCLUDE_DIR})
 target_link_libraries(orv_tinyxml INTERFACE ${TINYXML_LIBRARY})
 target_compile_definitions(orv_tinyxml INTERFACE TIXML_USE_STL)
+
+# The software canvas's text: FreeType for glyphs, fontconfig to find faces.
+find_package(Freetype REQUIRED)
+find_package(Fontconfig REQUIRED)
+# libpng: window screenshots in tests.
+find_package(PNG REQUIRED)

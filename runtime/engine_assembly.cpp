@@ -2,6 +2,7 @@
 
 #include "gen/command_tables.h"
 #include "host/app/engine_hooks.h"
+#include "gui/fonts/font_list.h"
 #include "gui/windows/gui_subsystem.h"
 #include "gui/windows/main_window.h"
 #include "gui/windows/quon_wnd.h"
@@ -36,6 +37,8 @@ class BuiltSubsystems : public EngineSubsystems {
     platform::mfc::CWnd* CreateMainWindow() override { return gui::CreateMainWindow(); }
     void TurnMainWindowFrameOn() override { gui::TurnMainWindowFrameOn(); }
     void InitGuiCore() override { gui::InitGuiSubsystem(); }
+    void CreateDefaultFonts() override { gui::CreateDefaultFonts(); }
+    void FreeAllFonts() override { gui::FreeAllFonts(); }
     void KillCloseRequestedWindow() override { gui::KillPendingCloseWindow(); }
     void UnlinkMainWindow() override { gui::UnlinkMainWindow(); }
     void ShutdownGuiCore() override { gui::ShutdownGuiSubsystem(); }

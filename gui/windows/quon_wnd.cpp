@@ -2,11 +2,13 @@
 
 #include "gui/windows/gui_cells.h"
 #include "gui/windows/window_kill.h"
+#include "gui/windows/window_painting.h"
 #include "gui/windows/window_procedure.h"
 #include "host/app/host_state.h"
 #include "host/app/main_loop.h"
 #include "host/binding/live_records.h"
 #include "platform/win/input_messages.h"
+#include "platform/win/painting.h"
 #include "platform/win/window_messages.h"
 #include "services/input/input_state.h"
 
@@ -97,6 +99,7 @@ win::LRESULT CQuonWnd::Dispatch(win::UINT message, win::WPARAM wParam, win::LPAR
         case win::WM_CLOSE:
             if (static_cast<platform::mfc::CWnd*>(this) == host::Host().mainWindow) return 0;  // never closes on request
             break;
+        case win::WM_ERASEBKGND: return EraseWindowBackground(*this, wParam, lParam);
         case win::WM_WINDOWPOSCHANGING: HandlePositionChanging(*this, reinterpret_cast<win::WINDOWPOS*>(lParam)); break;
         case win::WM_COMMAND:
             if (HandleSystemMenuCommand(*this, wParam)) return 0;

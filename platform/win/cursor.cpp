@@ -6,7 +6,7 @@
 
 #include "platform/win/input_messages.h"
 #include "platform/win/internal/pointer_state.h"
-#include "platform/win/internal/rect_set.h"
+#include "platform/gdi/internal/rect_set.h"
 #include "platform/win/internal/window_tree.h"
 #include "platform/win/last_error.h"
 #include "platform/win/window_styles.h"

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/win/input_messages.h"
+#include "platform/win/internal/default_painting.h"
 #include "platform/win/internal/default_text.h"
 #include "platform/win/internal/hit_test.h"
 #include "platform/win/internal/window_notices.h"
@@ -11,6 +12,7 @@
 #include "platform/win/message_queue.h"
 #include "platform/win/window.h"
 #include "platform/win/window_activation.h"
+#include "platform/win/painting.h"
 #include "platform/win/window_messages.h"
 #include "platform/win/window_styles.h"
 
@@ -59,6 +61,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_GETTEXT:
         case WM_GETTEXTLENGTH: return internal::DefaultTextMessage(hwnd, message, wParam, lParam);
         case WM_NCACTIVATE: return 1;
+        case WM_PAINT:
+        case WM_ERASEBKGND:
+        case WM_NCPAINT: return internal::DefaultPaintMessage(hwnd, message, wParam, lParam);
         case WM_ACTIVATE:
             if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) SetFocus(hwnd);
             return 0;

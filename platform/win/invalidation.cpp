@@ -1,12 +1,16 @@
 #include "platform/win/invalidation.h"
 
 #include <mutex>
+#include <vector>
 
-#include "platform/win/internal/rect_set.h"
+#include "platform/gdi/internal/rect_set.h"
+#include "platform/win/internal/paint_delivery.h"
 #include "platform/win/internal/region_table.h"
 #include "platform/win/internal/update_region.h"
 #include "platform/win/internal/window_tree.h"
 #include "platform/win/last_error.h"
+#include "platform/win/message_queue.h"
+#include "platform/win/painting.h"
 #include "platform/win/region.h"
 #include "platform/win/window_class.h"
 #include "platform/win/window_styles.h"
@@ -20,6 +24,8 @@ using internal::TheState;
 using internal::Window;
 
 namespace {
+
+void PaintNow(HWND hwnd, bool children);
 
 bool IsShown(const Window& window) {
     for (const Window* w = &window; w != nullptr; w = w->parent)
@@ -88,7 +94,7 @@ void InvalidateResizedWindow(State& /*state*/, Window& window, const RECT& befor
 
 BOOL RedrawWindow(HWND hwnd, const RECT* update, HRGN region, UINT flags) {
     State& state = TheState();
-    std::lock_guard<std::mutex> lock(state.mutex);
+    std::unique_lock<std::mutex> lock(state.mutex);
     Window* window = hwnd == nullptr ? state.desktop : internal::FindWindowOrFail(state, hwnd);
     if (window == nullptr) return 0;
     RectList area{ClientBounds(*window)};
@@ -100,6 +106,9 @@ BOOL RedrawWindow(HWND hwnd, const RECT* update, HRGN region, UINT flags) {
         area = RectList{*update};
     }
     Redraw(*window, area, flags);
+    if (!(flags & RDW_UPDATENOW)) return 1;
+    lock.unlock();
+    PaintNow(hwnd, !(flags & RDW_NOCHILDREN));
     return 1;
 }
 
@@ -132,10 +141,45 @@ int GetUpdateRgn(HWND hwnd, HRGN region, BOOL /*erase*/) {
     return internal::RegionKind(target->rects);
 }
 
-BOOL UpdateWindow(HWND hwnd) {
+namespace {
+
+// The window and its descendants, parents first, that need painting now.
+void CollectPainting(const Window& window, bool children, std::vector<HWND>* out) {
+    if (internal::NeedsPaint(window)) out->push_back(window.handle);
+    if (children)
+        for (const Window* child : window.children) CollectPainting(*child, true, out);
+}
+
+// Sends WM_PAINT to each window that still needs it when its turn comes.
+void PaintNow(HWND hwnd, bool children) {
     State& state = TheState();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    return internal::FindWindowOrFail(state, hwnd) != nullptr;
+    std::vector<HWND> pending;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        Window* window = hwnd == nullptr ? state.desktop : internal::FindWindowRecord(state, hwnd);
+        if (window == nullptr) return;
+        CollectPainting(*window, children, &pending);
+    }
+    for (HWND target : pending) {
+        {
+            std::lock_guard<std::mutex> lock(state.mutex);
+            Window* window = internal::FindWindowRecord(state, target);
+            if (window == nullptr || !internal::NeedsPaint(*window)) continue;
+        }
+        SendMessage(target, WM_PAINT, 0, 0);
+    }
+}
+
+}  // namespace
+
+BOOL UpdateWindow(HWND hwnd) {
+    {
+        State& state = TheState();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (internal::FindWindowOrFail(state, hwnd) == nullptr) return 0;
+    }
+    PaintNow(hwnd, true);
+    return 1;
 }
 
 }  // namespace orv::platform::win

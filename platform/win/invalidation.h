@@ -4,10 +4,9 @@
 // Update regions: which part of each window's client area is out of date, and whether its
 // background is still to be erased and its frame still to be drawn.
 //
-// Painting is not part of the window model yet: nothing here sends WM_NCPAINT, WM_ERASEBKGND or
-// WM_PAINT, RDW_UPDATENOW, RDW_ERASENOW and UpdateWindow deliver nothing, and there is no
-// BeginPaint. The update region and its flags are kept exactly as Windows keeps them, so that the
-// paint messages can be delivered from them later without changing these calls.
+// The paint messages that these regions ask for are delivered as painting.h says; RDW_UPDATENOW
+// (and UpdateWindow) sends WM_PAINT at once to the windows that need it. RDW_ERASENOW alone sends
+// nothing: the background is erased by BeginPaint.
 //
 // Only visible windows (WS_VISIBLE on the window and its ancestors) collect an update region.
 // Showing a window makes its whole client area invalid (with erase and frame); hiding it discards
@@ -49,14 +48,14 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect);
 
 // The smallest rectangle holding the update region, in client coordinates (all zero when there is
 // none; `rect` may be null). Returns whether the update region is not empty. `erase` is accepted;
-// no WM_ERASEBKGND is sent (see above).
+// the background is erased by BeginPaint.
 BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
 
 // Copies the update region into `region`; returns its kind (region.h) or ERROR.
 int GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase);
 
-// Would send WM_PAINT for a window with an update region; delivers nothing yet (see above) and
-// leaves the update region as it is. False with ERROR_INVALID_WINDOW_HANDLE.
+// Sends WM_PAINT to the window and then to each descendant that needs painting (see painting.h).
+// False with ERROR_INVALID_WINDOW_HANDLE.
 BOOL UpdateWindow(HWND hwnd);
 
 }  // namespace orv::platform::win

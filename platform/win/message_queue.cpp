@@ -7,6 +7,8 @@
 #include "platform/clock/engine_clock.h"
 #include "platform/win/input_messages.h"
 #include "platform/win/internal/key_codes.h"
+#include "platform/win/internal/paint_delivery.h"
+#include "platform/win/painting.h"
 #include "platform/win/internal/message_filter.h"
 #include "platform/win/internal/timer_queue.h"
 #include "platform/win/internal/window_state.h"
@@ -43,6 +45,11 @@ bool TakeMessage(ThreadQueue& queue, const MessageFilter& filter, bool remove, M
     if (queue.quitPosted) {
         *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(static_cast<LONG_PTR>(queue.quitCode)), 0, now, POINT{0, 0}};
         if (remove) queue.quitPosted = false;
+        return true;
+    }
+    if (Window* window = internal::NextWindowToPaint(internal::TheState(), queue, filter)) {
+        // Stays until the window is validated (BeginPaint), so `remove` changes nothing.
+        *msg = MSG{window->handle, WM_PAINT, 0, 0, now, POINT{0, 0}};
         return true;
     }
     return internal::TakeDueTimer(queue, filter, remove, now, msg);

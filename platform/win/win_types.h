@@ -29,6 +29,10 @@ struct IconObject;
 struct CursorObject;
 struct BrushObject;
 struct RegionObject;
+struct DeviceContextObject;
+struct BitmapObject;
+struct PenObject;
+struct FontObject;
 using HWND = WindowObject*;
 using HINSTANCE = InstanceObject*;
 using HMENU = MenuObject*;
@@ -36,7 +40,12 @@ using HICON = IconObject*;
 using HCURSOR = CursorObject*;
 using HBRUSH = BrushObject*;
 using HRGN = RegionObject*;  // like window handles: looked up in a table, never reused, never read through
+using HDC = DeviceContextObject*;  // drawing objects: looked up in the canvas's table before use
+using HBITMAP = BitmapObject*;
+using HPEN = PenObject*;
+using HFONT = FontObject*;
 using HGDIOBJ = void*;      // any drawing object (DeleteObject)
+using COLORREF = DWORD;     // 0x00BBGGRR
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
@@ -51,6 +60,11 @@ struct RECT {
     LONG top;
     LONG right;
     LONG bottom;
+};
+
+struct SIZE {
+    LONG cx;
+    LONG cy;
 };
 
 struct MSG {

@@ -1,7 +1,7 @@
 #pragma once
 // The table of regions. Internal to platform/win; every function expects the state's mutex to be
 // held.
-#include "platform/win/internal/rect_set.h"
+#include "platform/gdi/internal/rect_set.h"
 #include "platform/win/internal/window_state.h"
 
 namespace orv::platform::win::internal {

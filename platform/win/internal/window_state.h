@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/gdi/surface.h"
 #include "platform/win/win_types.h"
 
 namespace orv::platform::win::internal {
@@ -65,6 +66,7 @@ struct Window {
     bool eraseNeeded = false;            // the background of the update region is still to be erased
     bool frameNeeded = false;            // the non-client area is still to be drawn
     bool internalPaint = false;          // a paint without an update region was asked for (RDW_INTERNALPAINT)
+    std::shared_ptr<Surface> surface;    // top-level windows: their pixels, once drawn into (painting.h)
     DWORD threadId = 0;                  // 0 for the desktop, which belongs to no thread
     std::shared_ptr<ThreadQueue> queue;  // null for the desktop
     bool sizeMovePending = true;         // WM_SIZE and WM_MOVE not sent since creation

@@ -1,6 +1,6 @@
 #pragma once
 // Sets of points made of rectangles: the geometry of regions and update regions. Internal to
-// platform/win; pure functions, no state.
+// platform/gdi and platform/win; pure functions, no state.
 //
 // A set is kept in one canonical form: disjoint rectangles in bands from top to bottom, each band
 // a run of rectangles of the same top and bottom from left to right, with touching rectangles of a

@@ -1,4 +1,4 @@
-#include "platform/win/internal/rect_set.h"
+#include "platform/gdi/internal/rect_set.h"
 
 #include <algorithm>
 

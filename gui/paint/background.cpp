@@ -1,0 +1,73 @@
+#include "gui/paint/background.h"
+
+#include <algorithm>
+
+#include "platform/gdi/blit.h"
+#include "platform/gdi/clipping.h"
+#include "platform/gdi/device_context.h"
+#include "platform/gdi/drawing_objects.h"
+#include "platform/gdi/shapes.h"
+#include "platform/win/gdi_objects.h"
+
+namespace orv::gui {
+
+namespace win = platform::win;
+
+namespace {
+
+win::SIZE BitmapSize(win::HBITMAP bitmap) {
+    win::BITMAP info{};
+    if (win::GetObject(bitmap, sizeof info, &info) == 0) return win::SIZE{0, 0};
+    return win::SIZE{info.bmWidth, info.bmHeight};
+}
+
+// The bitmap drawn once at (x, y), cut to the extent (its natural size, never stretched).
+void DrawBitmap(win::HDC dc, win::HBITMAP bitmap, int x, int y, win::SIZE extent) {
+    const win::SIZE size = BitmapSize(bitmap);
+    win::HDC source = win::CreateCompatibleDC(dc);
+    win::HGDIOBJ old = win::SelectObject(source, bitmap);
+    if (old != nullptr) {
+        win::BitBlt(dc, x, y, std::min(size.cx, extent.cx), std::min(size.cy, extent.cy), source, 0, 0, win::SRCCOPY);
+        win::SelectObject(source, old);
+    }
+    win::DeleteDC(source);
+}
+
+}  // namespace
+
+win::RECT BackgroundImageRect(int mode, win::SIZE image, win::SIZE client) {
+    if (mode == kBackgroundTopLeft) return win::RECT{0, 0, image.cx, image.cy};
+    if (mode == kBackgroundCentred) {
+        const int x = image.cx <= client.cx ? client.cx / 2 - image.cx / 2 : 0;
+        const int y = image.cy <= client.cy ? client.cy / 2 - image.cy / 2 : 0;
+        return win::RECT{x, y, x + image.cx, y + image.cy};
+    }
+    return win::RECT{0, 0, client.cx, client.cy};
+}
+
+void PaintBackground(win::HDC dc, const BackgroundSpec& spec) {
+    const win::RECT client{0, 0, spec.client.cx, spec.client.cy};
+    const bool placed = spec.image != nullptr && (spec.imageMode == kBackgroundTopLeft || spec.imageMode == kBackgroundCentred);
+    const win::RECT imageRect =
+        spec.image != nullptr ? BackgroundImageRect(spec.imageMode, BitmapSize(spec.image), spec.client) : win::RECT{};
+    const int saved = win::SaveDC(dc);
+    for (const win::RECT& r : spec.leftAlone) win::ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
+    if (placed) win::ExcludeClipRect(dc, imageRect.left, imageRect.top, imageRect.right, imageRect.bottom);
+    const bool tiled = spec.image != nullptr && spec.imageMode == kBackgroundTiled;
+    if (!spec.noFill && !tiled) {
+        win::HBRUSH brush = win::CreateSolidBrush(spec.colour);
+        win::FillRect(dc, &client, brush);
+        win::DeleteObject(brush);
+    }
+    win::RestoreDC(dc, saved);
+    if (spec.image == nullptr) return;
+    if (tiled) {
+        win::HBRUSH pattern = win::CreatePatternBrush(spec.image);
+        win::FillRect(dc, &client, pattern);
+        win::DeleteObject(pattern);
+    } else if (placed) {
+        DrawBitmap(dc, spec.image, imageRect.left, imageRect.top, spec.client);
+    }
+}
+
+}  // namespace orv::gui

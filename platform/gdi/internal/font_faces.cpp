@@ -1,0 +1,108 @@
+#include "platform/gdi/internal/font_faces.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include FT_SIZES_H
+#include FT_SYNTHESIS_H
+
+namespace orv::platform::win::internal {
+namespace {
+
+struct LoadedFace {
+    FT_Face face = nullptr;
+    bool bold = false;
+};
+
+FT_Library Library() {
+    static FT_Library library = [] {
+        FT_Library made = nullptr;
+        if (FT_Init_FreeType(&made) != 0) made = nullptr;
+        return made;
+    }();
+    return library;
+}
+
+// The face file that fontconfig chooses for the family and style; faces stay loaded for the run.
+LoadedFace Load(const std::string& family, bool bold, bool italic) {
+    static std::map<std::tuple<std::string, bool, bool>, LoadedFace> faces;
+    const auto key = std::make_tuple(family, bold, italic);
+    if (auto found = faces.find(key); found != faces.end()) return found->second;
+    LoadedFace loaded;
+    FT_Library library = Library();
+    static const bool fontconfigReady = [] {
+        if (!FcInit()) return false;
+        std::atexit(FcFini);  // fontconfig's own tables go with the process
+        return true;
+    }();
+    if (library != nullptr && fontconfigReady) {
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.empty() ? "sans-serif" : family.c_str()));
+        FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+            FcPatternGetInteger(match, FC_INDEX, 0, &index);
+            FT_Face face = nullptr;
+            if (FT_New_Face(library, reinterpret_cast<const char*>(file), index, &face) == 0) {
+                loaded.face = face;
+                int weight = FC_WEIGHT_REGULAR;
+                FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+                loaded.bold = weight >= FC_WEIGHT_DEMIBOLD;
+            }
+        }
+        if (match != nullptr) FcPatternDestroy(match);
+        FcPatternDestroy(pattern);
+    }
+    faces.emplace(key, loaded);
+    return loaded;
+}
+
+}  // namespace
+
+SizedFace FaceFor(const LOGFONT& font) {
+    char name[LF_FACESIZE + 1] = {};
+    for (int i = 0; i < LF_FACESIZE && font.lfFaceName[i] != '\0'; ++i) name[i] = font.lfFaceName[i];
+    const bool bold = font.lfWeight >= 600;
+    const LoadedFace loaded = Load(name, bold, font.lfItalic != 0);
+    SizedFace sized;
+    if (loaded.face == nullptr) return sized;
+    FT_Face face = loaded.face;
+    const int units = face->units_per_EM > 0 ? face->units_per_EM : 2048;
+    const int cellUnits = face->ascender - face->descender > 0 ? face->ascender - face->descender : units;
+    int pixels = 0;
+    if (font.lfHeight < 0) {
+        pixels = -font.lfHeight;  // the character height is the em
+    } else {
+        const int cell = font.lfHeight > 0 ? font.lfHeight : 16;
+        pixels = static_cast<int>(std::lround(static_cast<double>(cell) * units / cellUnits));
+    }
+    if (pixels < 1) pixels = 1;
+    if (pixels > 2000) pixels = 2000;
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0) return sized;
+    sized.face = face;
+    sized.emboldenGlyphs = bold && !loaded.bold;
+    sized.ascent = static_cast<int>(std::ceil(static_cast<double>(face->ascender) * pixels / units));
+    sized.descent = static_cast<int>(std::ceil(static_cast<double>(-face->descender) * pixels / units));
+    return sized;
+}
+
+int AdvanceOf(const SizedFace& face, unsigned char character) {
+    if (face.face == nullptr) return 0;
+    if (FT_Load_Char(face.face, character, FT_LOAD_DEFAULT) != 0) return 0;
+    if (face.emboldenGlyphs) FT_GlyphSlot_Embolden(face.face->glyph);
+    return static_cast<int>((face.face->glyph->advance.x + 32) >> 6);
+}
+
+}  // namespace orv::platform::win::internal

@@ -1,0 +1,24 @@
+#pragma once
+// A pixel surface: the pixels of a bitmap or of a top-level window, 32 bits each, rows from the top.
+// A pixel is 0x00RRGGBB in memory order B, G, R, X (the layout of a 32-bit device-independent
+// bitmap); the top byte is kept by copies and ignored by drawing.
+#include <cstdint>
+#include <vector>
+
+namespace orv::platform::win {
+
+struct Surface {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;  // width * height, row after row
+
+    Surface() = default;
+    Surface(int w, int h, std::uint32_t fill = 0)
+        : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill) {}
+
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    std::uint32_t* Row(int y) { return pixels.data() + static_cast<std::size_t>(y) * width; }
+    const std::uint32_t* Row(int y) const { return pixels.data() + static_cast<std::size_t>(y) * width; }
+};
+
+}  // namespace orv::platform::win

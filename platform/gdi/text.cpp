@@ -1,0 +1,171 @@
+#include "platform/gdi/text.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gdi/internal/font_faces.h"
+#include "platform/gdi/internal/raster.h"
+
+#include FT_SYNTHESIS_H
+
+namespace orv::platform::win {
+
+using internal::CanvasState;
+using internal::DeviceContextRecord;
+using internal::TheCanvas;
+
+namespace {
+
+const LOGFONT& SelectedFont(CanvasState& canvas, const DeviceContextRecord& dc) {
+    internal::FontRecord* font = internal::FindFont(canvas, dc.state.font);
+    if (font == nullptr) font = internal::FindFont(canvas, canvas.stockFont);
+    return font->logFont;
+}
+
+int Width(const internal::SizedFace& face, const char* text, int length, const int* dx) {
+    int width = 0;
+    for (int i = 0; i < length; ++i)
+        width += dx != nullptr ? dx[i] : internal::AdvanceOf(face, static_cast<unsigned char>(text[i]));
+    return width;
+}
+
+std::uint32_t Blend(std::uint32_t under, std::uint32_t over, unsigned coverage) {
+    std::uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const unsigned a = under >> shift & 0xFF, b = over >> shift & 0xFF;
+        out |= ((a * (255 - coverage) + b * coverage + 127) / 255) << shift;
+    }
+    return out;
+}
+
+// Draws the glyphs with their top-left corner at the surface point, inside `drawable`.
+void DrawGlyphs(DeviceContextRecord& dc, const internal::RectList& drawable, const internal::SizedFace& face,
+                const LOGFONT& font, POINT at, const char* text, int length, const int* dx) {
+    const std::uint32_t colour = internal::PixelOf(dc.state.textColour);
+    const int baseline = at.y + face.ascent;
+    int penX = at.x;
+    for (int i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (FT_Load_Char(face.face, c, FT_LOAD_DEFAULT) != 0) continue;
+        FT_GlyphSlot slot = face.face->glyph;
+        if (face.emboldenGlyphs) FT_GlyphSlot_Embolden(slot);
+        const int advance = dx != nullptr ? dx[i] : static_cast<int>((slot->advance.x + 32) >> 6);
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
+            const FT_Bitmap& bitmap = slot->bitmap;
+            const RECT box{penX + slot->bitmap_left, baseline - slot->bitmap_top,
+                           penX + slot->bitmap_left + static_cast<int>(bitmap.width),
+                           baseline - slot->bitmap_top + static_cast<int>(bitmap.rows)};
+            internal::ForEachPiece(drawable, box, [&](const RECT& piece) {
+                for (int y = piece.top; y < piece.bottom; ++y) {
+                    const unsigned char* coverage = bitmap.buffer + (y - box.top) * bitmap.pitch;
+                    std::uint32_t* row = dc.surface->Row(y);
+                    for (int x = piece.left; x < piece.right; ++x) {
+                        const unsigned a = coverage[x - box.left];
+                        if (a != 0) row[x] = Blend(row[x], colour, a);
+                    }
+                }
+            });
+        }
+        penX += advance;
+    }
+    const int thickness = std::max(1, (face.ascent + face.descent) / 14);
+    if (font.lfUnderline)
+        internal::FillSolid(dc, drawable, RECT{at.x, baseline + 1, penX, baseline + 1 + thickness}, dc.state.textColour);
+    if (font.lfStrikeOut) {
+        const int y = baseline - face.ascent / 3;
+        internal::FillSolid(dc, drawable, RECT{at.x, y, penX, y + thickness}, dc.state.textColour);
+    }
+}
+
+}  // namespace
+
+HFONT CreateFontIndirect(const LOGFONT* font) {
+    if (font == nullptr) return nullptr;
+    CanvasState& canvas = TheCanvas();
+    std::lock_guard<std::recursive_mutex> lock(canvas.mutex);
+    auto record = std::make_unique<internal::FontRecord>();
+    record->logFont = *font;
+    record->logFont.lfFaceName[LF_FACESIZE - 1] = '\0';
+    return reinterpret_cast<HFONT>(internal::AddObject(canvas, std::move(record)));
+}
+
+int GetObjectFont(HFONT font, LOGFONT* out) {
+    CanvasState& canvas = TheCanvas();
+    std::lock_guard<std::recursive_mutex> lock(canvas.mutex);
+    internal::FontRecord* record = internal::FindFont(canvas, font);
+    if (record == nullptr || out == nullptr) return 0;
+    *out = record->logFont;
+    return sizeof(LOGFONT);
+}
+
+BOOL ExtTextOut(HDC handle, int x, int y, UINT options, const RECT* rect, const char* text, UINT length, const int* dx) {
+    CanvasState& canvas = TheCanvas();
+    std::lock_guard<std::recursive_mutex> lock(canvas.mutex);
+    DeviceContextRecord* dc = internal::FindDc(canvas, handle);
+    if (dc == nullptr || (text == nullptr && length > 0)) return 0;
+    internal::RectList drawable = internal::DrawableRects(*dc);
+    RECT clipBox{};
+    if (rect != nullptr) {
+        const POINT a = internal::ToSurface(*dc, internal::ToDevice(dc->state, rect->left, rect->top));
+        const POINT b = internal::ToSurface(*dc, internal::ToDevice(dc->state, rect->right, rect->bottom));
+        clipBox = RECT{a.x, a.y, b.x, b.y};
+        if (options & ETO_OPAQUE) internal::FillSolid(*dc, drawable, clipBox, dc->state.bkColour);
+        if (options & ETO_CLIPPED)
+            drawable = internal::CombineRects(drawable, {clipBox}, internal::SetOperation::kAnd);
+    }
+    if (length == 0) return 1;
+    const LOGFONT& font = SelectedFont(canvas, *dc);
+    const internal::SizedFace face = internal::FaceFor(font);
+    if (face.face == nullptr) return 0;
+    const POINT at = internal::ToSurface(*dc, internal::ToDevice(dc->state, x, y));
+    const int count = static_cast<int>(std::min<UINT>(length, 1u << 20));
+    if (dc->state.bkMode == OPAQUE && !(options & ETO_OPAQUE))
+        internal::FillSolid(*dc, drawable,
+                            RECT{at.x, at.y, at.x + Width(face, text, count, dx), at.y + face.ascent + face.descent},
+                            dc->state.bkColour);
+    DrawGlyphs(*dc, drawable, face, font, at, text, count, dx);
+    return 1;
+}
+
+BOOL TextOut(HDC dc, int x, int y, const char* text, int length) {
+    if (length < 0) return 0;
+    return ExtTextOut(dc, x, y, 0, nullptr, text, static_cast<UINT>(length), nullptr);
+}
+
+BOOL GetTextExtentPoint32(HDC handle, const char* text, int length, SIZE* size) {
+    if (size == nullptr || length < 0 || (text == nullptr && length > 0)) return 0;
+    CanvasState& canvas = TheCanvas();
+    std::lock_guard<std::recursive_mutex> lock(canvas.mutex);
+    DeviceContextRecord* dc = internal::FindDc(canvas, handle);
+    if (dc == nullptr) return 0;
+    const internal::SizedFace face = internal::FaceFor(SelectedFont(canvas, *dc));
+    if (face.face == nullptr) return 0;
+    *size = SIZE{Width(face, text, length, nullptr), face.ascent + face.descent};
+    return 1;
+}
+
+BOOL GetTextMetrics(HDC handle, TEXTMETRIC* metrics) {
+    if (metrics == nullptr) return 0;
+    CanvasState& canvas = TheCanvas();
+    std::lock_guard<std::recursive_mutex> lock(canvas.mutex);
+    DeviceContextRecord* dc = internal::FindDc(canvas, handle);
+    if (dc == nullptr) return 0;
+    const LOGFONT& font = SelectedFont(canvas, *dc);
+    const internal::SizedFace face = internal::FaceFor(font);
+    if (face.face == nullptr) return 0;
+    TEXTMETRIC m{};
+    m.tmAscent = face.ascent;
+    m.tmDescent = face.descent;
+    m.tmHeight = face.ascent + face.descent;
+    m.tmInternalLeading = std::max(0L, static_cast<long>(m.tmHeight - static_cast<LONG>(face.face->size->metrics.y_ppem)));
+    m.tmAveCharWidth = internal::AdvanceOf(face, 'x');
+    m.tmMaxCharWidth = static_cast<LONG>((face.face->size->metrics.max_advance + 32) >> 6);
+    m.tmWeight = font.lfWeight;
+    m.tmItalic = font.lfItalic;
+    m.tmUnderlined = font.lfUnderline;
+    m.tmStruckOut = font.lfStrikeOut;
+    *metrics = m;
+    return 1;
+}
+
+}  // namespace orv::platform::win

@@ -1,0 +1,116 @@
+// What runtime windows paint themselves: the client background in its colour, the no-background
+// flag, and gadget hosts that show their parent's background.
+
+#include <gtest/gtest.h>
+
+#include "gui/windows/creation_defaults.h"
+#include "gui/windows/quon_wnd.h"
+#include "gui/windows/window_creation.h"
+#include "gui/windows/window_kill.h"
+#include "gui/windows/window_list.h"
+#include "host/app/developer_data.h"
+#include "host/app/host_state.h"
+#include "platform/gdi/gdi_types.h"
+#include "platform/win/invalidation.h"
+#include "platform/win/painting.h"
+#include "platform/win/window_coordinates.h"
+#include "platform/win/window_placement.h"
+#include "platform/win/window_relations.h"
+#include "platform/win/window_show_state.h"
+#include "platform/win/window_styles.h"
+#include "tests/support/surface_png.h"
+
+namespace orv::gui {
+namespace {
+
+namespace win = platform::win;
+
+class WindowPainting : public ::testing::Test {
+ protected:
+    void SetUp() override {
+        ResetCreationDefaults();
+        host::CreateCallbackSlot();
+    }
+    void TearDown() override {
+        for (std::uintptr_t handle : TopLevelHandles())
+            if (CQuonWnd* window = WindowFromHandle(handle)) KillQuonWindow(window);
+        host::FreeCallbackSlot();
+        ResetCreationDefaults();
+    }
+
+    static CQuonWnd* Make(int x, int y, int width, int height, CQuonWnd* parent = nullptr) {
+        WindowCreationRecord record{};
+        record.x = x;
+        record.y = y;
+        record.width = width;
+        record.height = height;
+        record.parent = parent != nullptr ? parent->Handle() : 0;
+        CQuonWnd* window = CreateQuonWindow(&record);
+        if (window != nullptr) win::ShowWindow(window->GetSafeHwnd(), win::SW_SHOW);
+        return window;
+    }
+
+    static void Repaint(const CQuonWnd& window) {
+        win::InvalidateRect(window.GetSafeHwnd(), nullptr, 1);
+        win::UpdateWindow(window.GetSafeHwnd());
+    }
+
+    // The colour at client coordinates of the window, read from its top-level surface.
+    static win::COLORREF ClientPixel(const CQuonWnd& window, int x, int y) {
+        win::POINT p{x, y};
+        win::ClientToScreen(window.GetSafeHwnd(), &p);
+        win::HWND top = window.GetSafeHwnd();
+        while (win::GetParent(top) != nullptr) top = win::GetParent(top);
+        win::RECT r{};
+        win::GetWindowRect(top, &r);
+        auto surface = win::GetWindowSurface(top);
+        if (!surface) return win::CLR_INVALID;
+        const std::uint32_t v = surface->At(p.x - r.left, p.y - r.top);
+        return win::RGB(v >> 16 & 0xFF, v >> 8 & 0xFF, v & 0xFF);
+    }
+};
+
+TEST_F(WindowPainting, BackgroundColourFillsTheClientAreaUnlessTheFlagSaysNot) {
+    CQuonWnd* window = Make(10, 10, 200, 150);
+    ASSERT_NE(window, nullptr);
+    window->backgroundColour = win::RGB(20, 120, 200);
+    Repaint(*window);
+    EXPECT_EQ(ClientPixel(*window, 0, 0), win::RGB(20, 120, 200));
+    EXPECT_EQ(ClientPixel(*window, 50, 60), win::RGB(20, 120, 200));
+    window->backgroundColour = win::RGB(250, 0, 0);
+    window->flags |= kWindowNoBackground;
+    Repaint(*window);
+    EXPECT_EQ(ClientPixel(*window, 50, 60), win::RGB(20, 120, 200)) << "left as it was";
+    EXPECT_FALSE(win::GetUpdateRect(window->GetSafeHwnd(), nullptr, 0));
+}
+
+TEST_F(WindowPainting, AGadgetHostShowsItsParentsBackground) {
+    CQuonWnd* parent = Make(0, 0, 300, 200);
+    CQuonWnd* host = Make(40, 30, 100, 60, parent);
+    ASSERT_NE(host, nullptr);
+    parent->backgroundColour = win::RGB(0, 150, 0);
+    host->backgroundColour = win::RGB(255, 0, 255);
+    host->gadgetKind = GadgetKind::Button;
+    Repaint(*parent);
+    Repaint(*host);
+    EXPECT_EQ(ClientPixel(*host, 0, 0), win::RGB(0, 150, 0));
+    EXPECT_EQ(ClientPixel(*host, 90, 50), win::RGB(0, 150, 0));
+    host->gadgetKind = GadgetKind::None;  // no control to tear down
+    Repaint(*host);
+    EXPECT_EQ(ClientPixel(*host, 0, 0), win::RGB(255, 0, 255));
+}
+
+TEST_F(WindowPainting, WindowScreenshot) {
+    CQuonWnd* window = Make(0, 0, 260, 180);
+    CQuonWnd* child = Make(20, 20, 120, 80, window);
+    window->backgroundColour = win::RGB(236, 233, 216);
+    child->backgroundColour = win::RGB(90, 140, 200);
+    Repaint(*window);
+    Repaint(*child);
+    auto surface = win::GetWindowSurface(window->GetSafeHwnd());
+    ASSERT_TRUE(surface);
+    EXPECT_TRUE(test::WriteSurfacePng(*surface, test::ScreenshotPath("quon_window.png")));
+}
+
+}  // namespace
+}  // namespace orv::gui

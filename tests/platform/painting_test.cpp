@@ -1,0 +1,157 @@
+// Paint messages from update regions, window device contexts on the top-level surface, and the
+// default frame and background painting.
+#include <gtest/gtest.h>
+
+#include "platform/gdi/device_context.h"
+#include "platform/gdi/drawing_objects.h"
+#include "platform/gdi/shapes.h"
+#include "platform/win/gdi_objects.h"
+#include "platform/win/invalidation.h"
+#include "platform/win/message_queue.h"
+#include "platform/win/painting.h"
+#include "platform/win/system_metrics.h"
+#include "platform/win/window.h"
+#include "platform/win/window_coordinates.h"
+#include "platform/win/window_placement.h"
+#include "platform/win/window_relations.h"
+#include "platform/win/window_styles.h"
+#include "tests/platform/window_test_support.h"
+#include "tests/support/surface_png.h"
+
+namespace orv::platform::win::window_tests {
+namespace {
+
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+// The colour of a window's pixel at client coordinates, read from its top-level surface.
+COLORREF ClientPixel(HWND hwnd, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(hwnd, &p);
+    HWND top = GetAncestor(hwnd, GA_ROOT);
+    RECT r{};
+    GetWindowRect(top, &r);
+    auto surface = GetWindowSurface(top);
+    if (!surface) return CLR_INVALID;
+    const std::uint32_t v = surface->At(p.x - r.left, p.y - r.top);
+    return RGB(v >> 16 & 0xFF, v >> 8 & 0xFF, v & 0xFF);
+}
+
+class PaintingTest : public WindowTest {
+ protected:
+    // Answers WM_ERASEBKGND by filling the client area with a colour, and WM_PAINT by filling
+    // everything with another inside BeginPaint (so only the update region changes).
+    static void PaintInColours(COLORREF erase, COLORREF paint) {
+        SetHook([=](HWND hwnd, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+            if (message == WM_ERASEBKGND) {
+                HBRUSH brush = CreateSolidBrush(erase);
+                RECT all{0, 0, 2000, 2000};
+                FillRect(reinterpret_cast<HDC>(wParam), &all, brush);
+                DeleteObject(brush);
+                return 1;
+            }
+            if (message == WM_PAINT) {
+                PAINTSTRUCT ps{};
+                HDC dc = BeginPaint(hwnd, &ps);
+                HBRUSH brush = CreateSolidBrush(paint);
+                RECT all{0, 0, 2000, 2000};
+                FillRect(dc, &all, brush);
+                DeleteObject(brush);
+                EndPaint(hwnd, &ps);
+                return 0;
+            }
+            return std::nullopt;
+        });
+    }
+};
+
+TEST_F(PaintingTest, UpdateWindowPaintsFrameBackgroundAndClientInOrder) {
+    HWND hwnd = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 0, RECT{10, 10, 210, 160});
+    ClearLog();
+    ASSERT_TRUE(UpdateWindow(hwnd));
+    const std::vector<UINT> expected{WM_PAINT, WM_NCPAINT, WM_ERASEBKGND};
+    EXPECT_EQ(MessagesOf(hwnd), expected);
+    EXPECT_FALSE(GetUpdateRect(hwnd, nullptr, 0));
+    ClearLog();
+    UpdateWindow(hwnd);  // nothing left to paint
+    EXPECT_TRUE(MessagesOf(hwnd).empty());
+    // The default frame: the caption band in a caption colour.
+    auto surface = GetWindowSurface(hwnd);
+    ASSERT_TRUE(surface);
+    const std::uint32_t at = surface->At(40, GetSystemMetrics(SM_CYFRAME) + 4);
+    const COLORREF caption = RGB(at >> 16 & 0xFF, at >> 8 & 0xFF, at & 0xFF);
+    EXPECT_TRUE(caption == GetSysColor(COLOR_ACTIVECAPTION) || caption == GetSysColor(COLOR_INACTIVECAPTION));
+}
+
+TEST_F(PaintingTest, PaintingReachesOnlyTheUpdateRegion) {
+    HWND hwnd = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 0, RECT{0, 0, 200, 150});
+    PaintInColours(kBlue, kBlue);
+    UpdateWindow(hwnd);
+    EXPECT_EQ(ClientPixel(hwnd, 5, 5), kBlue);
+    PaintInColours(kBlue, kRed);
+    RECT part{10, 10, 20, 20};
+    InvalidateRect(hwnd, &part, 0);
+    UpdateWindow(hwnd);
+    EXPECT_EQ(ClientPixel(hwnd, 10, 10), kRed);
+    EXPECT_EQ(ClientPixel(hwnd, 19, 19), kRed);
+    EXPECT_EQ(ClientPixel(hwnd, 20, 20), kBlue);
+    EXPECT_EQ(ClientPixel(hwnd, 9, 15), kBlue);
+}
+
+TEST_F(PaintingTest, MessageLoopSynthesisesPaintAfterPostedMessages) {
+    HWND hwnd = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 0, RECT{0, 0, 100, 100});
+    PostMessage(hwnd, WM_USER, 0, 0);
+    MSG msg{};
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_USER);
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_PAINT);
+    EXPECT_EQ(msg.hwnd, hwnd);
+    DispatchMessage(&msg);  // the default procedure validates
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(PaintingTest, ChildPaintsItsPartOfTheTopLevelSurfaceInsideItsParent) {
+    HWND parent = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 0, RECT{0, 0, 200, 150});
+    HWND child = Make(WS_CHILD | WS_VISIBLE, parent, 0, RECT{150, 20, 250, 60});  // runs past the parent
+    PaintInColours(kRed, kRed);
+    UpdateWindow(parent);
+    PaintInColours(kBlue, kBlue);
+    RECT all{0, 0, 100, 40};
+    InvalidateRect(child, &all, 1);
+    UpdateWindow(child);
+    EXPECT_EQ(ClientPixel(child, 0, 0), kBlue);
+    EXPECT_EQ(ClientPixel(parent, 149, 20), kRed);
+    EXPECT_EQ(ClientPixel(parent, 150, 60), kRed);
+    // Past the parent's client area nothing is drawn: the frame stays.
+    RECT client{};
+    GetClientRect(parent, &client);
+    POINT edge{client.right, 30};
+    ClientToScreen(parent, &edge);
+    HDC dc = GetDC(child);
+    POINT inChild = edge;
+    ScreenToClient(child, &inChild);
+    EXPECT_EQ(GetPixel(dc, inChild.x, inChild.y), CLR_INVALID);
+    EXPECT_NE(GetPixel(dc, inChild.x - 1, inChild.y), CLR_INVALID);
+    ReleaseDC(child, dc);
+}
+
+TEST_F(PaintingTest, PaintedWindowScreenshot) {
+    HWND hwnd = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 0, RECT{0, 0, 240, 160});
+    HWND child = Make(WS_CHILD | WS_VISIBLE, hwnd, 0, RECT{20, 20, 120, 80});
+    PaintInColours(RGB(240, 240, 230), RGB(240, 240, 230));
+    UpdateWindow(hwnd);
+    HDC dc = GetDC(child);
+    HBRUSH brush = CreateSolidBrush(RGB(70, 130, 180));
+    SelectObject(dc, brush);
+    Ellipse(dc, 0, 0, 100, 60);
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(brush);
+    ReleaseDC(child, dc);
+    auto surface = GetWindowSurface(hwnd);
+    ASSERT_TRUE(surface);
+    EXPECT_TRUE(test::WriteSurfacePng(*surface, test::ScreenshotPath("painted_window.png")));
+}
+
+}  // namespace
+}  // namespace orv::platform::win::window_tests
