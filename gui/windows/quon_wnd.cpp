@@ -1,7 +1,9 @@
 #include "gui/windows/quon_wnd.h"
 
+#include "gui/windows/drag_area.h"
 #include "gui/windows/gui_cells.h"
 #include "gui/windows/window_kill.h"
+#include "gui/windows/window_mouse.h"
 #include "gui/windows/window_procedure.h"
 #include "host/app/host_state.h"
 #include "host/app/main_loop.h"
@@ -63,6 +65,7 @@ CQuonWnd::~CQuonWnd() {
         UnlinkListNode(children, node, false);
     }
     while (ListNode* node = bars.first) UnlinkListNode(bars, node, false);
+    RemoveAllDragAreas(*this);
     GuiCells& gui = Gui();
     if (gui.pendingClose == this) gui.pendingClose = nullptr;
     if (gui.captionCapture == this) gui.captionCapture = nullptr;
@@ -91,9 +94,16 @@ win::LRESULT CQuonWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LP
 
 win::LRESULT CQuonWnd::Dispatch(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     win::LRESULT result = 0;
+    // The left button's drags come before the input record takes the press or the release.
+    switch (message) {
+        case win::WM_MOUSEMOVE: HandleDragMouseMove(*this); break;
+        case win::WM_LBUTTONDOWN: HandleDragButtonDown(*this); break;
+        case win::WM_LBUTTONUP: HandleDragButtonUp(*this); break;
+        default: break;
+    }
     if (HandleInputMessage(*this, message, wParam, lParam, &result)) return result;
     switch (message) {
-        case win::WM_SIZE: HandleSize(*this, wParam); break;
+        case win::WM_SIZE: HandleSize(*this, wParam, lParam); break;
         case win::WM_CLOSE:
             if (static_cast<platform::mfc::CWnd*>(this) == host::Host().mainWindow) return 0;  // never closes on request
             break;
