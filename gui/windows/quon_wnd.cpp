@@ -1,5 +1,6 @@
 #include "gui/windows/quon_wnd.h"
 
+#include "gui/windows/child_placement.h"
 #include "gui/windows/drag_area.h"
 #include "gui/windows/gui_cells.h"
 #include "gui/windows/window_kill.h"
@@ -96,8 +97,8 @@ win::LRESULT CQuonWnd::Dispatch(win::UINT message, win::WPARAM wParam, win::LPAR
     win::LRESULT result = 0;
     // The left button's drags come before the input record takes the press or the release.
     switch (message) {
-        case win::WM_MOUSEMOVE: HandleDragMouseMove(*this); break;
-        case win::WM_LBUTTONDOWN: HandleDragButtonDown(*this); break;
+        case win::WM_MOUSEMOVE: HandleDragMouseMove(*this, lParam); break;
+        case win::WM_LBUTTONDOWN: HandleDragButtonDown(*this, lParam); break;
         case win::WM_LBUTTONUP: HandleDragButtonUp(*this); break;
         default: break;
     }
@@ -120,6 +121,11 @@ win::LRESULT CQuonWnd::Dispatch(win::UINT message, win::WPARAM wParam, win::LPAR
             // system holds the program's own loop.
             if (!host::Host().inProgramCode) host::RunSoundAndNetworkStep(true, true, true);
             break;
+        case win::WM_WINDOWPOSCHANGED:
+            if (CQuonWnd* child = MaximisedChild(*this)) FitMaximisedChild(*child);
+            break;
+        case win::WM_SIZING: HandleChildSizing(*this, wParam, reinterpret_cast<win::RECT*>(lParam)); break;
+        case win::WM_MOVING: HandleChildMoving(*this); break;
         case win::WM_ENTERSIZEMOVE: moreFlags |= kWindowInSizeMove; break;
         case win::WM_EXITSIZEMOVE: moreFlags &= static_cast<std::uint16_t>(~kWindowInSizeMove); break;
         case win::WM_INITMENUPOPUP:  // the class library's menu update does not run

@@ -8,6 +8,7 @@
 #include "host/app/host_state.h"
 #include "host/app/main_loop.h"
 #include "platform/win/cursor.h"
+#include "platform/win/input_messages.h"
 #include "platform/win/invalidation.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/window.h"
@@ -53,9 +54,10 @@ win::POINT ToPlacement(const CQuonWnd& window, win::POINT screen) {
     return screen;
 }
 
-win::POINT Cursor() {
-    win::POINT point{};
-    win::GetCursorPos(&point);
+// The cursor of a mouse message (client coordinates in lParam) on the screen.
+win::POINT MessageCursor(const CQuonWnd& window, win::LPARAM lParam) {
+    win::POINT point{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)};
+    win::ClientToScreen(window.GetSafeHwnd(), &point);
     return point;
 }
 
@@ -98,9 +100,8 @@ std::int32_t SizeAndRemember(CQuonWnd& window, bool horizontal, std::int32_t wan
     return achieved;
 }
 
-void EdgeDragStep(CQuonWnd& window) {
+void EdgeDragStep(CQuonWnd& window, win::POINT cursor) {
     GuiCells& gui = Gui();
-    const win::POINT cursor = Cursor();
     const win::RECT grab = gui.grabClient;
     const std::int32_t* stops = gui.edgeStops;
     const win::RECT current = ClientOnScreen(window);
@@ -163,8 +164,8 @@ void EdgeDragStep(CQuonWnd& window) {
     }
 }
 
-void AreaDragStep(CQuonWnd& window) {
-    const win::POINT cursor = ToPlacement(window, Cursor());
+void AreaDragStep(CQuonWnd& window, win::POINT screen) {
+    const win::POINT cursor = ToPlacement(window, screen);
     const win::POINT offset = Gui().dragOffset;
     const std::int32_t x = cursor.x + offset.x;
     const std::int32_t y = cursor.y + offset.y;
@@ -229,16 +230,17 @@ std::int16_t EdgeBitsAt(const CQuonWnd& window, win::POINT screen) {
     return bits;
 }
 
-void HandleDragMouseMove(CQuonWnd& window) {
-    if (window.draggedArea != nullptr) AreaDragStep(window);
-    if (window.edgeDrag != 0 && (window.flags & kWindowFrameless)) EdgeDragStep(window);
+void HandleDragMouseMove(CQuonWnd& window, win::LPARAM lParam) {
+    const win::POINT cursor = MessageCursor(window, lParam);
+    if (window.draggedArea != nullptr) AreaDragStep(window, cursor);
+    if (window.edgeDrag != 0 && (window.flags & kWindowFrameless)) EdgeDragStep(window, cursor);
 }
 
-void HandleDragButtonDown(CQuonWnd& window) {
+void HandleDragButtonDown(CQuonWnd& window, win::LPARAM lParam) {
     win::HWND hwnd = window.GetSafeHwnd();
     RaiseOnClick(window);
     win::SetFocus(hwnd);
-    const win::POINT cursor = Cursor();
+    const win::POINT cursor = MessageCursor(window, lParam);
     if (const std::int16_t edges = EdgeBitsAt(window, cursor)) {
         ClearEdgeDragGrab();
         win::SetCapture(hwnd);

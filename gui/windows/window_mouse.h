@@ -22,11 +22,12 @@ inline constexpr std::int32_t kEdgeDragMinimumSize = 10;
 // window may be resized in that direction; 0 for a window with a frame.
 std::int16_t EdgeBitsAt(const CQuonWnd& window, platform::win::POINT screen);
 
-// WM_MOUSEMOVE: the area drag or the edge drag under way.
-void HandleDragMouseMove(CQuonWnd& window);
+// WM_MOUSEMOVE (lParam: the cursor in client coordinates): the area drag or the edge drag under
+// way.
+void HandleDragMouseMove(CQuonWnd& window, platform::win::LPARAM lParam);
 // WM_LBUTTONDOWN: brings the window forward, gives it the focus and starts an edge drag or an
 // area drag under the cursor.
-void HandleDragButtonDown(CQuonWnd& window);
+void HandleDragButtonDown(CQuonWnd& window, platform::win::LPARAM lParam);
 // WM_LBUTTONUP: ends either drag.
 void HandleDragButtonUp(CQuonWnd& window);
 

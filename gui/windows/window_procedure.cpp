@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "gui/windows/child_placement.h"
 #include "gui/windows/drag_area.h"
 #include "gui/windows/gui_cells.h"
 #include "gui/windows/quon_wnd.h"
@@ -127,6 +128,7 @@ void HandleSize(CQuonWnd& window, win::WPARAM sizeType, win::LPARAM clientSize) 
             callback = window.minimiseCallback;
             break;
         case win::SIZE_MAXIMIZED:
+            if (!(window.moreFlags & kWindowMaximised)) FitMaximisedChild(window);
             window.flags &= static_cast<std::uint16_t>(~kWindowRestored);
             window.moreFlags |= kWindowMaximised;
             callback = window.maximiseCallback;

@@ -23,7 +23,10 @@
 #include "platform/win/message_queue.h"
 #include "platform/win/window_activation.h"
 #include "platform/win/window_coordinates.h"
+#include "platform/win/system_metrics.h"
 #include "platform/win/window_placement.h"
+#include "platform/win/window_show_state.h"
+#include "platform/win/window_styles.h"
 #include "runtime/engine_assembly.h"
 #include "services/input/input_state.h"
 
@@ -300,6 +303,43 @@ TEST_F(WindowDrag, RemovingTheDraggedAreaEndsTheDrag) {
     EXPECT_EQ(Outer(window).left, before.left) << "no area, no move";
     Left(false);
     KillQuonWindow(window);
+}
+
+// A bar host docked at the top or bottom of the parent, as the tool-bar and status-bar creators
+// dock theirs.
+CQuonWnd* DockBar(CQuonWnd* parent, GadgetKind kind, int height, CQuonWnd* (*make)(int, int, int, int, CQuonWnd*)) {
+    CQuonWnd* bar = make(0, 0, 100, height, parent);
+    bar->gadgetKind = kind;
+    AppendListNode(parent->bars, bar->barNode, bar);
+    return bar;
+}
+
+TEST_F(WindowDrag, AMaximisedChildFillsItsParentBetweenTheBarsAndFollowsItsSize) {
+    CQuonWnd* parent = Make(50, 50, 600, 400);
+    DockBar(parent, GadgetKind::ToolBar, 28, &WindowDrag::Make);
+    DockBar(parent, GadgetKind::StatusBar, 20, &WindowDrag::Make);
+    CQuonWnd* child = Make(30, 30, 200, 150, parent);
+    win::ShowWindow(child->GetSafeHwnd(), win::SW_SHOWMAXIMIZED);
+    ASSERT_TRUE(child->moreFlags & kWindowMaximised);
+
+    win::RECT frame{0, 0, 0, 0};
+    win::AdjustWindowRectEx(&frame, child->GetStyle(), 0, child->GetExStyle());
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "after maximising" : "after the parent's resize");
+        win::RECT parentClient{};
+        win::GetClientRect(parent->GetSafeHwnd(), &parentClient);
+        win::RECT outer = Outer(child);
+        win::MapWindowPoints(nullptr, parent->GetSafeHwnd(), reinterpret_cast<win::POINT*>(&outer), 2);
+        // The side frames hang 2 pixels inside the parent's client edges...
+        EXPECT_EQ(outer.left, 2 + frame.left);
+        EXPECT_EQ(outer.right, parentClient.right - 2 + frame.right);
+        // ...the top starts 4 pixels above the tool bar's bottom, the bottom ends above the status bar.
+        EXPECT_EQ(outer.top, 28 - 4);
+        EXPECT_EQ(outer.bottom, parentClient.bottom + 1 + frame.bottom - 21);
+        SetWindowWidth(*parent, 500, true);
+        SetWindowHeight(*parent, 300, true);
+    }
+    KillQuonWindow(parent);
 }
 
 }  // namespace
