@@ -29,6 +29,7 @@
 #include "platform/win/window_styles.h"
 #include "runtime/engine_assembly.h"
 #include "services/input/input_state.h"
+#include "tests/support/bound_table.h"
 
 namespace orv::gui {
 namespace {
@@ -340,6 +341,27 @@ TEST_F(WindowDrag, AMaximisedChildFillsItsParentBetweenTheBarsAndFollowsItsSize)
         SetWindowHeight(*parent, 300, true);
     }
     KillQuonWindow(parent);
+}
+
+TEST_F(WindowDrag, TheDragAreaCommandsReachTheWindowsAreas) {
+    test::BoundTable bound{host::kBindValidating};
+    client::CommandCells cmd = bound.Cells();
+    const std::uintptr_t window = Make(100, 100, 400, 300)->Handle();
+    cmd.AddWindowDragArea(window, 10, 5, 50, 20);
+    cmd.AddWindowDragArea(window, 0, 0, 0, 0);
+    EXPECT_EQ(cmd.GetWindowDragAreaCount(window), 2);
+    win::RECT rect{};
+    cmd.GetWindowDragAreaRect(window, 0, &rect);
+    EXPECT_EQ(rect.right, 60);
+    EXPECT_EQ(rect.bottom, 25);
+    EXPECT_EQ(cmd.GetWindowDragAreaX(window, 0), 10);
+    EXPECT_EQ(cmd.GetWindowDragAreaY(window, 0), 5);
+    EXPECT_EQ(cmd.GetWindowDragAreaWidth(window, 0), 50);
+    EXPECT_EQ(cmd.GetWindowDragAreaHeight(window, 0), 20);
+    cmd.RemoveWindowDragArea(window, 0);
+    EXPECT_EQ(cmd.GetWindowDragAreaCount(window), 1);
+    EXPECT_EQ(cmd.GetWindowDragAreaX(window, 0), 0) << "the whole-client area is left";
+    cmd.KillWindow(window);
 }
 
 }  // namespace
