@@ -1,7 +1,10 @@
 #include "gui/windows/quon_wnd.h"
 
+#include "gui/windows/child_placement.h"
+#include "gui/windows/drag_area.h"
 #include "gui/windows/gui_cells.h"
 #include "gui/windows/window_kill.h"
+#include "gui/windows/window_mouse.h"
 #include "gui/windows/window_painting.h"
 #include "gui/windows/window_procedure.h"
 #include "host/app/host_state.h"
@@ -65,6 +68,7 @@ CQuonWnd::~CQuonWnd() {
         UnlinkListNode(children, node, false);
     }
     while (ListNode* node = bars.first) UnlinkListNode(bars, node, false);
+    RemoveAllDragAreas(*this);
     GuiCells& gui = Gui();
     if (gui.pendingClose == this) gui.pendingClose = nullptr;
     if (gui.captionCapture == this) gui.captionCapture = nullptr;
@@ -93,9 +97,16 @@ win::LRESULT CQuonWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LP
 
 win::LRESULT CQuonWnd::Dispatch(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     win::LRESULT result = 0;
+    // The left button's drags come before the input record takes the press or the release.
+    switch (message) {
+        case win::WM_MOUSEMOVE: HandleDragMouseMove(*this, lParam); break;
+        case win::WM_LBUTTONDOWN: HandleDragButtonDown(*this, lParam); break;
+        case win::WM_LBUTTONUP: HandleDragButtonUp(*this); break;
+        default: break;
+    }
     if (HandleInputMessage(*this, message, wParam, lParam, &result)) return result;
     switch (message) {
-        case win::WM_SIZE: HandleSize(*this, wParam); break;
+        case win::WM_SIZE: HandleSize(*this, wParam, lParam); break;
         case win::WM_CLOSE:
             if (static_cast<platform::mfc::CWnd*>(this) == host::Host().mainWindow) return 0;  // never closes on request
             break;
@@ -113,6 +124,11 @@ win::LRESULT CQuonWnd::Dispatch(win::UINT message, win::WPARAM wParam, win::LPAR
             // system holds the program's own loop.
             if (!host::Host().inProgramCode) host::RunSoundAndNetworkStep(true, true, true);
             break;
+        case win::WM_WINDOWPOSCHANGED:
+            if (CQuonWnd* child = MaximisedChild(*this)) FitMaximisedChild(*child);
+            break;
+        case win::WM_SIZING: HandleChildSizing(*this, wParam, reinterpret_cast<win::RECT*>(lParam)); break;
+        case win::WM_MOVING: HandleChildMoving(*this); break;
         case win::WM_ENTERSIZEMOVE: moreFlags |= kWindowInSizeMove; break;
         case win::WM_EXITSIZEMOVE: moreFlags &= static_cast<std::uint16_t>(~kWindowInSizeMove); break;
         case win::WM_INITMENUPOPUP:  // the class library's menu update does not run

@@ -51,15 +51,17 @@ void SetWindowHasFrame(CQuonWnd& window, bool on) {
         window.flags |= kWindowFrameless;
         ApplySizingStyle(window);
         SetWindowRectangle(window, client, true);
-        // The client area in window coordinates: what is left of the window once the frame is cut.
-        const FrameWidths frame = GetFrameWidths(window);
-        const int width = client.right - client.left;
-        const int height = client.bottom - client.top;
-        win::SetWindowRgn(window.GetSafeHwnd(), win::CreateRectRgn(frame.left, frame.top, frame.left + width, frame.top + height),
-                          true);
+        CutFrameAway(window, client.right - client.left, client.bottom - client.top);
     }
     win::RedrawWindow(window.GetSafeHwnd(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW);
     g_frameChangeRunning = false;
+}
+
+void CutFrameAway(CQuonWnd& window, std::int32_t clientWidth, std::int32_t clientHeight) {
+    // The client area in window coordinates: what is left of the window once the frame is cut.
+    const FrameWidths frame = GetFrameWidths(window);
+    win::SetWindowRgn(window.GetSafeHwnd(),
+                      win::CreateRectRgn(frame.left, frame.top, frame.left + clientWidth, frame.top + clientHeight), true);
 }
 
 bool GetWindowHasFrame(const CQuonWnd& window) { return !(window.flags & kWindowFrameless); }

@@ -16,6 +16,9 @@ std::int32_t GetWindowSizingAllowed(const CQuonWnd& window);
 // it was on screen. On: the frame comes back around the client area.
 void SetWindowHasFrame(CQuonWnd& window, bool on);
 bool GetWindowHasFrame(const CQuonWnd& window);
+// Gives the window a region that holds only its client area of that size, so that caption and
+// border do not show; renewed at every size change of a frameless window that no image shapes.
+void CutFrameAway(CQuonWnd& window, std::int32_t clientWidth, std::int32_t clientHeight);
 
 // The window stops being shaped by an image; its region stays until the next change.
 void ClearWindowShape(CQuonWnd& window);

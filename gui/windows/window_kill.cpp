@@ -1,5 +1,6 @@
 #include "gui/windows/window_kill.h"
 
+#include "gui/windows/drag_area.h"
 #include "gui/windows/gui_cells.h"
 #include "gui/windows/quon_wnd.h"
 #include "gui/windows/theme_functions.h"
@@ -98,6 +99,7 @@ bool CQuonWnd::DestroyWindow() {
     if (gui.captionCapture == this) gui.captionCapture = nullptr;
     SetWindowModal(*this, false);
     host::Engine().ReleaseWindowHoldings(this);
+    RemoveAllDragAreas(*this);
     if (IsMainWindow(this)) {
         host::Host().shutdownOnNoWindows = false;
         KillOtherTopLevelWindows();

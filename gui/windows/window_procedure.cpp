@@ -2,8 +2,12 @@
 
 #include <string>
 
+#include "gui/windows/child_placement.h"
+#include "gui/windows/drag_area.h"
 #include "gui/windows/gui_cells.h"
 #include "gui/windows/quon_wnd.h"
+#include "gui/windows/window_frame.h"
+#include "gui/windows/window_geometry.h"
 #include "host/app/engine_hooks.h"
 #include "host/app/host_state.h"
 #include "host/app/main_loop.h"
@@ -112,7 +116,10 @@ bool HandleInputMessage(CQuonWnd& window, win::UINT message, win::WPARAM wParam,
     }
 }
 
-void HandleSize(CQuonWnd& window, win::WPARAM sizeType) {
+void HandleSize(CQuonWnd& window, win::WPARAM sizeType, win::LPARAM clientSize) {
+    if ((window.flags & kWindowFrameless) && !(window.moreFlags & kWindowShaped))
+        CutFrameAway(window, win::LOWORD(static_cast<win::WPARAM>(clientSize)),
+                     win::HIWORD(static_cast<win::WPARAM>(clientSize)));
     WindowCallback callback = nullptr;
     switch (sizeType) {
         case win::SIZE_MINIMIZED:
@@ -121,6 +128,7 @@ void HandleSize(CQuonWnd& window, win::WPARAM sizeType) {
             callback = window.minimiseCallback;
             break;
         case win::SIZE_MAXIMIZED:
+            if (!(window.moreFlags & kWindowMaximised)) FitMaximisedChild(window);
             window.flags &= static_cast<std::uint16_t>(~kWindowRestored);
             window.moreFlags |= kWindowMaximised;
             callback = window.maximiseCallback;
@@ -188,6 +196,8 @@ void HandlePositionChanging(CQuonWnd& window, win::WINDOWPOS* pos) {
     pos->y = y;
     pos->cx = width;
     pos->cy = height;
+    const FrameWidths frame = GetFrameWidths(window);
+    FitWholeClientAreas(window, width - frame.left - frame.right, height - frame.top - frame.bottom);
 }
 
 bool HandleSystemMenuCommand(CQuonWnd& window, win::WPARAM wParam) {

@@ -31,6 +31,15 @@ void InjectClick(int x, int y, int button = 0);
 // focus window, else to the window under the cursor.
 void InjectMouseWheel(int delta);
 
+// The modal loops the system runs while the user drags a window's caption or one of its sizing
+// edges. Each sends WM_ENTERSIZEMOVE, then for every step moves the cursor to its start position
+// plus the step's offset, proposes the window's new screen rectangle by WM_MOVING (moved by the
+// offset) or WM_SIZING (`edge`, one of WMSZ_*: those edges moved by the offset), which the window
+// may change, places the window there, and runs the messages waiting in the queue as the loop
+// does; at the end, WM_EXITSIZEMOVE. A window destroyed during the loop ends it.
+void InjectMoveLoop(HWND hwnd, const POINT* offsets, int count);
+void InjectSizeLoop(HWND hwnd, WPARAM edge, const POINT* offsets, int count);
+
 // The double-click time on the engine clock, and the largest distance on each axis.
 inline constexpr DWORD kDoubleClickMs = 500;
 inline constexpr LONG kDoubleClickDistance = 2;

@@ -16,10 +16,10 @@
 
 #include "platform/gdi/surface.h"
 #include "platform/win/win_types.h"
+#include "platform/win/window_messages.h"  // WM_SETREDRAW
 
 namespace orv::platform::win {
 
-inline constexpr UINT WM_SETREDRAW = 0x000B;
 inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_ERASEBKGND = 0x0014;
 inline constexpr UINT WM_NCPAINT = 0x0085;
