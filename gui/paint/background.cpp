@@ -45,28 +45,28 @@ win::RECT BackgroundImageRect(int mode, win::SIZE image, win::SIZE client) {
     return win::RECT{0, 0, client.cx, client.cy};
 }
 
-void PaintBackground(win::HDC dc, const BackgroundSpec& spec) {
-    const win::RECT client{0, 0, spec.client.cx, spec.client.cy};
-    const bool placed = spec.image != nullptr && (spec.imageMode == kBackgroundTopLeft || spec.imageMode == kBackgroundCentred);
+void PaintBackground(win::HDC dc, const BackgroundLayout& layout) {
+    const win::RECT client{0, 0, layout.client.cx, layout.client.cy};
+    const bool placed = layout.image != nullptr && (layout.imageMode == kBackgroundTopLeft || layout.imageMode == kBackgroundCentred);
     const win::RECT imageRect =
-        spec.image != nullptr ? BackgroundImageRect(spec.imageMode, BitmapSize(spec.image), spec.client) : win::RECT{};
+        layout.image != nullptr ? BackgroundImageRect(layout.imageMode, BitmapSize(layout.image), layout.client) : win::RECT{};
     const int saved = win::SaveDC(dc);
-    for (const win::RECT& r : spec.leftAlone) win::ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
+    for (const win::RECT& r : layout.leftAlone) win::ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
     if (placed) win::ExcludeClipRect(dc, imageRect.left, imageRect.top, imageRect.right, imageRect.bottom);
-    const bool tiled = spec.image != nullptr && spec.imageMode == kBackgroundTiled;
-    if (!spec.noFill && !tiled) {
-        win::HBRUSH brush = win::CreateSolidBrush(spec.colour);
+    const bool tiled = layout.image != nullptr && layout.imageMode == kBackgroundTiled;
+    if (!layout.noFill && !tiled) {
+        win::HBRUSH brush = win::CreateSolidBrush(layout.colour);
         win::FillRect(dc, &client, brush);
         win::DeleteObject(brush);
     }
     win::RestoreDC(dc, saved);
-    if (spec.image == nullptr) return;
+    if (layout.image == nullptr) return;
     if (tiled) {
-        win::HBRUSH pattern = win::CreatePatternBrush(spec.image);
+        win::HBRUSH pattern = win::CreatePatternBrush(layout.image);
         win::FillRect(dc, &client, pattern);
         win::DeleteObject(pattern);
     } else if (placed) {
-        DrawBitmap(dc, spec.image, imageRect.left, imageRect.top, spec.client);
+        DrawBitmap(dc, layout.image, imageRect.left, imageRect.top, layout.client);
     }
 }
 

@@ -12,7 +12,7 @@ inline constexpr int kBackgroundTiled = 0;     // a pattern of the image over th
 inline constexpr int kBackgroundTopLeft = 1;   // once at (0, 0)
 inline constexpr int kBackgroundCentred = 2;   // once in the middle (from 0 on an axis where it is larger)
 
-struct BackgroundSpec {
+struct BackgroundLayout {
     platform::win::SIZE client{};                    // the client area's size
     platform::win::COLORREF colour = 0x00FFFFFF;
     bool noFill = false;                             // the no-background-fill flag
@@ -27,6 +27,6 @@ platform::win::RECT BackgroundImageRect(int mode, platform::win::SIZE image, pla
 // Fills the client area with the colour (outside the rectangles left alone and, in modes 1 and 2,
 // the image; not at all with the no-fill flag or a tiled image), restoring the clip region, then
 // draws the image.
-void PaintBackground(platform::win::HDC dc, const BackgroundSpec& spec);
+void PaintBackground(platform::win::HDC dc, const BackgroundLayout& layout);
 
 }  // namespace orv::gui

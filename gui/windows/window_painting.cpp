@@ -44,13 +44,13 @@ win::LRESULT EraseWindowBackground(CQuonWnd& window, win::WPARAM wParam, win::LP
     if (HasMaximisedChild(window)) return 1;
     win::RECT client{};
     win::GetClientRect(hwnd, &client);
-    BackgroundSpec spec;
-    spec.client = win::SIZE{client.right, client.bottom};
-    spec.colour = window.backgroundColour;
-    spec.noFill = (window.flags & kWindowNoBackground) != 0;
+    BackgroundLayout layout;
+    layout.client = win::SIZE{client.right, client.bottom};
+    layout.colour = window.backgroundColour;
+    layout.noFill = (window.flags & kWindowNoBackground) != 0;
     if (const int strip = window.GetStatusBarHeight(); strip > 0)
-        spec.leftAlone.push_back(win::RECT{0, client.bottom - strip, client.right, client.bottom});
-    PaintBackground(dc, spec);
+        layout.leftAlone.push_back(win::RECT{0, client.bottom - strip, client.right, client.bottom});
+    PaintBackground(dc, layout);
     win::SendMessage(hwnd, win::WM_SETREDRAW, 1, 0);
     return 1;
 }

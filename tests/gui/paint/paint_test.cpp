@@ -106,13 +106,13 @@ TEST(BackgroundTest, ImagePlacesFollowTheMode) {
 TEST(BackgroundTest, ColourFillsAllButTheAreasLeftAloneAndTheImage) {
     Target target(60, 40);
     win::HBITMAP image = Solid(10, 10, kGreen);
-    BackgroundSpec spec;
-    spec.client = win::SIZE{60, 40};
-    spec.colour = kBlue;
-    spec.image = image;
-    spec.imageMode = kBackgroundCentred;
-    spec.leftAlone = {win::RECT{0, 30, 60, 40}};  // a status-bar strip
-    PaintBackground(target.dc, spec);
+    BackgroundLayout layout;
+    layout.client = win::SIZE{60, 40};
+    layout.colour = kBlue;
+    layout.image = image;
+    layout.imageMode = kBackgroundCentred;
+    layout.leftAlone = {win::RECT{0, 30, 60, 40}};  // a status-bar strip
+    PaintBackground(target.dc, layout);
     EXPECT_EQ(target.At(0, 0), kBlue);
     EXPECT_EQ(target.At(25, 15), kGreen);  // image at (25, 15)
     EXPECT_EQ(target.At(34, 24), kGreen);
@@ -140,13 +140,13 @@ TEST(BackgroundTest, NoFillFlagAndTiledImageLeaveTheColourOut) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Target target(20, 20);
-        BackgroundSpec spec;
-        spec.client = win::SIZE{20, 20};
-        spec.colour = kRed;
-        spec.noFill = c.noFill;
-        spec.image = c.image;
-        spec.imageMode = c.mode;
-        PaintBackground(target.dc, spec);
+        BackgroundLayout layout;
+        layout.client = win::SIZE{20, 20};
+        layout.colour = kRed;
+        layout.noFill = c.noFill;
+        layout.image = c.image;
+        layout.imageMode = c.mode;
+        PaintBackground(target.dc, layout);
         EXPECT_EQ(target.At(1, 1), c.atCorner);
         EXPECT_EQ(target.At(15, 15), c.atFar);
     }
@@ -165,12 +165,12 @@ TEST(BackgroundTest, ImageModesScreenshot) {
     for (int mode : {kBackgroundTiled, kBackgroundTopLeft, kBackgroundCentred}) {
         win::SetViewportOrgEx(target.dc, x, 5, nullptr);
         win::IntersectClipRect(target.dc, 0, 0, 90, 70);
-        BackgroundSpec spec;
-        spec.client = win::SIZE{90, 70};
-        spec.colour = win::RGB(200, 220, 240);
-        spec.image = image;
-        spec.imageMode = mode;
-        PaintBackground(target.dc, spec);
+        BackgroundLayout layout;
+        layout.client = win::SIZE{90, 70};
+        layout.colour = win::RGB(200, 220, 240);
+        layout.image = image;
+        layout.imageMode = mode;
+        PaintBackground(target.dc, layout);
         win::SelectClipRgn(target.dc, nullptr);
         x += 100;
     }
