@@ -4,6 +4,7 @@
 #include "gui/windows/drag_area.h"
 #include "gui/windows/gui_cells.h"
 #include "gui/windows/window_kill.h"
+#include "gui/windows/window_list.h"
 #include "gui/windows/window_mouse.h"
 #include "gui/windows/window_painting.h"
 #include "gui/windows/window_procedure.h"
@@ -108,7 +109,7 @@ win::LRESULT CQuonWnd::Dispatch(win::UINT message, win::WPARAM wParam, win::LPAR
     switch (message) {
         case win::WM_SIZE: HandleSize(*this, wParam, lParam); break;
         case win::WM_CLOSE:
-            if (static_cast<platform::mfc::CWnd*>(this) == host::Host().mainWindow) return 0;  // never closes on request
+            if (IsMainWindow(this)) return 0;  // never closes on request
             break;
         case win::WM_ERASEBKGND: return EraseWindowBackground(*this, wParam, lParam);
         case win::WM_WINDOWPOSCHANGING: HandlePositionChanging(*this, reinterpret_cast<win::WINDOWPOS*>(lParam)); break;

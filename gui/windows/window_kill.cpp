@@ -2,6 +2,7 @@
 
 #include "gui/windows/drag_area.h"
 #include "gui/windows/gui_cells.h"
+#include "gui/windows/window_callbacks.h"
 #include "gui/windows/quon_wnd.h"
 #include "gui/windows/theme_functions.h"
 #include "gui/windows/window_list.h"
@@ -16,21 +17,6 @@
 namespace orv::gui {
 
 namespace win = platform::win;
-
-namespace {
-
-// Calls a program callback of the window inside the callback guard (skipped when another callback
-// runs). The window counts as busy meanwhile, so a kill that the callback asks for waits instead of
-// freeing the window under this call.
-void CallWindowCallback(CQuonWnd& window, WindowCallback callback) {
-    if (callback == nullptr || !host::TryEnterCallback()) return;
-    ++window.nestingCounter;
-    callback(window.Handle());
-    --window.nestingCounter;
-    host::LeaveCallback();
-}
-
-}  // namespace
 
 void KillOtherTopLevelWindows() {
     for (std::uintptr_t handle : TopLevelHandles()) {
@@ -85,7 +71,7 @@ bool OnlyMainWindowLeft() {
 bool CQuonWnd::DestroyWindow() {
     flags |= kWindowClose;
     if (flags & kWindowAutoClose) flags |= kWindowTerminate;
-    CallWindowCallback(*this, closeCallback);
+    if (closeCallback != nullptr) GuardedWindowCallback(*this, [&] { closeCallback(Handle()); });
     // A kill asked for from the callback is this very destruction, or was refused with it.
     killPending = false;
     if (!(flags & kWindowTerminate)) return false;

@@ -1,6 +1,7 @@
 #include "gui/windows/window_painting.h"
 
 #include "gui/paint/background.h"
+#include "gui/windows/window_list.h"
 #include "host/app/host_state.h"
 #include "platform/gdi/device_context.h"
 #include "platform/win/message_queue.h"
@@ -29,7 +30,7 @@ win::LRESULT EraseWindowBackground(CQuonWnd& window, win::WPARAM wParam, win::LP
     const win::HWND hwnd = window.GetSafeHwnd();
     const auto dc = reinterpret_cast<win::HDC>(wParam);
     const bool hostsControl = window.gadgetKind != GadgetKind::None;
-    const bool isMain = static_cast<platform::mfc::CWnd*>(&window) == host::Host().mainWindow;
+    const bool isMain = IsMainWindow(&window);
     const win::HWND systemParent = win::GetParent(hwnd);
     if ((hostsControl || isMain) && systemParent != nullptr) {
         win::POINT origin{0, 0};

@@ -6,8 +6,10 @@
 #include "gui/windows/drag_area.h"
 #include "gui/windows/gui_cells.h"
 #include "gui/windows/quon_wnd.h"
+#include "gui/windows/window_callbacks.h"
 #include "gui/windows/window_frame.h"
 #include "gui/windows/window_geometry.h"
+#include "gui/windows/window_list.h"
 #include "host/app/engine_hooks.h"
 #include "host/app/host_state.h"
 #include "host/app/main_loop.h"
@@ -29,24 +31,10 @@ namespace input = services::input;
 
 namespace {
 
-bool IsMainWindow(const CQuonWnd& window) {
-    return static_cast<const platform::mfc::CWnd*>(&window) == host::Host().mainWindow;
-}
-
 // Key code of a key message: the scan code, plus 128 for an extended key.
 int KeyCode(win::LPARAM lParam) {
     const auto data = static_cast<std::uintptr_t>(lParam);
     return static_cast<int>((data >> 16) & 0xFF) + (((data >> 24) & 1) != 0 ? 128 : 0);
-}
-
-// Calls a program callback inside the callback guard; the window counts as busy meanwhile.
-template <typename Call>
-void GuardedCallback(CQuonWnd& window, Call&& call) {
-    if (!host::TryEnterCallback()) return;
-    ++window.nestingCounter;
-    call();
-    --window.nestingCounter;
-    host::LeaveCallback();
 }
 
 bool HasSystemMenu(const CQuonWnd& window) { return (window.savedSystemButtons & win::WS_SYSMENU) != 0; }
@@ -71,7 +59,7 @@ void RequestClose(CQuonWnd& window) { win::SendMessage(window.GetSafeHwnd(), win
 }  // namespace
 
 std::uintptr_t RecordingWindow(const CQuonWnd& window) {
-    return IsMainWindow(window) ? host::Engine().FullScreenDxWindow() : window.Handle();
+    return IsMainWindow(&window) ? host::Engine().FullScreenDxWindow() : window.Handle();
 }
 
 bool HandleInputMessage(CQuonWnd& window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
@@ -140,7 +128,7 @@ void HandleSize(CQuonWnd& window, win::WPARAM sizeType, win::LPARAM clientSize) 
             break;
         default: return;
     }
-    if (callback != nullptr) GuardedCallback(window, [&] { callback(window.Handle()); });
+    if (callback != nullptr) GuardedWindowCallback(window, [&] { callback(window.Handle()); });
 }
 
 void HandlePositionChanging(CQuonWnd& window, win::WINDOWPOS* pos) {
@@ -176,7 +164,7 @@ void HandlePositionChanging(CQuonWnd& window, win::WINDOWPOS* pos) {
     }
 
     if (WindowModifyCallback modify = window.modifyCallback) {
-        GuardedCallback(window, [&] {
+        GuardedWindowCallback(window, [&] {
             modify(window.Handle(), &x, &y, &width, &height, 0);
             // The same rectangle as the client area sees it, and back.
             win::RECT frame{0, 0, 0, 0};
