@@ -6,23 +6,23 @@
 
 #include <vector>
 
-#include "gui/windows/creation_defaults.h"
-#include "gui/windows/gui_cells.h"
-#include "gui/windows/quon_wnd.h"
-#include "gui/windows/window_creation.h"
-#include "gui/windows/window_geometry.h"
-#include "gui/windows/window_kill.h"
-#include "gui/windows/window_list.h"
+#include "gui/windows/core/creation_defaults.h"
+#include "gui/windows/core/gui_cells.h"
+#include "gui/windows/objects/quon_wnd.h"
+#include "gui/windows/objects/window_creation.h"
+#include "gui/windows/objects/window_kill.h"
+#include "gui/windows/objects/window_list.h"
+#include "gui/windows/placement/window_geometry.h"
 #include "host/app/developer_data.h"
 #include "host/app/host_state.h"
 #include "host/binding/live_records.h"
-#include "platform/win/message_queue.h"
-#include "platform/win/window.h"
-#include "platform/win/window_coordinates.h"
-#include "platform/win/window_data.h"
-#include "platform/win/window_messages.h"
-#include "platform/win/window_placement.h"
-#include "platform/win/window_styles.h"
+#include "platform/win/messages/message_queue.h"
+#include "platform/win/messages/window_messages.h"
+#include "platform/win/windows/window.h"
+#include "platform/win/windows/window_coordinates.h"
+#include "platform/win/windows/window_data.h"
+#include "platform/win/windows/window_placement.h"
+#include "platform/win/windows/window_styles.h"
 
 namespace orv::gui {
 namespace {

@@ -3,21 +3,21 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/windows/creation_defaults.h"
-#include "gui/windows/quon_wnd.h"
-#include "gui/windows/window_creation.h"
-#include "gui/windows/window_kill.h"
-#include "gui/windows/window_list.h"
+#include "gui/windows/core/creation_defaults.h"
+#include "gui/windows/objects/quon_wnd.h"
+#include "gui/windows/objects/window_creation.h"
+#include "gui/windows/objects/window_kill.h"
+#include "gui/windows/objects/window_list.h"
 #include "host/app/developer_data.h"
 #include "host/app/host_state.h"
 #include "platform/gdi/gdi_types.h"
-#include "platform/win/invalidation.h"
-#include "platform/win/painting.h"
-#include "platform/win/window_coordinates.h"
-#include "platform/win/window_placement.h"
-#include "platform/win/window_relations.h"
-#include "platform/win/window_show_state.h"
-#include "platform/win/window_styles.h"
+#include "platform/win/painting/invalidation.h"
+#include "platform/win/painting/painting.h"
+#include "platform/win/windows/window_coordinates.h"
+#include "platform/win/windows/window_placement.h"
+#include "platform/win/windows/window_relations.h"
+#include "platform/win/windows/window_show_state.h"
+#include "platform/win/windows/window_styles.h"
 #include "tests/support/surface_png.h"
 
 namespace orv::gui {
