@@ -32,6 +32,14 @@ bool OuterRectangle(win::HWND hwnd, win::RECT& rect) {
     return true;
 }
 
+FrameWidths FrameOf(const CQuonWnd& window, bool menuBar) {
+    win::HWND hwnd = window.GetSafeHwnd();
+    win::RECT rect{0, 0, 100, 100};
+    win::AdjustWindowRectEx(&rect, static_cast<win::DWORD>(win::GetWindowLongPtr(hwnd, win::GWL_STYLE)), menuBar,
+                            static_cast<win::DWORD>(win::GetWindowLongPtr(hwnd, win::GWL_EXSTYLE)));
+    return FrameWidths{-rect.left, -rect.top, rect.right - 100, rect.bottom - 100};
+}
+
 void Place(CQuonWnd& window, const win::RECT& rect, win::UINT flags) {
     win::SetWindowPos(window.GetSafeHwnd(), win::HWND_TOP, rect.left, rect.top, rect.right - rect.left,
                       rect.bottom - rect.top, flags);
@@ -50,23 +58,25 @@ void ResizeFreely(CQuonWnd& window, Change change) {
 
 }  // namespace
 
-FrameWidths GetFrameWidths(const CQuonWnd& window) {
-    win::HWND hwnd = window.GetSafeHwnd();
-    win::RECT rect{0, 0, 100, 100};
-    win::AdjustWindowRectEx(&rect, static_cast<win::DWORD>(win::GetWindowLongPtr(hwnd, win::GWL_STYLE)),
-                            window.menuBar != nullptr,
-                            static_cast<win::DWORD>(win::GetWindowLongPtr(hwnd, win::GWL_EXSTYLE)));
-    return FrameWidths{-rect.left, -rect.top, rect.right - 100, rect.bottom - 100};
+FrameWidths GetFrameWidths(const CQuonWnd& window) { return FrameOf(window, window.menuBar != nullptr); }
+FrameWidths GetStyleFrameWidths(const CQuonWnd& window) { return FrameOf(window, false); }
+
+win::RECT ClientFromOuter(const win::RECT& outer, const FrameWidths& frame) {
+    return win::RECT{outer.left + frame.left, outer.top + frame.top, outer.right - frame.right,
+                     outer.bottom - frame.bottom};
+}
+
+win::RECT OuterFromClient(const win::RECT& client, const FrameWidths& frame) {
+    return win::RECT{client.left - frame.left, client.top - frame.top, client.right + frame.right,
+                     client.bottom + frame.bottom};
 }
 
 bool GetWindowRectangle(const CQuonWnd& window, win::RECT& rect, bool client) {
     if (!OuterRectangle(window.GetSafeHwnd(), rect)) return false;
     if (client) {
-        const FrameWidths frame = GetFrameWidths(window);
-        rect.left += frame.left;
-        rect.top += frame.top + window.GetToolBarHeight();
-        rect.right -= frame.right;
-        rect.bottom -= frame.bottom + window.GetStatusBarHeight();
+        rect = ClientFromOuter(rect, GetFrameWidths(window));
+        rect.top += window.GetToolBarHeight();
+        rect.bottom -= window.GetStatusBarHeight();
     }
     return true;
 }
@@ -114,15 +124,7 @@ void SetWindowHeight(CQuonWnd& window, std::int32_t height, bool client) {
 
 void SetWindowRectangle(CQuonWnd& window, const win::RECT& given, bool client) {
     ResizeFreely(window, [&] {
-        win::RECT rect = given;
-        if (client) {
-            const FrameWidths frame = GetFrameWidths(window);
-            rect.left -= frame.left;
-            rect.top -= frame.top;
-            rect.right += frame.right;
-            rect.bottom += frame.bottom;
-        }
-        Place(window, rect, kSetterFlags);
+        Place(window, client ? OuterFromClient(given, GetFrameWidths(window)) : given, kSetterFlags);
     });
 }
 

@@ -18,6 +18,13 @@ struct FrameWidths {
     int bottom = 0;
 };
 FrameWidths GetFrameWidths(const CQuonWnd& window);
+// The frame the window's style and extended style give, without a menu bar.
+FrameWidths GetStyleFrameWidths(const CQuonWnd& window);
+
+// The client rectangle inside an outer rectangle with that frame, and the outer rectangle around
+// a client rectangle.
+platform::win::RECT ClientFromOuter(const platform::win::RECT& outer, const FrameWidths& frame);
+platform::win::RECT OuterFromClient(const platform::win::RECT& client, const FrameWidths& frame);
 
 // The outer rectangle; client: moved in by the frame, then the top moved down by the tool bar and
 // the bottom up by the status bar. False for a window that has no system window.

@@ -19,7 +19,6 @@
 #include "platform/win/system/system_metrics.h"
 #include "platform/win/windows/window_coordinates.h"
 #include "platform/win/windows/window_placement.h"
-#include "platform/win/windows/window_relations.h"
 #include "platform/win/windows/window_show_state.h"
 #include "platform/win/windows/window_styles.h"
 #include "services/input/input_state.h"
@@ -139,14 +138,7 @@ void HandlePositionChanging(CQuonWnd& window, win::WINDOWPOS* pos) {
 
     // The current rectangle in the parent's client coordinates (screen for a top-level window).
     win::RECT current{};
-    win::HWND hwnd = window.GetSafeHwnd();
-    win::GetWindowRect(hwnd, &current);
-    if (win::HWND parent = win::GetParent(hwnd)) {
-        win::POINT topLeft{current.left, current.top};
-        win::ScreenToClient(parent, &topLeft);
-        current = win::RECT{topLeft.x, topLeft.y, topLeft.x + current.right - current.left,
-                             topLeft.y + current.bottom - current.top};
-    }
+    if (!GetWindowRectangle(window, current, false)) return;
     std::int32_t x = (pos->flags & win::SWP_NOMOVE) ? current.left : pos->x;
     std::int32_t y = (pos->flags & win::SWP_NOMOVE) ? current.top : pos->y;
     std::int32_t width = (pos->flags & win::SWP_NOSIZE) ? current.right - current.left : pos->cx;
@@ -167,25 +159,25 @@ void HandlePositionChanging(CQuonWnd& window, win::WINDOWPOS* pos) {
         GuardedWindowCallback(window, [&] {
             modify(window.Handle(), &x, &y, &width, &height, 0);
             // The same rectangle as the client area sees it, and back.
-            win::RECT frame{0, 0, 0, 0};
-            win::AdjustWindowRectEx(&frame, window.GetStyle(), 0, window.GetExStyle());
-            std::int32_t clientX = x - frame.left;
-            std::int32_t clientY = y - frame.top;
-            std::int32_t clientWidth = width - (frame.right - frame.left);
-            std::int32_t clientHeight = height - (frame.bottom - frame.top);
-            modify(window.Handle(), &clientX, &clientY, &clientWidth, &clientHeight, 1);
-            x = clientX + frame.left;
-            y = clientY + frame.top;
-            width = clientWidth + (frame.right - frame.left);
-            height = clientHeight + (frame.bottom - frame.top);
+            const FrameWidths frame = GetStyleFrameWidths(window);
+            win::RECT client = ClientFromOuter(win::RECT{x, y, x + width, y + height}, frame);
+            std::int32_t clientWidth = client.right - client.left;
+            std::int32_t clientHeight = client.bottom - client.top;
+            modify(window.Handle(), &client.left, &client.top, &clientWidth, &clientHeight, 1);
+            const win::RECT outer = OuterFromClient(
+                win::RECT{client.left, client.top, client.left + clientWidth, client.top + clientHeight}, frame);
+            x = outer.left;
+            y = outer.top;
+            width = outer.right - outer.left;
+            height = outer.bottom - outer.top;
         });
     }
     pos->x = x;
     pos->y = y;
     pos->cx = width;
     pos->cy = height;
-    const FrameWidths frame = GetFrameWidths(window);
-    FitWholeClientAreas(window, width - frame.left - frame.right, height - frame.top - frame.bottom);
+    const win::RECT client = ClientFromOuter(win::RECT{0, 0, width, height}, GetFrameWidths(window));
+    FitWholeClientAreas(window, client.right - client.left, client.bottom - client.top);
 }
 
 bool HandleSystemMenuCommand(CQuonWnd& window, win::WPARAM wParam) {
