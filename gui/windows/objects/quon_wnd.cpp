@@ -114,7 +114,7 @@ win::LRESULT CQuonWnd::Dispatch(win::UINT message, win::WPARAM wParam, win::LPAR
         case win::WM_ERASEBKGND: return EraseWindowBackground(*this, wParam, lParam);
         case win::WM_WINDOWPOSCHANGING: HandlePositionChanging(*this, reinterpret_cast<win::WINDOWPOS*>(lParam)); break;
         case win::WM_COMMAND:
-            if (HandleSystemMenuCommand(*this, wParam)) return 0;
+            if (HandleSystemMenuCommand(wParam)) return 0;
             break;
         case win::WM_NCLBUTTONDBLCLK:
             if (HandleCaptionIconDoubleClick(*this, lParam)) return 0;

@@ -180,12 +180,11 @@ void HandlePositionChanging(CQuonWnd& window, win::WINDOWPOS* pos) {
     FitWholeClientAreas(window, client.right - client.left, client.bottom - client.top);
 }
 
-bool HandleSystemMenuCommand(CQuonWnd& window, win::WPARAM wParam) {
+bool HandleSystemMenuCommand(win::WPARAM wParam) {
     GuiCells& gui = Gui();
     if (win::HIWORD(wParam) != 0 || gui.systemMenuWindow == nullptr) return false;
     const std::uint32_t id = win::LOWORD(wParam);
     CQuonWnd& target = *gui.systemMenuWindow;
-    (void)window;
     if (id == gui.systemMenuIds[0]) {
         win::ShowWindow(target.GetSafeHwnd(), win::SW_RESTORE);
     } else if (id == gui.systemMenuIds[1]) {

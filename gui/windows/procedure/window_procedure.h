@@ -26,7 +26,7 @@ void HandleSize(CQuonWnd& window, platform::win::WPARAM sizeType, platform::win:
 void HandlePositionChanging(CQuonWnd& window, platform::win::WINDOWPOS* pos);
 
 // WM_COMMAND of a skin system menu's choice; true when it was one (result 0).
-bool HandleSystemMenuCommand(CQuonWnd& window, platform::win::WPARAM wParam);
+bool HandleSystemMenuCommand(platform::win::WPARAM wParam);
 
 // WM_NCLBUTTONDBLCLK: a double click on the caption icon of a skinned window (or one without a
 // system menu) closes that window the way its close button would; true when it did.
