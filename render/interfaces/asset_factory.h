@@ -9,7 +9,7 @@
 namespace orv::render::Axe {
 
 class AssetFactory {
-public:
+ public:
     static constexpr std::int32_t kExtensionId = kExtensionAssetFactory;
     virtual ~AssetFactory();
     // Fills width, height, depth, array size, format, mip levels and kind of the file's image; the mip

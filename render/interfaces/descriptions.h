@@ -47,8 +47,8 @@ struct TextureDescription {
     std::uint32_t height = 0;
     std::uint32_t depth = 0;  // above 1: a volume texture
     std::uint32_t arraySize = 0;
-    std::int32_t format = 0;      // an engine format
-    std::uint32_t mipLevels = 0;  // 0: the full chain
+    std::int32_t format = 0;                 // an engine format
+    std::uint32_t mipLevels = 0;             // 0: the full chain
     std::int32_t kind = kResourceTexture2D;  // kResourceTexture1D to kResourceDepthStencil
     std::uint32_t usage = kUsageDefault;
     std::uint32_t multisampleCount = 0;  // 0 and 1 both mean none

@@ -58,7 +58,7 @@ namespace Ax {
 // Setters take (parameter, values, first element, element count) and answer true on success;
 // getters answer true on success and leave their output alone on failure.
 class Effect : public virtual Object {
-public:
+ public:
     virtual InputLayoutId GetInputLayout() = 0;
     // The compiled effect data, or null; its size in bytes goes to *byteSize when that is not null.
     virtual const void* IsValid(std::uint32_t* byteSize) = 0;
@@ -99,15 +99,15 @@ public:
     // Booleans are 32-bit; matrices and vectors come as one pointer per element (16 and 4 floats).
     virtual bool SetBool(EffectHandle parameter, const std::int32_t* values, std::uint32_t first,
                          std::uint32_t count) = 0;
-    virtual bool SetDepthStencilViewArray(EffectHandle parameter, DepthStencilView* const* views,
-                                          std::uint32_t first, std::uint32_t count) = 0;
+    virtual bool SetDepthStencilViewArray(EffectHandle parameter, DepthStencilView* const* views, std::uint32_t first,
+                                          std::uint32_t count) = 0;
     virtual bool SetFloat(EffectHandle parameter, const float* values, std::uint32_t first, std::uint32_t count) = 0;
     virtual bool SetInt(EffectHandle parameter, const std::int32_t* values, std::uint32_t first,
                         std::uint32_t count) = 0;
     virtual bool SetMatrix(EffectHandle parameter, const float* const* matrices, std::uint32_t first,
                            std::uint32_t count, bool transpose) = 0;
-    virtual bool SetRenderTargetViewArray(EffectHandle parameter, RenderTargetView* const* views,
-                                          std::uint32_t first, std::uint32_t count) = 0;
+    virtual bool SetRenderTargetViewArray(EffectHandle parameter, RenderTargetView* const* views, std::uint32_t first,
+                                          std::uint32_t count) = 0;
     virtual bool SetTexture(EffectHandle parameter, Texture* const* textures, std::uint32_t first,
                             std::uint32_t count) = 0;
     virtual bool SetValue(EffectHandle parameter, const void* data, std::uint32_t byteOffset,

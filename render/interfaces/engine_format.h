@@ -57,7 +57,7 @@ inline constexpr std::uint32_t kD3D9FormatDxt5 = FourCharacterCode('D', 'X', 'T'
 // The 256-entry Direct3D 9 tables carry "DXT5", the only code above 255 with an engine number, as 198.
 inline constexpr std::int32_t kD3D9Dxt5TableIndex = 198;
 
-inline constexpr std::int32_t kNoNativeFormat = -1;        // a DXGI number that does not exist
+inline constexpr std::int32_t kNoNativeFormat = -1;         // a DXGI number that does not exist
 inline constexpr std::uint32_t kNoD3D9Format = 0xFFFFFFFF;  // an engine format with no Direct3D 9 code
 
 // One engine format: its Direct3D 9 code and DXGI number, and its storage: a block of blockSide x
@@ -74,35 +74,35 @@ struct EngineFormatInfo {
 // Every engine format, in ascending order of number. The Direct3D 9 codes and DXGI numbers are the
 // platform's own values.
 inline constexpr std::array<EngineFormatInfo, 30> kEngineFormats{{
-    {kFormatA2R10G10B10, 35, 24, 4, 1},           // A2R10G10B10, R10G10B10A2_UNORM
-    {kFormatA8R8G8B8, 21, 28, 4, 1},              // A8R8G8B8, R8G8B8A8_UNORM
-    {kFormatX8R8G8B8, 22, 28, 4, 1},              // X8R8G8B8, R8G8B8A8_UNORM
-    {kFormatB8G8R8A8, kNoD3D9Format, 87, 4, 1},   // B8G8R8A8_UNORM
-    {kFormatB8G8R8X8, kNoD3D9Format, 88, 4, 1},   // B8G8R8X8_UNORM
+    {kFormatA2R10G10B10, 35, 24, 4, 1},            // A2R10G10B10, R10G10B10A2_UNORM
+    {kFormatA8R8G8B8, 21, 28, 4, 1},               // A8R8G8B8, R8G8B8A8_UNORM
+    {kFormatX8R8G8B8, 22, 28, 4, 1},               // X8R8G8B8, R8G8B8A8_UNORM
+    {kFormatB8G8R8A8, kNoD3D9Format, 87, 4, 1},    // B8G8R8A8_UNORM
+    {kFormatB8G8R8X8, kNoD3D9Format, 88, 4, 1},    // B8G8R8X8_UNORM
     {kFormatA1R5G5B5, 25, kNoNativeFormat, 2, 1},  // A1R5G5B5
-    {kFormatB5G5R5A1, kNoD3D9Format, 86, 2, 1},   // B5G5R5A1_UNORM
-    {kFormatB5G6R5, kNoD3D9Format, 85, 2, 1},     // B5G6R5_UNORM
-    {kFormatD32, 71, 40, 4, 1},                   // D32, D32_FLOAT
-    {kFormatD24S8, 75, 45, 4, 1},                 // D24S8, D24_UNORM_S8_UINT
-    {kFormatD24X8, 77, 45, 4, 1},                 // D24X8, D24_UNORM_S8_UINT
-    {kFormatD16, 80, 55, 2, 1},                   // D16, D16_UNORM
+    {kFormatB5G5R5A1, kNoD3D9Format, 86, 2, 1},    // B5G5R5A1_UNORM
+    {kFormatB5G6R5, kNoD3D9Format, 85, 2, 1},      // B5G6R5_UNORM
+    {kFormatD32, 71, 40, 4, 1},                    // D32, D32_FLOAT
+    {kFormatD24S8, 75, 45, 4, 1},                  // D24S8, D24_UNORM_S8_UINT
+    {kFormatD24X8, 77, 45, 4, 1},                  // D24X8, D24_UNORM_S8_UINT
+    {kFormatD16, 80, 55, 2, 1},                    // D16, D16_UNORM
     {kFormatDisplay10_10_10_2, kNoD3D9Format, 24, 4, 1},
     {kFormatDisplayArgb8, kNoD3D9Format, 28, 4, 1},
     {kFormatDisplayDefault, kD3D9FormatUnknown, 28, 4, 1},
     {kFormatDepthStencilVariant0, kNoD3D9Format, 45, 4, 1},
     {kFormatDepthStencilVariant1, kNoD3D9Format, 45, 4, 1},
     {kFormatDepthStencilVariant2, kNoD3D9Format, 45, 4, 1},
-    {kFormatR16F, 111, 54, 2, 1},                  // R16F, R16_FLOAT
-    {kFormatG16R16F, kNoD3D9Format, 34, 4, 1},     // R16G16_FLOAT
-    {kFormatA16B16G16R16F, 113, 10, 8, 1},         // A16B16G16R16F, R16G16B16A16_FLOAT
-    {kFormatR32F, 114, 41, 4, 1},                  // R32F, R32_FLOAT
-    {kFormatG32R32F, kNoD3D9Format, 16, 8, 1},     // R32G32_FLOAT
-    {kFormatA32B32G32R32F, 116, 2, 16, 1},         // A32B32G32R32F, R32G32B32A32_FLOAT
-    {kFormatBC1, kNoD3D9Format, 71, 8, 4},         // BC1_UNORM
-    {kFormatBC2, kNoD3D9Format, 74, 16, 4},        // BC2_UNORM
-    {kFormatBC3, kD3D9FormatDxt5, 77, 16, 4},      // "DXT5", BC3_UNORM
-    {kFormatBC4, kNoD3D9Format, 80, 8, 4},         // BC4_UNORM
-    {kFormatBC5, kNoD3D9Format, 83, 16, 4},        // BC5_UNORM
+    {kFormatR16F, 111, 54, 2, 1},                      // R16F, R16_FLOAT
+    {kFormatG16R16F, kNoD3D9Format, 34, 4, 1},         // R16G16_FLOAT
+    {kFormatA16B16G16R16F, 113, 10, 8, 1},             // A16B16G16R16F, R16G16B16A16_FLOAT
+    {kFormatR32F, 114, 41, 4, 1},                      // R32F, R32_FLOAT
+    {kFormatG32R32F, kNoD3D9Format, 16, 8, 1},         // R32G32_FLOAT
+    {kFormatA32B32G32R32F, 116, 2, 16, 1},             // A32B32G32R32F, R32G32B32A32_FLOAT
+    {kFormatBC1, kNoD3D9Format, 71, 8, 4},             // BC1_UNORM
+    {kFormatBC2, kNoD3D9Format, 74, 16, 4},            // BC2_UNORM
+    {kFormatBC3, kD3D9FormatDxt5, 77, 16, 4},          // "DXT5", BC3_UNORM
+    {kFormatBC4, kNoD3D9Format, 80, 8, 4},             // BC4_UNORM
+    {kFormatBC5, kNoD3D9Format, 83, 16, 4},            // BC5_UNORM
     {kFormatA16B16G16R16, 36, kNoNativeFormat, 8, 1},  // A16B16G16R16
 }};
 

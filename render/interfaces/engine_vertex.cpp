@@ -8,7 +8,8 @@ namespace {
 bool SameLetters(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
     }
     return true;
 }
@@ -19,15 +20,24 @@ struct SemanticName {
 };
 
 constexpr SemanticName kSemanticNames[] = {
-    {"POSITION", SemanticClass::kPosition},         {"WORLDPOS", SemanticClass::kPosition},
-    {"WEIGHTS", SemanticClass::kBlendWeights},      {"BLENDWEIGHT", SemanticClass::kBlendWeights},
-    {"BLENDWEIGHTS", SemanticClass::kBlendWeights}, {"BONES", SemanticClass::kBoneIndices},
-    {"BLENDINDEX", SemanticClass::kBoneIndices},    {"BLENDINDICES", SemanticClass::kBoneIndices},
-    {"BLENDINDEXES", SemanticClass::kBoneIndices},  {"NORMAL", SemanticClass::kNormal},
-    {"DIFFUSE", SemanticClass::kDiffuse},           {"COLOR", SemanticClass::kDiffuse},
-    {"COLOR0", SemanticClass::kDiffuse},            {"SPECULAR", SemanticClass::kSpecular},
-    {"COLOR1", SemanticClass::kSpecular},           {"TEXCOORD", SemanticClass::kTexCoord},
-    {"TANGENT", SemanticClass::kTangent},           {"BINORMAL", SemanticClass::kBinormal},
+    {"POSITION", SemanticClass::kPosition},
+    {"WORLDPOS", SemanticClass::kPosition},
+    {"WEIGHTS", SemanticClass::kBlendWeights},
+    {"BLENDWEIGHT", SemanticClass::kBlendWeights},
+    {"BLENDWEIGHTS", SemanticClass::kBlendWeights},
+    {"BONES", SemanticClass::kBoneIndices},
+    {"BLENDINDEX", SemanticClass::kBoneIndices},
+    {"BLENDINDICES", SemanticClass::kBoneIndices},
+    {"BLENDINDEXES", SemanticClass::kBoneIndices},
+    {"NORMAL", SemanticClass::kNormal},
+    {"DIFFUSE", SemanticClass::kDiffuse},
+    {"COLOR", SemanticClass::kDiffuse},
+    {"COLOR0", SemanticClass::kDiffuse},
+    {"SPECULAR", SemanticClass::kSpecular},
+    {"COLOR1", SemanticClass::kSpecular},
+    {"TEXCOORD", SemanticClass::kTexCoord},
+    {"TANGENT", SemanticClass::kTangent},
+    {"BINORMAL", SemanticClass::kBinormal},
 };
 
 }  // namespace

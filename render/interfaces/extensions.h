@@ -15,7 +15,7 @@ namespace Axe {
 // The native Direct3D 9 access extension: an empty object whose presence tells callers that the
 // native pass-through routines of the Direct3D 9 back-end are valid.
 class NativeD3D9Marker {
-public:
+ public:
     static constexpr std::int32_t kExtensionId = kExtensionNativeD3D9;
     virtual ~NativeD3D9Marker() = default;
 };

@@ -15,7 +15,7 @@ class Fund;
 // (from 1) and the members in order of creation.
 template <class T>
 class FundList {
-public:
+ public:
     FundList() = default;
     FundList(const FundList&) = delete;
     FundList& operator=(const FundList&) = delete;
@@ -33,7 +33,7 @@ public:
         while (list_.first) delete static_cast<Fund<T>*>(list_.first->owner);
     }
 
-private:
+ private:
     friend class Fund<T>;
     static T* Member(const ListNode* node) { return static_cast<T*>(static_cast<Fund<T>*>(node->owner)); }
 
@@ -45,7 +45,7 @@ private:
 // The mixin. T is the most-derived class (class HxBuffer11 : ..., public Ax::Fund<HxBuffer11>).
 template <class T>
 class Fund {
-public:
+ public:
     explicit Fund(FundList<T>& list) : list_(&list), serial_(list.nextSerial_++) {
         AppendListNode(list.list_, node_, this);
         ++list.liveCount_;
@@ -60,7 +60,7 @@ public:
     std::uint32_t FundSerial() const { return serial_; }
     T* NextInFund() const { return node_.next ? FundList<T>::Member(node_.next) : nullptr; }
 
-private:
+ private:
     FundList<T>* list_;
     ListNode node_;
     std::uint32_t serial_;

@@ -11,7 +11,7 @@
 namespace orv::render::Axe {
 
 class LegacyPipeline {
-public:
+ public:
     static constexpr std::int32_t kExtensionId = kExtensionLegacyPipeline;
     virtual ~LegacyPipeline();
     virtual InputLayoutId GetInputLayout() = 0;

@@ -8,7 +8,7 @@
 namespace orv::render::Axe {
 
 class Query {
-public:
+ public:
     virtual ~Query();
     virtual bool Begin() = 0;  // true when issued
     virtual void End() = 0;
@@ -19,7 +19,7 @@ public:
 };
 
 class QueryFactory {
-public:
+ public:
     static constexpr std::int32_t kExtensionId = kExtensionQueryFactory;
     virtual ~QueryFactory();
     virtual bool IsSupported(std::int32_t kind) = 0;  // kQueryEvent, kQueryOcclusion, ...

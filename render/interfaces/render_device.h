@@ -13,7 +13,7 @@
 namespace orv::render::Ax {
 
 class RenderDevice {
-public:
+ public:
     // Deletes the extension objects it created.
     virtual ~RenderDevice();
     // Creates the device and its swap chain; on a created device, resets it to the new parameters

@@ -10,7 +10,7 @@
 namespace orv::render::Ax {
 
 class RenderFactory {
-public:
+ public:
     // Deletes the extension objects it created.
     virtual ~RenderFactory();
     // Loads the API, creates the API object and enumerates adapters and their display modes; true at

@@ -12,7 +12,7 @@ class Texture;
 
 // The virtual base of every resource.
 class Object {
-public:
+ public:
     virtual ~Object();
     virtual std::int32_t GetResourceType() = 0;  // a ResourceKind, kResourceNone for anything else
     // One of the five kEviction... priorities.
@@ -22,7 +22,7 @@ public:
 };
 
 class Buffer : public virtual Object {
-public:
+ public:
     // Copies the description the buffer was created with; true.
     virtual bool GetDesc(BufferDescription& out, std::int32_t selector) = 0;
     // Maps byteCount bytes from byteOffset (MapFlags bits); *data then already includes the offset.
@@ -32,7 +32,7 @@ public:
 };
 
 class RenderTargetView {
-public:
+ public:
     virtual ~RenderTargetView();
     virtual Texture* GetTexture() = 0;  // the texture it views (not counted)
     // Clears to an 0xAARRGGBB colour, each channel divided by 255.
@@ -40,7 +40,7 @@ public:
 };
 
 class DepthStencilView {
-public:
+ public:
     virtual ~DepthStencilView();
     virtual Texture* GetTexture() = 0;
     // flags: kClearDepth, kClearStencil; false when neither is set.
@@ -48,7 +48,7 @@ public:
 };
 
 class Texture : public virtual Object {
-public:
+ public:
     // Maps one subresource (MapFlags bits): kMapped, kMapFailed or kMapStillDrawing.
     virtual std::int32_t Map(std::uint32_t flags, std::uint32_t subresource, void** data) = 0;
     virtual void Unmap(std::uint32_t subresource) = 0;

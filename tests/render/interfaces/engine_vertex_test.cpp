@@ -12,21 +12,29 @@ namespace {
 
 std::uint32_t DeclSize(std::uint8_t type) {
     switch (type) {
-        case kDeclFloat2: return 8;
-        case kDeclFloat3: return 12;
+        case kDeclFloat2:
+            return 8;
+        case kDeclFloat3:
+            return 12;
         case kDeclColor:
-        case kDeclUByte4: return 4;
-        default: return 0;
+        case kDeclUByte4:
+            return 4;
+        default:
+            return 0;
     }
 }
 
 std::uint32_t DxgiSize(std::int32_t format) {
     switch (format) {
-        case kDxgiR32G32Float: return 8;
-        case kDxgiR32G32B32Float: return 12;
+        case kDxgiR32G32Float:
+            return 8;
+        case kDxgiR32G32B32Float:
+            return 12;
         case kDxgiR8G8B8A8UInt:
-        case kDxgiB8G8R8A8UNorm: return 4;
-        default: return 0;
+        case kDxgiB8G8R8A8UNorm:
+            return 4;
+        default:
+            return 0;
     }
 }
 
@@ -50,17 +58,28 @@ TEST(EngineVertex, SemanticNamesFindTheirClassWithoutRegardToCase) {
         const char* name;
         SemanticClass semanticClass;
     } cases[] = {
-        {"POSITION", SemanticClass::kPosition},      {"worldpos", SemanticClass::kPosition},
-        {"Weights", SemanticClass::kBlendWeights},   {"BLENDWEIGHT", SemanticClass::kBlendWeights},
-        {"blendweights", SemanticClass::kBlendWeights}, {"BONES", SemanticClass::kBoneIndices},
-        {"BlendIndex", SemanticClass::kBoneIndices}, {"BLENDINDICES", SemanticClass::kBoneIndices},
-        {"blendindexes", SemanticClass::kBoneIndices}, {"Normal", SemanticClass::kNormal},
-        {"DIFFUSE", SemanticClass::kDiffuse},        {"color", SemanticClass::kDiffuse},
-        {"COLOR0", SemanticClass::kDiffuse},         {"specular", SemanticClass::kSpecular},
-        {"Color1", SemanticClass::kSpecular},        {"TEXCOORD", SemanticClass::kTexCoord},
-        {"tangent", SemanticClass::kTangent},        {"BINORMAL", SemanticClass::kBinormal},
-        {"COLOR2", SemanticClass::kNone},            {"TEXCOORDS", SemanticClass::kNone},
-        {"POSITIONT", SemanticClass::kNone},         {"", SemanticClass::kNone},
+        {"POSITION", SemanticClass::kPosition},
+        {"worldpos", SemanticClass::kPosition},
+        {"Weights", SemanticClass::kBlendWeights},
+        {"BLENDWEIGHT", SemanticClass::kBlendWeights},
+        {"blendweights", SemanticClass::kBlendWeights},
+        {"BONES", SemanticClass::kBoneIndices},
+        {"BlendIndex", SemanticClass::kBoneIndices},
+        {"BLENDINDICES", SemanticClass::kBoneIndices},
+        {"blendindexes", SemanticClass::kBoneIndices},
+        {"Normal", SemanticClass::kNormal},
+        {"DIFFUSE", SemanticClass::kDiffuse},
+        {"color", SemanticClass::kDiffuse},
+        {"COLOR0", SemanticClass::kDiffuse},
+        {"specular", SemanticClass::kSpecular},
+        {"Color1", SemanticClass::kSpecular},
+        {"TEXCOORD", SemanticClass::kTexCoord},
+        {"tangent", SemanticClass::kTangent},
+        {"BINORMAL", SemanticClass::kBinormal},
+        {"COLOR2", SemanticClass::kNone},
+        {"TEXCOORDS", SemanticClass::kNone},
+        {"POSITIONT", SemanticClass::kNone},
+        {"", SemanticClass::kNone},
     };
     for (const auto& c : cases) EXPECT_EQ(SemanticClassOfName(c.name), c.semanticClass) << c.name;
 }

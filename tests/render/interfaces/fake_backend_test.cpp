@@ -17,7 +17,7 @@ namespace orv::render::fake {
 namespace {
 
 class FakeBackend : public ::testing::Test {
-protected:
+ protected:
     void SetUp() override {
         FakeEffectFile file;
         file.parameters = {
@@ -87,9 +87,16 @@ TEST_F(FakeBackend, InjectedFailuresReachTheCallerAsFalseOrNull) {
         {"Device.CreateEffectFromFile",
          [&] { return std::unique_ptr<Ax::Effect>(device->CreateEffectFromFile("shade.fx", true)) != nullptr; }},
         {"Device.CreateSamplerState", [&] { return device->CreateSamplerState(SamplerDescription{}) != kNoState; }},
-        {"Device.GetDeviceCaps", [&] { DeviceCapsRecord caps; return device->GetDeviceCaps(caps); }},
+        {"Device.GetDeviceCaps",
+         [&] {
+             DeviceCapsRecord caps;
+             return device->GetDeviceCaps(caps);
+         }},
         {"Device.Present", [&] { return device->Present() == 0; }},
-        {"Device.DrawIndexed", [&] { return device->DrawIndexed({3, 3, 0, 0}) == 0; }},
+        {"Device.DrawIndexed",
+         [&] {
+             return device->DrawIndexed({3, 3, 0, 0}) == 0;
+         }},
         {"Device.SetRenderTarget", [&] { return device->SetRenderTarget(0, nullptr); }},
         {"Buffer.Map",
          [&] {
@@ -98,9 +105,12 @@ TEST_F(FakeBackend, InjectedFailuresReachTheCallerAsFalseOrNull) {
              if (mapped) buffer->Unmap();
              return mapped;
          }},
-        {"QueryFactory.Create",
-         [&] { return std::unique_ptr<Axe::Query>(queries->Create(kQueryEvent)) != nullptr; }},
-        {"Query.GetData", [&] { std::uint32_t n; return query->GetData(&n, 4, true) == kQueryDataReady; }},
+        {"QueryFactory.Create", [&] { return std::unique_ptr<Axe::Query>(queries->Create(kQueryEvent)) != nullptr; }},
+        {"Query.GetData",
+         [&] {
+             std::uint32_t n;
+             return query->GetData(&n, 4, true) == kQueryDataReady;
+         }},
         {"AssetFactory.LoadTextureFromFile",
          [&] {
              return std::unique_ptr<Ax::Texture>(assets->LoadTextureFromFile("brick.png", 3, -1, 0, 0)) != nullptr;

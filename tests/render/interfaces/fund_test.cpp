@@ -10,17 +10,17 @@ namespace {
 
 // A resource interface with a virtual base, as the back-ends' resources have.
 class Interface {
-public:
+ public:
     virtual ~Interface() = default;
 };
 class Resource : public virtual Interface {};
 
 class Member : public Resource, public Fund<Member> {
-public:
+ public:
     Member(FundList<Member>& list, int* deletions) : Fund<Member>(list), deletions_(deletions) {}
     ~Member() override { ++*deletions_; }
 
-private:
+ private:
     int* deletions_;
 };
 
