@@ -1,0 +1,123 @@
+// Matrix products, inverse, transpose, point transform and the projections. Sums of products are
+// formed in double precision (long double for the determinant) and rounded to single precision
+// once, and every result is built in a temporary before it is stored, so an output may be an input.
+
+#include "render/math/matrix_ops.h"
+
+#include <cmath>
+
+namespace orv::render {
+
+void Mat4Identity(Matrix4x4& out) {
+    out = Matrix4x4{};
+    out(0, 0) = out(1, 1) = out(2, 2) = out(3, 3) = 1.0f;
+}
+
+void Mat4Multiply(Matrix4x4& out, const Matrix4x4& a, const Matrix4x4& b) {
+    Matrix4x4 product;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            double sum = 0.0;
+            for (int k = 0; k < 4; ++k) sum += static_cast<double>(a(r, k)) * b(k, c);
+            product(r, c) = static_cast<float>(sum);
+        }
+    out = product;
+}
+
+void Mat3x3Multiply(Matrix4x4& out, const Matrix4x4& a, const Matrix4x4& b) {
+    Matrix4x4 product{};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            double sum = 0.0;
+            for (int k = 0; k < 3; ++k) sum += static_cast<double>(a(r, k)) * b(k, c);
+            product(r, c) = static_cast<float>(sum);
+        }
+    product(3, 3) = 1.0f;
+    out = product;
+}
+
+namespace {
+
+// The 2x2 minor of two rows of m over columns i and j, held in single precision.
+float Minor(const Matrix4x4& m, int row0, int row1, int i, int j) {
+    return static_cast<float>(static_cast<double>(m(row0, i)) * m(row1, j) -
+                              static_cast<double>(m(row0, j)) * m(row1, i));
+}
+
+}  // namespace
+
+// Laplace expansion by complementary minors: the six 2x2 minors of rows 0-1 (s) and of rows 2-3
+// (c) give the determinant and, with one more factor each, every cofactor.
+void Mat4Inverse(Matrix4x4& out, const Matrix4x4& in) {
+    const Matrix4x4& a = in;
+    const float s01 = Minor(a, 0, 1, 0, 1), s02 = Minor(a, 0, 1, 0, 2), s03 = Minor(a, 0, 1, 0, 3);
+    const float s12 = Minor(a, 0, 1, 1, 2), s13 = Minor(a, 0, 1, 1, 3), s23 = Minor(a, 0, 1, 2, 3);
+    const float c01 = Minor(a, 2, 3, 0, 1), c02 = Minor(a, 2, 3, 0, 2), c03 = Minor(a, 2, 3, 0, 3);
+    const float c12 = Minor(a, 2, 3, 1, 2), c13 = Minor(a, 2, 3, 1, 3), c23 = Minor(a, 2, 3, 2, 3);
+    using Wide = long double;
+    const Wide det =
+        Wide(s01) * c23 - Wide(s02) * c13 + Wide(s03) * c12 + Wide(s12) * c03 - Wide(s13) * c02 + Wide(s23) * c01;
+    if (!(std::fabs(det) > 0)) {
+        if (&out != &in) out = in;
+        return;
+    }
+    // Cofactor (j, i) / det for element (i, j): three products of an element and a minor each.
+    auto term = [det](float e0, float m0, float e1, float m1, float e2, float m2) {
+        return static_cast<float>((Wide(e0) * m0 - Wide(e1) * m1 + Wide(e2) * m2) / det);
+    };
+    Matrix4x4 inverse;
+    inverse(0, 0) = term(a(1, 1), c23, a(1, 2), c13, a(1, 3), c12);
+    inverse(0, 1) = -term(a(0, 1), c23, a(0, 2), c13, a(0, 3), c12);
+    inverse(0, 2) = term(a(3, 1), s23, a(3, 2), s13, a(3, 3), s12);
+    inverse(0, 3) = -term(a(2, 1), s23, a(2, 2), s13, a(2, 3), s12);
+    inverse(1, 0) = -term(a(1, 0), c23, a(1, 2), c03, a(1, 3), c02);
+    inverse(1, 1) = term(a(0, 0), c23, a(0, 2), c03, a(0, 3), c02);
+    inverse(1, 2) = -term(a(3, 0), s23, a(3, 2), s03, a(3, 3), s02);
+    inverse(1, 3) = term(a(2, 0), s23, a(2, 2), s03, a(2, 3), s02);
+    inverse(2, 0) = term(a(1, 0), c13, a(1, 1), c03, a(1, 3), c01);
+    inverse(2, 1) = -term(a(0, 0), c13, a(0, 1), c03, a(0, 3), c01);
+    inverse(2, 2) = term(a(3, 0), s13, a(3, 1), s03, a(3, 3), s01);
+    inverse(2, 3) = -term(a(2, 0), s13, a(2, 1), s03, a(2, 3), s01);
+    inverse(3, 0) = -term(a(1, 0), c12, a(1, 1), c02, a(1, 2), c01);
+    inverse(3, 1) = term(a(0, 0), c12, a(0, 1), c02, a(0, 2), c01);
+    inverse(3, 2) = -term(a(3, 0), s12, a(3, 1), s02, a(3, 2), s01);
+    inverse(3, 3) = term(a(2, 0), s12, a(2, 1), s02, a(2, 2), s01);
+    out = inverse;
+}
+
+void Mat4Transpose(Matrix4x4& out, const Matrix4x4& in) {
+    Matrix4x4 transposed;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) transposed(r, c) = in(c, r);
+    out = transposed;
+}
+
+void TransformCoord(Vector3& p, const Matrix4x4& m) {
+    const double x = p.x, y = p.y, z = p.z;
+    p = {static_cast<float>(x * m(0, 0) + y * m(1, 0) + z * m(2, 0) + m(3, 0)),
+         static_cast<float>(x * m(0, 1) + y * m(1, 1) + z * m(2, 1) + m(3, 1)),
+         static_cast<float>(x * m(0, 2) + y * m(1, 2) + z * m(2, 2) + m(3, 2))};
+}
+
+void MatrixOrthoLH(Matrix4x4& out, float width, float height, float nearZ, float farZ) {
+    const double n = nearZ, f = farZ;
+    out = Matrix4x4{};
+    out(0, 0) = static_cast<float>(2.0 / width);
+    out(1, 1) = static_cast<float>(2.0 / height);
+    out(2, 2) = static_cast<float>(1.0 / (f - n));
+    out(3, 2) = static_cast<float>(n / (n - f));
+    out(3, 3) = 1.0f;
+}
+
+void MatrixPerspectiveFovLH(Matrix4x4& out, float fovDegrees, float aspect, float nearZ, float farZ) {
+    const double n = nearZ, f = farZ;
+    const double y = 1.0 / std::tan(static_cast<double>(fovDegrees) * kDegreesToRadians * 0.5);
+    out = Matrix4x4{};
+    out(0, 0) = static_cast<float>(y / aspect);
+    out(1, 1) = static_cast<float>(y);
+    out(2, 2) = static_cast<float>(f / (f - n));
+    out(2, 3) = 1.0f;
+    out(3, 2) = static_cast<float>(-(n * f) / (f - n));
+}
+
+}  // namespace orv::render

@@ -1,0 +1,35 @@
+#pragma once
+// Matrix operations. Each writes its result through its first argument and gives the same result
+// when that output is the same object as an input. None allocates or fails.
+
+#include "render/math/math_types.h"
+
+namespace orv::render {
+
+void Mat4Identity(Matrix4x4& out);
+
+// out = a x b.
+void Mat4Multiply(Matrix4x4& out, const Matrix4x4& a, const Matrix4x4& b);
+
+// The product of the 3x3 parts of a and b, with column 3 = (0, 0, 0, 1) and a zero translation;
+// row 3 and column 3 of the inputs are ignored.
+void Mat3x3Multiply(Matrix4x4& out, const Matrix4x4& a, const Matrix4x4& b);
+
+// The general inverse. A matrix whose determinant is exactly 0 is copied unchanged; any other,
+// however close to singular, is inverted.
+void Mat4Inverse(Matrix4x4& out, const Matrix4x4& in);
+
+void Mat4Transpose(Matrix4x4& out, const Matrix4x4& in);
+
+// p = p x m with the translation row added; w is not formed, so there is no division by it even
+// for a projection matrix.
+void TransformCoord(Vector3& p, const Matrix4x4& m);
+
+// Left-handed orthographic projection of a width x height view: depth near maps to 0, far to 1.
+void MatrixOrthoLH(Matrix4x4& out, float width, float height, float nearZ, float farZ);
+
+// Left-handed perspective projection with a vertical field of view in degrees: after the division
+// by w (= view depth), depth near maps to 0 and far to 1.
+void MatrixPerspectiveFovLH(Matrix4x4& out, float fovDegrees, float aspect, float nearZ, float farZ);
+
+}  // namespace orv::render

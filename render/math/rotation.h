@@ -1,0 +1,41 @@
+#pragma once
+// Rotations: elementary rotation matrices, Euler triples to matrices and back, blending of Euler
+// triples, and conversions between directions and rotations. Angles are in degrees and go to
+// radians through kDegreesToRadians. Each operation writes its result through its first argument.
+
+#include "render/math/math_types.h"
+
+namespace orv::render {
+
+// The identity with the 3x3 part of the rotation about one axis:
+//   Rx(a) = (1, 0, 0), (0, c, s), (0, -s, c)
+//   Ry(a) = (c, 0, -s), (0, 1, 0), (s, 0, c)
+//   Rz(a) = (c, s, 0), (-s, c, 0), (0, 0, 1)
+void MatrixRotationX(Matrix4x4& out, float degrees);
+void MatrixRotationY(Matrix4x4& out, float degrees);
+void MatrixRotationZ(Matrix4x4& out, float degrees);
+
+// Rz(roll) x Rx(pitch) x Ry(yaw), built in that order with Mat3x3Multiply: a row vector is turned
+// by roll first, then pitch, then yaw. No translation.
+void MatrixRotationEuler(Matrix4x4& out, EulerAngles rot);
+
+// Ry(-yaw) x Rx(-pitch) x Rz(-roll), built the same way: the inverse (transpose) of the above.
+void MatrixRotationInvEuler(Matrix4x4& out, EulerAngles rot);
+
+// The Euler triple of a rotation matrix. With nearPole set, a matrix whose pitch is within about
+// 3.6 degrees of a pole gives pitch +-90, roll 0 and the remaining turn as yaw. With it clear, the
+// pitch stays within asin(0.9999) (about 89.19 degrees) of the poles.
+void MatrixToEuler(EulerAngles& out, const Matrix4x4& m, bool nearPole);
+
+// Blends two Euler triples by factor t (not clamped), along whichever of b and b's other triple
+// (the one giving the same rotation through pitch 180 - b.pitch) is the shorter way from a;
+// yaw and roll go the short way round.
+void InterpolateRotation(EulerAngles& out, EulerAngles a, EulerAngles b, float t);
+
+// The pitch and yaw that turn +z along direction v; roll 0. A zero vector gives (0, 0, 0).
+void VectorToRotation(EulerAngles& out, Vector3 v);
+
+// The x (axis 1), y (axis 2) or z (any other axis) axis scaled by length, turned by rot.
+void RotationToVector(Vector3& out, EulerAngles rot, float length, int axis);
+
+}  // namespace orv::render

@@ -1,0 +1,227 @@
+// Matrix products, inverse, transpose, point transforms, projections and vector arithmetic.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "render/math/matrix_ops.h"
+#include "render/math/vector_ops.h"
+#include "tests/render/math/math_expect.h"
+
+namespace orv {
+
+using namespace orv::render;
+using test::MatrixOf;
+
+namespace {
+
+// A general matrix with every element in use (and singular: its rows are in arithmetic progression),
+// and an invertible one with determinant 128, whose inverse is exact in single precision.
+const Matrix4x4 kCounting = MatrixOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+const Matrix4x4 kGeneral = MatrixOf({2, 0, -1, 1, 1, 3, 0, -2, 0, 1, 4, 1, -1, 2, 0, 3});
+const Matrix4x4 kGeneralInverse = MatrixOf({52 / 128.0f, 7 / 128.0f, 13 / 128.0f, -17 / 128.0f,   //
+                                            -4 / 128.0f, 29 / 128.0f, -1 / 128.0f, 21 / 128.0f,   //
+                                            -4 / 128.0f, -3 / 128.0f, 31 / 128.0f, -11 / 128.0f,  //
+                                            20 / 128.0f, -17 / 128.0f, 5 / 128.0f, 23 / 128.0f});
+
+Matrix4x4 Identity() {
+    Matrix4x4 m;
+    Mat4Identity(m);
+    return m;
+}
+
+Matrix4x4 Translation(float x, float y, float z) {
+    Matrix4x4 m = Identity();
+    m(3, 0) = x;
+    m(3, 1) = y;
+    m(3, 2) = z;
+    return m;
+}
+
+Matrix4x4 Scaling(float x, float y, float z) {
+    Matrix4x4 m = Identity();
+    m(0, 0) = x;
+    m(1, 1) = y;
+    m(2, 2) = z;
+    return m;
+}
+
+Vector3 Transformed(Vector3 p, const Matrix4x4& m) {
+    TransformCoord(p, m);
+    return p;
+}
+
+// The w a point (x, y, z, 1) gets from m, which TransformCoord leaves out.
+float WOf(const Vector3& p, const Matrix4x4& m) { return p.x * m(0, 3) + p.y * m(1, 3) + p.z * m(2, 3) + m(3, 3); }
+
+TEST(MatrixProducts, ApplyTheLeftMatrixFirstToARowVector) {
+    Matrix4x4 product;
+    Mat4Multiply(product, kCounting, kGeneral);
+    EXPECT_TRUE(test::SameBits(product, MatrixOf({0, 17, 11, 12, 8, 41, 23, 24, 16, 65, 35, 36, 24, 89, 47, 48})));
+    Mat4Multiply(product, kGeneral, kCounting);
+    EXPECT_TRUE(test::SameBits(product, MatrixOf({6, 8, 10, 12, -10, -8, -6, -4, 54, 60, 66, 72, 48, 52, 56, 60})));
+
+    // Translate then scale, and scale then translate.
+    Mat4Multiply(product, Translation(1, 2, 3), Scaling(2, 3, 4));
+    test::ExpectVectorNear(Transformed({1, 1, 1}, product), {4, 9, 16}, 0);
+    Mat4Multiply(product, Scaling(2, 3, 4), Translation(1, 2, 3));
+    test::ExpectVectorNear(Transformed({1, 1, 1}, product), {3, 5, 7}, 0);
+}
+
+TEST(MatrixProducts, TheThreeByThreeProductIgnoresRowAndColumnThreeOfItsInputs) {
+    Matrix4x4 product;
+    Mat3x3Multiply(product, kCounting, kGeneral);
+    EXPECT_TRUE(test::SameBits(product, MatrixOf({4, 9, 11, 0, 16, 25, 23, 0, 28, 41, 35, 0, 0, 0, 0, 1})));
+}
+
+TEST(MatrixProducts, AnOutputThatIsAnInputGetsTheSameProductAsASeparateOne) {
+    using Product = std::function<void(Matrix4x4&, const Matrix4x4&, const Matrix4x4&)>;
+    struct Case {
+        std::string name;
+        Product product;
+    };
+    const std::vector<Case> products = {{"4x4", Mat4Multiply}, {"3x3", Mat3x3Multiply}};
+    for (const Case& c : products) {
+        SCOPED_TRACE(c.name);
+        Matrix4x4 separate;
+        c.product(separate, kCounting, kGeneral);
+        Matrix4x4 a = kCounting, b = kGeneral;
+        c.product(a, a, b);
+        EXPECT_TRUE(test::SameBits(a, separate)) << "out = a";
+        a = kCounting;
+        c.product(b, a, b);
+        EXPECT_TRUE(test::SameBits(b, separate)) << "out = b";
+        c.product(separate, kGeneral, kGeneral);
+        b = kGeneral;
+        c.product(b, b, b);
+        EXPECT_TRUE(test::SameBits(b, separate)) << "out = a = b";
+    }
+}
+
+TEST(MatrixInverse, InvertsAnyMatrixWhoseDeterminantIsNotZero) {
+    Matrix4x4 inverse;
+    Mat4Inverse(inverse, kGeneral);
+    EXPECT_TRUE(test::SameBits(inverse, kGeneralInverse));
+
+    // A rigid transform, and scalings whose determinant (1e-48) is far below the smallest float:
+    // there is no tolerance below which a matrix counts as singular.
+    Matrix4x4 rigid = Identity();
+    rigid(0, 0) = rigid(1, 1) = 0.6f;
+    rigid(0, 1) = 0.8f;
+    rigid(1, 0) = -0.8f;
+    rigid(3, 0) = 5;
+    rigid(3, 1) = -2;
+    rigid(3, 2) = 7;
+    for (const Matrix4x4& m : {rigid, Scaling(1e-16f, 1e-16f, 1e-16f), kGeneral}) {
+        Mat4Inverse(inverse, m);
+        Matrix4x4 product;
+        Mat4Multiply(product, m, inverse);
+        test::ExpectMatrixNear(product, Identity(), 1e-6f);
+    }
+    Mat4Inverse(inverse, Scaling(1e-16f, 1e-16f, 1e-16f));
+    test::ExpectMatrixNear(inverse, Scaling(1e16f, 1e16f, 1e16f), 1e10f);
+}
+
+TEST(MatrixInverse, ASingularMatrixIsCopied) {
+    Matrix4x4 flatten = Scaling(1, 1, 0);
+    flatten(3, 2) = 4;
+    for (const Matrix4x4& singular : {Matrix4x4{}, kCounting, flatten}) {
+        Matrix4x4 out = kGeneral;
+        Mat4Inverse(out, singular);
+        EXPECT_TRUE(test::SameBits(out, singular));
+        Matrix4x4 inPlace = singular;
+        Mat4Inverse(inPlace, inPlace);
+        EXPECT_TRUE(test::SameBits(inPlace, singular));
+    }
+}
+
+TEST(MatrixInverse, AnOutputThatIsTheInputGetsTheInverse) {
+    Matrix4x4 m = kGeneral;
+    Mat4Inverse(m, m);
+    EXPECT_TRUE(test::SameBits(m, kGeneralInverse));
+}
+
+TEST(MatrixTranspose, SwapsRowsAndColumnsAlsoInPlace) {
+    const Matrix4x4 transposed = MatrixOf({1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 4, 8, 12, 16});
+    Matrix4x4 out;
+    Mat4Transpose(out, kCounting);
+    EXPECT_TRUE(test::SameBits(out, transposed));
+    out = kCounting;
+    Mat4Transpose(out, out);
+    EXPECT_TRUE(test::SameBits(out, transposed));
+}
+
+TEST(TransformCoord, AddsTheTranslationRowAndNeverDividesByW) {
+    test::ExpectVectorNear(Transformed({1, 2, 3}, kGeneral), {3, 11, 11}, 0);
+    // A projection leaves w = depth; the point keeps its undivided coordinates.
+    Matrix4x4 projection;
+    MatrixPerspectiveFovLH(projection, 90, 1, 1, 3);
+    const Vector3 p = Transformed({2, 2, 2}, projection);
+    test::ExpectVectorNear(p, {2, 2, 2 * 1.5f - 1.5f}, 1e-6f);
+}
+
+TEST(Projections, MapNearAndFarToDepthZeroAndOne) {
+    struct Case {
+        float nearZ, farZ;
+    };
+    for (const Case& c : {Case{1, 100}, Case{0.1f, 1000}, Case{-5, 5}, Case{10, 11}}) {
+        SCOPED_TRACE(testing::Message() << "near " << c.nearZ << " far " << c.farZ);
+        Matrix4x4 ortho;
+        MatrixOrthoLH(ortho, 4, 2, c.nearZ, c.farZ);
+        test::ExpectVectorNear(Transformed({2, 1, c.nearZ}, ortho), {1, 1, 0}, 1e-5f);
+        test::ExpectVectorNear(Transformed({-2, -1, c.farZ}, ortho), {-1, -1, 1}, 1e-5f);
+        EXPECT_EQ(WOf({2, 1, c.nearZ}, ortho), 1.0f);
+        if (c.nearZ <= 0) continue;
+
+        // A vertical field of view of 90 degrees with aspect 2: the view's top edge rises at 45
+        // degrees, its right edge at atan(2).
+        Matrix4x4 perspective;
+        MatrixPerspectiveFovLH(perspective, 90, 2, c.nearZ, c.farZ);
+        for (float depth : {c.nearZ, c.farZ}) {
+            const Vector3 corner{2 * depth, depth, depth};
+            const Vector3 clip = Transformed(corner, perspective);
+            const float w = WOf(corner, perspective);
+            EXPECT_NEAR(w, depth, 1e-6f * depth);
+            test::ExpectVectorNear({clip.x / w, clip.y / w, clip.z / w}, {1, 1, depth == c.nearZ ? 0.0f : 1.0f}, 1e-5f);
+        }
+    }
+}
+
+TEST(Projections, FieldOfViewIsVerticalAndInDegrees) {
+    Matrix4x4 m;
+    MatrixPerspectiveFovLH(m, 60, 1.5f, 1, 101);
+    test::ExpectMatrixNear(m, MatrixOf({1.1547005f, 0, 0, 0, 0, 1.7320508f, 0, 0, 0, 0, 1.01f, 1, 0, 0, -1.01f, 0}),
+                           1e-6f);
+}
+
+TEST(VectorArithmetic, DotCrossAndLength) {
+    const Vector3 a{1, 2, 3}, b{-4, 5, 0.5f};
+    EXPECT_EQ(Dot(a, b), 7.5f);
+    test::ExpectVectorNear(Cross(a, b), {-14, -12.5f, 13}, 0);
+    // Left-handed frame: x cross y is z.
+    test::ExpectVectorNear(Cross({1, 0, 0}, {0, 1, 0}), {0, 0, 1}, 0);
+    EXPECT_EQ(LengthSq({2, 3, 6}), 49.0f);
+    EXPECT_EQ(Length({2, 3, 6}), 7.0f);
+}
+
+TEST(VectorArithmetic, NormalizeScalesToUnitLengthAndLeavesAZeroVectorAlone) {
+    struct Case {
+        Vector3 in;
+        bool result;
+        Vector3 out;
+    };
+    for (const Case& c :
+         {Case{{0, 3, 4}, true, {0, 0.6f, 0.8f}}, Case{{0, 0, 0}, false, {0, 0, 0}}, Case{{0, 0, -1}, true, {0, 0, -1}},
+          Case{{-1e-20f, 0, 0}, true, {-1, 0, 0}}, Case{{3e30f, 4e30f, 0}, true, {0.6f, 0.8f, 0}}}) {
+        SCOPED_TRACE(testing::Message() << c.in.x << " " << c.in.y << " " << c.in.z);
+        Vector3 v = c.in;
+        EXPECT_EQ(NormalizeVector(v), c.result);
+        test::ExpectVectorNear(v, c.out, 1e-7f);
+    }
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,272 @@
+// Rotation matrices, Euler triples and their conversions.
+
+#include "render/math/rotation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "render/math/matrix_ops.h"
+#include "render/math/vector_ops.h"
+#include "tests/render/math/math_expect.h"
+
+namespace orv {
+
+using namespace orv::render;
+
+namespace {
+
+Matrix4x4 Euler(EulerAngles rot) {
+    Matrix4x4 m;
+    MatrixRotationEuler(m, rot);
+    return m;
+}
+
+Matrix4x4 InverseEuler(EulerAngles rot) {
+    Matrix4x4 m;
+    MatrixRotationInvEuler(m, rot);
+    return m;
+}
+
+TEST(Rotations, TurnTheAxesByTheSignRulesOfTheLeftHandedFrame) {
+    using Build = std::function<Matrix4x4()>;
+    auto axis = [](void (*build)(Matrix4x4&, float), float degrees) {
+        return [=] {
+            Matrix4x4 m;
+            build(m, degrees);
+            return m;
+        };
+    };
+    struct Case {
+        std::string name;
+        Build build;
+        Vector3 in, out;
+    };
+    const std::vector<Case> cases = {
+        // Positive pitch turns +z down (towards -y), positive yaw turns +z towards +x, positive
+        // roll turns +x towards +y.
+        {"x 30", axis(MatrixRotationX, 30), {0, 0, 1}, {0, -0.5f, 0.8660254f}},
+        {"x 90", axis(MatrixRotationX, 90), {0, 1, 0}, {0, 0, 1}},
+        {"y 90", axis(MatrixRotationY, 90), {0, 0, 1}, {1, 0, 0}},
+        {"y 90", axis(MatrixRotationY, 90), {1, 0, 0}, {0, 0, -1}},
+        {"z 90", axis(MatrixRotationZ, 90), {1, 0, 0}, {0, 1, 0}},
+        {"z -90", axis(MatrixRotationZ, -90), {1, 0, 0}, {0, -1, 0}},
+        {"euler pitch 30",
+         [] {
+             return Euler({30, 0, 0});
+         },
+         {0, 0, 1},
+         {0, -0.5f, 0.8660254f}},
+        {"euler yaw 90",
+         [] {
+             return Euler({0, 90, 0});
+         },
+         {0, 0, 1},
+         {1, 0, 0}},
+        {"euler roll 90",
+         [] {
+             return Euler({0, 0, 90});
+         },
+         {1, 0, 0},
+         {0, 1, 0}},
+        // Roll applies before pitch (pitch first would send +y to +z) ...
+        {"euler roll then pitch",
+         [] {
+             return Euler({90, 0, 90});
+         },
+         {0, 1, 0},
+         {-1, 0, 0}},
+        // ... and pitch before yaw (yaw first would send +x to +y).
+        {"euler pitch then yaw",
+         [] {
+             return Euler({90, 90, 0});
+         },
+         {1, 0, 0},
+         {0, 0, -1}},
+        {"inverse euler",
+         [] {
+             return InverseEuler({90, 0, 90});
+         },
+         {-1, 0, 0},
+         {0, 1, 0}},
+        {"inverse euler",
+         [] {
+             return InverseEuler({90, 90, 0});
+         },
+         {0, 0, -1},
+         {1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " of " << c.in);
+        const Matrix4x4 m = c.build();
+        Vector3 v = c.in;
+        TransformCoord(v, m);
+        test::ExpectVectorNear(v, c.out, 1e-6f);
+        // Rotations carry no translation and keep column 3 affine.
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(m(3, i), 0.0f);
+            EXPECT_EQ(m(i, 3), 0.0f);
+        }
+        EXPECT_EQ(m(3, 3), 1.0f);
+    }
+}
+
+TEST(Rotations, TheInverseEulerMatrixUndoesTheEulerMatrix) {
+    Matrix4x4 identity;
+    Mat4Identity(identity);
+    for (const EulerAngles& rot : {EulerAngles{10, 20, 30}, EulerAngles{-75, 160, -45}, EulerAngles{90, -90, 180},
+                                   EulerAngles{400, -1000, 33}}) {
+        SCOPED_TRACE(testing::Message() << rot);
+        Matrix4x4 product, transposed;
+        Mat4Multiply(product, Euler(rot), InverseEuler(rot));
+        test::ExpectMatrixNear(product, identity, 1e-6f);
+        Mat4Transpose(transposed, Euler(rot));
+        test::ExpectMatrixNear(InverseEuler(rot), transposed, 1e-6f);
+    }
+}
+
+TEST(MatrixToEuler, GivesBackTheAnglesOfARotationAwayFromThePoles) {
+    const float pitches[] = {-85, -60, -30, -1, 0, 30, 60, 85};
+    const float turns[] = {-179, -120, -45, 0, 45, 120, 179};
+    for (bool nearPole : {false, true})
+        for (float p : pitches)
+            for (float y : turns)
+                for (float r : turns) {
+                    SCOPED_TRACE(testing::Message() << EulerAngles({p, y, r}) << " near-pole flag " << nearPole);
+                    EulerAngles back;
+                    MatrixToEuler(back, Euler({p, y, r}), nearPole);
+                    test::ExpectAnglesNear(back, {p, y, r}, 1e-3f);
+                }
+}
+
+TEST(MatrixToEuler, NearThePolesTheFlagDecidesBetweenSnappingAndClamping) {
+    // asin(0.9999) in degrees: how close the pitch gets to a pole without the flag.
+    const float kClampedPole = 89.1897f;
+    struct Case {
+        EulerAngles rot;
+        bool nearPole;
+        EulerAngles expected;
+    };
+    for (const Case& c : {
+             // At a pole the flag puts the whole turn (roll - yaw) into yaw ...
+             Case{{90, 30, 0}, true, {90, -30, 0}},
+             Case{{-90, 30, 0}, true, {-90, -30, 0}},
+             Case{{90, 0, 40}, true, {90, 40, 0}},
+             // ... which the clamped reading keeps apart: cos(90 degrees) through the
+             // single-precision factor is a tiny positive number, not 0.
+             Case{{90, 30, 0}, false, {kClampedPole, 30, 0}},
+             Case{{-90, 30, 0}, false, {-kClampedPole, 30, 0}},
+             Case{{90, 0, 40}, false, {kClampedPole, 0, 40}},
+             // sin(86.5) = 0.99813 is past the snapping threshold of 0.998, sin(86.3) = 0.99792 is not.
+             Case{{86.5f, 10, 20}, true, {90, 9.96565f, 0}},
+             Case{{-86.5f, 10, 20}, true, {-90, -29.9656f, 0}},
+             Case{{86.3f, 10, 20}, true, {86.3f, 10, 20}},
+             Case{{-86.3f, 10, 20}, true, {-86.3f, 10, 20}},
+         }) {
+        SCOPED_TRACE(testing::Message() << c.rot << " near-pole flag " << c.nearPole);
+        EulerAngles back;
+        MatrixToEuler(back, Euler(c.rot), c.nearPole);
+        test::ExpectAnglesNear(back, c.expected, 1e-3f);
+    }
+}
+
+TEST(InterpolateRotation, BlendsAlongTheShorterWay) {
+    struct Case {
+        EulerAngles from, to;
+        float t;
+        EulerAngles expected;
+    };
+    for (const Case& c : {
+             Case{{10, 20, 30}, {40, 50, 60}, 0.25f, {17.5f, 27.5f, 37.5f}},
+             Case{{10, 20, 30}, {40, 50, 60}, 0, {10, 20, 30}},
+             Case{{10, 20, 30}, {40, 50, 60}, 1, {40, 50, 60}},
+             Case{{0, 0, 0}, {0, 10, 0}, 2, {0, 20, 0}},  // not clamped
+             // Yaw and roll go round through 180 when that is shorter, judged by the start's sign.
+             Case{{0, 170, 0}, {0, -170, 0}, 0.5f, {0, 180, 0}},
+             Case{{0, -170, 0}, {0, 170, 0}, 0.5f, {0, -180, 0}},
+             Case{{0, 10, 0}, {0, -175, 0}, 0.5f, {0, 97.5f, 0}},
+             Case{{0, -10, 0}, {0, 175, 0}, 1, {0, -185, 0}},
+             Case{{0, 0, 170}, {0, 0, -170}, 0.5f, {0, 0, 180}},
+             // Angles beyond a half turn are taken the short way too; a start of 0 counts as positive.
+             Case{{0, 0, 0}, {0, -200, 0}, 0.5f, {0, 80, 0}},
+             Case{{0, 0, 0}, {0, 0, 200}, 0.5f, {0, 0, 100}},
+             // (80, 180, 180) is the rotation (100, 0, 0): the blend goes over the pole towards it.
+             Case{{80, 0, 0}, {80, 180, 180}, 0.5f, {90, 0, 0}},
+             Case{{80, 0, 0}, {80, 180, 180}, 1, {100, 0, 0}},
+             Case{{-80, 0, 0}, {-80, 180, 180}, 0.5f, {-90, 0, 0}},
+             // Both ways are 270 degrees long: a tie keeps the direct way.
+             Case{{0, 0, 0}, {0, 180, 90}, 0.5f, {0, 90, 45}},
+         }) {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to << " at " << c.t);
+        EulerAngles out;
+        InterpolateRotation(out, c.from, c.to, c.t);
+        test::ExpectAnglesNear(out, c.expected, 1e-4f);
+    }
+}
+
+TEST(VectorToRotation, AimsThePositiveZAxisAlongTheDirection) {
+    struct Case {
+        Vector3 v;
+        EulerAngles expected;
+    };
+    for (const Case& c : {
+             Case{{0, 0, 0}, {0, 0, 0}},
+             Case{{0, 0, 5}, {0, 0, 0}},
+             Case{{0, 1, 0}, {-90, 0, 0}},
+             Case{{0, -1, 0}, {90, 0, 0}},
+             Case{{0, 0, -1}, {0, 180, 0}},
+             Case{{1, 0, 0}, {0, 90, 0}},
+             Case{{-1, 0, 0}, {0, -90, 0}},
+             Case{{3, 0, 4}, {0, 36.8699f, 0}},
+             Case{{1, 1, 0}, {-45, 90, 0}},
+             Case{{0, -1, 1}, {45, 0, 0}},
+         }) {
+        SCOPED_TRACE(testing::Message() << c.v);
+        EulerAngles rot;
+        VectorToRotation(rot, c.v);
+        test::ExpectAnglesNear(rot, c.expected, 1e-4f);
+    }
+}
+
+TEST(VectorToRotation, RotatingTheZAxisByTheResultGivesBackTheDirection) {
+    for (const Vector3& v : {Vector3{1, 2, 3}, Vector3{-4, 0.5f, -2}, Vector3{0, -7, 0.001f}, Vector3{1e-5f, 7, 3},
+                             Vector3{2, 1e-6f, -5}, Vector3{-3, -3, -3}, Vector3{0, 0, -2}, Vector3{1e-20f, 1, 0}}) {
+        SCOPED_TRACE(testing::Message() << v);
+        EulerAngles rot;
+        VectorToRotation(rot, v);
+        EXPECT_EQ(rot.roll, 0.0f);
+        Vector3 back;
+        RotationToVector(back, rot, Length(v), 3);
+        test::ExpectVectorNear(back, v, 2e-6f * Length(v));
+    }
+}
+
+TEST(RotationToVector, TurnsTheChosenAxisScaledByTheLength) {
+    struct Case {
+        EulerAngles rot;
+        float length;
+        int axis;
+        Vector3 expected;
+    };
+    for (const Case& c : {
+             Case{{0, 90, 0}, 2, 1, {0, 0, -2}},
+             Case{{0, 90, 0}, 2, 2, {0, 2, 0}},
+             Case{{0, 90, 0}, 2, 3, {2, 0, 0}},
+             Case{{0, 90, 0}, 2, 0, {2, 0, 0}},  // any axis but 1 and 2 is z
+             Case{{0, 90, 0}, 2, 7, {2, 0, 0}},
+             Case{{30, 0, 0}, 1, 3, {0, -0.5f, 0.8660254f}},
+             Case{{0, 0, 90}, 3, 1, {0, 3, 0}},
+             Case{{0, 0, 90}, -1, 2, {1, 0, 0}},
+         }) {
+        SCOPED_TRACE(testing::Message() << c.rot << " length " << c.length << " axis " << c.axis);
+        Vector3 v;
+        RotationToVector(v, c.rot, c.length, c.axis);
+        test::ExpectVectorNear(v, c.expected, 1e-6f);
+    }
+}
+
+}  // namespace
+}  // namespace orv
