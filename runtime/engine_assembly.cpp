@@ -12,6 +12,8 @@
 #include "services/clock/cpu_usage.h"
 #include "services/clock/high_performance.h"
 #include "services/clock/timer_object.h"
+#include "services/console/console_input.h"
+#include "services/console/console_state.h"
 #include "services/datafiles/data_files.h"
 #include "services/files/directory.h"
 #include "services/files/file_object.h"
@@ -54,6 +56,11 @@ class BuiltSubsystems : public EngineSubsystems {
     std::uintptr_t WindowObjectUnderMouse() override {
         const gui::CQuonWnd* found = gui::FindWindowUnderMouse();
         return found != nullptr ? found->Handle() : 0;
+    }
+
+    void InitConsoleState() override {
+        services::console::ResetConsoleState();
+        services::console::ResetConsoleInput();
     }
 
     void InitInputState() override { services::input::InitInputState(); }
