@@ -19,6 +19,7 @@
 #include "services/files/file_object.h"
 #include "services/files/standard_file_functions.h"
 #include "services/input/input_state.h"
+#include "services/joystick/joystick_tables.h"
 #include "services/network/stream_io.h"
 #include "services/xml/xml_document.h"
 
@@ -62,6 +63,10 @@ class BuiltSubsystems : public EngineSubsystems {
         services::console::ResetConsoleState();
         services::console::ResetConsoleInput();
     }
+
+    void InitJoysticks() override { services::joystick::InitJoysticks(); }
+    void PollJoysticks() override { services::joystick::PollJoysticks(); }
+    void ShutdownJoysticks() override { services::joystick::ReleaseJoysticks(); }
 
     void InitInputState() override { services::input::InitInputState(); }
     void ApplyMouseLimits() override { services::input::ApplyMouseLimits(); }
