@@ -24,10 +24,27 @@ std::int32_t Direction(std::uint32_t value, std::uint32_t maximum) {
     return static_cast<std::int32_t>(1.0 - 2.0 * static_cast<double>(value) / static_cast<double>(maximum));
 }
 
-template <class Read>
-std::int32_t FromPresent(std::int32_t joystick, Read read) {
+namespace pj = platform::joystick;
+
+std::int32_t Reading(std::int32_t joystick, std::uint32_t pj::JOYINFO::*axis) {
     const JoystickTables* tables = Present(joystick);
-    return tables != nullptr ? read(*tables) : 0;
+    return tables != nullptr ? static_cast<std::int32_t>(tables->posShown.*axis) : 0;
+}
+
+std::int32_t ExtendedReading(std::int32_t joystick, std::uint32_t pj::JOYINFOEX::*axis) {
+    const JoystickTables* tables = Present(joystick);
+    return tables != nullptr ? static_cast<std::int32_t>(tables->posExShown.*axis) : 0;
+}
+
+std::int32_t DirectionOf(std::int32_t joystick, std::uint32_t pj::JOYINFO::*axis, std::uint32_t pj::JOYCAPS::*maximum) {
+    const JoystickTables* tables = Present(joystick);
+    return tables != nullptr ? Direction(tables->posShown.*axis, tables->caps.*maximum) : 0;
+}
+
+std::int32_t ExtendedDirectionOf(std::int32_t joystick, std::uint32_t pj::JOYINFOEX::*axis,
+                                 std::uint32_t pj::JOYCAPS::*maximum) {
+    const JoystickTables* tables = Present(joystick);
+    return tables != nullptr ? Direction(tables->posExShown.*axis, tables->caps.*maximum) : 0;
 }
 
 bool ValidButton(std::int32_t button) { return button >= 0 && button < kButtons; }
@@ -43,45 +60,25 @@ std::uint32_t TakePresses(JoystickTables& tables, int button) {
 
 }  // namespace
 
-std::int32_t JoyX(std::int32_t joystick) {
-    return FromPresent(joystick, [](const JoystickTables& t) { return static_cast<std::int32_t>(t.posShown.xPos); });
-}
-std::int32_t JoyY(std::int32_t joystick) {
-    return FromPresent(joystick, [](const JoystickTables& t) { return static_cast<std::int32_t>(t.posShown.yPos); });
-}
-std::int32_t JoyZ(std::int32_t joystick) {
-    return FromPresent(joystick, [](const JoystickTables& t) { return static_cast<std::int32_t>(t.posShown.zPos); });
-}
-std::int32_t JoyThrottle(std::int32_t joystick) {
-    return FromPresent(joystick, [](const JoystickTables& t) { return static_cast<std::int32_t>(t.posExShown.rPos); });
-}
-std::int32_t JoyU(std::int32_t joystick) {
-    return FromPresent(joystick, [](const JoystickTables& t) { return static_cast<std::int32_t>(t.posExShown.uPos); });
-}
-std::int32_t JoyV(std::int32_t joystick) {
-    return FromPresent(joystick, [](const JoystickTables& t) { return static_cast<std::int32_t>(t.posExShown.vPos); });
-}
-std::int32_t JoyHat(std::int32_t joystick) {
-    return FromPresent(joystick, [](const JoystickTables& t) { return static_cast<std::int32_t>(t.posExShown.pov); });
-}
+std::int32_t JoyX(std::int32_t joystick) { return Reading(joystick, &pj::JOYINFO::xPos); }
+std::int32_t JoyY(std::int32_t joystick) { return Reading(joystick, &pj::JOYINFO::yPos); }
+std::int32_t JoyZ(std::int32_t joystick) { return Reading(joystick, &pj::JOYINFO::zPos); }
+std::int32_t JoyThrottle(std::int32_t joystick) { return ExtendedReading(joystick, &pj::JOYINFOEX::rPos); }
+std::int32_t JoyU(std::int32_t joystick) { return ExtendedReading(joystick, &pj::JOYINFOEX::uPos); }
+std::int32_t JoyV(std::int32_t joystick) { return ExtendedReading(joystick, &pj::JOYINFOEX::vPos); }
+std::int32_t JoyHat(std::int32_t joystick) { return ExtendedReading(joystick, &pj::JOYINFOEX::pov); }
 
-std::int32_t JoyXDir(std::int32_t joystick) {
-    return FromPresent(joystick, [](const JoystickTables& t) { return Direction(t.posShown.xPos, t.caps.xMax); });
-}
-std::int32_t JoyYDir(std::int32_t joystick) {
-    return FromPresent(joystick, [](const JoystickTables& t) { return Direction(t.posShown.yPos, t.caps.yMax); });
-}
-std::int32_t JoyZDir(std::int32_t joystick) {
-    return FromPresent(joystick, [](const JoystickTables& t) { return Direction(t.posShown.zPos, t.caps.zMax); });
-}
+std::int32_t JoyXDir(std::int32_t joystick) { return DirectionOf(joystick, &pj::JOYINFO::xPos, &pj::JOYCAPS::xMax); }
+std::int32_t JoyYDir(std::int32_t joystick) { return DirectionOf(joystick, &pj::JOYINFO::yPos, &pj::JOYCAPS::yMax); }
+std::int32_t JoyZDir(std::int32_t joystick) { return DirectionOf(joystick, &pj::JOYINFO::zPos, &pj::JOYCAPS::zMax); }
 std::int32_t JoyThrottleDir(std::int32_t joystick) {
-    return FromPresent(joystick, [](const JoystickTables& t) { return Direction(t.posExShown.rPos, t.caps.rMax); });
+    return ExtendedDirectionOf(joystick, &pj::JOYINFOEX::rPos, &pj::JOYCAPS::rMax);
 }
 std::int32_t JoyUDir(std::int32_t joystick) {
-    return FromPresent(joystick, [](const JoystickTables& t) { return Direction(t.posExShown.uPos, t.caps.uMax); });
+    return ExtendedDirectionOf(joystick, &pj::JOYINFOEX::uPos, &pj::JOYCAPS::uMax);
 }
 std::int32_t JoyVDir(std::int32_t joystick) {
-    return FromPresent(joystick, [](const JoystickTables& t) { return Direction(t.posExShown.vPos, t.caps.vMax); });
+    return ExtendedDirectionOf(joystick, &pj::JOYINFOEX::vPos, &pj::JOYCAPS::vMax);
 }
 
 std::int32_t JoyDown(std::int32_t button, std::int32_t joystick) {

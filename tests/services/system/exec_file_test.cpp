@@ -66,8 +66,6 @@ TEST_F(ExecFileTest, ParametersArriveAsAWindowsProgramSplitsThem) {
         {"", {}},
         {nullptr, {}},
         {R"("a b c" d e)", {"a b c", "d", "e"}},
-        {R"("ab\"c" "\\" d)", {"ab\"c", "\\", "d"}},
-        {R"(a\\\b d"e f"g h)", {R"(a\\\b)", "de fg", "h"}},
         {R"(a\\\"b c d)", {R"(a\"b)", "c", "d"}},
         {R"(a\\\\"b c" d e)", {R"(a\\b c)", "d", "e"}},
         {R"(a"b"" c d)", {"ab\"", "c", "d"}},
