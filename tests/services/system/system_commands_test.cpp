@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
+#include <sstream>
 #include <string>
 
 #include "platform/system/local_time.h"
@@ -57,10 +58,28 @@ TEST_F(TimeTexts, TimeAndDateAreWrittenFromTheLocalTime) {
     cmd.GetDate(nullptr);
 }
 
+// Whether the text has the shape: "9" stands for any digit, every other character for itself.
+bool HasShape(const std::string& text, const std::string& shape) {
+    if (text.size() != shape.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool digit = std::isdigit(static_cast<unsigned char>(text[i])) != 0;
+        if (shape[i] == '9' ? !digit : text[i] != shape[i]) return false;
+    }
+    return true;
+}
+
 TEST_F(TimeTexts, TheRealClockGivesTextsOfTheSameShape) {
-    EXPECT_TRUE(std::regex_match(Text([&](char** out) { cmd.GetTime(out); }), std::regex(R"(\d\d:\d\d:\d\d)")));
-    EXPECT_TRUE(std::regex_match(Text([&](char** out) { cmd.GetDate(out); }),
-                                 std::regex(R"([1-9]\d? (JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC) \d{4})")));
+    const std::string clock = Text([&](char** out) { cmd.GetTime(out); });
+    EXPECT_TRUE(HasShape(clock, "99:99:99")) << clock;
+    const std::string date = Text([&](char** out) { cmd.GetDate(out); });
+    std::istringstream parts(date);
+    std::string day, month, year;
+    parts >> day >> month >> year;
+    EXPECT_TRUE(HasShape(day, "9") || (HasShape(day, "99") && day[0] != '0')) << date;
+    EXPECT_NE(std::string("JAN FEB MAR APR MAY JUN JUL AUG SEP OCT NOV DEC").find(month), std::string::npos) << date;
+    EXPECT_EQ(month.size(), 3u) << date;
+    EXPECT_TRUE(HasShape(year, "9999")) << date;
+    EXPECT_EQ(day + " " + month + " " + year, date);
 }
 
 TEST(CommandLineProgram, ReadCommandLineGivesTheProgramAndItsArgumentsAsWindowsWouldShowThem) {
