@@ -19,3 +19,5 @@ find_package(Freetype REQUIRED)
 find_package(Fontconfig REQUIRED)
 # libpng: window screenshots in tests.
 find_package(PNG REQUIRED)
+# SDL2: real joysticks (its joystick subsystem only).
+find_package(SDL2 REQUIRED)

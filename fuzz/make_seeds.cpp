@@ -177,6 +177,15 @@ void ClipboardSeeds(Seeds& seeds) {
     seeds.Add("clipboard_fuzz", "made_header", Bytes({3, 2, 1}) + std::string(8, '\x10'));
 }
 
+// Console input: a key wait count, then what was typed.
+void ConsoleSeeds(Seeds& seeds) {
+    seeds.Add("console_input_fuzz", "edited_line", Bytes({0}) + "ab\x7f" "c\r");
+    seeds.Add("console_input_fuzz", "key_then_lines", Bytes({1}) + "kfirst\r\nsecond\nthird");
+    seeds.Add("console_input_fuzz", "keys_without_characters",
+              Bytes({2}) + "\x1b[A\x1b\x1b[1;5Cx\x1bOP\x1b[[A\x1b[15~\x01\t\x08y\r");
+    seeds.Add("console_input_fuzz", "utf8", Bytes({0}) + "\xc3\xa9\xe2\x82\xac\x7f\xf0\x9f\x98\x80\xc3" "a\xff\n");
+}
+
 }  // namespace
 }  // namespace orv::fuzz
 
@@ -196,5 +205,6 @@ int main(int argc, char** argv) {
     orv::fuzz::DataFileSeeds(seeds);
     orv::fuzz::StreamSeeds(seeds);
     orv::fuzz::ClipboardSeeds(seeds);
+    orv::fuzz::ConsoleSeeds(seeds);
     return 0;
 }

@@ -12,11 +12,14 @@
 #include "services/clock/cpu_usage.h"
 #include "services/clock/high_performance.h"
 #include "services/clock/timer_object.h"
+#include "services/console/console_input.h"
+#include "services/console/console_state.h"
 #include "services/datafiles/data_files.h"
 #include "services/files/directory.h"
 #include "services/files/file_object.h"
 #include "services/files/standard_file_functions.h"
 #include "services/input/input_state.h"
+#include "services/joystick/joystick_tables.h"
 #include "services/network/stream_io.h"
 #include "services/xml/xml_document.h"
 
@@ -55,6 +58,15 @@ class BuiltSubsystems : public EngineSubsystems {
         const gui::CQuonWnd* found = gui::FindWindowUnderMouse();
         return found != nullptr ? found->Handle() : 0;
     }
+
+    void InitConsoleState() override {
+        services::console::ResetConsoleState();
+        services::console::ResetConsoleInput();
+    }
+
+    void InitJoysticks() override { services::joystick::InitJoysticks(); }
+    void PollJoysticks() override { services::joystick::PollJoysticks(); }
+    void ShutdownJoysticks() override { services::joystick::ReleaseJoysticks(); }
 
     void InitInputState() override { services::input::InitInputState(); }
     void ApplyMouseLimits() override { services::input::ApplyMouseLimits(); }

@@ -1,5 +1,6 @@
 #include "host/app/main_loop.h"
 
+#include "base/millisecs.h"
 #include "host/app/engine_hooks.h"
 #include "host/app/host_state.h"
 #include "host/app/physics_glue.h"
@@ -114,6 +115,20 @@ std::int32_t RunMainLoopStep(bool render, bool sound, bool network) {
     engine.SleepAndMarkYield(static_cast<std::uint32_t>(g_loop.sleepAmount));
     PumpMessages(sound, network);
     return ShutdownResult();
+}
+
+void RunPause(std::uint32_t milliseconds) {
+    const std::uint32_t start = GetMillisecs();
+    const std::uint32_t coarse = milliseconds / 5 * 5;
+    auto elapsed = [start] { return GetMillisecs() - start; };
+    while (static_cast<std::uint64_t>(elapsed()) + 5 <= coarse) {
+        Engine().SleepAndMarkYield(5);
+        RunMainLoopStep(true, true, true);
+    }
+    while (elapsed() < milliseconds) {
+        Engine().SleepAndMarkYield(1);
+        RunMainLoopStep(true, true, true);
+    }
 }
 
 }  // namespace orv::host

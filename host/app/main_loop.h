@@ -7,6 +7,11 @@ namespace orv::host {
 // while the shutdown flag is clear, 0 once it is set.
 std::int32_t RunMainLoopStep(bool render, bool sound, bool network);
 
+// Waits at least `milliseconds` while the whole engine keeps running: a full main-loop step after
+// every sleep, 5 ms sleeps while at least 5 ms remain before the last multiple of 5, then 1 ms sleeps.
+// 0 returns at once without a step. (Pause, and the console's waits between their polls.)
+void RunPause(std::uint32_t milliseconds);
+
 // The reduced step that keeps sound mixing and streams updating during modal loops.
 void RunSoundAndNetworkStep(bool sound, bool network, bool limit);
 

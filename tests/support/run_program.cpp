@@ -33,15 +33,19 @@ ScratchFolder::~ScratchFolder() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-ProgramRun RunProgram(const std::string& executable, const std::filesystem::path& folder) {
+ProgramRun RunProgram(const std::string& executable, const std::filesystem::path& folder,
+                      const std::vector<std::string>& arguments) {
     const auto outFile = folder / ".stdout", errFile = folder / ".stderr";
+    std::vector<char*> argv{const_cast<char*>(executable.c_str())};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     pid_t pid = ::fork();
     if (pid == 0) {
         if (::chdir(folder.c_str()) != 0) ::_exit(127);
         ::setenv("TMPDIR", folder.c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
         if (!std::freopen(outFile.c_str(), "w", stdout) || !std::freopen(errFile.c_str(), "w", stderr)) ::_exit(127);
-        ::execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
+        ::execv(executable.c_str(), argv.data());
         ::_exit(127);
     }
     ProgramRun run;

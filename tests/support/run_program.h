@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace orv::test {
 
@@ -21,8 +22,9 @@ class ScratchFolder {
     std::filesystem::path path_;
 };
 
-// Runs an executable in `folder` (its working folder, TMPDIR and XDG_RUNTIME_DIR) and collects
-// its exit code, standard output and standard error.
-ProgramRun RunProgram(const std::string& executable, const std::filesystem::path& folder);
+// Runs an executable with the arguments in `folder` (its working folder, TMPDIR and
+// XDG_RUNTIME_DIR) and collects its exit code, standard output and standard error.
+ProgramRun RunProgram(const std::string& executable, const std::filesystem::path& folder,
+                      const std::vector<std::string>& arguments = {});
 
 }  // namespace orv::test

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/millisecs.h"
 #include "host/app/host_state.h"
 #include "host/app/program_end.h"
+#include "platform/clock/engine_clock.h"
 #include "tests/host/app/recording_subsystems.h"
 
 namespace orv {
@@ -156,6 +160,65 @@ TEST_F(MainLoopStep, ReturnsZeroOnceTheShutdownFlagIsSet) {
     host::Host().shutdown = true;
     EXPECT_EQ(host::RunMainLoopStep(false, false, false), 0);
     host::Host().shutdown = false;
+}
+
+// Pause on the test clock: every sleep moves the clock by its length, and each main-loop step by
+// the step's own cost; the steps themselves do not sleep (high-performance mode).
+class PauseSteps : public ::testing::Test {
+ protected:
+    class PacedSubsystems : public test::RecordingSubsystems {
+     public:
+        void SleepAndMarkYield(std::uint32_t ms) override {
+            if (ms != 0) sleeps.push_back(ms);
+            platform::clock::AdvanceTestClock(ms);
+        }
+        void PollJoysticks() override { platform::clock::AdvanceTestClock(stepCost); }
+        std::vector<std::uint32_t> sleeps;
+        std::uint32_t stepCost = 0;
+    };
+
+    void SetUp() override {
+        platform::clock::UseTestClock(1000);
+        InitTimers();
+        host::Host().mainThread = std::this_thread::get_id();
+        host::CreateCallbackSlot();
+        paced.highPerformance = true;
+        host::SetEngineSubsystems(&paced);
+    }
+    void TearDown() override {
+        host::SetEngineSubsystems(nullptr);
+        host::FreeCallbackSlot();
+        platform::clock::UseRealClock();
+        InitTimers();
+    }
+    PacedSubsystems paced;
+};
+
+TEST_F(PauseSteps, SleepsFiveMillisecondsWhileFarFromTheEndThenOneAndRunsAStepAfterEachSleep) {
+    struct Case {
+        std::uint32_t ms;
+        std::uint32_t stepCost;
+        std::vector<std::uint32_t> sleeps;
+    };
+    const Case cases[] = {
+        {0, 0, {}},
+        {3, 0, {1, 1, 1}},
+        {10, 0, {5, 5}},
+        {12, 0, {5, 5, 1, 1}},
+        {20, 3, {5, 5, 1}},  // the second step carries the time past 20 - 5: on in 1 ms steps
+        {12, 9, {5}},         // a step longer than the time left ends the pause
+    };
+    for (const Case& c : cases) {
+        paced.sleeps.clear();
+        paced.stepCost = c.stepCost;
+        const std::uint32_t start = GetMillisecs();
+        host::RunPause(c.ms);
+        EXPECT_EQ(paced.sleeps, c.sleeps) << c.ms << " ms, steps of " << c.stepCost << " ms";
+        const std::size_t steps = std::count(paced.trace.begin(), paced.trace.end(), "ApplyMouseLimits");
+        EXPECT_EQ(steps, c.sleeps.size()) << "one main-loop step after each sleep";
+        EXPECT_GE(GetMillisecs() - start, c.ms) << "Pause returned early";
+        paced.trace.clear();
+    }
 }
 
 }  // namespace
