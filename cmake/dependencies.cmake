@@ -19,3 +19,5 @@ find_package(Freetype REQUIRED)
 find_package(Fontconfig REQUIRED)
 # libpng: window screenshots in tests.
 find_package(PNG REQUIRED)
+# OpenGL 4.5 core through EGL (platform/gfx): glvnd's libOpenGL and libEGL dispatch to Mesa.
+find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
