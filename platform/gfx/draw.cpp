@@ -13,6 +13,9 @@ const Program* gProgram = nullptr;
 const VertexLayout* gLayout = nullptr;
 const Framebuffer* gFramebuffer = nullptr;
 
+// GL_POINTS is 0, so an unknown topology answers this instead.
+constexpr GLenum kNoMode = 0xFFFFFFFFu;
+
 GLenum ModeOf(Topology topology) {
     switch (topology) {
         case Topology::kPointList: return GL_POINTS;
@@ -22,7 +25,7 @@ GLenum ModeOf(Topology topology) {
         case Topology::kTriangleStrip: return GL_TRIANGLE_STRIP;
         case Topology::kTriangleFan: return GL_TRIANGLE_FAN;
     }
-    return GL_NONE;
+    return kNoMode;
 }
 
 bool ReadyToDraw() {
@@ -90,24 +93,17 @@ bool BindUniformBuffer(int slot, const Buffer* buffer, std::size_t offset, std::
 
 bool Draw(const DrawCall& call) {
     const GLenum mode = ModeOf(call.topology);
-    if (mode == GL_NONE || call.firstVertex < 0 || call.vertexCount < 0 || call.instanceCount < 0 ||
-        call.firstInstance < 0) {
-        return false;
-    }
+    if (mode == kNoMode || call.firstVertex < 0 || call.vertexCount < 0 || call.instanceCount < 0) return false;
     CurrentContext context;
     if (!context.ok() || !ReadyToDraw()) return false;
     if (call.vertexCount == 0 || call.instanceCount == 0) return true;
-    glDrawArraysInstancedBaseInstance(mode, call.firstVertex, call.vertexCount, call.instanceCount,
-                                      static_cast<GLuint>(call.firstInstance));
+    glDrawArraysInstanced(mode, call.firstVertex, call.vertexCount, call.instanceCount);
     return true;
 }
 
 bool DrawIndexed(const IndexedDrawCall& call) {
     const GLenum mode = ModeOf(call.topology);
-    if (mode == GL_NONE || call.firstIndex < 0 || call.indexCount < 0 || call.instanceCount < 0 ||
-        call.firstInstance < 0) {
-        return false;
-    }
+    if (mode == kNoMode || call.firstIndex < 0 || call.indexCount < 0 || call.instanceCount < 0) return false;
     CurrentContext context;
     if (!context.ok() || !ReadyToDraw() || !gLayout->HasIndexBuffer()) return false;
     if (call.indexCount == 0 || call.instanceCount == 0) return true;
@@ -119,9 +115,8 @@ bool DrawIndexed(const IndexedDrawCall& call) {
         case IndexType::kUInt32: type = GL_UNSIGNED_INT; size = 4; break;
     }
     const std::size_t start = gLayout->indexOffset() + static_cast<std::size_t>(call.firstIndex) * size;
-    glDrawElementsInstancedBaseVertexBaseInstance(mode, call.indexCount, type, reinterpret_cast<const void*>(start),
-                                                  call.instanceCount, call.baseVertex,
-                                                  static_cast<GLuint>(call.firstInstance));
+    glDrawElementsInstancedBaseVertex(mode, call.indexCount, type, reinterpret_cast<const void*>(start),
+                                      call.instanceCount, call.baseVertex);
     return true;
 }
 

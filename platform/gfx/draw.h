@@ -34,12 +34,13 @@ bool BindSampler(int unit, const Sampler* sampler);
 // buffer alignment (256 always is); false otherwise.
 bool BindUniformBuffer(int slot, const Buffer* buffer, std::size_t offset = 0, std::size_t size = 0);
 
+// Every vertex attribute is per vertex; instanceCount repeats the draw, each repeat seeing its
+// number (0 up) as gl_InstanceID.
 struct DrawCall {
     Topology topology = Topology::kTriangleList;
     int firstVertex = 0;
     int vertexCount = 0;
     int instanceCount = 1;
-    int firstInstance = 0;
 };
 
 struct IndexedDrawCall {
@@ -48,7 +49,6 @@ struct IndexedDrawCall {
     int indexCount = 0;
     int baseVertex = 0;  // added to every index
     int instanceCount = 1;
-    int firstInstance = 0;
 };
 
 // Draws with what is bound. False, with nothing drawn, when no program, layout or complete
