@@ -78,10 +78,15 @@ std::unique_ptr<Program> BuildOrFail(const char* vertexSource, const char* fragm
     return program;
 }
 
+bool SetDepth(Program& program, float depth) {
+    return program.SetFloats(program.UniformLocation("depth"), 1, 1, &depth);
+}
+
 std::unique_ptr<Program> FlatProgram() {
     return BuildOrFail(R"(#version 450 core
 layout(location = 0) in vec2 position;
-void main() { gl_Position = vec4(position, 0.5, 1.0); }
+uniform float depth = 0.5;
+void main() { gl_Position = vec4(position, depth, 1.0); }
 )",
                        R"(#version 450 core
 uniform vec4 colour;
@@ -105,8 +110,9 @@ Positions::Positions(const std::vector<float>& xy) : count(static_cast<int>(xy.s
     EXPECT_TRUE(BindVertexLayout(layout.get()));
 }
 
-std::vector<float> QuadOf(float x0, float y0, float x1, float y1, int n) {
-    const float l = ClipX(x0, n), r = ClipX(x1, n), t = ClipY(y0, n), b = ClipY(y1, n);
+std::vector<float> QuadOf(float x0, float y0, float x1, float y1, int width, int height) {
+    if (height == 0) height = width;
+    const float l = ClipX(x0, width), r = ClipX(x1, width), t = ClipY(y0, height), b = ClipY(y1, height);
     return {l, t, r, t, r, b, l, t, r, b, l, b};
 }
 

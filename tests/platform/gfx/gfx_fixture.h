@@ -53,9 +53,11 @@ struct Scene {
 // Builds a program or fails the test with the compiler's words.
 std::unique_ptr<Program> BuildOrFail(const char* vertexSource, const char* fragmentSource);
 
-// Positions at location 0 (vec2, clip space) drawn in the uniform vec4 `colour`.
+// Positions at location 0 (vec2, clip space) at the uniform depth `depth` (0.5 unless set), drawn
+// in the uniform vec4 `colour`.
 std::unique_ptr<Program> FlatProgram();
 bool SetColour(Program& program, float r, float g, float b, float a = 1.0f);
+bool SetDepth(Program& program, float depth);
 
 // A vertex buffer of 2D positions (x, y pairs) at location 0, and its layout, bound for drawing.
 struct Positions {
@@ -70,8 +72,9 @@ struct Positions {
 inline float ClipX(float x, int n) { return 2.0f * x / static_cast<float>(n) - 1.0f; }
 inline float ClipY(float y, int n) { return 1.0f - 2.0f * y / static_cast<float>(n); }
 
-// Two triangles covering the pixels [x0, x1) x [y0, y1) of an n x n target.
-std::vector<float> QuadOf(float x0, float y0, float x1, float y1, int n);
+// Two clockwise triangles covering the pixels [x0, x1) x [y0, y1) of a width x height target
+// (height 0: square).
+std::vector<float> QuadOf(float x0, float y0, float x1, float y1, int width, int height = 0);
 
 // Writes a kBgra8 target to a PNG file in the test program's build folder.
 void SavePng(const Scene& scene, const std::string& name);

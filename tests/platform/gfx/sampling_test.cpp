@@ -58,7 +58,8 @@ void DrawTextured(Scene& scene, const Texture& texture, const Sampler& sampler, 
     ASSERT_TRUE(program.SetInts(program.UniformLocation("image"), 1, 1, std::array<int, 1>{0}.data()));
     ASSERT_TRUE(BindTexture(0, &texture));
     ASSERT_TRUE(BindSampler(0, &sampler));
-    Positions quad(QuadOf(0, 0, static_cast<float>(scene.width), static_cast<float>(scene.height), scene.width));
+    Positions quad(QuadOf(0, 0, static_cast<float>(scene.width), static_cast<float>(scene.height), scene.width,
+                          scene.height));
     ASSERT_TRUE(Draw({Topology::kTriangleList, 0, quad.count}));
 }
 
