@@ -22,7 +22,7 @@ enum class MapMode {
 };
 
 class Buffer {
-   public:
+ public:
     // A buffer of `size` bytes, filled from `initial` when given (else its contents are undefined).
     // Null when the context is not open, the size is 0, or OpenGL cannot allocate it.
     static std::unique_ptr<Buffer> Create(std::size_t size, BufferUsage usage, const void* initial = nullptr);
@@ -44,7 +44,7 @@ class Buffer {
 
     unsigned glName() const { return name_; }  // for platform/gfx's own use
 
-   private:
+ private:
     Buffer(unsigned name, std::size_t size, BufferUsage usage) : name_(name), size_(size), usage_(usage) {}
 
     unsigned name_;

@@ -133,13 +133,9 @@ bool MakeContext(std::string& error) {
         eglTerminate(record->display);
         return false;
     }
-    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
-                                 4,
-                                 EGL_CONTEXT_MINOR_VERSION,
-                                 5,
-                                 EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                 EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                 EGL_NONE};
+    const EGLint attributes[] = {
+        EGL_CONTEXT_MAJOR_VERSION,           4,       EGL_CONTEXT_MINOR_VERSION, 5, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+        EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
     record->context = eglCreateContext(record->display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
     if (record->context == EGL_NO_CONTEXT) {
         error = EglFailure("EGL could not make an OpenGL 4.5 core context");

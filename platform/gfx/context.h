@@ -32,10 +32,10 @@ std::string RendererName();
 
 // Sizes the context can make, read when it was made (all 0 while it is not open).
 struct ContextLimits {
-    int maxTextureSize = 0;     // width and height of a 2D texture
-    int maxCubeSize = 0;        // edge of a cube texture's face
-    int maxVolumeSize = 0;      // width, height and depth of a volume texture
-    int maxAnisotropy = 0;      // highest anisotropy a sampler can ask for
+    int maxTextureSize = 0;  // width and height of a 2D texture
+    int maxCubeSize = 0;     // edge of a cube texture's face
+    int maxVolumeSize = 0;   // width, height and depth of a volume texture
+    int maxAnisotropy = 0;   // highest anisotropy a sampler can ask for
     int maxVertexAttributes = 0;
     int maxTextureUnits = 0;    // texture and sampler units of the fragment stage
     int maxUniformBuffers = 0;  // uniform buffer slots
@@ -48,7 +48,7 @@ ContextLimits Limits();
 // ok() is false when the context is not open (or a test fault is set): then no OpenGL call may be
 // made, and the guard only holds the lock.
 class CurrentContext {
-   public:
+ public:
     CurrentContext();
     ~CurrentContext();
     CurrentContext(const CurrentContext&) = delete;
@@ -56,7 +56,7 @@ class CurrentContext {
 
     bool ok() const { return ok_; }
 
-   private:
+ private:
     bool ok_ = false;
 };
 

@@ -18,12 +18,18 @@ constexpr GLenum kNoMode = 0xFFFFFFFFu;
 
 GLenum ModeOf(Topology topology) {
     switch (topology) {
-        case Topology::kPointList: return GL_POINTS;
-        case Topology::kLineList: return GL_LINES;
-        case Topology::kLineStrip: return GL_LINE_STRIP;
-        case Topology::kTriangleList: return GL_TRIANGLES;
-        case Topology::kTriangleStrip: return GL_TRIANGLE_STRIP;
-        case Topology::kTriangleFan: return GL_TRIANGLE_FAN;
+        case Topology::kPointList:
+            return GL_POINTS;
+        case Topology::kLineList:
+            return GL_LINES;
+        case Topology::kLineStrip:
+            return GL_LINE_STRIP;
+        case Topology::kTriangleList:
+            return GL_TRIANGLES;
+        case Topology::kTriangleStrip:
+            return GL_TRIANGLE_STRIP;
+        case Topology::kTriangleFan:
+            return GL_TRIANGLE_FAN;
     }
     return kNoMode;
 }
@@ -110,9 +116,16 @@ bool DrawIndexed(const IndexedDrawCall& call) {
     GLenum type = GL_UNSIGNED_SHORT;
     std::size_t size = 2;
     switch (gLayout->indexType()) {
-        case IndexType::kUInt8: type = GL_UNSIGNED_BYTE; size = 1; break;
-        case IndexType::kUInt16: break;
-        case IndexType::kUInt32: type = GL_UNSIGNED_INT; size = 4; break;
+        case IndexType::kUInt8:
+            type = GL_UNSIGNED_BYTE;
+            size = 1;
+            break;
+        case IndexType::kUInt16:
+            break;
+        case IndexType::kUInt32:
+            type = GL_UNSIGNED_INT;
+            size = 4;
+            break;
     }
     const std::size_t start = gLayout->indexOffset() + static_cast<std::size_t>(call.firstIndex) * size;
     glDrawElementsInstancedBaseVertex(mode, call.indexCount, type, reinterpret_cast<const void*>(start),

@@ -45,9 +45,12 @@ void SetFormat(GLuint array, const VertexAttribute& a) {
 
 std::size_t IndexBytes(IndexType type) {
     switch (type) {
-        case IndexType::kUInt8: return 1;
-        case IndexType::kUInt16: return 2;
-        case IndexType::kUInt32: return 4;
+        case IndexType::kUInt8:
+            return 1;
+        case IndexType::kUInt16:
+            return 2;
+        case IndexType::kUInt32:
+            return 4;
     }
     return 0;
 }

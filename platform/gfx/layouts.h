@@ -23,8 +23,8 @@ enum class AttributeFormat {
 };
 
 struct VertexAttribute {
-    int location = 0;   // the shader's input location
-    int stream = 0;     // 0 to kMaxStreams - 1
+    int location = 0;          // the shader's input location
+    int stream = 0;            // 0 to kMaxStreams - 1
     std::uint32_t offset = 0;  // bytes from the start of the stream's vertex
     AttributeFormat format = AttributeFormat::kFloat3;
 };
@@ -34,7 +34,7 @@ enum class IndexType { kUInt8, kUInt16, kUInt32 };
 inline constexpr int kMaxStreams = 16;
 
 class VertexLayout {
-   public:
+ public:
     // Null when the context is not open, or an attribute's location, stream or format is out of
     // range, or two attributes share a location.
     static std::unique_ptr<VertexLayout> Create(std::span<const VertexAttribute> attributes);
@@ -54,7 +54,7 @@ class VertexLayout {
     std::size_t indexOffset() const { return indexOffset_; }
     unsigned glName() const { return name_; }  // for platform/gfx's own use
 
-   private:
+ private:
     explicit VertexLayout(unsigned name) : name_(name) {}
     unsigned name_;
     const Buffer* indexBuffer_ = nullptr;

@@ -125,10 +125,18 @@ bool Program::SetFloats(int location, int components, int count, const float* va
     if (!context.ok()) return false;
     internal::ClearGlErrors();
     switch (components) {
-        case 1: glProgramUniform1fv(name_, location, count, values); break;
-        case 2: glProgramUniform2fv(name_, location, count, values); break;
-        case 3: glProgramUniform3fv(name_, location, count, values); break;
-        default: glProgramUniform4fv(name_, location, count, values); break;
+        case 1:
+            glProgramUniform1fv(name_, location, count, values);
+            break;
+        case 2:
+            glProgramUniform2fv(name_, location, count, values);
+            break;
+        case 3:
+            glProgramUniform3fv(name_, location, count, values);
+            break;
+        default:
+            glProgramUniform4fv(name_, location, count, values);
+            break;
     }
     return !internal::GlFailed();
 }
@@ -139,10 +147,18 @@ bool Program::SetInts(int location, int components, int count, const int* values
     if (!context.ok()) return false;
     internal::ClearGlErrors();
     switch (components) {
-        case 1: glProgramUniform1iv(name_, location, count, values); break;
-        case 2: glProgramUniform2iv(name_, location, count, values); break;
-        case 3: glProgramUniform3iv(name_, location, count, values); break;
-        default: glProgramUniform4iv(name_, location, count, values); break;
+        case 1:
+            glProgramUniform1iv(name_, location, count, values);
+            break;
+        case 2:
+            glProgramUniform2iv(name_, location, count, values);
+            break;
+        case 3:
+            glProgramUniform3iv(name_, location, count, values);
+            break;
+        default:
+            glProgramUniform4iv(name_, location, count, values);
+            break;
     }
     return !internal::GlFailed();
 }

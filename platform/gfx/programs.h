@@ -8,7 +8,7 @@
 namespace orv::platform::gfx {
 
 class Program {
-   public:
+ public:
     // Compiles both shaders and links them. Null on failure, with what the compiler or linker said
     // in *log, headed by the stage that failed ("vertex shader:", "fragment shader:" or "link:"),
     // or the reason when the context is not open. On success *log holds any warnings (often empty).
@@ -36,7 +36,7 @@ class Program {
 
     unsigned glName() const { return name_; }  // for platform/gfx's own use
 
-   private:
+ private:
     explicit Program(unsigned name) : name_(name) {}
     unsigned name_;
 };

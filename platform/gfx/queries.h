@@ -13,7 +13,7 @@ enum class QueryStatus {
 };
 
 class OcclusionQuery {
-   public:
+ public:
     static std::unique_ptr<OcclusionQuery> Create();  // null when the context is not open
     ~OcclusionQuery();
     OcclusionQuery(const OcclusionQuery&) = delete;
@@ -28,7 +28,7 @@ class OcclusionQuery {
     // before the first End or while counting.
     QueryStatus Result(bool flush, std::uint64_t* samples);
 
-   private:
+ private:
     explicit OcclusionQuery(unsigned name) : name_(name) {}
     unsigned name_;
     bool counting_ = false;
@@ -36,7 +36,7 @@ class OcclusionQuery {
 };
 
 class EventQuery {
-   public:
+ public:
     static std::unique_ptr<EventQuery> Create();  // null when the context is not open
     ~EventQuery();
     EventQuery(const EventQuery&) = delete;
@@ -48,7 +48,7 @@ class EventQuery {
     // pending work on its way), kFailed when never issued.
     QueryStatus Poll(bool flush);
 
-   private:
+ private:
     EventQuery() = default;
     void* fence_ = nullptr;  // the OpenGL sync object of the last Issue
 };

@@ -20,19 +20,26 @@ GLenum MinFilterOf(Filter filter, MipFilter mip) {
     const bool linear = filter != Filter::kPoint;
     switch (mip) {
         case MipFilter::kNone:  // one level, fixed by the level-of-detail range (see Create)
-        case MipFilter::kPoint: return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-        case MipFilter::kLinear: return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+        case MipFilter::kPoint:
+            return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+        case MipFilter::kLinear:
+            return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
     }
     return kNoEnum;
 }
 
 GLenum WrapOf(AddressMode mode) {
     switch (mode) {
-        case AddressMode::kWrap: return GL_REPEAT;
-        case AddressMode::kMirror: return GL_MIRRORED_REPEAT;
-        case AddressMode::kClamp: return GL_CLAMP_TO_EDGE;
-        case AddressMode::kBorder: return GL_CLAMP_TO_BORDER;
-        case AddressMode::kMirrorOnce: return GL_MIRROR_CLAMP_TO_EDGE;
+        case AddressMode::kWrap:
+            return GL_REPEAT;
+        case AddressMode::kMirror:
+            return GL_MIRRORED_REPEAT;
+        case AddressMode::kClamp:
+            return GL_CLAMP_TO_EDGE;
+        case AddressMode::kBorder:
+            return GL_CLAMP_TO_BORDER;
+        case AddressMode::kMirrorOnce:
+            return GL_MIRROR_CLAMP_TO_EDGE;
     }
     return kNoEnum;
 }

@@ -33,14 +33,14 @@ struct SamplerDesc {
     AddressMode addressV = AddressMode::kWrap;
     AddressMode addressW = AddressMode::kWrap;
     float border[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // red, green, blue, alpha
-    int maxAnisotropy = 1;   // 1 to the context's limit (higher values are lowered to it)
-    float lodBias = 0.0f;    // added to the level of detail
-    float minLod = 0.0f;     // the finest level used
-    float maxLod = 1000.0f;  // the coarsest level used
+    int maxAnisotropy = 1;                       // 1 to the context's limit (higher values are lowered to it)
+    float lodBias = 0.0f;                        // added to the level of detail
+    float minLod = 0.0f;                         // the finest level used
+    float maxLod = 1000.0f;                      // the coarsest level used
 };
 
 class Sampler {
-   public:
+ public:
     // Null when the context is not open or a field is out of its range (an unknown mode, an
     // anisotropy below 1, minLod above maxLod).
     static std::unique_ptr<Sampler> Create(const SamplerDesc& desc);
@@ -50,7 +50,7 @@ class Sampler {
 
     unsigned glName() const { return name_; }  // for platform/gfx's own use
 
-   private:
+ private:
     explicit Sampler(unsigned name) : name_(name) {}
     unsigned name_;
 };

@@ -22,58 +22,92 @@ constexpr GLenum kNoEnum = 0xFFFFFFFFu;
 
 GLenum FactorOf(BlendFactor factor) {
     switch (factor) {
-        case BlendFactor::kZero: return GL_ZERO;
-        case BlendFactor::kOne: return GL_ONE;
-        case BlendFactor::kSrcColor: return GL_SRC_COLOR;
-        case BlendFactor::kInvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
-        case BlendFactor::kSrcAlpha: return GL_SRC_ALPHA;
-        case BlendFactor::kInvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
-        case BlendFactor::kDestAlpha: return GL_DST_ALPHA;
-        case BlendFactor::kInvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
-        case BlendFactor::kDestColor: return GL_DST_COLOR;
-        case BlendFactor::kInvDestColor: return GL_ONE_MINUS_DST_COLOR;
-        case BlendFactor::kSrcAlphaSaturate: return GL_SRC_ALPHA_SATURATE;
-        case BlendFactor::kConstant: return GL_CONSTANT_COLOR;
-        case BlendFactor::kInvConstant: return GL_ONE_MINUS_CONSTANT_COLOR;
+        case BlendFactor::kZero:
+            return GL_ZERO;
+        case BlendFactor::kOne:
+            return GL_ONE;
+        case BlendFactor::kSrcColor:
+            return GL_SRC_COLOR;
+        case BlendFactor::kInvSrcColor:
+            return GL_ONE_MINUS_SRC_COLOR;
+        case BlendFactor::kSrcAlpha:
+            return GL_SRC_ALPHA;
+        case BlendFactor::kInvSrcAlpha:
+            return GL_ONE_MINUS_SRC_ALPHA;
+        case BlendFactor::kDestAlpha:
+            return GL_DST_ALPHA;
+        case BlendFactor::kInvDestAlpha:
+            return GL_ONE_MINUS_DST_ALPHA;
+        case BlendFactor::kDestColor:
+            return GL_DST_COLOR;
+        case BlendFactor::kInvDestColor:
+            return GL_ONE_MINUS_DST_COLOR;
+        case BlendFactor::kSrcAlphaSaturate:
+            return GL_SRC_ALPHA_SATURATE;
+        case BlendFactor::kConstant:
+            return GL_CONSTANT_COLOR;
+        case BlendFactor::kInvConstant:
+            return GL_ONE_MINUS_CONSTANT_COLOR;
     }
     return kNoEnum;
 }
 
 GLenum OpOf(BlendOp op) {
     switch (op) {
-        case BlendOp::kAdd: return GL_FUNC_ADD;
-        case BlendOp::kSubtract: return GL_FUNC_SUBTRACT;
-        case BlendOp::kReverseSubtract: return GL_FUNC_REVERSE_SUBTRACT;
-        case BlendOp::kMin: return GL_MIN;
-        case BlendOp::kMax: return GL_MAX;
+        case BlendOp::kAdd:
+            return GL_FUNC_ADD;
+        case BlendOp::kSubtract:
+            return GL_FUNC_SUBTRACT;
+        case BlendOp::kReverseSubtract:
+            return GL_FUNC_REVERSE_SUBTRACT;
+        case BlendOp::kMin:
+            return GL_MIN;
+        case BlendOp::kMax:
+            return GL_MAX;
     }
     return kNoEnum;
 }
 
 GLenum CompareOf(CompareFunc func) {
     switch (func) {
-        case CompareFunc::kNever: return GL_NEVER;
-        case CompareFunc::kLess: return GL_LESS;
-        case CompareFunc::kEqual: return GL_EQUAL;
-        case CompareFunc::kLessEqual: return GL_LEQUAL;
-        case CompareFunc::kGreater: return GL_GREATER;
-        case CompareFunc::kNotEqual: return GL_NOTEQUAL;
-        case CompareFunc::kGreaterEqual: return GL_GEQUAL;
-        case CompareFunc::kAlways: return GL_ALWAYS;
+        case CompareFunc::kNever:
+            return GL_NEVER;
+        case CompareFunc::kLess:
+            return GL_LESS;
+        case CompareFunc::kEqual:
+            return GL_EQUAL;
+        case CompareFunc::kLessEqual:
+            return GL_LEQUAL;
+        case CompareFunc::kGreater:
+            return GL_GREATER;
+        case CompareFunc::kNotEqual:
+            return GL_NOTEQUAL;
+        case CompareFunc::kGreaterEqual:
+            return GL_GEQUAL;
+        case CompareFunc::kAlways:
+            return GL_ALWAYS;
     }
     return kNoEnum;
 }
 
 GLenum StencilOpOf(StencilOp op) {
     switch (op) {
-        case StencilOp::kKeep: return GL_KEEP;
-        case StencilOp::kZero: return GL_ZERO;
-        case StencilOp::kReplace: return GL_REPLACE;
-        case StencilOp::kIncrementClamp: return GL_INCR;
-        case StencilOp::kDecrementClamp: return GL_DECR;
-        case StencilOp::kInvert: return GL_INVERT;
-        case StencilOp::kIncrementWrap: return GL_INCR_WRAP;
-        case StencilOp::kDecrementWrap: return GL_DECR_WRAP;
+        case StencilOp::kKeep:
+            return GL_KEEP;
+        case StencilOp::kZero:
+            return GL_ZERO;
+        case StencilOp::kReplace:
+            return GL_REPLACE;
+        case StencilOp::kIncrementClamp:
+            return GL_INCR;
+        case StencilOp::kDecrementClamp:
+            return GL_DECR;
+        case StencilOp::kInvert:
+            return GL_INVERT;
+        case StencilOp::kIncrementWrap:
+            return GL_INCR_WRAP;
+        case StencilOp::kDecrementWrap:
+            return GL_DECR_WRAP;
     }
     return kNoEnum;
 }
@@ -153,12 +187,18 @@ bool ApplyDepthStencilState(const DepthStencilState& state, std::uint8_t stencil
 bool ApplyRasterState(const RasterState& state) {
     GLenum fill = kNoEnum;
     switch (state.fill) {
-        case FillMode::kSolid: fill = GL_FILL; break;
-        case FillMode::kWireframe: fill = GL_LINE; break;
-        case FillMode::kPoint: fill = GL_POINT; break;
+        case FillMode::kSolid:
+            fill = GL_FILL;
+            break;
+        case FillMode::kWireframe:
+            fill = GL_LINE;
+            break;
+        case FillMode::kPoint:
+            fill = GL_POINT;
+            break;
     }
-    const bool knownCull = state.cull == CullMode::kNone || state.cull == CullMode::kFront ||
-                           state.cull == CullMode::kBack;
+    const bool knownCull =
+        state.cull == CullMode::kNone || state.cull == CullMode::kFront || state.cull == CullMode::kBack;
     if (fill == kNoEnum || !knownCull) return false;
     CurrentContext context;
     if (!context.ok()) return false;

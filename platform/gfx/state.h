@@ -48,7 +48,7 @@ struct TargetBlend {
 
 struct BlendState {
     std::array<TargetBlend, kMaxColorTargets> targets{};  // one per colour slot
-    float constant[4] = {0.0f, 0.0f, 0.0f, 0.0f};           // red, green, blue, alpha
+    float constant[4] = {0.0f, 0.0f, 0.0f, 0.0f};         // red, green, blue, alpha
 };
 
 enum class CompareFunc { kNever, kLess, kEqual, kLessEqual, kGreater, kNotEqual, kGreaterEqual, kAlways };
@@ -65,9 +65,9 @@ enum class StencilOp {
 };
 
 struct StencilFace {
-    StencilOp fail = StencilOp::kKeep;       // the stencil test fails
-    StencilOp depthFail = StencilOp::kKeep;  // the stencil test passes, the depth test fails
-    StencilOp pass = StencilOp::kKeep;       // both pass
+    StencilOp fail = StencilOp::kKeep;        // the stencil test fails
+    StencilOp depthFail = StencilOp::kKeep;   // the stencil test passes, the depth test fails
+    StencilOp pass = StencilOp::kKeep;        // both pass
     CompareFunc func = CompareFunc::kAlways;  // reference & readMask against stored & readMask
 };
 
@@ -89,9 +89,9 @@ struct RasterState {
     FillMode fill = FillMode::kSolid;
     CullMode cull = CullMode::kBack;
     bool frontCounterClockwise = false;  // front faces wind counter-clockwise on the target (else clockwise)
-    float depthBias = 0.0f;       // in units of the smallest depth difference the depth target resolves
-    float slopeDepthBias = 0.0f;  // times the triangle's depth slope
-    bool scissorTest = false;     // draws only inside the scissor rectangle
+    float depthBias = 0.0f;              // in units of the smallest depth difference the depth target resolves
+    float slopeDepthBias = 0.0f;         // times the triangle's depth slope
+    bool scissorTest = false;            // draws only inside the scissor rectangle
 };
 
 struct Viewport {

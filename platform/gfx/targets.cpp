@@ -99,9 +99,9 @@ void Framebuffer::UpdateDrawBuffers() {
 }
 
 bool Framebuffer::IsComplete() const {
-    const bool attached = depthStencil_.texture != nullptr ||
-                          std::any_of(std::begin(color_), std::end(color_),
-                                      [](const TargetView& view) { return view.texture != nullptr; });
+    const bool attached =
+        depthStencil_.texture != nullptr || std::any_of(std::begin(color_), std::end(color_),
+                                                        [](const TargetView& view) { return view.texture != nullptr; });
     if (!attached) return false;
     CurrentContext context;
     return context.ok() && glCheckNamedFramebufferStatus(name_, GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;

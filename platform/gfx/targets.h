@@ -39,7 +39,7 @@ struct ClearRequest {
 };
 
 class Framebuffer {
-   public:
+ public:
     // An empty framebuffer; null when the context is not open.
     static std::unique_ptr<Framebuffer> Create();
     ~Framebuffer();
@@ -67,7 +67,7 @@ class Framebuffer {
 
     unsigned glName() const { return name_; }  // for platform/gfx's own use
 
-   private:
+ private:
     explicit Framebuffer(unsigned name) : name_(name) {}
     void UpdateDrawBuffers();
 

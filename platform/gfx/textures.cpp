@@ -55,7 +55,8 @@ std::vector<std::uint8_t> Packed(const TextureRegion& region, PixelFormat format
                                  std::size_t rowPitch, std::size_t slicePitch) {
     const std::size_t rowBytes = RowBytes(format, region.width);
     const int rows = RowCount(format, region.height);
-    std::vector<std::uint8_t> packed(rowBytes * static_cast<std::size_t>(rows) * static_cast<std::size_t>(region.depth));
+    std::vector<std::uint8_t> packed(rowBytes * static_cast<std::size_t>(rows) *
+                                     static_cast<std::size_t>(region.depth));
     const auto* source = static_cast<const std::uint8_t*>(data);
     std::uint8_t* target = packed.data();
     for (int slice = 0; slice < region.depth; ++slice) {
@@ -156,14 +157,14 @@ bool Texture::Write(const TextureRegion& r, const void* data, std::size_t rowPit
     internal::ClearGlErrors();
     if (desc_.shape == TextureShape::k2D) {
         if (info.compressed) {
-            glCompressedTextureSubImage2D(name_, r.level, r.x, r.y, r.width, r.height, info.internalFormat,
-                                          imageBytes, pixels);
+            glCompressedTextureSubImage2D(name_, r.level, r.x, r.y, r.width, r.height, info.internalFormat, imageBytes,
+                                          pixels);
         } else {
             glTextureSubImage2D(name_, r.level, r.x, r.y, r.width, r.height, info.layout, info.type, pixels);
         }
     } else if (info.compressed) {
-        glCompressedTextureSubImage3D(name_, r.level, r.x, r.y, layer, r.width, r.height, r.depth,
-                                      info.internalFormat, imageBytes, pixels);
+        glCompressedTextureSubImage3D(name_, r.level, r.x, r.y, layer, r.width, r.height, r.depth, info.internalFormat,
+                                      imageBytes, pixels);
     } else {
         glTextureSubImage3D(name_, r.level, r.x, r.y, layer, r.width, r.height, r.depth, info.layout, info.type,
                             pixels);
@@ -183,11 +184,10 @@ bool Texture::Read(const TextureRegion& r, std::vector<std::uint8_t>* out) const
     const auto size = static_cast<GLsizei>(out->size());
     internal::ClearGlErrors();
     if (info.compressed) {
-        glGetCompressedTextureSubImage(name_, r.level, r.x, r.y, layer, r.width, r.height, r.depth, size,
-                                       out->data());
+        glGetCompressedTextureSubImage(name_, r.level, r.x, r.y, layer, r.width, r.height, r.depth, size, out->data());
     } else {
-        glGetTextureSubImage(name_, r.level, r.x, r.y, layer, r.width, r.height, r.depth, info.layout, info.type,
-                             size, out->data());
+        glGetTextureSubImage(name_, r.level, r.x, r.y, layer, r.width, r.height, r.depth, info.layout, info.type, size,
+                             out->data());
     }
     if (internal::GlFailed()) {
         out->clear();

@@ -34,14 +34,14 @@ struct TextureRegion {
     int face = 0;  // cube: 0 to 5; else 0
     int x = 0;
     int y = 0;
-    int z = 0;     // volume: the first slice; else 0
+    int z = 0;  // volume: the first slice; else 0
     int width = 0;
     int height = 0;
     int depth = 1;
 };
 
 class Texture {
-   public:
+ public:
     // A texture of the description, its contents undefined until written. Null when the context is
     // not open, the description is not valid (sizes below 1 or above the context's limits, a cube
     // that is not square, more mip levels than the chain has, a block-compressed volume, which
@@ -70,7 +70,7 @@ class Texture {
 
     unsigned glName() const { return name_; }  // for platform/gfx's own use
 
-   private:
+ private:
     Texture(unsigned name, const TextureDesc& desc) : name_(name), desc_(desc) {}
     bool Fits(const TextureRegion& region) const;
 

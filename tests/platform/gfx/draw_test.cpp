@@ -29,7 +29,7 @@ struct TopologyCase {
 // Corners at the centres of pixels (2, 2), (13, 2), (13, 13) and (2, 13).
 std::vector<float> CornerPositions() {
     const float near = 2.5f, far = 13.5f;
-    return {ClipX(near, kSize), ClipY(near, kSize), ClipX(far, kSize), ClipY(near, kSize),
+    return {ClipX(near, kSize), ClipY(near, kSize), ClipX(far, kSize),  ClipY(near, kSize),
             ClipX(far, kSize),  ClipY(far, kSize),  ClipX(near, kSize), ClipY(far, kSize)};
 }
 
@@ -97,7 +97,9 @@ TEST_F(DrawTest, IndexedDrawsReadEachIndexSizeFromTheOffsetWithTheBaseVertex) {
             // the layout's index offset, one by the first index.
             std::vector<std::uint8_t> bytes;
             auto put = [&](std::uint32_t index) {
-                for (std::size_t b = 0; b < size.size; ++b) bytes.push_back(static_cast<std::uint8_t>(index >> (8 * b)));
+                for (std::size_t b = 0; b < size.size; ++b) {
+                    bytes.push_back(static_cast<std::uint8_t>(index >> (8 * b)));
+                }
             };
             put(0xFF);  // skipped by the offset
             put(0xFF);  // skipped by the first index
@@ -210,10 +212,10 @@ TEST_F(DrawTest, EveryAttributeFormatReachesTheShaderAndEveryOutputItsSlot) {
     auto other = Buffer::Create(sizeof secondStream, BufferUsage::kStatic, secondStream);
     ASSERT_TRUE(first && other);
     const VertexAttribute attributes[] = {
-        {0, 0, 0, AttributeFormat::kFloat2},      {1, 0, 8, AttributeFormat::kFloat3},
-        {2, 0, 20, AttributeFormat::kUByte4},     {3, 0, 24, AttributeFormat::kUByte4Norm},
-        {4, 0, 28, AttributeFormat::kUByte4Int},  {5, 0, 32, AttributeFormat::kBgra8Norm},
-        {6, 0, 36, AttributeFormat::kFloat1},     {7, 1, 0, AttributeFormat::kFloat4},
+        {0, 0, 0, AttributeFormat::kFloat2},     {1, 0, 8, AttributeFormat::kFloat3},
+        {2, 0, 20, AttributeFormat::kUByte4},    {3, 0, 24, AttributeFormat::kUByte4Norm},
+        {4, 0, 28, AttributeFormat::kUByte4Int}, {5, 0, 32, AttributeFormat::kBgra8Norm},
+        {6, 0, 36, AttributeFormat::kFloat1},    {7, 1, 0, AttributeFormat::kFloat4},
     };
     auto layout = VertexLayout::Create(attributes);
     ASSERT_TRUE(layout);
@@ -235,16 +237,17 @@ TEST_F(DrawTest, EveryAttributeFormatReachesTheShaderAndEveryOutputItsSlot) {
     ASSERT_TRUE(Draw({Topology::kPointList, 0, 1}));
 
     const std::vector<float> expected[kMaxColorTargets] = {
-        {1.5f, -2.0f, 3.0f, 1.0f},          {10.0f, 20.0f, 30.0f, 255.0f},   {0.0f, 0.2f, 0.4f, 1.0f},
-        {1.0f, 2.0f, 3.0f, 250.0f},         {0.2f, 0.4f, 0.6f, 128.0f / 255}, {7.25f, 0.0f, 0.0f, 0.0f},
-        {9.0f, 8.0f, 7.0f, 6.0f},           {0.125f, 0.25f, 0.5f, 1.0f},
+        {1.5f, -2.0f, 3.0f, 1.0f},  {10.0f, 20.0f, 30.0f, 255.0f},    {0.0f, 0.2f, 0.4f, 1.0f},
+        {1.0f, 2.0f, 3.0f, 250.0f}, {0.2f, 0.4f, 0.6f, 128.0f / 255}, {7.25f, 0.0f, 0.0f, 0.0f},
+        {9.0f, 8.0f, 7.0f, 6.0f},   {0.125f, 0.25f, 0.5f, 1.0f},
     };
     for (int slot = 0; slot < kMaxColorTargets; ++slot) {
         std::vector<std::uint8_t> raw;
         ASSERT_TRUE(targets[static_cast<std::size_t>(slot)]->Read(targets[0]->WholeLevel(0), &raw));
         float got[4];
         std::memcpy(got, raw.data(), 16);
-        for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], expected[slot][static_cast<std::size_t>(i)], 1e-5) << "slot " << slot;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(got[i], expected[slot][static_cast<std::size_t>(i)], 1e-5) << "slot " << slot;
     }
 }
 

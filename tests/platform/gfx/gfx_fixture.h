@@ -23,7 +23,7 @@ namespace orv::platform::gfx::tests {
 
 // Opens the context and sets a neutral state: no blending, no depth or stencil test, no culling.
 class GfxTest : public ::testing::Test {
-   protected:
+ protected:
     void SetUp() override;
 };
 

@@ -29,8 +29,8 @@ struct BrokenCase {
 TEST_F(ProgramsTest, CompileAndLinkErrorsComeBackAsTextNamingTheStage) {
     const BrokenCase cases[] = {
         {"undeclared name in the vertex shader",
-         "#version 450 core\nvoid main() { gl_Position = vec4(nosuchthing); }\n", kGoodFragment, "vertex shader:",
-         "nosuchthing"},
+         "#version 450 core\nvoid main() { gl_Position = vec4(nosuchthing); }\n", kGoodFragment,
+         "vertex shader:", "nosuchthing"},
         {"syntax error in the fragment shader", kGoodVertex,
          "#version 450 core\nout vec4 result;\nvoid main() { result = vec4(1.0) }\n", "fragment shader:", "error"},
         {"fragment input no vertex output feeds", kGoodVertex,

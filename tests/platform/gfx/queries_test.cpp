@@ -1,8 +1,9 @@
 // Queries: an occlusion query counts exactly the samples that pass, and event queries report when
 // the drawing before them is done.
+#include "platform/gfx/queries.h"
+
 #include <thread>
 
-#include "platform/gfx/queries.h"
 #include "tests/platform/gfx/gfx_fixture.h"
 
 namespace orv::platform::gfx::tests {

@@ -48,8 +48,8 @@ Rgba ChannelsOf(std::uint32_t argb) {
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << ", " << got.a
-                                         << "), want (" << want.r << ", " << want.g << ", " << want.b << ", "
-                                         << want.a << ")";
+                                         << "), want (" << want.r << ", " << want.g << ", " << want.b << ", " << want.a
+                                         << ")";
 }
 
 // Draws `texture` over the whole scene through the sampler.
@@ -58,8 +58,8 @@ void DrawTextured(Scene& scene, const Texture& texture, const Sampler& sampler, 
     ASSERT_TRUE(program.SetInts(program.UniformLocation("image"), 1, 1, std::array<int, 1>{0}.data()));
     ASSERT_TRUE(BindTexture(0, &texture));
     ASSERT_TRUE(BindSampler(0, &sampler));
-    Positions quad(QuadOf(0, 0, static_cast<float>(scene.width), static_cast<float>(scene.height), scene.width,
-                          scene.height));
+    Positions quad(
+        QuadOf(0, 0, static_cast<float>(scene.width), static_cast<float>(scene.height), scene.width, scene.height));
     ASSERT_TRUE(Draw({Topology::kTriangleList, 0, quad.count}));
 }
 
@@ -103,7 +103,9 @@ TEST_F(SamplingTest, BlockCompressedTexturesDecodeToTheirColours) {
          PixelFormat::kBc1,
          {0x1F, 0x00, 0x00, 0xF8, 0x00, 0x55, 0xAA, 0xFF},
          {{0, 0, 255, 255}, {255, 0, 0, 255}, {128, 0, 128, 255}, {0, 0, 0, 0}}},
-        {"dxt5, eight-step alpha over green", PixelFormat::kBc3, Dxt5Block(),
+        {"dxt5, eight-step alpha over green",
+         PixelFormat::kBc3,
+         Dxt5Block(),
          {{0, 255, 0, 255}, {0, 255, 0, 0}, {0, 255, 0, 219}, {0, 255, 0, 36}}},
     };
     auto program = BuildOrFail(kTexturedVertex, kTexturedFragment);

@@ -44,20 +44,41 @@ TargetBlend Blend(BlendFactor source, BlendFactor dest, BlendOp op, BlendFactor 
 TEST_F(StateTest, BlendingMixesSourceAndTargetAsTheFactorsSay) {
     using F = BlendFactor;
     const BlendCase cases[] = {
-        {"alpha blending", Blend(F::kSrcAlpha, F::kInvSrcAlpha, BlendOp::kAdd, F::kOne, F::kZero),
-         {1.0f, 0.0f, 0.0f, 0.25f}, 0xFF0000FF, 0x404000BF},
-        {"adding", Blend(F::kOne, F::kOne, BlendOp::kAdd, F::kOne, F::kOne), {0.5f, 0.25f, 0.0f, 0.5f}, 0x80404080,
+        {"alpha blending",
+         Blend(F::kSrcAlpha, F::kInvSrcAlpha, BlendOp::kAdd, F::kOne, F::kZero),
+         {1.0f, 0.0f, 0.0f, 0.25f},
+         0xFF0000FF,
+         0x404000BF},
+        {"adding",
+         Blend(F::kOne, F::kOne, BlendOp::kAdd, F::kOne, F::kOne),
+         {0.5f, 0.25f, 0.0f, 0.5f},
+         0x80404080,
          0xFFBF8080},
-        {"target minus source", Blend(F::kOne, F::kOne, BlendOp::kReverseSubtract, F::kOne, F::kOne),
-         {0.25f, 0.5f, 0.0f, 0.0f}, 0xFF808080, 0xFF400080},
-        {"the larger", Blend(F::kOne, F::kOne, BlendOp::kMax, F::kOne, F::kOne), {1.0f, 0.0f, 0.25f, 0.0f},
-         0xFF408080, 0xFFFF8080},
-        {"the constant's share", Blend(F::kConstant, F::kInvConstant, BlendOp::kAdd, F::kOne, F::kZero),
-         {1.0f, 1.0f, 1.0f, 1.0f}, 0xFF000000, 0xFF40BF80},
-        {"target colour times source", Blend(F::kDestColor, F::kZero, BlendOp::kAdd, F::kOne, F::kZero),
-         {0.5f, 1.0f, 0.0f, 1.0f}, 0xFF80FF80, 0xFF40FF00},
-        {"red and alpha written only", {false, F::kOne, F::kZero, BlendOp::kAdd, F::kOne, F::kZero, BlendOp::kAdd,
-                                        kWriteRed | kWriteAlpha}, {1.0f, 1.0f, 1.0f, 0.5f}, 0xFF102030, 0x80FF2030},
+        {"target minus source",
+         Blend(F::kOne, F::kOne, BlendOp::kReverseSubtract, F::kOne, F::kOne),
+         {0.25f, 0.5f, 0.0f, 0.0f},
+         0xFF808080,
+         0xFF400080},
+        {"the larger",
+         Blend(F::kOne, F::kOne, BlendOp::kMax, F::kOne, F::kOne),
+         {1.0f, 0.0f, 0.25f, 0.0f},
+         0xFF408080,
+         0xFFFF8080},
+        {"the constant's share",
+         Blend(F::kConstant, F::kInvConstant, BlendOp::kAdd, F::kOne, F::kZero),
+         {1.0f, 1.0f, 1.0f, 1.0f},
+         0xFF000000,
+         0xFF40BF80},
+        {"target colour times source",
+         Blend(F::kDestColor, F::kZero, BlendOp::kAdd, F::kOne, F::kZero),
+         {0.5f, 1.0f, 0.0f, 1.0f},
+         0xFF80FF80,
+         0xFF40FF00},
+        {"red and alpha written only",
+         {false, F::kOne, F::kZero, BlendOp::kAdd, F::kOne, F::kZero, BlendOp::kAdd, kWriteRed | kWriteAlpha},
+         {1.0f, 1.0f, 1.0f, 0.5f},
+         0xFF102030,
+         0x80FF2030},
     };
     auto program = FlatProgram();
     ASSERT_TRUE(program && BindProgram(program.get()));
@@ -138,12 +159,15 @@ TEST_F(StateTest, DepthTestsCompareWithTheRangeAndBiasApplied) {
         {"never", CompareFunc::kNever, 0.25f, whole, NoCulling(), false},
         {"always, farther", CompareFunc::kAlways, 0.75f, whole, NoCulling(), true},
         // A depth range of 0.6 to 1 maps 0.25 to 0.7: behind what the target holds.
-        {"less, nearer but pushed back by the range", CompareFunc::kLess, 0.25f, {0, 0, 4, 4, 0.6f, 1.0f},
-         NoCulling(), false},
+        {"less, nearer but pushed back by the range",
+         CompareFunc::kLess,
+         0.25f,
+         {0, 0, 4, 4, 0.6f, 1.0f},
+         NoCulling(),
+         false},
         // 2^21 units of 2^-24 each add 0.125 to 0.4375.
         {"less, nearer but pushed back by the bias", CompareFunc::kLess, 0.4375f, whole, Biased(2097152.0f), false},
-        {"less, nearer with a bias toward the viewer", CompareFunc::kLess, 0.5625f, whole, Biased(-2097152.0f),
-         true},
+        {"less, nearer with a bias toward the viewer", CompareFunc::kLess, 0.5625f, whole, Biased(-2097152.0f), true},
     };
     auto program = FlatProgram();
     ASSERT_TRUE(program && SetColour(*program, 1, 1, 1) && BindProgram(program.get()));
@@ -240,8 +264,8 @@ TEST_F(StateTest, WireframeAndPointFillDrawOnlyEdgesOrCorners) {
     raster.fill = FillMode::kWireframe;
     ASSERT_TRUE(ApplyRasterState(raster));
     // A triangle through the centres of pixels (2, 2), (13, 2) and (13, 13).
-    Positions triangle({ClipX(2.5f, n), ClipY(2.5f, n), ClipX(13.5f, n), ClipY(2.5f, n), ClipX(13.5f, n),
-                        ClipY(13.5f, n)});
+    Positions triangle(
+        {ClipX(2.5f, n), ClipY(2.5f, n), ClipX(13.5f, n), ClipY(2.5f, n), ClipX(13.5f, n), ClipY(13.5f, n)});
     ASSERT_TRUE(Draw({Topology::kTriangleList, 0, 3}));
     EXPECT_EQ(scene.At(8, 2), kWhite) << "on the top edge";
     EXPECT_EQ(scene.At(11, 5), kBlack) << "inside";
@@ -259,7 +283,7 @@ TEST_F(StateTest, AViewportCountsItsRowsFromTheTop) {
     Scene scene(32, 32);
     ASSERT_TRUE(scene.ClearColor(kBlack));
     ASSERT_TRUE(SetViewport({8, 4, 16, 8}));  // columns 8 to 23, rows 4 to 11
-    Positions quad(QuadOf(0, 0, 2, 2, 2));   // all of clip space
+    Positions quad(QuadOf(0, 0, 2, 2, 2));    // all of clip space
     ASSERT_TRUE(Draw({Topology::kTriangleList, 0, quad.count}));
     EXPECT_EQ(scene.At(8, 4), kWhite);
     EXPECT_EQ(scene.At(23, 11), kWhite);

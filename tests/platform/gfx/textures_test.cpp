@@ -44,8 +44,8 @@ TEST_F(TexturesTest, EveryLevelFaceAndSliceReadsBackWhatWasWrittenThere) {
         for (int level = 0; level < levels; ++level) {
             for (int face = 0; face < faces; ++face) {
                 const TextureRegion region = texture->WholeLevel(level, face);
-                const std::vector<std::uint8_t> bytes = PatternFor(
-                    ImageBytes(c.desc.format, region.width, region.height, region.depth), level, face);
+                const std::vector<std::uint8_t> bytes =
+                    PatternFor(ImageBytes(c.desc.format, region.width, region.height, region.depth), level, face);
                 ASSERT_TRUE(texture->Write(region, bytes.data())) << "level " << level << " face " << face;
             }
         }
