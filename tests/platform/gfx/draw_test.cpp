@@ -246,8 +246,9 @@ TEST_F(DrawTest, EveryAttributeFormatReachesTheShaderAndEveryOutputItsSlot) {
         ASSERT_TRUE(targets[static_cast<std::size_t>(slot)]->Read(targets[0]->WholeLevel(0), &raw));
         float got[4];
         std::memcpy(got, raw.data(), 16);
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 4; ++i) {
             EXPECT_NEAR(got[i], expected[slot][static_cast<std::size_t>(i)], 1e-5) << "slot " << slot;
+        }
     }
 }
 
