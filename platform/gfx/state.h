@@ -104,7 +104,8 @@ struct Viewport {
 };
 
 // Each sets its group on the context; false (nothing changed) when the context is not open or a
-// value is out of its range.
+// value is out of its range. The scissor rectangle starts empty: set one before turning the
+// scissor test on.
 bool ApplyBlendState(const BlendState& state);
 bool ApplyDepthStencilState(const DepthStencilState& state, std::uint8_t stencilReference);
 bool ApplyRasterState(const RasterState& state);
