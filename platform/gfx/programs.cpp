@@ -50,6 +50,21 @@ bool ValidShape(int location, int components, int count) {
     return location >= 0 && components >= 1 && components <= 4 && count >= 1;
 }
 
+// glProgramUniform{1,2,3,4}{f,i}v, by component count.
+template <typename T>
+using VectorSetter = void (*)(GLuint, GLint, GLsizei, const T*);
+
+template <typename T>
+bool SetVectors(GLuint program, int location, int components, int count, const T* values,
+                const VectorSetter<T> (&setters)[4]) {
+    if (!ValidShape(location, components, count) || values == nullptr) return false;
+    CurrentContext context;
+    if (!context.ok()) return false;
+    internal::ClearGlErrors();
+    setters[components - 1](program, location, count, values);
+    return !internal::GlFailed();
+}
+
 }  // namespace
 
 std::unique_ptr<Program> Program::Build(std::string_view vertexSource, std::string_view fragmentSource,
@@ -120,47 +135,15 @@ bool Program::SetUniformBlockSlot(int blockIndex, int slot) {
 }
 
 bool Program::SetFloats(int location, int components, int count, const float* values) {
-    if (!ValidShape(location, components, count) || values == nullptr) return false;
-    CurrentContext context;
-    if (!context.ok()) return false;
-    internal::ClearGlErrors();
-    switch (components) {
-        case 1:
-            glProgramUniform1fv(name_, location, count, values);
-            break;
-        case 2:
-            glProgramUniform2fv(name_, location, count, values);
-            break;
-        case 3:
-            glProgramUniform3fv(name_, location, count, values);
-            break;
-        default:
-            glProgramUniform4fv(name_, location, count, values);
-            break;
-    }
-    return !internal::GlFailed();
+    static constexpr VectorSetter<GLfloat> kSetters[4] = {glProgramUniform1fv, glProgramUniform2fv, glProgramUniform3fv,
+                                                          glProgramUniform4fv};
+    return SetVectors(name_, location, components, count, values, kSetters);
 }
 
 bool Program::SetInts(int location, int components, int count, const int* values) {
-    if (!ValidShape(location, components, count) || values == nullptr) return false;
-    CurrentContext context;
-    if (!context.ok()) return false;
-    internal::ClearGlErrors();
-    switch (components) {
-        case 1:
-            glProgramUniform1iv(name_, location, count, values);
-            break;
-        case 2:
-            glProgramUniform2iv(name_, location, count, values);
-            break;
-        case 3:
-            glProgramUniform3iv(name_, location, count, values);
-            break;
-        default:
-            glProgramUniform4iv(name_, location, count, values);
-            break;
-    }
-    return !internal::GlFailed();
+    static constexpr VectorSetter<GLint> kSetters[4] = {glProgramUniform1iv, glProgramUniform2iv, glProgramUniform3iv,
+                                                        glProgramUniform4iv};
+    return SetVectors(name_, location, components, count, values, kSetters);
 }
 
 bool Program::SetMatrices(int location, int count, const float* values, bool transpose) {
