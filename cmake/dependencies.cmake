@@ -21,3 +21,5 @@ find_package(Fontconfig REQUIRED)
 find_package(PNG REQUIRED)
 # SDL2: real joysticks (its joystick subsystem only).
 find_package(SDL2 REQUIRED)
+# OpenGL 4.5 core through EGL (platform/gfx): glvnd's libOpenGL and libEGL dispatch to Mesa.
+find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
