@@ -19,3 +19,14 @@ find_package(Freetype REQUIRED)
 find_package(Fontconfig REQUIRED)
 # libpng: window screenshots in tests.
 find_package(PNG REQUIRED)
+# Sound: SDL2 for real audio devices (libsdl2-dev); Ogg Vorbis reading through libvorbisfile and
+# writing through libvorbisenc (libvorbis-dev, which brings libogg-dev).
+find_package(SDL2 CONFIG REQUIRED)
+find_path(VORBIS_INCLUDE_DIR vorbis/vorbisfile.h REQUIRED)
+find_library(VORBISFILE_LIBRARY vorbisfile REQUIRED)
+find_library(VORBISENC_LIBRARY vorbisenc REQUIRED)
+find_library(VORBIS_LIBRARY vorbis REQUIRED)
+find_library(OGG_LIBRARY ogg REQUIRED)
+add_library(orv_vorbis INTERFACE)
+target_include_directories(orv_vorbis SYSTEM INTERFACE ${VORBIS_INCLUDE_DIR})
+target_link_libraries(orv_vorbis INTERFACE ${VORBISFILE_LIBRARY} ${VORBISENC_LIBRARY} ${VORBIS_LIBRARY} ${OGG_LIBRARY} m)
