@@ -122,6 +122,69 @@ std::int32_t PullResampled(SoundObject& sound, std::int64_t total) {
     return static_cast<std::int32_t>(kFramesPerBlock);
 }
 
+// The gains one sound's frames go through, in order.
+struct GainChain {
+    double masterChannelLeft, masterChannelRight;
+    double channelLeft, channelRight;
+    double volumeLeft, volumeRight;
+    double masterLeft, masterRight;
+    double pan;
+    bool perSound;
+    bool mono;
+
+    // Gains up to 1000 keep every product of 16-bit samples far inside 64 bits, so the chain
+    // needs no saturation; larger ones (or not-a-number) take the saturating form.
+    bool Bounded() const {
+        for (double gain : {masterChannelLeft, masterChannelRight, channelLeft, channelRight, volumeLeft, volumeRight,
+                            masterLeft, masterRight})
+            if (!(gain >= 0 && gain <= 1000)) return false;
+        return pan >= -1 && pan <= 1;
+    }
+};
+
+template <bool Saturate>
+std::int64_t Product(double value) {
+    if constexpr (Saturate)
+        return Truncate(value);
+    else
+        return static_cast<std::int64_t>(value);
+}
+
+// Runs the chain over the frames of `from`, adding them into `into` (mix) or storing them there.
+template <bool Saturate>
+void RunGainChain(const GainChain& chain, const std::int16_t* from, std::int16_t* into, std::int32_t frames, bool mix) {
+    for (std::int32_t i = 0; i < frames; ++i) {
+        std::int64_t left = Product<Saturate>(from[2 * i] * chain.masterChannelLeft);
+        std::int64_t right = Product<Saturate>(from[2 * i + 1] * chain.masterChannelRight);
+        if (chain.perSound) {
+            left = Product<Saturate>(static_cast<double>(left) * chain.channelLeft);
+            right = Product<Saturate>(static_cast<double>(right) * chain.channelRight);
+            if (chain.mono) left = right = left + right;
+            if (chain.pan < 0) {
+                const std::int64_t moved = Product<Saturate>(static_cast<double>(right) * chain.pan);
+                left += moved;
+                right -= moved;
+            } else if (chain.pan > 0) {
+                const std::int64_t moved = Product<Saturate>(-chain.pan * static_cast<double>(left));
+                right += moved;
+                left -= moved;
+            }
+            left = Product<Saturate>(static_cast<double>(left) * chain.volumeLeft);
+            right = Product<Saturate>(static_cast<double>(right) * chain.volumeRight);
+        }
+        left = Product<Saturate>(static_cast<double>(left) * chain.masterLeft);
+        right = Product<Saturate>(static_cast<double>(right) * chain.masterRight);
+        // Saturation after every sound's addition: the order of the play list matters when the
+        // sum overflows.
+        if (mix) {
+            left += into[2 * i];
+            right += into[2 * i + 1];
+        }
+        into[2 * i] = Clamp16(left);
+        into[2 * i + 1] = Clamp16(right);
+    }
+}
+
 }  // namespace
 
 void RewindSoundSource(SoundObject& sound, std::int64_t frame) {
@@ -180,7 +243,6 @@ std::int32_t PullSoundFrames(SoundObject& sound) {
 void ApplySoundEffects(SoundObject& sound, std::int32_t frames, bool mix) {
     SoundOutput& out = Output();
     std::int16_t* work = out.workBlock;
-    const double pan = std::clamp(static_cast<double>(out.masterPan) + sound.pan, -1.0, 1.0);
     if (mix && (sound.flags & kSoundCacheOn) && sound.cache != nullptr) {
         sound.cacheBytes = static_cast<std::uint32_t>(frames) * kOutputFrameBytes;
         if (sound.cacheBytes != 0) std::memcpy(sound.cache, work, sound.cacheBytes);
@@ -189,41 +251,23 @@ void ApplySoundEffects(SoundObject& sound, std::int32_t frames, bool mix) {
         sound.callback(work, frames, 2);
         host::LeaveCallback();
     }
-    const double masterChannelLeft = out.masterChannelVolumeLeft;
-    const double masterChannelRight = out.masterChannelVolumeRight;
-    const double masterLeft = out.masterVolumeLeft;
-    const double masterRight = out.masterVolumeRight;
-    const bool perSound = (sound.flags & kSoundEffects) != 0 || pan != 0;
-    const bool mono = (sound.flags & kSoundMono) != 0;
-    for (std::int32_t i = 0; i < frames; ++i) {
-        std::int64_t left = Truncate(work[2 * i] * masterChannelLeft);
-        std::int64_t right = Truncate(work[2 * i + 1] * masterChannelRight);
-        if (perSound) {
-            left = Truncate(static_cast<double>(left) * sound.channelVolumeLeft);
-            right = Truncate(static_cast<double>(right) * sound.channelVolumeRight);
-            if (mono) left = right = left + right;
-            if (pan < 0) {
-                const std::int64_t moved = Truncate(static_cast<double>(right) * pan);
-                left += moved;
-                right -= moved;
-            } else if (pan > 0) {
-                const std::int64_t moved = Truncate(-pan * static_cast<double>(left));
-                right += moved;
-                left -= moved;
-            }
-            left = Truncate(static_cast<double>(left) * sound.volumeLeft);
-            right = Truncate(static_cast<double>(right) * sound.volumeRight);
-        }
-        left = Truncate(static_cast<double>(left) * masterLeft);
-        right = Truncate(static_cast<double>(right) * masterRight);
-        if (mix) {
-            out.mixBlock[2 * i] = Clamp16(left + out.mixBlock[2 * i]);
-            out.mixBlock[2 * i + 1] = Clamp16(right + out.mixBlock[2 * i + 1]);
-        } else {
-            work[2 * i] = Clamp16(left);
-            work[2 * i + 1] = Clamp16(right);
-        }
-    }
+    GainChain chain;
+    chain.masterChannelLeft = out.masterChannelVolumeLeft;
+    chain.masterChannelRight = out.masterChannelVolumeRight;
+    chain.channelLeft = sound.channelVolumeLeft;
+    chain.channelRight = sound.channelVolumeRight;
+    chain.volumeLeft = sound.volumeLeft;
+    chain.volumeRight = sound.volumeRight;
+    chain.masterLeft = out.masterVolumeLeft;
+    chain.masterRight = out.masterVolumeRight;
+    chain.pan = std::clamp(static_cast<double>(out.masterPan) + sound.pan, -1.0, 1.0);
+    chain.perSound = (sound.flags & kSoundEffects) != 0 || chain.pan != 0;
+    chain.mono = (sound.flags & kSoundMono) != 0;
+    std::int16_t* into = mix ? out.mixBlock : work;
+    if (chain.Bounded())
+        RunGainChain<false>(chain, work, into, frames, mix);
+    else
+        RunGainChain<true>(chain, work, into, frames, mix);
 }
 
 }  // namespace orv::services::sound

@@ -122,6 +122,12 @@ TEST_F(SoundMixer, TheGainChainAppliesChannelVolumesMonoAndVolumesInItsOrder) {
     cmd.SetMasterSoundVolume(3.0f, 2);      // R 3300
     cmd.StartSound(s);
     EXPECT_EQ(Frames(MixOneBlock(), 1)[0], Frame(550, 3300));
+    // Gains far beyond any sample's range saturate at the clip limits.
+    cmd.SetSoundVolume(s, 1e30f, 1);
+    cmd.SetSoundVolume(s, 0.0f, 2);
+    cmd.SetMasterSoundVolume(-1.0f, 2);
+    cmd.SetSoundPan(s, -0.25f);
+    EXPECT_EQ(Frames(MixOneBlock(), 1)[0], Frame(32767, 0));
     cmd.KillSound(s);
 }
 
