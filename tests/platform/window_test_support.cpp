@@ -3,10 +3,10 @@
 #include <mutex>
 
 #include "platform/clock/engine_clock.h"
-#include "platform/win/def_window_proc.h"
-#include "platform/win/message_queue.h"
-#include "platform/win/window.h"
-#include "platform/win/window_class.h"
+#include "platform/win/messages/def_window_proc.h"
+#include "platform/win/messages/message_queue.h"
+#include "platform/win/windows/window.h"
+#include "platform/win/windows/window_class.h"
 
 namespace orv::platform::win::window_tests {
 namespace {

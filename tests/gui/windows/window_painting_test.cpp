@@ -3,21 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/windows/creation_defaults.h"
-#include "gui/windows/quon_wnd.h"
-#include "gui/windows/window_creation.h"
-#include "gui/windows/window_kill.h"
-#include "gui/windows/window_list.h"
+#include "gui/windows/objects/quon_wnd.h"
+#include "gui/windows/objects/window_creation.h"
 #include "host/app/developer_data.h"
-#include "host/app/host_state.h"
 #include "platform/gdi/gdi_types.h"
-#include "platform/win/invalidation.h"
-#include "platform/win/painting.h"
-#include "platform/win/window_coordinates.h"
-#include "platform/win/window_placement.h"
-#include "platform/win/window_relations.h"
-#include "platform/win/window_show_state.h"
-#include "platform/win/window_styles.h"
+#include "platform/win/painting/invalidation.h"
+#include "platform/win/painting/painting.h"
+#include "platform/win/windows/window_coordinates.h"
+#include "platform/win/windows/window_placement.h"
+#include "platform/win/windows/window_relations.h"
+#include "platform/win/windows/window_show_state.h"
+#include "platform/win/windows/window_styles.h"
+#include "tests/gui/windows/window_fixture.h"
 #include "tests/support/surface_png.h"
 
 namespace orv::gui {
@@ -25,31 +22,8 @@ namespace {
 
 namespace win = platform::win;
 
-class WindowPainting : public ::testing::Test {
+class WindowPainting : public test::WindowFixture {
  protected:
-    void SetUp() override {
-        ResetCreationDefaults();
-        host::CreateCallbackSlot();
-    }
-    void TearDown() override {
-        for (std::uintptr_t handle : TopLevelHandles())
-            if (CQuonWnd* window = WindowFromHandle(handle)) KillQuonWindow(window);
-        host::FreeCallbackSlot();
-        ResetCreationDefaults();
-    }
-
-    static CQuonWnd* Make(int x, int y, int width, int height, CQuonWnd* parent = nullptr) {
-        WindowCreationRecord record{};
-        record.x = x;
-        record.y = y;
-        record.width = width;
-        record.height = height;
-        record.parent = parent != nullptr ? parent->Handle() : 0;
-        CQuonWnd* window = CreateQuonWindow(&record);
-        if (window != nullptr) win::ShowWindow(window->GetSafeHwnd(), win::SW_SHOW);
-        return window;
-    }
-
     static void Repaint(const CQuonWnd& window) {
         win::InvalidateRect(window.GetSafeHwnd(), nullptr, 1);
         win::UpdateWindow(window.GetSafeHwnd());
