@@ -15,6 +15,9 @@ class SdlWaveOut : public WaveOutDevice {
 
     // Starts SDL's audio and the device; false (with SDL's audio stopped again) when either fails.
     bool Start() {
+        // SDL's events come up with its audio; its handlers of SIGINT and SIGTERM would turn an
+        // interrupt into an event nobody reads, so they stay out.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         SDL_AudioSpec want{};
         want.freq = static_cast<int>(format().samplesPerSec);

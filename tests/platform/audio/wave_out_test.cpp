@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -112,9 +114,15 @@ TEST(WaveOut, RealTimeDevicesHandEveryBufferBackInOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        struct sigaction interruptBefore {};
+        ::sigaction(SIGINT, nullptr, &interruptBefore);
         Returns returns;
         std::unique_ptr<WaveOutDevice> device = c.open(returns);
         ASSERT_NE(device, nullptr);
+        // Opening sound leaves the process's own handling of interrupts as it was.
+        struct sigaction interruptAfter {};
+        ::sigaction(SIGINT, nullptr, &interruptAfter);
+        EXPECT_EQ(interruptAfter.sa_handler, interruptBefore.sa_handler);
         Buffers played(4);
         WriteAll(device.get(), played);
         ASSERT_TRUE(returns.WaitFor(4));
