@@ -141,5 +141,16 @@ TEST(WaveOut, RealTimeDevicesHandEveryBufferBackInOrder) {
     ::unsetenv("SDL_AUDIODRIVER");
 }
 
+// Without any device SDL can open, wave-out still opens: the null device stands in.
+TEST(WaveOut, TheDefaultOpenerFallsBackToTheNullDevice) {
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    Returns returns;
+    std::unique_ptr<WaveOutDevice> device = WaveOutOpen(WaveFormat{}, &Returns::Callback, reinterpret_cast<std::uintptr_t>(&returns));
+    ::unsetenv("SDL_AUDIODRIVER");
+    ASSERT_NE(device, nullptr);
+    EXPECT_NE(dynamic_cast<NullWaveOut*>(device.get()), nullptr);
+    WaveOutClose(std::move(device));
+}
+
 }  // namespace
 }  // namespace orv::platform::audio
