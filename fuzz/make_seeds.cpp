@@ -180,9 +180,6 @@ void ClipboardSeeds(Seeds& seeds) {
     seeds.Add("clipboard_fuzz", "made_header", Bytes({3, 2, 1}) + std::string(8, '\x10'));
 }
 
-}  // namespace
-}  // namespace orv::fuzz
-
 // WAV files made by the sound tests' fixture writer, and Ogg files saved from them by the engine's
 // own encoder. Each input starts with the flags and seek bytes of sound_fuzz.cpp.
 void SoundSeeds(Seeds& seeds) {
@@ -218,6 +215,9 @@ void SoundSeeds(Seeds& seeds) {
     services::sound::ShutdownSoundOutput();
     platform::audio::UseTestWaveOut(nullptr);
 }
+
+}  // namespace
+}  // namespace orv::fuzz
 
 int main(int argc, char** argv) {
     if (argc != 2) {

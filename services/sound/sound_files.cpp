@@ -99,7 +99,9 @@ bool LoadSoundFile(SoundObject& sound, const char* path, bool forceStream) {
         loaded = OpenOggSource(sound, absolute);
     if (!loaded) return false;
     RecomputeSoundLength(sound);
-    return true;
+    // A sound without one whole frame would never play nor end (an Ogg stream without samples,
+    // WAV data shorter than a frame); only a sound that is made to be written to may start empty.
+    return sound.length > 0 || forceStream;
 }
 
 bool WriteWavHeader(FileObject* file, std::uint32_t frames) {

@@ -25,9 +25,9 @@ struct WavFormat {
 bool ParseWavHeader(const std::uint8_t* header, WavFormat& format);
 
 // Loads the file into the sound as its source (by the extension "wav" or "ogg", any case), opening
-// the sound device first. False when the file is missing, unreadable, of another kind, or the
-// device cannot be opened; the sound is then left for its creator to destroy. `forceStream` reads
-// any WAV, an empty one included, from its file.
+// the sound device first. False when the file is missing, unreadable, of another kind, holds no
+// whole frame, or the device cannot be opened; the sound is then left for its creator to destroy.
+// `forceStream` reads any WAV, an empty one included, from its file.
 bool LoadSoundFile(SoundObject& sound, const char* path, bool forceStream);
 
 // The 44-byte header of a 44,100 Hz 16-bit stereo WAV of `frames` frames; whether it was written.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "services/sound/ogg_encoder.h"
 #include "tests/services/sound/sound_test_support.h"
 
 namespace orv::test {
@@ -36,6 +37,7 @@ TEST_F(SoundFiles, WavHeadersThatDoNotDescribePlayablePcmAreRefused) {
         {"4-bit samples", with([](WavSpec& s) { s.bits = 4; })},
         {"32-bit samples", with([](WavSpec& s) { s.bits = 32; })},
         {"no data bytes", with([](WavSpec& s) { s.dataSize = 0; })},
+        {"data shorter than one frame", with([](WavSpec& s) { s.dataSize = 3; })},
         {"frames larger than the staging block", with([](WavSpec& s) { s.channels = 513; })},
     };
     for (const Case& c : cases) {
@@ -122,6 +124,40 @@ TEST_F(SoundFiles, AnOggSaveLoadsBackWithTheSameLengthAndSound) {
     cmd.KillSound(ogg);
     cmd.KillSound(source);
     EXPECT_EQ(Load("broken.ogg", "OggS but not really"), 0u);
+}
+
+// Found by fuzzing: an Ogg stream without samples would stay playing for ever, never ending.
+TEST_F(SoundFiles, AnOggStreamWithoutSamplesDoesNotLoad) {
+    services::FileObject* file = services::OpenFileForWrite(PathOf("empty.ogg").c_str(), false);
+    sound::OggEncoder* encoder = sound::StartOggEncoder(file, 0.5f);
+    ASSERT_NE(encoder, nullptr);
+    EXPECT_TRUE(sound::EncodeOggFrames(encoder, file, nullptr, 0));
+    sound::ReleaseOggEncoder(encoder);
+    services::CloseFileObject(file);
+    EXPECT_EQ(cmd.LoadSound(PathOf("empty.ogg").c_str()), 0u);
+}
+
+TEST_F(SoundFiles, AnOggSoundAtHalfSpeedPlaysToItsEnd) {
+    WavSpec spec;
+    spec.channels = 1;
+    spec.rate = 22050;
+    spec.bits = 8;
+    std::string ramp;
+    for (int i = 0; i < 600; ++i) ramp.push_back(static_cast<char>(i));
+    const std::uintptr_t wav = Load("ramp.wav", MakeWav(spec, ramp));
+    ASSERT_EQ(cmd.SaveSoundOgg(wav, PathOf("ramp.ogg").c_str(), 0), 1);
+    cmd.KillSound(wav);
+    const std::uintptr_t s = cmd.LoadSound(PathOf("ramp.ogg").c_str());
+    ASSERT_NE(s, 0u);
+    EXPECT_EQ(cmd.GetSoundSampleCount(s), 1200);
+    cmd.SetSoundSpeed(s, 0.5f);
+    cmd.SetSoundMono(s, 1);
+    cmd.SetSoundSamplePos(s, 0);
+    cmd.StartSound(s);
+    sound::MixSoundOutput(false);
+    EXPECT_EQ(cmd.IsSoundPlaying(s), 0);
+    EXPECT_EQ(BlockCount(), 6u);
+    cmd.KillSound(s);
 }
 
 }  // namespace
