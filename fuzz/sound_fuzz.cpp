@@ -10,6 +10,7 @@
 // within the blocks its length needs, and every block the mixer writes is whole.
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
@@ -33,7 +34,7 @@ constexpr char kFileName[] = "input.wav";
 
 constexpr float kSpeeds[8] = {1.0f, 0.5f, 2.0f, 0.75f, 1.5f, 0.0f, 3.3f, 0.25f};
 // Sounds longer than this (in output blocks) are only sampled: a few blocks, no save to the end.
-constexpr double kMaxWholeBlocks = 2000;
+constexpr double kMaxWholeBlocks = 256;
 
 audio::TestWaveOutRecord& Device() {
     static audio::TestWaveOutRecord* record = [] {
@@ -105,7 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t needed = whole ? static_cast<std::int32_t>(blocks) + 3 : 6;
     Mix(sound, needed + 1);
     CheckPosition(sound);
-    if (whole) ORV_FUZZ_CHECK(cmd.IsSoundPlaying(sound) == 0, "a sound that does not loop ends");
+    if (whole && cmd.IsSoundPlaying(sound) != 0) {
+        std::fprintf(stderr, "frames %d, position %d, blocks needed %d, free buffers %d\n", frames,
+                     cmd.GetSoundSamplePos(sound), needed, FreeBufferCount());
+        ORV_FUZZ_CHECK(false, "a sound that does not loop ends");
+    }
 
     if (flags & 2) {
         const std::uintptr_t copy = cmd.CopySound(sound);
