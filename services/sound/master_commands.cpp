@@ -6,40 +6,29 @@
 #include <algorithm>
 
 #include "gen/commands/sound.h"
+#include "services/sound/channel_pair.h"
 #include "services/sound/sound_output.h"
 
 namespace orv::cmd {
 
 using namespace orv::services::sound;
 
-namespace {
-
-void SetPair(float& left, float& right, float volume, std::int32_t channel) {
-    if (volume < 0) volume = 0;
-    if (channel == 0 || channel == 1) left = volume;
-    if (channel == 0 || channel == 2) right = volume;
-}
-
-float GetPair(float left, float right, std::int32_t channel) { return channel == 0 || channel == 1 ? left : right; }
-
-}  // namespace
-
 void HandleSound() { MixSoundOutput(true); }
 
 void SetMasterChannelVolume(float volume, std::int32_t channel) {
-    SetPair(Output().masterChannelVolumeLeft, Output().masterChannelVolumeRight, volume, channel);
+    SetByChannel(Output().masterChannelVolumeLeft, Output().masterChannelVolumeRight, volume, channel);
 }
 
 float GetMasterChannelVolume(std::int32_t channel) {
-    return GetPair(Output().masterChannelVolumeLeft, Output().masterChannelVolumeRight, channel);
+    return ByChannel(Output().masterChannelVolumeLeft, Output().masterChannelVolumeRight, channel);
 }
 
 void SetMasterSoundVolume(float volume, std::int32_t channel) {
-    SetPair(Output().masterVolumeLeft, Output().masterVolumeRight, volume, channel);
+    SetByChannel(Output().masterVolumeLeft, Output().masterVolumeRight, volume, channel);
 }
 
 float GetMasterSoundVolume(std::int32_t channel) {
-    return GetPair(Output().masterVolumeLeft, Output().masterVolumeRight, channel);
+    return ByChannel(Output().masterVolumeLeft, Output().masterVolumeRight, channel);
 }
 
 void SetMasterSoundPan(float pan) { Output().masterPan = std::clamp(pan, -1.0f, 1.0f); }

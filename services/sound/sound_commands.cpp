@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "gen/commands/sound.h"
+#include "services/sound/channel_pair.h"
 #include "services/sound/sound_object.h"
 
 namespace orv::cmd {
@@ -124,8 +125,7 @@ void SetSoundChannelVolume(std::uintptr_t sound, float volume, std::int32_t chan
 
 float GetSoundChannelVolume(std::uintptr_t handle, std::int32_t channel) {
     const SoundObject* sound = Idle(handle);
-    if (sound == nullptr) return 0.0f;
-    return static_cast<float>(channel == 0 || channel == 1 ? sound->channelVolumeLeft : sound->channelVolumeRight);
+    return sound != nullptr ? static_cast<float>(ByChannel(sound->channelVolumeLeft, sound->channelVolumeRight, channel)) : 0.0f;
 }
 
 void SetSoundVolume(std::uintptr_t sound, float volume, std::int32_t channel) {
@@ -134,8 +134,7 @@ void SetSoundVolume(std::uintptr_t sound, float volume, std::int32_t channel) {
 
 float GetSoundVolume(std::uintptr_t handle, std::int32_t channel) {
     const SoundObject* sound = Idle(handle);
-    if (sound == nullptr) return 0.0f;
-    return static_cast<float>(channel == 0 || channel == 1 ? sound->volumeLeft : sound->volumeRight);
+    return sound != nullptr ? static_cast<float>(ByChannel(sound->volumeLeft, sound->volumeRight, channel)) : 0.0f;
 }
 
 void SetSoundSpeed(std::uintptr_t sound, float speed) { SetSoundObjectSpeed(Sound(sound), speed); }

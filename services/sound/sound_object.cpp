@@ -6,6 +6,7 @@
 #include <new>
 
 #include "services/files/file_commands.h"
+#include "services/sound/channel_pair.h"
 #include "services/sound/ogg_source.h"
 #include "services/sound/sound_files.h"
 #include "services/sound/sound_output.h"
@@ -159,17 +160,13 @@ void SetSoundObjectPan(SoundObject& sound, double pan) {
 
 void SetSoundObjectVolume(SoundObject& sound, double volume, std::int32_t channel) {
     if (IsSoundBusy(sound)) return;
-    if (volume < 0) volume = 0;
-    if (channel == 0 || channel == 1) sound.volumeLeft = volume;
-    if (channel == 0 || channel == 2) sound.volumeRight = volume;
+    SetByChannel(sound.volumeLeft, sound.volumeRight, volume, channel);
     UpdateSoundEffectFlag(sound);
 }
 
 void SetSoundObjectChannelVolume(SoundObject& sound, double volume, std::int32_t channel) {
     if (IsSoundBusy(sound)) return;
-    if (volume < 0) volume = 0;
-    if (channel == 0 || channel == 1) sound.channelVolumeLeft = volume;
-    if (channel == 0 || channel == 2) sound.channelVolumeRight = volume;
+    SetByChannel(sound.channelVolumeLeft, sound.channelVolumeRight, volume, channel);
     UpdateSoundEffectFlag(sound);
 }
 
