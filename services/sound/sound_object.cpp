@@ -139,7 +139,11 @@ void StartSoundObject(SoundObject& sound) {
 }
 
 void LeavePlayList(SoundObject& sound) {
-    if (sound.flags & kSoundPlaying) UnlinkListNode(Output().playList, &sound.playNode, false);
+    if (sound.flags & kSoundPlaying) {
+        SoundOutput& out = Output();
+        if (out.walkNext == &sound.playNode) out.walkNext = sound.playNode.next;
+        UnlinkListNode(out.playList, &sound.playNode, false);
+    }
     sound.flags &= ~(kSoundPlaying | kSoundPaused);
 }
 

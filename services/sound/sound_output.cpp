@@ -132,8 +132,8 @@ std::int32_t MixSoundOutput(bool limit) {
     for (std::int32_t b = 0; b < blocks; ++b) {
         std::memset(out.mixBlock, 0, sizeof out.mixBlock);
         bool produced = false;
-        for (ListNode* node = out.playList.first; node != nullptr;) {
-            ListNode* next = node->next;  // the sound may leave the play list while it is pulled
+        for (ListNode* node = out.playList.first; node != nullptr; node = out.walkNext) {
+            out.walkNext = node->next;
             SoundObject& sound = *node->OwnerAs<SoundObject>();
             const std::int32_t frames = PullSoundFrames(sound);
             if (frames > 0) {
@@ -141,8 +141,8 @@ std::int32_t MixSoundOutput(bool limit) {
                 if (frames > out.mixPeakFrames) out.mixPeakFrames = frames;
                 ApplySoundEffects(sound, frames, true);
             }
-            node = next;
         }
+        out.walkNext = nullptr;
         if (out.mixPeakFrames > 0) {
             if (out.postCallback != nullptr && host::TryEnterCallback()) {
                 out.postCallback(out.mixBlock, out.mixPeakFrames, 2);

@@ -43,6 +43,9 @@ struct SoundOutput {
     IntrusiveList soundList;
     IntrusiveList playList;
     std::int32_t mixPeakFrames = 0;
+    // The play-list node the mixer's walk goes to next. A sound that leaves the play list while
+    // the walk runs (its own end, or a callback that stops or kills another sound) moves it on.
+    ListNode* walkNext = nullptr;
 };
 
 SoundOutput& Output();

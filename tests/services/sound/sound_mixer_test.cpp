@@ -230,6 +230,29 @@ TEST_F(SoundMixer, TheSoundCallbackSeesConvertedFramesAndThePostCallbackTheMixed
     cmd.KillSound(s);
 }
 
+std::uintptr_t g_victim = 0;
+const client::CommandCells* g_cmd = nullptr;
+void KillVictim(std::int16_t*, std::int32_t, std::int32_t) {
+    if (g_victim != 0) g_cmd->KillSound(g_victim);
+    g_victim = 0;
+}
+
+// A sound's callback that kills the sound after it in the play list: the mixer's walk goes on with
+// the sound after that one.
+TEST_F(SoundMixer, ACallbackThatKillsTheNextSoundLeavesTheMixerWalkingTheRest) {
+    OneBlockPerStep();
+    const std::uintptr_t first = Constant("first.wav", 1024, 100, 100);
+    const std::uintptr_t second = Constant("second.wav", 1024, 20, 20);
+    const std::uintptr_t third = Constant("third.wav", 1024, 3, 3);
+    g_cmd = &cmd;
+    g_victim = second;
+    cmd.SetSoundCallback(first, reinterpret_cast<void*>(&KillVictim));
+    for (const std::uintptr_t s : {first, second, third}) cmd.StartSound(s);
+    EXPECT_EQ(Frames(MixOneBlock(), 1)[0], Frame(103, 103));
+    cmd.KillSound(first);
+    cmd.KillSound(third);
+}
+
 TEST_F(SoundMixer, MasterSettingsClampAndReadBackByChannel) {
     cmd.SetMasterChannelVolume(-3.0f, 0);
     EXPECT_EQ(cmd.GetMasterChannelVolume(0), 0.0f);
