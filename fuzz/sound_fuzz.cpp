@@ -9,6 +9,7 @@
 // The checks: a loaded sound's position stays within its length, a sound that does not loop stops
 // within the blocks its length needs, and every block the mixer writes is whole.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -47,7 +48,8 @@ audio::TestWaveOutRecord& Device() {
     return *record;
 }
 
-// Runs mixer steps until the sound stops or `blocks` blocks were written; how many were.
+// Runs mixer steps until the sound stops or `blocks` blocks were written; how many were. The
+// buffer scale keeps each step to the blocks still wanted (a looping sound never stops by itself).
 std::int32_t Mix(std::uintptr_t sound, std::int32_t blocks) {
     const client::CommandCells& cmd = Commands();
     audio::TestWaveOutRecord& device = Device();
@@ -55,8 +57,11 @@ std::int32_t Mix(std::uintptr_t sound, std::int32_t blocks) {
     while (written < blocks && cmd.IsSoundPlaying(sound) != 0) {
         if (device.device != nullptr) device.device->Complete(kRingBuffers);
         device.blocks.clear();
-        MixSoundOutput(false);
+        const std::int32_t wanted = std::min(blocks - written, kRingBuffers);
+        cmd.SetMasterSoundBufferScale((static_cast<float>(wanted) + 0.5f) * 0.05f);
+        cmd.HandleSound();
         for (const auto& block : device.blocks) ORV_FUZZ_CHECK(block.size() == kMixBlockBytes, "a block is whole");
+        ORV_FUZZ_CHECK(static_cast<std::int32_t>(device.blocks.size()) <= wanted, "a step keeps to the buffer scale");
         written += static_cast<std::int32_t>(device.blocks.size());
         if (device.blocks.empty()) break;
     }
