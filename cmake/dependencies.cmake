@@ -19,7 +19,16 @@ find_package(Freetype REQUIRED)
 find_package(Fontconfig REQUIRED)
 # libpng: window screenshots in tests.
 find_package(PNG REQUIRED)
-# SDL2: real joysticks (its joystick subsystem only).
-find_package(SDL2 REQUIRED)
 # OpenGL 4.5 core through EGL (platform/gfx): glvnd's libOpenGL and libEGL dispatch to Mesa.
 find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
+# SDL2 for real audio devices and joysticks (libsdl2-dev); sound: Ogg Vorbis reading through libvorbisfile and
+# writing through libvorbisenc (libvorbis-dev, which brings libogg-dev).
+find_package(SDL2 CONFIG REQUIRED)
+find_path(VORBIS_INCLUDE_DIR vorbis/vorbisfile.h REQUIRED)
+find_library(VORBISFILE_LIBRARY vorbisfile REQUIRED)
+find_library(VORBISENC_LIBRARY vorbisenc REQUIRED)
+find_library(VORBIS_LIBRARY vorbis REQUIRED)
+find_library(OGG_LIBRARY ogg REQUIRED)
+add_library(orv_vorbis INTERFACE)
+target_include_directories(orv_vorbis SYSTEM INTERFACE ${VORBIS_INCLUDE_DIR})
+target_link_libraries(orv_vorbis INTERFACE ${VORBISFILE_LIBRARY} ${VORBISENC_LIBRARY} ${VORBIS_LIBRARY} ${OGG_LIBRARY} m)

@@ -15,6 +15,9 @@
 #include "services/datafiles/data_files.h"
 #include "services/datafiles/library/datafile_library.h"
 #include "services/files/standard_file_functions.h"
+#include "platform/audio/test_wave_out.h"
+#include "services/sound/sound_output.h"
+#include "tests/support/sound_fixtures.h"
 
 namespace orv::fuzz {
 
@@ -184,6 +187,40 @@ void ConsoleSeeds(Seeds& seeds) {
     seeds.Add("console_input_fuzz", "keys_without_characters",
               Bytes({2}) + "\x1b[A\x1b\x1b[1;5Cx\x1bOP\x1b[[A\x1b[15~\x01\t\x08y\r");
     seeds.Add("console_input_fuzz", "utf8", Bytes({0}) + "\xc3\xa9\xe2\x82\xac\x7f\xf0\x9f\x98\x80\xc3" "a\xff\n");
+// WAV files made by the sound tests' fixture writer, and Ogg files saved from them by the engine's
+// own encoder. Each input starts with the flags and seek bytes of sound_fuzz.cpp.
+void SoundSeeds(Seeds& seeds) {
+    const client::CommandCells& cmd = Commands();
+    static platform::audio::TestWaveOutRecord device;
+    platform::audio::UseTestWaveOut(&device);
+    services::sound::InitSoundOutput();
+    test::WavSpec mono8;
+    mono8.channels = 1;
+    mono8.rate = 22050;
+    mono8.bits = 8;
+    std::string ramp;
+    for (int i = 0; i < 600; ++i) ramp.push_back(static_cast<char>(i));
+    test::WavSpec stereo;
+    const std::string counting = test::CountingWav(300);
+    test::WavSpec announcing;  // a header that announces more than the file holds
+    announcing.dataSize = 200000;
+    const std::string wavs[] = {test::MakeWav(mono8, ramp), counting,
+                                test::MakeWav(announcing, test::StereoPcm16(100, [](std::int64_t i) { return i * 300; },
+                                                                            [](std::int64_t i) { return -i; }))};
+    const std::string controls[] = {Bytes({0, 0}), Bytes({0x07, 2}), Bytes({0x91, 1}), Bytes({0x4E, 0})};
+    for (std::size_t i = 0; i < std::size(wavs); ++i)
+        seeds.Add("wav_fuzz", "wav" + std::to_string(i), controls[i % std::size(controls)] + wavs[i]);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::string wavPath = ScratchPath("seed.wav");
+        WriteWholeFile(wavPath, wavs[i]);
+        const std::uintptr_t sound = cmd.LoadSound(wavPath.c_str());
+        const std::string ogg = Made("seed.ogg", [&](const std::string& path) { cmd.SaveSoundOgg(sound, path.c_str(), 0); });
+        cmd.KillSound(sound);
+        for (std::size_t c = 0; c < std::size(controls); ++c)
+            seeds.Add("ogg_fuzz", "ogg" + std::to_string(i) + "_" + std::to_string(c), controls[c] + ogg);
+    }
+    services::sound::ShutdownSoundOutput();
+    platform::audio::UseTestWaveOut(nullptr);
 }
 
 }  // namespace
@@ -206,5 +243,6 @@ int main(int argc, char** argv) {
     orv::fuzz::StreamSeeds(seeds);
     orv::fuzz::ClipboardSeeds(seeds);
     orv::fuzz::ConsoleSeeds(seeds);
+    orv::fuzz::SoundSeeds(seeds);
     return 0;
 }

@@ -21,6 +21,7 @@
 #include "services/input/input_state.h"
 #include "services/joystick/joystick_tables.h"
 #include "services/network/stream_io.h"
+#include "services/sound/sound_output.h"
 #include "services/xml/xml_document.h"
 
 namespace orv::runtime {
@@ -80,6 +81,10 @@ class BuiltSubsystems : public EngineSubsystems {
     void BindDataFileFunctions(void* module) override { ::orv::services::BindDataFileFunctions(module); }
 
     void UpdateAllStreamObjects() override { ::orv::services::UpdateAllStreamObjects(); }
+
+    void InitSoundOutput() override { services::sound::InitSoundOutput(); }
+    void MixSoundOutput(bool limit) override { services::sound::MixSoundOutput(limit); }
+    void ShutdownSoundOutput() override { services::sound::ShutdownSoundOutput(); }
 
     CpuTracking GetCpuTracking() override {
         return {IsCpuTrackingOn(), static_cast<float>(CpuTrackHighMark()), static_cast<float>(CpuTrackLowMark())};

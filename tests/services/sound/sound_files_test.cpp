@@ -1,0 +1,164 @@
+// Loading sound files: the WAV header's checks, the streaming threshold, data shorter than its
+// header says, and Ogg Vorbis files made by the engine's own saver.
+
+#include <cstdint>
+#include <string>
+
+#include "services/sound/ogg_encoder.h"
+#include "tests/services/sound/sound_test_support.h"
+
+namespace orv::test {
+namespace {
+
+using SoundFiles = SoundTest;
+
+TEST_F(SoundFiles, WavHeadersThatDoNotDescribePlayablePcmAreRefused) {
+    const std::string pcm = StereoPcm16(100, [](std::int64_t) { return 1; }, [](std::int64_t) { return 2; });
+    struct Case {
+        const char* what;
+        WavSpec spec;
+    };
+    auto with = [](auto change) {
+        WavSpec spec;
+        change(spec);
+        return spec;
+    };
+    const Case cases[] = {
+        {"not RIFF", with([](WavSpec& s) { s.riff = "RIFX"; })},
+        {"not WAVE", with([](WavSpec& s) { s.wave = "AVI "; })},
+        {"no fmt chunk first", with([](WavSpec& s) { s.fmt = "fact"; })},
+        {"an 18-byte fmt chunk", with([](WavSpec& s) { s.fmtSize = 18; })},
+        {"a LIST chunk before the data", with([](WavSpec& s) { s.extraChunk = std::string("LIST\4\0\0\0INFO"); })},
+        {"float samples", with([](WavSpec& s) { s.formatTag = 3; })},
+        {"no data chunk", with([](WavSpec& s) { s.dataId = "date"; })},
+        {"no channels", with([](WavSpec& s) { s.channels = 0; })},
+        {"a rate of 0", with([](WavSpec& s) { s.rate = 0; })},
+        {"24-bit samples", with([](WavSpec& s) { s.bits = 24; })},
+        {"4-bit samples", with([](WavSpec& s) { s.bits = 4; })},
+        {"32-bit samples", with([](WavSpec& s) { s.bits = 32; })},
+        {"no data bytes", with([](WavSpec& s) { s.dataSize = 0; })},
+        {"data shorter than one frame", with([](WavSpec& s) { s.dataSize = 3; })},
+        {"frames larger than the staging block", with([](WavSpec& s) { s.channels = 513; })},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Load("refused.wav", MakeWav(c.spec, pcm)), 0u) << c.what;
+    }
+    EXPECT_EQ(Load("short.wav", MakeWav({}, pcm).substr(0, 43)), 0u) << "shorter than a header";
+    EXPECT_EQ(Load("sound.mp3", MakeWav({}, pcm)), 0u) << "an extension of another kind";
+    EXPECT_EQ(sound::Output().soundList.first, nullptr);  // nothing left behind
+    // The same file under an extension of any case loads.
+    const std::uintptr_t s = Load("sound.WaV", MakeWav({}, pcm));
+    EXPECT_NE(s, 0u);
+    cmd.KillSound(s);
+}
+
+TEST_F(SoundFiles, DataBeyondTheThresholdIsReadFromTheFileWhilePlaying) {
+    for (const std::uint32_t bytes : {102400u, 102401u}) {
+        SCOPED_TRACE(bytes);
+        WavSpec spec;
+        spec.channels = 1;
+        spec.bits = 8;
+        std::string pcm(bytes, '\0');
+        for (std::uint32_t i = 0; i < bytes; ++i) pcm[i] = static_cast<char>(i % 251);
+        const std::uintptr_t s = Load("threshold.wav", MakeWav(spec, pcm));
+        ASSERT_NE(s, 0u);
+        const sound::SoundObject& record = Record(s);
+        const bool streamed = bytes > 102400;
+        EXPECT_EQ((record.flags & sound::kSoundStreamed) != 0, streamed);
+        EXPECT_EQ(record.streamFile != nullptr, streamed);
+        EXPECT_EQ(record.data != nullptr, !streamed);
+        EXPECT_EQ(cmd.GetSoundSampleCount(s), static_cast<std::int32_t>(bytes));
+        // Both play their bytes; a seek reaches into the file.
+        cmd.SetSoundSamplePos(s, 100000);
+        cmd.StartSound(s);
+        device.blocks.clear();
+        cmd.HandleSound();
+        ASSERT_FALSE(device.blocks.empty());
+        EXPECT_EQ(Sample(0, 0), (100000 % 251) * 257 - 32768);
+        cmd.KillSound(s);
+    }
+}
+
+TEST_F(SoundFiles, AHeaderThatAnnouncesMoreThanTheFileHoldsPlaysWhatIsThere) {
+    WavSpec spec;
+    spec.dataSize = 1000000;  // the file has 400 bytes: 100 frames
+    const std::uintptr_t s = Load("cut.wav", MakeWav(spec, StereoPcm16(100, [](std::int64_t) { return 9; }, [](std::int64_t) { return 9; })));
+    ASSERT_NE(s, 0u);
+    EXPECT_EQ(cmd.GetSoundSampleCount(s), 100);
+    cmd.KillSound(s);
+    spec.dataSize = 50000;
+    EXPECT_EQ(Load("headeronly.wav", MakeWav(spec, "")), 0u);  // nothing there: an empty WAV
+}
+
+TEST_F(SoundFiles, AnOggSaveLoadsBackWithTheSameLengthAndSound) {
+    WavSpec spec;
+    spec.rate = 22050;
+    spec.channels = 1;
+    const std::int64_t frames = 11025;  // half a second
+    const std::uintptr_t source = Load("tone.wav", MakeWav(spec, Pcm16([&] {
+        std::vector<std::int16_t> samples;
+        for (std::int64_t i = 0; i < frames; ++i) samples.push_back(static_cast<std::int16_t>((i % 50) < 25 ? 8000 : -8000));
+        return samples;
+    }())));
+    ASSERT_NE(source, 0u);
+    ASSERT_EQ(cmd.SaveSoundOgg(source, PathOf("tone.ogg").c_str(), 4), 1);
+    const std::uintptr_t ogg = cmd.LoadSound(PathOf("tone.ogg").c_str());
+    ASSERT_NE(ogg, 0u);
+    EXPECT_EQ(Record(ogg).flags & (sound::kSoundOgg | sound::kSoundWav), sound::kSoundOgg);
+    EXPECT_EQ(cmd.GetSoundSampleCount(ogg), 2 * frames);  // rendered at 44,100 Hz
+    EXPECT_EQ(cmd.GetSoundLength(ogg), cmd.GetSoundLength(source));
+    // Decoded, the square wave keeps its level: the loudest sample is near 8000.
+    cmd.StartSound(ogg);
+    sound::MixSoundOutput(false);
+    std::int32_t loudest = 0;
+    for (std::int16_t v : AllSamples()) loudest = std::max<std::int32_t>(loudest, v);
+    EXPECT_GT(loudest, 6000);
+    EXPECT_LT(loudest, 11000);
+    // Seeking lands the decoder on the frame asked for.
+    cmd.SetSoundSamplePos(ogg, 20000);
+    EXPECT_EQ(cmd.GetSoundSamplePos(ogg), 20000);
+    const std::uintptr_t copy = cmd.CopySound(ogg);
+    ASSERT_NE(copy, 0u);
+    EXPECT_EQ(cmd.GetSoundSampleCount(copy), 2 * frames);
+    cmd.KillSound(copy);
+    cmd.KillSound(ogg);
+    cmd.KillSound(source);
+    EXPECT_EQ(Load("broken.ogg", "OggS but not really"), 0u);
+}
+
+// Found by fuzzing: an Ogg stream without samples would stay playing for ever, never ending.
+TEST_F(SoundFiles, AnOggStreamWithoutSamplesDoesNotLoad) {
+    services::FileObject* file = services::OpenFileForWrite(PathOf("empty.ogg").c_str(), false);
+    sound::OggEncoder* encoder = sound::StartOggEncoder(file, 0.5f);
+    ASSERT_NE(encoder, nullptr);
+    EXPECT_TRUE(sound::EncodeOggFrames(encoder, file, nullptr, 0));
+    sound::ReleaseOggEncoder(encoder);
+    services::CloseFileObject(file);
+    EXPECT_EQ(cmd.LoadSound(PathOf("empty.ogg").c_str()), 0u);
+}
+
+TEST_F(SoundFiles, AnOggSoundAtHalfSpeedPlaysToItsEnd) {
+    WavSpec spec;
+    spec.channels = 1;
+    spec.rate = 22050;
+    spec.bits = 8;
+    std::string ramp;
+    for (int i = 0; i < 600; ++i) ramp.push_back(static_cast<char>(i));
+    const std::uintptr_t wav = Load("ramp.wav", MakeWav(spec, ramp));
+    ASSERT_EQ(cmd.SaveSoundOgg(wav, PathOf("ramp.ogg").c_str(), 0), 1);
+    cmd.KillSound(wav);
+    const std::uintptr_t s = cmd.LoadSound(PathOf("ramp.ogg").c_str());
+    ASSERT_NE(s, 0u);
+    EXPECT_EQ(cmd.GetSoundSampleCount(s), 1200);
+    cmd.SetSoundSpeed(s, 0.5f);
+    cmd.SetSoundMono(s, 1);
+    cmd.SetSoundSamplePos(s, 0);
+    cmd.StartSound(s);
+    sound::MixSoundOutput(false);
+    EXPECT_EQ(cmd.IsSoundPlaying(s), 0);
+    EXPECT_EQ(BlockCount(), 6u);
+    cmd.KillSound(s);
+}
+
+}  // namespace
+}  // namespace orv::test

@@ -1,0 +1,77 @@
+#pragma once
+// WAV files made byte by byte for the sound tests and the fuzz seeds: the 44-byte canonical header
+// (each field can be set to a wrong value on purpose) and PCM samples.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orv::test {
+
+struct WavSpec {
+    std::uint16_t channels = 2;
+    std::uint32_t rate = 44100;
+    std::uint16_t bits = 16;
+    std::uint32_t fmtSize = 16;
+    std::uint16_t formatTag = 1;
+    std::string riff = "RIFF";
+    std::string wave = "WAVE";
+    std::string fmt = "fmt ";
+    std::string dataId = "data";
+    std::string extraChunk;   // bytes placed between the fmt chunk and the data chunk
+    std::int64_t dataSize = -1;  // the size the header announces; -1: the PCM's own size
+};
+
+inline void PutLe(std::string& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(value >> (8 * i)));
+}
+
+// A WAV file of the PCM bytes with the header the spec describes.
+inline std::string MakeWav(const WavSpec& spec, const std::string& pcm) {
+    const std::uint32_t dataSize = spec.dataSize >= 0 ? static_cast<std::uint32_t>(spec.dataSize)
+                                                      : static_cast<std::uint32_t>(pcm.size());
+    const std::uint32_t frame = spec.channels * (spec.bits / 8u);
+    std::string out = spec.riff;
+    PutLe(out, 36 + dataSize, 4);
+    out += spec.wave;
+    out += spec.fmt;
+    PutLe(out, spec.fmtSize, 4);
+    PutLe(out, spec.formatTag, 2);
+    PutLe(out, spec.channels, 2);
+    PutLe(out, spec.rate, 4);
+    PutLe(out, spec.rate * frame, 4);
+    PutLe(out, frame, 2);
+    PutLe(out, spec.bits, 2);
+    if (spec.fmtSize > 16) out.append(spec.fmtSize - 16, '\0');
+    out += spec.extraChunk;
+    out += spec.dataId;
+    PutLe(out, dataSize, 4);
+    return out + pcm;
+}
+
+// 16-bit PCM of interleaved samples.
+inline std::string Pcm16(const std::vector<std::int16_t>& samples) {
+    std::string out;
+    for (std::int16_t s : samples) PutLe(out, static_cast<std::uint16_t>(s), 2);
+    return out;
+}
+
+// `frames` stereo frames whose left sample is `left(i)` and right sample `right(i)`.
+template <class Left, class Right>
+std::string StereoPcm16(std::int64_t frames, Left left, Right right) {
+    std::vector<std::int16_t> samples;
+    samples.reserve(static_cast<std::size_t>(frames) * 2);
+    for (std::int64_t i = 0; i < frames; ++i) {
+        samples.push_back(static_cast<std::int16_t>(left(i)));
+        samples.push_back(static_cast<std::int16_t>(right(i)));
+    }
+    return Pcm16(samples);
+}
+
+// A 44,100 Hz 16-bit stereo WAV whose frame i holds (i % 1000, -(i % 1000)): every frame tells its
+// own position.
+inline std::string CountingWav(std::int64_t frames) {
+    return MakeWav({}, StereoPcm16(frames, [](std::int64_t i) { return i % 1000; }, [](std::int64_t i) { return -(i % 1000); }));
+}
+
+}  // namespace orv::test
