@@ -5,7 +5,10 @@
 #include <mutex>
 #include <string>
 
+#include "platform/win/controls/scroll_bar.h"
+#include "platform/win/input/cursor.h"
 #include "platform/win/internal/class_registry.h"
+#include "platform/win/internal/controls.h"
 #include "platform/win/messages/def_window_proc.h"
 #include "platform/win/system/last_error.h"
 #include "platform/win/system/process.h"
@@ -84,12 +87,14 @@ std::shared_ptr<WindowClassRecord> FindGlobalClass(State& state, ATOM atom) {
     return FindClass(state, [&](const WindowClassRecord& r) { return r.atom == atom && IsGlobalClass(r); });
 }
 
-void AddSystemClass(State& state, const char* name, ATOM atom, UINT style, WNDPROC procedure) {
+void AddSystemClass(State& state, const char* name, ATOM atom, UINT style, WNDPROC procedure,
+                    HCURSOR cursor = nullptr) {
     auto record = std::make_shared<WindowClassRecord>();
     record->name = name;
     record->atom = atom;
     record->style = style;
     record->procedure = procedure;
+    record->cursor = cursor;
     state.classes.push_back(std::move(record));
 }
 
@@ -100,6 +105,8 @@ namespace internal {
 void AddSystemClasses(State& state) {
     AddSystemClass(state, "#32768", kMenuClassAtom, CS_DBLCLKS | CS_SAVEBITS | CS_DROPSHADOW, &MenuClassProcedure);
     AddSystemClass(state, "#32769", kDesktopClassAtom, CS_DBLCLKS, &DesktopClassProcedure);
+    AddSystemClass(state, kScrollBarClass, AtomOfName(state, kScrollBarClass, true), CS_DBLCLKS,
+                   &internal::ScrollBarProcedure, LoadCursor(nullptr, IDC_ARROW));
 }
 
 std::shared_ptr<WindowClassRecord> FindSystemClass(State& state, ATOM atom) {
