@@ -53,11 +53,8 @@ ATOM IntegerAtomOfName(const char* name) {
     return static_cast<ATOM>(value);
 }
 
-// The atom that a class name (a text or MAKEINTATOM of an integer atom or of an atom given out for a
-// text) stands for; 0 for a text never registered, unless `add` makes it a new atom.
-ATOM AtomOfName(State& state, const char* name, bool add) {
-    if (IS_INTATOM(name)) return static_cast<ATOM>(reinterpret_cast<std::uintptr_t>(name));
-    if (ATOM atom = IntegerAtomOfName(name)) return atom;
+// The string atom of a text; 0 for a text never given one, unless `add` makes it a new atom.
+ATOM TextAtom(State& state, const char* name, bool add) {
     std::string key = Lowered(name);
     auto found = state.stringAtoms.find(key);
     if (found != state.stringAtoms.end()) return found->second;
@@ -65,6 +62,14 @@ ATOM AtomOfName(State& state, const char* name, bool add) {
     ATOM atom = state.nextStringAtom++;
     state.stringAtoms.emplace(std::move(key), atom);
     return atom;
+}
+
+// The atom that a class name (a text or MAKEINTATOM of an integer atom or of an atom given out for a
+// text) stands for; 0 for a text never registered, unless `add` makes it a new atom.
+ATOM AtomOfName(State& state, const char* name, bool add) {
+    if (IS_INTATOM(name)) return static_cast<ATOM>(reinterpret_cast<std::uintptr_t>(name));
+    if (ATOM atom = IntegerAtomOfName(name)) return atom;
+    return TextAtom(state, name, add);
 }
 
 std::string NameOfClass(const char* name, ATOM atom) {
@@ -108,6 +113,8 @@ void AddSystemClasses(State& state) {
     AddSystemClass(state, kScrollBarClass, AtomOfName(state, kScrollBarClass, true), CS_DBLCLKS,
                    &internal::ScrollBarProcedure, LoadCursor(nullptr, IDC_ARROW));
 }
+
+ATOM StringAtom(State& state, const char* text) { return TextAtom(state, text, true); }
 
 std::shared_ptr<WindowClassRecord> FindSystemClass(State& state, ATOM atom) {
     return FindClass(state, [&](const WindowClassRecord& r) { return r.atom == atom && IsSystemClass(r); });
