@@ -274,10 +274,14 @@ TEST_F(WindowDrag, AMaximisedChildFillsItsParentBetweenTheBarsAndFollowsItsSize)
         win::GetClientRect(parent->GetSafeHwnd(), &parentClient);
         win::RECT outer = Outer(child);
         win::MapWindowPoints(nullptr, parent->GetSafeHwnd(), reinterpret_cast<win::POINT*>(&outer), 2);
-        // The side frames hang 2 pixels inside the parent's client edges...
-        EXPECT_EQ(outer.left, 2 + frame.left);
-        EXPECT_EQ(outer.right, parentClient.right - 2 + frame.right);
-        // ...the top starts 4 pixels above the tool bar's bottom, the bottom ends above the status bar.
+        // The fit hangs the side frames 2 pixels inside the parent's client edges; once the child
+        // has its maximised bit, every placement starts where the system puts a maximised child,
+        // 4 pixels left of the client area, and keeps the fitted width.
+        const int left = pass == 0 ? 2 + frame.left : -4;
+        const int width = parentClient.right - 4 - frame.left + frame.right;
+        EXPECT_EQ(outer.left, left);
+        EXPECT_EQ(outer.right, left + width);
+        // The top starts 4 pixels above the tool bar's bottom, the bottom ends above the status bar.
         EXPECT_EQ(outer.top, 28 - 4);
         EXPECT_EQ(outer.bottom, parentClient.bottom + 1 + frame.bottom - 21);
         SetWindowWidth(*parent, 500, true);

@@ -10,6 +10,7 @@
 #include "gui/windows/core/gui_cells.h"
 #include "gui/windows/objects/quon_wnd.h"
 #include "gui/windows/objects/window_creation.h"
+#include "gui/windows/procedure/notifications.h"
 #include "gui/windows/procedure/window_procedure.h"
 #include "host/app/engine_hooks.h"
 #include "host/app/host_state.h"
