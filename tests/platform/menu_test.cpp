@@ -24,12 +24,6 @@ class MenuTest : public window_tests::WindowTest {
         ClearMenuChoices();
         WindowTest::TearDown();
     }
-    std::vector<LoggedMessage> Logged(UINT message) const {
-        std::vector<LoggedMessage> found;
-        for (const LoggedMessage& m : WindowTest::Logged())
-            if (m.message == message) found.push_back(m);
-        return found;
-    }
 };
 
 TEST_F(MenuTest, EachWindowHasItsOwnStandardSystemMenu) {
@@ -107,7 +101,7 @@ TEST_F(MenuTest, APopupMenuTellsItsOwnerAndPostsTheQueuedChoiceOfAnEnabledItem) 
     ClearLog();
     EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, 0, 0, 0, owner, nullptr), static_cast<BOOL>(SC_MINIMIZE));
     PumpPendingMessages();
-    EXPECT_TRUE(WindowTest::Logged().empty()) << "returned, not posted, and no notices";
+    EXPECT_TRUE(Logged().empty()) << "returned, not posted, and no notices";
     SetLastError(0);
     EXPECT_FALSE(TrackPopupMenu(reinterpret_cast<HMENU>(0x7FFF0000), 0, 0, 0, 0, owner, nullptr));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_MENU_HANDLE);

@@ -42,12 +42,6 @@ class MouseActivationTest : public window_tests::WindowTest {
         InjectClick(at.x, at.y);
         PumpPendingMessages();
     }
-    std::vector<LoggedMessage> Logged(UINT message) const {
-        std::vector<LoggedMessage> found;
-        for (const LoggedMessage& m : WindowTest::Logged())
-            if (m.message == message) found.push_back(m);
-        return found;
-    }
 };
 
 TEST_F(MouseActivationTest, StandardCursorsAreSharedHandlesAndNothingElseLoads) {
