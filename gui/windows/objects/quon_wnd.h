@@ -103,6 +103,8 @@ class CQuonWnd : public platform::mfc::CFrameWnd {
     // Mode 1: a skinned window (or one without a system menu) whose caption icon holds the screen
     // point (x, y) opens the skin system menu there; true when it did.
     bool OnClickActivate(int mode, int x = 0, int y = 0);
+    // Whether the window hosts a docked status bar or tool bar.
+    bool IsBarHost() const { return gadgetKind == GadgetKind::StatusBar || gadgetKind == GadgetKind::ToolBar; }
     // The outer height of the tool-bar host docked in the window; 0 without one.
     int GetToolBarHeight() const;
     // The outer height of the status-bar host docked in the window; 0 without one.

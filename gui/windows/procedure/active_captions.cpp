@@ -14,10 +14,6 @@ namespace win = platform::win;
 
 namespace {
 
-bool IsBarHost(const CQuonWnd& window) {
-    return window.gadgetKind == GadgetKind::StatusBar || window.gadgetKind == GadgetKind::ToolBar;
-}
-
 void Mark(CQuonWnd& window, bool active) {
     if (active)
         window.captionState |= kCaptionActive;
@@ -33,7 +29,7 @@ CQuonWnd* TopChild(CQuonWnd* window) {
     for (win::HWND child = win::GetWindow(window->GetSafeHwnd(), win::GW_CHILD); child != nullptr;
          child = win::GetWindow(child, win::GW_HWNDNEXT)) {
         CQuonWnd* found = ListedWindow(window->children, child);
-        if (found != nullptr && !IsBarHost(*found)) return found;
+        if (found != nullptr && !found->IsBarHost()) return found;
     }
     return nullptr;
 }

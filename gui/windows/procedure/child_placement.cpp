@@ -3,12 +3,16 @@
 #include <algorithm>
 
 #include "gui/windows/objects/quon_wnd.h"
+#include "gui/windows/objects/window_list.h"
 #include "gui/windows/placement/window_geometry.h"
+#include "platform/mfc/wnd.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/input_messages.h"
 #include "platform/win/system/system_metrics.h"
 #include "platform/win/windows/window_coordinates.h"
+#include "platform/win/windows/window_data.h"
 #include "platform/win/windows/window_placement.h"
+#include "platform/win/windows/window_relations.h"
 #include "platform/win/windows/window_show_state.h"
 #include "platform/win/windows/window_styles.h"
 #include "services/input/input_state.h"
@@ -73,6 +77,30 @@ void PlaceZoomedChild(CQuonWnd& child, win::WINDOWPOS& pos) {
         const int top = -GetStyleFrameWidths(child).top;  // the caption and frame above the client area
         pos.y += top + 2;
         pos.cy -= top + 2;
+    }
+}
+
+void KeepBelowParentsBars(CQuonWnd& window, win::WINDOWPOS& pos) {
+    if (window.IsBarHost() || !(win::GetWindowLongPtr(window.GetSafeHwnd(), win::GWL_STYLE) & win::WS_CHILD)) return;
+    // The system parent decides, also while a new window does not know its parent object yet.
+    auto* parent = dynamic_cast<CQuonWnd*>(platform::mfc::CWnd::FromHandlePermanent(win::GetParent(window.GetSafeHwnd())));
+    if (parent == nullptr) return;
+    // Whether a bar host of that kind lies below the window in Z order.
+    auto hostBelow = [&](const CQuonWnd& bar, GadgetKind kind) {
+        for (win::HWND next = win::GetWindow(bar.GetSafeHwnd(), win::GW_HWNDNEXT); next != nullptr;
+             next = win::GetWindow(next, win::GW_HWNDNEXT)) {
+            const CQuonWnd* below = ListedWindow(parent->bars, next);
+            if (below != nullptr && below->gadgetKind == kind) return true;
+        }
+        return false;
+    };
+    // The lowest bar: a status bar with no tool bar below it, or a tool bar with no status bar below
+    // it; a later bar of the list stands for an earlier one.
+    for (ListNode* node = parent->bars.first; node != nullptr; node = node->next) {
+        const CQuonWnd& bar = *node->OwnerAs<CQuonWnd>();
+        if ((bar.gadgetKind == GadgetKind::StatusBar && !hostBelow(bar, GadgetKind::ToolBar)) ||
+            (bar.gadgetKind == GadgetKind::ToolBar && !hostBelow(bar, GadgetKind::StatusBar)))
+            pos.hwndInsertAfter = bar.GetSafeHwnd();
     }
 }
 

@@ -20,6 +20,11 @@ CQuonWnd* MaximisedChild(const CQuonWnd& window);
 // of its caption at the top.
 void PlaceZoomedChild(CQuonWnd& child, platform::win::WINDOWPOS& pos);
 
+// WM_WINDOWPOSCHANGING of a child window that is no bar host and whose system parent is a runtime
+// window: it goes directly below the lowest of the parent's docked bars, so that every bar stays
+// above it.
+void KeepBelowParentsBars(CQuonWnd& window, platform::win::WINDOWPOS& pos);
+
 // A child that was restored or maximised before it was minimised, and now reaches into the strip
 // of its parent's status bar, moves up by that bar's height.
 void LiftMinimisedChild(CQuonWnd& child);

@@ -161,6 +161,7 @@ void HandlePositionChanging(CQuonWnd& window, win::WINDOWPOS* pos) {
     pos->cy = height;
     const win::RECT client = ClientFromOuter(win::RECT{0, 0, width, height}, GetFrameWidths(window));
     FitWholeClientAreas(window, client.right - client.left, client.bottom - client.top);
+    KeepBelowParentsBars(window, *pos);
 }
 
 }  // namespace orv::gui

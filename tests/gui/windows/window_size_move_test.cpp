@@ -202,5 +202,33 @@ TEST_F(WindowSizeMove, AFramelessZoomedChildGivesUpItsCaptionDepthAtTheTop) {
     KillQuonWindow(parent);
 }
 
+TEST_F(WindowSizeMove, ChildrenStayBelowTheLowestOfTheirParentsDockedBars) {
+    CQuonWnd* parent = Make(50, 50, 600, 400);
+    CQuonWnd* tool = Make(0, 0, 600, 28, parent);
+    DockBar(parent, tool, GadgetKind::ToolBar);
+    CQuonWnd* status = Make(0, 300, 600, 20, parent);  // made after the tool bar was docked: below it
+    DockBar(parent, status, GadgetKind::StatusBar);
+    CQuonWnd* child = Make(30, 60, 200, 150, parent);
+    CQuonWnd* other = Make(300, 60, 200, 150, parent);
+    // The parent's children from the top of the Z order.
+    auto stack = [&] {
+        std::vector<CQuonWnd*> found;
+        for (win::HWND h = win::GetWindow(parent->GetSafeHwnd(), win::GW_CHILD); h != nullptr;
+             h = win::GetWindow(h, win::GW_HWNDNEXT))
+            for (CQuonWnd* w : {tool, status, child, other})
+                if (w->GetSafeHwnd() == h) found.push_back(w);
+        return found;
+    };
+    EXPECT_EQ(stack(), (std::vector<CQuonWnd*>{tool, status, other, child})) << "made and raised below the bars";
+    win::SetWindowPos(child->GetSafeHwnd(), win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+    EXPECT_EQ(stack(), (std::vector<CQuonWnd*>{tool, status, child, other}));
+    win::SetWindowPos(status->GetSafeHwnd(), win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+    EXPECT_EQ(stack(), (std::vector<CQuonWnd*>{status, tool, child, other})) << "a bar rises freely";
+    win::SetWindowPos(other->GetSafeHwnd(), win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+    EXPECT_EQ(stack(), (std::vector<CQuonWnd*>{status, tool, other, child})) << "now below the tool bar";
+    for (CQuonWnd* bar : {tool, status}) bar->gadgetKind = GadgetKind::None;
+    KillQuonWindow(parent);
+}
+
 }  // namespace
 }  // namespace orv::gui
