@@ -110,6 +110,9 @@ TEST_F(WindowCaption, AClickBringsTheWindowAndItsAncestorsToTheTopOfTheirSibling
     EXPECT_EQ(win::GetFocus(), Hwnd(inner));
 }
 
+int g_closes = 0;
+void CountClose(std::uintptr_t) { ++g_closes; }
+
 class SkinSystemMenu : public WindowCaption {
  protected:
     void SetUp() override {
@@ -169,6 +172,16 @@ TEST_F(SkinSystemMenu, TheCaptionIconOpensTheMainWindowsSystemMenuWhoseChoicesAc
     Request(0);
     EXPECT_EQ(States(), (std::vector<bool>{false, false, false, false, false})) << "without the buttons";
     EXPECT_EQ(Gui().systemMenuWindow, window);
+
+    // Close asks the window to close, as its close button does; the program goes on.
+    g_closes = 0;
+    window->closeCallback = CountClose;
+    const std::uintptr_t handle = window->Handle();
+    Request(static_cast<win::UINT>(win::SC_CLOSE));
+    EXPECT_EQ(g_closes, 1);
+    EXPECT_EQ(WindowFromHandle(handle), nullptr) << "auto-close lets it go";
+    win::MSG quit{};
+    EXPECT_FALSE(win::PeekMessage(&quit, win::kThreadMessagesOnly, win::WM_QUIT, win::WM_QUIT, win::PM_REMOVE));
 }
 
 TEST_F(SkinSystemMenu, ARightClickOnTheCaptionOpensTheSkinMenuOnlyWhenReleasedInTheCaptionStrip) {
