@@ -24,6 +24,28 @@ class EngineSubsystems {
         float high = 1.0f;
         float low = 0.0f;
     };
+    // What a gadget's control reported to the window that hosts it, for the gadget to act on.
+    enum class GadgetEvent {
+        EditChanged,        // the edit's text changed: unless the edit is locked, its auto-format rules run,
+                            // its change callback is called with (window, 0) and the line count is stored
+        ButtonClicked,      // the button's hit count grows by one and its callback is called with the window
+        SelectionChanged,   // the drop box's or list box's callback is called with the window
+        ToolBarClicked,     // the cursor is hit-tested against the tool bar's buttons; a button found counts a
+                            // hit and calls its callback
+        TreeReturn,         // the tree's selection handler runs
+        ScrollBarScrolled,  // the scroll bar's callback is called with the window
+        ScrollBarShown,     // the scroll bar takes its stored position again
+    };
+    // The user's action in a find and replace box: 1 find next, 2 replace, 3 replace all; the texts
+    // (the replace text only for the replacing actions, else null) and the options.
+    struct FindReplaceReport {
+        std::int32_t action = 0;
+        const char* findText = nullptr;
+        const char* replaceText = nullptr;
+        bool searchDown = true;
+        bool matchCase = false;
+        bool wholeWord = false;
+    };
     struct PendingMovement {
         void* entity = nullptr;
         bool hasRecord = false;

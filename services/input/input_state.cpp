@@ -72,7 +72,17 @@ void InitInputState() {
 
 WindowInput* WindowInputOf(std::uintptr_t window) { return window == 0 ? nullptr : &g_windows[window]; }
 
-void ForgetWindowInput(std::uintptr_t window) { g_windows.erase(window); }
+void ForgetWindowInput(std::uintptr_t window) {
+    auto found = g_windows.find(window);
+    if (found == g_windows.end()) return;
+    // What the window still holds can no longer be released to it: no longer held globally either.
+    const WindowInput& record = found->second;
+    for (int code = 1; code <= kKeyCodes; ++code)
+        if (record.keyDown[code] != 0) KeyUp(g_input, code);
+    for (int button = 0; button < kButtons; ++button)
+        if (record.mouseDown[button] != 0) g_input.mouseDown[button] = 0;
+    g_windows.erase(found);
+}
 
 void RecordKeyDown(int code, std::uintptr_t window) {
     if (!ValidCode(code)) return;

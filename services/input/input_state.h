@@ -51,7 +51,10 @@ void InitInputState();
 
 // The window's record, made on first use; null for window 0.
 WindowInput* WindowInputOf(std::uintptr_t window);
-// Drops the window's record when its object goes, so that no later object inherits it.
+// Drops the window's record when its object goes, so that no later object inherits it. Keys and
+// buttons held down in that record stop being held in the global record too (no release is
+// counted), since their release can no longer reach the window: a key held while its window goes
+// is not reported down for ever.
 void ForgetWindowInput(std::uintptr_t window);
 
 // Recording, from the window procedure. `window` is the window that records the event (0: only

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/win/messages/registered_message.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/system/last_error.h"
 #include "platform/win/system/process.h"
@@ -194,6 +195,21 @@ TEST_F(MessageQueueTest, PostFromAnotherThreadWakesAWaitingGetMessage) {
     ASSERT_EQ(GetMessage(&msg, nullptr, 0, 0), 1);
     EXPECT_EQ(msg.wParam, 9u);
     poster.join();
+}
+
+TEST(RegisteredMessages, ANameGivesOneNumberAboveTheSystemsWhateverItsCase) {
+    const UINT find = RegisterWindowMessage("commdlg_FindReplace");
+    EXPECT_GE(find, 0xC000u);
+    EXPECT_EQ(RegisterWindowMessage("COMMDLG_FINDREPLACE"), find);
+    const UINT other = RegisterWindowMessage("OrvTestMessage");
+    EXPECT_GE(other, 0xC000u);
+    EXPECT_NE(other, find);
+    EXPECT_EQ(RegisterWindowMessage("OrvTestMessage"), other);
+    for (const char* bad : {static_cast<const char*>(nullptr), ""}) {
+        SetLastError(0);
+        EXPECT_EQ(RegisterWindowMessage(bad), 0u);
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    }
 }
 
 }  // namespace

@@ -69,6 +69,13 @@ std::vector<LoggedMessage> WindowTest::Logged() const {
     return g_log;
 }
 
+std::vector<LoggedMessage> WindowTest::Logged(UINT message) const {
+    std::vector<LoggedMessage> found;
+    for (const LoggedMessage& logged : Logged())
+        if (logged.message == message) found.push_back(logged);
+    return found;
+}
+
 void WindowTest::ClearLog() {
     std::lock_guard<std::mutex> lock(g_logMutex);
     g_log.clear();

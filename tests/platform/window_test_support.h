@@ -34,6 +34,8 @@ class WindowTest : public ::testing::Test {
     // The messages logged so far for the window (or for every window), in order, by number.
     std::vector<UINT> MessagesOf(HWND hwnd) const;
     std::vector<LoggedMessage> Logged() const;
+    // Those of one message number.
+    std::vector<LoggedMessage> Logged(UINT message) const;
     void ClearLog();
 
     // Lets a test answer messages itself: return a value to answer, nothing to pass the message on

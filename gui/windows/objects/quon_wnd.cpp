@@ -5,15 +5,20 @@
 #include "gui/windows/objects/window_list.h"
 #include "gui/windows/placement/drag_area.h"
 #include "gui/windows/procedure/child_placement.h"
+#include "gui/windows/procedure/active_captions.h"
+#include "gui/windows/procedure/caption_clicks.h"
+#include "gui/windows/procedure/notifications.h"
 #include "gui/windows/procedure/window_mouse.h"
 #include "gui/windows/procedure/window_painting.h"
 #include "gui/windows/procedure/window_procedure.h"
+#include "host/app/engine_hooks.h"
 #include "host/app/host_state.h"
 #include "host/app/main_loop.h"
 #include "host/binding/live_records.h"
 #include "platform/win/input/input_messages.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/painting/painting.h"
+#include "platform/win/windows/window_styles.h"
 #include "services/input/input_state.h"
 
 namespace orv::gui {
@@ -108,16 +113,54 @@ win::LRESULT CQuonWnd::Dispatch(win::UINT message, win::WPARAM wParam, win::LPAR
     if (HandleInputMessage(*this, message, wParam, lParam, &result)) return result;
     switch (message) {
         case win::WM_SIZE: HandleSize(*this, wParam, lParam); break;
+        case win::WM_ACTIVATE:
+            if (gadgetKind == GadgetKind::DxWindow && hostedControl != nullptr)
+                host::Engine().SetDxWindowInactive(hostedControl, win::HIWORD(wParam) != 0);
+            // Deactivated in favour of no window of this program: no caption stays active.
+            if (win::LOWORD(wParam) == win::WA_INACTIVE && lParam == 0 && !(flags & kWindowChild))
+                ClearActiveCaptions(nullptr);
+            break;
         case win::WM_CLOSE:
             if (IsMainWindow(this)) return 0;  // never closes on request
             break;
         case win::WM_ERASEBKGND: return EraseWindowBackground(*this, wParam, lParam);
+        case win::WM_DRAWITEM:
+            if (HandleDrawItem(*this, wParam, lParam)) return 1;
+            break;
+        case win::WM_MEASUREITEM:
+            if (HandleMeasureItem(wParam, lParam)) return 1;
+            break;
         case win::WM_WINDOWPOSCHANGING: HandlePositionChanging(*this, reinterpret_cast<win::WINDOWPOS*>(lParam)); break;
-        case win::WM_COMMAND:
-            if (HandleSystemMenuCommand(wParam)) return 0;
+        case win::WM_WINDOWPOSCHANGED: {
+            if (CQuonWnd* child = MaximisedChild(*this)) FitMaximisedChild(*child);
+            UpdateActiveCaptions(parent);
+            const auto* pos = reinterpret_cast<const win::WINDOWPOS*>(lParam);
+            if (gadgetKind == GadgetKind::ScrollBar && hostedControl != nullptr && pos != nullptr &&
+                (pos->flags & win::SWP_SHOWWINDOW))
+                host::Engine().NotifyGadget(this, host::EngineSubsystems::GadgetEvent::ScrollBarShown, hostedControl);
+            break;
+        }
+        case win::WM_NOTIFY:
+            if (HandleNotify(*this, lParam, &result)) return result;
+            break;
+        case win::WM_NCACTIVATE:
+            if (moreFlags & kWindowSkinOn) return 1;  // the skin paints the caption itself
+            break;
+        case win::WM_NCLBUTTONDOWN:
+            if (HandleCaptionPress(*this, lParam)) return 0;
             break;
         case win::WM_NCLBUTTONDBLCLK:
             if (HandleCaptionIconDoubleClick(*this, lParam)) return 0;
+            break;
+        case win::WM_NCRBUTTONDOWN:
+            if (HandleCaptionRightPress(*this)) return 0;
+            break;
+        case win::WM_NCRBUTTONUP:
+            if (HandleCaptionRightRelease(*this, lParam)) return 0;
+            break;
+        case win::WM_SYSMENU_REQUEST: HandleSystemMenuRequest(*this); break;
+        case win::WM_COMMAND:
+            if (HandleCommand(*this, wParam, &result)) return result;
             break;
         case win::WM_SYSCOMMAND: host::RunSoundAndNetworkStep(true, true, false); break;
         case win::WM_TIMER:
@@ -125,9 +168,8 @@ win::LRESULT CQuonWnd::Dispatch(win::UINT message, win::WPARAM wParam, win::LPAR
             // system holds the program's own loop.
             if (!host::Host().inProgramCode) host::RunSoundAndNetworkStep(true, true, true);
             break;
-        case win::WM_WINDOWPOSCHANGED:
-            if (CQuonWnd* child = MaximisedChild(*this)) FitMaximisedChild(*child);
-            break;
+        case win::WM_HSCROLL:
+        case win::WM_VSCROLL: HandleScroll(*this, wParam, lParam); break;
         case win::WM_SIZING: HandleChildSizing(*this, wParam, reinterpret_cast<win::RECT*>(lParam)); break;
         case win::WM_MOVING: HandleChildMoving(*this); break;
         case win::WM_ENTERSIZEMOVE: moreFlags |= kWindowInSizeMove; break;
@@ -135,7 +177,9 @@ win::LRESULT CQuonWnd::Dispatch(win::UINT message, win::WPARAM wParam, win::LPAR
         case win::WM_INITMENUPOPUP:  // the class library's menu update does not run
         case win::WM_PRINT:
         case win::WM_PRINTCLIENT: return 0;
-        default: break;
+        default:
+            if (message == FindReplaceMessage()) HandleFindReplace(*this, lParam);
+            break;
     }
     return CFrameWnd::WindowProc(message, wParam, lParam);
 }

@@ -42,6 +42,10 @@ inline constexpr std::uint16_t kWindowSkinOn = 0x0100;
 inline constexpr std::uint16_t kWindowSkinHover = 0x0200;
 inline constexpr std::uint16_t kWindowShaped = 0x0400;
 
+// Bits of the caption state word that the window procedure keeps; the caption buttons' pressed and
+// hot bits and the painter's bits share the word.
+inline constexpr std::uint16_t kCaptionActive = 0x0100;  // the skinned caption is drawn active
+
 // What a window hosts.
 enum class GadgetKind : std::int32_t {
     None = 0,
@@ -94,6 +98,13 @@ class CQuonWnd : public platform::mfc::CFrameWnd {
 
     // Whether the window or one of its descendants is inside its window procedure.
     bool IsBusy() const;
+    // A click's activation, shared with the gadgets' window procedures. Mode 0: the window's
+    // ancestors come to the top of their siblings without being activated, then the window itself.
+    // Mode 1: a skinned window (or one without a system menu) whose caption icon holds the screen
+    // point (x, y) opens the skin system menu there; true when it did.
+    bool OnClickActivate(int mode, int x = 0, int y = 0);
+    // Whether the window hosts a docked status bar or tool bar.
+    bool IsBarHost() const { return gadgetKind == GadgetKind::StatusBar || gadgetKind == GadgetKind::ToolBar; }
     // The outer height of the tool-bar host docked in the window; 0 without one.
     int GetToolBarHeight() const;
     // The outer height of the status-bar host docked in the window; 0 without one.

@@ -66,17 +66,13 @@ void ShowWindowTree(CQuonWnd* root) {
 
 namespace orv::gui {
 
-namespace {
-
-CQuonWnd* ChildObject(const CQuonWnd& window, platform::win::HWND hwnd) {
-    for (ListNode* node = window.children.first; node != nullptr; node = node->next) {
-        auto* child = node->OwnerAs<CQuonWnd>();
-        if (child->GetSafeHwnd() == hwnd) return child;
+CQuonWnd* ListedWindow(const IntrusiveList& list, platform::win::HWND hwnd) {
+    for (ListNode* node = list.first; node != nullptr; node = node->next) {
+        auto* window = node->OwnerAs<CQuonWnd>();
+        if (window->GetSafeHwnd() == hwnd) return window;
     }
     return nullptr;
 }
-
-}  // namespace
 
 CQuonWnd* FindWindowUnderMouse() {
     namespace win = platform::win;
@@ -85,15 +81,13 @@ CQuonWnd* FindWindowUnderMouse() {
     win::HWND under = win::WindowFromPoint(cursor);
     if (under == nullptr) return nullptr;
     win::HWND top = win::GetAncestor(under, win::GA_ROOT);
-    CQuonWnd* current = nullptr;
-    for (ListNode* node = GetWindowList().first; node != nullptr; node = node->next)
-        if (node->OwnerAs<CQuonWnd>()->GetSafeHwnd() == top) current = node->OwnerAs<CQuonWnd>();
+    CQuonWnd* current = ListedWindow(GetWindowList(), top);
     while (current != nullptr) {
         win::POINT point = cursor;
         win::ScreenToClient(current->GetSafeHwnd(), &point);
         win::HWND child = win::ChildWindowFromPointEx(current->GetSafeHwnd(), point, win::CWP_SKIPINVISIBLE);
         if (child == nullptr || child == current->GetSafeHwnd()) return current;
-        CQuonWnd* next = ChildObject(*current, child);
+        CQuonWnd* next = ListedWindow(current->children, child);
         if (next == nullptr) return current;
         current = next;
     }

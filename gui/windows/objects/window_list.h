@@ -2,6 +2,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/intrusive_list.h"
+#include "platform/win/win_types.h"
+
 // The global list of top-level windows and the walks over the window trees.
 namespace orv::gui {
 
@@ -23,6 +26,10 @@ std::vector<std::uintptr_t> TopLevelHandles();
 std::vector<std::uintptr_t> ChildHandles(const CQuonWnd& window);
 
 bool IsMainWindow(const CQuonWnd* window);
+
+// The window of a list (the top-level list or a window's children) whose system window that is;
+// null when it is none of them.
+CQuonWnd* ListedWindow(const IntrusiveList& list, platform::win::HWND hwnd);
 
 }  // namespace orv::gui
 

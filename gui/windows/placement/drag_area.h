@@ -18,7 +18,7 @@ struct DragArea {
     std::int32_t top = 0;
     std::int32_t right = 0;
     std::int32_t bottom = 0;
-    WinImage* cursorImage = nullptr;  // shown over the area; no cursor form is drawn from it yet
+    WinImage* cursorImage = nullptr;  // its cursor form shows over the area and while it is dragged
     ListNode node;
     std::int16_t flags = 0;
 };

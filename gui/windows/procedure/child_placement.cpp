@@ -3,11 +3,17 @@
 #include <algorithm>
 
 #include "gui/windows/objects/quon_wnd.h"
+#include "gui/windows/objects/window_list.h"
+#include "gui/windows/placement/window_geometry.h"
+#include "platform/mfc/wnd.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/input_messages.h"
 #include "platform/win/system/system_metrics.h"
 #include "platform/win/windows/window_coordinates.h"
+#include "platform/win/windows/window_data.h"
 #include "platform/win/windows/window_placement.h"
+#include "platform/win/windows/window_relations.h"
+#include "platform/win/windows/window_show_state.h"
 #include "platform/win/windows/window_styles.h"
 #include "services/input/input_state.h"
 
@@ -56,6 +62,59 @@ void FitMaximisedChild(CQuonWnd& child) {
     if (statusBar > 0) outer.bottom -= statusBar + 1;
     win::SetWindowPos(child.GetSafeHwnd(), nullptr, outer.left, outer.top, outer.right - outer.left,
                       outer.bottom - outer.top, win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+}
+
+void PlaceZoomedChild(CQuonWnd& child, win::WINDOWPOS& pos) {
+    CQuonWnd* parent = ParentOf(child);
+    if (parent == nullptr || !(child.moreFlags & kWindowMaximised)) return;
+    CQuonWnd* firstZoomed = nullptr;
+    for (ListNode* node = parent->children.first; node != nullptr && firstZoomed == nullptr; node = node->next)
+        if (win::IsZoomed(node->OwnerAs<CQuonWnd>()->GetSafeHwnd())) firstZoomed = node->OwnerAs<CQuonWnd>();
+    if (firstZoomed != &child) return;
+    pos.x = -4;
+    pos.y = parent->GetToolBarHeight() - 4;
+    if (child.flags & kWindowFrameless) {
+        const int top = -GetStyleFrameWidths(child).top;  // the caption and frame above the client area
+        pos.y += top + 2;
+        pos.cy -= top + 2;
+    }
+}
+
+void KeepBelowParentsBars(CQuonWnd& window, win::WINDOWPOS& pos) {
+    if (window.IsBarHost() || !(win::GetWindowLongPtr(window.GetSafeHwnd(), win::GWL_STYLE) & win::WS_CHILD)) return;
+    // The system parent decides, also while a new window does not know its parent object yet.
+    auto* parent = dynamic_cast<CQuonWnd*>(platform::mfc::CWnd::FromHandlePermanent(win::GetParent(window.GetSafeHwnd())));
+    if (parent == nullptr) return;
+    // Whether a bar host of that kind lies below the window in Z order.
+    auto hostBelow = [&](const CQuonWnd& bar, GadgetKind kind) {
+        for (win::HWND next = win::GetWindow(bar.GetSafeHwnd(), win::GW_HWNDNEXT); next != nullptr;
+             next = win::GetWindow(next, win::GW_HWNDNEXT)) {
+            const CQuonWnd* below = ListedWindow(parent->bars, next);
+            if (below != nullptr && below->gadgetKind == kind) return true;
+        }
+        return false;
+    };
+    // The lowest bar: a status bar with no tool bar below it, or a tool bar with no status bar below
+    // it; a later bar of the list stands for an earlier one.
+    for (ListNode* node = parent->bars.first; node != nullptr; node = node->next) {
+        const CQuonWnd& bar = *node->OwnerAs<CQuonWnd>();
+        if ((bar.gadgetKind == GadgetKind::StatusBar && !hostBelow(bar, GadgetKind::ToolBar)) ||
+            (bar.gadgetKind == GadgetKind::ToolBar && !hostBelow(bar, GadgetKind::StatusBar)))
+            pos.hwndInsertAfter = bar.GetSafeHwnd();
+    }
+}
+
+void LiftMinimisedChild(CQuonWnd& child) {
+    CQuonWnd* parent = ParentOf(child);
+    if (parent == nullptr) return;
+    const int statusBar = parent->GetStatusBarHeight();
+    if (statusBar <= 0) return;
+    win::RECT client{};
+    win::GetClientRect(parent->GetSafeHwnd(), &client);
+    win::RECT rect{};
+    if (!GetWindowRectangle(child, rect, false) || rect.bottom < client.bottom - statusBar) return;
+    win::SetWindowPos(child.GetSafeHwnd(), nullptr, rect.left, rect.top - statusBar, 0, 0,
+                      win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
 }
 
 void HandleChildSizing(CQuonWnd& child, win::WPARAM edge, win::RECT* rect) {

@@ -5,6 +5,7 @@
 #include "gui/windows/placement/drag_area.h"
 #include "gui/windows/placement/window_frame.h"
 #include "gui/windows/placement/window_geometry.h"
+#include "host/app/engine_hooks.h"
 #include "host/app/host_state.h"
 #include "host/app/main_loop.h"
 #include "platform/win/input/cursor.h"
@@ -61,12 +62,49 @@ win::POINT MessageCursor(const CQuonWnd& window, win::LPARAM lParam) {
     return point;
 }
 
-// The window and its ancestors come to the top of their siblings; only the window is activated.
-void RaiseOnClick(CQuonWnd& window) {
-    for (CQuonWnd* above = window.parent; above != nullptr; above = above->parent)
-        win::SetWindowPos(above->GetSafeHwnd(), win::HWND_TOP, 0, 0, 0, 0,
-                          win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
-    win::SetWindowPos(window.GetSafeHwnd(), win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+// Sets the cursor's shape unless it has that shape already.
+void ShowShape(win::HCURSOR cursor) {
+    if (cursor != nullptr && win::GetCursor() != cursor) win::SetCursor(cursor);
+}
+
+win::HCURSOR CursorOfImage(WinImage* image) {
+    return image != nullptr ? host::Engine().ImageCursor(image) : nullptr;
+}
+
+// The sizing arrow for the edge bits under the cursor; null for none.
+const char* EdgeShape(std::int16_t edges) {
+    switch (edges) {
+        case kEdgeRight:
+        case kEdgeLeft: return win::IDC_SIZEWE;
+        case kEdgeTop:
+        case kEdgeBottom: return win::IDC_SIZENS;
+        case kEdgeRight | kEdgeBottom:
+        case kEdgeLeft | kEdgeTop: return win::IDC_SIZENWSE;
+        case kEdgeRight | kEdgeTop:
+        case kEdgeLeft | kEdgeBottom: return win::IDC_SIZENESW;
+        default: return nullptr;
+    }
+}
+
+// The cursor over a window that no drag holds: a frameless window's sizing arrow at a client edge
+// it may be resized by; else, inside the client area, the cursor of the drag area under it, the
+// window's own cursor or the arrow.
+void ChooseCursor(CQuonWnd& window, win::POINT screen) {
+    if (window.edgeDrag != 0 || window.draggedArea != nullptr) return;
+    if (const char* edge = EdgeShape(EdgeBitsAt(window, screen))) {
+        ShowShape(win::LoadCursor(nullptr, edge));
+        return;
+    }
+    win::HWND hwnd = window.GetSafeHwnd();
+    win::POINT client = screen;
+    win::ScreenToClient(hwnd, &client);
+    win::RECT area{};
+    win::GetClientRect(hwnd, &area);
+    if (client.x < area.left || client.x >= area.right || client.y < area.top || client.y >= area.bottom) return;
+    win::HCURSOR cursor = nullptr;
+    if (const DragArea* under = DragAreaAt(window, client)) cursor = CursorOfImage(under->cursorImage);
+    if (cursor == nullptr) cursor = CursorOfImage(window.cursorImage);
+    ShowShape(cursor != nullptr ? cursor : win::LoadCursor(nullptr, win::IDC_ARROW));
 }
 
 // An edge about to pass one of its stops is put on the stop: `shrinking` is the direction in
@@ -165,6 +203,7 @@ void EdgeDragStep(CQuonWnd& window, win::POINT cursor) {
 }
 
 void AreaDragStep(CQuonWnd& window, win::POINT screen) {
+    ShowShape(CursorOfImage(window.draggedArea->cursorImage));
     const win::POINT cursor = ToPlacement(window, screen);
     const win::POINT offset = Gui().dragOffset;
     const std::int32_t x = cursor.x + offset.x;
@@ -233,12 +272,13 @@ std::int16_t EdgeBitsAt(const CQuonWnd& window, win::POINT screen) {
 void HandleDragMouseMove(CQuonWnd& window, win::LPARAM lParam) {
     const win::POINT cursor = MessageCursor(window, lParam);
     if (window.draggedArea != nullptr) AreaDragStep(window, cursor);
+    ChooseCursor(window, cursor);
     if (window.edgeDrag != 0 && (window.flags & kWindowFrameless)) EdgeDragStep(window, cursor);
 }
 
 void HandleDragButtonDown(CQuonWnd& window, win::LPARAM lParam) {
     win::HWND hwnd = window.GetSafeHwnd();
-    RaiseOnClick(window);
+    window.OnClickActivate(0);
     win::SetFocus(hwnd);
     const win::POINT cursor = MessageCursor(window, lParam);
     if (const std::int16_t edges = EdgeBitsAt(window, cursor)) {

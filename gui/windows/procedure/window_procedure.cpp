@@ -36,25 +36,6 @@ int KeyCode(win::LPARAM lParam) {
     return static_cast<int>((data >> 16) & 0xFF) + (((data >> 24) & 1) != 0 ? 128 : 0);
 }
 
-bool HasSystemMenu(const CQuonWnd& window) { return (window.savedSystemButtons & win::WS_SYSMENU) != 0; }
-bool SkinOn(const CQuonWnd& window) { return (window.moreFlags & kWindowSkinOn) != 0; }
-
-// The caption icon's square relative to the window: left SM_CXFRAME + 2, top SM_CYFRAME + 2, 16 by
-// 16, edges included.
-bool InCaptionIcon(const CQuonWnd& window, win::POINT screen) {
-    win::RECT rect{};
-    win::GetWindowRect(window.GetSafeHwnd(), &rect);
-    const int x = screen.x - rect.left;
-    const int y = screen.y - rect.top;
-    const int left = win::GetSystemMetrics(win::SM_CXFRAME) + 2;
-    const int top = win::GetSystemMetrics(win::SM_CYFRAME) + 2;
-    return x >= left && x <= left + 16 && y >= top && y <= top + 16;
-}
-
-// Asks the window to close as its close button does: WM_CLOSE, so that the close flag, the close
-// callback and the auto-close rule decide, never the end of the whole program.
-void RequestClose(CQuonWnd& window) { win::SendMessage(window.GetSafeHwnd(), win::WM_CLOSE, 0, 0); }
-
 }  // namespace
 
 std::uintptr_t RecordingWindow(const CQuonWnd& window) {
@@ -110,6 +91,7 @@ void HandleSize(CQuonWnd& window, win::WPARAM sizeType, win::LPARAM clientSize) 
     WindowCallback callback = nullptr;
     switch (sizeType) {
         case win::SIZE_MINIMIZED:
+            if ((window.flags & kWindowRestored) || (window.moreFlags & kWindowMaximised)) LiftMinimisedChild(window);
             window.flags &= static_cast<std::uint16_t>(~kWindowRestored);
             window.moreFlags &= static_cast<std::uint16_t>(~kWindowMaximised);
             callback = window.minimiseCallback;
@@ -135,6 +117,7 @@ void HandlePositionChanging(CQuonWnd& window, win::WINDOWPOS* pos) {
     host::HostState& host = host::Host();
     if (!host.pauseOnSizeMove && !host.inProgramCode) host::RunSoundAndNetworkStep(true, true, true);
     if (window.moreFlags & kWindowNoRaiseOnClick) pos->flags |= win::SWP_NOZORDER;
+    PlaceZoomedChild(window, *pos);
 
     // The current rectangle in the parent's client coordinates (screen for a top-level window).
     win::RECT current{};
@@ -178,53 +161,7 @@ void HandlePositionChanging(CQuonWnd& window, win::WINDOWPOS* pos) {
     pos->cy = height;
     const win::RECT client = ClientFromOuter(win::RECT{0, 0, width, height}, GetFrameWidths(window));
     FitWholeClientAreas(window, client.right - client.left, client.bottom - client.top);
-}
-
-bool HandleSystemMenuCommand(win::WPARAM wParam) {
-    GuiCells& gui = Gui();
-    if (win::HIWORD(wParam) != 0 || gui.systemMenuWindow == nullptr) return false;
-    const std::uint32_t id = win::LOWORD(wParam);
-    CQuonWnd& target = *gui.systemMenuWindow;
-    if (id == gui.systemMenuIds[0]) {
-        win::ShowWindow(target.GetSafeHwnd(), win::SW_RESTORE);
-    } else if (id == gui.systemMenuIds[1]) {
-        win::ShowWindow(target.GetSafeHwnd(), win::SW_MINIMIZE);
-    } else if (id == gui.systemMenuIds[2]) {
-        win::ShowWindow(target.GetSafeHwnd(), win::SW_SHOWMAXIMIZED);
-    } else if (id == gui.systemMenuIds[3]) {
-        RequestClose(target);
-    } else {
-        return false;
-    }
-    return true;
-}
-
-bool HandleCaptionIconDoubleClick(CQuonWnd& window, win::LPARAM lParam) {
-    if (!SkinOn(window) && HasSystemMenu(window)) return false;
-    if (!InCaptionIcon(window, win::POINT{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)})) return false;
-    RequestClose(window);
-    return true;
-}
-
-std::int32_t ScrollRequestPosition(int request, std::int32_t position, std::int32_t min, std::int32_t max,
-                                   std::int32_t thumb) {
-    constexpr int kLineUp = 0, kLineDown = 1, kPageUp = 2, kPageDown = 3, kThumbPosition = 4, kThumbTrack = 5,
-                  kTop = 6, kBottom = 7;
-    switch (request) {
-        case kLineUp: return position > min ? position - 1 : position;
-        case kLineDown: return position < max ? position + 1 : position;
-        case kPageUp:
-            if (position <= min) return position;
-            return position - min >= 10 ? position - (position - min) / 10 : position - 1;
-        case kPageDown:
-            if (position >= max) return position;
-            return max - position >= 10 ? position + (max - position) / 10 : position + 1;
-        case kThumbPosition:
-        case kThumbTrack: return thumb;
-        case kTop: return min;
-        case kBottom: return max;
-        default: return position;
-    }
+    KeepBelowParentsBars(window, *pos);
 }
 
 }  // namespace orv::gui

@@ -25,16 +25,4 @@ void HandleSize(CQuonWnd& window, platform::win::WPARAM sizeType, platform::win:
 // WM_WINDOWPOSCHANGING: moving and sizing rules and the modify callback (outer, then client).
 void HandlePositionChanging(CQuonWnd& window, platform::win::WINDOWPOS* pos);
 
-// WM_COMMAND of a skin system menu's choice; true when it was one (result 0).
-bool HandleSystemMenuCommand(platform::win::WPARAM wParam);
-
-// WM_NCLBUTTONDBLCLK: a double click on the caption icon of a skinned window (or one without a
-// system menu) closes that window the way its close button would; true when it did.
-bool HandleCaptionIconDoubleClick(CQuonWnd& window, platform::win::LPARAM lParam);
-
-// A scroll-bar request (low word of WM_HSCROLL's and WM_VSCROLL's wParam) applied to a position in
-// min..max; `thumb` is the thumb position the request carries.
-std::int32_t ScrollRequestPosition(int request, std::int32_t position, std::int32_t min, std::int32_t max,
-                                   std::int32_t thumb);
-
 }  // namespace orv::gui

@@ -133,6 +133,25 @@ HCURSOR GetCursor() {
     return internal::ThePointer().shape;
 }
 
+namespace {
+
+// The standard cursors' IDs. A standard cursor's handle is the address of its entry here: shared,
+// stable for the whole run and never a handle of anything else.
+constexpr WORD kStandardCursorIds[] = {32512, 32513, 32514, 32515, 32516, 32642, 32643,
+                                       32644, 32645, 32646, 32648, 32649, 32650, 32651};
+
+}  // namespace
+
+HCURSOR LoadCursor(HINSTANCE instance, const char* name) {
+    if (instance == nullptr && IS_INTATOM(name)) {
+        const auto id = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name));
+        for (const WORD& standard : kStandardCursorIds)
+            if (standard == id) return reinterpret_cast<HCURSOR>(const_cast<WORD*>(&standard));
+    }
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+}
+
 HWND SetCapture(HWND hwnd) {
     HWND previous = nullptr;
     {

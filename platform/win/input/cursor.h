@@ -20,6 +20,30 @@ int ShowCursor(BOOL show);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 
+// A resource named by a number instead of a text: the number in the low 16 bits of the pointer.
+inline const char* MAKEINTRESOURCE(WORD id) { return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(id)); }
+
+// The system's standard cursors, as LoadCursor names them.
+inline const char* const IDC_ARROW = MAKEINTRESOURCE(32512);
+inline const char* const IDC_IBEAM = MAKEINTRESOURCE(32513);
+inline const char* const IDC_WAIT = MAKEINTRESOURCE(32514);
+inline const char* const IDC_CROSS = MAKEINTRESOURCE(32515);
+inline const char* const IDC_UPARROW = MAKEINTRESOURCE(32516);
+inline const char* const IDC_SIZENWSE = MAKEINTRESOURCE(32642);
+inline const char* const IDC_SIZENESW = MAKEINTRESOURCE(32643);
+inline const char* const IDC_SIZEWE = MAKEINTRESOURCE(32644);
+inline const char* const IDC_SIZENS = MAKEINTRESOURCE(32645);
+inline const char* const IDC_SIZEALL = MAKEINTRESOURCE(32646);
+inline const char* const IDC_NO = MAKEINTRESOURCE(32648);
+inline const char* const IDC_HAND = MAKEINTRESOURCE(32649);
+inline const char* const IDC_APPSTARTING = MAKEINTRESOURCE(32650);
+inline const char* const IDC_HELP = MAKEINTRESOURCE(32651);
+
+// A standard cursor, with a null instance and one of the IDC_ names: the same shared handle at
+// every call, never to be destroyed. The shapes are recorded, not drawn. Programs carry no cursor
+// resources, so anything else fails: null with ERROR_RESOURCE_NAME_NOT_FOUND.
+HCURSOR LoadCursor(HINSTANCE instance, const char* name);
+
 // Every mouse message goes to the window (of the calling thread) until ReleaseCapture; the window
 // losing the capture gets WM_CAPTURECHANGED. Returns the previous capture window.
 HWND SetCapture(HWND hwnd);

@@ -6,6 +6,7 @@
 #include "platform/clock/engine_clock.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/input_messages.h"
+#include "platform/win/internal/activation.h"
 #include "platform/win/internal/key_codes.h"
 #include "platform/win/internal/pointer_state.h"
 #include "platform/win/internal/window_tree.h"
@@ -139,16 +140,31 @@ bool IsDoubleClick(const MouseTarget& target, int button) {
     return isDouble;
 }
 
-void ActivateTopLevelOf(HWND hwnd) {
-    HWND top = nullptr;
-    {
-        State& state = TheState();
-        std::lock_guard<std::mutex> lock(state.mutex);
-        internal::Window* window = internal::FindWindowRecord(state, hwnd);
-        internal::Window* ancestor = window != nullptr ? internal::TopLevelAncestor(window) : nullptr;
-        if (ancestor != nullptr) top = ancestor->handle;
-    }
-    if (top != nullptr && GetActiveWindow() != top) SetActiveWindow(top);
+HWND TopLevelOf(HWND hwnd) {
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    internal::Window* window = internal::FindWindowRecord(state, hwnd);
+    internal::Window* ancestor = window != nullptr ? internal::TopLevelAncestor(window) : nullptr;
+    return ancestor != nullptr ? ancestor->handle : nullptr;
+}
+
+// A press in a window whose top-level window is not active asks it (WM_MOUSEACTIVATE) whether the
+// press activates that window and whether the press goes on to it; false when it is eaten.
+bool ActivateByClick(const MouseTarget& target, UINT message) {
+    HWND top = TopLevelOf(target.hwnd);
+    if (top == nullptr || GetActiveWindow() == top) return true;
+    const LRESULT answer = SendMessage(target.hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
+                                       MAKELPARAM(static_cast<unsigned>(target.hit), message));
+    if (answer != MA_NOACTIVATE && answer != MA_NOACTIVATEANDEAT) internal::ActivateWindow(top, WA_CLICKACTIVE);
+    return answer != MA_ACTIVATEANDEAT && answer != MA_NOACTIVATEANDEAT;
+}
+
+// Lets the window under the cursor choose the cursor's shape before the mouse message arrives; a
+// window that holds the capture chooses for itself.
+void AskForCursor(const MouseTarget& target, UINT message) {
+    if (target.hwnd == nullptr || GetCapture() != nullptr) return;
+    SendMessage(target.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(target.hwnd),
+                MAKELPARAM(static_cast<unsigned>(target.hit), message));
 }
 
 }  // namespace
@@ -164,7 +180,9 @@ void InjectCharacter(unsigned character) {
 
 void InjectMouseMove(int x, int y) {
     SetCursorPos(x, y);
-    PostMouse(FindMouseTarget(), WM_MOUSEMOVE, WM_NCMOUSEMOVE);
+    const MouseTarget target = FindMouseTarget();
+    AskForCursor(target, WM_MOUSEMOVE);
+    PostMouse(target, WM_MOUSEMOVE, WM_NCMOUSEMOVE);
 }
 
 void InjectMouseButton(int button, bool down) {
@@ -179,7 +197,8 @@ void InjectMouseButton(int button, bool down) {
         PostMouse(target, kButtonDown[button] + 1, kNcButtonDown[button] + 1);
         return;
     }
-    ActivateTopLevelOf(target.hwnd);
+    if (!ActivateByClick(target, kButtonDown[button])) return;
+    AskForCursor(target, kButtonDown[button]);
     const UINT offset = IsDoubleClick(target, button) ? 2 : 0;
     PostMouse(target, kButtonDown[button] + offset, kNcButtonDown[button] + offset);
 }

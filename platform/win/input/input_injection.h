@@ -18,10 +18,14 @@ void InjectCharacter(unsigned character);
 
 // Moves the cursor to the screen point (kept inside the screen and ClipCursor's rectangle), then
 // posts WM_MOUSEMOVE (client coordinates) or WM_NCMOUSEMOVE (hit-test area, screen coordinates) to
-// the capturing window or the window under the cursor, which WM_NCHITTEST decides.
+// the capturing window or the window under the cursor, which WM_NCHITTEST decides. Without a
+// capture, that window first gets WM_SETCURSOR (itself, hit-test area and the mouse message).
 void InjectMouseMove(int x, int y);
 // Presses or releases a button (0 left, 1 right, 2 middle) at the cursor, routed like a move. A
-// press activates the top-level window it lands in. A second press of the same button on the same
+// press in a window whose top-level window is not active first sends it WM_MOUSEACTIVATE (that
+// top-level window, hit-test area and the press's message); unless the answer says not to, the
+// top-level window is activated with WA_CLICKACTIVATE, and unless it says to eat the press, the
+// press goes on (WM_SETCURSOR, then the button message). A second press of the same button on the same
 // window and area within the double-click time and distance is a double click: WM_xBUTTONDBLCLK for
 // the client area of a class with CS_DBLCLKS, WM_NCxBUTTONDBLCLK for the non-client area.
 void InjectMouseButton(int button, bool down);

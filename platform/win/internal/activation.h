@@ -1,13 +1,14 @@
 #pragma once
 // Moving the activation and the focus when windows are shown, hidden or destroyed. Internal to
 // platform/win; call without the state's mutex.
-#include "platform/win/win_types.h"
+#include "platform/win/messages/window_messages.h"
 
 namespace orv::platform::win::internal {
 
 // Makes `hwnd` (a top-level window, or null for none) the active window with the messages listed
-// in window_activation.h. Returns the previously active window.
-HWND ActivateWindow(HWND hwnd);
+// in window_activation.h; `how` is what WM_ACTIVATE tells the window (WA_ACTIVE, or WA_CLICKACTIVE
+// for a mouse click). Returns the previously active window.
+HWND ActivateWindow(HWND hwnd, WORD how = WA_ACTIVE);
 
 // When `leaving` is the active window: activates the next candidate (see window_activation.h), or
 // none.

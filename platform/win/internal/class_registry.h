@@ -15,6 +15,10 @@ void AddSystemClasses(State& state);
 
 std::shared_ptr<WindowClassRecord> FindSystemClass(State& state, ATOM atom);
 
+// The string atom (0xC000 and up) of a text, compared without regard to case, made on first use;
+// 0 when every string atom is taken. Class names and registered messages share these atoms.
+ATOM StringAtom(State& state, const char* text);
+
 // The class that a window created for `instance` (not null) with that class name gets: the
 // instance's own class, else a global class, else a system class. Null when there is none.
 std::shared_ptr<WindowClassRecord> FindClassForInstance(State& state, HINSTANCE instance, const char* className);

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/win/input/cursor.h"
 #include "platform/win/input/input_messages.h"
 #include "platform/win/internal/default_painting.h"
 #include "platform/win/internal/default_text.h"
@@ -12,8 +13,11 @@
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/painting/painting.h"
+#include "platform/win/windows/class_data.h"
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_activation.h"
+#include "platform/win/windows/window_data.h"
+#include "platform/win/windows/window_relations.h"
 #include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::win {
@@ -49,6 +53,51 @@ void SendSizeAndMove(HWND hwnd, bool size, bool move) {
 
 }  // namespace internal
 
+namespace {
+
+// The parent of a child window, which answers the child's cursor and activation questions first.
+HWND ParentOfChild(HWND hwnd) { return (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD) ? GetParent(hwnd) : nullptr; }
+
+// WM_SETCURSOR: the parent's say first; then, for the window the cursor is in, its class cursor in
+// the client area (none: the window keeps what it set itself), the sizing arrows on a sizing edge,
+// nothing where it is an error and the arrow elsewhere in the frame.
+LRESULT DefaultSetCursor(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    if (HWND parent = ParentOfChild(hwnd))
+        if (SendMessage(parent, WM_SETCURSOR, wParam, lParam) != 0) return 1;
+    if (reinterpret_cast<HWND>(wParam) != hwnd) return 0;
+    const char* shape = IDC_ARROW;
+    switch (static_cast<short>(LOWORD(static_cast<WPARAM>(lParam)))) {
+        case HTCLIENT: {
+            const auto own = reinterpret_cast<HCURSOR>(GetClassLongPtr(hwnd, GCLP_HCURSOR));
+            if (own == nullptr) return 0;
+            SetCursor(own);
+            return 1;
+        }
+        case HTERROR:
+        case HTNOWHERE: return 0;
+        case HTLEFT:
+        case HTRIGHT: shape = IDC_SIZEWE; break;
+        case HTTOP:
+        case HTBOTTOM: shape = IDC_SIZENS; break;
+        case HTTOPLEFT:
+        case HTBOTTOMRIGHT: shape = IDC_SIZENWSE; break;
+        case HTTOPRIGHT:
+        case HTBOTTOMLEFT: shape = IDC_SIZENESW; break;
+        default: break;
+    }
+    SetCursor(LoadCursor(nullptr, shape));
+    return 1;
+}
+
+// WM_MOUSEACTIVATE: a child's parent may answer (nonzero); otherwise the press activates.
+LRESULT DefaultMouseActivate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    if (HWND parent = ParentOfChild(hwnd))
+        if (LRESULT answer = SendMessage(parent, WM_MOUSEACTIVATE, wParam, lParam)) return answer;
+    return MA_ACTIVATE;
+}
+
+}  // namespace
+
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_NCCREATE: {
@@ -68,6 +117,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) SetFocus(hwnd);
             return 0;
         case WM_CLOSE: DestroyWindow(hwnd); return 0;
+        case WM_SETCURSOR: return DefaultSetCursor(hwnd, wParam, lParam);
+        case WM_MOUSEACTIVATE: return DefaultMouseActivate(hwnd, wParam, lParam);
         case WM_NCHITTEST: return internal::DefaultHitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(hwnd, WM_CLOSE, 0, 0);

@@ -7,6 +7,11 @@ namespace orv::platform::win {
 // WM_NCCREATE: stores the window name of the creation as the window's text and answers 1 (creation
 // continues). WM_SETTEXT, WM_GETTEXT, WM_GETTEXTLENGTH: keep and give the text (window_text.h).
 // WM_CLOSE: destroys the window. WM_NCACTIVATE: 1.
+// WM_SETCURSOR: a child's parent is asked first (a nonzero answer ends it); then, when the cursor is
+// in this window (wParam), its class cursor over the client area (1; 0 without one, so that the
+// window keeps the cursor it set itself), the sizing arrows over a sizing edge, the arrow elsewhere
+// (1), nothing for HTERROR and HTNOWHERE (0). WM_MOUSEACTIVATE: a child's parent's nonzero answer,
+// else MA_ACTIVATE.
 // WM_ACTIVATE: gives the window the focus when it is being activated and is not minimised. WM_WINDOWPOSCHANGED: sends
 // WM_SIZE (client size; SIZE_MINIMIZED, SIZE_MAXIMIZED or SIZE_RESTORED by the window's style) when
 // the size changed and WM_MOVE (client origin in the parent's client coordinates) when the position

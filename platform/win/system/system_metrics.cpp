@@ -26,7 +26,8 @@ constexpr Metric kMetrics[] = {
     {SM_CXSIZE, 18},        {SM_CYSIZE, 18},       {SM_CXFRAME, 4},       {SM_CYFRAME, 4},
     {SM_CXMINTRACK, 112},   {SM_CYMINTRACK, 27},   {SM_CXEDGE, 2},        {SM_CYEDGE, 2},
     {SM_CXSMICON, 16},      {SM_CYSMICON, 16},     {SM_CYSMCAPTION, 16},  {SM_CXMINIMIZED, 160},
-    {SM_CYMINIMIZED, 24},   {SM_CXMAXIMIZED, 1928}, {SM_CYMAXIMIZED, 1048},
+    {SM_CYMINIMIZED, 24},   {SM_CXMAXIMIZED, 1928}, {SM_CYMAXIMIZED, 1048}, {SM_CYVSCROLL, 16},
+    {SM_CXHSCROLL, 16},     {SM_CYVTHUMB, 16},     {SM_CXHTHUMB, 16},
 };
 
 // The task bar lies along the bottom edge of the screen and is this tall; the work area is the

@@ -65,7 +65,7 @@ HWND MoveFocus(HWND hwnd) {
 
 namespace internal {
 
-HWND ActivateWindow(HWND hwnd) {
+HWND ActivateWindow(HWND hwnd, WORD how) {
     HWND previous = nullptr;
     {
         State& state = TheState();
@@ -86,7 +86,7 @@ HWND ActivateWindow(HWND hwnd) {
     }
     if (hwnd != nullptr) {
         SendMessage(hwnd, WM_NCACTIVATE, 1, 0);
-        SendMessage(hwnd, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, IsMinimized(hwnd) ? 1 : 0),
+        SendMessage(hwnd, WM_ACTIVATE, MAKEWPARAM(how, IsMinimized(hwnd) ? 1 : 0),
                     reinterpret_cast<LPARAM>(previous));
     }
     bool focusOutside = false;

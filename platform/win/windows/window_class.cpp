@@ -5,7 +5,10 @@
 #include <mutex>
 #include <string>
 
+#include "platform/win/controls/scroll_bar.h"
+#include "platform/win/input/cursor.h"
 #include "platform/win/internal/class_registry.h"
+#include "platform/win/internal/controls.h"
 #include "platform/win/messages/def_window_proc.h"
 #include "platform/win/system/last_error.h"
 #include "platform/win/system/process.h"
@@ -50,11 +53,8 @@ ATOM IntegerAtomOfName(const char* name) {
     return static_cast<ATOM>(value);
 }
 
-// The atom that a class name (a text or MAKEINTATOM of an integer atom or of an atom given out for a
-// text) stands for; 0 for a text never registered, unless `add` makes it a new atom.
-ATOM AtomOfName(State& state, const char* name, bool add) {
-    if (IS_INTATOM(name)) return static_cast<ATOM>(reinterpret_cast<std::uintptr_t>(name));
-    if (ATOM atom = IntegerAtomOfName(name)) return atom;
+// The string atom of a text; 0 for a text never given one, unless `add` makes it a new atom.
+ATOM TextAtom(State& state, const char* name, bool add) {
     std::string key = Lowered(name);
     auto found = state.stringAtoms.find(key);
     if (found != state.stringAtoms.end()) return found->second;
@@ -62,6 +62,14 @@ ATOM AtomOfName(State& state, const char* name, bool add) {
     ATOM atom = state.nextStringAtom++;
     state.stringAtoms.emplace(std::move(key), atom);
     return atom;
+}
+
+// The atom that a class name (a text or MAKEINTATOM of an integer atom or of an atom given out for a
+// text) stands for; 0 for a text never registered, unless `add` makes it a new atom.
+ATOM AtomOfName(State& state, const char* name, bool add) {
+    if (IS_INTATOM(name)) return static_cast<ATOM>(reinterpret_cast<std::uintptr_t>(name));
+    if (ATOM atom = IntegerAtomOfName(name)) return atom;
+    return TextAtom(state, name, add);
 }
 
 std::string NameOfClass(const char* name, ATOM atom) {
@@ -84,12 +92,14 @@ std::shared_ptr<WindowClassRecord> FindGlobalClass(State& state, ATOM atom) {
     return FindClass(state, [&](const WindowClassRecord& r) { return r.atom == atom && IsGlobalClass(r); });
 }
 
-void AddSystemClass(State& state, const char* name, ATOM atom, UINT style, WNDPROC procedure) {
+void AddSystemClass(State& state, const char* name, ATOM atom, UINT style, WNDPROC procedure,
+                    HCURSOR cursor = nullptr) {
     auto record = std::make_shared<WindowClassRecord>();
     record->name = name;
     record->atom = atom;
     record->style = style;
     record->procedure = procedure;
+    record->cursor = cursor;
     state.classes.push_back(std::move(record));
 }
 
@@ -100,7 +110,11 @@ namespace internal {
 void AddSystemClasses(State& state) {
     AddSystemClass(state, "#32768", kMenuClassAtom, CS_DBLCLKS | CS_SAVEBITS | CS_DROPSHADOW, &MenuClassProcedure);
     AddSystemClass(state, "#32769", kDesktopClassAtom, CS_DBLCLKS, &DesktopClassProcedure);
+    AddSystemClass(state, kScrollBarClass, AtomOfName(state, kScrollBarClass, true), CS_DBLCLKS,
+                   &internal::ScrollBarProcedure, LoadCursor(nullptr, IDC_ARROW));
 }
+
+ATOM StringAtom(State& state, const char* text) { return TextAtom(state, text, true); }
 
 std::shared_ptr<WindowClassRecord> FindSystemClass(State& state, ATOM atom) {
     return FindClass(state, [&](const WindowClassRecord& r) { return r.atom == atom && IsSystemClass(r); });

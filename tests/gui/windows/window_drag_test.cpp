@@ -274,10 +274,14 @@ TEST_F(WindowDrag, AMaximisedChildFillsItsParentBetweenTheBarsAndFollowsItsSize)
         win::GetClientRect(parent->GetSafeHwnd(), &parentClient);
         win::RECT outer = Outer(child);
         win::MapWindowPoints(nullptr, parent->GetSafeHwnd(), reinterpret_cast<win::POINT*>(&outer), 2);
-        // The side frames hang 2 pixels inside the parent's client edges...
-        EXPECT_EQ(outer.left, 2 + frame.left);
-        EXPECT_EQ(outer.right, parentClient.right - 2 + frame.right);
-        // ...the top starts 4 pixels above the tool bar's bottom, the bottom ends above the status bar.
+        // The fit hangs the side frames 2 pixels inside the parent's client edges; once the child
+        // has its maximised bit, every placement starts where the system puts a maximised child,
+        // 4 pixels left of the client area, and keeps the fitted width.
+        const int left = pass == 0 ? 2 + frame.left : -4;
+        const int width = parentClient.right - 4 - frame.left + frame.right;
+        EXPECT_EQ(outer.left, left);
+        EXPECT_EQ(outer.right, left + width);
+        // The top starts 4 pixels above the tool bar's bottom, the bottom ends above the status bar.
         EXPECT_EQ(outer.top, 28 - 4);
         EXPECT_EQ(outer.bottom, parentClient.bottom + 1 + frame.bottom - 21);
         SetWindowWidth(*parent, 500, true);
@@ -305,6 +309,68 @@ TEST_F(WindowDrag, TheDragAreaCommandsReachTheWindowsAreas) {
     EXPECT_EQ(cmd.GetWindowDragAreaCount(window), 1);
     EXPECT_EQ(cmd.GetWindowDragAreaX(window, 0), 0) << "the whole-client area is left";
     cmd.KillWindow(window);
+}
+
+// Stand-ins for window images with a cursor form (the engine recorder gives theirs).
+int g_handImage = 0;
+int g_crossImage = 0;
+int g_plainImage = 0;  // an image without a cursor form
+
+TEST_F(WindowDrag, TheCursorShowsAFramelessWindowsEdgesAndOtherwiseTheAreaOrWindowCursor) {
+    test::EngineRecorder engine;
+    win::HCURSOR hand = win::LoadCursor(nullptr, win::IDC_HAND);
+    win::HCURSOR cross = win::LoadCursor(nullptr, win::IDC_CROSS);
+    engine.imageCursors[&g_handImage] = hand;
+    engine.imageCursors[&g_crossImage] = cross;
+    CQuonWnd* window = Make(200, 150, 300, 200);
+    SetWindowHasFrame(*window, false);
+    AddDragArea(*window, 80, 80, 60, 60);
+    GetDragArea(*window, 0)->cursorImage = reinterpret_cast<WinImage*>(&g_handImage);
+    window->cursorImage = reinterpret_cast<WinImage*>(&g_crossImage);
+    const win::RECT c = Client(window);
+    struct Case {
+        const char* where;
+        win::POINT at;
+        win::HCURSOR cursor;
+    } cases[] = {
+        {"right edge", {c.right - 2, c.top + 50}, win::LoadCursor(nullptr, win::IDC_SIZEWE)},
+        {"left edge", {c.left + 2, c.top + 50}, win::LoadCursor(nullptr, win::IDC_SIZEWE)},
+        {"bottom edge", {c.left + 50, c.bottom - 2}, win::LoadCursor(nullptr, win::IDC_SIZENS)},
+        {"top edge", {c.left + 50, c.top + 2}, win::LoadCursor(nullptr, win::IDC_SIZENS)},
+        {"bottom-right corner", {c.right - 2, c.bottom - 2}, win::LoadCursor(nullptr, win::IDC_SIZENWSE)},
+        {"top-left corner", {c.left + 2, c.top + 2}, win::LoadCursor(nullptr, win::IDC_SIZENWSE)},
+        {"top-right corner", {c.right - 2, c.top + 2}, win::LoadCursor(nullptr, win::IDC_SIZENESW)},
+        {"bottom-left corner", {c.left + 2, c.bottom - 2}, win::LoadCursor(nullptr, win::IDC_SIZENESW)},
+        {"the drag area", {c.left + 100, c.top + 100}, hand},
+        {"elsewhere in the client area", {c.left + 200, c.top + 100}, cross},
+    };
+    for (const Case& k : cases) {
+        win::SetCursor(nullptr);
+        Move(k.at.x, k.at.y);
+        EXPECT_EQ(win::GetCursor(), k.cursor) << k.where;
+    }
+    window->cursorImage = reinterpret_cast<WinImage*>(&g_plainImage);
+    Move(c.left + 201, c.top + 100);
+    EXPECT_EQ(win::GetCursor(), win::LoadCursor(nullptr, win::IDC_ARROW)) << "an image without a cursor form";
+    SetWindowSizingAllowed(*window, 0);
+    Move(c.right - 2, c.top + 50);
+    EXPECT_EQ(win::GetCursor(), win::LoadCursor(nullptr, win::IDC_ARROW)) << "edges that do not size";
+
+    // While the area is dragged its cursor stays, over the area or not.
+    Move(c.left + 100, c.top + 100);
+    Left(true);
+    win::SetCursor(cross);
+    Move(c.left + 150, c.top + 180);
+    EXPECT_EQ(win::GetCursor(), hand);
+    Left(false);
+
+    // A window with a frame has no edge step.
+    CQuonWnd* framed = Make(600, 150, 300, 200);
+    const win::RECT f = Client(framed);
+    Move(f.right - 2, f.top + 50);
+    EXPECT_EQ(win::GetCursor(), win::LoadCursor(nullptr, win::IDC_ARROW));
+    window->cursorImage = nullptr;
+    GetDragArea(*window, 0)->cursorImage = nullptr;
 }
 
 }  // namespace

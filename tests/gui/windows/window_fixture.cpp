@@ -83,4 +83,31 @@ void WindowFixture::Left(bool down) {
     win::PumpPendingMessages();
 }
 
+EngineRecorder::EngineRecorder() : previous_(host::Engine()) { host::SetEngineSubsystems(this); }
+EngineRecorder::~EngineRecorder() { host::SetEngineSubsystems(&previous_); }
+
+win::HWND EngineRecorder::WindowSystemHandle(std::uintptr_t window) {
+    const CQuonWnd* found = gui::WindowFromHandle(window);
+    return found != nullptr ? found->GetSafeHwnd() : nullptr;
+}
+
+win::HCURSOR EngineRecorder::ImageCursor(void* image) {
+    auto found = imageCursors.find(image);
+    return found != imageCursors.end() ? found->second : nullptr;
+}
+
+void EngineRecorder::RepaintSkinnedFrame(void* window) { repainted.push_back(window); }
+void EngineRecorder::SetDxWindowInactive(void* dxWindow, bool inactive) { dxInactive.emplace_back(dxWindow, inactive); }
+void EngineRecorder::RunMenuItemCommand(void* item) { menuItems.push_back(item); }
+void EngineRecorder::DrawOwnerDrawnMenuItem(void* window, void* drawItem) { drawnItems.emplace_back(window, drawItem); }
+void EngineRecorder::NotifyGadget(void* window, GadgetEvent event, void* gadget) {
+    notices.push_back(Notice{window, event, gadget});
+}
+void EngineRecorder::ReportFindReplace(void*, const FindReplaceReport& report) {
+    findReplaceReports.push_back(report);
+    findTexts.emplace_back(report.findText != nullptr ? report.findText : "<null>");
+    replaceTexts.emplace_back(report.replaceText != nullptr ? report.replaceText : "<null>");
+}
+void EngineRecorder::DestroyFindReplaceBox(void* window) { destroyedFindReplaceBoxes.push_back(window); }
+
 }  // namespace orv::test

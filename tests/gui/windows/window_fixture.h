@@ -6,8 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "gui/windows/objects/quon_wnd.h"
 #include "gui/windows/objects/window_creation.h"
+#include "host/app/engine_hooks.h"
 #include "platform/win/win_types.h"
 
 namespace orv::test {
@@ -35,6 +41,44 @@ class WindowFixture : public ::testing::Test {
  private:
     bool savedPause_ = true;
     bool savedInProgramCode_ = false;
+};
+
+// Stands in for the engine while it lives, recording what the window procedure hands to the
+// menus, gadgets, dialogs, DX windows and window images; the window layer's own hooks still reach
+// the window objects. The engine that was installed comes back at its end.
+class EngineRecorder : public host::EngineSubsystems {
+ public:
+    EngineRecorder();
+    ~EngineRecorder() override;
+
+    platform::win::HWND WindowSystemHandle(std::uintptr_t window) override;
+    platform::win::HCURSOR ImageCursor(void* image) override;
+    void RepaintSkinnedFrame(void* window) override;
+    void SetDxWindowInactive(void* dxWindow, bool inactive) override;
+    void RunMenuItemCommand(void* item) override;
+    void DrawOwnerDrawnMenuItem(void* window, void* drawItem) override;
+    void NotifyGadget(void* window, GadgetEvent event, void* gadget) override;
+    void ReportFindReplace(void* window, const FindReplaceReport& report) override;
+    void DestroyFindReplaceBox(void* window) override;
+
+    struct Notice {
+        void* window;
+        GadgetEvent event;
+        void* gadget;
+        bool operator==(const Notice&) const = default;
+    };
+    std::map<void*, platform::win::HCURSOR> imageCursors;  // what ImageCursor answers
+    std::vector<void*> repainted;
+    std::vector<std::pair<void*, bool>> dxInactive;
+    std::vector<void*> menuItems;
+    std::vector<std::pair<void*, void*>> drawnItems;
+    std::vector<Notice> notices;
+    std::vector<FindReplaceReport> findReplaceReports;  // texts not kept: see the copies below
+    std::vector<std::string> findTexts, replaceTexts;
+    std::vector<void*> destroyedFindReplaceBoxes;
+
+ private:
+    host::EngineSubsystems& previous_;
 };
 
 }  // namespace orv::test

@@ -10,6 +10,8 @@
 #include "gui/windows/core/gui_cells.h"
 #include "gui/windows/objects/quon_wnd.h"
 #include "gui/windows/objects/window_creation.h"
+#include "gui/windows/objects/window_kill.h"
+#include "gui/windows/procedure/notifications.h"
 #include "gui/windows/procedure/window_procedure.h"
 #include "host/app/engine_hooks.h"
 #include "host/app/host_state.h"
@@ -176,6 +178,34 @@ TEST_F(WindowInput, TheWheelStopsAtItsLimitsWhileItTurns) {
     for (int i = 0; i < 8; ++i) win::InjectMouseWheel(-win::WHEEL_DELTA);
     win::PumpPendingMessages();
     EXPECT_EQ(cmd.MouseZ(), -2);
+}
+
+TEST_F(WindowInput, WhatAWindowHoldsDownIsNoLongerHeldOnceTheWindowGoes) {
+    CQuonWnd* other = Make(600, 100, 200, 200);
+    const win::POINT inside = ClientToScreenPoint(window, 50, 50);
+    Move(inside.x, inside.y);
+    win::InjectMouseButton(0, true);
+    win::PumpPendingMessages();
+    Key(0x1E, false, true);  // A, into the window that has the focus
+    win::SetActiveWindow(Hwnd(other));
+    win::SetFocus(Hwnd(other));
+    Key(0x30, false, true);  // B, into the other window
+    ASSERT_EQ(cmd.KeyDown(0x1E, 0), 1);
+    ASSERT_EQ(cmd.MouseDown(1, 0), 1);
+    KillQuonWindow(window);
+    EXPECT_EQ(cmd.KeyDown(0x1E, 0), 0) << "its release can no longer reach the window";
+    EXPECT_EQ(cmd.MouseDown(1, 0), 0);
+    EXPECT_EQ(cmd.KeyDown(0x30, 0), 1) << "held in a window that stays";
+    EXPECT_EQ(cmd.GetLastKeyDown(0), 0x30);
+    EXPECT_EQ(cmd.KeyHit(0x1E, 0), 1) << "the press still counts";
+    EXPECT_EQ(cmd.MouseRelease(1, 0), 0) << "no release is counted";
+    // The real releases come later, to the other window or to none.
+    win::InjectMouseButton(0, false);
+    Key(0x1E, false, false);
+    Key(0x30, false, false);
+    EXPECT_EQ(cmd.KeyDown(0x1E, 0), 0);
+    EXPECT_EQ(cmd.KeyDown(0x30, 0), 0);
+    EXPECT_EQ(cmd.MouseDown(1, 0), 0);
 }
 
 TEST_F(WindowInput, MouseLimitsHoldTheCursorOnlyAtTheMainLoopStep) {

@@ -9,14 +9,18 @@
 #include "gui/windows/objects/window_creation.h"
 #include "gui/windows/objects/window_kill.h"
 #include "gui/windows/placement/drag_area.h"
+#include "gui/windows/placement/window_frame.h"
+#include "gui/windows/placement/window_geometry.h"
 #include "host/app/engine_hooks.h"
 #include "host/app/host_state.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/input_injection.h"
 #include "platform/win/input/input_messages.h"
 #include "platform/win/messages/message_queue.h"
+#include "platform/win/system/system_metrics.h"
 #include "platform/win/windows/window_coordinates.h"
 #include "platform/win/windows/window_placement.h"
+#include "platform/win/windows/window_show_state.h"
 #include "platform/win/windows/window_styles.h"
 #include "services/input/input_state.h"
 #include "tests/gui/windows/window_fixture.h"
@@ -158,6 +162,72 @@ TEST_F(WindowSizeMove, SoundMixesDuringMovesOnlyWhenNotPausedAndOutsideTheProgra
         EXPECT_EQ(rect.left, 150) << "the window moves either way";
         KillQuonWindow(window);
     }
+}
+
+TEST_F(WindowSizeMove, AMinimisedChildRisesAboveItsParentsStatusBar) {
+    for (const int statusBar : {20, 0}) {
+        SCOPED_TRACE(statusBar);
+        CQuonWnd* parent = Make(50, 50, 600, 400);
+        if (statusBar > 0) DockBar(parent, Make(0, 0, 600, statusBar, parent), GadgetKind::StatusBar);
+        CQuonWnd* child = Make(30, 60, 200, 150, parent);
+        win::ShowWindow(child->GetSafeHwnd(), win::SW_MINIMIZE);
+        ASSERT_TRUE(win::IsIconic(child->GetSafeHwnd()));
+        win::RECT client{};
+        win::GetClientRect(parent->GetSafeHwnd(), &client);
+        EXPECT_EQ(InParent(child).bottom, client.bottom - statusBar) << "parked at the bottom, above the bar";
+        for (ListNode* node = parent->bars.first; node != nullptr; node = node->next)
+            node->OwnerAs<CQuonWnd>()->gadgetKind = GadgetKind::None;
+        KillQuonWindow(parent);
+    }
+}
+
+TEST_F(WindowSizeMove, AFramelessZoomedChildGivesUpItsCaptionDepthAtTheTop) {
+    CQuonWnd* parent = Make(50, 50, 600, 400);
+    DockBar(parent, Make(0, 0, 600, 28, parent), GadgetKind::ToolBar);
+    CQuonWnd* child = Make(30, 60, 200, 150, parent);
+    SetWindowHasFrame(*child, false);
+    win::ShowWindow(child->GetSafeHwnd(), win::SW_SHOWMAXIMIZED);
+    ASSERT_TRUE(child->moreFlags & kWindowMaximised);
+    SetWindowWidth(*parent, 500, true);  // a placement now that the child has its maximised bit
+    win::RECT frame{0, 0, 0, 0};
+    win::AdjustWindowRectEx(&frame, child->GetStyle(), 0, child->GetExStyle());
+    win::RECT parentClient{};
+    win::GetClientRect(parent->GetSafeHwnd(), &parentClient);
+    const win::RECT outer = InParent(child);
+    EXPECT_EQ(outer.left, -4);
+    EXPECT_EQ(outer.top, 28 - 4 + frame.top + 2) << "the caption's depth (less 2) above the system's place";
+    EXPECT_EQ(outer.bottom, parentClient.bottom + 1 + frame.bottom) << "the bottom stays where the fit put it";
+    for (ListNode* node = parent->bars.first; node != nullptr; node = node->next)
+        node->OwnerAs<CQuonWnd>()->gadgetKind = GadgetKind::None;
+    KillQuonWindow(parent);
+}
+
+TEST_F(WindowSizeMove, ChildrenStayBelowTheLowestOfTheirParentsDockedBars) {
+    CQuonWnd* parent = Make(50, 50, 600, 400);
+    CQuonWnd* tool = Make(0, 0, 600, 28, parent);
+    DockBar(parent, tool, GadgetKind::ToolBar);
+    CQuonWnd* status = Make(0, 300, 600, 20, parent);  // made after the tool bar was docked: below it
+    DockBar(parent, status, GadgetKind::StatusBar);
+    CQuonWnd* child = Make(30, 60, 200, 150, parent);
+    CQuonWnd* other = Make(300, 60, 200, 150, parent);
+    // The parent's children from the top of the Z order.
+    auto stack = [&] {
+        std::vector<CQuonWnd*> found;
+        for (win::HWND h = win::GetWindow(parent->GetSafeHwnd(), win::GW_CHILD); h != nullptr;
+             h = win::GetWindow(h, win::GW_HWNDNEXT))
+            for (CQuonWnd* w : {tool, status, child, other})
+                if (w->GetSafeHwnd() == h) found.push_back(w);
+        return found;
+    };
+    EXPECT_EQ(stack(), (std::vector<CQuonWnd*>{tool, status, other, child})) << "made and raised below the bars";
+    win::SetWindowPos(child->GetSafeHwnd(), win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+    EXPECT_EQ(stack(), (std::vector<CQuonWnd*>{tool, status, child, other}));
+    win::SetWindowPos(status->GetSafeHwnd(), win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+    EXPECT_EQ(stack(), (std::vector<CQuonWnd*>{status, tool, child, other})) << "a bar rises freely";
+    win::SetWindowPos(other->GetSafeHwnd(), win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+    EXPECT_EQ(stack(), (std::vector<CQuonWnd*>{status, tool, other, child})) << "now below the tool bar";
+    for (CQuonWnd* bar : {tool, status}) bar->gadgetKind = GadgetKind::None;
+    KillQuonWindow(parent);
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+#include "gui/windows/procedure/active_captions.h"
+
+#include "gui/windows/core/gui_cells.h"
+#include "gui/windows/objects/quon_wnd.h"
+#include "gui/windows/objects/window_list.h"
+#include "host/app/engine_hooks.h"
+#include "platform/win/windows/window_activation.h"
+#include "platform/win/windows/window_placement.h"
+#include "platform/win/windows/window_styles.h"
+
+namespace orv::gui {
+
+namespace win = platform::win;
+
+namespace {
+
+void Mark(CQuonWnd& window, bool active) {
+    if (active)
+        window.captionState |= kCaptionActive;
+    else
+        window.captionState &= static_cast<std::uint16_t>(~kCaptionActive);
+    host::Engine().RepaintSkinnedFrame(&window);
+}
+
+}  // namespace
+
+CQuonWnd* TopChild(CQuonWnd* window) {
+    if (window == nullptr) return ListedWindow(GetWindowList(), win::GetForegroundWindow());
+    for (win::HWND child = win::GetWindow(window->GetSafeHwnd(), win::GW_CHILD); child != nullptr;
+         child = win::GetWindow(child, win::GW_HWNDNEXT)) {
+        CQuonWnd* found = ListedWindow(window->children, child);
+        if (found != nullptr && !found->IsBarHost()) return found;
+    }
+    return nullptr;
+}
+
+void ClearActiveCaptions(CQuonWnd* window) {
+    const IntrusiveList& list = window != nullptr ? window->children : GetWindowList();
+    for (ListNode* node = list.first; node != nullptr; node = node->next) {
+        CQuonWnd& child = *node->OwnerAs<CQuonWnd>();
+        if (!(child.captionState & kCaptionActive)) continue;
+        Mark(child, false);
+        ClearActiveCaptions(&child);
+    }
+}
+
+void UpdateActiveCaptions(CQuonWnd* window) {
+    CQuonWnd* top = TopChild(window);
+    if (top == nullptr) {
+        ClearActiveCaptions(nullptr);
+        return;
+    }
+    if (top->captionState & kCaptionActive) return;
+    ClearActiveCaptions(window);
+    for (CQuonWnd* next = top; next != nullptr; next = TopChild(next)) Mark(*next, true);
+}
+
+}  // namespace orv::gui
