@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/win/input_messages.h"
+#include "platform/win/internal/default_icons.h"
 #include "platform/win/internal/default_painting.h"
 #include "platform/win/internal/default_text.h"
 #include "platform/win/internal/hit_test.h"
@@ -12,6 +13,7 @@
 #include "platform/win/message_queue.h"
 #include "platform/win/window.h"
 #include "platform/win/window_activation.h"
+#include "platform/win/window_icons.h"
 #include "platform/win/painting.h"
 #include "platform/win/window_messages.h"
 #include "platform/win/window_styles.h"
@@ -57,10 +59,20 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 internal::StoreWindowText(hwnd, create->lpszName);
             return 1;
         }
-        case WM_SETTEXT:
+        case WM_SETTEXT: {
+            const LRESULT result = internal::DefaultTextMessage(hwnd, message, wParam, lParam);
+            internal::RepaintCaption(hwnd, std::nullopt);
+            return result;
+        }
         case WM_GETTEXT:
         case WM_GETTEXTLENGTH: return internal::DefaultTextMessage(hwnd, message, wParam, lParam);
-        case WM_NCACTIVATE: return 1;
+        case WM_SETICON: {
+            const LRESULT result = internal::DefaultIconMessage(hwnd, message, wParam, lParam);
+            internal::RepaintCaption(hwnd, std::nullopt);
+            return result;
+        }
+        case WM_GETICON: return internal::DefaultIconMessage(hwnd, message, wParam, lParam);
+        case WM_NCACTIVATE: internal::RepaintCaption(hwnd, wParam != 0); return 1;
         case WM_PAINT:
         case WM_ERASEBKGND:
         case WM_NCPAINT: return internal::DefaultPaintMessage(hwnd, message, wParam, lParam);

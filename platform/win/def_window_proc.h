@@ -6,7 +6,10 @@ namespace orv::platform::win {
 
 // WM_NCCREATE: stores the window name of the creation as the window's text and answers 1 (creation
 // continues). WM_SETTEXT, WM_GETTEXT, WM_GETTEXTLENGTH: keep and give the text (window_text.h).
-// WM_CLOSE: destroys the window. WM_NCACTIVATE: 1.
+// WM_SETICON, WM_GETICON: keep and give the icons (window_icons.h). A new text or icon, and
+// WM_NCACTIVATE (which answers 1), draw the frame of a visible window with a caption again at once,
+// the caption active as WM_NCACTIVATE's wParam says. WM_PAINT, WM_ERASEBKGND, WM_NCPAINT: the
+// classic painting (painting.h). WM_CLOSE: destroys the window.
 // WM_ACTIVATE: gives the window the focus when it is being activated and is not minimised. WM_WINDOWPOSCHANGED: sends
 // WM_SIZE (client size; SIZE_MINIMIZED, SIZE_MAXIMIZED or SIZE_RESTORED by the window's style) when
 // the size changed and WM_MOVE (client origin in the parent's client coordinates) when the position
