@@ -6,6 +6,7 @@
 #include "gui/windows/window_kill.h"
 #include "gui/windows/window_list.h"
 #include "gui/windows/window_mouse.h"
+#include "gui/windows/window_nc_painting.h"
 #include "gui/windows/window_painting.h"
 #include "gui/windows/window_procedure.h"
 #include "host/app/host_state.h"
@@ -112,6 +113,7 @@ win::LRESULT CQuonWnd::Dispatch(win::UINT message, win::WPARAM wParam, win::LPAR
             if (IsMainWindow(this)) return 0;  // never closes on request
             break;
         case win::WM_ERASEBKGND: return EraseWindowBackground(*this, wParam, lParam);
+        case win::WM_NCPAINT: return PaintWindowFrame(*this, wParam, lParam);
         case win::WM_WINDOWPOSCHANGING: HandlePositionChanging(*this, reinterpret_cast<win::WINDOWPOS*>(lParam)); break;
         case win::WM_COMMAND:
             if (HandleSystemMenuCommand(*this, wParam)) return 0;

@@ -18,6 +18,7 @@
 #include "platform/win/window_relations.h"
 #include "platform/win/window_show_state.h"
 #include "platform/win/window_styles.h"
+#include "tests/gui/windows/window_paint_fixture.h"
 #include "tests/support/surface_png.h"
 
 namespace orv::gui {
@@ -25,50 +26,7 @@ namespace {
 
 namespace win = platform::win;
 
-class WindowPainting : public ::testing::Test {
- protected:
-    void SetUp() override {
-        ResetCreationDefaults();
-        host::CreateCallbackSlot();
-    }
-    void TearDown() override {
-        for (std::uintptr_t handle : TopLevelHandles())
-            if (CQuonWnd* window = WindowFromHandle(handle)) KillQuonWindow(window);
-        host::FreeCallbackSlot();
-        ResetCreationDefaults();
-    }
-
-    static CQuonWnd* Make(int x, int y, int width, int height, CQuonWnd* parent = nullptr) {
-        WindowCreationRecord record{};
-        record.x = x;
-        record.y = y;
-        record.width = width;
-        record.height = height;
-        record.parent = parent != nullptr ? parent->Handle() : 0;
-        CQuonWnd* window = CreateQuonWindow(&record);
-        if (window != nullptr) win::ShowWindow(window->GetSafeHwnd(), win::SW_SHOW);
-        return window;
-    }
-
-    static void Repaint(const CQuonWnd& window) {
-        win::InvalidateRect(window.GetSafeHwnd(), nullptr, 1);
-        win::UpdateWindow(window.GetSafeHwnd());
-    }
-
-    // The colour at client coordinates of the window, read from its top-level surface.
-    static win::COLORREF ClientPixel(const CQuonWnd& window, int x, int y) {
-        win::POINT p{x, y};
-        win::ClientToScreen(window.GetSafeHwnd(), &p);
-        win::HWND top = window.GetSafeHwnd();
-        while (win::GetParent(top) != nullptr) top = win::GetParent(top);
-        win::RECT r{};
-        win::GetWindowRect(top, &r);
-        auto surface = win::GetWindowSurface(top);
-        if (!surface) return win::CLR_INVALID;
-        const std::uint32_t v = surface->At(p.x - r.left, p.y - r.top);
-        return win::RGB(v >> 16 & 0xFF, v >> 8 & 0xFF, v & 0xFF);
-    }
-};
+class WindowPainting : public WindowPaintTest {};
 
 TEST_F(WindowPainting, BackgroundColourFillsTheClientAreaUnlessTheFlagSaysNot) {
     CQuonWnd* window = Make(10, 10, 200, 150);
