@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "platform/clipboard/clipboard_store.h"
 #include "services/datafiles/data_files.h"
 #include "services/datafiles/library/datafile_library.h"
 #include "services/files/standard_file_functions.h"
@@ -159,6 +160,23 @@ void StreamSeeds(Seeds& seeds) {
     seeds.Add("udp_stream_fuzz", "short_value", Piece("xy") + Bytes({2, 3, 1, 7, 9}));
 }
 
+// Clipboard files as the store writes them, in a clipboard folder under the scratch folder.
+void ClipboardSeeds(Seeds& seeds) {
+    namespace clip = orv::platform::clipboard;
+    ::setenv("XDG_RUNTIME_DIR", ScratchFolder().c_str(), 1);
+    const std::string folder = clip::ClipboardFolder();
+    const std::string text = "C:\\models\\ship.3kv";
+    clip::StoreClipboardText(text.data(), text.size());
+    seeds.Add("clipboard_fuzz", "text", Bytes({0}) + ReadWholeFile(folder + "/text"));
+    clip::ClipboardImage image;
+    image.width = 3;
+    image.height = 2;
+    image.pixels.assign(24, 0x7F);
+    clip::StoreClipboardImage(image);
+    seeds.Add("clipboard_fuzz", "image", Bytes({1}) + ReadWholeFile(folder + "/image"));
+    seeds.Add("clipboard_fuzz", "made_header", Bytes({3, 2, 1}) + std::string(8, '\x10'));
+}
+
 }  // namespace
 }  // namespace orv::fuzz
 
@@ -177,5 +195,6 @@ int main(int argc, char** argv) {
     orv::fuzz::XmlSeeds(seeds);
     orv::fuzz::DataFileSeeds(seeds);
     orv::fuzz::StreamSeeds(seeds);
+    orv::fuzz::ClipboardSeeds(seeds);
     return 0;
 }

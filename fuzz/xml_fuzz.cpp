@@ -33,24 +33,6 @@ std::string Printed(std::uintptr_t document) {
     return printer.CStr();
 }
 
-// A printed tree with its white space as TinyXML condenses it when it reads a file: runs made one
-// blank, none next to markup. Saving writes blanks that came from character references as plain
-// blanks, which reading condenses (a known loss of the saved file, not yet mended), so the
-// round-trip checks compare trees and files up to that.
-std::string CondensedBlanks(const std::string& printed) {
-    std::string out;
-    for (char c : printed) {
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            if (!out.empty() && out.back() != ' ' && out.back() != '>') out.push_back(' ');
-            continue;
-        }
-        if (c == '<' && !out.empty() && out.back() == ' ') out.pop_back();
-        out.push_back(c);
-    }
-    if (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
-}
-
 // Visits the elements depth first from `element`'s first child, reading what the commands give.
 void Walk(std::uintptr_t document, std::uintptr_t element, int& steps) {
     const client::CommandCells& cmd = Commands();
@@ -85,11 +67,11 @@ void Run(const std::string& bytes) {
         cmd.SaveFileXML(document, saved.c_str());
         const std::uintptr_t reloaded = cmd.OpenFileXML(saved.c_str());
         ORV_FUZZ_CHECK(reloaded != 0, "a saved document does not load again");
-        ORV_FUZZ_CHECK(CondensedBlanks(Printed(reloaded)) == CondensedBlanks(Printed(document)),
+        ORV_FUZZ_CHECK(Printed(reloaded) == Printed(document),
                        "a saved document loads as another tree");
         const std::string first = ReadWholeFile(saved);
         cmd.SaveFileXML(reloaded, saved.c_str());
-        ORV_FUZZ_CHECK(CondensedBlanks(ReadWholeFile(saved)) == CondensedBlanks(first),
+        ORV_FUZZ_CHECK(ReadWholeFile(saved) == first,
                        "saving a reloaded document gives another file");
         cmd.CloseFileXML(reloaded);
         cmd.CloseFileXML(document);

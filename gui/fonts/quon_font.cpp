@@ -6,7 +6,7 @@
 #include "gui/fonts/font_list_internal.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/text.h"
-#include "platform/win/gdi_objects.h"
+#include "platform/win/painting/gdi_objects.h"
 
 namespace orv::gui {
 

@@ -5,7 +5,7 @@
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/shapes.h"
-#include "platform/win/gdi_objects.h"
+#include "platform/win/painting/gdi_objects.h"
 
 namespace orv::gui {
 

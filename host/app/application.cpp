@@ -1,17 +1,17 @@
 #include "host/app/application.h"
 
+#include "host/app/engine_hooks.h"
 #include "host/app/host_state.h"
 #include "host/app/instance_folder.h"
 #include "host/app/main_loop.h"
+#include "host/app/shutdown.h"
 #include "host/faults/notices.h"
 #include "host/image/program_image.h"
-#include "host/app/shutdown.h"
-#include "host/app/engine_hooks.h"
-#include "platform/win/def_window_proc.h"
-#include "platform/win/last_error.h"
-#include "platform/win/process.h"
-#include "platform/win/window.h"
-#include "platform/win/window_class.h"
+#include "platform/win/messages/def_window_proc.h"
+#include "platform/win/system/last_error.h"
+#include "platform/win/system/process.h"
+#include "platform/win/windows/window.h"
+#include "platform/win/windows/window_class.h"
 
 namespace orv::host {
 namespace {

@@ -5,7 +5,7 @@
 #include "host/app/physics_glue.h"
 #include "host/app/program_end.h"
 #include "platform/mfc/win_thread.h"
-#include "platform/win/message_queue.h"
+#include "platform/win/messages/message_queue.h"
 
 namespace orv::host {
 namespace {

@@ -5,7 +5,7 @@
 #include "host/app/host_state.h"
 #include "host/app/program_end.h"
 #include "host/app/shutdown.h"
-#include "platform/win/timer.h"
+#include "platform/win/messages/timer.h"
 
 namespace orv::host {
 namespace {

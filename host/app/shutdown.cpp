@@ -6,7 +6,7 @@
 #include "host/app/instance_folder.h"
 #include "host/app/physics_glue.h"
 #include "platform/mfc/win_app.h"
-#include "platform/win/timer.h"
+#include "platform/win/messages/timer.h"
 
 namespace orv::host {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "host/faults/fatal_report.h"
 #include "platform/signals/fault_signals.h"
-#include "platform/win/message_box.h"
+#include "platform/win/messages/message_box.h"
 
 namespace orv::host {
 namespace {

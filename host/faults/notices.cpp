@@ -1,7 +1,7 @@
 #include "host/faults/notices.h"
 
 #include "host/app/engine_hooks.h"
-#include "platform/win/message_box.h"
+#include "platform/win/messages/message_box.h"
 
 namespace orv::host {
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/mfc/thread_handle.h"
 
-#include "platform/win/last_error.h"
-#include "platform/win/process.h"
+#include "platform/win/system/last_error.h"
+#include "platform/win/system/process.h"
 
 namespace orv::platform::mfc {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/win/process.h"
+#include "platform/win/system/process.h"
 
 namespace orv::platform::mfc {
 namespace {

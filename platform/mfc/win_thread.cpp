@@ -3,9 +3,9 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/win/message_queue.h"
-#include "platform/win/process.h"
-#include "platform/win/window_messages.h"
+#include "platform/win/messages/message_queue.h"
+#include "platform/win/messages/window_messages.h"
+#include "platform/win/system/process.h"
 
 namespace orv::platform::mfc {
 namespace {

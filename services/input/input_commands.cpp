@@ -8,8 +8,8 @@
 #include "base/engine_memory.h"
 #include "gen/commands/input.h"
 #include "host/app/engine_hooks.h"
-#include "platform/win/cursor.h"
-#include "platform/win/window_coordinates.h"
+#include "platform/win/input/cursor.h"
+#include "platform/win/windows/window_coordinates.h"
 #include "services/input/input_state.h"
 
 namespace orv::cmd {

@@ -3,8 +3,8 @@
 #include <unordered_map>
 
 #include "host/app/engine_hooks.h"
-#include "platform/win/cursor.h"
-#include "platform/win/window_coordinates.h"
+#include "platform/win/input/cursor.h"
+#include "platform/win/windows/window_coordinates.h"
 
 namespace orv::services::input {
 

@@ -118,7 +118,7 @@ std::uintptr_t MakeFileXML() {
 std::uintptr_t OpenFileXML(const char* path) {
     XmlDocumentObject* document = NewXmlDocument();
     if (document == nullptr) return 0;
-    if (!LoadXmlFile(document->document, AbsolutePath(path))) {
+    if (!LoadXmlFile(document->document, AbsolutePath(path), document->byteOrderMark)) {
         CloseXmlDocument(document);
         return 0;
     }
@@ -126,7 +126,9 @@ std::uintptr_t OpenFileXML(const char* path) {
 }
 
 void SaveFileXML(std::uintptr_t document, const char* path) {
-    if (document != 0) SaveXmlFile(FromHandle<XmlDocumentObject>(document)->document, AbsolutePath(path));
+    if (document == 0) return;
+    const XmlDocumentObject* object = FromHandle<XmlDocumentObject>(document);
+    SaveXmlFile(object->document, AbsolutePath(path), object->byteOrderMark);
 }
 
 void CloseFileXML(std::uintptr_t document) { CloseXmlDocument(FromHandle<XmlDocumentObject>(document)); }

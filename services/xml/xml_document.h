@@ -43,6 +43,7 @@ struct XmlDocumentObject {
 
     host::ObjectHeader header{host::HandleType::Xml, this};  // tag 31 and self
     TiXmlDocument document;                       // tab size 8 (columns of parse errors)
+    bool byteOrderMark = false;                   // read from a file that began with the mark; saves keep it
     ListNode node;                                // in the list of every open document
     IntrusiveList records;                        // XmlElementRecords in order of creation
 };

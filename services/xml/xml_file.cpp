@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/files/streams.h"
+#include "services/xml/xml_printer.h"
 
 namespace orv::services {
 namespace {
@@ -50,29 +51,39 @@ bool ParseXmlText(TiXmlDocument& document, std::string text) {
 
 }  // namespace
 
-bool LoadXmlFile(TiXmlDocument& document, const std::string& path) {
+bool LoadXmlFile(TiXmlDocument& document, const std::string& path, bool& byteOrderMark) {
     document.Clear();
+    byteOrderMark = false;
     std::FILE* stream = platform::files::OpenStream(path.c_str(), "rb");
     if (stream == nullptr) return false;
     bool parsed = false;
     try {
         std::string text;
         const bool read = ReadXmlBytes(stream, text);
+        byteOrderMark = text.starts_with("\xEF\xBB\xBF");
         parsed = read && ParseXmlText(document, std::move(text));
     } catch (const std::bad_alloc&) {
         parsed = false;
     }
     platform::files::CloseStream(stream);
-    if (!parsed) document.Clear();
+    if (!parsed) {
+        document.Clear();
+        byteOrderMark = false;
+    }
     return parsed;
 }
 
-bool SaveXmlFile(const TiXmlDocument& document, const std::string& path) {
+bool SaveXmlFile(const TiXmlDocument& document, const std::string& path, bool byteOrderMark) {
+    std::string text;
     try {
-        return document.SaveFile(path.c_str());
+        text = PrintXmlDocument(document, byteOrderMark);
     } catch (const std::bad_alloc&) {
         return false;
     }
+    std::FILE* stream = platform::files::OpenStream(path.c_str(), "wb");
+    if (stream == nullptr) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    return platform::files::CloseStream(stream) == 0 && written;
 }
 
 }  // namespace orv::services

@@ -29,9 +29,11 @@ inline constexpr std::size_t kMaxXmlNesting = 1000;
 // cannot), holds a zero byte, nests deeper than kMaxXmlNesting, has an unreadable declaration, a
 // broken reference or (read as UTF-8) a broken character, has anything but white space after the last node TinyXML can read at the
 // document level, makes TinyXML report an error, or memory runs out.
-bool LoadXmlFile(TiXmlDocument& document, const std::string& path);
+// `byteOrderMark` tells whether the file began with the UTF-8 byte-order mark.
+bool LoadXmlFile(TiXmlDocument& document, const std::string& path, bool& byteOrderMark);
 
-// Writes the tree to the file at `path`; false when that fails.
-bool SaveXmlFile(const TiXmlDocument& document, const std::string& path);
+// Writes the tree to the file at `path` (see PrintXmlDocument: every text reads back whole); false
+// when that fails.
+bool SaveXmlFile(const TiXmlDocument& document, const std::string& path, bool byteOrderMark);
 
 }  // namespace orv::services

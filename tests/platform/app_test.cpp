@@ -8,10 +8,10 @@
 #include "platform/mfc/thread_handle.h"
 #include "platform/mfc/win_app.h"
 #include "platform/mfc/win_thread.h"
-#include "platform/win/last_error.h"
-#include "platform/win/message_queue.h"
-#include "platform/win/process.h"
-#include "platform/win/window_messages.h"
+#include "platform/win/messages/message_queue.h"
+#include "platform/win/messages/window_messages.h"
+#include "platform/win/system/last_error.h"
+#include "platform/win/system/process.h"
 
 namespace orv::platform::mfc {
 namespace {

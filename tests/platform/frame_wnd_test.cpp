@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "platform/mfc/frame_wnd.h"
-#include "platform/win/message_queue.h"
-#include "platform/win/window.h"
-#include "platform/win/window_messages.h"
-#include "platform/win/window_styles.h"
+#include "platform/win/messages/message_queue.h"
+#include "platform/win/messages/window_messages.h"
+#include "platform/win/windows/window.h"
+#include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::mfc {
 namespace {

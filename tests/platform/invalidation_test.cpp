@@ -1,20 +1,20 @@
-#include "platform/win/invalidation.h"
+#include "platform/win/painting/invalidation.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
 
-#include "platform/win/def_window_proc.h"
-#include "platform/win/gdi_objects.h"
-#include "platform/win/last_error.h"
-#include "platform/win/region.h"
-#include "platform/win/window.h"
-#include "platform/win/window_class.h"
-#include "platform/win/window_messages.h"
-#include "platform/win/window_placement.h"
-#include "platform/win/window_region.h"
-#include "platform/win/window_styles.h"
+#include "platform/win/messages/def_window_proc.h"
+#include "platform/win/messages/window_messages.h"
+#include "platform/win/painting/gdi_objects.h"
+#include "platform/win/painting/region.h"
+#include "platform/win/painting/window_region.h"
+#include "platform/win/system/last_error.h"
+#include "platform/win/windows/window.h"
+#include "platform/win/windows/window_class.h"
+#include "platform/win/windows/window_placement.h"
+#include "platform/win/windows/window_styles.h"
 #include "tests/platform/window_test_support.h"
 
 namespace orv::platform::win {

@@ -1,11 +1,11 @@
-#include "platform/win/region.h"
+#include "platform/win/painting/region.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/win/gdi_objects.h"
-#include "platform/win/last_error.h"
+#include "platform/win/painting/gdi_objects.h"
+#include "platform/win/system/last_error.h"
 
 namespace orv::platform::win {
 namespace {

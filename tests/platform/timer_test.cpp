@@ -1,4 +1,4 @@
-#include "platform/win/timer.h"
+#include "platform/win/messages/timer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "platform/clock/engine_clock.h"
-#include "platform/win/last_error.h"
-#include "platform/win/message_queue.h"
-#include "platform/win/window.h"
-#include "platform/win/window_messages.h"
-#include "platform/win/window_styles.h"
+#include "platform/win/messages/message_queue.h"
+#include "platform/win/messages/window_messages.h"
+#include "platform/win/system/last_error.h"
+#include "platform/win/windows/window.h"
+#include "platform/win/windows/window_styles.h"
 #include "tests/platform/window_test_support.h"
 
 namespace orv::platform::win {

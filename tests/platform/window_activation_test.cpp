@@ -1,4 +1,4 @@
-#include "platform/win/window_activation.h"
+#include "platform/win/windows/window_activation.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,11 +7,11 @@
 #include <optional>
 #include <vector>
 
-#include "platform/win/last_error.h"
-#include "platform/win/window.h"
-#include "platform/win/window_messages.h"
-#include "platform/win/window_placement.h"
-#include "platform/win/window_styles.h"
+#include "platform/win/messages/window_messages.h"
+#include "platform/win/system/last_error.h"
+#include "platform/win/windows/window.h"
+#include "platform/win/windows/window_placement.h"
+#include "platform/win/windows/window_styles.h"
 #include "tests/platform/window_test_support.h"
 
 namespace orv::platform::win {

@@ -1,16 +1,16 @@
-#include "platform/win/window_class.h"
+#include "platform/win/windows/window_class.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/win/class_data.h"
-#include "platform/win/def_window_proc.h"
-#include "platform/win/last_error.h"
-#include "platform/win/process.h"
-#include "platform/win/window.h"
-#include "platform/win/window_data.h"
-#include "platform/win/window_styles.h"
+#include "platform/win/messages/def_window_proc.h"
+#include "platform/win/system/last_error.h"
+#include "platform/win/system/process.h"
+#include "platform/win/windows/class_data.h"
+#include "platform/win/windows/window.h"
+#include "platform/win/windows/window_data.h"
+#include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::win {
 namespace {

@@ -1,16 +1,16 @@
-#include "platform/win/window_coordinates.h"
+#include "platform/win/windows/window_coordinates.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/win/last_error.h"
-#include "platform/win/system_metrics.h"
-#include "platform/win/window.h"
-#include "platform/win/window_data.h"
-#include "platform/win/window_messages.h"
-#include "platform/win/window_placement.h"
-#include "platform/win/window_styles.h"
+#include "platform/win/messages/window_messages.h"
+#include "platform/win/system/last_error.h"
+#include "platform/win/system/system_metrics.h"
+#include "platform/win/windows/window.h"
+#include "platform/win/windows/window_data.h"
+#include "platform/win/windows/window_placement.h"
+#include "platform/win/windows/window_styles.h"
 #include "tests/platform/window_test_support.h"
 
 namespace orv::platform::win {

@@ -1,12 +1,12 @@
-#include "platform/win/window_data.h"
+#include "platform/win/windows/window_data.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/win/def_window_proc.h"
-#include "platform/win/last_error.h"
-#include "platform/win/message_queue.h"
-#include "platform/win/window_messages.h"
-#include "platform/win/window_styles.h"
+#include "platform/win/messages/def_window_proc.h"
+#include "platform/win/messages/message_queue.h"
+#include "platform/win/messages/window_messages.h"
+#include "platform/win/system/last_error.h"
+#include "platform/win/windows/window_styles.h"
 #include "tests/platform/window_test_support.h"
 
 namespace orv::platform::win {

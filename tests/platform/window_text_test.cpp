@@ -1,4 +1,4 @@
-#include "platform/win/window_text.h"
+#include "platform/win/windows/window_text.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/last_error.h"
-#include "platform/win/process.h"
-#include "platform/win/system_version.h"
-#include "platform/win/window.h"
-#include "platform/win/window_messages.h"
-#include "platform/win/window_styles.h"
+#include "platform/win/messages/window_messages.h"
+#include "platform/win/system/last_error.h"
+#include "platform/win/system/process.h"
+#include "platform/win/system/system_version.h"
+#include "platform/win/windows/window.h"
+#include "platform/win/windows/window_styles.h"
 #include "tests/platform/window_test_support.h"
 
 namespace orv::platform::win {

@@ -3,7 +3,7 @@
 // shutdown flag while shutdown-on-no-windows is off, and ends the program once it is on again.
 #include <string>
 
-#include "gui/windows/window_creation.h"
+#include "gui/windows/objects/window_creation.h"
 #include "programs/toolkit/program.h"
 
 ORV_PROGRAM_IMAGE(2, 0)

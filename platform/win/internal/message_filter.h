@@ -1,7 +1,7 @@
 #pragma once
 // Which messages a retrieval takes (see PeekMessage). Internal to platform/win.
-#include "platform/win/message_queue.h"
-#include "platform/win/window_messages.h"
+#include "platform/win/messages/message_queue.h"
+#include "platform/win/messages/window_messages.h"
 
 namespace orv::platform::win::internal {
 

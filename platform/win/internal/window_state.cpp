@@ -8,9 +8,9 @@
 #include "platform/win/internal/class_registry.h"
 #include "platform/win/internal/frame_metrics.h"
 #include "platform/win/internal/window_tree.h"
-#include "platform/win/last_error.h"
-#include "platform/win/process.h"
-#include "platform/win/window_styles.h"
+#include "platform/win/system/last_error.h"
+#include "platform/win/system/process.h"
+#include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::win::internal {
 namespace {

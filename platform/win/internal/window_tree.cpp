@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/win/internal/frame_metrics.h"
-#include "platform/win/window_styles.h"
+#include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::win::internal {
 namespace {

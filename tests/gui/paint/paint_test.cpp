@@ -11,7 +11,7 @@
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/shapes.h"
-#include "platform/win/gdi_objects.h"
+#include "platform/win/painting/gdi_objects.h"
 #include "tests/support/surface_png.h"
 
 namespace orv::gui {

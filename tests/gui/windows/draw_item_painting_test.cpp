@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "gui/fonts/font_list.h"
-#include "gui/windows/draw_item.h"
+#include "gui/windows/objects/draw_item.h"
+#include "gui/windows/procedure/draw_item_painting.h"
 #include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/shapes.h"
-#include "platform/win/gdi_objects.h"
+#include "platform/win/painting/gdi_objects.h"
 #include "tests/gui/windows/window_paint_fixture.h"
 #include "tests/support/surface_png.h"
 

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "gui/windows/creation_defaults.h"
-#include "gui/windows/gui_ids.h"
-#include "gui/windows/quon_wnd.h"
-#include "gui/windows/window_kill.h"
+#include "gui/windows/core/creation_defaults.h"
+#include "gui/windows/core/gui_ids.h"
+#include "gui/windows/objects/quon_wnd.h"
+#include "gui/windows/objects/window_kill.h"
 #include "host/binding/table_layout.h"
 #include "tests/support/bound_table.h"
 

@@ -5,30 +5,26 @@
 
 #include <vector>
 
-#include "gui/windows/creation_defaults.h"
-#include "gui/windows/drag_area.h"
-#include "gui/windows/gui_cells.h"
-#include "gui/windows/quon_wnd.h"
-#include "gui/windows/window_creation.h"
-#include "gui/windows/window_frame.h"
-#include "gui/windows/window_geometry.h"
-#include "gui/windows/window_kill.h"
-#include "gui/windows/window_list.h"
-#include "gui/windows/window_mouse.h"
+#include "gui/windows/core/gui_cells.h"
+#include "gui/windows/objects/quon_wnd.h"
+#include "gui/windows/objects/window_creation.h"
+#include "gui/windows/objects/window_kill.h"
+#include "gui/windows/placement/drag_area.h"
+#include "gui/windows/placement/window_frame.h"
+#include "gui/windows/placement/window_geometry.h"
+#include "gui/windows/procedure/window_mouse.h"
 #include "host/app/engine_hooks.h"
-#include "host/app/host_state.h"
-#include "platform/clock/engine_clock.h"
-#include "platform/win/cursor.h"
-#include "platform/win/input_injection.h"
-#include "platform/win/message_queue.h"
-#include "platform/win/window_activation.h"
-#include "platform/win/window_coordinates.h"
-#include "platform/win/system_metrics.h"
-#include "platform/win/window_placement.h"
-#include "platform/win/window_show_state.h"
-#include "platform/win/window_styles.h"
-#include "runtime/engine_assembly.h"
+#include "platform/win/input/cursor.h"
+#include "platform/win/input/input_injection.h"
+#include "platform/win/messages/message_queue.h"
+#include "platform/win/system/system_metrics.h"
+#include "platform/win/windows/window_activation.h"
+#include "platform/win/windows/window_coordinates.h"
+#include "platform/win/windows/window_placement.h"
+#include "platform/win/windows/window_show_state.h"
+#include "platform/win/windows/window_styles.h"
 #include "services/input/input_state.h"
+#include "tests/gui/windows/window_fixture.h"
 #include "tests/support/bound_table.h"
 
 namespace orv::gui {
@@ -36,60 +32,7 @@ namespace {
 
 namespace win = platform::win;
 
-class WindowDrag : public ::testing::Test {
- protected:
-    void SetUp() override {
-        static bool assembled = false;
-        if (!assembled) runtime::AssembleEngine();
-        assembled = true;
-        platform::clock::UseTestClock(1000);
-        ResetCreationDefaults();
-        host::CreateCallbackSlot();
-        services::input::InitInputState();
-    }
-    void TearDown() override {
-        win::PumpPendingMessages();
-        for (std::uintptr_t handle : TopLevelHandles())
-            if (CQuonWnd* found = WindowFromHandle(handle)) KillQuonWindow(found);
-        EXPECT_EQ(CountWindows(), 0) << "a test left windows behind";
-        win::ReleaseCapture();
-        win::ClipCursor(nullptr);
-        host::FreeCallbackSlot();
-        ResetCreationDefaults();
-        platform::clock::UseRealClock();
-    }
-
-    static CQuonWnd* Make(int x, int y, int width, int height, CQuonWnd* parent = nullptr) {
-        WindowCreationRecord record{};
-        record.x = x;
-        record.y = y;
-        record.width = width;
-        record.height = height;
-        record.parent = parent != nullptr ? parent->Handle() : 0;
-        record.visible = 1;
-        return CreateQuonWindow(&record);
-    }
-    // The client rectangle on the screen.
-    static win::RECT Client(const CQuonWnd* w) {
-        win::RECT rect{};
-        win::GetClientRect(w->GetSafeHwnd(), &rect);
-        win::MapWindowPoints(w->GetSafeHwnd(), nullptr, reinterpret_cast<win::POINT*>(&rect), 2);
-        return rect;
-    }
-    static win::RECT Outer(const CQuonWnd* w) {
-        win::RECT rect{};
-        win::GetWindowRect(w->GetSafeHwnd(), &rect);
-        return rect;
-    }
-    static void Move(int x, int y) {
-        win::InjectMouseMove(x, y);
-        win::PumpPendingMessages();
-    }
-    static void Left(bool down) {
-        win::InjectMouseButton(0, down);
-        win::PumpPendingMessages();
-    }
-};
+class WindowDrag : public test::WindowFixture {};
 
 struct EdgeCase {
     const char* edge;

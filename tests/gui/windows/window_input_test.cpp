@@ -7,28 +7,25 @@
 #include <vector>
 
 #include "base/engine_memory.h"
-#include "gui/windows/creation_defaults.h"
-#include "gui/windows/gui_cells.h"
-#include "gui/windows/quon_wnd.h"
-#include "gui/windows/window_creation.h"
-#include "gui/windows/window_kill.h"
-#include "gui/windows/window_list.h"
-#include "gui/windows/window_procedure.h"
+#include "gui/windows/core/gui_cells.h"
+#include "gui/windows/objects/quon_wnd.h"
+#include "gui/windows/objects/window_creation.h"
+#include "gui/windows/procedure/window_procedure.h"
 #include "host/app/engine_hooks.h"
 #include "host/app/host_state.h"
 #include "platform/clock/engine_clock.h"
-#include "platform/win/cursor.h"
-#include "platform/win/input_injection.h"
-#include "platform/win/input_messages.h"
-#include "platform/win/message_queue.h"
-#include "platform/win/system_metrics.h"
-#include "platform/win/window.h"
-#include "platform/win/window_activation.h"
-#include "platform/win/window_coordinates.h"
-#include "platform/win/window_placement.h"
-#include "platform/win/window_styles.h"
-#include "runtime/engine_assembly.h"
+#include "platform/win/input/cursor.h"
+#include "platform/win/input/input_injection.h"
+#include "platform/win/input/input_messages.h"
+#include "platform/win/messages/message_queue.h"
+#include "platform/win/system/system_metrics.h"
+#include "platform/win/windows/window.h"
+#include "platform/win/windows/window_activation.h"
+#include "platform/win/windows/window_coordinates.h"
+#include "platform/win/windows/window_placement.h"
+#include "platform/win/windows/window_styles.h"
 #include "services/input/input_state.h"
+#include "tests/gui/windows/window_fixture.h"
 #include "tests/support/bound_table.h"
 
 namespace orv::gui {
@@ -36,48 +33,15 @@ namespace {
 
 namespace win = platform::win;
 
-class WindowInput : public ::testing::Test {
+class WindowInput : public test::WindowFixture {
  protected:
     void SetUp() override {
-        static bool assembled = false;
-        if (!assembled) runtime::AssembleEngine();
-        assembled = true;
-        platform::clock::UseTestClock(1000);
-        ResetCreationDefaults();
-        host::CreateCallbackSlot();
-        services::input::InitInputState();
+        WindowFixture::SetUp();
         window = Make(100, 100, 400, 300);
         win::SetActiveWindow(Hwnd(window));
         win::SetFocus(Hwnd(window));
     }
-    void TearDown() override {
-        win::PumpPendingMessages();
-        for (std::uintptr_t handle : TopLevelHandles())
-            if (CQuonWnd* found = WindowFromHandle(handle)) KillQuonWindow(found);
-        EXPECT_EQ(CountWindows(), 0) << "a test left windows behind";
-        win::ReleaseCapture();
-        win::ClipCursor(nullptr);
-        host::FreeCallbackSlot();
-        ResetCreationDefaults();
-        platform::clock::UseRealClock();
-    }
 
-    static CQuonWnd* Make(int x, int y, int width, int height, CQuonWnd* parent = nullptr) {
-        WindowCreationRecord record{};
-        record.x = x;
-        record.y = y;
-        record.width = width;
-        record.height = height;
-        record.parent = parent != nullptr ? parent->Handle() : 0;
-        record.visible = 1;
-        return CreateQuonWindow(&record);
-    }
-    static win::HWND Hwnd(const CQuonWnd* w) { return w->GetSafeHwnd(); }
-    static win::POINT ClientToScreenPoint(const CQuonWnd* w, int x, int y) {
-        win::POINT point{x, y};
-        win::ClientToScreen(Hwnd(w), &point);
-        return point;
-    }
     static void Key(int scan, bool extended, bool down) {
         if (down)
             win::InjectKeyDown(scan, extended);

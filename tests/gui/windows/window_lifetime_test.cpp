@@ -6,45 +6,35 @@
 
 #include <vector>
 
-#include "gui/windows/creation_defaults.h"
-#include "gui/windows/gui_cells.h"
-#include "gui/windows/quon_wnd.h"
-#include "gui/windows/window_creation.h"
-#include "gui/windows/window_geometry.h"
-#include "gui/windows/window_kill.h"
-#include "gui/windows/window_list.h"
+#include "gui/windows/core/creation_defaults.h"
+#include "gui/windows/core/gui_cells.h"
+#include "gui/windows/objects/quon_wnd.h"
+#include "gui/windows/objects/window_creation.h"
+#include "gui/windows/objects/window_kill.h"
+#include "gui/windows/objects/window_list.h"
+#include "gui/windows/placement/window_geometry.h"
 #include "host/app/developer_data.h"
 #include "host/app/host_state.h"
 #include "host/binding/live_records.h"
-#include "platform/win/message_queue.h"
-#include "platform/win/window.h"
-#include "platform/win/window_coordinates.h"
-#include "platform/win/window_data.h"
-#include "platform/win/window_messages.h"
-#include "platform/win/window_placement.h"
-#include "platform/win/window_styles.h"
+#include "platform/win/messages/message_queue.h"
+#include "platform/win/messages/window_messages.h"
+#include "platform/win/windows/window.h"
+#include "platform/win/windows/window_coordinates.h"
+#include "platform/win/windows/window_data.h"
+#include "platform/win/windows/window_placement.h"
+#include "platform/win/windows/window_styles.h"
+#include "tests/gui/windows/window_fixture.h"
 
 namespace orv::gui {
 namespace {
 
 namespace win = platform::win;
 
-class WindowLifetime : public ::testing::Test {
+class WindowLifetime : public test::WindowFixture {
  protected:
-    void SetUp() override {
-        ResetCreationDefaults();
-        host::CreateCallbackSlot();
-    }
-    void TearDown() override {
-        for (std::uintptr_t handle : TopLevelHandles())
-            if (CQuonWnd* window = WindowFromHandle(handle)) KillQuonWindow(window);
-        EXPECT_EQ(CountWindows(), 0) << "a test left windows behind";
-        host::FreeCallbackSlot();
-        ResetCreationDefaults();
-    }
-
-    static CQuonWnd* Make(int x, int y, int width, int height, CQuonWnd* parent = nullptr, bool popup = false,
-                          bool centre = false, bool clientSize = false) {
+    // A window made hidden, as records are by default.
+    static CQuonWnd* MakeHidden(int x, int y, int width, int height, CQuonWnd* parent = nullptr, bool popup = false,
+                                bool centre = false, bool clientSize = false) {
         WindowCreationRecord record{};
         record.x = x;
         record.y = y;
@@ -65,7 +55,7 @@ class WindowLifetime : public ::testing::Test {
 };
 
 TEST_F(WindowLifetime, APopupRecordLosesParentAndCentringAndIsAFramelessTopmostWindow) {
-    CQuonWnd* owner = Make(0, 0, 300, 300);
+    CQuonWnd* owner = MakeHidden(0, 0, 300, 300);
     WindowCreationRecord record{};
     record.x = 40;
     record.y = 50;
@@ -92,7 +82,7 @@ TEST_F(WindowLifetime, APopupRecordLosesParentAndCentringAndIsAFramelessTopmostW
 }
 
 TEST_F(WindowLifetime, ACreatedWindowStartsWithTheDocumentedState) {
-    CQuonWnd* window = Make(100, 200, 320, 240);
+    CQuonWnd* window = MakeHidden(100, 200, 320, 240);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->flags, kWindowRestored | kWindowAutoClose);
     EXPECT_EQ(window->moreFlags, 0);
@@ -115,7 +105,7 @@ TEST_F(WindowLifetime, ClientSizeRecordsGiveTheClientArea) {
     } cases[] = {{false, false, -1}, {true, false, 400}, {false, true, 400}};
     for (const Case& c : cases) {
         SetCreationClientSize(c.setting);
-        CQuonWnd* window = Make(60, 70, 400, 300, nullptr, false, false, c.recordSwitch);
+        CQuonWnd* window = MakeHidden(60, 70, 400, 300, nullptr, false, false, c.recordSwitch);
         ASSERT_NE(window, nullptr);
         win::RECT client{};
         win::GetClientRect(window->GetSafeHwnd(), &client);
@@ -147,10 +137,10 @@ CQuonWnd* DockToolBar(CQuonWnd& parent, int height) {
 }
 
 TEST_F(WindowLifetime, AChildStartsBelowItsParentsToolBar) {
-    CQuonWnd* parent = Make(0, 0, 400, 300);
+    CQuonWnd* parent = MakeHidden(0, 0, 400, 300);
     DockToolBar(*parent, 28);
     EXPECT_EQ(parent->GetToolBarHeight(), 28);
-    CQuonWnd* child = Make(5, 0, 100, 50, parent);
+    CQuonWnd* child = MakeHidden(5, 0, 100, 50, parent);
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->parent, parent);
     EXPECT_TRUE(child->flags & kWindowChild);
@@ -163,8 +153,8 @@ TEST_F(WindowLifetime, AChildStartsBelowItsParentsToolBar) {
 }
 
 TEST_F(WindowLifetime, CentringPlacesAChildInItsParentAndAWindowOnTheWorkArea) {
-    CQuonWnd* parent = Make(0, 0, 400, 300, nullptr, false, true);
-    CQuonWnd* child = Make(0, 0, 100, 50, parent, false, true);
+    CQuonWnd* parent = MakeHidden(0, 0, 400, 300, nullptr, false, true);
+    CQuonWnd* child = MakeHidden(0, 0, 100, 50, parent, false, true);
     win::RECT parentClient{};
     win::GetClientRect(parent->GetSafeHwnd(), &parentClient);
     const win::RECT childRect = Rectangle(*child, false);
@@ -176,7 +166,7 @@ TEST_F(WindowLifetime, CentringPlacesAChildInItsParentAndAWindowOnTheWorkArea) {
 }
 
 TEST_F(WindowLifetime, AnInvalidParentInARecordFailsTheCreationAndLeavesNothing) {
-    CQuonWnd* window = Make(0, 0, 100, 100);
+    CQuonWnd* window = MakeHidden(0, 0, 100, 100);
     const std::uintptr_t stale = window->Handle();
     KillQuonWindow(window);
     const std::size_t live = host::LiveRecordCount();
@@ -198,7 +188,7 @@ TEST_F(WindowLifetime, AWindowAdoptsTheForeignHandleLeftInDeveloperCellOne) {
                                  win::RECT{0, 0, 30, 30}, nullptr, 0));
     const win::HWND hwnd = foreign.Detach();
     host::WriteDeveloperCell(host::kAdoptWindowCell, reinterpret_cast<std::uintptr_t>(hwnd));
-    CQuonWnd* window = Make(0, 0, 100, 100);
+    CQuonWnd* window = MakeHidden(0, 0, 100, 100);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(host::ReadDeveloperCell(host::kAdoptWindowCell), 0u) << "the cell is used once";
     EXPECT_EQ(window->GetSafeHwnd(), hwnd);
@@ -208,7 +198,7 @@ TEST_F(WindowLifetime, AWindowAdoptsTheForeignHandleLeftInDeveloperCellOne) {
     EXPECT_FALSE(win::IsWindow(hwnd));
 
     host::WriteDeveloperCell(host::kAdoptWindowCell, 0x5000);  // no window at all
-    EXPECT_EQ(Make(0, 0, 100, 100), nullptr);
+    EXPECT_EQ(MakeHidden(0, 0, 100, 100), nullptr);
     EXPECT_EQ(host::ReadDeveloperCell(host::kAdoptWindowCell), 0u);
 }
 
@@ -233,7 +223,7 @@ TEST_F(WindowLifetime, TheUsersCloseFollowsTheCloseProtocol) {
     };
     for (const Case& c : cases) {
         g_closeCalls = 0;
-        CQuonWnd* window = Make(0, 0, 100, 100);
+        CQuonWnd* window = MakeHidden(0, 0, 100, 100);
         const std::uintptr_t handle = window->Handle();
         win::HWND hwnd = window->GetSafeHwnd();
         if (!c.autoClose) window->flags &= static_cast<std::uint16_t>(~kWindowAutoClose);
@@ -253,9 +243,9 @@ TEST_F(WindowLifetime, TheUsersCloseFollowsTheCloseProtocol) {
 
 TEST_F(WindowLifetime, KillingAWindowKillsItsChildrenAndLeavesNoLiveRecord) {
     const std::size_t live = host::LiveRecordCount();
-    CQuonWnd* parent = Make(0, 0, 400, 300);
-    CQuonWnd* child = Make(0, 0, 100, 100, parent);
-    CQuonWnd* grandChild = Make(0, 0, 50, 50, child);
+    CQuonWnd* parent = MakeHidden(0, 0, 400, 300);
+    CQuonWnd* child = MakeHidden(0, 0, 100, 100, parent);
+    CQuonWnd* grandChild = MakeHidden(0, 0, 50, 50, child);
     const std::uintptr_t handles[] = {parent->Handle(), child->Handle(), grandChild->Handle()};
     const win::HWND hwnd = grandChild->GetSafeHwnd();
     EXPECT_TRUE(KillQuonWindow(parent));
@@ -287,8 +277,8 @@ TEST_F(WindowLifetime, AKillFromInsideTheWindowProcedureWaitsUntilItReturns) {
     } cases[] = {{"a window killing itself", false}, {"a child killing its parent", true}};
     for (const Case& c : cases) {
         g_killResults.clear();
-        CQuonWnd* parent = Make(0, 0, 400, 300);
-        CQuonWnd* child = Make(0, 0, 100, 100, parent);
+        CQuonWnd* parent = MakeHidden(0, 0, 400, 300);
+        CQuonWnd* child = MakeHidden(0, 0, 100, 100, parent);
         const std::uintptr_t parentHandle = parent->Handle();
         const std::uintptr_t childHandle = child->Handle();
         g_target = c.killParent ? parent : child;
@@ -306,8 +296,8 @@ TEST_F(WindowLifetime, AKillFromInsideTheWindowProcedureWaitsUntilItReturns) {
 }
 
 TEST_F(WindowLifetime, AParentClosedFromItsBusyChildTakesTheChildWithoutFreeingItUnderItsCall) {
-    CQuonWnd* parent = Make(0, 0, 400, 300);
-    CQuonWnd* child = Make(0, 0, 100, 100, parent);
+    CQuonWnd* parent = MakeHidden(0, 0, 400, 300);
+    CQuonWnd* child = MakeHidden(0, 0, 100, 100, parent);
     const std::uintptr_t childHandle = child->Handle();
     const win::HWND childWindow = child->GetSafeHwnd();
     g_target = parent;
@@ -321,13 +311,13 @@ TEST_F(WindowLifetime, AParentClosedFromItsBusyChildTakesTheChildWithoutFreeingI
 }
 
 TEST_F(WindowLifetime, KillingTheMainWindowKillsEveryOtherWindow) {
-    CQuonWnd* main = Make(0, 0, 0, 0, nullptr, true);
+    CQuonWnd* main = MakeHidden(0, 0, 0, 0, nullptr, true);
     host::HostState& host = host::Host();
     host.mainWindow = main;
     host.shutdownOnNoWindows = true;
-    CQuonWnd* a = Make(0, 0, 100, 100);
-    Make(0, 0, 50, 50, a);
-    Make(10, 10, 100, 100);
+    CQuonWnd* a = MakeHidden(0, 0, 100, 100);
+    MakeHidden(0, 0, 50, 50, a);
+    MakeHidden(10, 10, 100, 100);
     EXPECT_EQ(CountWindows(), 3);
     EXPECT_TRUE(KillQuonWindow(main));
     EXPECT_EQ(CountWindows(), 0);
@@ -339,11 +329,11 @@ TEST_F(WindowLifetime, KillingTheMainWindowKillsEveryOtherWindow) {
 }
 
 TEST_F(WindowLifetime, ShowWindowTreeShowsChildrenBeforeParentsAndNeverTheMainWindow) {
-    CQuonWnd* main = Make(0, 0, 0, 0, nullptr, true);
+    CQuonWnd* main = MakeHidden(0, 0, 0, 0, nullptr, true);
     host::Host().mainWindow = main;
-    CQuonWnd* a = Make(0, 0, 200, 200);
-    CQuonWnd* child = Make(0, 0, 50, 50, a);
-    CQuonWnd* b = Make(0, 0, 200, 200);
+    CQuonWnd* a = MakeHidden(0, 0, 200, 200);
+    CQuonWnd* child = MakeHidden(0, 0, 50, 50, a);
+    CQuonWnd* b = MakeHidden(0, 0, 200, 200);
     static std::vector<std::uintptr_t> shown;
     shown.clear();
     auto record = [](std::uintptr_t window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t) {

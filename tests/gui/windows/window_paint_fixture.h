@@ -1,75 +1,43 @@
 #pragma once
-// A fixture for what runtime windows paint: windows made from a creation record and shown, repainted
-// on demand, and their pixels read from the top-level surface.
-#include <gtest/gtest.h>
-
-#include "gui/windows/creation_defaults.h"
-#include "gui/windows/quon_wnd.h"
-#include "gui/windows/window_creation.h"
-#include "gui/windows/window_kill.h"
-#include "gui/windows/window_list.h"
-#include "host/app/host_state.h"
+// The window fixture for what runtime windows paint: repainting on demand and reading pixels from
+// the top-level surface.
 #include "platform/gdi/gdi_types.h"
-#include "platform/win/invalidation.h"
-#include "platform/win/painting.h"
-#include "platform/win/window_coordinates.h"
-#include "platform/win/window_placement.h"
-#include "platform/win/window_relations.h"
-#include "platform/win/window_show_state.h"
-#include "platform/win/window_styles.h"
+#include "platform/win/painting/invalidation.h"
+#include "platform/win/painting/painting.h"
+#include "platform/win/windows/window_coordinates.h"
+#include "platform/win/windows/window_placement.h"
+#include "platform/win/windows/window_relations.h"
+#include "tests/gui/windows/window_fixture.h"
 
 namespace orv::gui {
 
 namespace win = platform::win;
 
-class WindowPaintTest : public ::testing::Test {
+class WindowPaintTest : public test::WindowFixture {
  protected:
-    void SetUp() override {
-        ResetCreationDefaults();
-        host::CreateCallbackSlot();
-    }
-    void TearDown() override {
-        for (std::uintptr_t handle : TopLevelHandles())
-            if (CQuonWnd* window = WindowFromHandle(handle)) KillQuonWindow(window);
-        host::FreeCallbackSlot();
-        ResetCreationDefaults();
-    }
-
-    static CQuonWnd* Make(int x, int y, int width, int height, CQuonWnd* parent = nullptr) {
-        WindowCreationRecord record{};
-        record.x = x;
-        record.y = y;
-        record.width = width;
-        record.height = height;
-        record.parent = parent != nullptr ? parent->Handle() : 0;
-        CQuonWnd* window = CreateQuonWindow(&record);
-        if (window != nullptr) win::ShowWindow(window->GetSafeHwnd(), win::SW_SHOW);
-        return window;
-    }
-
     static void Repaint(const CQuonWnd& window) {
         win::InvalidateRect(window.GetSafeHwnd(), nullptr, 1);
         win::UpdateWindow(window.GetSafeHwnd());
+    }
+
+    // The colour at window coordinates of a top-level window; CLR_INVALID outside its surface.
+    static win::COLORREF WindowPixel(const CQuonWnd& window, int x, int y) {
+        return TopPixel(window.GetSafeHwnd(), x, y);
     }
 
     // The colour at client coordinates of the window, read from its top-level surface.
     static win::COLORREF ClientPixel(const CQuonWnd& window, int x, int y) {
         win::POINT p{x, y};
         win::ClientToScreen(window.GetSafeHwnd(), &p);
-        win::HWND top = window.GetSafeHwnd();
-        while (win::GetParent(top) != nullptr) top = win::GetParent(top);
+        win::HWND top = win::GetAncestor(window.GetSafeHwnd(), win::GA_ROOT);
         win::RECT r{};
         win::GetWindowRect(top, &r);
-        auto surface = win::GetWindowSurface(top);
-        const int sx = p.x - r.left, sy = p.y - r.top;
-        if (!surface || sx < 0 || sy < 0 || sx >= surface->width || sy >= surface->height) return win::CLR_INVALID;
-        const std::uint32_t v = surface->At(sx, sy);
-        return win::RGB(v >> 16 & 0xFF, v >> 8 & 0xFF, v & 0xFF);
+        return TopPixel(top, p.x - r.left, p.y - r.top);
     }
 
-    // The colour at window coordinates of a top-level window.
-    static win::COLORREF WindowPixel(const CQuonWnd& window, int x, int y) {
-        auto surface = win::GetWindowSurface(window.GetSafeHwnd());
+ private:
+    static win::COLORREF TopPixel(win::HWND top, int x, int y) {
+        auto surface = win::GetWindowSurface(top);
         if (!surface || x < 0 || y < 0 || x >= surface->width || y >= surface->height) return win::CLR_INVALID;
         const std::uint32_t v = surface->At(x, y);
         return win::RGB(v >> 16 & 0xFF, v >> 8 & 0xFF, v & 0xFF);

@@ -5,24 +5,21 @@
 
 #include <vector>
 
-#include "gui/windows/creation_defaults.h"
-#include "gui/windows/drag_area.h"
-#include "gui/windows/quon_wnd.h"
-#include "gui/windows/window_creation.h"
-#include "gui/windows/window_kill.h"
-#include "gui/windows/window_list.h"
+#include "gui/windows/objects/quon_wnd.h"
+#include "gui/windows/objects/window_creation.h"
+#include "gui/windows/objects/window_kill.h"
+#include "gui/windows/placement/drag_area.h"
 #include "host/app/engine_hooks.h"
 #include "host/app/host_state.h"
-#include "platform/clock/engine_clock.h"
-#include "platform/win/cursor.h"
-#include "platform/win/input_injection.h"
-#include "platform/win/input_messages.h"
-#include "platform/win/message_queue.h"
-#include "platform/win/window_coordinates.h"
-#include "platform/win/window_placement.h"
-#include "platform/win/window_styles.h"
-#include "runtime/engine_assembly.h"
+#include "platform/win/input/cursor.h"
+#include "platform/win/input/input_injection.h"
+#include "platform/win/input/input_messages.h"
+#include "platform/win/messages/message_queue.h"
+#include "platform/win/windows/window_coordinates.h"
+#include "platform/win/windows/window_placement.h"
+#include "platform/win/windows/window_styles.h"
 #include "services/input/input_state.h"
+#include "tests/gui/windows/window_fixture.h"
 
 namespace orv::gui {
 namespace {
@@ -36,53 +33,14 @@ class CountingSound : public host::EngineSubsystems {
     int mixes = 0;
 };
 
-class WindowSizeMove : public ::testing::Test {
+class WindowSizeMove : public test::WindowFixture {
  protected:
-    void SetUp() override {
-        static bool assembled = false;
-        if (!assembled) runtime::AssembleEngine();
-        assembled = true;
-        platform::clock::UseTestClock(1000);
-        ResetCreationDefaults();
-        host::CreateCallbackSlot();
-        services::input::InitInputState();
-        savedPause_ = host::Host().pauseOnSizeMove;
-        savedInProgramCode_ = host::Host().inProgramCode;
-    }
-    void TearDown() override {
-        win::PumpPendingMessages();
-        for (std::uintptr_t handle : TopLevelHandles())
-            if (CQuonWnd* found = WindowFromHandle(handle)) KillQuonWindow(found);
-        EXPECT_EQ(CountWindows(), 0) << "a test left windows behind";
-        host::Host().pauseOnSizeMove = savedPause_;
-        host::Host().inProgramCode = savedInProgramCode_;
-        win::ReleaseCapture();
-        win::ClipCursor(nullptr);
-        host::FreeCallbackSlot();
-        ResetCreationDefaults();
-        platform::clock::UseRealClock();
-    }
-
-    static CQuonWnd* Make(int x, int y, int width, int height, CQuonWnd* parent = nullptr) {
-        WindowCreationRecord record{};
-        record.x = x;
-        record.y = y;
-        record.width = width;
-        record.height = height;
-        record.parent = parent != nullptr ? parent->Handle() : 0;
-        record.visible = 1;
-        return CreateQuonWindow(&record);
-    }
     static win::RECT InParent(const CQuonWnd* child) {
         win::RECT rect{};
         win::GetWindowRect(child->GetSafeHwnd(), &rect);
         win::MapWindowPoints(nullptr, child->parent->GetSafeHwnd(), reinterpret_cast<win::POINT*>(&rect), 2);
         return rect;
     }
-
- private:
-    bool savedPause_ = true;
-    bool savedInProgramCode_ = false;
 };
 
 std::vector<bool> g_inLoopAtMoving;

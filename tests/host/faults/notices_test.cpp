@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "host/binding/command_binder.h"
-#include "host/app/host_state.h"
 #include "gen/client_commands.h"
-#include "platform/win/message_box.h"
+#include "host/app/host_state.h"
+#include "host/binding/command_binder.h"
+#include "platform/win/messages/message_box.h"
 
 namespace orv {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi/clipping.h"
-#include "platform/win/region.h"
+#include "platform/win/painting/region.h"
 #include "tests/platform/gdi/canvas_fixture.h"
 
 namespace orv::platform::win::canvas_tests {

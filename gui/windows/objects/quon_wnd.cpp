@@ -1,0 +1,160 @@
+#include "gui/windows/objects/quon_wnd.h"
+
+#include "gui/windows/core/gui_cells.h"
+#include "gui/windows/objects/window_kill.h"
+#include "gui/windows/objects/window_list.h"
+#include "gui/windows/placement/drag_area.h"
+#include "gui/windows/procedure/child_placement.h"
+#include "gui/windows/procedure/window_mouse.h"
+#include "gui/windows/procedure/window_nc_painting.h"
+#include "gui/windows/procedure/window_painting.h"
+#include "gui/windows/procedure/window_procedure.h"
+#include "host/app/host_state.h"
+#include "host/app/main_loop.h"
+#include "host/binding/live_records.h"
+#include "platform/win/input/input_messages.h"
+#include "platform/win/messages/window_messages.h"
+#include "platform/win/painting/painting.h"
+#include "services/input/input_state.h"
+
+namespace orv::gui {
+
+namespace win = platform::win;
+
+namespace {
+
+bool IsLinked(const IntrusiveList& list, const ListNode& node) {
+    return node.prev != nullptr || node.next != nullptr || list.first == &node;
+}
+
+// Height of the first docked bar host of that kind.
+int BarHeight(const CQuonWnd& window, GadgetKind kind) {
+    for (ListNode* node = window.bars.first; node != nullptr; node = node->next) {
+        auto* bar = node->OwnerAs<CQuonWnd>();
+        if (bar->gadgetKind != kind) continue;
+        win::RECT rect{};
+        bar->GetWindowRect(&rect);
+        return rect.bottom - rect.top;
+    }
+    return 0;
+}
+
+bool AnyBusy(const CQuonWnd& window) {
+    if (window.nestingCounter > 0) return true;
+    for (ListNode* node = window.children.first; node != nullptr; node = node->next)
+        if (AnyBusy(*node->OwnerAs<CQuonWnd>())) return true;
+    return false;
+}
+
+}  // namespace
+
+CQuonWnd::CQuonWnd() {
+    m_bAutoMenuEnable = false;
+    windowListNode.owner = this;
+    childNode.owner = this;
+    barNode.owner = this;
+}
+
+// Normally every link is gone by now; a window whose close was refused while its parent went still
+// sits in lists, and leaves them here so that no list keeps a freed node.
+CQuonWnd::~CQuonWnd() {
+    services::input::ForgetWindowInput(Handle());
+    header.Release();
+    if (IsLinked(GetWindowList(), windowListNode)) UnlinkListNode(GetWindowList(), &windowListNode, false);
+    if (parent != nullptr) {
+        if (IsLinked(parent->children, childNode)) UnlinkListNode(parent->children, &childNode, false);
+        if (IsLinked(parent->bars, barNode)) UnlinkListNode(parent->bars, &barNode, false);
+    }
+    while (ListNode* node = children.first) {
+        node->OwnerAs<CQuonWnd>()->parent = nullptr;
+        UnlinkListNode(children, node, false);
+    }
+    while (ListNode* node = bars.first) UnlinkListNode(bars, node, false);
+    RemoveAllDragAreas(*this);
+    GuiCells& gui = Gui();
+    if (gui.pendingClose == this) gui.pendingClose = nullptr;
+    if (gui.captionCapture == this) gui.captionCapture = nullptr;
+    if (gui.systemMenuWindow == this) gui.systemMenuWindow = nullptr;
+}
+
+bool CQuonWnd::IsBusy() const { return AnyBusy(*this); }
+
+int CQuonWnd::GetToolBarHeight() const { return BarHeight(*this, GadgetKind::ToolBar); }
+int CQuonWnd::GetStatusBarHeight() const { return BarHeight(*this, GadgetKind::StatusBar); }
+
+win::LRESULT CQuonWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+    ++nestingCounter;
+    if (messageHook != nullptr) messageHook(Handle(), message, static_cast<std::uintptr_t>(wParam), lParam);
+    const win::LRESULT result = Dispatch(message, wParam, lParam);
+    if (--nestingCounter > 0) return result;
+    // The outermost call returns: what had to wait for it happens now. Neither touches the object
+    // afterwards, since either may free it.
+    if (freeWhenIdle_) {
+        delete this;
+        return result;
+    }
+    RunDeferredKills(*this);
+    return result;
+}
+
+win::LRESULT CQuonWnd::Dispatch(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+    win::LRESULT result = 0;
+    // The left button's drags come before the input record takes the press or the release.
+    switch (message) {
+        case win::WM_MOUSEMOVE: HandleDragMouseMove(*this, lParam); break;
+        case win::WM_LBUTTONDOWN: HandleDragButtonDown(*this, lParam); break;
+        case win::WM_LBUTTONUP: HandleDragButtonUp(*this); break;
+        default: break;
+    }
+    if (HandleInputMessage(*this, message, wParam, lParam, &result)) return result;
+    switch (message) {
+        case win::WM_SIZE: HandleSize(*this, wParam, lParam); break;
+        case win::WM_CLOSE:
+            if (IsMainWindow(this)) return 0;  // never closes on request
+            break;
+        case win::WM_ERASEBKGND: return EraseWindowBackground(*this, wParam, lParam);
+        case win::WM_NCPAINT: return PaintWindowFrame(*this, wParam, lParam);
+        case win::WM_WINDOWPOSCHANGING: HandlePositionChanging(*this, reinterpret_cast<win::WINDOWPOS*>(lParam)); break;
+        case win::WM_COMMAND:
+            if (HandleSystemMenuCommand(wParam)) return 0;
+            break;
+        case win::WM_NCLBUTTONDBLCLK:
+            if (HandleCaptionIconDoubleClick(*this, lParam)) return 0;
+            break;
+        case win::WM_SYSCOMMAND: host::RunSoundAndNetworkStep(true, true, false); break;
+        case win::WM_TIMER:
+            // Timer 1 of the main window keeps sound and network going while a modal loop of the
+            // system holds the program's own loop.
+            if (!host::Host().inProgramCode) host::RunSoundAndNetworkStep(true, true, true);
+            break;
+        case win::WM_WINDOWPOSCHANGED:
+            if (CQuonWnd* child = MaximisedChild(*this)) FitMaximisedChild(*child);
+            break;
+        case win::WM_SIZING: HandleChildSizing(*this, wParam, reinterpret_cast<win::RECT*>(lParam)); break;
+        case win::WM_MOVING: HandleChildMoving(*this); break;
+        case win::WM_ENTERSIZEMOVE: moreFlags |= kWindowInSizeMove; break;
+        case win::WM_EXITSIZEMOVE: moreFlags &= static_cast<std::uint16_t>(~kWindowInSizeMove); break;
+        case win::WM_INITMENUPOPUP:  // the class library's menu update does not run
+        case win::WM_PRINT:
+        case win::WM_PRINTCLIENT: return 0;
+        default: break;
+    }
+    return CFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+void CQuonWnd::PostNcDestroy() {
+    // The system window is gone. While a window-procedure call of this window still runs further
+    // up the stack, the object must outlive it.
+    if (nestingCounter > 0) {
+        freeWhenIdle_ = true;
+        return;
+    }
+    delete this;
+}
+
+CQuonWnd* WindowFromHandle(std::uintptr_t handle) {
+    if (!host::IsLiveRecord(handle, host::HandleType::Window)) return nullptr;
+    return reinterpret_cast<CQuonWnd*>(handle);
+}
+
+}  // namespace orv::gui

@@ -1,0 +1,103 @@
+#include "gui/windows/objects/window_list.h"
+
+#include "gui/windows/core/gui_cells.h"
+#include "gui/windows/objects/quon_wnd.h"
+#include "gui/windows/placement/window_visibility.h"
+#include "host/app/host_state.h"
+#include "platform/win/input/cursor.h"
+#include "platform/win/windows/window_coordinates.h"
+#include "platform/win/windows/window_relations.h"
+
+namespace orv::gui {
+namespace {
+
+std::vector<std::uintptr_t> Handles(const IntrusiveList& list) {
+    std::vector<std::uintptr_t> handles;
+    for (ListNode* node = list.first; node != nullptr; node = node->next)
+        handles.push_back(node->OwnerAs<CQuonWnd>()->Handle());
+    return handles;
+}
+
+// Children before their parent, depth first in list order.
+void CollectTree(const CQuonWnd& window, std::vector<std::uintptr_t>& order) {
+    for (ListNode* node = window.children.first; node != nullptr; node = node->next)
+        CollectTree(*node->OwnerAs<CQuonWnd>(), order);
+    order.push_back(window.Handle());
+}
+
+}  // namespace
+
+bool IsMainWindow(const CQuonWnd* window) {
+    return window != nullptr && static_cast<const platform::mfc::CWnd*>(window) == host::Host().mainWindow;
+}
+
+std::vector<std::uintptr_t> TopLevelHandles() { return Handles(GetWindowList()); }
+std::vector<std::uintptr_t> ChildHandles(const CQuonWnd& window) { return Handles(window.children); }
+
+std::int32_t CountWindows() {
+    std::int32_t count = 0;
+    for (ListNode* node = GetWindowList().first; node != nullptr; node = node->next) ++count;
+    return count;
+}
+
+CQuonWnd* GetWindowByIndexCore(std::int32_t index) {
+    if (index < 0) return nullptr;
+    ListNode* node = GetWindowList().first;
+    for (std::int32_t i = 0; node != nullptr && i < index; ++i) node = node->next;
+    return node != nullptr ? node->OwnerAs<CQuonWnd>() : nullptr;
+}
+
+void ShowWindowTree(CQuonWnd* root) {
+    // The whole order first: showing runs window procedures, whose callbacks may end windows.
+    std::vector<std::uintptr_t> order;
+    if (root != nullptr) {
+        CollectTree(*root, order);
+    } else {
+        for (std::uintptr_t handle : TopLevelHandles())
+            if (CQuonWnd* window = WindowFromHandle(handle)) CollectTree(*window, order);
+    }
+    for (std::uintptr_t handle : order) {
+        CQuonWnd* window = WindowFromHandle(handle);
+        if (window != nullptr && !IsMainWindow(window)) SetWindowVisible(*window, true, true);
+    }
+}
+
+}  // namespace orv::gui
+
+namespace orv::gui {
+
+namespace {
+
+CQuonWnd* ChildObject(const CQuonWnd& window, platform::win::HWND hwnd) {
+    for (ListNode* node = window.children.first; node != nullptr; node = node->next) {
+        auto* child = node->OwnerAs<CQuonWnd>();
+        if (child->GetSafeHwnd() == hwnd) return child;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+CQuonWnd* FindWindowUnderMouse() {
+    namespace win = platform::win;
+    win::POINT cursor{};
+    win::GetCursorPos(&cursor);
+    win::HWND under = win::WindowFromPoint(cursor);
+    if (under == nullptr) return nullptr;
+    win::HWND top = win::GetAncestor(under, win::GA_ROOT);
+    CQuonWnd* current = nullptr;
+    for (ListNode* node = GetWindowList().first; node != nullptr; node = node->next)
+        if (node->OwnerAs<CQuonWnd>()->GetSafeHwnd() == top) current = node->OwnerAs<CQuonWnd>();
+    while (current != nullptr) {
+        win::POINT point = cursor;
+        win::ScreenToClient(current->GetSafeHwnd(), &point);
+        win::HWND child = win::ChildWindowFromPointEx(current->GetSafeHwnd(), point, win::CWP_SKIPINVISIBLE);
+        if (child == nullptr || child == current->GetSafeHwnd()) return current;
+        CQuonWnd* next = ChildObject(*current, child);
+        if (next == nullptr) return current;
+        current = next;
+    }
+    return nullptr;
+}
+
+}  // namespace orv::gui

@@ -1,0 +1,114 @@
+#include "gui/windows/placement/drag_area.h"
+
+#include <new>
+
+#include "gui/windows/objects/quon_wnd.h"
+#include "gui/windows/placement/window_geometry.h"
+#include "gui/windows/procedure/window_mouse.h"
+#include "platform/win/windows/window_coordinates.h"
+
+namespace orv::gui {
+
+namespace win = platform::win;
+
+void AddDragArea(CQuonWnd& window, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+    y += window.GetToolBarHeight();
+    win::RECT client{};
+    GetWindowRectangle(window, client, true);
+    std::int16_t flags = 0;
+    if (width <= 0) {
+        width = client.right - client.left;
+        if (height <= 0 && x <= 0 && y <= 0) flags = kDragAreaWholeClient;
+    }
+    if (height <= 0) height = client.bottom - client.top;
+    auto* area = new (std::nothrow) DragArea;
+    if (area == nullptr) return;
+    area->left = x;
+    area->top = y;
+    area->right = x + width;
+    area->bottom = y + height;
+    area->flags = flags;
+    AppendListNode(window.dragAreas, area->node, area);
+}
+
+std::int32_t GetDragAreaCount(const CQuonWnd& window) {
+    std::int32_t count = 0;
+    for (ListNode* node = window.dragAreas.first; node != nullptr; node = node->next) ++count;
+    return count;
+}
+
+DragArea* GetDragArea(const CQuonWnd& window, std::int32_t index) {
+    const auto wanted = static_cast<std::uint16_t>(index);
+    std::uint16_t position = 0;
+    for (ListNode* node = window.dragAreas.first; node != nullptr; node = node->next, ++position)
+        if (position == wanted) return node->OwnerAs<DragArea>();
+    return nullptr;
+}
+
+bool GetDragAreaRect(const CQuonWnd& window, std::int32_t index, win::RECT* rect) {
+    const DragArea* area = GetDragArea(window, index);
+    if (area == nullptr || rect == nullptr) return false;
+    const int toolBar = window.GetToolBarHeight();
+    *rect = win::RECT{area->left, area->top - toolBar, area->right, area->bottom - toolBar};
+    return true;
+}
+
+namespace {
+
+win::RECT AreaRect(const CQuonWnd& window, std::int32_t index) {
+    win::RECT rect{};
+    GetDragAreaRect(window, index, &rect);
+    return rect;
+}
+
+}  // namespace
+
+std::int32_t GetDragAreaX(const CQuonWnd& window, std::int32_t index) { return AreaRect(window, index).left; }
+std::int32_t GetDragAreaY(const CQuonWnd& window, std::int32_t index) { return AreaRect(window, index).top; }
+std::int32_t GetDragAreaWidth(const CQuonWnd& window, std::int32_t index) {
+    const win::RECT rect = AreaRect(window, index);
+    return rect.right - rect.left;
+}
+std::int32_t GetDragAreaHeight(const CQuonWnd& window, std::int32_t index) {
+    const win::RECT rect = AreaRect(window, index);
+    return rect.bottom - rect.top;
+}
+
+namespace {
+
+void Remove(CQuonWnd& window, DragArea* area) {
+    // The drag must not go on with an area that is gone.
+    if (window.draggedArea == area) EndAreaDrag(window);
+    UnlinkListNode(window.dragAreas, &area->node, false);
+    delete area;
+}
+
+}  // namespace
+
+void RemoveDragArea(CQuonWnd& window, std::int32_t index) {
+    if (DragArea* area = GetDragArea(window, index)) Remove(window, area);
+}
+
+void RemoveAllDragAreas(CQuonWnd& window) {
+    while (ListNode* node = window.dragAreas.first) Remove(window, node->OwnerAs<DragArea>());
+}
+
+DragArea* DragAreaAt(const CQuonWnd& window, win::POINT client) {
+    for (ListNode* node = window.dragAreas.first; node != nullptr; node = node->next) {
+        DragArea* area = node->OwnerAs<DragArea>();
+        if (client.x > area->left && client.x < area->right && client.y > area->top && client.y < area->bottom)
+            return area;
+    }
+    return nullptr;
+}
+
+void FitWholeClientAreas(CQuonWnd& window, std::int32_t clientWidth, std::int32_t clientHeight) {
+    for (ListNode* node = window.dragAreas.first; node != nullptr; node = node->next) {
+        DragArea* area = node->OwnerAs<DragArea>();
+        if (!(area->flags & kDragAreaWholeClient)) continue;
+        area->right = clientWidth;
+        area->bottom = clientHeight;
+    }
+}
+
+}  // namespace orv::gui

@@ -1,0 +1,131 @@
+#include "gui/windows/placement/window_geometry.h"
+
+#include "gui/windows/objects/quon_wnd.h"
+#include "gui/windows/placement/window_frame.h"
+#include "platform/win/system/system_metrics.h"
+#include "platform/win/windows/window_coordinates.h"
+#include "platform/win/windows/window_data.h"
+#include "platform/win/windows/window_placement.h"
+#include "platform/win/windows/window_relations.h"
+#include "platform/win/windows/window_styles.h"
+
+namespace orv::gui {
+
+namespace win = platform::win;
+
+namespace {
+
+constexpr win::UINT kSetterFlags = win::SWP_NOACTIVATE | win::SWP_NOOWNERZORDER;
+
+bool IsChildWindow(win::HWND hwnd) { return (win::GetWindowLongPtr(hwnd, win::GWL_STYLE) & win::WS_CHILD) != 0; }
+
+// Screen coordinates to the coordinates SetWindowPos takes for the window.
+void ToParentCoordinates(win::HWND hwnd, win::RECT& rect) {
+    if (!IsChildWindow(hwnd)) return;
+    win::MapWindowPoints(nullptr, win::GetParent(hwnd), reinterpret_cast<win::POINT*>(&rect), 2);
+}
+
+// The outer rectangle in the parent's coordinates.
+bool OuterRectangle(win::HWND hwnd, win::RECT& rect) {
+    if (!win::GetWindowRect(hwnd, &rect)) return false;
+    ToParentCoordinates(hwnd, rect);
+    return true;
+}
+
+FrameWidths FrameOf(const CQuonWnd& window, bool menuBar) {
+    win::HWND hwnd = window.GetSafeHwnd();
+    win::RECT rect{0, 0, 100, 100};
+    win::AdjustWindowRectEx(&rect, static_cast<win::DWORD>(win::GetWindowLongPtr(hwnd, win::GWL_STYLE)), menuBar,
+                            static_cast<win::DWORD>(win::GetWindowLongPtr(hwnd, win::GWL_EXSTYLE)));
+    return FrameWidths{-rect.left, -rect.top, rect.right - 100, rect.bottom - 100};
+}
+
+void Place(CQuonWnd& window, const win::RECT& rect, win::UINT flags) {
+    win::SetWindowPos(window.GetSafeHwnd(), win::HWND_TOP, rect.left, rect.top, rect.right - rect.left,
+                      rect.bottom - rect.top, flags);
+}
+
+// Runs a size change with both sizing directions allowed and the shape given up, so that the
+// window's own sizing rules do not block it; the rules come back afterwards.
+template <class Change>
+void ResizeFreely(CQuonWnd& window, Change change) {
+    ClearWindowShape(window);
+    const std::int32_t allowed = GetWindowSizingAllowed(window);
+    SetWindowSizingAllowed(window, 3);
+    change();
+    SetWindowSizingAllowed(window, allowed);
+}
+
+}  // namespace
+
+FrameWidths GetFrameWidths(const CQuonWnd& window) { return FrameOf(window, window.menuBar != nullptr); }
+FrameWidths GetStyleFrameWidths(const CQuonWnd& window) { return FrameOf(window, false); }
+
+win::RECT ClientFromOuter(const win::RECT& outer, const FrameWidths& frame) {
+    return win::RECT{outer.left + frame.left, outer.top + frame.top, outer.right - frame.right,
+                     outer.bottom - frame.bottom};
+}
+
+win::RECT OuterFromClient(const win::RECT& client, const FrameWidths& frame) {
+    return win::RECT{client.left - frame.left, client.top - frame.top, client.right + frame.right,
+                     client.bottom + frame.bottom};
+}
+
+bool GetWindowRectangle(const CQuonWnd& window, win::RECT& rect, bool client) {
+    if (!OuterRectangle(window.GetSafeHwnd(), rect)) return false;
+    if (client) {
+        rect = ClientFromOuter(rect, GetFrameWidths(window));
+        rect.top += window.GetToolBarHeight();
+        rect.bottom -= window.GetStatusBarHeight();
+    }
+    return true;
+}
+
+void SetWindowPosX(CQuonWnd& window, std::int32_t x, bool client) {
+    win::RECT rect{};
+    if (!OuterRectangle(window.GetSafeHwnd(), rect)) return;
+    if (client) x -= GetFrameWidths(window).left;
+    win::SetWindowPos(window.GetSafeHwnd(), win::HWND_TOP, x, rect.top, 0, 0, win::SWP_NOSIZE | kSetterFlags);
+}
+
+void SetWindowPosY(CQuonWnd& window, std::int32_t y, bool client) {
+    win::RECT rect{};
+    if (!OuterRectangle(window.GetSafeHwnd(), rect)) return;
+    if (client) y -= GetFrameWidths(window).top;
+    win::SetWindowPos(window.GetSafeHwnd(), win::HWND_TOP, rect.left, y, 0, 0, win::SWP_NOSIZE | kSetterFlags);
+}
+
+namespace {
+
+// Sets the outer width (or height) from the current left (or top) edge; client: the size given is
+// the client area's, the frame is added.
+void SetWindowExtent(CQuonWnd& window, std::int32_t size, bool client, bool horizontal) {
+    ResizeFreely(window, [&] {
+        win::RECT rect{};
+        if (!OuterRectangle(window.GetSafeHwnd(), rect)) return;
+        if (client) {
+            const FrameWidths frame = GetFrameWidths(window);
+            size += horizontal ? frame.left + frame.right : frame.top + frame.bottom;
+        }
+        if (horizontal)
+            rect.right = rect.left + size;
+        else
+            rect.bottom = rect.top + size;
+        Place(window, rect, kSetterFlags);
+    });
+}
+
+}  // namespace
+
+void SetWindowWidth(CQuonWnd& window, std::int32_t width, bool client) { SetWindowExtent(window, width, client, true); }
+void SetWindowHeight(CQuonWnd& window, std::int32_t height, bool client) {
+    SetWindowExtent(window, height, client, false);
+}
+
+void SetWindowRectangle(CQuonWnd& window, const win::RECT& given, bool client) {
+    ResizeFreely(window, [&] {
+        Place(window, client ? OuterFromClient(given, GetFrameWidths(window)) : given, kSetterFlags);
+    });
+}
+
+}  // namespace orv::gui

@@ -1,0 +1,51 @@
+#include "gui/windows/placement/window_visibility.h"
+
+#include "gui/windows/core/gui_cells.h"
+#include "gui/windows/objects/quon_wnd.h"
+#include "platform/win/windows/window_activation.h"
+#include "platform/win/windows/window_placement.h"
+#include "platform/win/windows/window_styles.h"
+
+namespace orv::gui {
+
+namespace win = platform::win;
+
+namespace {
+
+CQuonWnd* FirstZoomedChild(const CQuonWnd& window) {
+    for (ListNode* node = window.children.first; node != nullptr; node = node->next) {
+        auto* child = node->OwnerAs<CQuonWnd>();
+        if (child->IsZoomed()) return child;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void SetWindowVisible(CQuonWnd& window, bool visible, bool activate) {
+    if (visible) {
+        for (CQuonWnd* w = &window; w != nullptr; w = FirstZoomedChild(*w))
+            w->ShowWindow(activate ? win::SW_SHOW : win::SW_SHOWNA);
+        return;
+    }
+    if ((window.flags & kWindowChild) && window.IsZoomed()) return;
+    window.ShowWindow(win::SW_HIDE);
+}
+
+bool SetWindowModal(CQuonWnd& window, bool on) {
+    if (window.parent != nullptr) return false;
+    const bool modal = (window.moreFlags & kWindowModal) != 0;
+    if (on == modal) return true;
+    for (ListNode* node = GetWindowList().first; node != nullptr; node = node->next) {
+        auto* other = node->OwnerAs<CQuonWnd>();
+        const bool enable = !on || other == &window;
+        if (on && other == &window)
+            other->moreFlags |= kWindowModal;
+        else
+            other->moreFlags &= static_cast<std::uint16_t>(~kWindowModal);
+        win::EnableWindow(other->GetSafeHwnd(), enable);
+    }
+    return true;
+}
+
+}  // namespace orv::gui

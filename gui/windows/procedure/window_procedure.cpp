@@ -1,0 +1,230 @@
+#include "gui/windows/procedure/window_procedure.h"
+
+#include <string>
+
+#include "gui/windows/core/gui_cells.h"
+#include "gui/windows/objects/quon_wnd.h"
+#include "gui/windows/objects/window_callbacks.h"
+#include "gui/windows/objects/window_list.h"
+#include "gui/windows/placement/drag_area.h"
+#include "gui/windows/placement/window_frame.h"
+#include "gui/windows/placement/window_geometry.h"
+#include "gui/windows/procedure/child_placement.h"
+#include "host/app/engine_hooks.h"
+#include "host/app/host_state.h"
+#include "host/app/main_loop.h"
+#include "platform/win/input/input_messages.h"
+#include "platform/win/messages/message_queue.h"
+#include "platform/win/messages/window_messages.h"
+#include "platform/win/system/system_metrics.h"
+#include "platform/win/windows/window_coordinates.h"
+#include "platform/win/windows/window_placement.h"
+#include "platform/win/windows/window_show_state.h"
+#include "platform/win/windows/window_styles.h"
+#include "services/input/input_state.h"
+
+namespace orv::gui {
+
+namespace win = platform::win;
+namespace input = services::input;
+
+namespace {
+
+// Key code of a key message: the scan code, plus 128 for an extended key.
+int KeyCode(win::LPARAM lParam) {
+    const auto data = static_cast<std::uintptr_t>(lParam);
+    return static_cast<int>((data >> 16) & 0xFF) + (((data >> 24) & 1) != 0 ? 128 : 0);
+}
+
+bool HasSystemMenu(const CQuonWnd& window) { return (window.savedSystemButtons & win::WS_SYSMENU) != 0; }
+bool SkinOn(const CQuonWnd& window) { return (window.moreFlags & kWindowSkinOn) != 0; }
+
+// The caption icon's square relative to the window: left SM_CXFRAME + 2, top SM_CYFRAME + 2, 16 by
+// 16, edges included.
+bool InCaptionIcon(const CQuonWnd& window, win::POINT screen) {
+    win::RECT rect{};
+    win::GetWindowRect(window.GetSafeHwnd(), &rect);
+    const int x = screen.x - rect.left;
+    const int y = screen.y - rect.top;
+    const int left = win::GetSystemMetrics(win::SM_CXFRAME) + 2;
+    const int top = win::GetSystemMetrics(win::SM_CYFRAME) + 2;
+    return x >= left && x <= left + 16 && y >= top && y <= top + 16;
+}
+
+// Asks the window to close as its close button does: WM_CLOSE, so that the close flag, the close
+// callback and the auto-close rule decide, never the end of the whole program.
+void RequestClose(CQuonWnd& window) { win::SendMessage(window.GetSafeHwnd(), win::WM_CLOSE, 0, 0); }
+
+}  // namespace
+
+std::uintptr_t RecordingWindow(const CQuonWnd& window) {
+    return IsMainWindow(&window) ? host::Engine().FullScreenDxWindow() : window.Handle();
+}
+
+bool HandleInputMessage(CQuonWnd& window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
+                        win::LRESULT* result) {
+    const std::uintptr_t recorder = RecordingWindow(window);
+    switch (message) {
+        case win::WM_KEYDOWN:
+        case win::WM_SYSKEYDOWN:
+            input::RecordKeyDown(KeyCode(lParam), recorder);
+            if (message == win::WM_SYSKEYDOWN) {
+                *result = 0;
+                return true;
+            }
+            return false;
+        case win::WM_KEYUP:
+        case win::WM_SYSKEYUP:
+            input::RecordKeyUp(KeyCode(lParam), recorder);
+            if (message == win::WM_SYSKEYUP) {
+                *result = 0;
+                return true;
+            }
+            return false;
+        case win::WM_CHAR: input::AppendKeyLogText(std::string(1, static_cast<char>(wParam & 0xFF)), recorder); return false;
+        case win::WM_MOUSEMOVE: input::MarkMouseMoved(recorder); return false;
+        case win::WM_LBUTTONDOWN: input::RecordMouseButtonDown(0, recorder); return false;
+        case win::WM_RBUTTONDOWN: input::RecordMouseButtonDown(1, recorder); return false;
+        case win::WM_MBUTTONDOWN: input::RecordMouseButtonDown(2, recorder); return false;
+        case win::WM_LBUTTONUP: input::RecordMouseButtonUp(0, recorder); return false;
+        case win::WM_RBUTTONUP: input::RecordMouseButtonUp(1, recorder); return false;
+        case win::WM_MBUTTONUP: input::RecordMouseButtonUp(2, recorder); return false;
+        case win::WM_LBUTTONDBLCLK:
+        case win::WM_RBUTTONDBLCLK:
+        case win::WM_MBUTTONDBLCLK: {
+            // The system sends the double click in place of the second press.
+            const int button = static_cast<int>((message - win::WM_LBUTTONDBLCLK) / 3);
+            input::RecordMouseDoubleClick(button, recorder);
+            input::RecordMouseButtonDown(button, recorder);
+            return false;
+        }
+        case win::WM_MOUSEWHEEL: input::AddMouseWheelDelta(win::GET_WHEEL_DELTA_WPARAM(wParam)); return false;
+        default: return false;
+    }
+}
+
+void HandleSize(CQuonWnd& window, win::WPARAM sizeType, win::LPARAM clientSize) {
+    if ((window.flags & kWindowFrameless) && !(window.moreFlags & kWindowShaped))
+        CutFrameAway(window, win::LOWORD(static_cast<win::WPARAM>(clientSize)),
+                     win::HIWORD(static_cast<win::WPARAM>(clientSize)));
+    WindowCallback callback = nullptr;
+    switch (sizeType) {
+        case win::SIZE_MINIMIZED:
+            window.flags &= static_cast<std::uint16_t>(~kWindowRestored);
+            window.moreFlags &= static_cast<std::uint16_t>(~kWindowMaximised);
+            callback = window.minimiseCallback;
+            break;
+        case win::SIZE_MAXIMIZED:
+            if (!(window.moreFlags & kWindowMaximised)) FitMaximisedChild(window);
+            window.flags &= static_cast<std::uint16_t>(~kWindowRestored);
+            window.moreFlags |= kWindowMaximised;
+            callback = window.maximiseCallback;
+            break;
+        case win::SIZE_RESTORED:
+            window.flags |= kWindowRestored;
+            window.moreFlags &= static_cast<std::uint16_t>(~kWindowMaximised);
+            callback = window.restoreCallback;
+            break;
+        default: return;
+    }
+    if (callback != nullptr) GuardedWindowCallback(window, [&] { callback(window.Handle()); });
+}
+
+void HandlePositionChanging(CQuonWnd& window, win::WINDOWPOS* pos) {
+    if (pos == nullptr) return;
+    host::HostState& host = host::Host();
+    if (!host.pauseOnSizeMove && !host.inProgramCode) host::RunSoundAndNetworkStep(true, true, true);
+    if (window.moreFlags & kWindowNoRaiseOnClick) pos->flags |= win::SWP_NOZORDER;
+
+    // The current rectangle in the parent's client coordinates (screen for a top-level window).
+    win::RECT current{};
+    if (!GetWindowRectangle(window, current, false)) return;
+    std::int32_t x = (pos->flags & win::SWP_NOMOVE) ? current.left : pos->x;
+    std::int32_t y = (pos->flags & win::SWP_NOMOVE) ? current.top : pos->y;
+    std::int32_t width = (pos->flags & win::SWP_NOSIZE) ? current.right - current.left : pos->cx;
+    std::int32_t height = (pos->flags & win::SWP_NOSIZE) ? current.bottom - current.top : pos->cy;
+    if (window.flags & kWindowNoMoveX) x = current.left;
+    if (window.flags & kWindowNoMoveY) y = current.top;
+    const bool restored = (window.flags & kWindowRestored) != 0;
+    if (restored && (window.flags & kWindowNoSizeX)) {
+        if (width != current.right - current.left) x = current.left;
+        width = current.right - current.left;
+    }
+    if (restored && (window.flags & kWindowNoSizeY)) {
+        if (height != current.bottom - current.top) y = current.top;
+        height = current.bottom - current.top;
+    }
+
+    if (WindowModifyCallback modify = window.modifyCallback) {
+        GuardedWindowCallback(window, [&] {
+            modify(window.Handle(), &x, &y, &width, &height, 0);
+            // The same rectangle as the client area sees it, and back.
+            const FrameWidths frame = GetStyleFrameWidths(window);
+            win::RECT client = ClientFromOuter(win::RECT{x, y, x + width, y + height}, frame);
+            std::int32_t clientWidth = client.right - client.left;
+            std::int32_t clientHeight = client.bottom - client.top;
+            modify(window.Handle(), &client.left, &client.top, &clientWidth, &clientHeight, 1);
+            const win::RECT outer = OuterFromClient(
+                win::RECT{client.left, client.top, client.left + clientWidth, client.top + clientHeight}, frame);
+            x = outer.left;
+            y = outer.top;
+            width = outer.right - outer.left;
+            height = outer.bottom - outer.top;
+        });
+    }
+    pos->x = x;
+    pos->y = y;
+    pos->cx = width;
+    pos->cy = height;
+    const win::RECT client = ClientFromOuter(win::RECT{0, 0, width, height}, GetFrameWidths(window));
+    FitWholeClientAreas(window, client.right - client.left, client.bottom - client.top);
+}
+
+bool HandleSystemMenuCommand(win::WPARAM wParam) {
+    GuiCells& gui = Gui();
+    if (win::HIWORD(wParam) != 0 || gui.systemMenuWindow == nullptr) return false;
+    const std::uint32_t id = win::LOWORD(wParam);
+    CQuonWnd& target = *gui.systemMenuWindow;
+    if (id == gui.systemMenuIds[0]) {
+        win::ShowWindow(target.GetSafeHwnd(), win::SW_RESTORE);
+    } else if (id == gui.systemMenuIds[1]) {
+        win::ShowWindow(target.GetSafeHwnd(), win::SW_MINIMIZE);
+    } else if (id == gui.systemMenuIds[2]) {
+        win::ShowWindow(target.GetSafeHwnd(), win::SW_SHOWMAXIMIZED);
+    } else if (id == gui.systemMenuIds[3]) {
+        RequestClose(target);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool HandleCaptionIconDoubleClick(CQuonWnd& window, win::LPARAM lParam) {
+    if (!SkinOn(window) && HasSystemMenu(window)) return false;
+    if (!InCaptionIcon(window, win::POINT{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)})) return false;
+    RequestClose(window);
+    return true;
+}
+
+std::int32_t ScrollRequestPosition(int request, std::int32_t position, std::int32_t min, std::int32_t max,
+                                   std::int32_t thumb) {
+    constexpr int kLineUp = 0, kLineDown = 1, kPageUp = 2, kPageDown = 3, kThumbPosition = 4, kThumbTrack = 5,
+                  kTop = 6, kBottom = 7;
+    switch (request) {
+        case kLineUp: return position > min ? position - 1 : position;
+        case kLineDown: return position < max ? position + 1 : position;
+        case kPageUp:
+            if (position <= min) return position;
+            return position - min >= 10 ? position - (position - min) / 10 : position - 1;
+        case kPageDown:
+            if (position >= max) return position;
+            return max - position >= 10 ? position + (max - position) / 10 : position + 1;
+        case kThumbPosition:
+        case kThumbTrack: return thumb;
+        case kTop: return min;
+        case kBottom: return max;
+        default: return position;
+    }
+}
+
+}  // namespace orv::gui

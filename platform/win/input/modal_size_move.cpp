@@ -1,0 +1,63 @@
+// The system's modal move and size loops, as the injection calls run them.
+
+#include "platform/win/input/cursor.h"
+#include "platform/win/input/input_injection.h"
+#include "platform/win/input/input_messages.h"
+#include "platform/win/messages/message_queue.h"
+#include "platform/win/windows/window.h"
+#include "platform/win/windows/window_coordinates.h"
+#include "platform/win/windows/window_data.h"
+#include "platform/win/windows/window_placement.h"
+#include "platform/win/windows/window_relations.h"
+#include "platform/win/windows/window_styles.h"
+
+namespace orv::platform::win {
+
+namespace {
+
+// The rectangle an edge drag by `offset` proposes.
+RECT Sized(RECT rect, WPARAM edge, POINT offset) {
+    const bool left = edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT;
+    const bool right = edge == WMSZ_RIGHT || edge == WMSZ_TOPRIGHT || edge == WMSZ_BOTTOMRIGHT;
+    const bool top = edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT;
+    const bool bottom = edge == WMSZ_BOTTOM || edge == WMSZ_BOTTOMLEFT || edge == WMSZ_BOTTOMRIGHT;
+    if (left) rect.left += offset.x;
+    if (right) rect.right += offset.x;
+    if (top) rect.top += offset.y;
+    if (bottom) rect.bottom += offset.y;
+    return rect;
+}
+
+void RunLoop(HWND hwnd, bool sizing, WPARAM edge, const POINT* offsets, int count) {
+    if (!IsWindow(hwnd)) return;
+    RECT start{};
+    GetWindowRect(hwnd, &start);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    SendMessage(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+    for (int i = 0; i < count && offsets != nullptr && IsWindow(hwnd); ++i) {
+        const POINT offset = offsets[i];
+        SetCursorPos(cursor.x + offset.x, cursor.y + offset.y);
+        RECT proposed = sizing ? Sized(start, edge, offset)
+                               : RECT{start.left + offset.x, start.top + offset.y, start.right + offset.x,
+                                      start.bottom + offset.y};
+        SendMessage(hwnd, sizing ? WM_SIZING : WM_MOVING, sizing ? edge : 0, reinterpret_cast<LPARAM>(&proposed));
+        if (!IsWindow(hwnd)) return;
+        if (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD)
+            MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&proposed), 2);
+        SetWindowPos(hwnd, nullptr, proposed.left, proposed.top, proposed.right - proposed.left,
+                     proposed.bottom - proposed.top, SWP_NOZORDER | SWP_NOACTIVATE | (sizing ? 0 : SWP_NOSIZE));
+        PumpPendingMessages();
+    }
+    if (IsWindow(hwnd)) SendMessage(hwnd, WM_EXITSIZEMOVE, 0, 0);
+}
+
+}  // namespace
+
+void InjectMoveLoop(HWND hwnd, const POINT* offsets, int count) { RunLoop(hwnd, false, 0, offsets, count); }
+
+void InjectSizeLoop(HWND hwnd, WPARAM edge, const POINT* offsets, int count) {
+    RunLoop(hwnd, true, edge, offsets, count);
+}
+
+}  // namespace orv::platform::win

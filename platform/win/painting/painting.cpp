@@ -1,0 +1,153 @@
+#include "platform/win/painting/painting.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <utility>
+
+#include "platform/gdi/device_context.h"
+#include "platform/gdi/internal/canvas_state.h"
+#include "platform/win/internal/paint_delivery.h"
+#include "platform/win/internal/visible_area.h"
+#include "platform/win/internal/window_tree.h"
+#include "platform/win/messages/message_queue.h"
+#include "platform/win/windows/window_styles.h"
+
+namespace orv::platform::win {
+
+using internal::RectList;
+using internal::SetOperation;
+using internal::State;
+using internal::TheState;
+using internal::Window;
+
+namespace internal {
+
+bool NeedsPaint(const Window& window) {
+    for (const Window* w = &window; w != nullptr; w = w->parent)
+        if (!(w->style & WS_VISIBLE)) return false;
+    return !window.invalid.empty() || window.internalPaint;
+}
+
+namespace {
+
+Window* FirstToPaint(Window& window, const ThreadQueue& queue, const MessageFilter& filter) {
+    if (!(window.style & WS_VISIBLE)) return nullptr;
+    if (window.queue.get() == &queue && NeedsPaint(window) && filter.Takes(window.handle, WM_PAINT)) return &window;
+    for (Window* child : window.children)
+        if (Window* found = FirstToPaint(*child, queue, filter)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+Window* NextWindowToPaint(State& state, const ThreadQueue& queue, const MessageFilter& filter) {
+    for (Window* top : state.desktop->children)
+        if (Window* found = FirstToPaint(*top, queue, filter)) return found;
+    return nullptr;
+}
+
+}  // namespace internal
+
+namespace {
+
+// The top-level window's surface, the size of its window rectangle (top-left pixels kept).
+std::shared_ptr<Surface> SurfaceOf(Window& top) {
+    const RECT r = top.rect;
+    const int width = std::max<LONG>(0, r.right - r.left), height = std::max<LONG>(0, r.bottom - r.top);
+    if (top.surface && top.surface->width == width && top.surface->height == height) return top.surface;
+    auto fresh = std::make_shared<Surface>(width, height);
+    if (top.surface) {
+        const int w = std::min(width, top.surface->width), h = std::min(height, top.surface->height);
+        for (int y = 0; y < h; ++y) std::memcpy(fresh->Row(y), top.surface->Row(y), sizeof(std::uint32_t) * w);
+    }
+    top.surface = fresh;
+    return fresh;
+}
+
+// A device context over the window (client or whole) on its top-level surface, limited to
+// `within` (device units) when given.
+HDC MakeWindowDc(Window& window, bool client, const RectList* within) {
+    Window* top = internal::TopLevelAncestor(&window);
+    if (top == nullptr || (window.style & WS_MINIMIZE)) return nullptr;
+    std::shared_ptr<Surface> surface = SurfaceOf(*top);
+    const internal::DrawingArea drawing = internal::VisibleAreaOf(TheState(), window, client);
+    RectList visible = internal::OffsetRects(drawing.area, -drawing.origin.x, -drawing.origin.y);
+    if (within != nullptr) visible = internal::CombineRects(visible, *within, SetOperation::kAnd);
+    return internal::NewSurfaceDc(internal::DcKind::kWindow, surface, drawing.origin, visible, window.handle);
+}
+
+HDC WindowDc(HWND hwnd, bool client) {
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    Window* window = internal::FindWindowOrFail(state, hwnd);
+    return window == nullptr ? nullptr : MakeWindowDc(*window, client, nullptr);
+}
+
+}  // namespace
+
+HDC GetDC(HWND hwnd) { return WindowDc(hwnd, true); }
+HDC GetWindowDC(HWND hwnd) { return WindowDc(hwnd, false); }
+
+int ReleaseDC(HWND /*hwnd*/, HDC dc) {
+    internal::CanvasState& canvas = internal::TheCanvas();
+    std::lock_guard<std::recursive_mutex> lock(canvas.mutex);
+    internal::DeviceContextRecord* record = internal::FindDc(canvas, dc);
+    if (record == nullptr || record->dcKind != internal::DcKind::kWindow) return 0;
+    // Give back the selections of whatever the program left selected.
+    for (const void* h : {static_cast<const void*>(record->state.pen), static_cast<const void*>(record->state.brush),
+                          static_cast<const void*>(record->state.font)})
+        if (internal::GdiObject* o = internal::FindObject(canvas, h)) --o->selections;
+    for (const internal::DcState& saved : record->saved)
+        for (const void* h : {static_cast<const void*>(saved.pen), static_cast<const void*>(saved.brush),
+                              static_cast<const void*>(saved.font)})
+            if (internal::GdiObject* o = internal::FindObject(canvas, h)) --o->selections;
+    canvas.objects.erase(dc);
+    return 1;
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
+    State& state = TheState();
+    bool frame = false;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        Window* window = internal::FindWindowOrFail(state, hwnd);
+        if (window == nullptr || paint == nullptr) return nullptr;
+        frame = std::exchange(window->frameNeeded, false);
+    }
+    if (frame) SendMessage(hwnd, WM_NCPAINT, 1, 0);
+    HDC dc = nullptr;
+    bool erase = false;
+    RECT bounds{};
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        Window* window = internal::FindWindowOrFail(state, hwnd);
+        if (window == nullptr) return nullptr;
+        const RectList update = std::move(window->invalid);
+        window->invalid.clear();
+        window->internalPaint = false;
+        erase = std::exchange(window->eraseNeeded, false);
+        bounds = internal::BoundsOfRects(update);
+        dc = MakeWindowDc(*window, true, &update);
+    }
+    if (dc == nullptr) return nullptr;
+    const bool erased = erase && SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) != 0;
+    *paint = PAINTSTRUCT{dc, erase && !erased, bounds};
+    return dc;
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
+    if (paint == nullptr) return 0;
+    ReleaseDC(hwnd, paint->hdc);
+    return 1;
+}
+
+std::shared_ptr<const Surface> GetWindowSurface(HWND hwnd) {
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    Window* window = internal::FindWindowOrFail(state, hwnd);
+    Window* top = window == nullptr ? nullptr : internal::TopLevelAncestor(window);
+    return top == nullptr ? nullptr : top->surface;
+}
+
+}  // namespace orv::platform::win

@@ -1,0 +1,52 @@
+#pragma once
+// Painting windows: device contexts of windows, the paint messages and each top-level window's
+// pixel surface.
+//
+// Every top-level window owns a 32-bit surface the size of its window rectangle (made when it is
+// first drawn into, and resized, keeping its top-left pixels, when the window's size changes). A
+// child draws into its part of its top-level window's surface, clipped to its own window region
+// and to the client areas of its ancestors. A window with WS_CLIPCHILDREN does not draw over its
+// visible children; one with WS_CLIPSIBLINGS (or below an ancestor with it) does not draw over the
+// visible siblings stacked above it (or above that ancestor). Without those styles windows draw
+// over each other: a parent's paint covers its children until they paint again (invalidation.h
+// invalidates them with it).
+//
+// The paint messages come from the update regions of invalidation.h: BeginPaint sends WM_NCPAINT
+// when the frame is still to be drawn and WM_ERASEBKGND when the background is still to be erased,
+// then validates the update region; UpdateWindow and RedrawWindow with RDW_UPDATENOW send WM_PAINT
+// to each window (and descendant) that needs painting; GetMessage and PeekMessage give WM_PAINT,
+// after posted messages and before timers, for a window of the thread that needs painting.
+#include <memory>
+
+#include "platform/gdi/surface.h"
+#include "platform/win/messages/window_messages.h"  // WM_SETREDRAW
+#include "platform/win/win_types.h"
+
+namespace orv::platform::win {
+
+inline constexpr UINT WM_PAINT = 0x000F;
+inline constexpr UINT WM_ERASEBKGND = 0x0014;
+inline constexpr UINT WM_NCPAINT = 0x0085;
+
+struct PAINTSTRUCT {
+    HDC hdc;
+    BOOL fErase;  // the background is still to be erased (WM_ERASEBKGND answered 0)
+    RECT rcPaint;  // the update region's bounds, client coordinates
+};
+
+// A device context for the client area (GetDC) or the whole window (GetWindowDC), in the window's
+// client or window coordinates; null for a bad handle. ReleaseDC frees it (1), 0 for anything else.
+HDC GetDC(HWND hwnd);
+HDC GetWindowDC(HWND hwnd);
+int ReleaseDC(HWND hwnd, HDC dc);
+
+// A client device context clipped to the update region, after the frame and background messages
+// the update region still asks for; the update region is empty afterwards.
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
+
+// The window's top-level surface as it is now (null for a bad handle or a window never drawn
+// into): for screenshots and tests.
+std::shared_ptr<const Surface> GetWindowSurface(HWND hwnd);
+
+}  // namespace orv::platform::win

@@ -1,0 +1,14 @@
+#include "platform/win/system/last_error.h"
+
+namespace orv::platform::win {
+namespace {
+
+thread_local DWORD t_lastError = ERROR_SUCCESS;
+
+}  // namespace
+
+DWORD GetLastError() { return t_lastError; }
+
+void SetLastError(DWORD error) { t_lastError = error; }
+
+}  // namespace orv::platform::win
