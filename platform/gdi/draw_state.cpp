@@ -6,8 +6,8 @@
 
 namespace orv::platform::win {
 
-BOOL DrawState(HDC handle, HBRUSH /*brush*/, DRAWSTATEPROC /*callback*/, LPARAM data, WPARAM /*moreData*/, int x,
-               int y, int width, int height, UINT flags) {
+BOOL DrawState(HDC handle, HBRUSH /*brush*/, DRAWSTATEPROC /*callback*/, LPARAM data, WPARAM /*moreData*/, int x, int y,
+               int width, int height, UINT flags) {
     if ((flags & 0x000F) != DST_BITMAP || (flags & ~0x000Fu) != DSS_NORMAL) return 0;
     internal::CanvasState& canvas = internal::TheCanvas();
     std::lock_guard<std::recursive_mutex> lock(canvas.mutex);

@@ -42,8 +42,12 @@ void DrawGlyph(Painter& p, UINT button, int x, int y, int side, int colourIndex)
                 p.Fill(x + side - 1 - i, y + i, x + side + 1 - i, y + i + 1, colourIndex);
             }
             break;
-        case DFCS_CAPTIONMIN: p.Fill(x + 1, y + side - 2, x + side - 1, y + side, colourIndex); break;
-        case DFCS_CAPTIONMAX: p.Window(x, y, x + side + 1, y + side, colourIndex); break;
+        case DFCS_CAPTIONMIN:
+            p.Fill(x + 1, y + side - 2, x + side - 1, y + side, colourIndex);
+            break;
+        case DFCS_CAPTIONMAX:
+            p.Window(x, y, x + side + 1, y + side, colourIndex);
+            break;
         case DFCS_CAPTIONRESTORE: {
             // A window behind (up and right) and one in front of it (down and left).
             const int shift = std::max(2, side * 3 / 8);
@@ -52,7 +56,8 @@ void DrawGlyph(Painter& p, UINT button, int x, int y, int side, int colourIndex)
             p.Window(x, y + shift, x + side + 1 - shift, y + side, colourIndex);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -67,13 +72,15 @@ BOOL DrawFrameControl(HDC handle, RECT* rect, UINT type, UINT state) {
     if (dc == nullptr) return 0;
     const int width = rect->right - rect->left, height = rect->bottom - rect->top;
     if (width <= 0 || height <= 0 || !dc->surface) return 1;
-    Painter p{*dc, internal::DrawableRects(*dc), internal::ToSurface(*dc, internal::ToDevice(dc->state, rect->left, rect->top))};
+    Painter p{*dc, internal::DrawableRects(*dc),
+              internal::ToSurface(*dc, internal::ToDevice(dc->state, rect->left, rect->top))};
     p.Fill(0, 0, width, height, COLOR_BTNFACE);
     const bool pushed = (state & DFCS_PUSHED) != 0;
     // Outer edge, then inner edge: light above and left, dark below and right (the other way round
     // while pushed).
-    const int edges[2][2] = {{pushed ? COLOR_3DDKSHADOW : COLOR_3DLIGHT, pushed ? COLOR_BTNHIGHLIGHT : COLOR_3DDKSHADOW},
-                             {pushed ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT, pushed ? COLOR_3DLIGHT : COLOR_BTNSHADOW}};
+    const int edges[2][2] = {
+        {pushed ? COLOR_3DDKSHADOW : COLOR_3DLIGHT, pushed ? COLOR_BTNHIGHLIGHT : COLOR_3DDKSHADOW},
+        {pushed ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT, pushed ? COLOR_3DLIGHT : COLOR_BTNSHADOW}};
     for (int e = 0; e < 2; ++e) {
         const int l = e, t = e, r = width - e, b = height - e;
         if (r - l < 2 || b - t < 2) break;

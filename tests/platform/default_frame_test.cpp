@@ -6,9 +6,9 @@
 
 #include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/icons.h"
+#include "platform/win/messages/message_queue.h"
 #include "platform/win/painting/gdi_objects.h"
 #include "platform/win/painting/invalidation.h"
-#include "platform/win/messages/message_queue.h"
 #include "platform/win/painting/painting.h"
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_activation.h"

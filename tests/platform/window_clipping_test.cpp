@@ -7,17 +7,17 @@
 
 #include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/shapes.h"
+#include "platform/win/messages/message_queue.h"
 #include "platform/win/painting/gdi_objects.h"
 #include "platform/win/painting/invalidation.h"
-#include "platform/win/messages/message_queue.h"
 #include "platform/win/painting/painting.h"
 #include "platform/win/painting/region.h"
+#include "platform/win/painting/window_region.h"
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_data.h"
-#include "platform/win/windows/window_text.h"
 #include "platform/win/windows/window_placement.h"
-#include "platform/win/painting/window_region.h"
 #include "platform/win/windows/window_styles.h"
+#include "platform/win/windows/window_text.h"
 #include "tests/platform/window_test_support.h"
 #include "tests/support/surface_png.h"
 
@@ -88,11 +88,24 @@ TEST_F(WindowClippingTest, DrawingKeepsOffTheWindowsItsStylesSay) {
         HDC dc = nullptr;
         HWND drawer = parent;
         switch (c.drawer) {
-            case Drawer::ParentClient: dc = GetDC(parent); break;
-            case Drawer::ParentWindow: dc = GetWindowDC(parent); break;
-            case Drawer::Lower: drawer = lower; dc = GetDC(lower); break;
-            case Drawer::Upper: drawer = upper; dc = GetDC(upper); break;
-            case Drawer::LowerChild: drawer = lowerChild; dc = GetDC(lowerChild); break;
+            case Drawer::ParentClient:
+                dc = GetDC(parent);
+                break;
+            case Drawer::ParentWindow:
+                dc = GetWindowDC(parent);
+                break;
+            case Drawer::Lower:
+                drawer = lower;
+                dc = GetDC(lower);
+                break;
+            case Drawer::Upper:
+                drawer = upper;
+                dc = GetDC(upper);
+                break;
+            case Drawer::LowerChild:
+                drawer = lowerChild;
+                dc = GetDC(lowerChild);
+                break;
         }
         ASSERT_NE(dc, nullptr);
         FillAll(dc, kRed);
@@ -106,7 +119,8 @@ TEST_F(WindowClippingTest, DrawingKeepsOffTheWindowsItsStylesSay) {
 TEST_F(WindowClippingTest, ParentRepaintLeavesClippedChildrenAlone) {
     for (const bool clip : {true, false}) {
         SCOPED_TRACE(clip ? "with WS_CLIPCHILDREN" : "without");
-        HWND parent = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE | (clip ? WS_CLIPCHILDREN : 0), nullptr, 0, RECT{0, 0, 240, 160});
+        HWND parent =
+            Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE | (clip ? WS_CLIPCHILDREN : 0), nullptr, 0, RECT{0, 0, 240, 160});
         HWND child = Make(WS_CHILD | WS_VISIBLE, parent, 0, RECT{20, 20, 100, 80});
         COLORREF parentColour = kGrey;
         SetHook([&](HWND hwnd, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {

@@ -20,10 +20,10 @@ struct WinImage;
 inline constexpr std::uint32_t kDrawItemVisible = 0x10;
 
 enum class DrawItemKind : std::int32_t {
-    Pixels = 1,   // a grid of colours, one per pixel of the rectangle
-    Block = 2,    // a filled rectangle
-    Square = 3,   // a rectangle outlined with a pen and filled with a brush
-    Image = 4,    // a tiled pattern of an image, or the image once
+    Pixels = 1,  // a grid of colours, one per pixel of the rectangle
+    Block = 2,   // a filled rectangle
+    Square = 3,  // a rectangle outlined with a pen and filled with a brush
+    Image = 4,   // a tiled pattern of an image, or the image once
     Line = 5,
     Ellipse = 6,  // as Square
     Text = 7,

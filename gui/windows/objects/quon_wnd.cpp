@@ -114,6 +114,9 @@ win::LRESULT CQuonWnd::Dispatch(win::UINT message, win::WPARAM wParam, win::LPAR
             break;
         case win::WM_ERASEBKGND: return EraseWindowBackground(*this, wParam, lParam);
         case win::WM_NCPAINT: return PaintWindowFrame(*this, wParam, lParam);
+        case win::WM_NCACTIVATE:
+            if (moreFlags & kWindowSkinOn) return 1;  // the classic caption must not cover the skin's
+            break;
         case win::WM_WINDOWPOSCHANGING: HandlePositionChanging(*this, reinterpret_cast<win::WINDOWPOS*>(lParam)); break;
         case win::WM_COMMAND:
             if (HandleSystemMenuCommand(wParam)) return 0;

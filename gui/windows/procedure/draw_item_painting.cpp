@@ -69,12 +69,16 @@ void PaintText(win::HDC dc, const DrawItem& item, const DrawItemText& text) {
 
 void PaintItem(win::HDC dc, const DrawItem& item) {
     switch (static_cast<DrawItemKind>(item.kind)) {
-        case DrawItemKind::Pixels: PaintPixels(dc, item, *static_cast<const DrawItemPixels*>(item.kindData)); break;
+        case DrawItemKind::Pixels:
+            PaintPixels(dc, item, *static_cast<const DrawItemPixels*>(item.kindData));
+            break;
         case DrawItemKind::Block:
             FillSolidRect(dc, item.rect, static_cast<const DrawItemBlock*>(item.kindData)->colour);
             break;
         case DrawItemKind::Square:
-        case DrawItemKind::Ellipse: PaintShape(dc, item, *static_cast<const DrawItemShape*>(item.kindData)); break;
+        case DrawItemKind::Ellipse:
+            PaintShape(dc, item, *static_cast<const DrawItemShape*>(item.kindData));
+            break;
         case DrawItemKind::Image: {
             const auto& image = *static_cast<const DrawItemImage*>(item.kindData);
             // The untiled image is drawn from the window image's bitmap, which this layer cannot
@@ -90,8 +94,11 @@ void PaintItem(win::HDC dc, const DrawItem& item) {
             Reselect(dc, oldPen);
             break;
         }
-        case DrawItemKind::Text: PaintText(dc, item, *static_cast<const DrawItemText*>(item.kindData)); break;
-        default: break;
+        case DrawItemKind::Text:
+            PaintText(dc, item, *static_cast<const DrawItemText*>(item.kindData));
+            break;
+        default:
+            break;
     }
 }
 
@@ -101,7 +108,8 @@ std::vector<win::RECT> DrawItemAreas(const CQuonWnd& window) {
     std::vector<win::RECT> areas;
     ForEachItem(window, [&](const DrawItem& item) {
         const auto kind = static_cast<DrawItemKind>(item.kind);
-        if (Visible(item) && (kind == DrawItemKind::Block || kind == DrawItemKind::Square || kind == DrawItemKind::Image))
+        if (Visible(item) &&
+            (kind == DrawItemKind::Block || kind == DrawItemKind::Square || kind == DrawItemKind::Image))
             areas.push_back(item.rect);
     });
     return areas;

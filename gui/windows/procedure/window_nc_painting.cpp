@@ -26,7 +26,8 @@ win::RECT CaptionIconSquare() {
 void DrawCaptionIcon(CQuonWnd& window, win::HDC windowDc) {
     const win::HWND hwnd = window.GetSafeHwnd();
     auto icon = reinterpret_cast<win::HICON>(win::SendMessage(hwnd, win::WM_GETICON, win::ICON_BIG, 0));
-    if (icon == nullptr) icon = reinterpret_cast<win::HICON>(win::SendMessage(hwnd, win::WM_GETICON, win::ICON_SMALL, 0));
+    if (icon == nullptr)
+        icon = reinterpret_cast<win::HICON>(win::SendMessage(hwnd, win::WM_GETICON, win::ICON_SMALL, 0));
     if (icon == nullptr) icon = win::LoadIcon(nullptr, win::IDI_APPLICATION);
     const win::RECT square = CaptionIconSquare();
     const win::RECT big{0, 0, 32, 32};

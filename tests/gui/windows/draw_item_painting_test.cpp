@@ -1,6 +1,8 @@
 // Draw items painted with a runtime window's background: every kind, visibility, drawing order,
 // the areas the background colour leaves to blocks and squares, the update area, and a gadget host
 // showing its parent's items.
+#include "gui/windows/procedure/draw_item_painting.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,7 +10,6 @@
 
 #include "gui/fonts/font_list.h"
 #include "gui/windows/objects/draw_item.h"
-#include "gui/windows/procedure/draw_item_painting.h"
 #include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/shapes.h"
 #include "platform/win/painting/gdi_objects.h"
@@ -106,14 +107,26 @@ TEST_F(DrawItemPainting, EveryKindPaintsOverTheBackgroundInListOrder) {
         int x, y;
         win::COLORREF expected;
     } probes[] = {
-        {"pixel", 10, 10, kRed},          {"skipped pixel", 11, 10, kWhite}, {"pixel", 10, 11, kBlue},
-        {"block", 20, 10, kGreen},        {"block", 39, 29, kGreen},         {"past the block", 40, 30, kWhite},
-        {"square outline", 50, 10, kRed}, {"square inside", 65, 25, kBlue},  {"past the square", 80, 40, kWhite},
-        {"line", 130, 10, kRed},          {"line", 145, 25, kRed},           {"line's last point", 160, 40, kWhite},
-        {"ellipse", 185, 25, kGreen},     {"ellipse's corner", 170, 10, kWhite}, {"hidden", 225, 25, kWhite},
-        {"earlier item", 255, 15, kGreen}, {"later item on top", 265, 25, kRed},
+        {"pixel", 10, 10, kRed},
+        {"skipped pixel", 11, 10, kWhite},
+        {"pixel", 10, 11, kBlue},
+        {"block", 20, 10, kGreen},
+        {"block", 39, 29, kGreen},
+        {"past the block", 40, 30, kWhite},
+        {"square outline", 50, 10, kRed},
+        {"square inside", 65, 25, kBlue},
+        {"past the square", 80, 40, kWhite},
+        {"line", 130, 10, kRed},
+        {"line", 145, 25, kRed},
+        {"line's last point", 160, 40, kWhite},
+        {"ellipse", 185, 25, kGreen},
+        {"ellipse's corner", 170, 10, kWhite},
+        {"hidden", 225, 25, kWhite},
+        {"earlier item", 255, 15, kGreen},
+        {"later item on top", 265, 25, kRed},
     };
-    for (const auto& p : probes) EXPECT_EQ(ClientPixel(*window, p.x, p.y), p.expected) << p.what << " " << p.x << "," << p.y;
+    for (const auto& p : probes)
+        EXPECT_EQ(ClientPixel(*window, p.x, p.y), p.expected) << p.what << " " << p.x << "," << p.y;
 }
 
 TEST_F(DrawItemPainting, BackgroundLeavesBlocksAndSquaresButNotLinesToTheItems) {
@@ -131,7 +144,7 @@ TEST_F(DrawItemPainting, BackgroundLeavesBlocksAndSquaresButNotLinesToTheItems) 
     Blacken(*window);
     Repaint(*window);
     EXPECT_EQ(ClientPixel(*window, 10, 10), kRed);
-    EXPECT_EQ(ClientPixel(*window, 35, 35), kBlack);  // left out by the background
+    EXPECT_EQ(ClientPixel(*window, 35, 35), kBlack);   // left out by the background
     EXPECT_EQ(ClientPixel(*window, 100, 20), kWhite);  // beside the line: background
     EXPECT_EQ(ClientPixel(*window, 140, 30), kWhite);  // a hidden block's area is not left out
     hidden.flags |= kDrawItemVisible;

@@ -1,5 +1,7 @@
 // What a runtime window paints in its frame with the skin off: the caption icon when it has no
 // system menu, and the title in its title font, cut to its area.
+#include "gui/windows/procedure/window_nc_painting.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,12 +9,13 @@
 #include "gui/fonts/font_list.h"
 #include "gui/windows/objects/draw_item.h"
 #include "gui/windows/objects/window_kill.h"
-#include "gui/windows/procedure/window_nc_painting.h"
 #include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/icons.h"
-#include "platform/win/painting/gdi_objects.h"
+#include "platform/gdi/shapes.h"
 #include "platform/win/messages/message_queue.h"
+#include "platform/win/painting/gdi_objects.h"
 #include "platform/win/system/system_metrics.h"
+#include "platform/win/windows/window_activation.h"
 #include "platform/win/windows/window_data.h"
 #include "platform/win/windows/window_icons.h"
 #include "platform/win/windows/window_styles.h"
@@ -35,7 +38,8 @@ win::HICON HalfIcon(win::COLORREF colour) {
             colours[y * 16 + x] = 0;
             mask[y * 16 + x] = 0xFFFFFF;
         }
-    win::HBITMAP c = win::CreateBitmap(16, 16, 1, 32, colours.data()), m = win::CreateBitmap(16, 16, 1, 32, mask.data());
+    win::HBITMAP c = win::CreateBitmap(16, 16, 1, 32, colours.data()),
+                 m = win::CreateBitmap(16, 16, 1, 32, mask.data());
     win::ICONINFO info{1, 0, 0, m, c};
     win::HICON icon = win::CreateIconIndirect(&info);
     win::DeleteObject(c);
@@ -48,10 +52,12 @@ class WindowFramePainting : public WindowPaintTest {
     static void SetSystemMenu(CQuonWnd& window, bool on) {
         const win::HWND hwnd = window.GetSafeHwnd();
         const win::LONG_PTR style = win::GetWindowLongPtr(hwnd, win::GWL_STYLE);
-        win::SetWindowLongPtr(hwnd, win::GWL_STYLE, on ? style | win::WS_SYSMENU : style & ~static_cast<win::LONG_PTR>(win::WS_SYSMENU));
+        win::SetWindowLongPtr(hwnd, win::GWL_STYLE,
+                              on ? style | win::WS_SYSMENU : style & ~static_cast<win::LONG_PTR>(win::WS_SYSMENU));
     }
     static void RepaintFrame(const CQuonWnd& window) {
-        win::RedrawWindow(window.GetSafeHwnd(), nullptr, nullptr, win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_UPDATENOW);
+        win::RedrawWindow(window.GetSafeHwnd(), nullptr, nullptr,
+                          win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_UPDATENOW);
     }
 };
 
@@ -75,8 +81,10 @@ TEST_F(WindowFramePainting, CaptionIconIsDrawnOnlyWithoutASystemMenu) {
         CQuonWnd* window = Make(0, 0, 300, 200);
         ASSERT_NE(window, nullptr);
         SetSystemMenu(*window, c.systemMenu);
-        win::SendMessage(window->GetSafeHwnd(), win::WM_SETICON, win::ICON_BIG, reinterpret_cast<win::LPARAM>(c.bigIcon));
-        win::SendMessage(window->GetSafeHwnd(), win::WM_SETICON, win::ICON_SMALL, reinterpret_cast<win::LPARAM>(c.smallIcon));
+        win::SendMessage(window->GetSafeHwnd(), win::WM_SETICON, win::ICON_BIG,
+                         reinterpret_cast<win::LPARAM>(c.bigIcon));
+        win::SendMessage(window->GetSafeHwnd(), win::WM_SETICON, win::ICON_SMALL,
+                         reinterpret_cast<win::LPARAM>(c.smallIcon));
         RepaintFrame(*window);
         const win::COLORREF caption = WindowPixel(*window, 150, square.top);
         EXPECT_TRUE(caption == win::GetSysColor(win::COLOR_ACTIVECAPTION) ||
@@ -111,11 +119,35 @@ TEST_F(WindowFramePainting, TitleIsDrawnInTheTitleFontAndCutToItsArea) {
     };
     const int cutRight = 300 - 80, cutBottom = win::GetSystemMetrics(win::SM_CYCAPTION) + 4;
     EXPECT_GT(reds(28, 8, cutRight, cutBottom), 50);
-    EXPECT_EQ(reds(0, 0, 28, 40), 0);               // starts at x 28
-    EXPECT_EQ(reds(cutRight, 0, 300, 40), 0);       // cut 80 pixels before the right edge
+    EXPECT_EQ(reds(0, 0, 28, 40), 0);                 // starts at x 28
+    EXPECT_EQ(reds(cutRight, 0, 300, 40), 0);         // cut 80 pixels before the right edge
     EXPECT_EQ(reds(28, cutBottom, cutRight, 40), 0);  // and below the caption
     window->titleFont = nullptr;
     KillFontObject(font);
+}
+
+TEST_F(WindowFramePainting, ActivationRedrawsTheDefaultCaptionButNotOverASkin) {
+    for (const bool skin : {false, true}) {
+        SCOPED_TRACE(skin ? "skin on" : "skin off");
+        CQuonWnd* window = Make(0, 0, 300, 200);
+        CQuonWnd* other = Make(400, 0, 200, 100);
+        ASSERT_NE(other, nullptr);
+        win::SetActiveWindow(window->GetSafeHwnd());
+        if (skin) window->moreFlags |= kWindowSkinOn;
+        // Something else in the caption, as the skin would draw it.
+        win::HDC dc = win::GetWindowDC(window->GetSafeHwnd());
+        win::HBRUSH magenta = win::CreateSolidBrush(win::RGB(255, 0, 255));
+        win::RECT band{4, 4, 296, 22};
+        win::FillRect(dc, &band, magenta);
+        win::DeleteObject(magenta);
+        win::ReleaseDC(window->GetSafeHwnd(), dc);
+        win::SetActiveWindow(other->GetSafeHwnd());
+        EXPECT_EQ(WindowPixel(*window, 150, 6),
+                  skin ? win::RGB(255, 0, 255) : win::GetSysColor(win::COLOR_INACTIVECAPTION));
+        window->moreFlags &= static_cast<std::uint16_t>(~kWindowSkinOn);
+        KillQuonWindow(window);
+        KillQuonWindow(other);
+    }
 }
 
 TEST_F(WindowFramePainting, WindowPicture) {
@@ -148,13 +180,14 @@ TEST_F(WindowFramePainting, WindowPicture) {
         w->backgroundColour = win::RGB(236, 233, 216);
         AppendListNode(w->drawItems, w == plain ? block.windowNode : text.windowNode, w == plain ? &block : &text);
         RepaintFrame(*w);
-        win::RedrawWindow(w->GetSafeHwnd(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW);
+        win::RedrawWindow(w->GetSafeHwnd(), nullptr, nullptr,
+                          win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW);
     }
     for (CQuonWnd* w : {plain, custom}) {
         auto surface = win::GetWindowSurface(w->GetSafeHwnd());
         ASSERT_TRUE(surface);
-        EXPECT_TRUE(test::WriteSurfacePng(*surface, test::ScreenshotPath(w == plain ? "quon_default_caption.png"
-                                                                                    : "quon_caption_icon_title.png")));
+        EXPECT_TRUE(test::WriteSurfacePng(
+            *surface, test::ScreenshotPath(w == plain ? "quon_default_caption.png" : "quon_caption_icon_title.png")));
     }
     UnlinkListNode(plain->drawItems, &block.windowNode, false);
     UnlinkListNode(custom->drawItems, &text.windowNode, false);

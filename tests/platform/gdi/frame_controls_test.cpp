@@ -1,8 +1,9 @@
 // Caption buttons: the glyph of each button (pixels that must and must not be drawn), the pushed
 // and inactive looks, and the calls that draw nothing.
+#include "platform/gdi/frame_controls.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/gdi/frame_controls.h"
 #include "tests/platform/gdi/canvas_fixture.h"
 #include "tests/support/surface_png.h"
 
@@ -28,17 +29,36 @@ COLORREF AtButton(const Canvas& canvas, int x, int y) { return canvas.At(kLeft +
 TEST(FrameControlTest, CaptionButtonsDrawTheirGlyphs) {
     const int text = COLOR_BTNTEXT, face = COLOR_BTNFACE;
     const GlyphCase cases[] = {
-        {"close", DFCS_CAPTIONCLOSE, {{3, 3, text}, {4, 3, text}, {7, 7, text}, {11, 3, text}, {3, 10, text},
-                                      {7, 3, face}, {3, 7, face}, {11, 7, face}}},
+        {"close",
+         DFCS_CAPTIONCLOSE,
+         {{3, 3, text},
+          {4, 3, text},
+          {7, 7, text},
+          {11, 3, text},
+          {3, 10, text},
+          {7, 3, face},
+          {3, 7, face},
+          {11, 7, face}}},
         {"minimise", DFCS_CAPTIONMIN, {{4, 9, text}, {9, 10, text}, {4, 3, face}, {7, 7, face}, {3, 10, face}}},
-        {"maximise", DFCS_CAPTIONMAX, {{3, 3, text}, {11, 4, text}, {3, 7, text}, {11, 7, text}, {7, 10, text},
-                                       {7, 7, face}, {7, 5, face}}},
-        {"restore", DFCS_CAPTIONRESTORE, {{7, 4, text}, {11, 4, text}, {3, 6, text}, {8, 9, text}, {5, 10, text},
-                                          {4, 4, face}, {5, 9, face}, {10, 6, face}}},
-        {"pushed close", DFCS_CAPTIONCLOSE | DFCS_PUSHED, {{4, 4, text}, {8, 8, text}, {3, 3, face},
-                                                           {0, 0, COLOR_3DDKSHADOW}, {15, 13, COLOR_BTNHIGHLIGHT}}},
-        {"inactive close", DFCS_CAPTIONCLOSE | DFCS_INACTIVE, {{3, 3, COLOR_BTNSHADOW}, {12, 11, COLOR_BTNHIGHLIGHT},
-                                                               {7, 3, face}}},
+        {"maximise",
+         DFCS_CAPTIONMAX,
+         {{3, 3, text}, {11, 4, text}, {3, 7, text}, {11, 7, text}, {7, 10, text}, {7, 7, face}, {7, 5, face}}},
+        {"restore",
+         DFCS_CAPTIONRESTORE,
+         {{7, 4, text},
+          {11, 4, text},
+          {3, 6, text},
+          {8, 9, text},
+          {5, 10, text},
+          {4, 4, face},
+          {5, 9, face},
+          {10, 6, face}}},
+        {"pushed close",
+         DFCS_CAPTIONCLOSE | DFCS_PUSHED,
+         {{4, 4, text}, {8, 8, text}, {3, 3, face}, {0, 0, COLOR_3DDKSHADOW}, {15, 13, COLOR_BTNHIGHLIGHT}}},
+        {"inactive close",
+         DFCS_CAPTIONCLOSE | DFCS_INACTIVE,
+         {{3, 3, COLOR_BTNSHADOW}, {12, 11, COLOR_BTNHIGHLIGHT}, {7, 3, face}}},
         {"inactive minimise", DFCS_CAPTIONMIN | DFCS_INACTIVE, {{4, 9, COLOR_BTNSHADOW}, {10, 11, COLOR_BTNHIGHLIGHT}}},
     };
     for (const GlyphCase& c : cases) {
@@ -86,7 +106,8 @@ TEST(FrameControlTest, ButtonsPicture) {
     const UINT looks[3] = {0, DFCS_PUSHED, DFCS_INACTIVE};
     for (int row = 0; row < 3; ++row)
         for (UINT button = 0; button <= DFCS_CAPTIONRESTORE; ++button) {
-            RECT r{static_cast<LONG>(button) * 18 + 1, row * 16 + 1, static_cast<LONG>(button) * 18 + 17, row * 16 + 15};
+            RECT r{static_cast<LONG>(button) * 18 + 1, row * 16 + 1, static_cast<LONG>(button) * 18 + 17,
+                   row * 16 + 15};
             DrawFrameControl(strip.dc, &r, DFC_CAPTION, button | looks[row]);
         }
     const Surface& small = strip.Pixels();

@@ -1,9 +1,10 @@
 // Icons: how mask and colour combine with the screen, stretching, clipping, the handles' lifetime
 // and the system's application icon.
+#include "platform/gdi/icons.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/gdi/clipping.h"
-#include "platform/gdi/icons.h"
 #include "tests/platform/gdi/canvas_fixture.h"
 
 namespace orv::platform::win::canvas_tests {
@@ -47,11 +48,11 @@ TEST(IconTest, MaskAndColourCombineWithTheScreen) {
         int x, y;
         COLORREF expected;
     } probes[] = {
-        {1, 1, kRed},               // opaque colour
-        {2, 1, kBlue},              // clear: the screen shows
-        {1, 2, RGB(255, 255, 0)},   // white over a clear mask inverts the screen
-        {2, 2, kBlack},             // opaque black
-        {0, 0, kBlue},              // outside the icon
+        {1, 1, kRed},              // opaque colour
+        {2, 1, kBlue},             // clear: the screen shows
+        {1, 2, RGB(255, 255, 0)},  // white over a clear mask inverts the screen
+        {2, 2, kBlack},            // opaque black
+        {0, 0, kBlue},             // outside the icon
         {3, 3, kBlue},
     };
     for (const auto& p : probes) EXPECT_EQ(canvas.At(p.x, p.y), p.expected) << p.x << "," << p.y;
@@ -64,12 +65,12 @@ TEST(IconTest, StretchesToTheGivenSizeAndKeepsToTheClipRegion) {
     HICON icon = TestIcon();
     ExcludeClipRect(canvas.dc, 0, 0, 3, 3);
     ASSERT_TRUE(DrawIconEx(canvas.dc, 0, 0, icon, 8, 6, 0, nullptr, DI_NORMAL));
-    EXPECT_EQ(canvas.At(1, 1), kGreen);   // excluded
-    EXPECT_EQ(canvas.At(3, 2), kRed);     // top-left quarter, 4 x 3
-    EXPECT_EQ(canvas.At(4, 0), kGreen);   // top-right quarter is clear
-    EXPECT_EQ(canvas.At(7, 5), kBlack);   // bottom-right quarter
-    EXPECT_EQ(canvas.At(8, 0), kGreen);   // past the stretched width
-    EXPECT_EQ(canvas.At(0, 6), kGreen);   // past the stretched height
+    EXPECT_EQ(canvas.At(1, 1), kGreen);  // excluded
+    EXPECT_EQ(canvas.At(3, 2), kRed);    // top-left quarter, 4 x 3
+    EXPECT_EQ(canvas.At(4, 0), kGreen);  // top-right quarter is clear
+    EXPECT_EQ(canvas.At(7, 5), kBlack);  // bottom-right quarter
+    EXPECT_EQ(canvas.At(8, 0), kGreen);  // past the stretched width
+    EXPECT_EQ(canvas.At(0, 6), kGreen);  // past the stretched height
     DestroyIcon(icon);
 }
 
@@ -83,7 +84,8 @@ TEST(IconTest, RefusesWhatItCannotMakeOrDraw) {
     Canvas canvas(4, 4);
     HICON icon = TestIcon();
     EXPECT_FALSE(DrawIconEx(canvas.dc, 0, 0, icon, 0, 0, 0, nullptr, DI_MASK));
-    EXPECT_FALSE(DrawIconEx(canvas.dc, 0, 0, icon, 0, 0, 0, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)), DI_NORMAL));
+    EXPECT_FALSE(
+        DrawIconEx(canvas.dc, 0, 0, icon, 0, 0, 0, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)), DI_NORMAL));
     EXPECT_FALSE(DrawIconEx(canvas.dc, 0, 0, nullptr, 0, 0, 0, nullptr, DI_NORMAL));
     EXPECT_FALSE(DrawIconEx(canvas.dc, 0, 0, reinterpret_cast<HICON>(small), 0, 0, 0, nullptr, DI_NORMAL));
     EXPECT_EQ(canvas.At(0, 0), kWhite);  // none of those drew
@@ -102,15 +104,15 @@ TEST(IconTest, ApplicationIconIsSharedAndSurvivesDestroyIcon) {
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(LoadIcon(nullptr, IDI_APPLICATION), icon);
     EXPECT_TRUE(DestroyIcon(icon));
-    EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(32513)), nullptr);  // no other system icon
+    EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(32513)), nullptr);                       // no other system icon
     EXPECT_EQ(LoadIcon(reinterpret_cast<HINSTANCE>(0x1000), IDI_APPLICATION), nullptr);  // no module icons
     Canvas canvas(32, 32);
     Flood(canvas, kGreen, 32, 32);
     ASSERT_TRUE(DrawIconEx(canvas.dc, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL));
-    EXPECT_EQ(canvas.At(0, 0), kGreen);     // clear corner
+    EXPECT_EQ(canvas.At(0, 0), kGreen);  // clear corner
     EXPECT_EQ(canvas.At(31, 31), kGreen);
-    EXPECT_EQ(canvas.At(16, 12), kWhite);   // the little window's client area
-    EXPECT_NE(canvas.At(16, 7), kGreen);    // its caption
+    EXPECT_EQ(canvas.At(16, 12), kWhite);  // the little window's client area
+    EXPECT_NE(canvas.At(16, 7), kGreen);   // its caption
 }
 
 }  // namespace
