@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/gdi/blit.h"
 #include "platform/gdi/clipping.h"
 #include "platform/gdi/device_context.h"
+#include "platform/gdi/draw_state.h"
 #include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/shapes.h"
 #include "platform/win/painting/gdi_objects.h"
@@ -19,18 +19,6 @@ win::SIZE BitmapSize(win::HBITMAP bitmap) {
     win::BITMAP info{};
     if (win::GetObject(bitmap, sizeof info, &info) == 0) return win::SIZE{0, 0};
     return win::SIZE{info.bmWidth, info.bmHeight};
-}
-
-// The bitmap drawn once at (x, y), cut to the extent (its natural size, never stretched).
-void DrawBitmap(win::HDC dc, win::HBITMAP bitmap, int x, int y, win::SIZE extent) {
-    const win::SIZE size = BitmapSize(bitmap);
-    win::HDC source = win::CreateCompatibleDC(dc);
-    win::HGDIOBJ old = win::SelectObject(source, bitmap);
-    if (old != nullptr) {
-        win::BitBlt(dc, x, y, std::min(size.cx, extent.cx), std::min(size.cy, extent.cy), source, 0, 0, win::SRCCOPY);
-        win::SelectObject(source, old);
-    }
-    win::DeleteDC(source);
 }
 
 }  // namespace
@@ -66,7 +54,9 @@ void PaintBackground(win::HDC dc, const BackgroundLayout& layout) {
         win::FillRect(dc, &client, pattern);
         win::DeleteObject(pattern);
     } else if (placed) {
-        DrawBitmap(dc, layout.image, imageRect.left, imageRect.top, layout.client);
+        // Once at its natural size, cut to the client size.
+        win::DrawState(dc, nullptr, nullptr, reinterpret_cast<win::LPARAM>(layout.image), 0, imageRect.left,
+                       imageRect.top, layout.client.cx, layout.client.cy, win::DST_BITMAP);
     }
 }
 

@@ -24,19 +24,6 @@ namespace {
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
-// The colour of a window's pixel at client coordinates, read from its top-level surface.
-COLORREF ClientPixel(HWND hwnd, int x, int y) {
-    POINT p{x, y};
-    ClientToScreen(hwnd, &p);
-    HWND top = GetAncestor(hwnd, GA_ROOT);
-    RECT r{};
-    GetWindowRect(top, &r);
-    auto surface = GetWindowSurface(top);
-    if (!surface) return CLR_INVALID;
-    const std::uint32_t v = surface->At(p.x - r.left, p.y - r.top);
-    return RGB(v >> 16 & 0xFF, v >> 8 & 0xFF, v & 0xFF);
-}
-
 class PaintingTest : public WindowTest {
  protected:
     // Answers WM_ERASEBKGND by filling the client area with a colour, and WM_PAINT by filling

@@ -3,10 +3,17 @@
 #include <mutex>
 
 #include "platform/clock/engine_clock.h"
+#include "platform/gdi/drawing_objects.h"
+#include "platform/gdi/shapes.h"
 #include "platform/win/messages/def_window_proc.h"
 #include "platform/win/messages/message_queue.h"
+#include "platform/win/painting/gdi_objects.h"
+#include "platform/win/painting/painting.h"
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_class.h"
+#include "platform/win/windows/window_coordinates.h"
+#include "platform/win/windows/window_placement.h"
+#include "platform/win/windows/window_relations.h"
 
 namespace orv::platform::win::window_tests {
 namespace {
@@ -89,6 +96,34 @@ void WindowTest::DrainQueue() {
     MSG msg;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
+}
+
+COLORREF WindowPixel(HWND hwnd, int x, int y) {
+    RECT own{};
+    GetWindowRect(hwnd, &own);
+    HWND top = GetAncestor(hwnd, GA_ROOT);
+    RECT r{};
+    GetWindowRect(top, &r);
+    auto surface = GetWindowSurface(top);
+    const int sx = own.left - r.left + x, sy = own.top - r.top + y;
+    if (!surface || sx < 0 || sy < 0 || sx >= surface->width || sy >= surface->height) return CLR_INVALID;
+    const std::uint32_t v = surface->At(sx, sy);
+    return RGB(v >> 16 & 0xFF, v >> 8 & 0xFF, v & 0xFF);
+}
+
+COLORREF ClientPixel(HWND hwnd, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(hwnd, &p);
+    RECT own{};
+    GetWindowRect(hwnd, &own);
+    return WindowPixel(hwnd, p.x - own.left, p.y - own.top);
+}
+
+void FillAll(HDC dc, COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    RECT all{-4000, -4000, 4000, 4000};
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
 }
 
 }  // namespace orv::platform::win::window_tests

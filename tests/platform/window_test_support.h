@@ -49,4 +49,12 @@ class WindowTest : public ::testing::Test {
     std::vector<HWND> made_;
 };
 
+// The colour of the window's pixel at client (or window) coordinates, read from its top-level
+// surface; CLR_INVALID when nothing was drawn there yet.
+COLORREF ClientPixel(HWND hwnd, int x, int y);
+COLORREF WindowPixel(HWND hwnd, int x, int y);
+
+// Fills everything the device context may draw with one colour.
+void FillAll(HDC dc, COLORREF colour);
+
 }  // namespace orv::platform::win::window_tests

@@ -9,6 +9,7 @@
 #include "gui/windows/procedure/caption_clicks.h"
 #include "gui/windows/procedure/notifications.h"
 #include "gui/windows/procedure/window_mouse.h"
+#include "gui/windows/procedure/window_nc_painting.h"
 #include "gui/windows/procedure/window_painting.h"
 #include "gui/windows/procedure/window_procedure.h"
 #include "host/app/engine_hooks.h"
@@ -129,6 +130,8 @@ win::LRESULT CQuonWnd::Dispatch(win::UINT message, win::WPARAM wParam, win::LPAR
             break;
         case win::WM_MEASUREITEM:
             if (HandleMeasureItem(wParam, lParam)) return 1;
+            break;
+        case win::WM_NCPAINT: return PaintWindowFrame(*this, wParam, lParam);
             break;
         case win::WM_WINDOWPOSCHANGING: HandlePositionChanging(*this, reinterpret_cast<win::WINDOWPOS*>(lParam)); break;
         case win::WM_WINDOWPOSCHANGED: {

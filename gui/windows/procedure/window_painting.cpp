@@ -2,6 +2,7 @@
 
 #include "gui/paint/background.h"
 #include "gui/windows/objects/window_list.h"
+#include "gui/windows/procedure/draw_item_painting.h"
 #include "host/app/host_state.h"
 #include "platform/gdi/device_context.h"
 #include "platform/win/messages/message_queue.h"
@@ -49,9 +50,11 @@ win::LRESULT EraseWindowBackground(CQuonWnd& window, win::WPARAM wParam, win::LP
     layout.client = win::SIZE{client.right, client.bottom};
     layout.colour = window.backgroundColour;
     layout.noFill = (window.flags & kWindowNoBackground) != 0;
+    layout.leftAlone = DrawItemAreas(window);
     if (const int strip = window.GetStatusBarHeight(); strip > 0)
         layout.leftAlone.push_back(win::RECT{0, client.bottom - strip, client.right, client.bottom});
     PaintBackground(dc, layout);
+    PaintDrawItems(window, dc);
     win::SendMessage(hwnd, win::WM_SETREDRAW, 1, 0);
     return 1;
 }

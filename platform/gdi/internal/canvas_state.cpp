@@ -94,6 +94,9 @@ PenRecord* FindPen(CanvasState& canvas, HPEN pen) { return FindOfKind<PenRecord>
 FontRecord* FindFont(CanvasState& canvas, HFONT font) {
     return FindOfKind<FontRecord>(canvas, font, ObjectKind::kFont);
 }
+IconRecord* FindIcon(CanvasState& canvas, HICON icon) {
+    return FindOfKind<IconRecord>(canvas, icon, ObjectKind::kIcon);
+}
 
 BrushRecord* FindBrush(CanvasState& canvas, HBRUSH brush) {
     const auto value = reinterpret_cast<std::uintptr_t>(brush);
@@ -121,7 +124,7 @@ bool DeleteCanvasObject(const void* handle) {
     CanvasState& canvas = TheCanvas();
     std::lock_guard<std::recursive_mutex> lock(canvas.mutex);
     GdiObject* object = FindObject(canvas, handle);
-    if (object == nullptr || object->kind == ObjectKind::kDeviceContext) return false;
+    if (object == nullptr || object->kind == ObjectKind::kDeviceContext || object->kind == ObjectKind::kIcon) return false;
     if (object->stock) return true;
     if (object->selections > 0) return false;
     canvas.objects.erase(handle);

@@ -16,7 +16,7 @@
 
 namespace orv::platform::win::internal {
 
-enum class ObjectKind { kDeviceContext, kBitmap, kPen, kBrush, kFont };
+enum class ObjectKind { kDeviceContext, kBitmap, kPen, kBrush, kFont, kIcon };
 
 struct GdiObject {
     ObjectKind kind;
@@ -48,6 +48,17 @@ struct BrushRecord : GdiObject {
 struct FontRecord : GdiObject {
     LOGFONT logFont{};
     FontRecord() : GdiObject(ObjectKind::kFont) {}
+};
+
+// An icon: copies of its colour bitmap and of its mask (0x000000 where the colour is drawn,
+// 0xFFFFFF where the screen shows through), of one size. Not a drawing object: DestroyIcon frees
+// it, DeleteObject and SelectObject refuse it.
+struct IconRecord : GdiObject {
+    std::shared_ptr<const Surface> colour;
+    std::shared_ptr<const Surface> mask;
+    bool isIcon = true;  // false: a cursor with its hot spot
+    POINT hotSpot{0, 0};
+    IconRecord() : GdiObject(ObjectKind::kIcon) {}
 };
 
 enum class DcKind { kMemory, kWindow, kScreen };
@@ -101,6 +112,7 @@ BitmapRecord* FindBitmap(CanvasState& canvas, HBITMAP bitmap);
 PenRecord* FindPen(CanvasState& canvas, HPEN pen);
 BrushRecord* FindBrush(CanvasState& canvas, HBRUSH brush);  // also the system colour brushes
 FontRecord* FindFont(CanvasState& canvas, HFONT font);
+IconRecord* FindIcon(CanvasState& canvas, HICON icon);
 
 // With the mutex held: adds the object to the table; its address is its handle.
 template <typename Record>

@@ -62,6 +62,22 @@ void Plot(DeviceContextRecord& dc, const RectList& drawable, int x, int y, COLOR
     if (RectsContain(drawable, x, y)) dc.surface->Row(y)[x] = PixelOf(colour);
 }
 
+void BlitPixels(DeviceContextRecord& dest, const RectList& drawable, const RECT& to, const Surface& source,
+                const RECT& from, DWORD rop) {
+    const long long fw = from.right - from.left, fh = from.bottom - from.top;
+    const long long tw = to.right - to.left, th = to.bottom - to.top;
+    ForEachPiece(drawable, to, [&](const RECT& piece) {
+        for (int y = piece.top; y < piece.bottom; ++y) {
+            const std::uint32_t* sourceRow = source.Row(from.top + static_cast<int>((y - to.top) * fh / th));
+            std::uint32_t* row = dest.surface->Row(y);
+            for (int x = piece.left; x < piece.right; ++x) {
+                const std::uint32_t s = sourceRow[from.left + static_cast<int>((x - to.left) * fw / tw)];
+                row[x] = rop == SRCCOPY ? s & 0x00FFFFFF : ApplyRop(rop, 0, s, row[x]) & 0x00FFFFFF;
+            }
+        }
+    });
+}
+
 std::uint32_t ApplyRop(DWORD rop, std::uint32_t pattern, std::uint32_t source, std::uint32_t dest) {
     const unsigned code = (rop >> 16) & 0xFF;
     // Bit i of the code is the result for pattern bit (i >> 2), source bit (i >> 1) & 1 and

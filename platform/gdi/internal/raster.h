@@ -36,6 +36,12 @@ void FillWithBrush(DeviceContextRecord& dc, const RectList& drawable, const RECT
 // One pixel at a surface point, when drawable.
 void Plot(DeviceContextRecord& dc, const RectList& drawable, int x, int y, COLORREF colour);
 
+// The source rectangle `from` (inside the source surface) scaled, nearest pixel, onto the surface
+// rectangle `to` and combined with the destination under `rop`, which must not read a pattern.
+// Both rectangles have positive extents.
+void BlitPixels(DeviceContextRecord& dest, const RectList& drawable, const RECT& to, const Surface& source,
+                const RECT& from, DWORD rop);
+
 // The ternary raster operation on 32-bit values: pattern, source, destination.
 std::uint32_t ApplyRop(DWORD rop, std::uint32_t pattern, std::uint32_t source, std::uint32_t dest);
 bool RopUsesSource(DWORD rop);

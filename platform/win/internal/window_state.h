@@ -61,6 +61,8 @@ struct Window {
     bool minPositionFixed = false;       // minPosition given with WPF_SETMINPOSITION: park there
     bool restoreToMaximized = false;     // minimised from maximised: restoring maximises again
     std::string text;                    // the text DefWindowProc keeps (WM_SETTEXT, WM_GETTEXT)
+    HICON bigIcon = nullptr;             // the icons DefWindowProc keeps (WM_SETICON, WM_GETICON)
+    HICON smallIcon = nullptr;
     HRGN windowRegion = nullptr;         // SetWindowRgn's region, owned by the window; null: the whole window
     std::vector<RECT> invalid;           // the update region in client coordinates, as disjoint bands
     bool eraseNeeded = false;            // the background of the update region is still to be erased

@@ -4,6 +4,7 @@
 
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/input_messages.h"
+#include "platform/win/internal/default_icons.h"
 #include "platform/win/internal/default_painting.h"
 #include "platform/win/internal/default_text.h"
 #include "platform/win/internal/hit_test.h"
@@ -18,6 +19,7 @@
 #include "platform/win/windows/window_activation.h"
 #include "platform/win/windows/window_data.h"
 #include "platform/win/windows/window_relations.h"
+#include "platform/win/windows/window_icons.h"
 #include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::win {
@@ -106,10 +108,20 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 internal::StoreWindowText(hwnd, create->lpszName);
             return 1;
         }
-        case WM_SETTEXT:
+        case WM_SETTEXT: {
+            const LRESULT result = internal::DefaultTextMessage(hwnd, message, wParam, lParam);
+            internal::RepaintCaption(hwnd, std::nullopt);
+            return result;
+        }
         case WM_GETTEXT:
         case WM_GETTEXTLENGTH: return internal::DefaultTextMessage(hwnd, message, wParam, lParam);
-        case WM_NCACTIVATE: return 1;
+        case WM_SETICON: {
+            const LRESULT result = internal::DefaultIconMessage(hwnd, message, wParam, lParam);
+            internal::RepaintCaption(hwnd, std::nullopt);
+            return result;
+        }
+        case WM_GETICON: return internal::DefaultIconMessage(hwnd, message, wParam, lParam);
+        case WM_NCACTIVATE: internal::RepaintCaption(hwnd, wParam != 0); return 1;
         case WM_PAINT:
         case WM_ERASEBKGND:
         case WM_NCPAINT: return internal::DefaultPaintMessage(hwnd, message, wParam, lParam);

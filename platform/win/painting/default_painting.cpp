@@ -1,14 +1,18 @@
 #include "platform/win/internal/default_painting.h"
 
 #include <mutex>
+#include <optional>
 
 #include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/shapes.h"
+#include "platform/win/internal/default_caption.h"
+#include "platform/win/internal/default_icons.h"
 #include "platform/win/internal/frame_metrics.h"
 #include "platform/win/internal/window_state.h"
 #include "platform/win/internal/window_tree.h"
 #include "platform/win/painting/painting.h"
 #include "platform/win/system/system_metrics.h"
+#include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::win::internal {
@@ -22,6 +26,7 @@ struct FrameFacts {
     SIZE size{};
     bool active = false;
     HBRUSH background = nullptr;
+    std::string text;
 };
 
 FrameFacts FactsOf(HWND hwnd) {
@@ -38,12 +43,14 @@ FrameFacts FactsOf(HWND hwnd) {
     Window* top = TopLevelAncestor(window);
     facts.active = top != nullptr && top->handle == state.active;
     facts.background = window->windowClass ? window->windowClass->background : nullptr;
+    facts.text = window->text;
     return facts;
 }
 
 void Fill(HDC dc, RECT r, int colourIndex) { FillRect(dc, &r, GetSysColorBrush(colourIndex)); }
 
-void PaintFrame(HWND hwnd) {
+// The frame, with the caption drawn active or inactive as `active` says (else as the window is).
+void PaintFrame(HWND hwnd, std::optional<bool> active) {
     const FrameFacts f = FactsOf(hwnd);
     if (!f.found) return;
     HDC dc = GetWindowDC(hwnd);
@@ -62,14 +69,25 @@ void PaintFrame(HWND hwnd) {
         Fill(dc, RECT{w - 1, 0, w, h}, COLOR_3DDKSHADOW);
     }
     if ((f.style & WS_CAPTION) == WS_CAPTION) {
-        const int caption = GetSystemMetrics((f.exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
-        Fill(dc, RECT{thick.x, thick.y, w - thick.x, thick.y + caption - 1},
-             f.active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+        CaptionLayout caption;
+        caption.toolWindow = (f.exStyle & WS_EX_TOOLWINDOW) != 0;
+        const int height = GetSystemMetrics(caption.toolWindow ? SM_CYSMCAPTION : SM_CYCAPTION);
+        caption.band = RECT{thick.x, thick.y, w - thick.x, thick.y + height - 1};
+        caption.style = f.style;
+        caption.active = active.value_or(f.active);
+        caption.text = f.text;
+        if (f.style & WS_SYSMENU) caption.icon = CaptionIconOf(hwnd);
+        PaintCaption(dc, caption);
     }
     ReleaseDC(hwnd, dc);
 }
 
 }  // namespace
+
+void RepaintCaption(HWND hwnd, std::optional<bool> active) {
+    const FrameFacts f = FactsOf(hwnd);
+    if (f.found && (f.style & WS_CAPTION) == WS_CAPTION && IsWindowVisible(hwnd)) PaintFrame(hwnd, active);
+}
 
 LRESULT DefaultPaintMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
     switch (message) {
@@ -84,7 +102,7 @@ LRESULT DefaultPaintMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM /*lPa
             const RECT client{0, 0, f.client.right - f.client.left, f.client.bottom - f.client.top};
             return FillRect(reinterpret_cast<HDC>(wParam), &client, f.background) ? 1 : 0;
         }
-        case WM_NCPAINT: PaintFrame(hwnd); return 0;
+        case WM_NCPAINT: PaintFrame(hwnd, std::nullopt); return 0;
         default: return 0;
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/internal/canvas_state.h"
 #include "platform/win/internal/paint_delivery.h"
+#include "platform/win/internal/visible_area.h"
 #include "platform/win/internal/window_tree.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/windows/window_styles.h"
@@ -70,32 +71,10 @@ HDC MakeWindowDc(Window& window, bool client, const RectList* within) {
     Window* top = internal::TopLevelAncestor(&window);
     if (top == nullptr || (window.style & WS_MINIMIZE)) return nullptr;
     std::shared_ptr<Surface> surface = SurfaceOf(*top);
-    const RECT topScreen = internal::ScreenRectOf(*top);
-    const RECT screen = internal::ScreenRectOf(window);
-    const POINT windowAt{screen.left - topScreen.left, screen.top - topScreen.top};
-    RECT own{windowAt.x, windowAt.y, windowAt.x + (screen.right - screen.left), windowAt.y + (screen.bottom - screen.top)};
-    if (client) {
-        const RECT c = internal::ClientRectOf(window);
-        own = RECT{windowAt.x + c.left, windowAt.y + c.top, windowAt.x + c.right, windowAt.y + c.bottom};
-    }
-    RectList area{own};
-    if (window.windowRegion != nullptr) {
-        auto found = TheState().regions.find(window.windowRegion);
-        if (found != TheState().regions.end())
-            area = internal::CombineRects(area, internal::OffsetRects(found->second.rects, windowAt.x, windowAt.y),
-                                          SetOperation::kAnd);
-    }
-    for (Window* a = window.parent; a != nullptr && a->parent != nullptr; a = a->parent) {
-        const RECT as = internal::ScreenRectOf(*a);
-        const RECT ac = internal::ClientRectOf(*a);
-        const RECT clip{as.left - topScreen.left + ac.left, as.top - topScreen.top + ac.top,
-                        as.left - topScreen.left + ac.right, as.top - topScreen.top + ac.bottom};
-        area = internal::CombineRects(area, RectList{clip}, SetOperation::kAnd);
-    }
-    const POINT origin{own.left, own.top};
-    RectList visible = internal::OffsetRects(area, -origin.x, -origin.y);
+    const internal::DrawingArea drawing = internal::VisibleAreaOf(TheState(), window, client);
+    RectList visible = internal::OffsetRects(drawing.area, -drawing.origin.x, -drawing.origin.y);
     if (within != nullptr) visible = internal::CombineRects(visible, *within, SetOperation::kAnd);
-    return internal::NewSurfaceDc(internal::DcKind::kWindow, surface, origin, visible, window.handle);
+    return internal::NewSurfaceDc(internal::DcKind::kWindow, surface, drawing.origin, visible, window.handle);
 }
 
 HDC WindowDc(HWND hwnd, bool client) {

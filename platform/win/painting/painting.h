@@ -5,7 +5,11 @@
 // Every top-level window owns a 32-bit surface the size of its window rectangle (made when it is
 // first drawn into, and resized, keeping its top-left pixels, when the window's size changes). A
 // child draws into its part of its top-level window's surface, clipped to its own window region
-// and to the client areas of its ancestors. Sibling and child windows do not clip each other.
+// and to the client areas of its ancestors. A window with WS_CLIPCHILDREN does not draw over its
+// visible children; one with WS_CLIPSIBLINGS (or below an ancestor with it) does not draw over the
+// visible siblings stacked above it (or above that ancestor). Without those styles windows draw
+// over each other: a parent's paint covers its children until they paint again (invalidation.h
+// invalidates them with it).
 //
 // The paint messages come from the update regions of invalidation.h: BeginPaint sends WM_NCPAINT
 // when the frame is still to be drawn and WM_ERASEBKGND when the background is still to be erased,

@@ -14,7 +14,7 @@
 #include "platform/win/windows/window_relations.h"
 #include "platform/win/windows/window_show_state.h"
 #include "platform/win/windows/window_styles.h"
-#include "tests/gui/windows/window_fixture.h"
+#include "tests/gui/windows/window_paint_fixture.h"
 #include "tests/support/surface_png.h"
 
 namespace orv::gui {
@@ -22,27 +22,7 @@ namespace {
 
 namespace win = platform::win;
 
-class WindowPainting : public test::WindowFixture {
- protected:
-    static void Repaint(const CQuonWnd& window) {
-        win::InvalidateRect(window.GetSafeHwnd(), nullptr, 1);
-        win::UpdateWindow(window.GetSafeHwnd());
-    }
-
-    // The colour at client coordinates of the window, read from its top-level surface.
-    static win::COLORREF ClientPixel(const CQuonWnd& window, int x, int y) {
-        win::POINT p{x, y};
-        win::ClientToScreen(window.GetSafeHwnd(), &p);
-        win::HWND top = window.GetSafeHwnd();
-        while (win::GetParent(top) != nullptr) top = win::GetParent(top);
-        win::RECT r{};
-        win::GetWindowRect(top, &r);
-        auto surface = win::GetWindowSurface(top);
-        if (!surface) return win::CLR_INVALID;
-        const std::uint32_t v = surface->At(p.x - r.left, p.y - r.top);
-        return win::RGB(v >> 16 & 0xFF, v >> 8 & 0xFF, v & 0xFF);
-    }
-};
+class WindowPainting : public WindowPaintTest {};
 
 TEST_F(WindowPainting, BackgroundColourFillsTheClientAreaUnlessTheFlagSaysNot) {
     CQuonWnd* window = Make(10, 10, 200, 150);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi/blit.h"
+#include "platform/gdi/draw_state.h"
 #include "tests/platform/gdi/canvas_fixture.h"
 
 namespace orv::platform::win::canvas_tests {
@@ -97,6 +98,36 @@ TEST(BlitTest, ACopyNeedsASourceOnlyWhenItsOperationReadsOne) {
     EXPECT_FALSE(BitBlt(dest.dc, 0, 0, 2, 2, nullptr, 0, 0, SRCCOPY));
     EXPECT_TRUE(BitBlt(dest.dc, 0, 0, 2, 2, nullptr, 0, 0, BLACKNESS));
     EXPECT_EQ(dest.At(1, 1), kBlack);
+}
+
+TEST(BlitTest, DrawStateCopiesABitmapAtItsNaturalSizeCutToTheExtent) {
+    // A 3 x 2 bitmap, red with a blue bottom-right pixel, kept selected in its own device context.
+    Canvas image(3, 2);
+    RECT all{0, 0, 3, 2};
+    HBRUSH red = CreateSolidBrush(kRed);
+    FillRect(image.dc, &all, red);
+    DeleteObject(red);
+    SetPixel(image.dc, 2, 1, kBlue);
+    const LPARAM bitmap = reinterpret_cast<LPARAM>(image.bitmap);
+    const struct {
+        int width, height;
+        int lastX, lastY;  // the drawn pixel farthest from the corner (1, 1)
+    } cases[] = {{0, 0, 3, 2}, {2, 1, 2, 1}, {10, 10, 3, 2}, {0, 1, 3, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        Canvas dest(8, 8);
+        ASSERT_TRUE(DrawState(dest.dc, nullptr, nullptr, bitmap, 0, 1, 1, c.width, c.height, DST_BITMAP | DSS_NORMAL));
+        EXPECT_EQ(dest.At(1, 1), kRed);
+        EXPECT_NE(dest.At(c.lastX, c.lastY), kWhite);
+        EXPECT_EQ(dest.At(c.lastX + 1, c.lastY), kWhite);
+        EXPECT_EQ(dest.At(c.lastX, c.lastY + 1), kWhite);
+        EXPECT_EQ(dest.At(3, 2) == kBlue, c.lastX == 3 && c.lastY == 2);
+    }
+    Canvas dest(8, 8);
+    EXPECT_FALSE(DrawState(dest.dc, nullptr, nullptr, bitmap, 0, 0, 0, 0, 0, DST_ICON));
+    EXPECT_FALSE(DrawState(dest.dc, nullptr, nullptr, bitmap, 0, 0, 0, 0, 0, DST_BITMAP | 0x0020));  // disabled look
+    EXPECT_FALSE(DrawState(dest.dc, nullptr, nullptr, reinterpret_cast<LPARAM>(dest.dc), 0, 0, 0, 0, 0, DST_BITMAP));
+    EXPECT_EQ(dest.At(0, 0), kWhite);
 }
 
 }  // namespace
