@@ -187,6 +187,8 @@ void ConsoleSeeds(Seeds& seeds) {
     seeds.Add("console_input_fuzz", "keys_without_characters",
               Bytes({2}) + "\x1b[A\x1b\x1b[1;5Cx\x1bOP\x1b[[A\x1b[15~\x01\t\x08y\r");
     seeds.Add("console_input_fuzz", "utf8", Bytes({0}) + "\xc3\xa9\xe2\x82\xac\x7f\xf0\x9f\x98\x80\xc3" "a\xff\n");
+}
+
 // WAV files made by the sound tests' fixture writer, and Ogg files saved from them by the engine's
 // own encoder. Each input starts with the flags and seek bytes of sound_fuzz.cpp.
 void SoundSeeds(Seeds& seeds) {
