@@ -87,17 +87,17 @@ struct MixScene {
         const orv::client::CommandCells& cmd = Cmd();
         Device();
         for (int i = 0; i < kSounds; ++i) {
-            orv::test::WavSpec spec;
+            orv::test::WavHeader header;
             std::string pcm;
             if (i % 2 == 0) {
-                spec.channels = 1;
-                spec.rate = 22050;
+                header.channels = 1;
+                header.rate = 22050;
                 std::vector<std::int16_t> samples;
                 for (int f = 0; f < 22050; ++f) samples.push_back(static_cast<std::int16_t>((f * (i + 3)) % 4000 - 2000));
                 pcm = orv::test::Pcm16(samples);
             } else if (i % 4 == 1) {
-                spec.channels = 2;
-                spec.bits = 8;
+                header.channels = 2;
+                header.bits = 8;
                 for (int f = 0; f < 44100; ++f) {
                     pcm.push_back(static_cast<char>((f * (i + 1)) % 256));
                     pcm.push_back(static_cast<char>((f * (i + 5)) % 256));
@@ -107,7 +107,7 @@ struct MixScene {
                                              [i](std::int64_t f) { return (f * (i + 2)) % 3000 - 1500; });
             }
             const std::string path = ScratchPath("mix" + std::to_string(i) + ".wav");
-            WriteFile(path, orv::test::MakeWav(spec, pcm));
+            WriteFile(path, orv::test::MakeWav(header, pcm));
             const std::uintptr_t s = cmd.LoadSound(path.c_str());
             std::remove(path.c_str());
             cmd.SetSoundPlayMode(s, 1);

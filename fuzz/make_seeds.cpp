@@ -196,15 +196,15 @@ void SoundSeeds(Seeds& seeds) {
     static platform::audio::TestWaveOutRecord device;
     platform::audio::UseTestWaveOut(&device);
     services::sound::InitSoundOutput();
-    test::WavSpec mono8;
+    test::WavHeader mono8;
     mono8.channels = 1;
     mono8.rate = 22050;
     mono8.bits = 8;
     std::string ramp;
     for (int i = 0; i < 600; ++i) ramp.push_back(static_cast<char>(i));
-    test::WavSpec stereo;
+    test::WavHeader stereo;
     const std::string counting = test::CountingWav(300);
-    test::WavSpec announcing;  // a header that announces more than the file holds
+    test::WavHeader announcing;  // a header that announces more than the file holds
     announcing.dataSize = 200000;
     const std::string wavs[] = {test::MakeWav(mono8, ramp), counting,
                                 test::MakeWav(announcing, test::StereoPcm16(100, [](std::int64_t i) { return i * 300; },

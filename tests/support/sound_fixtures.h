@@ -8,7 +8,7 @@
 
 namespace orv::test {
 
-struct WavSpec {
+struct WavHeader {
     std::uint16_t channels = 2;
     std::uint32_t rate = 44100;
     std::uint16_t bits = 16;
@@ -26,25 +26,25 @@ inline void PutLe(std::string& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(value >> (8 * i)));
 }
 
-// A WAV file of the PCM bytes with the header the spec describes.
-inline std::string MakeWav(const WavSpec& spec, const std::string& pcm) {
-    const std::uint32_t dataSize = spec.dataSize >= 0 ? static_cast<std::uint32_t>(spec.dataSize)
+// A WAV file of the PCM bytes behind the described header.
+inline std::string MakeWav(const WavHeader& header, const std::string& pcm) {
+    const std::uint32_t dataSize = header.dataSize >= 0 ? static_cast<std::uint32_t>(header.dataSize)
                                                       : static_cast<std::uint32_t>(pcm.size());
-    const std::uint32_t frame = spec.channels * (spec.bits / 8u);
-    std::string out = spec.riff;
+    const std::uint32_t frame = header.channels * (header.bits / 8u);
+    std::string out = header.riff;
     PutLe(out, 36 + dataSize, 4);
-    out += spec.wave;
-    out += spec.fmt;
-    PutLe(out, spec.fmtSize, 4);
-    PutLe(out, spec.formatTag, 2);
-    PutLe(out, spec.channels, 2);
-    PutLe(out, spec.rate, 4);
-    PutLe(out, spec.rate * frame, 4);
+    out += header.wave;
+    out += header.fmt;
+    PutLe(out, header.fmtSize, 4);
+    PutLe(out, header.formatTag, 2);
+    PutLe(out, header.channels, 2);
+    PutLe(out, header.rate, 4);
+    PutLe(out, header.rate * frame, 4);
     PutLe(out, frame, 2);
-    PutLe(out, spec.bits, 2);
-    if (spec.fmtSize > 16) out.append(spec.fmtSize - 16, '\0');
-    out += spec.extraChunk;
-    out += spec.dataId;
+    PutLe(out, header.bits, 2);
+    if (header.fmtSize > 16) out.append(header.fmtSize - 16, '\0');
+    out += header.extraChunk;
+    out += header.dataId;
     PutLe(out, dataSize, 4);
     return out + pcm;
 }

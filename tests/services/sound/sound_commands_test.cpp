@@ -12,9 +12,9 @@ namespace {
 class SoundCommands : public SoundTest {
  protected:
     std::uintptr_t Counting(std::int64_t frames, std::uint32_t rate = 44100) {
-        WavSpec spec;
-        spec.rate = rate;
-        return Load("count.wav", MakeWav(spec, StereoPcm16(frames, [](std::int64_t i) { return i % 1000; },
+        WavHeader header;
+        header.rate = rate;
+        return Load("count.wav", MakeWav(header, StereoPcm16(frames, [](std::int64_t i) { return i % 1000; },
                                                            [](std::int64_t i) { return -(i % 1000); })));
     }
 };

@@ -16,32 +16,32 @@ TEST_F(SoundFiles, WavHeadersThatDoNotDescribePlayablePcmAreRefused) {
     const std::string pcm = StereoPcm16(100, [](std::int64_t) { return 1; }, [](std::int64_t) { return 2; });
     struct Case {
         const char* what;
-        WavSpec spec;
+        WavHeader header;
     };
     auto with = [](auto change) {
-        WavSpec spec;
-        change(spec);
-        return spec;
+        WavHeader header;
+        change(header);
+        return header;
     };
     const Case cases[] = {
-        {"not RIFF", with([](WavSpec& s) { s.riff = "RIFX"; })},
-        {"not WAVE", with([](WavSpec& s) { s.wave = "AVI "; })},
-        {"no fmt chunk first", with([](WavSpec& s) { s.fmt = "fact"; })},
-        {"an 18-byte fmt chunk", with([](WavSpec& s) { s.fmtSize = 18; })},
-        {"a LIST chunk before the data", with([](WavSpec& s) { s.extraChunk = std::string("LIST\4\0\0\0INFO"); })},
-        {"float samples", with([](WavSpec& s) { s.formatTag = 3; })},
-        {"no data chunk", with([](WavSpec& s) { s.dataId = "date"; })},
-        {"no channels", with([](WavSpec& s) { s.channels = 0; })},
-        {"a rate of 0", with([](WavSpec& s) { s.rate = 0; })},
-        {"24-bit samples", with([](WavSpec& s) { s.bits = 24; })},
-        {"4-bit samples", with([](WavSpec& s) { s.bits = 4; })},
-        {"32-bit samples", with([](WavSpec& s) { s.bits = 32; })},
-        {"no data bytes", with([](WavSpec& s) { s.dataSize = 0; })},
-        {"data shorter than one frame", with([](WavSpec& s) { s.dataSize = 3; })},
-        {"frames larger than the staging block", with([](WavSpec& s) { s.channels = 513; })},
+        {"not RIFF", with([](WavHeader& s) { s.riff = "RIFX"; })},
+        {"not WAVE", with([](WavHeader& s) { s.wave = "AVI "; })},
+        {"no fmt chunk first", with([](WavHeader& s) { s.fmt = "fact"; })},
+        {"an 18-byte fmt chunk", with([](WavHeader& s) { s.fmtSize = 18; })},
+        {"a LIST chunk before the data", with([](WavHeader& s) { s.extraChunk = std::string("LIST\4\0\0\0INFO"); })},
+        {"float samples", with([](WavHeader& s) { s.formatTag = 3; })},
+        {"no data chunk", with([](WavHeader& s) { s.dataId = "date"; })},
+        {"no channels", with([](WavHeader& s) { s.channels = 0; })},
+        {"a rate of 0", with([](WavHeader& s) { s.rate = 0; })},
+        {"24-bit samples", with([](WavHeader& s) { s.bits = 24; })},
+        {"4-bit samples", with([](WavHeader& s) { s.bits = 4; })},
+        {"32-bit samples", with([](WavHeader& s) { s.bits = 32; })},
+        {"no data bytes", with([](WavHeader& s) { s.dataSize = 0; })},
+        {"data shorter than one frame", with([](WavHeader& s) { s.dataSize = 3; })},
+        {"frames larger than the staging block", with([](WavHeader& s) { s.channels = 513; })},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Load("refused.wav", MakeWav(c.spec, pcm)), 0u) << c.what;
+        EXPECT_EQ(Load("refused.wav", MakeWav(c.header, pcm)), 0u) << c.what;
     }
     EXPECT_EQ(Load("short.wav", MakeWav({}, pcm).substr(0, 43)), 0u) << "shorter than a header";
     EXPECT_EQ(Load("sound.mp3", MakeWav({}, pcm)), 0u) << "an extension of another kind";
@@ -55,12 +55,12 @@ TEST_F(SoundFiles, WavHeadersThatDoNotDescribePlayablePcmAreRefused) {
 TEST_F(SoundFiles, DataBeyondTheThresholdIsReadFromTheFileWhilePlaying) {
     for (const std::uint32_t bytes : {102400u, 102401u}) {
         SCOPED_TRACE(bytes);
-        WavSpec spec;
-        spec.channels = 1;
-        spec.bits = 8;
+        WavHeader header;
+        header.channels = 1;
+        header.bits = 8;
         std::string pcm(bytes, '\0');
         for (std::uint32_t i = 0; i < bytes; ++i) pcm[i] = static_cast<char>(i % 251);
-        const std::uintptr_t s = Load("threshold.wav", MakeWav(spec, pcm));
+        const std::uintptr_t s = Load("threshold.wav", MakeWav(header, pcm));
         ASSERT_NE(s, 0u);
         const sound::SoundObject& record = Record(s);
         const bool streamed = bytes > 102400;
@@ -80,22 +80,22 @@ TEST_F(SoundFiles, DataBeyondTheThresholdIsReadFromTheFileWhilePlaying) {
 }
 
 TEST_F(SoundFiles, AHeaderThatAnnouncesMoreThanTheFileHoldsPlaysWhatIsThere) {
-    WavSpec spec;
-    spec.dataSize = 1000000;  // the file has 400 bytes: 100 frames
-    const std::uintptr_t s = Load("cut.wav", MakeWav(spec, StereoPcm16(100, [](std::int64_t) { return 9; }, [](std::int64_t) { return 9; })));
+    WavHeader header;
+    header.dataSize = 1000000;  // the file has 400 bytes: 100 frames
+    const std::uintptr_t s = Load("cut.wav", MakeWav(header, StereoPcm16(100, [](std::int64_t) { return 9; }, [](std::int64_t) { return 9; })));
     ASSERT_NE(s, 0u);
     EXPECT_EQ(cmd.GetSoundSampleCount(s), 100);
     cmd.KillSound(s);
-    spec.dataSize = 50000;
-    EXPECT_EQ(Load("headeronly.wav", MakeWav(spec, "")), 0u);  // nothing there: an empty WAV
+    header.dataSize = 50000;
+    EXPECT_EQ(Load("headeronly.wav", MakeWav(header, "")), 0u);  // nothing there: an empty WAV
 }
 
 TEST_F(SoundFiles, AnOggSaveLoadsBackWithTheSameLengthAndSound) {
-    WavSpec spec;
-    spec.rate = 22050;
-    spec.channels = 1;
+    WavHeader header;
+    header.rate = 22050;
+    header.channels = 1;
     const std::int64_t frames = 11025;  // half a second
-    const std::uintptr_t source = Load("tone.wav", MakeWav(spec, Pcm16([&] {
+    const std::uintptr_t source = Load("tone.wav", MakeWav(header, Pcm16([&] {
         std::vector<std::int16_t> samples;
         for (std::int64_t i = 0; i < frames; ++i) samples.push_back(static_cast<std::int16_t>((i % 50) < 25 ? 8000 : -8000));
         return samples;
@@ -138,13 +138,13 @@ TEST_F(SoundFiles, AnOggStreamWithoutSamplesDoesNotLoad) {
 }
 
 TEST_F(SoundFiles, AnOggSoundAtHalfSpeedPlaysToItsEnd) {
-    WavSpec spec;
-    spec.channels = 1;
-    spec.rate = 22050;
-    spec.bits = 8;
+    WavHeader header;
+    header.channels = 1;
+    header.rate = 22050;
+    header.bits = 8;
     std::string ramp;
     for (int i = 0; i < 600; ++i) ramp.push_back(static_cast<char>(i));
-    const std::uintptr_t wav = Load("ramp.wav", MakeWav(spec, ramp));
+    const std::uintptr_t wav = Load("ramp.wav", MakeWav(header, ramp));
     ASSERT_EQ(cmd.SaveSoundOgg(wav, PathOf("ramp.ogg").c_str(), 0), 1);
     cmd.KillSound(wav);
     const std::uintptr_t s = cmd.LoadSound(PathOf("ramp.ogg").c_str());

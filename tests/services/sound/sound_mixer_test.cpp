@@ -74,11 +74,11 @@ TEST_F(SoundMixer, TwoFullScaleSoundsInPhaseClipInsteadOfWrapping) {
 
 TEST_F(SoundMixer, AnEightBitMonoSoundAtHalfTheRateIsDoubledToStereo) {
     OneBlockPerStep();
-    WavSpec spec;
-    spec.channels = 1;
-    spec.rate = 22050;
-    spec.bits = 8;
-    const std::uintptr_t s = Load("mono8.wav", MakeWav(spec, Bytes({0, 255, 128, 1, 7, 9})));
+    WavHeader header;
+    header.channels = 1;
+    header.rate = 22050;
+    header.bits = 8;
+    const std::uintptr_t s = Load("mono8.wav", MakeWav(header, Bytes({0, 255, 128, 1, 7, 9})));
     ASSERT_NE(s, 0u);
     cmd.StartSound(s);
     const std::size_t block = MixOneBlock();
@@ -154,9 +154,9 @@ TEST_F(SoundMixer, ASoundThatDoesNotLoopEndsWithAShortBlockAndLeavesThePlayList)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         device.blocks.clear();
-        WavSpec spec;
-        spec.rate = c.rate;
-        const std::uintptr_t s = Load("end.wav", MakeWav(spec, StereoPcm16(c.frames, [](std::int64_t i) { return 1 + i % 100; },
+        WavHeader header;
+        header.rate = c.rate;
+        const std::uintptr_t s = Load("end.wav", MakeWav(header, StereoPcm16(c.frames, [](std::int64_t i) { return 1 + i % 100; },
                                                                          [](std::int64_t) { return 5; })));
         cmd.StartSound(s);
         Complete(sound::kRingBuffers);
@@ -181,9 +181,9 @@ TEST_F(SoundMixer, ALoopingSoundShorterThanABlockRepeatsInsideTheBlock) {
     OneBlockPerStep();
     for (const std::uint32_t rate : {44100u, 22050u}) {
         SCOPED_TRACE(rate);
-        WavSpec spec;
-        spec.rate = rate;
-        const std::uintptr_t s = Load("loop.wav", MakeWav(spec, StereoPcm16(100, [](std::int64_t i) { return i + 1; },
+        WavHeader header;
+        header.rate = rate;
+        const std::uintptr_t s = Load("loop.wav", MakeWav(header, StereoPcm16(100, [](std::int64_t i) { return i + 1; },
                                                                           [](std::int64_t i) { return -(i + 1); })));
         cmd.SetSoundPlayMode(s, 1);
         cmd.StartSound(s);

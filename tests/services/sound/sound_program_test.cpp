@@ -17,10 +17,10 @@ namespace {
 TEST(SoundProgram, TheMainLoopStepPlaysASoundToItsEndAndShutdownStopsTheRest) {
     ScratchFolder folder;
     // 0.1 s of 22,050 Hz mono: the step resamples it to 4,410 output frames.
-    WavSpec spec;
-    spec.channels = 1;
-    spec.rate = 22050;
-    const std::string wav = MakeWav(spec, std::string(2 * 2205, '\x10'));
+    WavHeader header;
+    header.channels = 1;
+    header.rate = 22050;
+    const std::string wav = MakeWav(header, std::string(2 * 2205, '\x10'));
     WriteDisk(folder.path() / "tone.wav", wav);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     const ProgramRun run = RunProgram(std::string(PROGRAMS_DIR) + "/sound_playback", folder.path());

@@ -14,9 +14,9 @@ class SoundSave : public SoundTest {
     // The WAV file's data as (left, right) samples, after checking its header.
     std::vector<std::int16_t> SavedWav(const std::string& name, std::uint32_t frames) {
         const std::string bytes = ReadDisk(PathOf(name));
-        WavSpec spec;
-        spec.dataSize = frames * 4;
-        EXPECT_EQ(bytes.substr(0, 44), MakeWav(spec, ""));
+        WavHeader header;
+        header.dataSize = frames * 4;
+        EXPECT_EQ(bytes.substr(0, 44), MakeWav(header, ""));
         EXPECT_EQ(bytes.size(), 44u + frames * 4);
         std::vector<std::int16_t> samples;
         for (std::size_t i = 44; i + 1 < bytes.size(); i += 2)
@@ -24,12 +24,12 @@ class SoundSave : public SoundTest {
         return samples;
     }
     std::uintptr_t Mono22k(std::int64_t frames) {
-        WavSpec spec;
-        spec.channels = 1;
-        spec.rate = 22050;
+        WavHeader header;
+        header.channels = 1;
+        header.rate = 22050;
         std::vector<std::int16_t> samples;
         for (std::int64_t i = 0; i < frames; ++i) samples.push_back(static_cast<std::int16_t>(i % 3000));
-        return Load("mono.wav", MakeWav(spec, Pcm16(samples)));
+        return Load("mono.wav", MakeWav(header, Pcm16(samples)));
     }
 };
 
