@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <new>
+#include <vector>
 
 #include "host/binding/command_lock.h"
 #include "host/threads/program_threads.h"
@@ -16,6 +17,13 @@ IntrusiveList g_locks;
 std::mutex g_lockListMutex;
 
 bool HasThreadObject() { return platform::mfc::AfxGetThread() != nullptr; }
+
+// Locks the shutdown found still owned by a thread that ended: their section cannot be unlocked
+// by anyone else, so they are kept here, out of every list, instead of being destroyed locked.
+void ForgetOwnedLock(LockObject* lock) {
+    static std::vector<LockObject*>* abandoned = new std::vector<LockObject*>;
+    abandoned->push_back(lock);
+}
 
 bool GivingUp(const LockObject& lock) {
     return lock.killed.load() || (lock.flags.load() & kLockKillPending) != 0;
@@ -100,7 +108,22 @@ void DestroyAllLockObjects() {
             if (g_locks.first) first = g_locks.first->OwnerAs<LockObject>();
         }
         if (!first) return;
-        DestroyLockObject(first);
+        const std::thread::id owner = first->ownerThread.load();
+        if (HasThreadObject() && (owner == std::thread::id{} || owner == std::this_thread::get_id())) {
+            DestroyLockObject(first);
+            continue;
+        }
+        // The shutdown runs after every program thread has ended, so a lock still owned by another
+        // thread, or any lock when the ending thread has no thread object, cannot be destroyed the
+        // normal way (that would only mark it, and this walk would never end). No one can use it
+        // any more: it leaves the list, and is freed unless an ended thread still owns it.
+        {
+            std::lock_guard<std::mutex> guard(g_lockListMutex);
+            UnlinkListNode(g_locks, &first->node, false);
+        }
+        first->killed.store(true);
+        if (owner == std::thread::id{}) delete first;
+        else ForgetOwnedLock(first);
     }
 }
 

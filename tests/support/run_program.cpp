@@ -1,12 +1,15 @@
 #include "tests/support/run_program.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace orv::test {
 namespace {
@@ -50,9 +53,25 @@ ProgramRun RunProgram(const std::string& executable, const std::filesystem::path
     }
     ProgramRun run;
     int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    bool ended = false;
+    if (pid > 0) {
+        // A program that hangs is killed after the limit, so its test fails instead of stalling.
+        const auto deadline = std::chrono::steady_clock::now() + kProgramTimeLimit;
+        pid_t done = 0;
+        while ((done = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (done == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+        } else {
+            ended = done == pid;
+        }
+    }
+    if (ended && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     run.out = ReadAll(outFile);
     run.err = ReadAll(errFile);
+    if (pid > 0 && !ended)
+        run.err += "\n[the program did not end within " + std::to_string(kProgramTimeLimit.count()) + " s and was killed]";
     std::filesystem::remove(outFile);
     std::filesystem::remove(errFile);
     return run;

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,8 +23,12 @@ class ScratchFolder {
     std::filesystem::path path_;
 };
 
+// How long a program may run before RunProgram kills it.
+inline constexpr std::chrono::seconds kProgramTimeLimit{120};
+
 // Runs an executable with the arguments in `folder` (its working folder, TMPDIR and
-// XDG_RUNTIME_DIR) and collects its exit code, standard output and standard error.
+// XDG_RUNTIME_DIR) and collects its exit code, standard output and standard error. A program
+// still running after kProgramTimeLimit is killed: exit code -1 and a line saying so in `err`.
 ProgramRun RunProgram(const std::string& executable, const std::filesystem::path& folder,
                       const std::vector<std::string>& arguments = {});
 

@@ -411,6 +411,24 @@ TEST_F(ProgramThreads, TheProgramEndsWhileThreadsHoldAndWaitForProgramLocks) {
     EXPECT_FALSE(host::IsLiveRecord(g_mainsLock, host::HandleType::ThreadLock));
 }
 
+TEST_F(ProgramThreads, TheShutdownOnAThreadWithoutAThreadObjectStillFreesEveryLock) {
+    const std::uintptr_t lock = Cmd().MakeLock();
+    host::StopProgramThreads();
+    std::atomic<bool> done{false};
+    std::thread ending([&done] {
+        host::ReleaseThreadServices();
+        done = true;
+    });
+    const bool ended = WaitFor([&done] { return done.load(); });
+    if (ended) {
+        ending.join();
+    } else {
+        ending.detach();
+    }
+    ASSERT_TRUE(ended) << "the shutdown never finished";
+    EXPECT_FALSE(host::IsLiveRecord(lock, host::HandleType::ThreadLock));
+}
+
 // --- Freeze relief -------------------------------------------------------------------------------
 
 TEST_F(ProgramThreads, FreezeReliefStartsOneWatchdogAndStopsIt) {
