@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 
 // The command lock: one process-wide recursive lock under which every command runs when the
@@ -11,12 +12,17 @@
 // releases nothing, whoever else holds the lock.
 namespace orv::host {
 
-// Takes one level, waiting while another thread holds the lock.
+// Takes one level, waiting while another thread holds the lock. Waiting threads get the lock in
+// the order in which they came, each as soon as the holder before it releases its last level.
 void EnterCommandLock();
 
-// Takes one level when that needs no waiting (the lock is free or already the caller's); true
-// when it was taken.
+// Takes one level when that needs no waiting (the lock is free with no one waiting for it, or is
+// already the caller's); true when it was taken.
 bool TryEnterCommandLock();
+
+// Takes one level, waiting in line as EnterCommandLock does but for at most `limit`; true when it
+// was taken.
+bool TryEnterCommandLockFor(std::chrono::milliseconds limit);
 
 // Releases one of the calling thread's levels; does nothing when the thread holds none.
 void LeaveCommandLock();

@@ -52,11 +52,13 @@ void CaptureLockObject(LockObject* lock) {
             lock->waiters.fetch_sub(1);
             return;
         }
-        // The first try decides: once one level is taken the rest are this thread's own.
-        std::int32_t taken = 0;
-        while (taken < depth && TryEnterCommandLock()) ++taken;
-        if (taken == depth) break;
-        std::this_thread::yield();
+        // The first level decides: once it is taken the rest are this thread's own. The wait for it
+        // is short, so that a kill is noticed, but in line with every other thread that waits for
+        // the command lock, so a thread that keeps taking it cannot shut this one out.
+        if (depth == 0 || TryEnterCommandLockFor(std::chrono::milliseconds(1))) {
+            for (std::int32_t taken = 1; taken < depth; ++taken) EnterCommandLock();
+            break;
+        }
     }
     if (++lock->recursion == 1) {
         lock->ownerThread.store(std::this_thread::get_id());

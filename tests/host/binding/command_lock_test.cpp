@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace orv {
@@ -107,6 +108,51 @@ TEST(CommandLock, ReleasingCompletelyGivesBackAllOfTheCallersLevelsAndSaysHowMan
     EXPECT_EQ(host::LeaveCommandLockCompletely(), 3);
     EXPECT_EQ(host::CommandLockDepth(), 0);
     EXPECT_TRUE(TryFromAnotherThread());
+}
+
+// The main thread looping on Pause takes the lock again right after each release and holds it
+// while it sleeps. A thread waiting for the lock must get it at that release, not only when the
+// main thread happens to be slower than the waiter's wake-up.
+TEST(CommandLock, AThreadThatKeepsTakingTheLockCannotShutAWaiterOut) {
+    constexpr int kWorkerTurns = 100;
+    std::atomic<int> turns{0};
+    std::thread worker([&turns] {
+        for (int i = 0; i < kWorkerTurns; ++i) {
+            host::EnterCommandLock();
+            ++turns;
+            host::LeaveCommandLock();
+        }
+    });
+    int mainTurns = 0;
+    for (; mainTurns < 20 * kWorkerTurns && turns < kWorkerTurns; ++mainTurns) {
+        host::EnterCommandLock();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        host::LeaveCommandLock();
+    }
+    worker.join();
+    EXPECT_LT(mainTurns, 20 * kWorkerTurns) << "the worker got " << turns << " turns";
+}
+
+TEST(CommandLock, ATimedTryWaitsInLineAndGivesUpWhenTheHolderKeepsIt) {
+    {
+        Holder holder(1);
+        EXPECT_FALSE(host::TryEnterCommandLockFor(std::chrono::milliseconds(20)));
+        EXPECT_EQ(host::CommandLockDepth(), 0);
+        EXPECT_FALSE(TryFromAnotherThread()) << "the holder still holds it";
+    }
+    // Given up waiters leave the line: the free lock is taken at once.
+    EXPECT_TRUE(TryFromAnotherThread());
+
+    std::atomic<bool> taken{false};
+    Holder* holder = new Holder(1);
+    std::thread waiter([&taken] {
+        taken = host::TryEnterCommandLockFor(std::chrono::seconds(20));
+        if (taken) host::LeaveCommandLock();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    delete holder;  // releases: the lock passes to the waiter
+    waiter.join();
+    EXPECT_TRUE(taken);
 }
 
 }  // namespace
