@@ -228,14 +228,18 @@ TEST_F(PixelTest, VertexBlendingWeighsTheMatrices) {
         model.blendIndices[0] = 5;
         model.blendIndices[1] = 9;
         ASSERT_TRUE(Clear(0xFF000000));
-        ASSERT_TRUE(DrawTriangles(Quad(-0.25f, -0.25f, 0.25f, 0.25f, 0.5f, model)));
+        // Edges half a pixel off the pixel centres, so that each pixel is clearly in or out.
+        const float x0 = -0.25f + 1.0f / kSize, x1 = 0.25f + 1.0f / kSize;
+        ASSERT_TRUE(DrawTriangles(Quad(x0, -0.25f, x1, 0.25f, 0.5f, model)));
         if (n++ == 1) Save("ff_vertex_blend.png");
-        const float left = -0.25f + c.expectedShift, right = 0.25f + c.expectedShift;
+        const float half = kSize / 2.0f;
+        const int first = static_cast<int>(std::ceil((x0 + c.expectedShift + 1.0f) * half));
+        const int last = static_cast<int>(std::floor((x1 + c.expectedShift + 1.0f) * half));
         const int y = 32;
-        EXPECT_EQ(At(PixelX(left, kSize) + 1, y), kRed) << "just inside the left edge";
-        EXPECT_EQ(At(PixelX(right, kSize) - 2, y), kRed) << "just inside the right edge";
-        EXPECT_NE(At(PixelX(left, kSize) - 2, y), kRed) << "left of the quad";
-        EXPECT_NE(At(PixelX(right, kSize) + 1, y), kRed) << "right of the quad";
+        EXPECT_EQ(At(first, y), kRed) << "the first pixel inside, " << first;
+        EXPECT_EQ(At(last, y), kRed) << "the last pixel inside, " << last;
+        EXPECT_NE(At(first - 1, y), kRed) << "left of the quad";
+        EXPECT_NE(At(last + 1, y), kRed) << "right of the quad";
     }
 }
 
