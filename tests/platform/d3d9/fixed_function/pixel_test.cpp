@@ -36,6 +36,8 @@ TEST_F(PixelTest, FogBlendsTowardsTheFogColourByDistance) {
          (end - std::sqrt(0.41f)) / (end - start)},
         {"without range fog: the depth", D3DFOG_LINEAR, D3DFOG_NONE, 1, false, 0.3f, 0.4f,
          (end - 0.3f) / (end - start)},
+        // Neither mode: the factor comes with the vertex, in its specular alpha (0x40 here).
+        {"the vertex's own factor", D3DFOG_NONE, D3DFOG_NONE, 1, false, 0.5f, 1, 0x40 / 255.0f},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -51,7 +53,9 @@ TEST_F(PixelTest, FogBlendsTowardsTheFogColourByDistance) {
         state_.renderStates[D3DRS_FOGDENSITY] = StateFromFloat(c.density);
         state_.renderStates[D3DRS_RANGEFOGENABLE] = c.range ? 1 : 0;
         ASSERT_TRUE(Clear(0xFF000000));
-        ASSERT_TRUE(DrawTriangles(Quad(-c.extent, -c.extent, c.extent, c.extent, c.z, Vertex(0, 0, 0, kRed))));
+        EngineVertex model = Vertex(0, 0, 0, kRed);
+        model.specular = 0x40000000;
+        ASSERT_TRUE(DrawTriangles(Quad(-c.extent, -c.extent, c.extent, c.extent, c.z, model)));
         if (n++ == 2) Save("ff_fog_half.png");
         const float f = std::fmin(std::fmax(c.f, 0.0f), 1.0f);
         ExpectRgb(At(32, 32), f, 0.0f, 1.0f - f, "centre");
@@ -59,6 +63,27 @@ TEST_F(PixelTest, FogBlendsTowardsTheFogColourByDistance) {
     state_.renderStates[D3DRS_FOGENABLE] = 0;
     ASSERT_TRUE(DrawTriangles(Quad(-1, -1, 1, 1, 0.5f, Vertex(0, 0, 0, kRed))));
     EXPECT_EQ(At(32, 32), kRed) << "fog off";
+}
+
+// Under a perspective projection pixel fog measures w, the eye-relative depth; under an affine one
+// (fourth column 0, 0, 0, 1: the fog table above) the device depth.
+TEST_F(PixelTest, PixelFogUsesEyeDepthUnderAPerspectiveProjection) {
+    const float zn = 0.1f, zf = 10.0f, z = 0.5f, start = 0.2f, end = 1.0f;
+    state_.projection = kIdentityMatrix9;
+    state_.projection.m[2][2] = zf / (zf - zn);
+    state_.projection.m[3][2] = -zn * zf / (zf - zn);
+    state_.projection.m[2][3] = 1.0f;
+    state_.projection.m[3][3] = 0.0f;
+    state_.renderStates[D3DRS_LIGHTING] = 0;
+    state_.renderStates[D3DRS_FOGENABLE] = 1;
+    state_.renderStates[D3DRS_FOGCOLOR] = 0x000000FF;
+    state_.renderStates[D3DRS_FOGTABLEMODE] = D3DFOG_LINEAR;
+    state_.renderStates[D3DRS_FOGSTART] = StateFromFloat(start);
+    state_.renderStates[D3DRS_FOGEND] = StateFromFloat(end);
+    // x and y of +-z fill the target at depth z.
+    ASSERT_TRUE(DrawTriangles(Quad(-z, -z, z, z, z, Vertex(0, 0, 0, kRed))));
+    const float f = (end - z) / (end - start);  // device depth (0.81 here) would give 0.24
+    ExpectRgb(At(32, 32), f, 0.0f, 1.0f - f, "centre");
 }
 
 TEST_F(PixelTest, AlphaTestComparesAlphaAsAByteWithTheReference) {
