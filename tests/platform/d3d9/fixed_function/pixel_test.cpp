@@ -152,6 +152,7 @@ TEST_F(TextureStageTest, StagesCombineTextureDiffuseAndFactor) {
         bool translate;  // COUNT2 transform moving u by half the texture
         Rgb topLeft;     // over the red texel (green when translated)
         Rgb bottomLeft;  // over the blue texel (white when translated)
+        std::uint32_t texCoordIndex = 0;
     } cases[] = {
         {"modulate texture and diffuse",
          D3DTOP_MODULATE,
@@ -179,6 +180,8 @@ TEST_F(TextureStageTest, StagesCombineTextureDiffuseAndFactor) {
         // 4 * ((r1 - 0.5)(r2 - 0.5) + ...) into every channel: red against (0.2, 0.2, 0) saturates at 1,
         // blue gives 4 * (0.15 + 0.15 - 0.25) = 0.2.
         {"dot product", D3DTOP_DOTPRODUCT3, D3DTA_TEXTURE, D3DTA_TFACTOR, false, {1, 1, 1}, {0.2f, 0.2f, 0.2f}},
+        // Set 6 is not in the vertex: (0, 0, 0, 1) everywhere, the red texel.
+        {"a set the vertex lacks", D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, false, {half, 0, 0}, {half, 0, 0}, 6},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -187,6 +190,7 @@ TEST_F(TextureStageTest, StagesCombineTextureDiffuseAndFactor) {
         state_.stageStates[0][D3DTSS_COLORARG1] = c.arg1;
         state_.stageStates[0][D3DTSS_COLORARG2] = c.arg2;
         state_.stageStates[0][D3DTSS_TEXTURETRANSFORMFLAGS] = c.translate ? D3DTTFF_COUNT2 : D3DTTFF_DISABLE;
+        state_.stageStates[0][D3DTSS_TEXCOORDINDEX] = c.texCoordIndex;
         state_.texture[0] = kIdentityMatrix9;
         state_.texture[0].m[2][0] = 0.5f;                       // the row that (u, v, 1, 0) picks up as translation
         state_.renderStates[D3DRS_TEXTUREFACTOR] = 0xFF333300;  // 0.2, 0.2, 0
