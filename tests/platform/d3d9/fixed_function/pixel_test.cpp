@@ -253,9 +253,9 @@ TEST_F(PixelTest, VertexBlendingWeighsTheMatrices) {
             state_.world[2] = Translation(0.25f, 0, 0);
         }
         EngineVertex model = Vertex(0, 0, 0, kRed);
-        for (int i = 0; i < 3; ++i) model.blendWeight[i] = c.weights[i];
-        model.blendIndices[0] = 5;
-        model.blendIndices[1] = 9;
+        for (int i = 0; i < 3; ++i) model.blendWeights[i] = c.weights[i];
+        model.boneIndices[0] = 5;
+        model.boneIndices[1] = 9;
         ASSERT_TRUE(Clear(0xFF000000));
         // Edges half a pixel off the pixel centres, so that each pixel is clearly in or out.
         const float x0 = -0.25f + 1.0f / kSize, x1 = 0.25f + 1.0f / kSize;
