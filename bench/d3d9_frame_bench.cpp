@@ -167,7 +167,7 @@ void Frame_Direct3D9Device(benchmark::State& state) {
     device->SetIndices(indices);
     const auto verticesPerSurface = static_cast<std::uint32_t>(scene.perSurface * 3);
     bool failed = false;
-    for (auto _ : state) {
+    auto frame = [&] {
         // The engine holds the context for a whole frame, as the plain side does.
         gfx::CurrentContext context;
         device->Clear(0, nullptr, d3d9::D3DCLEAR_TARGET | d3d9::D3DCLEAR_ZBUFFER, 0xFF202040u, 1.0f, 0);
@@ -188,7 +188,9 @@ void Frame_Direct3D9Device(benchmark::State& state) {
         done->Issue(d3d9::D3DISSUE_END);
         while (done->GetData(nullptr, 0, d3d9::D3DGETDATA_FLUSH) == d3d9::S_FALSE) {
         }
-    }
+    };
+    frame();  // compiles the program variant before timing starts
+    for (auto _ : state) frame();
     if (failed) state.SkipWithError(("a draw failed: " + device->lastDrawError()).c_str());
     d3d9::Surface9* target = nullptr;
     if (device->GetRenderTarget(0, &target) == d3d9::D3D_OK) {
@@ -284,7 +286,7 @@ void Frame_PlainOpenGl(benchmark::State& state) {
     depthState.depthFunc = gfx::CompareFunc::kLessEqual;
     gfx::RasterState raster;  // clockwise fronts, backs culled
     bool failed = false;
-    for (auto _ : state) {
+    auto frame = [&] {
         gfx::CurrentContext context;
         gfx::BindFramebuffer(framebuffer.get());
         gfx::BindProgram(program.get());
@@ -306,7 +308,9 @@ void Frame_PlainOpenGl(benchmark::State& state) {
         done->Issue();
         while (done->Poll(true) == gfx::QueryStatus::kNotReady) {
         }
-    }
+    };
+    frame();  // as on the device side: the first frame compiles
+    for (auto _ : state) frame();
     if (failed) state.SkipWithError("a draw failed");
     state.counters["covered"] = CoveredPixels(*color);
     state.SetItemsProcessed(state.iterations() * scene.perSurface * kSurfaces);
