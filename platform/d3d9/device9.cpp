@@ -119,16 +119,12 @@ HRESULT Device9::ResolvePresentParameters(PresentParameters9* p, bool additional
     return D3D_OK;
 }
 
-HRESULT Device9::MakeChain(const PresentParameters9& p, bool implicit, SwapChain9** chain) {
-    const std::optional<FormatUse> use = FormatUseOf(p.BackBufferFormat);
+std::unique_ptr<gfx::Texture> Device9::MakeBackBuffer(const PresentParameters9& p) const {
     gfx::TextureDesc desc;
-    desc.format = use->pixels;
+    desc.format = FormatUseOf(p.BackBufferFormat)->pixels;
     desc.width = static_cast<int>(p.BackBufferWidth);
     desc.height = static_cast<int>(p.BackBufferHeight);
-    std::unique_ptr<gfx::Texture> texture = gfx::Texture::Create(desc);
-    if (texture == nullptr) return D3DERR_OUTOFVIDEOMEMORY;
-    *chain = new SwapChain9(this, implicit, p, std::move(texture));
-    return D3D_OK;
+    return gfx::Texture::Create(desc);
 }
 
 HRESULT Device9::Start(PresentParameters9* parameters) {
@@ -136,9 +132,8 @@ HRESULT Device9::Start(PresentParameters9* parameters) {
     const HRESULT fits = ResolvePresentParameters(&resolved, false);
     if (Failed(fits)) return fits;
     if (framebuffer_ == nullptr) return D3DERR_NOTAVAILABLE;
-    SwapChain9* chain = nullptr;
-    const HRESULT made = MakeChain(resolved, true, &chain);
-    if (Failed(made)) return made;
+    std::unique_ptr<gfx::Texture> backBuffer = MakeBackBuffer(resolved);
+    if (backBuffer == nullptr) return D3DERR_OUTOFVIDEOMEMORY;
     Surface9* depth = nullptr;
     if (resolved.EnableAutoDepthStencil != 0) {
         gfx::TextureDesc desc;
@@ -146,10 +141,7 @@ HRESULT Device9::Start(PresentParameters9* parameters) {
         desc.width = static_cast<int>(resolved.BackBufferWidth);
         desc.height = static_cast<int>(resolved.BackBufferHeight);
         std::unique_ptr<gfx::Texture> texture = gfx::Texture::Create(desc);
-        if (texture == nullptr) {
-            delete chain;
-            return D3DERR_OUTOFVIDEOMEMORY;
-        }
+        if (texture == nullptr) return D3DERR_OUTOFVIDEOMEMORY;
         const SurfaceDesc9 surfaceDesc = {resolved.AutoDepthStencilFormat,
                                           D3DRTYPE_SURFACE,
                                           D3DUSAGE_DEPTHSTENCIL,
@@ -158,14 +150,20 @@ HRESULT Device9::Start(PresentParameters9* parameters) {
                                           0,
                                           resolved.BackBufferWidth,
                                           resolved.BackBufferHeight};
+        depth = new Surface9(this, this, texture.get(), 0, surfaceDesc);
+        delete autoDepth_;
         ownedDepth_ = std::move(texture);
-        depth = new Surface9(this, this, ownedDepth_.get(), 0, surfaceDesc);
+    } else {
+        delete autoDepth_;
+        ownedDepth_.reset();
     }
-    delete implicitChain_;
-    delete autoDepth_;
-    implicitChain_ = chain;
     autoDepth_ = depth;
-    if (depth == nullptr) ownedDepth_.reset();
+    // The implicit chain stays the same object across Reset: callers may hold it.
+    if (implicitChain_ == nullptr) {
+        implicitChain_ = new SwapChain9(this, true, resolved, std::move(backBuffer));
+    } else {
+        implicitChain_->Rebuild(resolved, std::move(backBuffer));
+    }
     // Exclusive full screen: the device window covers the mode.
     if (resolved.Windowed == 0) {
         win::SetWindowPos(resolved.hDeviceWindow, nullptr, 0, 0, static_cast<int>(resolved.BackBufferWidth),
@@ -237,9 +235,11 @@ HRESULT Device9::CreateAdditionalSwapChain(PresentParameters9* parameters, SwapC
     if (resolved.Windowed == 0) return D3DERR_INVALIDCALL;
     const HRESULT fits = ResolvePresentParameters(&resolved, true);
     if (Failed(fits)) return fits;
-    const HRESULT made = MakeChain(resolved, false, chain);
-    if (Succeeded(made)) *parameters = resolved;
-    return made;
+    std::unique_ptr<gfx::Texture> backBuffer = MakeBackBuffer(resolved);
+    if (backBuffer == nullptr) return D3DERR_OUTOFVIDEOMEMORY;
+    *chain = new SwapChain9(this, false, resolved, std::move(backBuffer));
+    *parameters = resolved;
+    return D3D_OK;
 }
 
 HRESULT Device9::GetDeviceCaps(Caps9* caps) const {

@@ -160,7 +160,7 @@ class Device9 final : public Unknown9 {
     HRESULT Start(PresentParameters9* parameters);
     // Fills the defaults of the record (format, size, count) and checks it.
     HRESULT ResolvePresentParameters(PresentParameters9* parameters, bool additional) const;
-    HRESULT MakeChain(const PresentParameters9& parameters, bool implicit, SwapChain9** chain);
+    std::unique_ptr<gfx::Texture> MakeBackBuffer(const PresentParameters9& parameters) const;
     void RestoreDefaults();
     bool BindTargets();  // the framebuffer of the current targets; false when none is complete
 

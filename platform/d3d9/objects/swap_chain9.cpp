@@ -32,9 +32,15 @@ class PresentedFrame final : public win::ClientFrame {
 SwapChain9::SwapChain9(Device9* device, bool implicit, const PresentParameters9& parameters,
                        std::unique_ptr<gfx::Texture> backBuffer)
     : DeviceChild9(device, implicit ? ObjectKind::kPartOfAnother : ObjectKind::kSwapChain, kNoPool),
-      implicit_(implicit),
-      parameters_(parameters),
-      texture_(std::move(backBuffer)) {
+      implicit_(implicit) {
+    Rebuild(parameters, std::move(backBuffer));
+}
+
+void SwapChain9::Rebuild(const PresentParameters9& parameters, std::unique_ptr<gfx::Texture> backBuffer) {
+    delete surface_;  // unbinds it from the device
+    parameters_ = parameters;
+    texture_ = std::move(backBuffer);
+    front_.reset();
     const SurfaceDesc9 desc = {parameters.BackBufferFormat,
                                D3DRTYPE_SURFACE,
                                D3DUSAGE_RENDERTARGET,
@@ -43,7 +49,7 @@ SwapChain9::SwapChain9(Device9* device, bool implicit, const PresentParameters9&
                                0,
                                parameters.BackBufferWidth,
                                parameters.BackBufferHeight};
-    surface_ = new Surface9(device, this, texture_.get(), 0, desc);
+    surface_ = new Surface9(device(), this, texture_.get(), 0, desc);
 }
 
 SwapChain9::~SwapChain9() { delete surface_; }

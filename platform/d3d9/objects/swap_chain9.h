@@ -31,6 +31,9 @@ class SwapChain9 final : public DeviceChild9 {
     Surface9* backBuffer() const { return surface_; }
     const PresentParameters9& parameters() const { return parameters_; }
     bool implicit() const { return implicit_; }
+    // Reset: the same chain (callers may hold it) takes new parameters and a new back buffer. No
+    // outside reference to the old back buffer may be left.
+    void Rebuild(const PresentParameters9& parameters, std::unique_ptr<gfx::Texture> backBuffer);
     // Outside references to the back buffer (they keep Reset from running).
     std::uint32_t backBufferReferences() const { return surface_ != nullptr ? surface_->outsideReferences() : 0; }
 

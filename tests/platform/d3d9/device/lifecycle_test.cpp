@@ -53,6 +53,15 @@ TEST_F(LifecycleTest, ALostDeviceDrawsNothingAndWaitsForReset) {
     // Queries live on, never issued since the Reset.
     EXPECT_EQ(query->GetData(nullptr, 0, 0), D3DERR_INVALIDCALL);
     EXPECT_EQ(query->Release(), 0u);
+    // The implicit chain held across Reset is still the device's, with the new back buffer.
+    SwapChain9* again = nullptr;
+    ASSERT_EQ(device_->GetSwapChain(0, &again), D3D_OK);
+    EXPECT_EQ(again, chain);
+    again->Release();
+    Surface9* back = nullptr;
+    ASSERT_EQ(chain->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    EXPECT_EQ(back, backBuffer());
+    back->Release();
     chain->Release();
 }
 
