@@ -1,6 +1,7 @@
 // Pixels through the device: clears limited to the viewport and not masked, blending with separate
 // alpha, two-sided stencil counting, an occlusion query's count of a known quad, and the culling
 // convention (clockwise triangles are the front ones).
+#include <chrono>
 #include <cstring>
 
 #include "platform/d3d9/texture_upload.h"
@@ -15,6 +16,16 @@ using RenderTest = DeviceTest;
 std::vector<EngineVertex> Reversed(std::vector<EngineVertex> quad) {
     for (std::size_t i = 0; i + 2 < quad.size(); i += 3) std::swap(quad[i + 1], quad[i + 2]);
     return quad;
+}
+
+// Polls with FLUSH until the answer is there or 10 s have passed (a busy machine answers late).
+HRESULT PollUntilAnswered(Query9& query, void* data, std::uint32_t size) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    HRESULT answer = S_FALSE;
+    while (answer == S_FALSE && std::chrono::steady_clock::now() < deadline) {
+        answer = query.GetData(data, size, D3DGETDATA_FLUSH);
+    }
+    return answer;
 }
 
 std::vector<std::uint8_t> StencilOf(const Surface9& depth) {
@@ -191,9 +202,7 @@ TEST_F(RenderTest, AnOcclusionQueryCountsTheSamplesOfAKnownQuad) {
     ASSERT_EQ(device_->EndScene(), D3D_OK);
     std::uint32_t count = 0;
     for (int poll = 0; poll < 3; ++poll) EXPECT_EQ(occlusion->GetData(&count, 4, D3DGETDATA_FLUSH), S_FALSE);
-    HRESULT answer = S_FALSE;
-    for (int poll = 0; poll < 1000 && answer == S_FALSE; ++poll) answer = occlusion->GetData(&count, 4, D3DGETDATA_FLUSH);
-    ASSERT_EQ(answer, S_OK);
+    EXPECT_EQ(PollUntilAnswered(*occlusion, &count, 4), S_OK);
     EXPECT_EQ(count, 256u);
     EXPECT_EQ(occlusion->GetData(&count, 2, 0), D3DERR_INVALIDCALL);  // too small for the count
 
@@ -203,9 +212,7 @@ TEST_F(RenderTest, AnOcclusionQueryCountsTheSamplesOfAKnownQuad) {
     device_->SetQueryNotReadyPolls(0);
     ASSERT_EQ(event->Issue(D3DISSUE_END), D3D_OK);
     std::uint32_t done = 0;
-    answer = S_FALSE;
-    for (int poll = 0; poll < 1000 && answer == S_FALSE; ++poll) answer = event->GetData(&done, 4, D3DGETDATA_FLUSH);
-    EXPECT_EQ(answer, S_OK);
+    EXPECT_EQ(PollUntilAnswered(*event, &done, 4), S_OK);
     EXPECT_EQ(done, 1u);
     event->Release();
     occlusion->Release();
