@@ -87,6 +87,12 @@ std::unique_ptr<Texture> Texture::Create(const TextureDesc& desc) {
         glTextureStorage2D(name, made.mipLevels, info.internalFormat, made.width, made.height);
     }
     if (info.alphaIsOne) glTextureParameteri(name, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+    if (desc.missingChannelsReadOne) {
+        const bool redOnly = desc.format == PixelFormat::kR16F || desc.format == PixelFormat::kR32F;
+        const bool redGreen = desc.format == PixelFormat::kRg16F || desc.format == PixelFormat::kRg32F;
+        if (redOnly) glTextureParameteri(name, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        if (redOnly || redGreen) glTextureParameteri(name, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+    }
     if (internal::GlFailed()) {
         glDeleteTextures(1, &name);
         return nullptr;
@@ -169,6 +175,23 @@ bool Texture::Write(const TextureRegion& r, const void* data, std::size_t rowPit
         glTextureSubImage3D(name_, r.level, r.x, r.y, layer, r.width, r.height, r.depth, info.layout, info.type,
                             pixels);
     }
+    return !internal::GlFailed();
+}
+
+bool Texture::CopyLevelFrom(const Texture& source, int level) {
+    const TextureDesc& from = source.desc();
+    if (from.shape != desc_.shape || from.format != desc_.format || level < 0 || level >= desc_.mipLevels ||
+        level >= from.mipLevels || source.LevelWidth(level) != LevelWidth(level) ||
+        source.LevelHeight(level) != LevelHeight(level) || source.LevelDepth(level) != LevelDepth(level)) {
+        return false;
+    }
+    CurrentContext context;
+    if (!context.ok()) return false;
+    const int layers = desc_.shape == TextureShape::kCube ? kCubeFaces : LevelDepth(level);
+    const GLenum target = TargetOf(desc_.shape);
+    internal::ClearGlErrors();
+    glCopyImageSubData(source.name_, target, level, 0, 0, 0, name_, target, level, 0, 0, 0, LevelWidth(level),
+                       LevelHeight(level), layers);
     return !internal::GlFailed();
 }
 

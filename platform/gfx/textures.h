@@ -24,6 +24,10 @@ struct TextureDesc {
     int height = 1;     // equal to width for a cube
     int depth = 1;      // 1 unless the texture is a volume
     int mipLevels = 1;  // 0: the full chain down to one pixel
+    // Sampling reads the channels the format lacks as 1 (red-only and red-green float formats:
+    // green and blue), as Direct3D 9 reads them; otherwise green and blue read as 0. Alpha reads 1
+    // either way.
+    bool missingChannelsReadOne = false;
 };
 
 // A box inside one mip level of one face: x, y, z and the sizes in pixels of that level. Row 0 is
@@ -67,6 +71,11 @@ class Texture {
     // Reads the region into `out`, tightly packed in the format's layout (kDepth24Stencil8: words of
     // depth << 8 | stencil). False (out emptied) when the region does not fit or the context is not open.
     bool Read(const TextureRegion& region, std::vector<std::uint8_t>* out) const;
+
+    // Copies the whole of one level of `source` into the same level of this texture, on the
+    // context's side (no read-back). False unless both have the same shape, format and level size,
+    // or when the context is not open.
+    bool CopyLevelFrom(const Texture& source, int level);
 
     unsigned glName() const { return name_; }  // for platform/gfx's own use
 
