@@ -96,9 +96,16 @@ bool ReadLayout(ByteSpan bytes, BmpLayout* layout, std::string* error) {
     } else if (bits == 32) {
         layout->masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
     }
+    layout->pixelOffset = Le32(bytes, 10);
+    if (layout->pixelOffset > bytes.size()) return Fail(error, "the pixel data starts past the end of the file");
     if (bits <= 8) {
         const std::size_t most = std::size_t{1} << bits;
-        if (layout->paletteEntries == 0) layout->paletteEntries = most;
+        if (layout->paletteEntries == 0) {
+            // Without a count the palette is full, unless the pixels start before that: writers of
+            // the core header, which has no count, store only the colours they use.
+            const std::size_t room = layout->pixelOffset > after ? (layout->pixelOffset - after) / layout->paletteEntryBytes : 0;
+            layout->paletteEntries = room > 0 && room < most ? room : most;
+        }
         if (layout->paletteEntries > most)
             return Fail(error, "a palette of " + std::to_string(layout->paletteEntries) + " colours for " +
                                    std::to_string(bits) + "-bit pixels");
@@ -108,8 +115,6 @@ bool ReadLayout(ByteSpan bytes, BmpLayout* layout, std::string* error) {
     } else if (!MaskDecoder(layout->masks).valid()) {
         return Fail(error, "bit fields that are not contiguous or overlap");
     }
-    layout->pixelOffset = Le32(bytes, 10);
-    if (layout->pixelOffset > bytes.size()) return Fail(error, "the pixel data starts past the end of the file");
     return true;
 }
 

@@ -13,13 +13,12 @@ bool StartsWith(ByteSpan bytes, const char* signature, std::size_t length) {
     return bytes.size() >= length && std::memcmp(bytes.data(), signature, length) == 0;
 }
 
-// A TGA header whose fields all take values the format defines.
+// A TGA header whose colour-map and image types are ones the format defines (the reader checks
+// the rest and says what is wrong).
 bool PlausibleTga(ByteSpan bytes) {
     if (bytes.size() < 18) return false;
-    const int mapType = bytes[1], type = bytes[2], depth = bytes[16];
-    const bool known = type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11;
-    const bool depthKnown = depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32;
-    return mapType <= 1 && known && depthKnown && Le16(bytes, 12) > 0 && Le16(bytes, 14) > 0;
+    const int mapType = bytes[1], type = bytes[2] & ~8;
+    return mapType <= 1 && type >= 1 && type <= 3;
 }
 
 using Reader = bool (*)(ByteSpan, bool, Image*, std::string*);

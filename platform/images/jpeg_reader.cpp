@@ -28,11 +28,12 @@ struct ErrorManager {
     std::longjmp(errors->jump, 1);
 }
 
-// Warnings are ignored, except that the data ends early: that is an error here.
+// Warnings are ignored, except that the data ends early (the file, or a scan's data at the next
+// marker): libjpeg would fill the rest of the image with grey, here that is an error.
 void OnMessage(j_common_ptr info, int level) {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) {
+    if (level < 0 && (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER)) {
         auto* errors = reinterpret_cast<ErrorManager*>(info->err);
-        std::snprintf(errors->message, sizeof errors->message, "the file ends before the last scan line");
+        std::snprintf(errors->message, sizeof errors->message, "the file ends early");
         std::longjmp(errors->jump, 1);
     }
 }

@@ -37,7 +37,7 @@ std::size_t BytesOf(int bits) { return static_cast<std::size_t>(bits + 7) / 8; }
 
 // A 15- or 16-bit pixel A RRRRR GGGGG BBBBB as 0xAARRGGBB; the top bit is alpha when `alpha`.
 std::uint32_t From16(unsigned word, bool alpha) {
-    const auto scale = [](unsigned v) { return (v << 3) | (v >> 2); };
+    const auto scale = [](unsigned v) { return (v * 255 + 15) / 31; };  // as the channel masks scale
     const std::uint32_t a = alpha ? ((word & 0x8000) ? 0xFFu : 0u) : 0xFFu;
     return a << 24 | scale((word >> 10) & 31) << 16 | scale((word >> 5) & 31) << 8 | scale(word & 31);
 }
