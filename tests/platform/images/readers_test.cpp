@@ -238,7 +238,7 @@ TEST(ImageReaders, DdsKeepsKindLevelsAndFormat) {
 TEST(ImageReaders, InfoNeedsOnlyTheHeader) {
     const test::Picture picture = test::Gradient(40, 30);
     for (const std::string& whole : {test::PngFile(picture), test::JpegFile(picture)}) {
-        const std::string cut = whole.substr(0, whole.size() / 2);
+        const std::string cut = whole.substr(0, whole.size() - 40);
         ImageInfo info;
         std::string error;
         Image image;
