@@ -26,7 +26,7 @@ std::vector<std::vector<Tap>> TapsOf(int from, int to) {
 }
 
 // Filters `in` (sizes n[0..2] = x, y, z, four floats a pixel) along one axis to `to` cells.
-std::vector<float> FilterAxis(const std::vector<float>& in, int n[3], int axis, int to) {
+std::vector<float> FilterAxis(std::vector<float> in, int n[3], int axis, int to) {
     if (n[axis] == to) return in;
     const std::vector<std::vector<Tap>> taps = TapsOf(n[axis], to);
     int m[3] = {n[0], n[1], n[2]};
@@ -55,9 +55,9 @@ std::vector<std::uint8_t> Resample(const std::vector<std::uint8_t>& level, int w
                                    int td) {
     std::vector<float> values(level.begin(), level.end());
     int n[3] = {w, h, d};
-    values = FilterAxis(values, n, 0, tw);
-    values = FilterAxis(values, n, 1, th);
-    values = FilterAxis(values, n, 2, td);
+    values = FilterAxis(std::move(values), n, 0, tw);
+    values = FilterAxis(std::move(values), n, 1, th);
+    values = FilterAxis(std::move(values), n, 2, td);
     std::vector<std::uint8_t> out(values.size());
     for (std::size_t i = 0; i < values.size(); ++i)
         out[i] = static_cast<std::uint8_t>(std::clamp(std::floor(values[i] + 0.5f), 0.0f, 255.0f));
