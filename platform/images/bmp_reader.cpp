@@ -112,8 +112,9 @@ bool ReadLayout(ByteSpan bytes, BmpLayout* layout, std::string* error) {
         layout->paletteOffset = after;
         if (bytes.size() - after < layout->paletteEntries * layout->paletteEntryBytes)
             return Fail(error, "the file ends inside its palette");
-    } else if (!MaskDecoder(layout->masks).valid()) {
-        return Fail(error, "bit fields that are not contiguous or overlap");
+    } else {
+        layout->paletteEntries = 0;  // a colour count of pixels above 8 bits names no palette here
+        if (!MaskDecoder(layout->masks).valid()) return Fail(error, "bit fields that are not contiguous or overlap");
     }
     return true;
 }
