@@ -81,6 +81,30 @@ bool GetWindowRectangle(const CQuonWnd& window, win::RECT& rect, bool client) {
     return true;
 }
 
+std::int32_t GetWindowPosX(const CQuonWnd& window, bool client) {
+    win::RECT rect{};
+    if (!OuterRectangle(window.GetSafeHwnd(), rect)) return 0;
+    return rect.left + (client ? GetFrameWidths(window).left : 0);
+}
+
+std::int32_t GetWindowPosY(const CQuonWnd& window, bool client) {
+    win::RECT rect{};
+    if (!OuterRectangle(window.GetSafeHwnd(), rect)) return 0;
+    return rect.top + (client ? GetFrameWidths(window).top : 0);
+}
+
+std::int32_t GetWindowWidth(const CQuonWnd& window, bool client) {
+    win::RECT rect{};
+    if (!GetWindowRectangle(window, rect, client)) return 0;
+    return rect.right - rect.left;
+}
+
+std::int32_t GetWindowHeight(const CQuonWnd& window, bool client) {
+    win::RECT rect{};
+    if (!GetWindowRectangle(window, rect, client)) return 0;
+    return rect.bottom - rect.top;
+}
+
 void SetWindowPosX(CQuonWnd& window, std::int32_t x, bool client) {
     win::RECT rect{};
     if (!OuterRectangle(window.GetSafeHwnd(), rect)) return;
