@@ -37,6 +37,9 @@ class WindowFixture : public ::testing::Test {
     // Cursor moves and left-button presses and releases, each followed by the messages they make.
     static void Move(int x, int y);
     static void Left(bool down);
+    // A bar host of that kind and outer height in the parent's list of docked bars, as the tool-bar
+    // and status-bar creators dock theirs (only its height counts for the parent's client area).
+    static CQuonWnd* DockBarHost(CQuonWnd* parent, gui::GadgetKind kind, int height);
 
  private:
     bool savedPause_ = true;
@@ -60,6 +63,12 @@ class EngineRecorder : public host::EngineSubsystems {
     void NotifyGadget(void* window, GadgetEvent event, void* gadget) override;
     void ReportFindReplace(void* window, const FindReplaceReport& report) override;
     void DestroyFindReplaceBox(void* window) override;
+    void HoldImage(void* image) override { ++imageUses[image]; }
+    void ReleaseImage(void* image) override { --imageUses[image]; }
+    platform::win::HICON ImageIcon(void* image) override;
+    bool ImageHasBitmap(void* image) override { return imagePixels.count(image) != 0; }
+    ImagePixels ReadImagePixels(void* image) override;
+    platform::win::HWND HostedControlWindow(void* window, std::int32_t kind, void* control) override;
 
     struct Notice {
         void* window;
@@ -76,6 +85,13 @@ class EngineRecorder : public host::EngineSubsystems {
     std::vector<FindReplaceReport> findReplaceReports;  // texts not kept: see the copies below
     std::vector<std::string> findTexts, replaceTexts;
     std::vector<void*> destroyedFindReplaceBoxes;
+    // Window images: the uses windows hold of each, their icon forms, and the pixels of those with a
+    // bitmap form (without colours for an image that has no pixel copy).
+    std::map<void*, int> imageUses;
+    std::map<void*, platform::win::HICON> imageIcons;
+    std::map<void*, ImagePixels> imagePixels;
+    // The system window of the control each window hosts.
+    std::map<void*, platform::win::HWND> controls;
 
  private:
     host::EngineSubsystems& previous_;
