@@ -45,9 +45,11 @@ void SetWindowShapeImage(CQuonWnd& window, WinImage* image) {
         return;
     }
     const host::EngineSubsystems::ImagePixels pixels = host::Engine().ReadImagePixels(image);
+    // Locked first: the lock takes the sizing frame away, which would leave the client area larger
+    // than the image if it came after the sizing.
+    SetWindowSizingAllowed(window, 0);
     SetWindowWidth(window, pixels.width, true);
     SetWindowHeight(window, pixels.height, true);
-    SetWindowSizingAllowed(window, 0);
     window.flags |= kWindowFrameless;
     window.moreFlags |= kWindowShaped;
     const bool wholeCopy = pixels.width > 0 && pixels.height > 0 &&

@@ -130,6 +130,11 @@ TEST_F(WindowGeometry, LockedDirectionsStayLockedWhileTheProgramStillResizes) {
     EXPECT_EQ(cmd.GetWindowSizingAllowed(w), 2) << "and the lock stays";
     cmd.SetWindowSizingAllowed(w, 0);
     EXPECT_FALSE(window->GetStyle() & win::WS_THICKFRAME) << "both locked: no sizing frame";
+    cmd.SetWindowWidth(w, 250, 1);
+    cmd.SetWindowHeight(w, 120, 1);
+    EXPECT_EQ(cmd.GetWindowWidth(w, 1), 250) << "the client size asked for, with the frame the window keeps";
+    EXPECT_EQ(cmd.GetWindowHeight(w, 1), 120);
+    EXPECT_FALSE(window->GetStyle() & win::WS_THICKFRAME);
 
     cmd.SetWindowMovementAllowed(w, 2);
     EXPECT_EQ(cmd.GetWindowMovementAllowed(w), 2);
