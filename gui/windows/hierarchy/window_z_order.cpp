@@ -27,22 +27,21 @@ win::HWND ControlWindow(CQuonWnd& window) {
                                               window.hostedControl);
 }
 
+// The windows from `start` on along the relation, `start` included.
+std::int32_t CountChain(win::HWND start, win::UINT relation) {
+    std::int32_t count = 0;
+    for (win::HWND w = start; w != nullptr; w = win::GetWindow(w, relation)) ++count;
+    return count;
+}
+
 }  // namespace
 
 std::int32_t GetWindowZ(const CQuonWnd& window) {
-    std::int32_t above = 0;
-    for (win::HWND w = win::GetWindow(window.GetSafeHwnd(), win::GW_HWNDPREV); w != nullptr;
-         w = win::GetWindow(w, win::GW_HWNDPREV))
-        ++above;
-    return above;
+    return CountChain(win::GetWindow(window.GetSafeHwnd(), win::GW_HWNDPREV), win::GW_HWNDPREV);
 }
 
 std::int32_t GetWindowSiblingCount(const CQuonWnd& window) {
-    std::int32_t count = 0;
-    for (win::HWND w = win::GetWindow(window.GetSafeHwnd(), win::GW_HWNDFIRST); w != nullptr;
-         w = win::GetWindow(w, win::GW_HWNDNEXT))
-        ++count;
-    return count;
+    return CountChain(win::GetWindow(window.GetSafeHwnd(), win::GW_HWNDFIRST), win::GW_HWNDNEXT);
 }
 
 void IncWindowZ(CQuonWnd& window) {

@@ -1,5 +1,6 @@
 #include "gui/windows/look/window_images.h"
 
+#include "gui/fonts/font_list.h"
 #include "gui/fonts/quon_font.h"
 #include "gui/windows/objects/quon_wnd.h"
 #include "host/app/engine_hooks.h"
@@ -82,7 +83,9 @@ void SetWindowCursor(CQuonWnd& window, WinImage* image) {
 }
 
 void ReleaseWindowLook(CQuonWnd& window) {
-    if (window.titleFont != nullptr) CQuonFont::ReleaseRef(window.titleFont);
+    // A window that outlives the GUI's shutdown finds its font already freed with every other.
+    if (window.titleFont != nullptr && FontFromHandle(window.titleFont->Handle()) != nullptr)
+        CQuonFont::ReleaseRef(window.titleFont);
     window.titleFont = nullptr;
     for (WinImage** slot : {&window.backgroundImage, &window.cursorImage, &window.iconImage}) Replace(*slot, nullptr);
 }

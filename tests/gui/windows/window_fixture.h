@@ -14,7 +14,9 @@
 #include "gui/windows/objects/quon_wnd.h"
 #include "gui/windows/objects/window_creation.h"
 #include "host/app/engine_hooks.h"
+#include "host/binding/command_binder.h"
 #include "platform/win/win_types.h"
+#include "tests/support/bound_table.h"
 
 namespace orv::test {
 
@@ -44,6 +46,15 @@ class WindowFixture : public ::testing::Test {
  private:
     bool savedPause_ = true;
     bool savedInProgramCode_ = false;
+};
+
+// The window fixture with a program's command table bound to the validating entries, for tests that
+// call the window commands as a program does.
+class WindowCommandFixture : public WindowFixture {
+ protected:
+    BoundTable bound{host::kBindValidating};
+    client::CommandCells cmd = bound.Cells();
+    static std::uintptr_t H(const CQuonWnd* window) { return window != nullptr ? window->Handle() : 0; }
 };
 
 // Stands in for the engine while it lives, recording what the window procedure hands to the

@@ -31,13 +31,7 @@ namespace {
 
 namespace win = platform::win;
 
-class WindowGeometry : public test::WindowFixture {
- protected:
-    test::BoundTable bound{host::kBindValidating};
-    client::CommandCells cmd = bound.Cells();
-};
-
-std::uintptr_t H(const CQuonWnd* window) { return window->Handle(); }
+class WindowGeometry : public test::WindowCommandFixture {};
 
 win::RECT Frame(const CQuonWnd* window) {
     win::RECT r{0, 0, 0, 0};

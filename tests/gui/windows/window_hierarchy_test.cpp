@@ -23,11 +23,8 @@ namespace {
 
 namespace win = platform::win;
 
-class WindowHierarchy : public test::WindowFixture {
+class WindowHierarchy : public test::WindowCommandFixture {
  protected:
-    test::BoundTable bound{host::kBindValidating};
-    client::CommandCells cmd = bound.Cells();
-
     // The parent's children from the top of the stacking order, by their names (letters).
     static std::string Order(const CQuonWnd* parent, const std::vector<CQuonWnd*>& named) {
         std::string order;
@@ -38,8 +35,6 @@ class WindowHierarchy : public test::WindowFixture {
         return order;
     }
 };
-
-std::uintptr_t H(const CQuonWnd* window) { return window != nullptr ? window->Handle() : 0; }
 
 TEST_F(WindowHierarchy, StackingCommandsMoveAChildAmongItsSiblings) {
     CQuonWnd* parent = Make(0, 0, 600, 400);

@@ -34,7 +34,7 @@ namespace {
 
 namespace win = platform::win;
 
-class WindowLook : public test::WindowFixture {
+class WindowLook : public test::WindowCommandFixture {
  protected:
     // The recorder stands in for the engine once the fixture has assembled it.
     void SetUp() override {
@@ -45,8 +45,6 @@ class WindowLook : public test::WindowFixture {
         WindowFixture::TearDown();
         recorder_.reset();
     }
-    test::BoundTable bound{host::kBindValidating};
-    client::CommandCells cmd = bound.Cells();
     test::EngineRecorder& Recorder() { return *recorder_; }
 
  private:

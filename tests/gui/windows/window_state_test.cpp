@@ -25,13 +25,7 @@ namespace {
 
 namespace win = platform::win;
 
-class WindowState : public test::WindowFixture {
- protected:
-    test::BoundTable bound{host::kBindValidating};
-    client::CommandCells cmd = bound.Cells();
-};
-
-std::uintptr_t H(const CQuonWnd* window) { return window->Handle(); }
+class WindowState : public test::WindowCommandFixture {};
 
 TEST_F(WindowState, SizeStateCommandsChangeTheStateAndShowTheWindow) {
     CQuonWnd* window = Make(100, 100, 300, 200);
