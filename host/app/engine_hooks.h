@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/win/win_types.h"
 
@@ -45,6 +46,13 @@ class EngineSubsystems {
         bool searchDown = true;
         bool matchCase = false;
         bool wholeWord = false;
+    };
+    // A window image's size and, when it has its 24-bit pixel copy, the COLORREF of each pixel,
+    // row after row from the top (empty without the copy).
+    struct ImagePixels {
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        std::vector<std::uint32_t> colours;
     };
     struct PendingMovement {
         void* entity = nullptr;

@@ -23,10 +23,6 @@ HICON CreateIconIndirect(const ICONINFO* info);
 // for anything else.
 BOOL DestroyIcon(HICON icon);
 
-// A resource named by number instead of by text.
-inline const char* MAKEINTRESOURCE(unsigned id) {
-    return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(id & 0xFFFF));
-}
 inline const char* const IDI_APPLICATION = MAKEINTRESOURCE(32512);
 
 // The system's icon of that name (null instance): IDI_APPLICATION gives the 32 x 32 application

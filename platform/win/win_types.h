@@ -90,4 +90,8 @@ constexpr WPARAM MAKEWPARAM(unsigned low, unsigned high) {
 inline const char* MAKEINTATOM(ATOM atom) { return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(atom)); }
 inline bool IS_INTATOM(const char* name) { return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0; }
 
+// A resource (icon, cursor) named by a number instead of a text: the number in the low 16 bits of
+// the pointer.
+inline const char* MAKEINTRESOURCE(WORD id) { return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(id)); }
+
 }  // namespace orv::platform::win

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "platform/win/messages/def_window_proc.h"
+#include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/painting/gdi_objects.h"
+#include "platform/win/painting/painting.h"
 #include "platform/win/painting/region.h"
 #include "platform/win/painting/window_region.h"
 #include "platform/win/system/last_error.h"
@@ -132,6 +134,34 @@ TEST_F(InvalidationTest, ShowingHidingAndGrowingChangeTheUpdateRegion) {
     SetWindowPos(redraws, nullptr, 0, 0, 41, 30, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     EXPECT_TRUE(UpdateRegionIs(redraws, {{0, 0, 41, 30}}));
     DestroyWindow(redraws);
+}
+
+TEST_F(InvalidationTest, AWindowWithoutRedrawCollectsNothingAndIsNotPaintedWithItsChildren) {
+    HWND parent = Make(WS_POPUP | WS_VISIBLE, nullptr, 0, RECT{0, 0, 100, 100});
+    HWND child = Make(WS_CHILD | WS_VISIBLE, parent, 0, RECT{10, 10, 40, 40});
+    const RECT corner{0, 0, 5, 5};
+    ValidateRect(parent, nullptr);
+    ValidateRect(child, nullptr);
+    InvalidateRect(parent, &corner, 1);
+    EXPECT_EQ(SendMessage(parent, WM_SETREDRAW, 0, 0), 0);
+    InvalidateRect(parent, nullptr, 1);
+    InvalidateRect(child, nullptr, 1);
+    EXPECT_TRUE(UpdateRegionIs(parent, {{0, 0, 5, 5}})) << "what was invalid before waits; nothing is added";
+    EXPECT_FALSE(GetUpdateRect(child, nullptr, 0)) << "a child of a window without redraw";
+    ClearLog();
+    UpdateWindow(parent);
+    DrainQueue();
+    EXPECT_TRUE(Logged(WM_PAINT).empty());
+
+    // Back on: nothing is invalidated by that alone, and painting goes on.
+    SendMessage(parent, WM_SETREDRAW, 1, 0);
+    EXPECT_TRUE(UpdateRegionIs(parent, {{0, 0, 5, 5}}));
+    EXPECT_FALSE(GetUpdateRect(child, nullptr, 0));
+    InvalidateRect(child, nullptr, 1);
+    UpdateWindow(parent);
+    std::vector<HWND> painted;
+    for (const LoggedMessage& m : Logged(WM_PAINT)) painted.push_back(m.hwnd);
+    EXPECT_EQ(painted, (std::vector<HWND>{parent, child}));
 }
 
 TEST_F(InvalidationTest, WindowRegionIsOwnedByTheWindowAndAnnouncedAsAFrameChange) {

@@ -11,6 +11,7 @@
 #include "platform/win/system/last_error.h"
 #include "platform/win/system/process.h"
 #include "platform/win/system/system_version.h"
+#include "platform/win/windows/layered_window.h"
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_styles.h"
 #include "tests/platform/window_test_support.h"
@@ -119,13 +120,19 @@ TEST(SystemVersionTest, AnswersWindows7AndNoSystemLibraries) {
     EXPECT_FALSE(GetVersionEx(nullptr));
 
     // The runtime looks for the theme library and the window library's newer entry points; it
-    // finds neither, so it draws unthemed.
-    for (const char* module : {"UXTHEME.DLL", "USER32.DLL"}) {
-        SCOPED_TRACE(module);
-        SetLastError(0);
-        EXPECT_EQ(GetModuleHandle(module), nullptr);
-        EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
-    }
+    // finds no theme library, so it draws unthemed, and the layered-window function.
+    SetLastError(0);
+    EXPECT_EQ(GetModuleHandle("UXTHEME.DLL"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+    HINSTANCE user32 = GetModuleHandle("USER32.DLL");
+    ASSERT_NE(user32, nullptr);
+    EXPECT_NE(user32, GetModuleHandle(nullptr));
+    EXPECT_EQ(GetModuleHandle("user32"), user32);
+    EXPECT_EQ(GetProcAddress(user32, "SetLayeredWindowAttributes"),
+              reinterpret_cast<void*>(&SetLayeredWindowAttributes));
+    SetLastError(0);
+    EXPECT_EQ(GetProcAddress(user32, "UpdateLayeredWindow"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
     SetLastError(0);
     EXPECT_EQ(GetProcAddress(GetModuleHandle(nullptr), "IsThemeActive"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);

@@ -1,6 +1,7 @@
 #include "gui/windows/objects/quon_wnd.h"
 
 #include "gui/windows/core/gui_cells.h"
+#include "gui/windows/look/window_images.h"
 #include "gui/windows/objects/window_kill.h"
 #include "gui/windows/objects/window_list.h"
 #include "gui/windows/placement/drag_area.h"
@@ -76,6 +77,7 @@ CQuonWnd::~CQuonWnd() {
     }
     while (ListNode* node = bars.first) UnlinkListNode(bars, node, false);
     RemoveAllDragAreas(*this);
+    ReleaseWindowLook(*this);
     GuiCells& gui = Gui();
     if (gui.pendingClose == this) gui.pendingClose = nullptr;
     if (gui.captionCapture == this) gui.captionCapture = nullptr;

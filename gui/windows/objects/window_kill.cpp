@@ -2,8 +2,10 @@
 
 #include "gui/windows/core/gui_cells.h"
 #include "gui/windows/core/theme_functions.h"
+#include "gui/windows/look/window_images.h"
 #include "gui/windows/objects/quon_wnd.h"
 #include "gui/windows/objects/window_callbacks.h"
+#include "gui/windows/objects/window_flags.h"
 #include "gui/windows/objects/window_list.h"
 #include "gui/windows/placement/drag_area.h"
 #include "gui/windows/placement/window_visibility.h"
@@ -69,8 +71,7 @@ bool OnlyMainWindowLeft() {
 }  // namespace
 
 bool CQuonWnd::DestroyWindow() {
-    flags |= kWindowClose;
-    if (flags & kWindowAutoClose) flags |= kWindowTerminate;
+    SetWindowCloseFlagState(*this, true);
     if (closeCallback != nullptr) GuardedWindowCallback(*this, [&] { closeCallback(Handle()); });
     // A kill asked for from the callback is this very destruction, or was refused with it.
     killPending = false;
@@ -85,6 +86,7 @@ bool CQuonWnd::DestroyWindow() {
     if (gui.captionCapture == this) gui.captionCapture = nullptr;
     SetWindowModal(*this, false);
     host::Engine().ReleaseWindowHoldings(this);
+    ReleaseWindowLook(*this);
     RemoveAllDragAreas(*this);
     if (IsMainWindow(this)) {
         host::Host().shutdownOnNoWindows = false;

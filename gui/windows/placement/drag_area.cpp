@@ -5,6 +5,8 @@
 #include "gui/windows/objects/quon_wnd.h"
 #include "gui/windows/placement/window_geometry.h"
 #include "gui/windows/procedure/window_mouse.h"
+#include "host/app/engine_hooks.h"
+#include "platform/win/input/cursor.h"
 #include "platform/win/windows/window_coordinates.h"
 
 namespace orv::gui {
@@ -80,10 +82,23 @@ void Remove(CQuonWnd& window, DragArea* area) {
     // The drag must not go on with an area that is gone.
     if (window.draggedArea == area) EndAreaDrag(window);
     UnlinkListNode(window.dragAreas, &area->node, false);
+    if (area->cursorImage != nullptr) host::Engine().ReleaseImage(area->cursorImage);
     delete area;
 }
 
 }  // namespace
+
+void SetDragAreaCursor(CQuonWnd& window, std::int32_t index, WinImage* image) {
+    DragArea* area = GetDragArea(window, index);
+    if (area == nullptr) return;
+    host::EngineSubsystems& engine = host::Engine();
+    if (area->cursorImage != nullptr) engine.ReleaseImage(area->cursorImage);
+    area->cursorImage = image;
+    if (image != nullptr) engine.HoldImage(image);
+    if (window.draggedArea != area) return;
+    win::HCURSOR cursor = image != nullptr ? engine.ImageCursor(image) : nullptr;
+    win::SetCursor(cursor != nullptr ? cursor : win::LoadCursor(nullptr, win::IDC_ARROW));
+}
 
 void RemoveDragArea(CQuonWnd& window, std::int32_t index) {
     if (DragArea* area = GetDragArea(window, index)) Remove(window, area);

@@ -41,8 +41,13 @@ std::int32_t GetDragAreaY(const CQuonWnd& window, std::int32_t index);
 std::int32_t GetDragAreaWidth(const CQuonWnd& window, std::int32_t index);
 std::int32_t GetDragAreaHeight(const CQuonWnd& window, std::int32_t index);
 
-// Takes the area at the index out of the list and frees it; nothing for an unknown index. An area
-// being dragged ends its drag first.
+// Replaces the cursor image of the area at the index (the window keeps a use of the new image and
+// gives back the old one's); while that area is being dragged the new cursor shows at once (the
+// arrow for none). Nothing for an unknown index.
+void SetDragAreaCursor(CQuonWnd& window, std::int32_t index, WinImage* image);
+
+// Takes the area at the index out of the list and frees it, giving back its cursor image's use;
+// nothing for an unknown index. An area being dragged ends its drag first.
 void RemoveDragArea(CQuonWnd& window, std::int32_t index);
 // Removes every area, one by one, as the window's destruction does.
 void RemoveAllDragAreas(CQuonWnd& window);

@@ -48,4 +48,9 @@ void RemoveWindowDragArea(std::uintptr_t window, std::int32_t index) {
     if (CQuonWnd* found = WindowFromHandle(window)) RemoveDragArea(*found, index);
 }
 
+void SetWindowDragAreaCursor(std::uintptr_t window, std::int32_t index, std::uintptr_t image) {
+    if (CQuonWnd* found = WindowFromHandle(window))
+        SetDragAreaCursor(*found, index, reinterpret_cast<WinImage*>(image));
+}
+
 }  // namespace orv::cmd

@@ -1,5 +1,6 @@
 #include "gui/windows/placement/window_frame.h"
 
+#include "gui/windows/hierarchy/window_z_order.h"
 #include "gui/windows/objects/quon_wnd.h"
 #include "gui/windows/placement/window_geometry.h"
 #include "platform/win/painting/invalidation.h"
@@ -37,6 +38,15 @@ std::int32_t GetWindowSizingAllowed(const CQuonWnd& window) {
     return ((window.flags & kWindowNoSizeX) ? 0 : 1) | ((window.flags & kWindowNoSizeY) ? 0 : 2);
 }
 
+void SetWindowMovementAllowed(CQuonWnd& window, std::int32_t bits) {
+    window.flags = static_cast<std::uint16_t>((window.flags & ~(kWindowNoMoveX | kWindowNoMoveY)) |
+                                              ((bits & 1) ? 0 : kWindowNoMoveX) | ((bits & 2) ? 0 : kWindowNoMoveY));
+}
+
+std::int32_t GetWindowMovementAllowed(const CQuonWnd& window) {
+    return ((window.flags & kWindowNoMoveX) ? 0 : 1) | ((window.flags & kWindowNoMoveY) ? 0 : 2);
+}
+
 void SetWindowHasFrame(CQuonWnd& window, bool on) {
     if (GetWindowHasFrame(window) == on || g_frameChangeRunning) return;
     g_frameChangeRunning = true;
@@ -67,5 +77,17 @@ void CutFrameAway(CQuonWnd& window, std::int32_t clientWidth, std::int32_t clien
 bool GetWindowHasFrame(const CQuonWnd& window) { return !(window.flags & kWindowFrameless); }
 
 void ClearWindowShape(CQuonWnd& window) { window.moreFlags &= static_cast<std::uint16_t>(~kWindowShaped); }
+
+void SetWindowEmbedStyle(CQuonWnd& window, bool keepClientOrigin) {
+    SetWindowHasFrame(window, false);
+    SetWindowSizingAllowed(window, 0);
+    SetWindowToTopOnClick(window, false);
+    win::RECT outer{};
+    if (!GetWindowRectangle(window, outer, false)) return;
+    SetWindowWidth(window, outer.right - outer.left, false);
+    if (!keepClientOrigin) return;
+    SetWindowPosX(window, outer.left, true);
+    SetWindowPosY(window, outer.top, true);
+}
 
 }  // namespace orv::gui

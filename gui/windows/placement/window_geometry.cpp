@@ -46,14 +46,16 @@ void Place(CQuonWnd& window, const win::RECT& rect, win::UINT flags) {
 }
 
 // Runs a size change with both sizing directions allowed and the shape given up, so that the
-// window's own sizing rules do not block it; the rules come back afterwards.
+// window procedure's sizing rules do not block it; the rules come back afterwards. Only the rules
+// are lifted, not the sizing frame that goes with them: a frame that came and went around the change
+// would leave the client area a frame's width off the size asked for.
 template <class Change>
 void ResizeFreely(CQuonWnd& window, Change change) {
     ClearWindowShape(window);
-    const std::int32_t allowed = GetWindowSizingAllowed(window);
-    SetWindowSizingAllowed(window, 3);
+    const std::uint16_t locks = window.flags & (kWindowNoSizeX | kWindowNoSizeY);
+    window.flags &= static_cast<std::uint16_t>(~(kWindowNoSizeX | kWindowNoSizeY));
     change();
-    SetWindowSizingAllowed(window, allowed);
+    window.flags |= locks;
 }
 
 }  // namespace
@@ -79,6 +81,30 @@ bool GetWindowRectangle(const CQuonWnd& window, win::RECT& rect, bool client) {
         rect.bottom -= window.GetStatusBarHeight();
     }
     return true;
+}
+
+std::int32_t GetWindowPosX(const CQuonWnd& window, bool client) {
+    win::RECT rect{};
+    if (!OuterRectangle(window.GetSafeHwnd(), rect)) return 0;
+    return rect.left + (client ? GetFrameWidths(window).left : 0);
+}
+
+std::int32_t GetWindowPosY(const CQuonWnd& window, bool client) {
+    win::RECT rect{};
+    if (!OuterRectangle(window.GetSafeHwnd(), rect)) return 0;
+    return rect.top + (client ? GetFrameWidths(window).top : 0);
+}
+
+std::int32_t GetWindowWidth(const CQuonWnd& window, bool client) {
+    win::RECT rect{};
+    if (!GetWindowRectangle(window, rect, client)) return 0;
+    return rect.right - rect.left;
+}
+
+std::int32_t GetWindowHeight(const CQuonWnd& window, bool client) {
+    win::RECT rect{};
+    if (!GetWindowRectangle(window, rect, client)) return 0;
+    return rect.bottom - rect.top;
 }
 
 void SetWindowPosX(CQuonWnd& window, std::int32_t x, bool client) {

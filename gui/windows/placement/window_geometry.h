@@ -30,6 +30,13 @@ platform::win::RECT OuterFromClient(const platform::win::RECT& client, const Fra
 // the bottom up by the status bar. False for a window that has no system window.
 bool GetWindowRectangle(const CQuonWnd& window, platform::win::RECT& rect, bool client);
 
+// Edges and sizes: outer, or client (the client area's left and top edge, its width, and its height
+// less the docked tool bar and status bar). 0 for a window that has no system window.
+std::int32_t GetWindowPosX(const CQuonWnd& window, bool client);
+std::int32_t GetWindowPosY(const CQuonWnd& window, bool client);
+std::int32_t GetWindowWidth(const CQuonWnd& window, bool client);
+std::int32_t GetWindowHeight(const CQuonWnd& window, bool client);
+
 // These bring the window to the top of its siblings too, and never activate it. Sizing goes
 // through even where the window forbids the user to resize it.
 void SetWindowPosX(CQuonWnd& window, std::int32_t x, bool client);

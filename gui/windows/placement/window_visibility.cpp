@@ -32,6 +32,29 @@ void SetWindowVisible(CQuonWnd& window, bool visible, bool activate) {
     window.ShowWindow(win::SW_HIDE);
 }
 
+void RestoreWindow(CQuonWnd& window) {
+    window.ShowWindow(win::SW_RESTORE);
+    SetWindowVisible(window, true, false);
+}
+
+void MaximizeWindow(CQuonWnd& window) {
+    if (window.parent != nullptr) {
+        CQuonWnd* zoomed = FirstZoomedChild(*window.parent);
+        if (zoomed == &window) {
+            SetWindowVisible(window, true, false);
+            return;
+        }
+        if (zoomed != nullptr) zoomed->ShowWindow(win::SW_RESTORE);
+    }
+    window.ShowWindow(win::SW_MAXIMIZE);
+    SetWindowVisible(window, true, false);
+}
+
+void MinimizeWindow(CQuonWnd& window) {
+    window.ShowWindow(win::SW_SHOWMINIMIZED);
+    SetWindowVisible(window, true, false);
+}
+
 bool SetWindowModal(CQuonWnd& window, bool on) {
     if (window.parent != nullptr) return false;
     const bool modal = (window.moreFlags & kWindowModal) != 0;

@@ -5,13 +5,14 @@
 namespace orv::platform::win::internal {
 namespace {
 
-std::vector<LONG> Edges(const RectList& a, const RectList& b, bool horizontal) {
+// The tops and bottoms of the rectangles of both sets, sorted, each once.
+std::vector<LONG> HorizontalEdges(const RectList& a, const RectList& b) {
     std::vector<LONG> edges;
     for (const RectList* list : {&a, &b})
         for (const RECT& r : *list) {
             if (r.left >= r.right || r.top >= r.bottom) continue;
-            edges.push_back(horizontal ? r.left : r.top);
-            edges.push_back(horizontal ? r.right : r.bottom);
+            edges.push_back(r.top);
+            edges.push_back(r.bottom);
         }
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
@@ -20,10 +21,14 @@ std::vector<LONG> Edges(const RectList& a, const RectList& b, bool horizontal) {
 
 bool Apply(SetOperation operation, bool inA, bool inB) {
     switch (operation) {
-        case SetOperation::kAnd: return inA && inB;
-        case SetOperation::kOr: return inA || inB;
-        case SetOperation::kXor: return inA != inB;
-        case SetOperation::kDiff: return inA && !inB;
+        case SetOperation::kAnd:
+            return inA && inB;
+        case SetOperation::kOr:
+            return inA || inB;
+        case SetOperation::kXor:
+            return inA != inB;
+        case SetOperation::kDiff:
+            return inA && !inB;
     }
     return false;
 }
@@ -34,26 +39,65 @@ struct Span {
     bool operator==(const Span&) const = default;
 };
 
+// The x-intervals that the set covers in the band starting at y, sorted and merged. The bands lie
+// between consecutive top and bottom edges, so a rectangle covers a band wholly when it holds y.
+std::vector<Span> Coverage(const RectList& rects, LONG y) {
+    std::vector<Span> spans;
+    for (const RECT& r : rects)
+        if (r.left < r.right && r.top <= y && y < r.bottom) spans.push_back(Span{r.left, r.right});
+    std::sort(spans.begin(), spans.end(), [](const Span& p, const Span& q) { return p.left < q.left; });
+    std::vector<Span> merged;
+    for (const Span& span : spans) {
+        if (!merged.empty() && span.left <= merged.back().right)
+            merged.back().right = std::max(merged.back().right, span.right);
+        else
+            merged.push_back(span);
+    }
+    return merged;
+}
+
+// Whether the sorted, merged spans hold x; `at` walks forward with x, which only grows.
+bool Holds(const std::vector<Span>& spans, std::size_t& at, LONG x) {
+    while (at < spans.size() && spans[at].right <= x) ++at;
+    return at < spans.size() && spans[at].left <= x;
+}
+
+// The operation applied to two covered bands: every edge of either cuts the band into pieces that
+// lie wholly inside or outside each, so a piece's left end tells its membership.
+std::vector<Span> CombineSpans(const std::vector<Span>& a, const std::vector<Span>& b, SetOperation operation) {
+    std::vector<LONG> xs;
+    for (const std::vector<Span>* list : {&a, &b})
+        for (const Span& span : *list) {
+            xs.push_back(span.left);
+            xs.push_back(span.right);
+        }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    std::vector<Span> spans;
+    std::size_t atA = 0, atB = 0;
+    for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+        const bool inA = Holds(a, atA, xs[i]);
+        const bool inB = Holds(b, atB, xs[i]);
+        if (!Apply(operation, inA, inB)) continue;
+        if (!spans.empty() && spans.back().right == xs[i])
+            spans.back().right = xs[i + 1];
+        else
+            spans.push_back(Span{xs[i], xs[i + 1]});
+    }
+    return spans;
+}
+
 }  // namespace
 
 RectList CombineRects(const RectList& a, const RectList& b, SetOperation operation) {
-    // Every edge of either set cuts the plane into cells that lie wholly inside or wholly outside
-    // each rectangle, so a cell's top-left corner tells its membership.
-    const std::vector<LONG> xs = Edges(a, b, true);
-    const std::vector<LONG> ys = Edges(a, b, false);
+    // Band by band between the sets' horizontal edges; equal neighbouring bands become one.
+    const std::vector<LONG> ys = HorizontalEdges(a, b);
     RectList result;
     std::vector<Span> previousSpans;
     std::size_t previousBandStart = 0;
     LONG previousBottom = 0;
     for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
-        std::vector<Span> spans;
-        for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
-            if (!Apply(operation, RectsContain(a, xs[i], ys[j]), RectsContain(b, xs[i], ys[j]))) continue;
-            if (!spans.empty() && spans.back().right == xs[i])
-                spans.back().right = xs[i + 1];
-            else
-                spans.push_back(Span{xs[i], xs[i + 1]});
-        }
+        const std::vector<Span> spans = CombineSpans(Coverage(a, ys[j]), Coverage(b, ys[j]), operation);
         if (spans.empty()) {
             previousSpans.clear();
             continue;
@@ -85,9 +129,8 @@ RECT BoundsOfRects(const RectList& rects) {
 }
 
 bool RectsContain(const RectList& rects, LONG x, LONG y) {
-    return std::any_of(rects.begin(), rects.end(), [x, y](const RECT& r) {
-        return r.left <= x && x < r.right && r.top <= y && y < r.bottom;
-    });
+    return std::any_of(rects.begin(), rects.end(),
+                       [x, y](const RECT& r) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; });
 }
 
 RectList OffsetRects(RectList rects, LONG dx, LONG dy) {

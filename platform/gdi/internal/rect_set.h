@@ -16,8 +16,9 @@ using RectList = std::vector<RECT>;
 
 enum class SetOperation { kAnd, kOr, kXor, kDiff };
 
-// The combination of two sets (in any form) in canonical form. The work grows with the cube of the
-// number of rectangles, which suits the few rectangles of window shapes and update regions.
+// The combination of two sets (in any form) in canonical form. The work grows with the number of
+// horizontal bands times the number of rectangles, so a region built row by row from an image's
+// runs stays quick.
 RectList CombineRects(const RectList& a, const RectList& b, SetOperation operation);
 
 // The set in canonical form (empty rectangles dropped, overlaps merged).

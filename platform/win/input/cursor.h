@@ -20,9 +20,6 @@ int ShowCursor(BOOL show);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 
-// A resource named by a number instead of a text: the number in the low 16 bits of the pointer.
-inline const char* MAKEINTRESOURCE(WORD id) { return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(id)); }
-
 // The system's standard cursors, as LoadCursor names them.
 inline const char* const IDC_ARROW = MAKEINTRESOURCE(32512);
 inline const char* const IDC_IBEAM = MAKEINTRESOURCE(32513);

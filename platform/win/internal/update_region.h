@@ -8,6 +8,9 @@ namespace orv::platform::win::internal {
 // The window was shown: it and its visible descendants are invalid all over, with erase and frame.
 void InvalidateShownWindow(State& state, Window& window);
 
+// WM_SETREDRAW's default: sets or clears the window's redraw flag (call without the mutex).
+LRESULT SetRedrawFlag(HWND hwnd, bool on);
+
 // The window was hidden: it and its descendants lose their update regions.
 void DiscardUpdateRegions(Window& window);
 

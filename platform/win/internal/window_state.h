@@ -71,6 +71,11 @@ struct Window {
     HICON bigIcon = nullptr;             // the icons DefWindowProc keeps (WM_SETICON, WM_GETICON)
     HICON smallIcon = nullptr;
     HRGN windowRegion = nullptr;         // SetWindowRgn's region, owned by the window; null: the whole window
+    bool redrawOff = false;              // WM_SETREDRAW(FALSE): no update region, no painting until TRUE
+    bool layeredSet = false;             // SetLayeredWindowAttributes was called since WS_EX_LAYERED came
+    COLORREF layeredKey = 0;             // its colour key, alpha and LWA_* flags
+    BYTE layeredAlpha = 0;
+    DWORD layeredFlags = 0;
     std::vector<RECT> invalid;           // the update region in client coordinates, as disjoint bands
     bool eraseNeeded = false;            // the background of the update region is still to be erased
     bool frameNeeded = false;            // the non-client area is still to be drawn

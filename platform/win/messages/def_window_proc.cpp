@@ -8,6 +8,7 @@
 #include "platform/win/internal/default_painting.h"
 #include "platform/win/internal/default_text.h"
 #include "platform/win/internal/hit_test.h"
+#include "platform/win/internal/update_region.h"
 #include "platform/win/internal/window_notices.h"
 #include "platform/win/internal/window_state.h"
 #include "platform/win/internal/window_tree.h"
@@ -121,6 +122,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return result;
         }
         case WM_GETICON: return internal::DefaultIconMessage(hwnd, message, wParam, lParam);
+        case WM_SETREDRAW: return internal::SetRedrawFlag(hwnd, wParam != 0);
         case WM_NCACTIVATE: internal::RepaintCaption(hwnd, wParam != 0); return 1;
         case WM_PAINT:
         case WM_ERASEBKGND:

@@ -9,7 +9,8 @@ namespace orv::platform::win {
 // WM_SETICON, WM_GETICON: keep and give the icons (window_icons.h). A new text or icon, and
 // WM_NCACTIVATE (which answers 1), draw the frame of a visible window with a caption again at once,
 // the caption active as WM_NCACTIVATE's wParam says. WM_PAINT, WM_ERASEBKGND, WM_NCPAINT: the
-// classic painting (painting.h). WM_CLOSE: destroys the window.
+// classic painting (painting.h). WM_SETREDRAW: sets or clears the window's redraw flag
+// (invalidation.h), 0. WM_CLOSE: destroys the window.
 // WM_SETCURSOR: a child's parent is asked first (a nonzero answer ends it); then, when the cursor is
 // in this window (wParam), its class cursor over the client area (1; 0 without one, so that the
 // window keeps the cursor it set itself), the sizing arrows over a sizing edge, the arrow elsewhere

@@ -27,9 +27,10 @@ namespace {
 
 void PaintNow(HWND hwnd, bool children);
 
+// Visible, and neither the window nor an ancestor has its redraw flag cleared.
 bool IsShown(const Window& window) {
     for (const Window* w = &window; w != nullptr; w = w->parent)
-        if (!(w->style & WS_VISIBLE)) return false;
+        if (!(w->style & WS_VISIBLE) || w->redrawOff) return false;
     return true;
 }
 
@@ -70,6 +71,13 @@ namespace internal {
 
 void InvalidateShownWindow(State& /*state*/, Window& window) {
     Redraw(window, RectList{ClientBounds(window)}, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+LRESULT SetRedrawFlag(HWND hwnd, bool on) {
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (Window* window = FindWindowRecord(state, hwnd)) window->redrawOff = !on;
+    return 0;
 }
 
 void DiscardUpdateRegions(Window& window) {

@@ -8,7 +8,11 @@
 // (and UpdateWindow) sends WM_PAINT at once to the windows that need it. RDW_ERASENOW alone sends
 // nothing: the background is erased by BeginPaint.
 //
-// Only visible windows (WS_VISIBLE on the window and its ancestors) collect an update region.
+// Only visible windows (WS_VISIBLE on the window and its ancestors) collect an update region, and
+// only while neither the window nor an ancestor has its redraw flag cleared: WM_SETREDRAW(FALSE),
+// kept by DefWindowProc, stops a window and its descendants from collecting update regions and
+// from being painted (an update region they had waits); WM_SETREDRAW(TRUE) lets them again, without
+// invalidating anything itself.
 // Showing a window makes its whole client area invalid (with erase and frame); hiding it discards
 // its update region; growing it makes the new part invalid, or the whole client area when the
 // class has CS_HREDRAW (width changed) or CS_VREDRAW (height changed). The parts of a parent that a

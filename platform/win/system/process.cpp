@@ -1,28 +1,36 @@
 #include "platform/win/system/process.h"
 
+#include <strings.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "platform/win/system/last_error.h"
+#include "platform/win/windows/layered_window.h"
 
 namespace orv::platform::win {
 namespace {
 
-// The program's instance is named by the address of an object of ours: unique, never null and
-// the same for the whole run.
+// Modules are named by the addresses of objects of ours: unique, never null and the same for the
+// whole run.
 char g_programInstance;
+char g_user32;
+
+HINSTANCE User32() { return reinterpret_cast<HINSTANCE>(&g_user32); }
 
 }  // namespace
 
 HINSTANCE GetModuleHandle(const char* moduleName) {
-    if (moduleName != nullptr) {
-        SetLastError(ERROR_MOD_NOT_FOUND);
-        return nullptr;
-    }
-    return reinterpret_cast<HINSTANCE>(&g_programInstance);
+    if (moduleName == nullptr) return reinterpret_cast<HINSTANCE>(&g_programInstance);
+    if (::strcasecmp(moduleName, "USER32.DLL") == 0 || ::strcasecmp(moduleName, "USER32") == 0) return User32();
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
 }
 
-void* GetProcAddress(HINSTANCE /*module*/, const char* /*name*/) {
+void* GetProcAddress(HINSTANCE module, const char* name) {
+    if (module == User32() && name != nullptr && std::strcmp(name, "SetLayeredWindowAttributes") == 0)
+        return reinterpret_cast<void*>(&SetLayeredWindowAttributes);
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
 }

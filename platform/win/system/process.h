@@ -1,16 +1,18 @@
 #pragma once
 #include "platform/win/win_types.h"
 
-// The process's own identity in window-system terms: its instance handle and thread ids.
+// The process's own identity in window-system terms: its instance handle and thread ids, and the
+// system library that every window program has loaded.
 namespace orv::platform::win {
 
-// With no name, the instance handle of the running program (one fixed value per process); any
-// other name gives null and ERROR_MOD_NOT_FOUND, since modules are not tracked here.
+// With no name, the instance handle of the running program (one fixed value per process). The
+// window system's own library, "USER32.DLL" (or "USER32"; any case), is always loaded and has a
+// fixed handle too. Any other name gives null and ERROR_MOD_NOT_FOUND: other modules (UXTHEME.DLL
+// among them) are never loaded here.
 HINSTANCE GetModuleHandle(const char* moduleName);
 
-// No module exports anything here (system libraries such as UXTHEME.DLL and USER32.DLL are never
-// found by GetModuleHandle, and the program's own instance exports nothing): null with
-// ERROR_PROC_NOT_FOUND for every module and name.
+// USER32.DLL exports "SetLayeredWindowAttributes" (layered_window.h), the one function the runtime
+// looks up by name. Every other module and name gives null and ERROR_PROC_NOT_FOUND.
 void* GetProcAddress(HINSTANCE module, const char* name);
 
 // The calling thread's id (the kernel's thread id), unique among the threads that run.

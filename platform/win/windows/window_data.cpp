@@ -7,6 +7,7 @@
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/system/last_error.h"
+#include "platform/win/windows/layered_window.h"
 #include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::win {
@@ -45,6 +46,8 @@ LONG_PTR ChangeStyle(HWND hwnd, int index, DWORD requested) {
             window->style = change.styleNew;
         } else {
             change.styleNew = (change.styleNew & ~WS_EX_TOPMOST) | (window->exStyle & WS_EX_TOPMOST);
+            // A window that stops being layered forgets its layered attributes.
+            if (!(change.styleNew & WS_EX_LAYERED)) window->layeredSet = false;
             window->exStyle = change.styleNew;
         }
     }

@@ -249,19 +249,10 @@ TEST_F(WindowDrag, RemovingTheDraggedAreaEndsTheDrag) {
     KillQuonWindow(window);
 }
 
-// A bar host docked at the top or bottom of the parent, as the tool-bar and status-bar creators
-// dock theirs.
-CQuonWnd* DockBar(CQuonWnd* parent, GadgetKind kind, int height, CQuonWnd* (*make)(int, int, int, int, CQuonWnd*)) {
-    CQuonWnd* bar = make(0, 0, 100, height, parent);
-    bar->gadgetKind = kind;
-    AppendListNode(parent->bars, bar->barNode, bar);
-    return bar;
-}
-
 TEST_F(WindowDrag, AMaximisedChildFillsItsParentBetweenTheBarsAndFollowsItsSize) {
     CQuonWnd* parent = Make(50, 50, 600, 400);
-    DockBar(parent, GadgetKind::ToolBar, 28, &WindowDrag::Make);
-    DockBar(parent, GadgetKind::StatusBar, 20, &WindowDrag::Make);
+    DockBarHost(parent, GadgetKind::ToolBar, 28);
+    DockBarHost(parent, GadgetKind::StatusBar, 20);
     CQuonWnd* child = Make(30, 30, 200, 150, parent);
     win::ShowWindow(child->GetSafeHwnd(), win::SW_SHOWMAXIMIZED);
     ASSERT_TRUE(child->moreFlags & kWindowMaximised);

@@ -83,6 +83,13 @@ void WindowFixture::Left(bool down) {
     win::PumpPendingMessages();
 }
 
+CQuonWnd* WindowFixture::DockBarHost(CQuonWnd* parent, gui::GadgetKind kind, int height) {
+    CQuonWnd* bar = Make(0, 0, 100, height, parent);
+    bar->gadgetKind = kind;
+    AppendListNode(parent->bars, bar->barNode, bar);
+    return bar;
+}
+
 EngineRecorder::EngineRecorder() : previous_(host::Engine()) { host::SetEngineSubsystems(this); }
 EngineRecorder::~EngineRecorder() { host::SetEngineSubsystems(&previous_); }
 
@@ -109,5 +116,20 @@ void EngineRecorder::ReportFindReplace(void*, const FindReplaceReport& report) {
     replaceTexts.emplace_back(report.replaceText != nullptr ? report.replaceText : "<null>");
 }
 void EngineRecorder::DestroyFindReplaceBox(void* window) { destroyedFindReplaceBoxes.push_back(window); }
+
+win::HICON EngineRecorder::ImageIcon(void* image) {
+    auto found = imageIcons.find(image);
+    return found != imageIcons.end() ? found->second : nullptr;
+}
+
+EngineRecorder::ImagePixels EngineRecorder::ReadImagePixels(void* image) {
+    auto found = imagePixels.find(image);
+    return found != imagePixels.end() ? found->second : ImagePixels{};
+}
+
+win::HWND EngineRecorder::HostedControlWindow(void* window, std::int32_t, void*) {
+    auto found = controls.find(window);
+    return found != controls.end() ? found->second : nullptr;
+}
 
 }  // namespace orv::test

@@ -14,7 +14,9 @@
 #include "gui/windows/objects/quon_wnd.h"
 #include "gui/windows/objects/window_creation.h"
 #include "host/app/engine_hooks.h"
+#include "host/binding/command_binder.h"
 #include "platform/win/win_types.h"
+#include "tests/support/bound_table.h"
 
 namespace orv::test {
 
@@ -37,10 +39,22 @@ class WindowFixture : public ::testing::Test {
     // Cursor moves and left-button presses and releases, each followed by the messages they make.
     static void Move(int x, int y);
     static void Left(bool down);
+    // A bar host of that kind and outer height in the parent's list of docked bars, as the tool-bar
+    // and status-bar creators dock theirs (only its height counts for the parent's client area).
+    static CQuonWnd* DockBarHost(CQuonWnd* parent, gui::GadgetKind kind, int height);
 
  private:
     bool savedPause_ = true;
     bool savedInProgramCode_ = false;
+};
+
+// The window fixture with a program's command table bound to the validating entries, for tests that
+// call the window commands as a program does.
+class WindowCommandFixture : public WindowFixture {
+ protected:
+    BoundTable bound{host::kBindValidating};
+    client::CommandCells cmd = bound.Cells();
+    static std::uintptr_t H(const CQuonWnd* window) { return window != nullptr ? window->Handle() : 0; }
 };
 
 // Stands in for the engine while it lives, recording what the window procedure hands to the
@@ -60,6 +74,12 @@ class EngineRecorder : public host::EngineSubsystems {
     void NotifyGadget(void* window, GadgetEvent event, void* gadget) override;
     void ReportFindReplace(void* window, const FindReplaceReport& report) override;
     void DestroyFindReplaceBox(void* window) override;
+    void HoldImage(void* image) override { ++imageUses[image]; }
+    void ReleaseImage(void* image) override { --imageUses[image]; }
+    platform::win::HICON ImageIcon(void* image) override;
+    bool ImageHasBitmap(void* image) override { return imagePixels.count(image) != 0; }
+    ImagePixels ReadImagePixels(void* image) override;
+    platform::win::HWND HostedControlWindow(void* window, std::int32_t kind, void* control) override;
 
     struct Notice {
         void* window;
@@ -76,6 +96,13 @@ class EngineRecorder : public host::EngineSubsystems {
     std::vector<FindReplaceReport> findReplaceReports;  // texts not kept: see the copies below
     std::vector<std::string> findTexts, replaceTexts;
     std::vector<void*> destroyedFindReplaceBoxes;
+    // Window images: the uses windows hold of each, their icon forms, and the pixels of those with a
+    // bitmap form (without colours for an image that has no pixel copy).
+    std::map<void*, int> imageUses;
+    std::map<void*, platform::win::HICON> imageIcons;
+    std::map<void*, ImagePixels> imagePixels;
+    // The system window of the control each window hosts.
+    std::map<void*, platform::win::HWND> controls;
 
  private:
     host::EngineSubsystems& previous_;
