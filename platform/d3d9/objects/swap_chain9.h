@@ -1,0 +1,50 @@
+#pragma once
+// Swap chains: an offscreen back buffer of the chain's size drawn into through the device, and
+// Present, which hands the finished frame to the window stand-in as the client area of the chain's
+// window. The frame is copied on the OpenGL side (a front buffer) and read back only when someone
+// looks at the window's pixels.
+#include <memory>
+
+#include "platform/d3d9/objects/surface9.h"
+#include "platform/d3d9/types/present_parameters.h"
+#include "platform/gfx/textures.h"
+
+namespace orv::platform::d3d9 {
+
+class SwapChain9 final : public DeviceChild9 {
+ public:
+    // The chain's textures are made by the device; `implicit` chains belong to the device and pass
+    // their references to it.
+    SwapChain9(Device9* device, bool implicit, const PresentParameters9& parameters,
+               std::unique_ptr<gfx::Texture> backBuffer);
+
+    std::uint32_t AddRef() override;
+    std::uint32_t Release() override;
+
+    // Source and dest rectangles, override window and dirty region are not supported: null only.
+    HRESULT Present(const void* sourceRect, const void* destRect, win::HWND overrideWindow, const void* dirtyRegion,
+                    std::uint32_t flags);
+    HRESULT GetBackBuffer(std::uint32_t index, std::uint32_t type, Surface9** surface);
+    HRESULT GetPresentParameters(PresentParameters9* parameters) const;
+
+    // For the device.
+    Surface9* backBuffer() const { return surface_; }
+    const PresentParameters9& parameters() const { return parameters_; }
+    bool implicit() const { return implicit_; }
+    // Outside references to the back buffer (they keep Reset from running).
+    std::uint32_t backBufferReferences() const { return surface_ != nullptr ? surface_->outsideReferences() : 0; }
+
+ private:
+    friend class Device9;
+    ~SwapChain9() override;
+    void Orphan() override;
+    void OnFinalRelease() override;
+
+    bool implicit_;
+    PresentParameters9 parameters_;
+    std::unique_ptr<gfx::Texture> texture_;
+    Surface9* surface_ = nullptr;
+    std::shared_ptr<gfx::Texture> front_;  // the presented frame; the window reads it when asked
+};
+
+}  // namespace orv::platform::d3d9
