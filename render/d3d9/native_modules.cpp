@@ -16,17 +16,11 @@ void* Address(Function* function) {
 
 void RegisterD3D9Modules() {
     namespace dll = platform::dll;
-    namespace d3dx9 = platform::d3dx9;
     dll::RegisterSystemModules();
     dll::RegisterBuiltInModule("d3d9.dll", {{"Direct3DCreate9", Address(&platform::d3d9::Direct3DCreate9)}});
     dll::RegisterBuiltInModule(
         "d3dx9_36.dll",
         {
-            {"D3DXCheckTextureRequirements", Address(&d3dx9::D3DXCheckTextureRequirements)},
-            {"D3DXCreateTexture", Address(&d3dx9::D3DXCreateTexture)},
-            {"D3DXCreateVolumeTextureFromFileExA", Address(&d3dx9::D3DXCreateVolumeTextureFromFileExA)},
-            {"D3DXCreateCubeTextureFromFileExA", Address(&d3dx9::D3DXCreateCubeTextureFromFileExA)},
-            {"D3DXCreateTextureFromFileExA", Address(&d3dx9::D3DXCreateTextureFromFileExA)},
             {"D3DXFrameDestroy", Address(&later::FrameDestroy)},
             {"D3DXLoadMeshFromXA", Address(&later::LoadMeshFromX)},
             {"D3DXLoadMeshHierarchyFromXA", Address(&later::LoadMeshHierarchyFromX)},
