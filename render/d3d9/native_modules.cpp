@@ -1,5 +1,7 @@
 #include "render/d3d9/native_modules.h"
 
+#include <mutex>
+
 #include "platform/dll/built_in_modules.h"
 #include "render/d3d9/d3dx_later_entries.h"
 #include "render/d3d9/native_headers.h"
@@ -12,9 +14,7 @@ void* Address(Function* function) {
     return reinterpret_cast<void*>(function);
 }
 
-}  // namespace
-
-void RegisterD3D9Modules() {
+void RegisterModules() {
     namespace dll = platform::dll;
     dll::RegisterSystemModules();
     dll::RegisterBuiltInModule("d3d9.dll", {{"Direct3DCreate9", Address(&platform::d3d9::Direct3DCreate9)}});
@@ -29,6 +29,13 @@ void RegisterD3D9Modules() {
             {"D3DXCreateEffectFromFileA", Address(&later::CreateEffectFromFile)},
             {"D3DXMatrixPerspectiveFovLH", Address(&later::MatrixPerspectiveFovLH)},
         });
+}
+
+}  // namespace
+
+void RegisterD3D9Modules() {
+    static std::once_flag once;
+    std::call_once(once, [] { RegisterModules(); });
 }
 
 }  // namespace orv::render::d3d9
