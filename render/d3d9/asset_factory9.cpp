@@ -37,10 +37,9 @@ Ax::Texture* AssetFactory9::LoadTextureFromFile(const char* path, std::int32_t k
     std::uint32_t levelCount = 0;
     if (kind == kResourceVolumeTexture) {
         d9::VolumeTexture9* volume = nullptr;
-        if (d9::Failed(d3dx.createVolumeTextureFromFile(native.device, path, kD3DXDefault, kD3DXDefault,
-                                                        kD3DXDefault, mipLevels, 0, requested, d9::D3DPOOL_MANAGED,
-                                                        kD3DXFilterBox, kD3DXDefault, colourKey, nullptr, nullptr,
-                                                        &volume))) {
+        if (d9::Failed(d3dx.createVolumeTextureFromFile(native.device, path, kD3DXDefault, kD3DXDefault, kD3DXDefault,
+                                                        mipLevels, 0, requested, d9::D3DPOOL_MANAGED, kD3DXFilterBox,
+                                                        kD3DXDefault, colourKey, nullptr, nullptr, &volume))) {
             return nullptr;
         }
         texture = volume;

@@ -10,8 +10,8 @@ class AssetFactory9 final : public Axe::AssetFactory {
     bool GetImageInfoFromFile(const char* path, TextureDescription& out, std::uint32_t* mipCount) override;
     // Kind 4 loads a volume texture, 5 a cube texture, anything else a 2D texture, at the file's size
     // (rounded as D3DX rounds it), with `mipLevels` levels, box filtering and the colour key.
-    Ax::Texture* LoadTextureFromFile(const char* path, std::int32_t kind, std::int32_t format,
-                                     std::uint32_t mipLevels, std::uint32_t colourKey) override;
+    Ax::Texture* LoadTextureFromFile(const char* path, std::int32_t kind, std::int32_t format, std::uint32_t mipLevels,
+                                     std::uint32_t colourKey) override;
 };
 
 }  // namespace orv::render::d3d9::Kxi

@@ -74,7 +74,7 @@ using CreateEffectFromFileFunction = HRESULT (*)(platform::d3d9::Device9* device
                                                  const XMacro* defines, XInclude* include, std::uint32_t flags,
                                                  XEffectPool* pool, XEffect** effect, XBuffer** errors);
 using MatrixPerspectiveFovLHFunction = platform::d3d9::Matrix9* (*)(platform::d3d9::Matrix9* out, float fovY,
-                                                                   float aspect, float zNear, float zFar);
+                                                                    float aspect, float zNear, float zFar);
 
 // Every entry the back-end resolves in the D3DX library; all of them must be there.
 struct D3DXEntries {

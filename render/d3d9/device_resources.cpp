@@ -38,16 +38,16 @@ Ax::Buffer* RenderDevice9::CreateBuffer(const BufferDescription& description) {
         description.usage == kUsageDynamic ? (d9::D3DUSAGE_DYNAMIC | d9::D3DUSAGE_WRITEONLY) : 0;
     if (description.bindFlags & kBindIndexBuffer) {
         d9::IndexBuffer9* native = nullptr;
-        if (d9::Failed(device->CreateIndexBuffer(length, usage, d9::D3DFMT_INDEX16, d9::D3DPOOL_DEFAULT, &native,
-                                                 nullptr))) {
+        if (d9::Failed(
+                device->CreateIndexBuffer(length, usage, d9::D3DFMT_INDEX16, d9::D3DPOOL_DEFAULT, &native, nullptr))) {
             return nullptr;
         }
         return new IndexBuffer9(native, description);
     }
     if (description.bindFlags & kBindVertexBuffer) {
         d9::VertexBuffer9* native = nullptr;
-        if (d9::Failed(device->CreateVertexBuffer(length, usage, kEngineVertexFvf, d9::D3DPOOL_DEFAULT, &native,
-                                                  nullptr))) {
+        if (d9::Failed(
+                device->CreateVertexBuffer(length, usage, kEngineVertexFvf, d9::D3DPOOL_DEFAULT, &native, nullptr))) {
             return nullptr;
         }
         return new VertexBuffer9(native, description);
@@ -65,8 +65,8 @@ Ax::Texture* RenderDevice9::CreateTexture(const TextureDescription& description)
         if (description.kind != kResourceDepthStencil) return nullptr;
         d9::Surface9* surface = nullptr;
         if (d9::Failed(device->CreateDepthStencilSurface(description.width, description.height, format,
-                                                         MultisampleOf(description), description.multisampleQuality,
-                                                         1, &surface, nullptr))) {
+                                                         MultisampleOf(description), description.multisampleQuality, 1,
+                                                         &surface, nullptr))) {
             return nullptr;
         }
         auto* texture = new Texture9(nullptr, description);
@@ -105,8 +105,7 @@ bool RenderDevice9::CheckTextureSupport(TextureDescription& description) {
     std::uint32_t levels = description.mipLevels;
     d9::D3DFORMAT format = EngineFormatToD3D9(description.format);
     if (d9::Failed(native.d3dx.checkTextureRequirements(native.device, &width, &height, &levels,
-                                                        TextureUsageOf(description), &format,
-                                                        d9::D3DPOOL_DEFAULT))) {
+                                                        TextureUsageOf(description), &format, d9::D3DPOOL_DEFAULT))) {
         return false;
     }
     description.width = width;

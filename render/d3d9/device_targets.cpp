@@ -47,9 +47,12 @@ void RenderDevice9::SetPrimitiveTopology(std::int32_t) {}
 ResultCode RenderDevice9::SetViewport(const DeviceViewport& viewport) {
     d9::Device9* device = Native().device;
     if (device == nullptr) return d9::D3DERR_INVALIDCALL;
-    const d9::Viewport9 native{static_cast<std::uint32_t>(viewport.x),     static_cast<std::uint32_t>(viewport.y),
-                               static_cast<std::uint32_t>(viewport.width), static_cast<std::uint32_t>(viewport.height),
-                               viewport.minDepth,                          viewport.maxDepth};
+    const d9::Viewport9 native{static_cast<std::uint32_t>(viewport.x),
+                               static_cast<std::uint32_t>(viewport.y),
+                               static_cast<std::uint32_t>(viewport.width),
+                               static_cast<std::uint32_t>(viewport.height),
+                               viewport.minDepth,
+                               viewport.maxDepth};
     return device->SetViewport(&native);
 }
 

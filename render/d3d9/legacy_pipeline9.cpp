@@ -52,9 +52,7 @@ void LegacyPipeline9::SetTweenFactor(float) {}
 void LegacyPipeline9::SetBoneMatrix(std::uint32_t, const float*) {}
 void LegacyPipeline9::SetWorldViewProjection(const float*) {}
 
-ResultCode LegacyPipeline9::SetWorldTransform(const float* matrix) {
-    return SetTransformD3D9(d9::D3DTS_WORLD, matrix);
-}
+ResultCode LegacyPipeline9::SetWorldTransform(const float* matrix) { return SetTransformD3D9(d9::D3DTS_WORLD, matrix); }
 
 void LegacyPipeline9::SetWorldViewInverseTranspose(const float*) {}
 void LegacyPipeline9::SetViewTransform(const float*) {}

@@ -18,17 +18,16 @@ void RegisterModules() {
     namespace dll = platform::dll;
     dll::RegisterSystemModules();
     dll::RegisterBuiltInModule("d3d9.dll", {{"Direct3DCreate9", Address(&platform::d3d9::Direct3DCreate9)}});
-    dll::RegisterBuiltInModule(
-        "d3dx9_36.dll",
-        {
-            {"D3DXFrameDestroy", Address(&later::FrameDestroy)},
-            {"D3DXLoadMeshFromXA", Address(&later::LoadMeshFromX)},
-            {"D3DXLoadMeshHierarchyFromXA", Address(&later::LoadMeshHierarchyFromX)},
-            {"D3DXCleanMesh", Address(&later::CleanMesh)},
-            {"D3DXCreateMeshFVF", Address(&later::CreateMeshFVF)},
-            {"D3DXCreateEffectFromFileA", Address(&later::CreateEffectFromFile)},
-            {"D3DXMatrixPerspectiveFovLH", Address(&later::MatrixPerspectiveFovLH)},
-        });
+    dll::RegisterBuiltInModule("d3dx9_36.dll",
+                               {
+                                   {"D3DXFrameDestroy", Address(&later::FrameDestroy)},
+                                   {"D3DXLoadMeshFromXA", Address(&later::LoadMeshFromX)},
+                                   {"D3DXLoadMeshHierarchyFromXA", Address(&later::LoadMeshHierarchyFromX)},
+                                   {"D3DXCleanMesh", Address(&later::CleanMesh)},
+                                   {"D3DXCreateMeshFVF", Address(&later::CreateMeshFVF)},
+                                   {"D3DXCreateEffectFromFileA", Address(&later::CreateEffectFromFile)},
+                                   {"D3DXMatrixPerspectiveFovLH", Address(&later::MatrixPerspectiveFovLH)},
+                               });
 }
 
 }  // namespace

@@ -71,8 +71,8 @@ HRESULT LoadMeshFromXD3D9(const char* path, std::uint32_t options, XBuffer** adj
                           XBuffer** effectInstances, std::uint32_t* materialCount, XMesh** mesh) {
     NativeState& native = Native();
     if (native.device == nullptr || native.d3dx.loadMeshFromX == nullptr) return d9::D3DERR_INVALIDCALL;
-    return native.d3dx.loadMeshFromX(path, options, native.device, adjacency, materials, effectInstances,
-                                     materialCount, mesh);
+    return native.d3dx.loadMeshFromX(path, options, native.device, adjacency, materials, effectInstances, materialCount,
+                                     mesh);
 }
 
 HRESULT LoadMeshHierarchyFromXD3D9(const char* path, std::uint32_t options, XAllocateHierarchy* allocator,

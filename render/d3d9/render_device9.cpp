@@ -83,8 +83,8 @@ bool RenderDevice9::CreateNative(d9::PresentParameters9& present, platform::win:
     for (std::uint32_t behaviour : kBehaviours) {
         // A failed attempt may have written the parameters back: every attempt starts from the same.
         d9::PresentParameters9 attempt = present;
-        if (d9::Succeeded(native.direct3D->CreateDevice(native.adapter, d9::D3DDEVTYPE_HAL, window, behaviour,
-                                                         &attempt, &device))) {
+        if (d9::Succeeded(native.direct3D->CreateDevice(native.adapter, d9::D3DDEVTYPE_HAL, window, behaviour, &attempt,
+                                                        &device))) {
             present = attempt;
             break;
         }
@@ -108,12 +108,8 @@ bool RenderDevice9::SetVertexDeclaration() {
     d9::VertexElement9 elements[kEngineVertexElements.size() + 1];
     std::size_t i = 0;
     for (const VertexElement& element : kEngineVertexElements) {
-        elements[i++] = d9::VertexElement9{0,
-                                           element.offset,
-                                           element.d3d9Type,
-                                           d9::D3DDECLMETHOD_DEFAULT,
-                                           element.d3d9Usage,
-                                           element.d3d9UsageIndex};
+        elements[i++] = d9::VertexElement9{
+            0, element.offset, element.d3d9Type, d9::D3DDECLMETHOD_DEFAULT, element.d3d9Usage, element.d3d9UsageIndex};
     }
     elements[i] = d9::D3DDECL_END;
     // The declaration is made anew after every creation and reset; the one it replaces is released,
@@ -194,8 +190,8 @@ ResultCode RenderDevice9::DrawIndexedFromMemory(const DrawFromMemoryRecord& reco
     d9::Device9* device = Native().device;
     if (device == nullptr) return d9::D3DERR_INVALIDCALL;
     return device->DrawIndexedPrimitiveUP(d9::D3DPT_TRIANGLELIST, static_cast<std::uint32_t>(record.firstVertex),
-                                          record.vertexCount, record.indexCount / 3, record.indices,
-                                          d9::D3DFMT_INDEX16, record.vertices, record.vertexStride);
+                                          record.vertexCount, record.indexCount / 3, record.indices, d9::D3DFMT_INDEX16,
+                                          record.vertices, record.vertexStride);
 }
 
 StateId RenderDevice9::CreateBlendState(const BlendDescription&) { return kNoState; }

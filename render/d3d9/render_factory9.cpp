@@ -14,9 +14,14 @@ namespace d9 = platform::d3d9;
 // The native formats whose modes are listed, in this order. 198 is the engine's table code for
 // "DXT5"; the adapter lists no modes for it, nor for any format that is not a display format.
 constexpr d9::D3DFORMAT kModeFormats[] = {
-    d9::D3DFMT_UNKNOWN, 198,          d9::D3DFMT_A16B16G16R16, d9::D3DFMT_A2R10G10B10,  d9::D3DFMT_A8R8G8B8,
-    d9::D3DFMT_X8R8G8B8, d9::D3DFMT_A1R5G5B5, d9::D3DFMT_D32,         d9::D3DFMT_D24S8,        d9::D3DFMT_D24X8,
-    d9::D3DFMT_D16,      d9::D3DFMT_R16F,     d9::D3DFMT_A16B16G16R16F, d9::D3DFMT_R32F,      d9::D3DFMT_A32B32G32R32F,
+    d9::D3DFMT_UNKNOWN,       198,
+    d9::D3DFMT_A16B16G16R16,  d9::D3DFMT_A2R10G10B10,
+    d9::D3DFMT_A8R8G8B8,      d9::D3DFMT_X8R8G8B8,
+    d9::D3DFMT_A1R5G5B5,      d9::D3DFMT_D32,
+    d9::D3DFMT_D24S8,         d9::D3DFMT_D24X8,
+    d9::D3DFMT_D16,           d9::D3DFMT_R16F,
+    d9::D3DFMT_A16B16G16R16F, d9::D3DFMT_R32F,
+    d9::D3DFMT_A32B32G32R32F,
 };
 
 const std::vector<DisplayModeEntry> kNoModes;

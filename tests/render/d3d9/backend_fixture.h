@@ -9,6 +9,7 @@
 
 #include "render/d3d9/render_device9.h"
 #include "render/d3d9/render_factory9.h"
+#include "render/interfaces/engine_format.h"
 #include "render/interfaces/engine_vertex.h"
 
 namespace orv::render::d3d9::test {

@@ -15,14 +15,12 @@ TEST(CapsAdjustment, BlendMatricesAndIndexLimit) {
         std::uint32_t wantMatrices, wantIndex;
     };
     const Case cases[] = {
-        {4, 255, false, 3, 127},  // (255 - 1) / 2
-        {4, 255, true, 3, 0},     // no indexed blending from Vista on
-        {8, 8, false, 3, 3},      // (8 - 1) / 2 = 3, the smallest limit kept
-        {4, 7, false, 3, 3},
-        {4, 6, false, 3, 0},      // (6 - 1) / 2 = 2 is below 3
-        {4, 1, false, 3, 0},
-        {4, 0, false, 3, 0},
-        {3, 255, false, 0, 0},    // fewer than 4 matrices: no blending, and no index limit either
+        {4, 255, false, 3, 127},                       // (255 - 1) / 2
+        {4, 255, true, 3, 0},                          // no indexed blending from Vista on
+        {8, 8, false, 3, 3},                           // (8 - 1) / 2 = 3, the smallest limit kept
+        {4, 7, false, 3, 3},     {4, 6, false, 3, 0},  // (6 - 1) / 2 = 2 is below 3
+        {4, 1, false, 3, 0},     {4, 0, false, 3, 0},
+        {3, 255, false, 0, 0},  // fewer than 4 matrices: no blending, and no index limit either
         {0, 255, false, 0, 0},
     };
     for (const Case& c : cases) {

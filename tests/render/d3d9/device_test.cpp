@@ -51,7 +51,8 @@ TEST_F(Device, PresentParametersFollowTheFirstModeAndTheFlags) {
         std::uint32_t flags;
         std::uint32_t interval;
     };
-    for (const Case& c : {Case{0, d9::D3DPRESENT_INTERVAL_IMMEDIATE}, Case{kDeviceWaitForVSync, d9::D3DPRESENT_INTERVAL_ONE}}) {
+    for (const Case& c :
+         {Case{0, d9::D3DPRESENT_INTERVAL_IMMEDIATE}, Case{kDeviceWaitForVSync, d9::D3DPRESENT_INTERVAL_ONE}}) {
         std::unique_ptr<Ax::RenderDevice> made(factory.CreateDevice());
         DeviceParameters parameters;
         // The display's own format (UNKNOWN) is resolved, and the resolved format is written back.
@@ -61,7 +62,8 @@ TEST_F(Device, PresentParametersFollowTheFirstModeAndTheFlags) {
         EXPECT_EQ(parameters.modes[0].format, kFormatX8R8G8B8);
         EXPECT_EQ(parameters.modes[1].width, 800u);
         d9::PresentParameters9 present{};
-        ASSERT_EQ(static_cast<Kx::RenderDevice9*>(made.get())->SwapChain()->GetPresentParameters(&present), d9::D3D_OK);
+        ASSERT_EQ(dynamic_cast<Kx::RenderDevice9*>(made.get())->SwapChain()->GetPresentParameters(&present),
+                  d9::D3D_OK);
         EXPECT_EQ(present.BackBufferWidth, 40u);
         EXPECT_EQ(present.BackBufferHeight, 24u);
         EXPECT_EQ(present.Windowed, 1);
@@ -203,7 +205,9 @@ TEST_F(Device, TexturesAndViewsByKind) {
             TextureDescription created;
             texture->GetDesc(created, kDescriptionCreated);
             EXPECT_EQ(created.format, c.format);
-            if (texture->GetRenderTargetView()) EXPECT_EQ(texture->GetRenderTargetView()->GetTexture(), texture.get());
+            if (texture->GetRenderTargetView()) {
+                EXPECT_EQ(texture->GetRenderTargetView()->GetTexture(), texture.get());
+            }
         }
         texture.reset();
         // A refused or deleted texture leaves nothing on the device.

@@ -16,10 +16,18 @@ namespace {
 namespace dll = platform::dll;
 
 const char* const kD3DXEntries[] = {
-    "D3DXCheckTextureRequirements", "D3DXCreateTexture",        "D3DXCreateVolumeTextureFromFileExA",
-    "D3DXCreateCubeTextureFromFileExA", "D3DXCreateTextureFromFileExA", "D3DXFrameDestroy",
-    "D3DXLoadMeshFromXA",           "D3DXLoadMeshHierarchyFromXA", "D3DXCleanMesh",
-    "D3DXCreateMeshFVF",            "D3DXCreateEffectFromFileA", "D3DXMatrixPerspectiveFovLH",
+    "D3DXCheckTextureRequirements",
+    "D3DXCreateTexture",
+    "D3DXCreateVolumeTextureFromFileExA",
+    "D3DXCreateCubeTextureFromFileExA",
+    "D3DXCreateTextureFromFileExA",
+    "D3DXFrameDestroy",
+    "D3DXLoadMeshFromXA",
+    "D3DXLoadMeshHierarchyFromXA",
+    "D3DXCleanMesh",
+    "D3DXCreateMeshFVF",
+    "D3DXCreateEffectFromFileA",
+    "D3DXMatrixPerspectiveFovLH",
 };
 
 const char* const kD3DXNames[] = {"d3dx9_36.dll", "d3dx9_35.dll", "d3dx9_34.dll",
@@ -54,12 +62,15 @@ TEST_F(Factory, EveryMissingLibraryOrEntryFailsInitialiseAndLeavesNothingLoadedA
         std::string exportName;  // switched off
     };
     std::vector<Case> cases = {
-        {"no D3DX of any version", {"d3dx9_36.dll", "d3dx9_35.dll", "d3dx9_34.dll", "d3dx9_33.dll", "d3dx9_32.dll",
-                                    "d3dx9_31.dll"}, "", ""},
+        {"no D3DX of any version",
+         {"d3dx9_36.dll", "d3dx9_35.dll", "d3dx9_34.dll", "d3dx9_33.dll", "d3dx9_32.dll", "d3dx9_31.dll"},
+         "",
+         ""},
         {"no d3d9.dll", {"d3d9.dll"}, "", ""},
         {"d3d9.dll without Direct3DCreate9", {}, "d3d9.dll", "Direct3DCreate9"},
     };
-    for (const char* entry : kD3DXEntries) cases.push_back({std::string("D3DX without ") + entry, {}, "d3dx9_36.dll", entry});
+    for (const char* entry : kD3DXEntries)
+        cases.push_back({std::string("D3DX without ") + entry, {}, "d3dx9_36.dll", entry});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
