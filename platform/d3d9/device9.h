@@ -156,7 +156,9 @@ class Device9 final : public Unknown9 {
     // Makes the implicit chain and puts the states to their starting values; the parameters are
     // resolved and written back.
     HRESULT Start(PresentParameters9* parameters);
-    HRESULT MakeChain(PresentParameters9* parameters, bool implicit, SwapChain9** chain);
+    // Fills the defaults of the record (format, size, count) and checks it.
+    HRESULT ResolvePresentParameters(PresentParameters9* parameters, bool additional) const;
+    HRESULT MakeChain(const PresentParameters9& parameters, bool implicit, SwapChain9** chain);
     void RestoreDefaults();
     bool BindTargets();  // the framebuffer of the current targets; false when none is complete
     HRESULT CreateTextureOf(TextureShape9 shape, const TextureSpec9& spec, BaseTexture9** texture);
@@ -176,6 +178,8 @@ class Device9 final : public Unknown9 {
     int queryNotReadyPolls_ = 0;
     std::unordered_set<DeviceChild9*> children_;
     SwapChain9* implicitChain_ = nullptr;
+    Surface9* autoDepth_ = nullptr;  // EnableAutoDepthStencil's surface, part of the device
+    std::unique_ptr<gfx::Texture> ownedDepth_;
 
     // States as set.
     std::uint32_t renderStates_[kRenderStateCount];

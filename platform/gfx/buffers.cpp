@@ -68,4 +68,21 @@ bool Buffer::Unmap() {
     return glUnmapNamedBuffer(name_) == GL_TRUE;
 }
 
+bool Buffer::Write(std::size_t offset, const void* data, std::size_t size) {
+    if (data == nullptr || mapped_ || offset > size_ || size > size_ - offset) return false;
+    if (size == 0) return true;
+    CurrentContext context;
+    if (!context.ok()) return false;
+    glNamedBufferSubData(name_, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(size), data);
+    return true;
+}
+
+bool Buffer::Invalidate() {
+    if (mapped_) return false;
+    CurrentContext context;
+    if (!context.ok()) return false;
+    glInvalidateBufferData(name_);
+    return true;
+}
+
 }  // namespace orv::platform::gfx

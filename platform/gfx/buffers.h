@@ -42,6 +42,14 @@ class Buffer {
     bool Unmap();
     bool IsMapped() const { return mapped_; }
 
+    // Copies `size` bytes from `data` into the buffer at `offset`; draws issued before read the old
+    // contents. False when the range is not inside the buffer, the buffer is mapped or the context
+    // is not open.
+    bool Write(std::size_t offset, const void* data, std::size_t size);
+    // Gives up the whole contents: draws issued before keep reading the old ones, and the contents
+    // are undefined until written again. False while mapped or when the context is not open.
+    bool Invalidate();
+
     unsigned glName() const { return name_; }  // for platform/gfx's own use
 
  private:

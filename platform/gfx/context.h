@@ -7,7 +7,8 @@
 // every texture and target is its top row; clip space has y pointing up and depth from 0 to 1, so
 // clip-space y = +1 lands on row 0; viewport and scissor rectangles count rows from the top; and
 // front faces are judged by their winding as seen in that top-down image. Cube-map sampling is
-// seamless across faces.
+// seamless across faces. Flat (not interpolated) shader outputs take the value of a primitive's
+// first vertex, as the Direct3D front ends expect.
 //
 // Threads: OpenGL calls are made by one thread at a time. Every operation of platform/gfx takes the
 // context for its own duration through CurrentContext; a caller that makes many calls (a frame)

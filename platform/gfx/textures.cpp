@@ -172,6 +172,23 @@ bool Texture::Write(const TextureRegion& r, const void* data, std::size_t rowPit
     return !internal::GlFailed();
 }
 
+bool Texture::CopyLevelFrom(const Texture& source, int level) {
+    const TextureDesc& from = source.desc();
+    if (from.shape != desc_.shape || from.format != desc_.format || level < 0 || level >= desc_.mipLevels ||
+        level >= from.mipLevels || source.LevelWidth(level) != LevelWidth(level) ||
+        source.LevelHeight(level) != LevelHeight(level) || source.LevelDepth(level) != LevelDepth(level)) {
+        return false;
+    }
+    CurrentContext context;
+    if (!context.ok()) return false;
+    const int layers = desc_.shape == TextureShape::kCube ? kCubeFaces : LevelDepth(level);
+    const GLenum target = TargetOf(desc_.shape);
+    internal::ClearGlErrors();
+    glCopyImageSubData(source.name_, target, level, 0, 0, 0, name_, target, level, 0, 0, 0, LevelWidth(level),
+                       LevelHeight(level), layers);
+    return !internal::GlFailed();
+}
+
 bool Texture::Read(const TextureRegion& r, std::vector<std::uint8_t>* out) const {
     out->clear();
     if (!Fits(r)) return false;

@@ -68,6 +68,11 @@ class Texture {
     // depth << 8 | stencil). False (out emptied) when the region does not fit or the context is not open.
     bool Read(const TextureRegion& region, std::vector<std::uint8_t>* out) const;
 
+    // Copies the whole of one level of `source` into the same level of this texture, on the
+    // context's side (no read-back). False unless both have the same shape, format and level size,
+    // or when the context is not open.
+    bool CopyLevelFrom(const Texture& source, int level);
+
     unsigned glName() const { return name_; }  // for platform/gfx's own use
 
  private:

@@ -46,6 +46,9 @@ class BufferResource9 : public Resource9 {
     const gfx::Buffer* buffer() const { return buffer_.get(); }
     std::uint32_t size() const { return static_cast<std::uint32_t>(shadow_.size()); }
     std::uint32_t usage() const { return usage_; }
+    const std::uint8_t* contents() const { return shadow_.data(); }
+    // Changes with every Unlock that may have written.
+    std::uint64_t version() const { return version_; }
 
  protected:
     BufferResource9(Device9* device, ObjectKind kind, D3DPOOL pool, std::uint32_t usage,
@@ -61,6 +64,7 @@ class BufferResource9 : public Resource9 {
     std::uint32_t lockOffset_ = 0;
     std::uint32_t lockSize_ = 0;
     std::uint32_t lockFlags_ = 0;
+    std::uint64_t version_ = 0;
 };
 
 class VertexBuffer9 final : public BufferResource9 {
@@ -84,10 +88,19 @@ class IndexBuffer9 final : public BufferResource9 {
     D3DRESOURCETYPE GetType() const override { return D3DRTYPE_INDEXBUFFER; }
     HRESULT GetDesc(IndexBufferDesc9* desc) const;
     D3DFORMAT format() const { return format_; }
+    std::uint32_t indexBytes() const { return format_ == D3DFMT_INDEX32 ? 4 : 2; }
+    // The smallest and largest of `count` indices from index `first` (inside the buffer); the
+    // last answer is kept while the contents stay the same.
+    void IndexRange(std::uint32_t first, std::uint32_t count, std::uint32_t* lowest, std::uint32_t* highest) const;
 
  private:
     ~IndexBuffer9() override = default;
     D3DFORMAT format_;
+    struct RangeAnswer {
+        std::uint64_t version = ~0ull;
+        std::uint32_t first = 0, count = 0, lowest = 0, highest = 0;
+    };
+    mutable RangeAnswer lastRange_;
 };
 
 }  // namespace orv::platform::d3d9

@@ -63,6 +63,7 @@ class DeviceChild9 : public Unknown9 {
     // The device is going while the object still lives (a leak): give up every OpenGL object. The
     // object stays a shell that answers D3DERR_INVALIDCALL until its last Release.
     virtual void Orphan() = 0;
+    void DetachFromDevice() { device_ = nullptr; }
 
  private:
     friend class Device9;

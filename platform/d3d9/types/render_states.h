@@ -442,7 +442,7 @@ inline constexpr StateDefault kTextureStageStateDefaults[] = {
     {D3DTSS_COLORARG0, D3DTA_CURRENT},
     {D3DTSS_ALPHAARG0, D3DTA_CURRENT},
     {D3DTSS_RESULTARG, D3DTA_CURRENT},
-    {D3DTSS_CONSTANT, 0},
+    {D3DTSS_CONSTANT, 0xFFFFFFFFu},
 };
 
 constexpr std::uint32_t TextureStageStateDefault(std::uint32_t stage, std::uint32_t state) {

@@ -21,6 +21,13 @@
 namespace orv::platform::win::internal {
 
 struct ThreadQueue;
+}  // namespace orv::platform::win::internal
+
+namespace orv::platform::win {
+class ClientFrame;
+}  // namespace orv::platform::win
+
+namespace orv::platform::win::internal {
 
 struct WindowClassRecord {
     std::string name;  // as registered; "#n" for a class registered by atom
@@ -69,6 +76,7 @@ struct Window {
     bool frameNeeded = false;            // the non-client area is still to be drawn
     bool internalPaint = false;          // a paint without an update region was asked for (RDW_INTERNALPAINT)
     std::shared_ptr<Surface> surface;    // top-level windows: their pixels, once drawn into (painting.h)
+    std::shared_ptr<const ClientFrame> presentedFrame;  // presented, not yet on the surface (client_frames.h)
     DWORD threadId = 0;                  // 0 for the desktop, which belongs to no thread
     std::shared_ptr<ThreadQueue> queue;  // null for the desktop
     bool sizeMovePending = true;         // WM_SIZE and WM_MOVE not sent since creation

@@ -1,5 +1,7 @@
 #include "platform/win/painting/painting.h"
 
+#include "platform/win/painting/client_frames.h"
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -142,7 +144,76 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
     return 1;
 }
 
+BOOL PresentClientFrame(HWND hwnd, std::shared_ptr<const ClientFrame> frame) {
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    Window* window = internal::FindWindowOrFail(state, hwnd);
+    if (window == nullptr) return 0;
+    window->presentedFrame = std::move(frame);
+    return 1;
+}
+
+namespace {
+
+struct PendingFrame {
+    HWND hwnd;
+    std::shared_ptr<const ClientFrame> frame;
+    std::vector<std::uint32_t> pixels;
+};
+
+void CollectFrames(Window& window, std::vector<PendingFrame>& pending) {
+    if (window.presentedFrame) pending.push_back({window.handle, window.presentedFrame, {}});
+    for (Window* child : window.children) CollectFrames(*child, pending);
+}
+
+// Puts the frames presented to the top-level window of `hwnd` and to its descendants on its
+// surface. The pixels are read without the state's mutex: reading them calls the 3D device, which
+// may itself be presenting.
+void ComposePresentedFrames(HWND hwnd) {
+    State& state = TheState();
+    std::vector<PendingFrame> pending;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        Window* window = internal::FindWindowOrFail(state, hwnd);
+        Window* top = window == nullptr ? nullptr : internal::TopLevelAncestor(window);
+        if (top == nullptr) return;
+        CollectFrames(*top, pending);
+    }
+    if (pending.empty()) return;
+    for (PendingFrame& p : pending) {
+        if (!p.frame->ReadPixels(&p.pixels)) p.pixels.clear();
+    }
+    std::lock_guard<std::mutex> lock(state.mutex);
+    for (const PendingFrame& p : pending) {
+        Window* window = internal::FindWindowOrFail(state, p.hwnd);
+        // A frame presented since it was read waits for the next look.
+        if (window == nullptr || window->presentedFrame != p.frame) continue;
+        window->presentedFrame.reset();
+        const int width = p.frame->width(), height = p.frame->height();
+        Window* top = internal::TopLevelAncestor(window);
+        if (top == nullptr || (window->style & WS_MINIMIZE) ||
+            p.pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+            continue;
+        }
+        std::shared_ptr<Surface> surface = SurfaceOf(*top);
+        const internal::DrawingArea drawing = internal::VisibleAreaOf(state, *window, true);
+        for (const RECT& r : drawing.area) {
+            const LONG left = std::max<LONG>({r.left, drawing.origin.x, 0});
+            const LONG right = std::min<LONG>({r.right, drawing.origin.x + width, surface->width});
+            const LONG bottom = std::min<LONG>({r.bottom, drawing.origin.y + height, surface->height});
+            for (LONG y = std::max<LONG>({r.top, drawing.origin.y, 0}); y < bottom; ++y) {
+                const std::uint32_t* source = p.pixels.data() + static_cast<std::size_t>(y - drawing.origin.y) * width;
+                std::uint32_t* target = surface->Row(y);
+                for (LONG x = left; x < right; ++x) target[x] = source[x - drawing.origin.x] & 0x00FFFFFFu;
+            }
+        }
+    }
+}
+
+}  // namespace
+
 std::shared_ptr<const Surface> GetWindowSurface(HWND hwnd) {
+    ComposePresentedFrames(hwnd);
     State& state = TheState();
     std::lock_guard<std::mutex> lock(state.mutex);
     Window* window = internal::FindWindowOrFail(state, hwnd);

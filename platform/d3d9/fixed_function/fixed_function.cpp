@@ -1,0 +1,85 @@
+#include "platform/d3d9/fixed_function/fixed_function.h"
+
+#include <unordered_map>
+
+#include "platform/d3d9/fixed_function/program_key.h"
+#include "platform/d3d9/fixed_function/shader_sources.h"
+#include "platform/d3d9/fixed_function/uniform_values.h"
+#include "platform/gfx/context.h"
+#include "platform/gfx/draw.h"
+#include "platform/gfx/programs.h"
+
+namespace orv::platform::d3d9 {
+namespace {
+
+// A compiled variant with its uniform locations, or the compiler's words when it failed.
+struct Variant {
+    std::unique_ptr<gfx::Program> program;
+    UniformLocations uniforms;
+    std::string error;
+};
+
+// What is missing from the inputs, or null when nothing is.
+const char* MissingInput(const FixedFunctionInputs& in) {
+    if (in.renderStates == nullptr) return "render states";
+    if (in.stageStates == nullptr) return "texture-stage states";
+    if (in.worldMatrices == nullptr) return "world matrices";
+    if (in.view == nullptr) return "view matrix";
+    if (in.projection == nullptr) return "projection matrix";
+    if (in.textureMatrices == nullptr) return "texture matrices";
+    if (in.lights == nullptr) return "lights";
+    if (in.lightEnabled == nullptr) return "light switches";
+    if (in.material == nullptr) return "material";
+    return nullptr;
+}
+
+bool Fail(std::string* error, const std::string& text) {
+    if (error != nullptr) *error = text;
+    return false;
+}
+
+}  // namespace
+
+struct FixedFunctionPipeline::Cache {
+    std::unordered_map<ProgramKey, Variant, ProgramKeyHash> variants;
+};
+
+FixedFunctionPipeline::FixedFunctionPipeline() : cache_(std::make_unique<Cache>()) {}
+FixedFunctionPipeline::~FixedFunctionPipeline() = default;
+
+std::size_t FixedFunctionPipeline::VariantCount() const { return cache_->variants.size(); }
+
+bool FixedFunctionPipeline::Apply(const FixedFunctionInputs& inputs, std::string* error) {
+    if (const char* missing = MissingInput(inputs)) {
+        return Fail(error, std::string("fixed-function inputs lack the ") + missing);
+    }
+    if (inputs.targetWidth <= 0 || inputs.targetHeight <= 0) {
+        return Fail(error, "fixed-function inputs give a viewport size that is not positive");
+    }
+    gfx::CurrentContext context;
+    if (!context.ok()) return Fail(error, "no OpenGL context for the fixed-function program");
+
+    const ProgramKey key = MakeProgramKey(inputs);
+    auto found = cache_->variants.find(key);
+    if (found == cache_->variants.end()) {
+        Variant variant;
+        std::string fragment = FragmentSource(key);
+        if (brokenSource_) fragment += "this line is not GLSL;\n";
+        std::string log;
+        variant.program = gfx::Program::Build(VertexSource(key), fragment, &log);
+        if (variant.program) {
+            variant.uniforms = FindUniforms(*variant.program);
+        } else {
+            variant.error = "the fixed-function program did not compile: " + log;
+        }
+        found = cache_->variants.emplace(key, std::move(variant)).first;
+    }
+    Variant& variant = found->second;
+    if (!variant.program) return Fail(error, variant.error);
+    if (!UploadUniforms(*variant.program, variant.uniforms, key, inputs, error)) return false;
+    if (!gfx::BindProgram(variant.program.get())) return Fail(error, "OpenGL refused the fixed-function program");
+    current_ = variant.program.get();
+    return true;
+}
+
+}  // namespace orv::platform::d3d9

@@ -1,0 +1,52 @@
+#pragma once
+// The values of a fixed-function variant: where its uniforms are, and their upload from the
+// device's state at each Apply (matrices combined and inverted here, lights moved into camera space).
+#include <string>
+
+#include "platform/d3d9/fixed_function/fixed_function.h"
+#include "platform/d3d9/fixed_function/program_key.h"
+#include "platform/gfx/programs.h"
+
+namespace orv::platform::d3d9 {
+
+// Locations in one program; -1 for what the variant does not use.
+struct UniformLocations {
+    int projection = -1;
+    int halfPixel = -1;
+    int worldView = -1;
+    int normalMatrix = -1;
+    int textureMatrix = -1;
+    int materialDiffuse = -1;
+    int materialAmbient = -1;
+    int materialSpecular = -1;
+    int materialEmissive = -1;
+    int materialPower = -1;
+    int globalAmbient = -1;
+    int lightDiffuse = -1;
+    int lightSpecular = -1;
+    int lightAmbient = -1;
+    int lightPosition = -1;
+    int lightDirection = -1;
+    int lightRangeAttenuation = -1;
+    int lightSpot = -1;
+    int fogParams = -1;
+    int fogColor = -1;
+    int fogFromDeviceDepth = -1;
+    int textureFactor = -1;
+    int stageConstant = -1;
+    int alphaReference = -1;
+};
+
+UniformLocations FindUniforms(const gfx::Program& program);
+
+// Sets every uniform the variant uses. False with the uniform's name in *error when one is refused.
+bool UploadUniforms(gfx::Program& program, const UniformLocations& at, const ProgramKey& key,
+                    const FixedFunctionInputs& inputs, std::string* error);
+
+// Row-vector matrix helpers, exposed for tests of the arithmetic.
+Matrix9 Multiply(const Matrix9& a, const Matrix9& b);
+// The matrix that carries normals as `m` carries positions: the inverse transpose of its upper 3 x 3
+// (in the upper 3 x 3 of the result, the rest identity). A singular `m` gives its own 3 x 3.
+Matrix9 NormalMatrixOf(const Matrix9& m);
+
+}  // namespace orv::platform::d3d9

@@ -1,0 +1,108 @@
+#include "platform/d3d9/objects/swap_chain9.h"
+
+#include <cstring>
+
+#include "platform/d3d9/device9.h"
+#include "platform/win/painting/client_frames.h"
+
+namespace orv::platform::d3d9 {
+namespace {
+
+// A presented frame: the chain's front buffer, read when the window system is asked for pixels.
+class PresentedFrame final : public win::ClientFrame {
+ public:
+    explicit PresentedFrame(std::shared_ptr<gfx::Texture> front) : front_(std::move(front)) {}
+    int width() const override { return front_->desc().width; }
+    int height() const override { return front_->desc().height; }
+    bool ReadPixels(std::vector<std::uint32_t>* pixels) const override {
+        std::vector<std::uint8_t> bytes;
+        if (!front_->Read(front_->WholeLevel(0), &bytes)) return false;
+        // Back buffers are B, G, R, X bytes: little-endian 0x..RRGGBB words.
+        pixels->resize(bytes.size() / 4);
+        std::memcpy(pixels->data(), bytes.data(), pixels->size() * 4);
+        return true;
+    }
+
+ private:
+    std::shared_ptr<gfx::Texture> front_;
+};
+
+}  // namespace
+
+SwapChain9::SwapChain9(Device9* device, bool implicit, const PresentParameters9& parameters,
+                       std::unique_ptr<gfx::Texture> backBuffer)
+    : DeviceChild9(device, implicit ? ObjectKind::kPartOfAnother : ObjectKind::kSwapChain, kNoPool),
+      implicit_(implicit),
+      parameters_(parameters),
+      texture_(std::move(backBuffer)) {
+    const SurfaceDesc9 desc = {parameters.BackBufferFormat,
+                               D3DRTYPE_SURFACE,
+                               D3DUSAGE_RENDERTARGET,
+                               D3DPOOL_DEFAULT,
+                               D3DMULTISAMPLE_NONE,
+                               0,
+                               parameters.BackBufferWidth,
+                               parameters.BackBufferHeight};
+    surface_ = new Surface9(device, this, texture_.get(), 0, desc);
+}
+
+SwapChain9::~SwapChain9() { delete surface_; }
+
+std::uint32_t SwapChain9::AddRef() {
+    if (implicit_ && device() != nullptr) return device()->AddRef();
+    return DeviceChild9::AddRef();
+}
+
+std::uint32_t SwapChain9::Release() {
+    if (implicit_ && device() != nullptr) return device()->Release();
+    return DeviceChild9::Release();
+}
+
+void SwapChain9::OnFinalRelease() {
+    if (!implicit_) delete this;
+}
+
+void SwapChain9::Orphan() {
+    surface_->Orphan();
+    surface_->DetachFromDevice();
+    texture_.reset();
+    front_.reset();
+}
+
+HRESULT SwapChain9::Present(const void* sourceRect, const void* destRect, win::HWND overrideWindow,
+                            const void* dirtyRegion, std::uint32_t /*flags*/) {
+    if (device() == nullptr || sourceRect != nullptr || destRect != nullptr || overrideWindow != nullptr ||
+        dirtyRegion != nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    if (device()->lost()) return D3DERR_DEVICELOST;
+    // A chain made without any window has nowhere to present to.
+    if (parameters_.hDeviceWindow == nullptr || texture_ == nullptr) return D3DERR_INVALIDCALL;
+    if (front_ == nullptr) {
+        front_ = std::shared_ptr<gfx::Texture>(gfx::Texture::Create(texture_->desc()));
+        if (front_ == nullptr) return D3DERR_OUTOFVIDEOMEMORY;
+    }
+    if (!front_->CopyLevelFrom(*texture_, 0)) return D3DERR_INVALIDCALL;
+    if (win::PresentClientFrame(parameters_.hDeviceWindow, std::make_shared<PresentedFrame>(front_)) == 0) {
+        return D3DERR_INVALIDCALL;  // the window is gone
+    }
+    return D3D_OK;
+}
+
+HRESULT SwapChain9::GetBackBuffer(std::uint32_t index, std::uint32_t type, Surface9** surface) {
+    if (surface == nullptr) return D3DERR_INVALIDCALL;
+    *surface = nullptr;
+    if (index >= parameters_.BackBufferCount || type != D3DBACKBUFFER_TYPE_MONO) return D3DERR_INVALIDCALL;
+    // The back buffers of a discarding chain are one surface: only the next frame's is reachable.
+    surface_->AddRef();
+    *surface = surface_;
+    return D3D_OK;
+}
+
+HRESULT SwapChain9::GetPresentParameters(PresentParameters9* parameters) const {
+    if (parameters == nullptr) return D3DERR_INVALIDCALL;
+    *parameters = parameters_;
+    return D3D_OK;
+}
+
+}  // namespace orv::platform::d3d9
