@@ -57,6 +57,8 @@ DeviceDrawing::~DeviceDrawing() {
 
 void DeviceDrawing::Invalidate() {
     blendDirty_ = depthDirty_ = rasterDirty_ = viewportDirty_ = targetsDirty_ = true;
+    framebufferBound_ = false;
+    boundLayout_ = nullptr;
     textureDirty_.fill(true);
     fed_.clear();
 }
@@ -110,6 +112,7 @@ void DeviceDrawing::MarkRenderState(std::uint32_t state) {
 
 void DeviceDrawing::Forget(const void* object) {
     fed_.clear();
+    boundLayout_ = nullptr;
     gfx::Framebuffer* framebuffer = device_.framebuffer_.get();
     for (int slot = 0; slot < 4; ++slot) {
         if (attachedColor_[slot] != object) continue;
@@ -125,6 +128,10 @@ void DeviceDrawing::Forget(const void* object) {
 }
 
 bool DeviceDrawing::BindTargets(int* width, int* height) {
+    if (gLastPrepared != this) {
+        Invalidate();
+        gLastPrepared = this;
+    }
     gfx::Framebuffer* framebuffer = device_.framebuffer_.get();
     const Surface9* first = device_.renderTargets_[0];
     if (framebuffer == nullptr || first == nullptr || first->texture() == nullptr) return false;
@@ -149,8 +156,14 @@ bool DeviceDrawing::BindTargets(int* width, int* height) {
         targetWidth_ = static_cast<int>(first->desc().Width);
         targetHeight_ = static_cast<int>(first->desc().Height);
         targetsDirty_ = false;
+        framebufferBound_ = false;
     }
-    if (!gfx::BindFramebuffer(framebuffer)) return false;
+    // Binding the framebuffer again ends the renderer's batch of work on some drivers: only when
+    // it changed or someone else drew.
+    if (!framebufferBound_) {
+        if (!gfx::BindFramebuffer(framebuffer)) return false;
+        framebufferBound_ = true;
+    }
     *width = targetWidth_;
     *height = targetHeight_;
     return true;
@@ -167,10 +180,6 @@ const gfx::Sampler* DeviceDrawing::SamplerFor(const std::uint32_t* samplerStates
 }
 
 bool DeviceDrawing::Prepare(std::string* error) {
-    if (gLastPrepared != this) {
-        Invalidate();
-        gLastPrepared = this;
-    }
     int width = 0;
     int height = 0;
     if (!BindTargets(&width, &height)) {
@@ -246,7 +255,10 @@ bool DeviceDrawing::FeedLayout(gfx::VertexLayout& layout, const gfx::Buffer* ver
         fed.indices = indices;
         fed.type = type;
     }
-    return gfx::BindVertexLayout(&layout);
+    if (boundLayout_ == &layout) return true;
+    if (!gfx::BindVertexLayout(&layout)) return false;
+    boundLayout_ = &layout;
+    return true;
 }
 
 bool DeviceDrawing::Stream(bool indices, const void* data, std::size_t size, std::size_t alignment,
@@ -257,6 +269,7 @@ bool DeviceDrawing::Stream(bool indices, const void* data, std::size_t size, std
     if (buffer == nullptr || buffer->size() < size) {
         buffer = gfx::Buffer::Create(std::max(least, size), gfx::BufferUsage::kDynamic);
         fed_.clear();
+        boundLayout_ = nullptr;
         end = 0;
         if (buffer == nullptr) return false;
     }

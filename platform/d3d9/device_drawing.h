@@ -66,6 +66,8 @@ class DeviceDrawing {
     bool rasterDirty_ = true;
     bool viewportDirty_ = true;
     bool targetsDirty_ = true;
+    bool framebufferBound_ = false;                 // the context draws into the device's framebuffer
+    const gfx::VertexLayout* boundLayout_ = nullptr;  // the layout the context draws with
     std::array<bool, 8> textureDirty_{};
     const Surface9* attachedColor_[4] = {};
     const Surface9* attachedDepth_ = nullptr;

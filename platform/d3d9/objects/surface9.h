@@ -40,6 +40,7 @@ class Surface9 final : public Resource9 {
     int level_ = 0;
     SurfaceDesc9 desc_;
     std::atomic<std::uint32_t> outside_{0};
+    friend class Device9;
     friend class Texture9;
     friend class SwapChain9;
 };

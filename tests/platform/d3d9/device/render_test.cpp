@@ -1,0 +1,239 @@
+// Pixels through the device: clears limited to the viewport and not masked, blending with separate
+// alpha, two-sided stencil counting, an occlusion query's count of a known quad, and the culling
+// convention (clockwise triangles are the front ones).
+#include "tests/platform/d3d9/device/device_fixture.h"
+
+namespace orv::platform::d3d9::tests {
+namespace {
+
+using RenderTest = DeviceTest;
+
+// The two triangles of Quad wound the other way round (counter-clockwise on the target).
+std::vector<EngineVertex> Reversed(std::vector<EngineVertex> quad) {
+    for (std::size_t i = 0; i + 2 < quad.size(); i += 3) std::swap(quad[i + 1], quad[i + 2]);
+    return quad;
+}
+
+std::vector<std::uint8_t> StencilOf(const Surface9& depth) {
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> stencil;
+    if (!depth.texture()->Read(depth.texture()->WholeLevel(0), &bytes)) return stencil;
+    for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) stencil.push_back(bytes[i]);  // depth << 8 | stencil
+    return stencil;
+}
+
+TEST_F(RenderTest, ClearsStayInsideTheViewportAndIgnoreTheWriteMasks) {
+    Surface9* depth = nullptr;
+    ASSERT_EQ(device_->CreateDepthStencilSurface(kSize, kSize, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, 1, &depth, nullptr),
+              D3D_OK);
+    ASSERT_EQ(device_->SetDepthStencilSurface(depth), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL,
+                             Argb(255, 0, 0, 255), 1.0f, 0),
+              D3D_OK);
+    const Viewport9 inner = {16, 16, 32, 32, 0.0f, 1.0f};
+    ASSERT_EQ(device_->SetViewport(&inner), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_COLORWRITEENABLE, 0), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_ZWRITEENABLE, 0), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_STENCILWRITEMASK, 0), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_STENCIL, Argb(255, 255, 0, 0), 1.0f, 7), D3D_OK);
+    const Rect9 corner = {0, 0, 24, 24};  // cut to the viewport: 16..23
+    ASSERT_EQ(device_->Clear(1, &corner, D3DCLEAR_TARGET, Argb(255, 0, 255, 0), 1.0f, 0), D3D_OK);
+    EXPECT_EQ(BackBufferAt(8, 8) & 0xFFFFFF, 0x0000FFu) << "outside the viewport";
+    EXPECT_EQ(BackBufferAt(56, 40) & 0xFFFFFF, 0x0000FFu) << "outside the viewport";
+    EXPECT_EQ(BackBufferAt(20, 20) & 0xFFFFFF, 0x00FF00u) << "the rectangle inside the viewport";
+    EXPECT_EQ(BackBufferAt(30, 30) & 0xFFFFFF, 0xFF0000u) << "the viewport";
+    EXPECT_EQ(BackBufferAt(47, 47) & 0xFFFFFF, 0xFF0000u) << "the viewport's last pixel";
+    EXPECT_EQ(BackBufferAt(48, 48) & 0xFFFFFF, 0x0000FFu) << "just past the viewport";
+    const std::vector<std::uint8_t> stencil = StencilOf(*depth);
+    ASSERT_EQ(stencil.size(), static_cast<std::size_t>(kSize * kSize));
+    EXPECT_EQ(stencil[20 * kSize + 20], 7) << "stencil inside the viewport";
+    EXPECT_EQ(stencil[4 * kSize + 4], 0) << "stencil outside the viewport";
+    Save(*backBuffer(), "d3d9_viewport_clear.png");
+
+    struct Bad {
+        const char* name;
+        std::uint32_t count;
+        const Rect9* rects;
+        std::uint32_t flags;
+        float z;
+    };
+    const Bad bad[] = {
+        {"no flags", 0, nullptr, 0, 1.0f},
+        {"a count without rectangles", 1, nullptr, D3DCLEAR_TARGET, 1.0f},
+        {"rectangles without a count", 0, &corner, D3DCLEAR_TARGET, 1.0f},
+        {"depth outside 0..1", 0, nullptr, D3DCLEAR_ZBUFFER, 2.0f},
+    };
+    for (const Bad& b : bad) {
+        EXPECT_EQ(device_->Clear(b.count, b.rects, b.flags, 0, b.z, 0), D3DERR_INVALIDCALL) << b.name;
+    }
+    // Depth and stencil need a depth surface, and stencil a format with stencil bits.
+    Surface9* d16 = nullptr;
+    ASSERT_EQ(device_->CreateDepthStencilSurface(kSize, kSize, D3DFMT_D16, D3DMULTISAMPLE_NONE, 0, 1, &d16, nullptr),
+              D3D_OK);
+    ASSERT_EQ(device_->SetDepthStencilSurface(d16), D3D_OK);
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->SetDepthStencilSurface(nullptr), D3D_OK);
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3DERR_INVALIDCALL);
+    d16->Release();
+    depth->Release();
+}
+
+TEST_F(RenderTest, BlendingMixesColourAndAlphaOnTheirOwnWhenAsked) {
+    Texture9* target = nullptr;
+    ASSERT_EQ(device_->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                     nullptr),
+              D3D_OK);
+    Surface9* level = nullptr;
+    ASSERT_EQ(target->GetSurfaceLevel(0, &level), D3D_OK);
+    ASSERT_EQ(device_->SetRenderTarget(0, level), D3D_OK);
+    DrawFlat();
+    // The vertex's alpha, not the missing texture's.
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    struct Case {
+        const char* name;
+        std::uint32_t separate, sourceAlpha, destAlpha;
+        std::uint32_t expected;  // 0xAARRGGBB
+    };
+    const Case cases[] = {
+        // Colour: red at alpha 128 over blue; alpha with the same factors: 0.5 * 0.5 + 1 * 0.5.
+        {"one pair of factors", 0, D3DBLEND_ONE, D3DBLEND_ZERO, Argb(191, 128, 0, 127)},
+        // Alpha on its own keeps the target's.
+        {"separate alpha", 1, D3DBLEND_ZERO, D3DBLEND_ONE, Argb(255, 128, 0, 127)},
+        {"BOTHSRCALPHA for alpha", 1, D3DBLEND_BOTHSRCALPHA, D3DBLEND_ZERO, Argb(191, 128, 0, 127)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device_->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, c.separate);
+        device_->SetRenderState(D3DRS_SRCBLENDALPHA, c.sourceAlpha);
+        device_->SetRenderState(D3DRS_DESTBLENDALPHA, c.destAlpha);
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, Argb(255, 0, 0, 255), 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device_->BeginScene(), D3D_OK);
+        ASSERT_EQ(DrawUp(Quad(-1, -1, 1, 1, 0.5f, Vertex(0, 0, 0, Argb(128, 255, 0, 0)))), D3D_OK);
+        ASSERT_EQ(device_->EndScene(), D3D_OK);
+        const std::uint32_t pixel = Pixels(*level)[8 * 16 + 8];
+        for (int shift : {0, 8, 16, 24}) {
+            EXPECT_NEAR(static_cast<int>(pixel >> shift & 0xFF), static_cast<int>(c.expected >> shift & 0xFF), 1)
+                << "byte " << shift / 8 << " of " << std::hex << pixel;
+        }
+    }
+    level->Release();
+    target->Release();
+}
+
+TEST_F(RenderTest, TwoSidedStencilCountsFrontAndBackFacesOnTheirOwn) {
+    Surface9* depth = nullptr;
+    ASSERT_EQ(device_->CreateDepthStencilSurface(kSize, kSize, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, 1, &depth, nullptr),
+              D3D_OK);
+    ASSERT_EQ(device_->SetDepthStencilSurface(depth), D3D_OK);
+    DrawFlat();
+    struct Case {
+        const char* name;
+        std::uint32_t twoSided;
+        int counts[3];  // front only, both, back only
+    };
+    const Case cases[] = {
+        {"two-sided: fronts count up, backs down", 1, {1, 0, 255}},
+        {"one-sided: backs use the front operations", 0, {1, 2, 1}},
+    };
+    const int columns[3] = {10, 32, 54};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_STENCIL, Argb(255, 0, 0, 0), 1.0f, 0), D3D_OK);
+        device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device_->SetRenderState(D3DRS_STENCILENABLE, 1);
+        device_->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, c.twoSided);
+        device_->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+        device_->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_INCR);
+        device_->SetRenderState(D3DRS_CCW_STENCILPASS, D3DSTENCILOP_DECR);
+        device_->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+        ASSERT_EQ(device_->BeginScene(), D3D_OK);
+        ASSERT_EQ(DrawUp(Quad(-1, -1, 0.34f, 1, 0.5f, Vertex(0, 0, 0))), D3D_OK);               // front faces
+        ASSERT_EQ(DrawUp(Reversed(Quad(-0.34f, -1, 1, 1, 0.5f, Vertex(0, 0, 0)))), D3D_OK);  // back faces
+        const std::vector<std::uint8_t> stencil = StencilOf(*depth);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(stencil[static_cast<std::size_t>(32 * kSize + columns[i])], c.counts[i]) << "column " << columns[i];
+        }
+        // Green where exactly one face passed.
+        device_->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+        device_->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, 0);
+        device_->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+        device_->SetRenderState(D3DRS_STENCILREF, 1);
+        device_->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+        ASSERT_EQ(DrawUp(Quad(-1, -1, 1, 1, 0.5f, Vertex(0, 0, 0, Argb(255, 0, 255, 0)))), D3D_OK);
+        ASSERT_EQ(device_->EndScene(), D3D_OK);
+        for (int i = 0; i < 3; ++i) {
+            const std::uint32_t expected = c.counts[i] == 1 ? 0x00FF00u : 0u;
+            EXPECT_EQ(BackBufferAt(columns[i], 32) & 0xFFFFFF, expected) << "column " << columns[i];
+        }
+        if (c.twoSided != 0) Save(*backBuffer(), "d3d9_two_sided_stencil.png");
+    }
+    depth->Release();
+}
+
+TEST_F(RenderTest, AnOcclusionQueryCountsTheSamplesOfAKnownQuad) {
+    DrawFlat();
+    Query9* occlusion = nullptr;
+    ASSERT_EQ(device_->CreateQuery(D3DQUERYTYPE_OCCLUSION, nullptr), D3D_OK);
+    EXPECT_EQ(device_->CreateQuery(4, nullptr), D3DERR_NOTAVAILABLE);  // VCACHE
+    ASSERT_EQ(device_->CreateQuery(D3DQUERYTYPE_OCCLUSION, &occlusion), D3D_OK);
+    EXPECT_EQ(occlusion->Issue(D3DISSUE_END), D3DERR_INVALIDCALL);  // never begun
+    EXPECT_EQ(occlusion->GetData(nullptr, 0, 0), D3DERR_INVALIDCALL);
+    // 16 x 16 pixels: columns and rows 16..31.
+    device_->SetQueryNotReadyPolls(3);
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    ASSERT_EQ(occlusion->Issue(D3DISSUE_BEGIN), D3D_OK);
+    ASSERT_EQ(DrawUp(Quad(-0.5f, 0.0f, 0.0f, 0.5f, 0.5f, Vertex(0, 0, 0))), D3D_OK);
+    ASSERT_EQ(occlusion->Issue(D3DISSUE_END), D3D_OK);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    std::uint32_t count = 0;
+    for (int poll = 0; poll < 3; ++poll) EXPECT_EQ(occlusion->GetData(&count, 4, D3DGETDATA_FLUSH), S_FALSE);
+    HRESULT answer = S_FALSE;
+    for (int poll = 0; poll < 1000 && answer == S_FALSE; ++poll) answer = occlusion->GetData(&count, 4, D3DGETDATA_FLUSH);
+    ASSERT_EQ(answer, S_OK);
+    EXPECT_EQ(count, 256u);
+    EXPECT_EQ(occlusion->GetData(&count, 2, 0), D3DERR_INVALIDCALL);  // too small for the count
+
+    Query9* event = nullptr;
+    ASSERT_EQ(device_->CreateQuery(D3DQUERYTYPE_EVENT, &event), D3D_OK);
+    EXPECT_EQ(event->Issue(D3DISSUE_BEGIN), D3DERR_INVALIDCALL);
+    device_->SetQueryNotReadyPolls(0);
+    ASSERT_EQ(event->Issue(D3DISSUE_END), D3D_OK);
+    std::uint32_t done = 0;
+    answer = S_FALSE;
+    for (int poll = 0; poll < 1000 && answer == S_FALSE; ++poll) answer = event->GetData(&done, 4, D3DGETDATA_FLUSH);
+    EXPECT_EQ(answer, S_OK);
+    EXPECT_EQ(done, 1u);
+    event->Release();
+    occlusion->Release();
+}
+
+TEST_F(RenderTest, ClockwiseTrianglesAreTheFrontOnesForCulling) {
+    DrawFlat();
+    struct Case {
+        std::uint32_t cull;
+        std::uint32_t left, right;  // the clockwise quad on the left, the counter-clockwise one on the right
+    };
+    const Case cases[] = {
+        {D3DCULL_CCW, 0xFF0000, 0x000000},
+        {D3DCULL_CW, 0x000000, 0x00FF00},
+        {D3DCULL_NONE, 0xFF0000, 0x00FF00},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "cull mode " << c.cull);
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, Argb(255, 0, 0, 0), 1.0f, 0), D3D_OK);
+        device_->SetRenderState(D3DRS_CULLMODE, c.cull);
+        ASSERT_EQ(device_->BeginScene(), D3D_OK);
+        ASSERT_EQ(DrawUp(Quad(-1, -1, 0, 1, 0.5f, Vertex(0, 0, 0, Argb(255, 255, 0, 0)))), D3D_OK);
+        ASSERT_EQ(DrawUp(Reversed(Quad(0, -1, 1, 1, 0.5f, Vertex(0, 0, 0, Argb(255, 0, 255, 0))))), D3D_OK);
+        ASSERT_EQ(device_->EndScene(), D3D_OK);
+        EXPECT_EQ(BackBufferAt(16, 32) & 0xFFFFFF, c.left);
+        EXPECT_EQ(BackBufferAt(48, 32) & 0xFFFFFF, c.right);
+    }
+}
+
+}  // namespace
+}  // namespace orv::platform::d3d9::tests
