@@ -39,7 +39,7 @@ TEST(CapsAdjustment, BlendMatricesAndIndexLimit) {
 class Caps : public BackendTest {};
 
 TEST_F(Caps, TheDeviceAnswerIsAdjustedByWhatTheSystemExports) {
-    MakeDevice();
+    ASSERT_NO_FATAL_FAILURE(MakeDevice());
     DeviceCapsRecord caps{};
     ASSERT_TRUE(device->GetDeviceCaps(caps));
     EXPECT_EQ(caps.maxVertexBlendMatrices, 3u);

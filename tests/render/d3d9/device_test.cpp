@@ -80,7 +80,7 @@ TEST_F(Device, PresentParametersFollowTheFirstModeAndTheFlags) {
 
 TEST_F(Device, ResetsAndDestroyLeaveNoDeviceObjectBehind) {
     const std::uint64_t leakedBefore = d9::LeakedObjectCount();
-    MakeDevice(64, 64);
+    ASSERT_NO_FATAL_FAILURE(MakeDevice(64, 64));
     d9::Device9* native = GetNativeDirect3DDevice9();
     ASSERT_NE(native, nullptr);
 
@@ -126,7 +126,7 @@ TEST_F(Device, ResetsAndDestroyLeaveNoDeviceObjectBehind) {
 
 TEST_F(Device, AFurtherDeviceGetsASwapChainOfTheSameNativeDevice) {
     const std::uint64_t leakedBefore = d9::LeakedObjectCount();
-    MakeDevice(32, 32);
+    ASSERT_NO_FATAL_FAILURE(MakeDevice(32, 32));
     d9::Device9* native = GetNativeDirect3DDevice9();
     std::unique_ptr<Ax::RenderDevice> window(factory.CreateDevice());
     DeviceParameters parameters = WindowedParameters(20, 10);
@@ -150,7 +150,7 @@ TEST_F(Device, AFurtherDeviceGetsASwapChainOfTheSameNativeDevice) {
 }
 
 TEST_F(Device, BuffersFollowTheirBindBits) {
-    MakeDevice();
+    ASSERT_NO_FATAL_FAILURE(MakeDevice());
     struct Case {
         std::uint32_t bind;
         std::int32_t kind;  // kResourceNone: no buffer
@@ -168,7 +168,7 @@ TEST_F(Device, BuffersFollowTheirBindBits) {
 }
 
 TEST_F(Device, TexturesAndViewsByKind) {
-    MakeDevice();
+    ASSERT_NO_FATAL_FAILURE(MakeDevice());
     d9::Device9* native = GetNativeDirect3DDevice9();
     struct Case {
         const char* what;
@@ -216,7 +216,7 @@ TEST_F(Device, TexturesAndViewsByKind) {
 }
 
 TEST_F(Device, ATargetAtIndexZeroBringsAViewportOfItsSize) {
-    MakeDevice(64, 64);
+    ASSERT_NO_FATAL_FAILURE(MakeDevice(64, 64));
     Ax::Texture* target = MakeTarget(24, 12);
     ASSERT_NE(target, nullptr);
     d9::Viewport9 viewport{};

@@ -24,7 +24,7 @@ class Draw : public BackendTest {
  protected:
     // A 64 x 64 target cleared to blue, unlit drawing, inside a scene.
     void StartFrame() {
-        MakeDevice(64, 64);
+        ASSERT_NO_FATAL_FAILURE(MakeDevice(64, 64));
         target = MakeTarget(64, 64);
         ASSERT_NE(target, nullptr);
         legacy = GetExtensionAs<Axe::LegacyPipeline>(*device);
@@ -45,7 +45,7 @@ class Draw : public BackendTest {
 };
 
 TEST_F(Draw, AnIndexedQuadLandsInTheTarget) {
-    StartFrame();
+    ASSERT_NO_FATAL_FAILURE(StartFrame());
     // Two quads in one buffer: the second, drawn through the base vertex, covers the left half.
     std::vector<EngineVertex> vertices = QuadVertices(0, -1, 1, 1, kGreen);
     const std::vector<EngineVertex> left = QuadVertices(-1, -1, 0, 1, kRed);
@@ -77,7 +77,7 @@ TEST_F(Draw, AnIndexedQuadLandsInTheTarget) {
 }
 
 TEST_F(Draw, MapFlagsReachTheNativeBuffer) {
-    StartFrame();
+    ASSERT_NO_FATAL_FAILURE(StartFrame());
     struct Case {
         const char* what;
         std::uint32_t usage;
@@ -129,7 +129,7 @@ TEST_F(Draw, MapFlagsReachTheNativeBuffer) {
 }
 
 TEST_F(Draw, QueriesAnswerThroughThePollRules) {
-    StartFrame();
+    ASSERT_NO_FATAL_FAILURE(StartFrame());
     auto* queries = GetExtensionAs<Axe::QueryFactory>(factory);
     ASSERT_NE(queries, nullptr);
     EXPECT_TRUE(queries->IsSupported(kQueryEvent));
@@ -139,7 +139,8 @@ TEST_F(Draw, QueriesAnswerThroughThePollRules) {
 
     std::unique_ptr<Axe::Query> occlusion(queries->Create(kQueryOcclusion));
     ASSERT_NE(occlusion, nullptr);
-    Ax::Buffer* vb = MakeVertexBuffer(QuadVertices(-1, -1, 0, 1, kRed));  // the left half: 32 x 64 pixels
+    // Screen x 4.25 to 20.25 and y 8.25 to 40.25: 16 x 32 pixel centres, none on an edge.
+    Ax::Buffer* vb = MakeVertexBuffer(QuadVertices(-0.8671875f, -0.2578125f, -0.3671875f, 0.7421875f, kRed));
     Ax::Buffer* ib = MakeIndexBuffer(QuadIndices());
     GetNativeDirect3DDevice9()->SetQueryNotReadyPolls(2);
     ASSERT_TRUE(occlusion->Begin());
@@ -147,13 +148,17 @@ TEST_F(Draw, QueriesAnswerThroughThePollRules) {
     occlusion->End();
     legacy->EndScene();
 
-    // Not ready twice (the destination untouched), then the count.
+    // Held back twice (the destination untouched), then the count once the GPU has it: polls with
+    // the flush flag, a bounded number of them.
     std::uint32_t samples = 0xABCDEF;
     EXPECT_EQ(occlusion->GetData(&samples, 4, false), kQueryDataPending);
     EXPECT_EQ(occlusion->GetData(&samples, 4, true), kQueryDataPending);
     EXPECT_EQ(samples, 0xABCDEFu);
-    EXPECT_EQ(occlusion->GetData(&samples, 4, false), kQueryDataReady);
-    EXPECT_EQ(samples, 32u * 64u);
+    std::int32_t answer = kQueryDataPending;
+    for (int poll = 0; poll < 10000 && answer == kQueryDataPending; ++poll)
+        answer = occlusion->GetData(&samples, 4, true);
+    EXPECT_EQ(answer, kQueryDataReady);
+    EXPECT_EQ(samples, 16u * 32u);
     EXPECT_EQ(occlusion->GetDataInt(), 0);
 
     // An event query cannot begin; its end is a marker that answers once passed.
@@ -162,8 +167,8 @@ TEST_F(Draw, QueriesAnswerThroughThePollRules) {
     ASSERT_NE(event, nullptr);
     EXPECT_FALSE(event->Begin());
     event->End();
-    std::int32_t answer = kQueryDataPending;
-    for (int poll = 0; poll < 1000 && answer == kQueryDataPending; ++poll) answer = event->GetData(nullptr, 0, true);
+    answer = kQueryDataPending;
+    for (int poll = 0; poll < 10000 && answer == kQueryDataPending; ++poll) answer = event->GetData(nullptr, 0, true);
     EXPECT_EQ(answer, kQueryDataReady);
 
     // A lost device fails every poll.
