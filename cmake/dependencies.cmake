@@ -17,7 +17,7 @@ target_compile_definitions(orv_tinyxml INTERFACE TIXML_USE_STL)
 # The software canvas's text: FreeType for glyphs, fontconfig to find faces.
 find_package(Freetype REQUIRED)
 find_package(Fontconfig REQUIRED)
-# libpng: window screenshots in tests.
+# libpng: window screenshots in tests, and PNG files (platform/images).
 find_package(PNG REQUIRED)
 # OpenGL 4.5 core through EGL (platform/gfx): glvnd's libOpenGL and libEGL dispatch to Mesa.
 find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
@@ -32,3 +32,9 @@ find_library(OGG_LIBRARY ogg REQUIRED)
 add_library(orv_vorbis INTERFACE)
 target_include_directories(orv_vorbis SYSTEM INTERFACE ${VORBIS_INCLUDE_DIR})
 target_link_libraries(orv_vorbis INTERFACE ${VORBISFILE_LIBRARY} ${VORBISENC_LIBRARY} ${VORBIS_LIBRARY} ${OGG_LIBRARY} m)
+# Image files (platform/images): JPEG through libjpeg (libjpeg-dev, libjpeg-turbo), DXT block
+# compression through the single header stb_dxt.h (libstb-dev; compiled into its one user).
+find_package(JPEG REQUIRED)
+find_path(STB_INCLUDE_DIR stb/stb_dxt.h REQUIRED)
+add_library(orv_stb INTERFACE)
+target_include_directories(orv_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})

@@ -18,6 +18,8 @@
 #include "platform/audio/test_wave_out.h"
 #include "services/sound/sound_output.h"
 #include "tests/support/sound_fixtures.h"
+#include "tests/support/image_files.h"
+#include "platform/images/dxt.h"
 
 namespace orv::fuzz {
 
@@ -225,6 +227,51 @@ void SoundSeeds(Seeds& seeds) {
     platform::audio::UseTestWaveOut(nullptr);
 }
 
+// Image files of every layout the readers take, made by the image tests' writers; each target's
+// input is the file alone.
+void ImageSeeds(Seeds& seeds) {
+    namespace images = orv::platform::images;
+    const test::Picture picture = test::Gradient(9, 6), few = test::FewColours(7, 5, 4);
+    using test::PngLayout;
+    for (PngLayout layout : {PngLayout::kRgba8, PngLayout::kRgb8, PngLayout::kGrey8, PngLayout::kPalette8,
+                             PngLayout::kRgba16, PngLayout::kInterlacedRgb8, PngLayout::kRgbWithTransparentColour})
+        seeds.Add("png_fuzz", "png" + std::to_string(static_cast<int>(layout)), test::PngFile(picture, layout));
+    seeds.Add("jpeg_fuzz", "colour", test::JpegFile(picture, 90));
+    seeds.Add("jpeg_fuzz", "grey", test::JpegFile(picture, 90, true));
+    seeds.Add("jpeg_fuzz", "progressive", test::JpegFile(picture, 90, false, true));
+    const test::BmpOptions bmps[] = {{.bits = 1}, {.bits = 4}, {.bits = 8, .coreHeader = true}, {.bits = 16},
+                                     {.bits = 16, .bitFields = true}, {.topDown = true}, {.bits = 32, .bitFields = true}};
+    for (std::size_t i = 0; i < std::size(bmps); ++i)
+        seeds.Add("bmp_fuzz", "bmp" + std::to_string(i), test::BmpFile(bmps[i].bits <= 4 ? test::FewColours(7, 5, 2) : few, bmps[i]));
+    const test::TgaOptions tgas[] = {{}, {.bits = 24, .topDown = true}, {.bits = 16, .rightToLeft = true},
+                                     {.runLength = true}, {.type = 1, .runLength = true}, {.type = 3}};
+    for (std::size_t i = 0; i < std::size(tgas); ++i)
+        seeds.Add("tga_fuzz", "tga" + std::to_string(i), test::TgaFile(i == 3 ? few : picture, tgas[i]));
+    images::Image chain = test::ImageOf(test::Gradient(8, 4));
+    chain.info.mipLevels = 2;
+    chain.levels.push_back(test::ImageOf(test::Gradient(4, 2)).levels[0]);
+    seeds.Add("dds_fuzz", "a8r8g8b8", test::DdsFile(chain));
+    seeds.Add("dds_fuzz", "r5g6b5", test::DdsFile(chain, test::DdsPixels::kR5G6B5));
+    seeds.Add("dds_fuzz", "l8", test::DdsFile(chain, test::DdsPixels::kL8));
+    seeds.Add("dds_fuzz", "a8", test::DdsFile(chain, test::DdsPixels::kA8));
+    images::Image blocks;
+    ORV_FUZZ_CHECK(images::CompressImage(chain, images::PixelFormat::kDxt5, &blocks), "the seed encodes");
+    seeds.Add("dds_fuzz", "dxt5", test::DdsFile(blocks));
+    ORV_FUZZ_CHECK(images::CompressImage(chain, images::PixelFormat::kDxt1, &blocks), "the seed encodes");
+    seeds.Add("dds_fuzz", "dxt1", test::DdsFile(blocks));
+    images::Image cube;
+    cube.info.kind = images::ImageKind::kCube;
+    cube.info.format = images::PixelFormat::kDxt3;
+    cube.info.width = cube.info.height = 4;
+    for (int face = 0; face < 6; ++face) cube.levels.emplace_back(16, static_cast<std::uint8_t>(0x11 * face));
+    seeds.Add("dds_fuzz", "cube", test::DdsFile(cube));
+    images::Image volume = test::ImageOf(test::Gradient(4, 8));
+    volume.info.kind = images::ImageKind::kVolume;
+    volume.info.height = 4;
+    volume.info.depth = 2;
+    seeds.Add("dds_fuzz", "volume", test::DdsFile(volume, test::DdsPixels::kA1R5G5B5));
+}
+
 }  // namespace
 }  // namespace orv::fuzz
 
@@ -246,5 +293,6 @@ int main(int argc, char** argv) {
     orv::fuzz::ClipboardSeeds(seeds);
     orv::fuzz::ConsoleSeeds(seeds);
     orv::fuzz::SoundSeeds(seeds);
+    orv::fuzz::ImageSeeds(seeds);
     return 0;
 }
