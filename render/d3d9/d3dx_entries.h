@@ -1,7 +1,7 @@
 #pragma once
-// The D3DX entry points that the back-end resolves by name, as function types with the library's
-// own argument lists. The mesh, frame and effect entries take objects that the model library and
-// effect files define, declared here by name only.
+// The D3DX entry points that the back-end resolves by name, as function types: the texture loaders'
+// and the requirements check's are those of the D3DX texture functions; the mesh, frame and effect
+// entries take objects that the model library and effect files define, declared here by name only.
 #include <cstdint>
 
 #include "platform/d3d9/types/records.h"
@@ -26,38 +26,13 @@ struct XMacro;
 
 using Direct3DCreate9Function = decltype(&platform::d3d9::Direct3DCreate9);
 
-namespace d3dx_shapes {
-using platform::d3d9::CubeTexture9;
-using platform::d3d9::D3DFORMAT;
-using platform::d3d9::D3DPOOL;
-using platform::d3d9::Device9;
-using platform::d3d9::Texture9;
-using platform::d3d9::VolumeTexture9;
-using std::uint32_t;
-// The image-information and palette outputs are always passed as null here.
-using CheckTextureRequirements = HRESULT (*)(Device9* device, uint32_t* width, uint32_t* height, uint32_t* levels,
-                                             uint32_t usage, D3DFORMAT* format, D3DPOOL pool);
-using CreateTexture = HRESULT (*)(Device9* device, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
-                                  D3DFORMAT format, D3DPOOL pool, Texture9** texture);
-using CreateVolumeTextureFromFile = HRESULT (*)(Device9* device, const char* path, uint32_t width, uint32_t height,
-                                                uint32_t depth, uint32_t levels, uint32_t usage, D3DFORMAT format,
-                                                D3DPOOL pool, uint32_t filter, uint32_t mipFilter, uint32_t colourKey,
-                                                void* imageInfo, void* palette, VolumeTexture9** texture);
-using CreateCubeTextureFromFile = HRESULT (*)(Device9* device, const char* path, uint32_t edge, uint32_t levels,
-                                              uint32_t usage, D3DFORMAT format, D3DPOOL pool, uint32_t filter,
-                                              uint32_t mipFilter, uint32_t colourKey, void* imageInfo, void* palette,
-                                              CubeTexture9** texture);
-using CreateTextureFromFile = HRESULT (*)(Device9* device, const char* path, uint32_t width, uint32_t height,
-                                          uint32_t levels, uint32_t usage, D3DFORMAT format, D3DPOOL pool,
-                                          uint32_t filter, uint32_t mipFilter, uint32_t colourKey, void* imageInfo,
-                                          void* palette, Texture9** texture);
-}  // namespace d3dx_shapes
-
-using CheckTextureRequirementsFunction = d3dx_shapes::CheckTextureRequirements;
-using CreateTextureFunction = d3dx_shapes::CreateTexture;
-using CreateVolumeTextureFromFileFunction = d3dx_shapes::CreateVolumeTextureFromFile;
-using CreateCubeTextureFromFileFunction = d3dx_shapes::CreateCubeTextureFromFile;
-using CreateTextureFromFileFunction = d3dx_shapes::CreateTextureFromFile;
+using CheckTextureRequirementsFunction = decltype(&platform::d3dx9::D3DXCheckTextureRequirements);
+using CreateVolumeTextureFromFileFunction = decltype(&platform::d3dx9::D3DXCreateVolumeTextureFromFileExA);
+using CreateCubeTextureFromFileFunction = decltype(&platform::d3dx9::D3DXCreateCubeTextureFromFileExA);
+using CreateTextureFromFileFunction = decltype(&platform::d3dx9::D3DXCreateTextureFromFileExA);
+using CreateTextureFunction = HRESULT (*)(platform::d3d9::Device9* device, std::uint32_t width, std::uint32_t height,
+                                          std::uint32_t levels, std::uint32_t usage, platform::d3d9::D3DFORMAT format,
+                                          platform::d3d9::D3DPOOL pool, platform::d3d9::Texture9** texture);
 using FrameDestroyFunction = HRESULT (*)(XFrame* root, XAllocateHierarchy* allocator);
 using LoadMeshFromXFunction = HRESULT (*)(const char* path, std::uint32_t options, platform::d3d9::Device9* device,
                                           XBuffer** adjacency, XBuffer** materials, XBuffer** effectInstances,

@@ -1,5 +1,5 @@
 #pragma once
-// The Direct3D 9-shaped device that the back-end drives.
+// The Direct3D 9-shaped device and the D3DX texture functions that the back-end drives.
 #include "platform/d3d9/device9.h"
 #include "platform/d3d9/direct3d9.h"
 #include "platform/d3d9/types/caps.h"
@@ -9,3 +9,4 @@
 #include "platform/d3d9/types/records.h"
 #include "platform/d3d9/types/result_codes.h"
 #include "platform/d3d9/types/vertex_element.h"
+#include "platform/d3dx9/texture_functions.h"

@@ -6,9 +6,9 @@ namespace orv::render::d3d9 {
 
 void RegisterD3D9Modules();
 
-// The D3DX entries that nothing in this program provides yet: the mesh and frame functions (the
-// model library builds them) and effect creation (effect files build it). Each answers
-// kEntryNotAvailableYet and writes null into its output objects.
+// The D3DX entries that nothing in this program provides yet, the mesh and frame functions (the
+// model library builds them) and effect creation (effect files build them), each answer
+// kEntryNotAvailableYet and write null into their output objects.
 inline constexpr int kEntryNotAvailableYet = static_cast<int>(0x80004001u);  // the platform's E_NOTIMPL
 
 }  // namespace orv::render::d3d9

@@ -5,7 +5,6 @@
 #include "platform/d3d9/direct3d9.h"
 #include "platform/dll/built_in_modules.h"
 #include "platform/gfx/context.h"
-#include "render/d3d9/native_modules.h"
 #include "render/d3d9/native_state.h"
 #include "render/d3d9/texture9.h"
 #include "render/interfaces/map_flags.h"
@@ -13,36 +12,12 @@
 
 namespace orv::render::d3d9::test {
 
-namespace d9 = platform::d3d9;
-
 void ResetSwitches() {
     platform::dll::ClearBuiltInModuleSwitches();
     platform::d3d9::ResetTestSwitches();
 }
 
-namespace {
-
-// Until the D3DX texture functions are built, their entries answer that nothing is available, so
-// that the factory finds every entry it resolves.
-d9::HRESULT NoTextureRequirements(d9::Device9*, std::uint32_t*, std::uint32_t*, std::uint32_t*, std::uint32_t,
-                                  d9::D3DFORMAT*, d9::D3DPOOL) {
-    return d9::D3DERR_NOTAVAILABLE;
-}
-
-void RegisterTextureEntriesUntilBuilt() {
-    RegisterD3D9Modules();
-    void* none = reinterpret_cast<void*>(&NoTextureRequirements);
-    platform::dll::RegisterBuiltInModule("d3dx9_36.dll", {{"D3DXCheckTextureRequirements", none},
-                                                          {"D3DXCreateTexture", none},
-                                                          {"D3DXCreateVolumeTextureFromFileExA", none},
-                                                          {"D3DXCreateCubeTextureFromFileExA", none},
-                                                          {"D3DXCreateTextureFromFileExA", none}});
-}
-
-}  // namespace
-
 void BackendTest::SetUp() {
-    RegisterTextureEntriesUntilBuilt();
     ResetSwitches();
     static bool printed = false;
     if (!printed) {

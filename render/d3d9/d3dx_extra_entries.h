@@ -1,8 +1,16 @@
 #pragma once
-// D3DX entries that the D3DX texture functions do not provide (see native_modules.h).
+// D3DX entries that the D3DX texture functions do not provide: texture creation by the requirements
+// check, the perspective matrix, and the mesh, frame and effect entries that answer "not available
+// yet" (see native_modules.h).
 #include "render/d3d9/d3dx_entries.h"
 
-namespace orv::render::d3d9::later {
+namespace orv::render::d3d9::extra {
+
+// A texture of the size, levels and format that D3DXCheckTextureRequirements makes of the request,
+// in the default or managed pool.
+HRESULT CreateTexture(platform::d3d9::Device9* device, std::uint32_t width, std::uint32_t height, std::uint32_t levels,
+                      std::uint32_t usage, platform::d3d9::D3DFORMAT format, platform::d3d9::D3DPOOL pool,
+                      platform::d3d9::Texture9** texture);
 
 HRESULT FrameDestroy(XFrame* root, XAllocateHierarchy* allocator);
 HRESULT LoadMeshFromX(const char* path, std::uint32_t options, platform::d3d9::Device9* device, XBuffer** adjacency,
@@ -23,4 +31,4 @@ HRESULT CreateEffectFromFile(platform::d3d9::Device9* device, const char* path, 
 platform::d3d9::Matrix9* MatrixPerspectiveFovLH(platform::d3d9::Matrix9* out, float fovY, float aspect, float zNear,
                                                 float zFar);
 
-}  // namespace orv::render::d3d9::later
+}  // namespace orv::render::d3d9::extra

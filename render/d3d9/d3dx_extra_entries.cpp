@@ -1,10 +1,11 @@
-#include "render/d3d9/d3dx_later_entries.h"
+#include "render/d3d9/d3dx_extra_entries.h"
 
 #include <cmath>
 
+#include "platform/d3d9/texture_upload.h"
 #include "render/d3d9/native_modules.h"
 
-namespace orv::render::d3d9::later {
+namespace orv::render::d3d9::extra {
 namespace {
 
 template <class T>
@@ -13,6 +14,17 @@ void Clear(T** out) {
 }
 
 }  // namespace
+
+HRESULT CreateTexture(platform::d3d9::Device9* device, std::uint32_t width, std::uint32_t height, std::uint32_t levels,
+                      std::uint32_t usage, platform::d3d9::D3DFORMAT format, platform::d3d9::D3DPOOL pool,
+                      platform::d3d9::Texture9** texture) {
+    if (texture == nullptr) return platform::d3d9::D3DERR_INVALIDCALL;
+    *texture = nullptr;
+    const HRESULT checked =
+        platform::d3dx9::D3DXCheckTextureRequirements(device, &width, &height, &levels, usage, &format, pool);
+    if (platform::d3d9::Failed(checked)) return checked;
+    return platform::d3d9::CreateTextureForLoader(device, width, height, levels, usage, format, pool, texture);
+}
 
 HRESULT FrameDestroy(XFrame*, XAllocateHierarchy*) { return kEntryNotAvailableYet; }
 
@@ -61,4 +73,4 @@ platform::d3d9::Matrix9* MatrixPerspectiveFovLH(platform::d3d9::Matrix9* out, fl
     return out;
 }
 
-}  // namespace orv::render::d3d9::later
+}  // namespace orv::render::d3d9::extra
