@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "platform/dll/built_in_modules.h"
+
 namespace orv::platform::dll {
 namespace {
 
@@ -24,22 +26,32 @@ const link_map* ImageContaining(std::uintptr_t address) {
 HMODULE LoadLibrary(const char* path) {
     // dlopen with no path would hand out the executable itself.
     if (path == nullptr || *path == '\0') return nullptr;
+    bool builtIn = false;
+    if (void* module = detail::FindBuiltInModule(path, &builtIn)) return static_cast<HMODULE>(module);
+    if (builtIn) return nullptr;
     return static_cast<HMODULE>(dlopen(path, RTLD_NOW | RTLD_LOCAL));
 }
 
 void* GetProcAddress(HMODULE module, const char* name) {
     if (module == nullptr || name == nullptr) return nullptr;
+    if (detail::IsBuiltInHandle(module)) return detail::FindBuiltInExport(module, name);
     // dlsym also searches the libraries that this one depends on; only its own exports count.
     void* symbol = dlsym(Handle(module), name);
     if (symbol == nullptr || !IsAddressInLibrary(module, reinterpret_cast<std::uintptr_t>(symbol))) return nullptr;
     return symbol;
 }
 
-bool FreeLibrary(HMODULE module) { return module != nullptr && dlclose(Handle(module)) == 0; }
+bool FreeLibrary(HMODULE module) {
+    if (module == nullptr) return false;
+    if (detail::IsBuiltInHandle(module)) return detail::ReleaseBuiltInModule(module);
+    return dlclose(Handle(module)) == 0;
+}
 
 bool IsAddressInLibrary(HMODULE module, std::uintptr_t address) {
     link_map* own = nullptr;
-    if (module == nullptr || dlinfo(Handle(module), RTLD_DI_LINKMAP, &own) != 0) return false;
+    // A built-in module is part of the program's own image, not a library of its own.
+    if (module == nullptr || detail::IsBuiltInHandle(module)) return false;
+    if (dlinfo(Handle(module), RTLD_DI_LINKMAP, &own) != 0) return false;
     return address != 0 && ImageContaining(address) == own;
 }
 

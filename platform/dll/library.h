@@ -2,13 +2,16 @@
 #include <cstdint>
 #include <string>
 
-// Shared libraries loaded at run time (plug-ins), and the running executable's own path.
+// Shared libraries loaded at run time (plug-ins), the modules built into the program that are loaded
+// by name like them (built_in_modules.h), and the running executable's own path.
 namespace orv::platform::dll {
 
 struct LibraryObject;
 using HMODULE = LibraryObject*;  // a loaded library; null for none
 
-// Loads the library at `path`, exactly as given: a path with a "/" names that file; a bare name is
+// Loads the library at `path`. A registered built-in module of that name comes first, and a built-in
+// name that is switched off fails without asking the system. Otherwise the path is taken exactly as
+// given: a path with a "/" names that file; a bare name is
 // found by the system loader's own search rules, which never include the current folder. Every
 // symbol the library needs is resolved now, so a library that cannot run fails here. Null or an
 // empty path loads nothing. Null when the library cannot be loaded.
