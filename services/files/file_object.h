@@ -40,6 +40,7 @@ struct FileObject {
     std::FILE* stream = nullptr;       // what the table's open function returned
     std::string path;                  // the normalised path as opened, case kept
     std::uint32_t readDepth = 0;       // nesting depth of read scopes
+    bool hasRead = false;              // its stream has read, so its seeks read ahead too
     ListNode allNode;                  // in the list of every file object
     ListNode pathNode;                 // in the share record's files
     ListNode readerNode;               // in the share record's readers
