@@ -72,12 +72,19 @@ void PlaceCursor(const SoundObject& sound, FileObject* file, std::uint32_t& curs
     SeekFileObject(file, static_cast<std::int64_t>(sound.dataStart) + offset);
 }
 
-// The bytes a block copy at `offset` may move: limited to the sound's end, whole samples; 0 when
-// nothing may.
-std::uint32_t BlockBytes(const SoundObject& sound, const void* memory, std::int64_t offset, std::int64_t count) {
+// Moves a block between the program's memory and the sound's file at data byte `offset` with
+// `transfer` (the file layer's read or write): limited to the sound's end, whole samples, the
+// cursor following the file. The bytes moved; 0 when nothing may move.
+template <class Memory, class Transfer>
+std::int32_t MoveEditBlock(SoundObject& sound, FileObject* file, std::uint32_t& cursor, Memory* memory,
+                           std::int64_t offset, std::int64_t count, Transfer transfer) {
     if (!IsSoundEditable(sound) || memory == nullptr || offset < 0 || count <= 0 || offset >= sound.dataBytes) return 0;
-    const std::int64_t limited = std::min<std::int64_t>(count, sound.dataBytes - offset);
-    return static_cast<std::uint32_t>(limited & ~std::int64_t{1});
+    const std::int64_t bytes = std::min<std::int64_t>(count, sound.dataBytes - offset) & ~std::int64_t{1};
+    if (bytes == 0) return 0;
+    PlaceCursor(sound, file, cursor, offset);
+    const auto moved = static_cast<std::uint32_t>(transfer(file, memory, static_cast<std::size_t>(bytes)));
+    cursor += moved;
+    return static_cast<std::int32_t>(moved);
 }
 
 }  // namespace
@@ -183,21 +190,11 @@ std::int32_t GetEditSample(SoundObject& sound, std::int64_t frame, std::int64_t 
 }
 
 std::int32_t WriteEditBytes(SoundObject& sound, const void* source, std::int64_t offset, std::int64_t count) {
-    const std::uint32_t bytes = BlockBytes(sound, source, offset, count);
-    if (bytes == 0) return 0;
-    PlaceCursor(sound, sound.editWriteFile, sound.editWriteCursor, offset);
-    const auto written = static_cast<std::uint32_t>(WriteFileBytes(sound.editWriteFile, source, bytes));
-    sound.editWriteCursor += written;
-    return static_cast<std::int32_t>(written);
+    return MoveEditBlock(sound, sound.editWriteFile, sound.editWriteCursor, source, offset, count, &WriteFileBytes);
 }
 
 std::int32_t ReadEditBytes(SoundObject& sound, void* destination, std::int64_t offset, std::int64_t count) {
-    const std::uint32_t bytes = BlockBytes(sound, destination, offset, count);
-    if (bytes == 0) return 0;
-    PlaceCursor(sound, sound.editReadFile, sound.editReadCursor, offset);
-    const auto got = static_cast<std::uint32_t>(ReadFileBytes(sound.editReadFile, destination, bytes));
-    sound.editReadCursor += got;
-    return static_cast<std::int32_t>(got);
+    return MoveEditBlock(sound, sound.editReadFile, sound.editReadCursor, destination, offset, count, &ReadFileBytes);
 }
 
 }  // namespace orv::services::sound
