@@ -48,7 +48,8 @@ void LeaveRecordList(SoundObject& sound) {
     sound.flags &= ~kSoundRecording;
 }
 
-// Opens the input device, adds its buffer and starts it; false at the first step that fails.
+// Opens the input device in the input format, with its one buffer laid out afresh; false when
+// there is no device to open.
 bool OpenInputDevice() {
     SoundRecorder& recorder = Recorder();
     recorder.inputFormat = audio::WaveFormat{};
