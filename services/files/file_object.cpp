@@ -133,6 +133,7 @@ bool SyncPathShare(PathShareRecord* record) {
         flushed = true;
     }
     if (flushed) {
+        record->sizeStale = true;
         // Flushing a reading stream discards its read-ahead, so its next read sees the new bytes.
         while (record->readers.first) DropReaderMark(record->readers.first->OwnerAs<FileObject>());
     }
@@ -140,12 +141,16 @@ bool SyncPathShare(PathShareRecord* record) {
 }
 
 void RefreshTrackedSize(FileObject* file, bool forced) {
-    if (!forced && !SyncPathShare(file->share)) return;
+    // A read scope's synchronisation flushes writers without measuring: the size is then stale.
+    if (!SyncPathShare(file->share) && !forced && !file->share->sizeStale) return;
     const std::int64_t position = host::FileFunctions.tell(file->stream);
     if (position < 0) return;  // a stream without positions: the tracked size stands
     host::FileFunctions.seek(file->stream, 0, kSeekFromEnd);
     const std::int64_t end = host::FileFunctions.tell(file->stream);
-    if (end >= 0) file->share->trackedSize = end;
+    if (end >= 0) {
+        file->share->trackedSize = end;
+        file->share->sizeStale = false;
+    }
     host::FileFunctions.seek(file->stream, position, kSeekFromStart);
     // The C library refills the buffer of a stream that has read before from the block a seek
     // lands in: that read-ahead must go at the next synchronisation like any other.

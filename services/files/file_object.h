@@ -53,6 +53,7 @@ struct PathShareRecord {
     ListNode node;                   // in the list of every share record
     std::string key;                 // the normalised absolute path, case kept
     std::int64_t trackedSize = 0;    // the file's length as last measured
+    bool sizeStale = false;          // a writer was flushed since: the next size need measures
     IntrusiveList files;             // the file objects open on this path, in order of opening
     IntrusiveList readers;           // objects that read since the last synchronisation
     IntrusiveList writers;           // objects that wrote since the last synchronisation

@@ -132,6 +132,21 @@ TEST_F(FileLayer, ReadAheadOfASeekIsDiscardedToo) {
     EXPECT_EQ(Read(reader, 8), "ZW");
 }
 
+// A read flushes another object's writes without measuring the file; a seek after it still
+// reaches the bytes they appended.
+TEST_F(FileLayer, ASeekAfterAReadThatFlushedAnAppendReachesTheNewEnd) {
+    const std::string path = PathOf("data.bin");
+    WriteDisk(path, "12");
+    FileObject* reader = OpenFileForRead(path.c_str(), false);
+    FileObject* writer = OpenFileReadWrite(path.c_str(), false);
+    ASSERT_TRUE(reader && writer);
+    EXPECT_EQ(SeekFileObject(writer, 2), 0);
+    EXPECT_EQ(Write(writer, "3456"), 4u);
+    EXPECT_EQ(Read(reader, 1), "1");
+    EXPECT_EQ(SeekFileObject(reader, 4), 0);
+    EXPECT_EQ(Read(reader, 2), "56");
+}
+
 TEST_F(FileLayer, AWriteAloneIsFlushedByAnyObjectOnThePathOrByItsClose) {
     const std::string path = PathOf("log.bin");
     FileObject* writer = OpenFileForWrite(path.c_str(), false);
