@@ -36,6 +36,7 @@ void DropWriterMark(FileObject* file) {
     file->access &= ~kFileListedWriter;
     UnlinkListNode(file->share->writers, &file->writerNode, false);
     host::FileFunctions.flush(file->stream);
+    file->share->sizeStale = true;  // what it wrote may have moved the end
 }
 
 // Takes the object out of its path's record, freeing the record with its last object.
@@ -133,7 +134,6 @@ bool SyncPathShare(PathShareRecord* record) {
         flushed = true;
     }
     if (flushed) {
-        record->sizeStale = true;
         // Flushing a reading stream discards its read-ahead, so its next read sees the new bytes.
         while (record->readers.first) DropReaderMark(record->readers.first->OwnerAs<FileObject>());
     }

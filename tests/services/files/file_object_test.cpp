@@ -145,6 +145,11 @@ TEST_F(FileLayer, ASeekAfterAReadThatFlushedAnAppendReachesTheNewEnd) {
     EXPECT_EQ(Read(reader, 1), "1");
     EXPECT_EQ(SeekFileObject(reader, 4), 0);
     EXPECT_EQ(Read(reader, 2), "56");
+    // The same for writes flushed by the writer's close.
+    EXPECT_EQ(Write(writer, "78"), 2u);
+    CloseFileObject(writer);
+    EXPECT_EQ(SeekFileObject(reader, 7), 0);
+    EXPECT_EQ(Read(reader, 2), "8");
 }
 
 TEST_F(FileLayer, AWriteAloneIsFlushedByAnyObjectOnThePathOrByItsClose) {
