@@ -272,6 +272,29 @@ void ImageSeeds(Seeds& seeds) {
     seeds.Add("dds_fuzz", "volume", test::DdsFile(volume, test::DdsPixels::kA1R5G5B5));
 }
 
+// Scripts for edit_sound_fuzz: edits, recordings and a conversion, each starting with the length
+// byte and made of the target's opcodes and their little-endian operands.
+void EditSoundSeeds(Seeds& seeds) {
+    const auto u16 = [](int value) { return Bytes({value & 0xFF, (value >> 8) & 0xFF}); };
+    const auto record = [&](const std::string& bytes) { return Bytes({6}) + u16(static_cast<int>(bytes.size())) + bytes; };
+    const std::string block = test::StereoPcm16(512, [](std::int64_t i) { return i * 50; }, [](std::int64_t i) { return -i; });
+    seeds.Add("edit_sound_fuzz", "samples_and_blocks",
+              Bytes({2}) + Bytes({1}) + u16(15) + Bytes({2}) + u16(0x80AB) + Bytes({2}) + u16(5) + Bytes({1}) +
+                  Bytes({3}) + u16(12) + u16(13) + "abcdefghijklm" + Bytes({0}) + u16(30) + Bytes({4, 10}));
+    seeds.Add("edit_sound_fuzz", "recording",
+              Bytes({0, 5}) + record(block) + Bytes({7, 9}) + u16(100) + record(block.substr(0, 1000)) + Bytes({8, 1}) +
+                  record(block.substr(0, 6)) + Bytes({5}) + record(block.substr(0, 2047)) + Bytes({7, 0}) + u16(50) +
+                  Bytes({10, 8, 0, 4}));
+    test::WavHeader mono8;
+    mono8.channels = 1;
+    mono8.rate = 22050;
+    mono8.bits = 8;
+    const std::string wavs[] = {test::CountingWav(300), test::MakeWav(mono8, std::string(700, '\x90'))};
+    for (std::size_t i = 0; i < std::size(wavs); ++i)
+        seeds.Add("edit_sound_fuzz", "convert" + std::to_string(i),
+                  Bytes({1, 11}) + u16(static_cast<int>(wavs[i].size())) + wavs[i] + Bytes({10, 4}));
+}
+
 }  // namespace
 }  // namespace orv::fuzz
 
@@ -294,5 +317,6 @@ int main(int argc, char** argv) {
     orv::fuzz::ConsoleSeeds(seeds);
     orv::fuzz::SoundSeeds(seeds);
     orv::fuzz::ImageSeeds(seeds);
+    orv::fuzz::EditSoundSeeds(seeds);
     return 0;
 }

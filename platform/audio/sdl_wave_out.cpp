@@ -1,9 +1,9 @@
 #include "platform/audio/sdl_wave_out.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstring>
+
+#include "platform/audio/sdl_audio.h"
 
 namespace orv::platform::audio {
 namespace {
@@ -15,26 +15,8 @@ class SdlWaveOut : public WaveOutDevice {
 
     // Starts SDL's audio and the device; false (with SDL's audio stopped again) when either fails.
     bool Start() {
-        // SDL's events come up with its audio; its handlers of SIGINT and SIGTERM would turn an
-        // interrupt into an event nobody reads, so they stay out.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-        SDL_AudioSpec want{};
-        want.freq = static_cast<int>(format().samplesPerSec);
-        want.format = format().bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
-        want.channels = static_cast<Uint8>(format().channels);
-        want.samples = 1024;
-        want.callback = &SdlWaveOut::Fill;
-        want.userdata = this;
-        SDL_AudioSpec have{};
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (device_ == 0) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return false;
-        }
-        silence_ = have.silence;
-        SDL_PauseAudioDevice(device_, 0);
-        return true;
+        device_ = OpenSdlAudioDevice(format(), false, &SdlWaveOut::Fill, this, silence_);
+        return device_ != 0;
     }
 
     void Reset() override {
@@ -47,10 +29,8 @@ class SdlWaveOut : public WaveOutDevice {
     }
 
     void Close() override {
-        if (device_ == 0) return;
-        SDL_CloseAudioDevice(device_);  // waits for SDL's thread to end
+        CloseSdlAudioDevice(device_);
         device_ = 0;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
  private:

@@ -8,53 +8,26 @@
 namespace orv::platform::audio {
 namespace {
 
-std::mutex g_openerLock;
-WaveOutOpener g_opener;
+OpenerSlot<WaveOutOpener>& Opener() {
+    static OpenerSlot<WaveOutOpener> slot;
+    return slot;
+}
 
 }  // namespace
 
 WaveOutDevice::WaveOutDevice(const WaveFormat& format, WaveOutCallback callback, std::uintptr_t instance)
-    : format_(format), callback_(callback), instance_(instance) {}
+    : WaveBufferQueue(format), callback_(callback), instance_(instance) {}
 
 WaveResult WaveOutDevice::Write(WaveHeader* header) {
-    {
-        std::lock_guard<std::mutex> lock(queueLock_);
-        if ((header->flags & kWaveHeaderPrepared) == 0) return WaveResult::kUnprepared;
-        if ((header->flags & kWaveHeaderQueued) != 0) return WaveResult::kStillPlaying;
-        header->flags = (header->flags & ~kWaveHeaderDone) | kWaveHeaderQueued;
-        queue_.push_back(header);
-    }
-    OnQueued(*header);
-    return WaveResult::kOk;
+    const WaveResult result = Enqueue(header);
+    if (result == WaveResult::kOk) OnQueued(*header);
+    return result;
 }
 
-void WaveOutDevice::Reset() {
-    while (ReturnOldest()) {
-    }
-}
+void WaveOutDevice::Reset() { ReturnAll(); }
 
-std::size_t WaveOutDevice::QueuedCount() {
-    std::lock_guard<std::mutex> lock(queueLock_);
-    return queue_.size();
-}
-
-bool WaveOutDevice::IsQueued(const WaveHeader* header) {
-    std::lock_guard<std::mutex> lock(queueLock_);
-    return (header->flags & kWaveHeaderQueued) != 0;
-}
-
-bool WaveOutDevice::ReturnOldest(const WaveHeader* expected) {
-    WaveHeader* header = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(queueLock_);
-        if (queue_.empty()) return false;
-        if (expected != nullptr && queue_.front() != expected) return false;
-        header = queue_.front();
-        queue_.pop_front();
-        header->flags = (header->flags & ~kWaveHeaderQueued) | kWaveHeaderDone;
-    }
+void WaveOutDevice::OnReturned(WaveHeader* header) {
     if (callback_) callback_(this, kWaveOutDone, instance_, reinterpret_cast<std::uintptr_t>(header), 0);
-    return true;
 }
 
 std::unique_ptr<WaveOutDevice> OpenDefaultWaveOut(const WaveFormat& format, WaveOutCallback callback,
@@ -65,33 +38,16 @@ std::unique_ptr<WaveOutDevice> OpenDefaultWaveOut(const WaveFormat& format, Wave
 
 std::unique_ptr<WaveOutDevice> WaveOutOpen(const WaveFormat& format, WaveOutCallback callback,
                                            std::uintptr_t instance) {
-    WaveOutOpener opener;
-    {
-        std::lock_guard<std::mutex> lock(g_openerLock);
-        opener = g_opener;
-    }
+    const WaveOutOpener opener = Opener().Get();
     return opener ? opener(format, callback, instance) : OpenDefaultWaveOut(format, callback, instance);
 }
 
-void SetWaveOutOpener(WaveOutOpener opener) {
-    std::lock_guard<std::mutex> lock(g_openerLock);
-    g_opener = std::move(opener);
-}
+void SetWaveOutOpener(WaveOutOpener opener) { Opener().Set(std::move(opener)); }
 
-WaveResult WaveOutPrepareHeader(WaveOutDevice* device, WaveHeader* header) {
-    if (device == nullptr) return WaveResult::kNoDevice;
-    if (header == nullptr || header->data == nullptr) return WaveResult::kInvalidParameter;
-    header->flags |= kWaveHeaderPrepared;
-    return WaveResult::kOk;
-}
+WaveResult WaveOutPrepareHeader(WaveOutDevice* device, WaveHeader* header) { return PrepareWaveHeader(device, header); }
 
 WaveResult WaveOutUnprepareHeader(WaveOutDevice* device, WaveHeader* header) {
-    if (device == nullptr) return WaveResult::kNoDevice;
-    if (header == nullptr) return WaveResult::kInvalidParameter;
-    // A queued buffer belongs to the device until it comes back.
-    if (device->IsQueued(header)) return WaveResult::kStillPlaying;
-    header->flags &= ~kWaveHeaderPrepared;
-    return WaveResult::kOk;
+    return UnprepareWaveHeader(device, header);
 }
 
 WaveResult WaveOutWrite(WaveOutDevice* device, WaveHeader* header) {
@@ -108,11 +64,6 @@ WaveResult WaveOutReset(WaveOutDevice* device) {
 
 void WaveOutClose(std::unique_ptr<WaveOutDevice> device) {
     if (device) device->Close();
-}
-
-std::int64_t PlayMicroseconds(const WaveFormat& format, std::uint32_t bytes) {
-    if (format.avgBytesPerSec == 0) return 0;
-    return static_cast<std::int64_t>(bytes) * 1000000 / format.avgBytesPerSec;
 }
 
 }  // namespace orv::platform::audio

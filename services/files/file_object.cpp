@@ -16,6 +16,14 @@ IntrusiveList g_shareRecords;
 constexpr int kSeekFromStart = 0;
 constexpr int kSeekFromEnd = 2;
 
+// Lists the object among its path's readers, so that the next synchronisation that flushes a
+// writer discards its read-ahead.
+void ListAsReader(FileObject* file) {
+    if (file->access & kFileListedReader) return;
+    file->access |= kFileListedReader;
+    AppendListNode(file->share->readers, file->readerNode, file);
+}
+
 void DropReaderMark(FileObject* file) {
     if (!(file->access & kFileListedReader)) return;
     file->access &= ~kFileListedReader;
@@ -28,6 +36,7 @@ void DropWriterMark(FileObject* file) {
     file->access &= ~kFileListedWriter;
     UnlinkListNode(file->share->writers, &file->writerNode, false);
     host::FileFunctions.flush(file->stream);
+    file->share->sizeStale = true;  // what it wrote may have moved the end
 }
 
 // Takes the object out of its path's record, freeing the record with its last object.
@@ -132,13 +141,20 @@ bool SyncPathShare(PathShareRecord* record) {
 }
 
 void RefreshTrackedSize(FileObject* file, bool forced) {
-    if (!forced && !SyncPathShare(file->share)) return;
+    // A read scope's synchronisation flushes writers without measuring: the size is then stale.
+    if (!SyncPathShare(file->share) && !forced && !file->share->sizeStale) return;
     const std::int64_t position = host::FileFunctions.tell(file->stream);
     if (position < 0) return;  // a stream without positions: the tracked size stands
     host::FileFunctions.seek(file->stream, 0, kSeekFromEnd);
     const std::int64_t end = host::FileFunctions.tell(file->stream);
-    if (end >= 0) file->share->trackedSize = end;
+    if (end >= 0) {
+        file->share->trackedSize = end;
+        file->share->sizeStale = false;
+    }
     host::FileFunctions.seek(file->stream, position, kSeekFromStart);
+    // The C library refills the buffer of a stream that has read before from the block a seek
+    // lands in: that read-ahead must go at the next synchronisation like any other.
+    if (file->hasRead) ListAsReader(file);
 }
 
 bool BeginFileRead(FileObject* file) {
@@ -150,9 +166,9 @@ bool BeginFileRead(FileObject* file) {
 
 void EndFileRead(FileObject* file) {
     if (file->readDepth == 0) return;
-    if (--file->readDepth == 0 && !(file->access & kFileListedReader)) {
-        file->access |= kFileListedReader;
-        AppendListNode(file->share->readers, file->readerNode, file);
+    if (--file->readDepth == 0) {
+        file->hasRead = true;
+        ListAsReader(file);
     }
 }
 
@@ -210,7 +226,9 @@ int SeekFileObject(FileObject* file, std::int64_t position) {
     RefreshTrackedSize(file, false);
     const std::int64_t size = file->share->trackedSize;
     if (position < 0 || position > size) position = size;
-    return host::FileFunctions.seek(file->stream, position, kSeekFromStart);
+    const int result = host::FileFunctions.seek(file->stream, position, kSeekFromStart);
+    if (file->hasRead) ListAsReader(file);  // the seek may have read ahead (RefreshTrackedSize)
+    return result;
 }
 
 std::int64_t GetFileObjectPos(FileObject* file) { return host::FileFunctions.tell(file->stream); }

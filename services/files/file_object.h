@@ -40,6 +40,7 @@ struct FileObject {
     std::FILE* stream = nullptr;       // what the table's open function returned
     std::string path;                  // the normalised path as opened, case kept
     std::uint32_t readDepth = 0;       // nesting depth of read scopes
+    bool hasRead = false;              // its stream has read, so its seeks read ahead too
     ListNode allNode;                  // in the list of every file object
     ListNode pathNode;                 // in the share record's files
     ListNode readerNode;               // in the share record's readers
@@ -52,6 +53,7 @@ struct PathShareRecord {
     ListNode node;                   // in the list of every share record
     std::string key;                 // the normalised absolute path, case kept
     std::int64_t trackedSize = 0;    // the file's length as last measured
+    bool sizeStale = false;          // a writer was flushed since: the next size need measures
     IntrusiveList files;             // the file objects open on this path, in order of opening
     IntrusiveList readers;           // objects that read since the last synchronisation
     IntrusiveList writers;           // objects that wrote since the last synchronisation

@@ -7,10 +7,12 @@
 
 #include "services/files/file_commands.h"
 #include "services/sound/channel_pair.h"
+#include "services/sound/edit_sound.h"
 #include "services/sound/ogg_source.h"
 #include "services/sound/sound_files.h"
 #include "services/sound/sound_output.h"
 #include "services/sound/sound_pipeline.h"
+#include "services/sound/sound_record.h"
 #include "services/sound/sound_save.h"
 
 namespace orv::services::sound {
@@ -69,12 +71,26 @@ SoundObject* LoadSoundObject(const char* path) {
     return sound;
 }
 
+namespace {
+
+// Ends a conversion under way (deleting the file it renders into), any save and the recording,
+// and stops the sound; its source stays.
+void EndSoundWork(SoundObject& sound) {
+    const bool converting = (sound.flags & kSoundConverting) != 0;
+    sound.flags &= ~kSoundConverting;
+    EndSoundSave(sound);
+    if (converting && !sound.conversionPath.empty()) RemoveFileByPath(sound.conversionPath.c_str());
+    sound.conversionPath.clear();
+    EndSoundRecording(sound);
+    // Freed or emptied records must never stay in the play list, whatever state the sound is in.
+    LeavePlayList(sound);
+}
+
+}  // namespace
+
 void DestroySoundObject(SoundObject* sound) {
     if (sound == nullptr) return;
-    sound->flags &= ~kSoundConverting;
-    EndSoundSave(*sound);
-    // Freed records must never stay in the play list, whatever state the sound is in.
-    LeavePlayList(*sound);
+    EndSoundWork(*sound);
     FreeSoundSource(*sound);
     // Only this sound's own temporary file: another sound's file is never touched.
     if (!sound->tempPath.empty()) RemoveFileByPath(sound->tempPath.c_str());
@@ -83,11 +99,39 @@ void DestroySoundObject(SoundObject* sound) {
     delete sound;
 }
 
+void ResetSoundObject(SoundObject& sound) {
+    EndSoundWork(sound);
+    FreeSoundSource(sound);
+    if (!sound.tempPath.empty()) RemoveFileByPath(sound.tempPath.c_str());
+    sound.tempPath.clear();
+    sound.flags = 0;
+    sound.pan = 0;
+    sound.volumeLeft = sound.volumeRight = 1.0;
+    sound.channelVolumeLeft = sound.channelVolumeRight = 1.0;
+    sound.speed = 1.0;
+    sound.stagingIndex = kStagingBytes;
+    sound.editReadCursor = sound.editWriteCursor = 0;
+    sound.step = 1.0;
+    sound.fraction = 0;
+    sound.position = sound.length = sound.fetched = 0;
+    sound.frameSize = 0;
+    sound.dataBytes = sound.dataStart = 0;
+    sound.readOffset = 0;
+    sound.sampleRate = sound.bitsPerSample = sound.channels = 0;
+    sound.cacheBytes = 0;
+    sound.callback = nullptr;
+    sound.path.clear();
+}
+
 SoundObject* CopySoundObject(SoundObject& sound) {
     if (sound.flags & kSoundBroken) return nullptr;
-    SoundObject* copy = (sound.flags & kSoundWav) && !(sound.flags & kSoundStreamed) && sound.data != nullptr
-                            ? CopyInMemorySound(sound)
-                            : LoadSoundObject(sound.path.c_str());
+    SoundObject* copy = nullptr;
+    if (sound.flags & kSoundEditable)
+        copy = CopyEditSound(sound);
+    else if ((sound.flags & kSoundWav) && !(sound.flags & kSoundStreamed) && sound.data != nullptr)
+        copy = CopyInMemorySound(sound);
+    else
+        copy = LoadSoundObject(sound.path.c_str());
     if (copy == nullptr) return nullptr;
     copy->path = sound.path;
     // A busy source reads 0 for every setting, so its copy gets 0.
@@ -112,9 +156,12 @@ void SeekSoundObject(SoundObject& sound, std::int64_t frame) {
 }
 
 void RecomputeSoundLength(SoundObject& sound) {
-    sound.frameSize = (sound.bitsPerSample / 8) * sound.channels;
+    const std::uint32_t frameSize = (sound.bitsPerSample / 8) * sound.channels;
+    if (frameSize != sound.frameSize) {
+        sound.frameSize = frameSize;
+        sound.stagingIndex = StagingFill(sound);
+    }
     sound.length = sound.frameSize == 0 ? 0 : sound.dataBytes / sound.frameSize;
-    sound.stagingIndex = StagingFill(sound);
     UpdateSoundStep(sound);
 }
 

@@ -38,6 +38,7 @@ inline constexpr std::uint32_t kStagingBytes = 1024;
 inline constexpr std::uint32_t kSoundCacheBytes = 2048;
 
 struct SoundSaveState;
+struct SoundRecordState;
 
 // A per-sound or post callback of the program: (16-bit stereo frames, frame count, channels 2).
 using SoundCallback = void (*)(std::int16_t* frames, std::int32_t count, std::int32_t channels);
@@ -66,6 +67,7 @@ struct SoundObject {
     std::uint32_t editReadCursor = 0;
     std::uint32_t editWriteCursor = 0;
     std::string tempPath;  // this sound's own temporary file, deleted with the sound
+    std::string conversionPath;  // the file a conversion into an editable sound renders into
     OggVorbis_File* oggFile = nullptr;
     double step = 1.0;      // source frames per output frame
     double fraction = 0;    // the resampler's fractional position
@@ -74,7 +76,7 @@ struct SoundObject {
     std::int64_t fetched = 0;   // source bytes fetched into the mixer since the last seek
     std::uint32_t frameSize = 0;
     SoundSaveState* saveState = nullptr;
-    void* recordState = nullptr;
+    SoundRecordState* recordState = nullptr;
     std::uint32_t dataBytes = 0;
     std::uint32_t dataStart = 0;
     std::uint8_t* data = nullptr;  // in-memory PCM
@@ -95,6 +97,10 @@ inline SoundObject* SoundFromHandle(std::uintptr_t handle) { return reinterpret_
 
 // Saving or broken: setters do nothing and getters read 0.
 inline bool IsSoundBusy(const SoundObject& sound) { return (sound.flags & (kSoundBroken | kSoundSaving)) != 0; }
+// An editable sound that is not busy: the only kind the edit and record commands work on.
+inline bool IsSoundEditable(const SoundObject& sound) {
+    return (sound.flags & kSoundEditable) != 0 && !IsSoundBusy(sound);
+}
 
 // The resampler's staging fill: the whole frames that fit in the staging block (all of it for
 // every frame size that divides it).
@@ -111,9 +117,15 @@ SoundObject* LoadSoundObject(const char* path);
 void DestroySoundObject(SoundObject* sound);
 // An independent sound with the same source and settings; null when the source cannot be copied.
 SoundObject* CopySoundObject(SoundObject& sound);
+// Empties the sound in place, as a new record (the handle stays valid): ends its save and its
+// recording, stops it, releases its source, deletes its own temporary file and sets every setting
+// and flag back to its default, the callback removed. The owner entity stays: it still holds the
+// handle.
+void ResetSoundObject(SoundObject& sound);
 // Moves the play position to `frame`, clamped to 0..length; nothing for a busy sound.
 void SeekSoundObject(SoundObject& sound, std::int64_t frame);
-// frameSize and length from the source format, then the step.
+// frameSize and length from the source format, then the step. The staging block is emptied when
+// the frame size changes (a length that changes while the sound plays leaves it alone).
 void RecomputeSoundLength(SoundObject& sound);
 void UpdateSoundStep(SoundObject& sound);
 // Sets the effects flag when the sound's pan, gains or mono need the per-sound gain stage.

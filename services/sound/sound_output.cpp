@@ -9,6 +9,7 @@
 #include "host/app/host_state.h"
 #include "host/faults/debug_error.h"
 #include "services/sound/sound_pipeline.h"
+#include "services/sound/sound_record.h"
 
 namespace orv::services::sound {
 
@@ -71,6 +72,7 @@ void InitSoundOutput() {
     out.masterVolumeLeft = out.masterVolumeRight = 1.0f;
     out.masterPan = 0;
     out.postCallback = nullptr;
+    ResetSoundRecorder();
 }
 
 bool OpenSoundDevice() {
@@ -120,6 +122,9 @@ std::int32_t WriteSoundOutputBlock(const void* bytes, std::uint32_t count) {
 
 std::int32_t MixSoundOutput(bool limit) {
     SoundOutput& out = Output();
+    // What the input device recorded since the last step goes to the recording sounds and the
+    // record callback here, on the thread that steps the sound.
+    RunRecordStep();
     out.mixPeakFrames = 0;
     if (!out.deviceOpen) return 0;
     std::int32_t blocks = FreeBufferCount();
@@ -158,6 +163,7 @@ std::int32_t MixSoundOutput(bool limit) {
 void ShutdownSoundOutput() {
     SoundOutput& out = Output();
     while (out.soundList.first != nullptr) DestroySoundObject(out.soundList.first->OwnerAs<SoundObject>());
+    ResetSoundRecorder();
     if (out.deviceOpen) {
         // Buffers still queued come back at once on a reset; a device that never hands them back
         // holds shutdown only for a bounded time.

@@ -58,12 +58,13 @@ bool OpenSoundDevice();
 // The device callback: counts a buffer that came back.
 void OnWaveOutDone(platform::audio::WaveOutDevice* device, std::uint32_t message, std::uintptr_t instance,
                    std::uintptr_t param1, std::uintptr_t param2);
-// One mixer step. With `limit`, only tops the device's queue up to the buffer scale; without, fills
-// every free buffer. Ends as soon as a block gets no frames from any sound.
+// One sound step: delivers what the input device recorded (sound_record.h), then mixes. With
+// `limit`, only tops the device's queue up to the buffer scale; without, fills every free buffer.
+// The mixing ends as soon as a block gets no frames from any sound.
 std::int32_t MixSoundOutput(bool limit);
 // Appends bytes to the ring, writing each buffer that fills to the device.
 std::int32_t WriteSoundOutputBlock(const void* bytes, std::uint32_t count);
-// Shutdown: destroys every sound, has the device hand back every buffer (waiting a bounded time),
+// Shutdown: destroys every sound (which ends every recording), has the device hand back every buffer (waiting a bounded time),
 // closes the device and frees the ring.
 void ShutdownSoundOutput();
 

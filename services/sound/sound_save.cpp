@@ -9,6 +9,7 @@
 #include "services/sound/sound_files.h"
 #include "services/sound/sound_output.h"
 #include "services/sound/sound_pipeline.h"
+#include "services/sound/sound_record.h"
 
 namespace orv::services::sound {
 namespace {
@@ -27,7 +28,10 @@ std::int64_t RenderedFrames(const SoundObject& sound) {
 
 // The state every save starts with, or null when the sound cannot start one.
 SoundSaveState* BeginSave(SoundObject& sound, const char* path) {
-    if (IsSoundBusy(sound) || RenderedFrames(sound) < 0) return nullptr;
+    if (IsSoundBusy(sound)) return nullptr;
+    // A recording sound gets what was recorded so far before its length is taken.
+    if (sound.flags & kSoundRecording) DeliverRecordedBuffers();
+    if (RenderedFrames(sound) < 0) return nullptr;
     auto* state = new (std::nothrow) SoundSaveState;
     if (state == nullptr) return nullptr;
     state->owner = &sound;
@@ -45,8 +49,9 @@ void DeleteSaveState(SoundSaveState* state) {
     delete state;
 }
 
-// Takes the sound out of play, rewound, and marks it saving.
+// Ends the sound's recording, takes it out of play, rewound, and marks it saving.
 void HoldForSave(SoundObject& sound, SoundSaveState* state, std::uint32_t kindFlag) {
+    EndSoundRecording(sound);
     StopSoundObject(sound);
     sound.saveState = state;
     sound.flags |= kindFlag | kSoundSaving;
@@ -172,6 +177,7 @@ void EndSoundSave(SoundObject& sound) {
     if (sound.saveState != nullptr) DeleteSaveState(sound.saveState);
     sound.saveState = nullptr;
     sound.flags &= ~kSoundSaving;
+    EndSoundRecording(sound);
     StopSoundObject(sound);
 }
 

@@ -111,6 +111,47 @@ TEST_F(FileLayer, ReadAheadIsDiscardedWhenAnotherObjectWroteOverIt) {
     EXPECT_EQ(Read(writer, 8), "678") << "the writer reads on from its own position";
 }
 
+// The C library fills the buffer of a stream that has read before from the block a seek lands
+// in, so a seek (and a size query, which seeks) reads ahead as a read does.
+TEST_F(FileLayer, ReadAheadOfASeekIsDiscardedToo) {
+    const std::string path = PathOf("data.bin");
+    WriteDisk(path, "12345678");
+    FileObject* reader = OpenFileForRead(path.c_str(), false);
+    FileObject* writer = OpenFileReadWrite(path.c_str(), false);
+    ASSERT_TRUE(reader && writer);
+    EXPECT_EQ(Read(reader, 1), "1");
+    EXPECT_EQ(Write(writer, "1"), 1u);
+    EXPECT_EQ(SeekFileObject(reader, 2), 0);  // synchronises the path, then seeks
+    EXPECT_EQ(SeekFileObject(writer, 4), 0);
+    EXPECT_EQ(Write(writer, "XY"), 2u);
+    EXPECT_EQ(Read(reader, 4), "34XY");
+
+    EXPECT_EQ(Write(writer, "Z"), 1u);
+    EXPECT_EQ(GetFileObjectSize(reader), 8);  // measured through the reader's own stream
+    EXPECT_EQ(Write(writer, "W"), 1u);
+    EXPECT_EQ(Read(reader, 8), "ZW");
+}
+
+// A read flushes another object's writes without measuring the file; a seek after it still
+// reaches the bytes they appended.
+TEST_F(FileLayer, ASeekAfterAReadThatFlushedAnAppendReachesTheNewEnd) {
+    const std::string path = PathOf("data.bin");
+    WriteDisk(path, "12");
+    FileObject* reader = OpenFileForRead(path.c_str(), false);
+    FileObject* writer = OpenFileReadWrite(path.c_str(), false);
+    ASSERT_TRUE(reader && writer);
+    EXPECT_EQ(SeekFileObject(writer, 2), 0);
+    EXPECT_EQ(Write(writer, "3456"), 4u);
+    EXPECT_EQ(Read(reader, 1), "1");
+    EXPECT_EQ(SeekFileObject(reader, 4), 0);
+    EXPECT_EQ(Read(reader, 2), "56");
+    // The same for writes flushed by the writer's close.
+    EXPECT_EQ(Write(writer, "78"), 2u);
+    CloseFileObject(writer);
+    EXPECT_EQ(SeekFileObject(reader, 7), 0);
+    EXPECT_EQ(Read(reader, 2), "8");
+}
+
 TEST_F(FileLayer, AWriteAloneIsFlushedByAnyObjectOnThePathOrByItsClose) {
     const std::string path = PathOf("log.bin");
     FileObject* writer = OpenFileForWrite(path.c_str(), false);

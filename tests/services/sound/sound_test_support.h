@@ -13,12 +13,17 @@
 
 #include "gen/client_commands.h"
 #include "host/app/host_state.h"
+#include "host/app/instance_folder.h"
 #include "host/binding/command_binder.h"
 #include "host/binding/live_records.h"
+#include "platform/audio/test_wave_in.h"
 #include "platform/audio/test_wave_out.h"
+#include "services/files/file_object.h"
 #include "services/files/standard_file_functions.h"
+#include "services/sound/edit_sound.h"
 #include "services/sound/sound_object.h"
 #include "services/sound/sound_output.h"
+#include "services/sound/sound_record.h"
 #include "tests/support/bound_table.h"
 #include "tests/support/disk_files.h"
 #include "tests/support/run_program.h"
@@ -85,6 +90,39 @@ class SoundTest : public ::testing::Test {
 
  private:
     std::size_t baselineRecords_ = 0;
+};
+
+// Editable sounds and recording: the instance folder holds the sounds' files, and the recording
+// device is the test device, which records the blocks a test feeds it.
+class EditSoundTest : public SoundTest {
+ protected:
+    void SetUp() override {
+        SoundTest::SetUp();
+        audio::UseTestWaveIn(&input);
+        std::string app;
+        ASSERT_TRUE(CreateInstanceFolder(app));
+    }
+    void TearDown() override {
+        SoundTest::TearDown();
+        audio::UseTestWaveIn(nullptr);
+        EXPECT_EQ(input.device, nullptr);  // every recording ended, the device closed
+        RemoveInstanceFolders();
+    }
+
+    // The data bytes of the sound's own file as they stand on disk (its header skipped).
+    static std::string DiskData(std::uintptr_t handle) {
+        const std::string& path = Record(handle).tempPath;
+        // Flushed through the file layer, which then measures the file anew.
+        if (services::PathShareRecord* share = services::FindPathShareRecord(path); share && share->files.first)
+            services::RefreshTrackedSize(share->files.first->OwnerAs<services::FileObject>(), false);
+        return ReadDisk(path).substr(44);
+    }
+    // The 16-bit sample at data byte `offset` of `bytes`.
+    static std::int16_t SampleAt(const std::string& bytes, std::size_t offset) {
+        return static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes.at(offset)) | (bytes.at(offset + 1) << 8));
+    }
+
+    audio::TestWaveInRecord input;
 };
 
 }  // namespace orv::test
