@@ -57,6 +57,7 @@ void SetRequestedFullscreen(DXWindowRecord* window, bool exclusive) {
 
 bool EnsureDeviceReady(bool* createdNow) {
     FacadeState& state = Facade();
+    if (state.facade == nullptr) return false;  // nothing to make a device with
     bool created = false;
     const FullscreenState request = state.requested;
     state.resetInProgress = true;

@@ -7,25 +7,27 @@ namespace orv::platform::win {
 
 namespace {
 
-// The desktop first, then the sizes a display of its kind offers, each at 32 and 16 bits.
+// The settings the display offers, smallest first as a display lists them; the desktop's own is
+// the last one.
 constexpr std::array<DisplaySettings, 13> kSettings{{
-    {32, 1920, 1080, 60},
-    {32, 640, 480, 60},
     {16, 640, 480, 60},
-    {32, 800, 600, 60},
+    {32, 640, 480, 60},
     {16, 800, 600, 60},
-    {32, 1024, 768, 60},
+    {32, 800, 600, 60},
     {16, 1024, 768, 60},
-    {32, 1280, 720, 60},
+    {32, 1024, 768, 60},
     {16, 1280, 720, 60},
-    {32, 1280, 1024, 60},
+    {32, 1280, 720, 60},
     {16, 1280, 1024, 60},
+    {32, 1280, 1024, 60},
     {32, 1600, 900, 60},
     {16, 1920, 1080, 60},
+    {32, 1920, 1080, 60},
 }};
+constexpr DisplaySettings kDesktop = kSettings.back();
 
 std::mutex g_mutex;
-DisplaySettings g_current = kSettings[0];
+DisplaySettings g_current = kDesktop;
 std::vector<DisplaySettings> g_changes;
 
 }  // namespace
@@ -44,7 +46,7 @@ BOOL EnumDisplaySettings(DWORD index, DisplaySettings* settings) {
 
 LONG ChangeDisplaySettings(const DisplaySettings* settings, DWORD /*flags*/) {
     std::lock_guard lock(g_mutex);
-    const DisplaySettings wanted = settings != nullptr ? *settings : kSettings[0];
+    const DisplaySettings wanted = settings != nullptr ? *settings : kDesktop;
     for (const DisplaySettings& offered : kSettings) {
         if (offered.bitsPerPel == wanted.bitsPerPel && offered.pelsWidth == wanted.pelsWidth &&
             offered.pelsHeight == wanted.pelsHeight) {
@@ -60,7 +62,7 @@ const std::vector<DisplaySettings>& DisplayChanges() { return g_changes; }
 
 void ResetDisplaySettings() {
     std::lock_guard lock(g_mutex);
-    g_current = kSettings[0];
+    g_current = kDesktop;
     g_changes.clear();
 }
 
