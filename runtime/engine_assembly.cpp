@@ -84,6 +84,7 @@ class BuiltSubsystems : public EngineSubsystems {
         render::facade::ResetFrameSettings();
         render::facade::Facade().requested = {};
         render::facade::Facade().applied = {};
+        render::facade::Facade().spareCell = 0;
     }
     void FreeDxWindowTextLines() override { render::facade::ClearDXWindowTexts(); }
     void DestroyAllDxWindows() override { render::facade::DestroyAllDXWindows(); }

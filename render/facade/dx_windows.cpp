@@ -81,15 +81,18 @@ void Shutdown3DEngine() {
     state.requested = FullscreenState{};
     state.applied = FullscreenState{};
     state.eventQueries = false;
+    state.spareCell = 0;
     engine.Init3DEngineStartValues();
     engine.InitWorldListLock();
     engine.InitPhysics();
 }
 
-// One attempt of CreateDXWindow; null on failure (the window object, if made, killed again).
-gui::CQuonWnd* TryCreate(const gui::WindowCreationRecord& program) {
+// One attempt of CreateDXWindow; null on failure (the window object, if made, killed again), with
+// *noFacade set when the facade itself could not be made.
+gui::CQuonWnd* TryCreate(const gui::WindowCreationRecord& program, bool* noFacade) {
     FacadeState& state = Facade();
-    if (!EnsureDirect3D()) return nullptr;
+    *noFacade = !EnsureDirect3D();
+    if (*noFacade) return nullptr;
     gui::WindowCreationRecord copy = program;
     copy.colourDepth = copy.colourDepth == 32 ? 32 : 16;
     // The popup byte is the full-screen byte of a DX window, the style word its flags word.
@@ -157,10 +160,11 @@ std::vector<DXWindowRecord*>& DxWindows() { return g_windows; }
 
 gui::CQuonWnd* CreateDXWindow(const gui::WindowCreationRecord& record) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (gui::CQuonWnd* window = TryCreate(record)) return window;
+        bool noFacade = false;
+        if (gui::CQuonWnd* window = TryCreate(record, &noFacade)) return window;
         // A facade that could not be made is not retried; a failure after it is, once, on
         // Direct3D 9 when Direct3D 11 was asked for.
-        if (Facade().launchOptions != 0 || Facade().facade == nullptr) return nullptr;
+        if (noFacade || Facade().launchOptions != 0) return nullptr;
         Facade().launchOptions = 1;
     }
     return nullptr;

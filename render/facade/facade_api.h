@@ -47,6 +47,24 @@ bool FindDepthStencilFormat(std::uint32_t* out, std::uint32_t targetFormat);
 // The primitive topology of triangle lists.
 inline constexpr std::int32_t kTopologyTriangleList = 4;
 
+// An effect parameter's description in the shape of D3DX 9's.
+struct EffectParameterDesc9 {
+    const char* Name = nullptr;
+    const char* Semantic = nullptr;
+    std::uint32_t Class = 0;
+    std::int32_t Type = 0;
+    std::uint32_t Rows = 0;
+    std::uint32_t Columns = 0;
+    std::uint32_t Elements = 0;
+    std::uint32_t Annotations = 0;
+    std::uint32_t StructMembers = 0;
+    std::uint32_t Flags = 0;
+    std::uint32_t Bytes = 0;
+};
+// Name, semantic, type, sizes, annotations and members from the renderer's description; class and
+// flags 0. kInvalidCall when the renderer cannot describe the parameter.
+ResultCode GetEffectParameterDesc(IMosk3DEffect9* effect, EffectHandle parameter, EffectParameterDesc9* out);
+
 // Direct3D 9 usage and format values the facade reads.
 inline constexpr std::uint32_t kD3DUsageRenderTarget = 1;
 inline constexpr std::uint32_t kD3DUsageDepthStencil = 2;

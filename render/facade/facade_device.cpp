@@ -161,4 +161,21 @@ bool FindDepthStencilFormat(std::uint32_t* out, std::uint32_t targetFormat) {
     return false;
 }
 
+ResultCode GetEffectParameterDesc(IMosk3DEffect9* effect, EffectHandle parameter, EffectParameterDesc9* out) {
+    EffectParameterDescription description;
+    if (effect == nullptr || out == nullptr || !effect->effect->GetParameterDesc(parameter, description))
+        return kInvalidCall;
+    *out = EffectParameterDesc9{};
+    out->Name = description.name;
+    out->Semantic = description.semantic;
+    out->Type = effect->effect->GetParameterType(parameter);
+    out->Rows = description.rows;
+    out->Columns = description.columns;
+    out->Elements = description.elements;
+    out->Annotations = description.annotations;
+    out->StructMembers = description.structMembers;
+    out->Bytes = description.bytes;
+    return kOk;
+}
+
 }  // namespace orv::render::facade

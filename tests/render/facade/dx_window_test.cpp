@@ -10,6 +10,8 @@
 #include "host/app/developer_data.h"
 #include "platform/clock/engine_clock.h"
 #include "platform/win/painting/painting.h"
+#include "platform/win/windows/window_coordinates.h"
+#include "platform/win/windows/window_placement.h"
 #include "render/facade/dx_windows.h"
 #include "render/facade/facade_api.h"
 #include "render/facade/frame_state.h"
@@ -28,9 +30,12 @@ std::uint8_t ClearAndPresent(float) {
     for (DXWindowRecord* window : DxWindows()) {
         Ax::RenderDevice& device = *window->swapChain->device->device;
         Ax::RenderTargetView* const* targets = device.GetRenderTargets(nullptr);
-        if (targets == nullptr || targets[0] == nullptr) return 0;
-        targets[0]->Clear(colour);
-        if (window->swapChain->Present() != kOk) return 0;
+        auto* pipeline = GetExtensionAs<Axe::LegacyPipeline>(device);
+        if (targets == nullptr || targets[0] == nullptr || pipeline == nullptr) return 0;
+        if (!device.SetRenderTarget(0, targets[0]) || !pipeline->BeginScene()) return 0;
+        const bool cleared = pipeline->Clear(kClearTarget, colour, 1.0f, 0);
+        pipeline->EndScene();
+        if (!cleared || window->swapChain->Present() != kOk) return 0;
         colour = 0xFFC08020;
     }
     return 1;
@@ -44,7 +49,7 @@ TEST_F(DXWindowTest, PresentShowsTheFrameInTheWindowsClientArea) {
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     host::WriteDeveloperCell(host::kFrameDrawCallbackCell, reinterpret_cast<std::uintptr_t>(&ClearAndPresent));
-    ASSERT_TRUE(RenderFrameStep(nullptr));
+    ASSERT_EQ(ClearAndPresent(1.0f), 1);
 
     const struct {
         DXWindowRecord* window;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "gui/windows/core/creation_defaults.h"
+#include "gui/windows/objects/main_window.h"
 #include "gui/windows/objects/quon_wnd.h"
 #include "host/app/developer_data.h"
 #include "host/app/host_state.h"
@@ -37,6 +38,8 @@ void FacadeTest::SetUp() {
     if (!assembled) {
         runtime::AssembleEngine();
         host::InitThreads();
+        // The hidden main window: the device's own window, shown and sized in exclusive full screen.
+        host::Host().mainWindow = gui::CreateMainWindow();
         if (platform::gfx::OpenContext()) std::printf("GL renderer: %s\n", platform::gfx::RendererName().c_str());
     }
     assembled = true;

@@ -5,6 +5,7 @@
 #include "host/app/developer_data.h"
 #include "platform/d3d9/direct3d9.h"
 #include "render/facade/device_lifecycle.h"
+#include "render/facade/dx_windows.h"
 #include "render/facade/facade_api.h"
 #include "render/facade/facade_buffers.h"
 #include "render/interfaces/engine_format.h"
@@ -122,6 +123,55 @@ TEST_F(FacadeObjectsTest, DevicesQueriesAndTexturesAnswerDirect3DCodes) {
     EXPECT_NE(texture->surface->colourView, nullptr);
     texture->Release();
     EXPECT_EQ(CreateFacadeTexture(state.device, 32, 16, 1, 0, 23, 0, &texture, nullptr), kNotAvailable);
+}
+
+TEST_F(FacadeObjectsTest, EffectsWithoutNativeAccessRecordTheirTextureParameters) {
+    fake::FakeRenderFactory factory;
+    fake::FakeEffectFile file;
+    const struct {
+        const char* name;
+        const char* semantic;
+        std::int32_t type;
+    } parameters[] = {{"world", "WORLD", 3}, {"diffuse", "DIFFUSE", 5}, {"count", "", 1}, {"sky", "", 9}};
+    for (const auto& p : parameters) {
+        fake::FakeEffectVariable variable;
+        variable.name = p.name;
+        variable.semantic = p.semantic;
+        variable.type = p.type;
+        file.parameters.push_back(variable);
+    }
+    factory.Options().effectFiles["shade.fx"] = file;
+    host::WriteDeveloperCell(host::kRenderFactoryCell, reinterpret_cast<std::uintptr_t>(&factory));
+    ASSERT_TRUE(EnsureDirect3D());
+    ASSERT_TRUE(EnsureDeviceReady(nullptr));  // on the fake there is no native device to test
+    IMosk3DEffect9* effect = nullptr;
+    ASSERT_EQ(Facade().d3dx.createEffectFromFile(Facade().device, "shade.fx", nullptr, nullptr, 0, nullptr, &effect,
+                                                  nullptr),
+              kOk);
+    ASSERT_EQ(effect->textureParameterCount, 2u);
+    EffectParameterDesc9 description;
+    ASSERT_EQ(GetEffectParameterDesc(effect, effect->textureParameters[0], &description), kOk);
+    EXPECT_STREQ(description.Name, "diffuse");
+    EXPECT_STREQ(description.Semantic, "DIFFUSE");
+    EXPECT_EQ(description.Type, 5);
+    EXPECT_EQ(Facade().d3dx.createEffectFromFile(Facade().device, "missing.fx", nullptr, nullptr, 0, nullptr,
+                                                 &effect, nullptr),
+              kNotAvailable);
+    effect->Release();
+    ReleaseDirect3D();
+}
+
+TEST_F(FacadeObjectsTest, AWindowThatFailsUnderDirect3D11IsTriedOnceMoreOnDirect3D9) {
+    fake::FakeRenderFactory factory;
+    factory.Faults().Fail("Device.Create", 1);
+    host::WriteDeveloperCell(host::kRenderFactoryCell, reinterpret_cast<std::uintptr_t>(&factory));
+    Facade().launchOptions = 0;
+    DXWindowRecord* window = MakeDXWindow(64, 48);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Facade().launchOptions, 1);
+    EXPECT_EQ(factory.Log().Count("Factory.Initialize"), 2u);  // the first facade went with the engine
+    DestroyAllDXWindows();
+    EXPECT_EQ(Facade().facade, nullptr);
 }
 
 }  // namespace

@@ -82,7 +82,9 @@ TEST_F(FrameStepTest, StallsAreCaughtUpByDroppingAtMostATwelfthOfASecondOfSteps)
         EXPECT_EQ(Frame().frameCounter - counter, ticks);
         // A step that takes a tick draws with the fraction 1.0.
         ASSERT_FALSE(g_fractions.empty());
-        if (steps.find('T') != std::string::npos) EXPECT_EQ(g_fractions.front(), 1.0f);
+        if (steps.find('T') != std::string::npos) {
+            EXPECT_EQ(g_fractions.front(), 1.0f);
+        }
     }
 }
 

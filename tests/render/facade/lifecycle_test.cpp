@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gen/commands/render_facade.h"
+#include "gui/windows/objects/quon_wnd.h"
 #include "host/app/developer_data.h"
 #include "platform/d3d9/device9.h"
 #include "platform/d3d9/direct3d9.h"
@@ -113,6 +114,7 @@ TEST_F(LifecycleTest, NoFrameIsDrawnWhileTheDeviceIsLost) {
     ASSERT_NE(MakeDXWindow(), nullptr);
     g_frames = 0;
     host::WriteDeveloperCell(host::kFrameDrawCallbackCell, reinterpret_cast<std::uintptr_t>(&CountFrame));
+    cmd::Set3DTweening(0);  // every step would draw: no tick and no drop decides
     d3d9::GetNativeDirect3DDevice9()->SimulateDeviceLoss(2);
     EXPECT_FALSE(RenderFrameStep(nullptr));
     EXPECT_FALSE(RenderFrameStep(nullptr));
@@ -165,8 +167,9 @@ TEST_F(LifecycleTest, ExclusiveFullscreenPutsTheDeviceInFullscreenModeAndTheWind
     EXPECT_EQ(state.present.Windowed, 0);
     // The fake adapter lists its desktop mode first, and the choice only moves on to a mode that is
     // larger: every request ends at the desktop mode.
-    EXPECT_EQ(state.present.BackBufferWidth, 1920u);
-    EXPECT_EQ(state.present.BackBufferHeight, 1080u);
+    EXPECT_EQ(window->width, 1920);
+    EXPECT_EQ(window->height, 1080);
+    EXPECT_EQ(state.present.BackBufferWidth, 0u);  // a reset leaves the size to the device
     EXPECT_NE(window->flags & kDxDeviceSwapChain, 0u);
     EXPECT_EQ(window->swapChain->device, state.device);
     EXPECT_EQ(state.applied.window, window);
