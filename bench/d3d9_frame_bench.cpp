@@ -27,46 +27,21 @@
 #include "platform/gfx/context.h"
 #include "platform/gfx/draw.h"
 #include "platform/gfx/queries.h"
+#include "render/interfaces/engine_vertex.h"
+#include "tests/platform/d3d9/device/engine_declaration.h"
 
 namespace {
 
 using namespace orv::platform;
+namespace render = orv::render;
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 constexpr int kSurfaces = 8;
 constexpr int kTextureSize = 64;
 
-// The engine's 112-byte vertex.
-struct Vertex {
-    float position[3];
-    float blendWeight[3];
-    std::uint8_t blendIndices[4];
-    float normal[3];
-    std::uint32_t diffuse;
-    std::uint32_t specular;
-    float texCoord[5][2];
-    float tangent[3];
-    float binormal[3];
-};
-static_assert(sizeof(Vertex) == 112);
-
-constexpr d3d9::VertexElement9 kDeclaration[] = {
-    {0, 0, d3d9::D3DDECLTYPE_FLOAT3, 0, d3d9::D3DDECLUSAGE_POSITION, 0},
-    {0, 12, d3d9::D3DDECLTYPE_FLOAT3, 0, d3d9::D3DDECLUSAGE_BLENDWEIGHT, 0},
-    {0, 24, d3d9::D3DDECLTYPE_UBYTE4, 0, d3d9::D3DDECLUSAGE_BLENDINDICES, 0},
-    {0, 28, d3d9::D3DDECLTYPE_FLOAT3, 0, d3d9::D3DDECLUSAGE_NORMAL, 0},
-    {0, 40, d3d9::D3DDECLTYPE_D3DCOLOR, 0, d3d9::D3DDECLUSAGE_COLOR, 0},
-    {0, 44, d3d9::D3DDECLTYPE_D3DCOLOR, 0, d3d9::D3DDECLUSAGE_COLOR, 1},
-    {0, 48, d3d9::D3DDECLTYPE_FLOAT2, 0, d3d9::D3DDECLUSAGE_TEXCOORD, 0},
-    {0, 56, d3d9::D3DDECLTYPE_FLOAT2, 0, d3d9::D3DDECLUSAGE_TEXCOORD, 1},
-    {0, 64, d3d9::D3DDECLTYPE_FLOAT2, 0, d3d9::D3DDECLUSAGE_TEXCOORD, 2},
-    {0, 72, d3d9::D3DDECLTYPE_FLOAT2, 0, d3d9::D3DDECLUSAGE_TEXCOORD, 3},
-    {0, 80, d3d9::D3DDECLTYPE_FLOAT2, 0, d3d9::D3DDECLUSAGE_TEXCOORD, 4},
-    {0, 88, d3d9::D3DDECLTYPE_FLOAT3, 0, d3d9::D3DDECLUSAGE_TANGENT, 0},
-    {0, 100, d3d9::D3DDECLTYPE_FLOAT3, 0, d3d9::D3DDECLUSAGE_BINORMAL, 0},
-    d3d9::D3DDECL_END,
-};
+using Vertex = render::EngineVertex;
+using d3d9::tests::kEngineDeclaration;
 
 // The scene both sides draw: small triangles scattered over the target, clockwise on screen,
 // facing the light, each surface's triangles together in the index list.
@@ -89,8 +64,8 @@ struct Scene {
                 v.position[2] = z;
                 v.normal[2] = -1.0f;
                 v.diffuse = 0xFFFFFFFFu;
-                v.texCoord[0][0] = (c[0] + 1.0f) * 2.0f;
-                v.texCoord[0][1] = (1.0f - c[1]) * 2.0f;
+                v.TexCoord(0)[0] = (c[0] + 1.0f) * 2.0f;
+                v.TexCoord(0)[1] = (1.0f - c[1]) * 2.0f;
                 vertices.push_back(v);
             }
         }
@@ -157,7 +132,7 @@ void Frame_Direct3D9Device(benchmark::State& state) {
     const auto indexBytes = static_cast<std::uint32_t>(scene.indices.size() * 2);
     device->CreateDepthStencilSurface(kWidth, kHeight, d3d9::D3DFMT_D24S8, d3d9::D3DMULTISAMPLE_NONE, 0, 1, &depth,
                                       nullptr);
-    device->CreateVertexDeclaration(kDeclaration, &declaration);
+    device->CreateVertexDeclaration(kEngineDeclaration, &declaration);
     device->CreateVertexBuffer(vertexBytes, d3d9::D3DUSAGE_WRITEONLY, 0x18DC, d3d9::D3DPOOL_DEFAULT, &vertices,
                                nullptr);
     device->CreateIndexBuffer(indexBytes, d3d9::D3DUSAGE_WRITEONLY, d3d9::D3DFMT_INDEX16, d3d9::D3DPOOL_DEFAULT,
@@ -192,7 +167,7 @@ void Frame_Direct3D9Device(benchmark::State& state) {
     device->SetIndices(indices);
     const auto verticesPerSurface = static_cast<std::uint32_t>(scene.perSurface * 3);
     bool failed = false;
-    for (auto _ : state) {
+    auto frame = [&] {
         // The engine holds the context for a whole frame, as the plain side does.
         gfx::CurrentContext context;
         device->Clear(0, nullptr, d3d9::D3DCLEAR_TARGET | d3d9::D3DCLEAR_ZBUFFER, 0xFF202040u, 1.0f, 0);
@@ -213,7 +188,9 @@ void Frame_Direct3D9Device(benchmark::State& state) {
         done->Issue(d3d9::D3DISSUE_END);
         while (done->GetData(nullptr, 0, d3d9::D3DGETDATA_FLUSH) == d3d9::S_FALSE) {
         }
-    }
+    };
+    frame();  // compiles the program variant before timing starts
+    for (auto _ : state) frame();
     if (failed) state.SkipWithError(("a draw failed: " + device->lastDrawError()).c_str());
     d3d9::Surface9* target = nullptr;
     if (device->GetRenderTarget(0, &target) == d3d9::D3D_OK) {
@@ -309,7 +286,7 @@ void Frame_PlainOpenGl(benchmark::State& state) {
     depthState.depthFunc = gfx::CompareFunc::kLessEqual;
     gfx::RasterState raster;  // clockwise fronts, backs culled
     bool failed = false;
-    for (auto _ : state) {
+    auto frame = [&] {
         gfx::CurrentContext context;
         gfx::BindFramebuffer(framebuffer.get());
         gfx::BindProgram(program.get());
@@ -331,7 +308,9 @@ void Frame_PlainOpenGl(benchmark::State& state) {
         done->Issue();
         while (done->Poll(true) == gfx::QueryStatus::kNotReady) {
         }
-    }
+    };
+    frame();  // as on the device side: the first frame compiles
+    for (auto _ : state) frame();
     if (failed) state.SkipWithError("a draw failed");
     state.counters["covered"] = CoveredPixels(*color);
     state.SetItemsProcessed(state.iterations() * scene.perSurface * kSurfaces);

@@ -48,9 +48,9 @@ void CheckLevels(const images::Image& image) {
                    "one level per face and level");
     for (int face = 0; face < info.Faces(); ++face)
         for (int level = 0; level < info.mipLevels; ++level)
-            ORV_FUZZ_CHECK(image.Level(face, level).size() ==
-                               images::LevelBytes(info.format, image.LevelWidth(level), image.LevelHeight(level),
-                                                  image.LevelDepth(level)),
+            ORV_FUZZ_CHECK(image.Level(face, level).size() == images::LevelBytes(info.format, image.LevelWidth(level),
+                                                                                 image.LevelHeight(level),
+                                                                                 image.LevelDepth(level)),
                            "a level holds the bytes of its size");
 }
 

@@ -145,6 +145,8 @@ class Device9 final : public Unknown9 {
     void Unregister(DeviceChild9* child);
     void Forget(const void* object);  // clears every binding of the object
     std::uint32_t behaviourFlags() const { return behaviour_; }
+    // Any shape and pool the device offers (CreateTexture and the texture helpers' calls).
+    HRESULT CreateTextureOf(TextureShape9 shape, const TextureSpec9& spec, BaseTexture9** texture);
 
  private:
     friend class Direct3D9;
@@ -161,13 +163,6 @@ class Device9 final : public Unknown9 {
     HRESULT MakeChain(const PresentParameters9& parameters, bool implicit, SwapChain9** chain);
     void RestoreDefaults();
     bool BindTargets();  // the framebuffer of the current targets; false when none is complete
-    HRESULT CreateTextureOf(TextureShape9 shape, const TextureSpec9& spec, BaseTexture9** texture);
-    friend HRESULT CreateTextureForLoader(Device9*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                                          D3DFORMAT, D3DPOOL, Texture9**);
-    friend HRESULT CreateCubeTextureForLoader(Device9*, std::uint32_t, std::uint32_t, std::uint32_t, D3DFORMAT,
-                                              D3DPOOL, CubeTexture9**);
-    friend HRESULT CreateVolumeTextureForLoader(Device9*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                                                std::uint32_t, D3DFORMAT, D3DPOOL, VolumeTexture9**);
 
     Direct3D9* direct3d_;
     std::uint32_t adapter_;

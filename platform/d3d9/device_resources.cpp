@@ -109,6 +109,7 @@ HRESULT Device9::CreateTextureOf(TextureShape9 shape, const TextureSpec9& reques
     desc.height = static_cast<int>(spec.height);
     desc.depth = shape == TextureShape9::kVolume ? static_cast<int>(spec.depth) : 1;
     desc.mipLevels = static_cast<int>(spec.levels);
+    desc.missingChannelsReadOne = true;  // R16F and friends sample their missing channels as 1
     if (shape != TextureShape9::kVolume) spec.depth = 1;
     std::unique_ptr<gfx::Texture> made = gfx::Texture::Create(desc);
     if (made == nullptr) return D3DERR_OUTOFVIDEOMEMORY;
@@ -225,35 +226,31 @@ std::uint32_t MaxTextureSize(Device9* device, D3DRESOURCETYPE type) {
     }
 }
 
-HRESULT CreateTextureForLoader(Device9* device, std::uint32_t width, std::uint32_t height, std::uint32_t levels,
-                               std::uint32_t usage, D3DFORMAT format, D3DPOOL pool, Texture9** texture) {
+// The loaders' creation calls share one path; only the shape and the result's type differ.
+template <typename Result>
+HRESULT CreateForLoader(Device9* device, TextureShape9 shape, const TextureSpec9& spec, Result** texture) {
     if (device == nullptr || texture == nullptr) return D3DERR_INVALIDCALL;
     BaseTexture9* made = nullptr;
-    const HRESULT result =
-        device->CreateTextureOf(TextureShape9::k2D, {width, height, 1, levels, usage, format, pool}, &made);
-    *texture = static_cast<Texture9*>(made);
+    const HRESULT result = device->CreateTextureOf(shape, spec, &made);
+    *texture = static_cast<Result*>(made);
     return result;
+}
+
+HRESULT CreateTextureForLoader(Device9* device, std::uint32_t width, std::uint32_t height, std::uint32_t levels,
+                               std::uint32_t usage, D3DFORMAT format, D3DPOOL pool, Texture9** texture) {
+    return CreateForLoader(device, TextureShape9::k2D, {width, height, 1, levels, usage, format, pool}, texture);
 }
 
 HRESULT CreateCubeTextureForLoader(Device9* device, std::uint32_t edge, std::uint32_t levels, std::uint32_t usage,
                                    D3DFORMAT format, D3DPOOL pool, CubeTexture9** texture) {
-    if (device == nullptr || texture == nullptr) return D3DERR_INVALIDCALL;
-    BaseTexture9* made = nullptr;
-    const HRESULT result =
-        device->CreateTextureOf(TextureShape9::kCube, {edge, edge, 1, levels, usage, format, pool}, &made);
-    *texture = static_cast<CubeTexture9*>(made);
-    return result;
+    return CreateForLoader(device, TextureShape9::kCube, {edge, edge, 1, levels, usage, format, pool}, texture);
 }
 
 HRESULT CreateVolumeTextureForLoader(Device9* device, std::uint32_t width, std::uint32_t height, std::uint32_t depth,
                                      std::uint32_t levels, std::uint32_t usage, D3DFORMAT format, D3DPOOL pool,
                                      VolumeTexture9** texture) {
-    if (device == nullptr || texture == nullptr) return D3DERR_INVALIDCALL;
-    BaseTexture9* made = nullptr;
-    const HRESULT result =
-        device->CreateTextureOf(TextureShape9::kVolume, {width, height, depth, levels, usage, format, pool}, &made);
-    *texture = static_cast<VolumeTexture9*>(made);
-    return result;
+    return CreateForLoader(device, TextureShape9::kVolume, {width, height, depth, levels, usage, format, pool},
+                           texture);
 }
 
 HRESULT WriteLevel(BaseTexture9* texture, std::uint32_t face, std::uint32_t level, const void* pixels,

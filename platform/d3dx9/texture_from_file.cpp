@@ -127,7 +127,8 @@ bool PrepareLevels(Image* image, std::uint32_t width, std::uint32_t height, std:
     const auto keepLevels = [&] {
         std::vector<std::vector<std::uint8_t>> kept;
         for (int face = 0; face < info.Faces(); ++face)
-            for (std::uint32_t level = 0; level < levels; ++level) kept.push_back(std::move(image->Level(face, static_cast<int>(level))));
+            for (std::uint32_t level = 0; level < levels; ++level)
+                kept.push_back(std::move(image->Level(face, static_cast<int>(level))));
         image->levels = std::move(kept);
         info.mipLevels = static_cast<int>(levels);
     };
@@ -145,8 +146,8 @@ bool PrepareLevels(Image* image, std::uint32_t width, std::uint32_t height, std:
     if (levelsInFile) {
         keepLevels();
     } else {
-        if (!sizeKept && !images::ResizeImage(image, static_cast<int>(width), static_cast<int>(height),
-                                              static_cast<int>(depth)))
+        if (!sizeKept &&
+            !images::ResizeImage(image, static_cast<int>(width), static_cast<int>(height), static_cast<int>(depth)))
             return false;
         if (!images::BuildMipChain(image, static_cast<int>(levels))) return false;
     }
@@ -223,7 +224,8 @@ HRESULT Load(Device9* device, const char* file, const LoadRequest& r, ImageInfo9
         // (DXT5; the DXT1 encoder keeps no alpha).
         const bool changed = !sizeKept || levels > static_cast<std::uint32_t>(info.mipLevels) || r.colorKey != 0;
         if (r.colorKey != 0 && (format == D3DFMT_X8R8G8B8 || format == D3DFMT_DXT1)) format = D3DFMT_A8R8G8B8;
-        if (changed && (format == D3DFMT_DXT2 || format == D3DFMT_DXT3 || format == D3DFMT_DXT4)) format = D3DFMT_A8R8G8B8;
+        if (changed && (format == D3DFMT_DXT2 || format == D3DFMT_DXT3 || format == D3DFMT_DXT4))
+            format = D3DFMT_A8R8G8B8;
         if (CheckTextureFormat(device, r.usage, r.type, format) != D3D_OK) format = D3DFMT_A8R8G8B8;
     } else {
         const bool makeable = format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 || format == D3DFMT_DXT1 ||
@@ -255,43 +257,46 @@ HRESULT Load(Device9* device, const char* file, const LoadRequest& r, ImageInfo9
     return D3D_OK;
 }
 
+// Loads into a texture of the request's kind; the result stays null on failure.
+template <class TextureKind>
+HRESULT LoadInto(Device9* device, const char* file, const LoadRequest& request, ImageInfo9* srcInfo,
+                 TextureKind** texture) {
+    if (texture == nullptr) return D3DERR_INVALIDCALL;
+    BaseTexture9* made = nullptr;
+    const HRESULT result = Load(device, file, request, srcInfo, &made);
+    *texture = static_cast<TextureKind*>(made);
+    return result;
+}
+
 }  // namespace
 
 HRESULT D3DXCreateTextureFromFileExA(Device9* device, const char* file, std::uint32_t width, std::uint32_t height,
                                      std::uint32_t mipLevels, std::uint32_t usage, D3DFORMAT format, D3DPOOL pool,
                                      std::uint32_t filter, std::uint32_t mipFilter, D3DCOLOR colorKey,
                                      ImageInfo9* srcInfo, PaletteEntry9*, Texture9** texture) {
-    if (texture == nullptr) return D3DERR_INVALIDCALL;
-    const LoadRequest request{D3DRTYPE_TEXTURE, width, height, 1, mipLevels, usage, format, pool, filter, mipFilter, colorKey};
-    BaseTexture9* made = nullptr;
-    const HRESULT result = Load(device, file, request, srcInfo, &made);
-    *texture = static_cast<Texture9*>(made);
-    return result;
+    return LoadInto(device, file,
+                    {D3DRTYPE_TEXTURE, width, height, 1, mipLevels, usage, format, pool, filter, mipFilter, colorKey},
+                    srcInfo, texture);
 }
 
-HRESULT D3DXCreateCubeTextureFromFileExA(Device9* device, const char* file, std::uint32_t size,
-                                         std::uint32_t mipLevels, std::uint32_t usage, D3DFORMAT format, D3DPOOL pool,
-                                         std::uint32_t filter, std::uint32_t mipFilter, D3DCOLOR colorKey,
-                                         ImageInfo9* srcInfo, PaletteEntry9*, CubeTexture9** texture) {
-    if (texture == nullptr) return D3DERR_INVALIDCALL;
-    const LoadRequest request{D3DRTYPE_CUBETEXTURE, size, size, 1, mipLevels, usage, format, pool, filter, mipFilter, colorKey};
-    BaseTexture9* made = nullptr;
-    const HRESULT result = Load(device, file, request, srcInfo, &made);
-    *texture = static_cast<CubeTexture9*>(made);
-    return result;
+HRESULT D3DXCreateCubeTextureFromFileExA(Device9* device, const char* file, std::uint32_t size, std::uint32_t mipLevels,
+                                         std::uint32_t usage, D3DFORMAT format, D3DPOOL pool, std::uint32_t filter,
+                                         std::uint32_t mipFilter, D3DCOLOR colorKey, ImageInfo9* srcInfo,
+                                         PaletteEntry9*, CubeTexture9** texture) {
+    return LoadInto(device, file,
+                    {D3DRTYPE_CUBETEXTURE, size, size, 1, mipLevels, usage, format, pool, filter, mipFilter, colorKey},
+                    srcInfo, texture);
 }
 
-HRESULT D3DXCreateVolumeTextureFromFileExA(Device9* device, const char* file, std::uint32_t width,
-                                           std::uint32_t height, std::uint32_t depth, std::uint32_t mipLevels,
-                                           std::uint32_t usage, D3DFORMAT format, D3DPOOL pool, std::uint32_t filter,
+HRESULT D3DXCreateVolumeTextureFromFileExA(Device9* device, const char* file, std::uint32_t width, std::uint32_t height,
+                                           std::uint32_t depth, std::uint32_t mipLevels, std::uint32_t usage,
+                                           D3DFORMAT format, D3DPOOL pool, std::uint32_t filter,
                                            std::uint32_t mipFilter, D3DCOLOR colorKey, ImageInfo9* srcInfo,
                                            PaletteEntry9*, VolumeTexture9** texture) {
-    if (texture == nullptr) return D3DERR_INVALIDCALL;
-    const LoadRequest request{D3DRTYPE_VOLUMETEXTURE, width, height, depth, mipLevels, usage, format, pool, filter, mipFilter, colorKey};
-    BaseTexture9* made = nullptr;
-    const HRESULT result = Load(device, file, request, srcInfo, &made);
-    *texture = static_cast<VolumeTexture9*>(made);
-    return result;
+    return LoadInto(
+        device, file,
+        {D3DRTYPE_VOLUMETEXTURE, width, height, depth, mipLevels, usage, format, pool, filter, mipFilter, colorKey},
+        srcInfo, texture);
 }
 
 }  // namespace orv::platform::d3dx9

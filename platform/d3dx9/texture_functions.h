@@ -43,13 +43,13 @@ HRESULT D3DXCreateTextureFromFileExA(Device9* device, const char* file, std::uin
                                      std::uint32_t mipLevels, std::uint32_t usage, D3DFORMAT format, D3DPOOL pool,
                                      std::uint32_t filter, std::uint32_t mipFilter, D3DCOLOR colorKey,
                                      ImageInfo9* srcInfo, PaletteEntry9* palette, Texture9** texture);
-HRESULT D3DXCreateCubeTextureFromFileExA(Device9* device, const char* file, std::uint32_t size,
-                                         std::uint32_t mipLevels, std::uint32_t usage, D3DFORMAT format, D3DPOOL pool,
-                                         std::uint32_t filter, std::uint32_t mipFilter, D3DCOLOR colorKey,
-                                         ImageInfo9* srcInfo, PaletteEntry9* palette, CubeTexture9** texture);
-HRESULT D3DXCreateVolumeTextureFromFileExA(Device9* device, const char* file, std::uint32_t width,
-                                           std::uint32_t height, std::uint32_t depth, std::uint32_t mipLevels,
-                                           std::uint32_t usage, D3DFORMAT format, D3DPOOL pool, std::uint32_t filter,
+HRESULT D3DXCreateCubeTextureFromFileExA(Device9* device, const char* file, std::uint32_t size, std::uint32_t mipLevels,
+                                         std::uint32_t usage, D3DFORMAT format, D3DPOOL pool, std::uint32_t filter,
+                                         std::uint32_t mipFilter, D3DCOLOR colorKey, ImageInfo9* srcInfo,
+                                         PaletteEntry9* palette, CubeTexture9** texture);
+HRESULT D3DXCreateVolumeTextureFromFileExA(Device9* device, const char* file, std::uint32_t width, std::uint32_t height,
+                                           std::uint32_t depth, std::uint32_t mipLevels, std::uint32_t usage,
+                                           D3DFORMAT format, D3DPOOL pool, std::uint32_t filter,
                                            std::uint32_t mipFilter, D3DCOLOR colorKey, ImageInfo9* srcInfo,
                                            PaletteEntry9* palette, VolumeTexture9** texture);
 

@@ -15,12 +15,12 @@ bool IsKnownColourFormat(D3DFORMAT format, bool* alpha) {
         bool alpha;
     };
     static constexpr Known kKnown[] = {
-        {D3DFMT_A8R8G8B8, true},       {D3DFMT_X8R8G8B8, false},      {D3DFMT_R5G6B5, false},
-        {D3DFMT_X1R5G5B5, false},      {D3DFMT_A1R5G5B5, true},       {D3DFMT_A2R10G10B10, true},
-        {D3DFMT_A16B16G16R16, true},   {D3DFMT_R16F, false},          {D3DFMT_G16R16F, false},
-        {D3DFMT_A16B16G16R16F, true},  {D3DFMT_R32F, false},          {D3DFMT_G32R32F, false},
-        {D3DFMT_A32B32G32R32F, true},  {D3DFMT_DXT1, true},           {D3DFMT_DXT2, true},
-        {D3DFMT_DXT3, true},           {D3DFMT_DXT4, true},           {D3DFMT_DXT5, true},
+        {D3DFMT_A8R8G8B8, true},      {D3DFMT_X8R8G8B8, false}, {D3DFMT_R5G6B5, false},
+        {D3DFMT_X1R5G5B5, false},     {D3DFMT_A1R5G5B5, true},  {D3DFMT_A2R10G10B10, true},
+        {D3DFMT_A16B16G16R16, true},  {D3DFMT_R16F, false},     {D3DFMT_G16R16F, false},
+        {D3DFMT_A16B16G16R16F, true}, {D3DFMT_R32F, false},     {D3DFMT_G32R32F, false},
+        {D3DFMT_A32B32G32R32F, true}, {D3DFMT_DXT1, true},      {D3DFMT_DXT2, true},
+        {D3DFMT_DXT3, true},          {D3DFMT_DXT4, true},      {D3DFMT_DXT5, true},
     };
     for (const Known& known : kKnown) {
         if (known.format != format) continue;
@@ -42,7 +42,8 @@ HRESULT ChooseFormat(Device9* device, std::uint32_t usage, D3DRESOURCETYPE type,
     }
     const D3DFORMAT withAlpha[] = {D3DFMT_A8R8G8B8};
     const D3DFORMAT withoutAlpha[] = {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8};
-    for (D3DFORMAT candidate : alpha ? std::span<const D3DFORMAT>(withAlpha) : std::span<const D3DFORMAT>(withoutAlpha)) {
+    for (D3DFORMAT candidate :
+         alpha ? std::span<const D3DFORMAT>(withAlpha) : std::span<const D3DFORMAT>(withoutAlpha)) {
         if (CheckTextureFormat(device, usage, type, candidate) == D3D_OK) {
             *chosen = candidate;
             return D3D_OK;
@@ -90,7 +91,8 @@ HRESULT D3DXCheckTextureRequirements(Device9* device, std::uint32_t* width, std:
     const std::uint32_t chain = ChainLength(w, h);
     if (width != nullptr) *width = w;
     if (height != nullptr) *height = h;
-    if (mipLevels != nullptr) *mipLevels = *mipLevels == 0 || *mipLevels == D3DX_DEFAULT ? chain : std::min(*mipLevels, chain);
+    if (mipLevels != nullptr)
+        *mipLevels = *mipLevels == 0 || *mipLevels == D3DX_DEFAULT ? chain : std::min(*mipLevels, chain);
     if (format != nullptr) *format = chosen;
     return D3D_OK;
 }

@@ -87,6 +87,12 @@ std::unique_ptr<Texture> Texture::Create(const TextureDesc& desc) {
         glTextureStorage2D(name, made.mipLevels, info.internalFormat, made.width, made.height);
     }
     if (info.alphaIsOne) glTextureParameteri(name, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+    if (desc.missingChannelsReadOne) {
+        const bool redOnly = desc.format == PixelFormat::kR16F || desc.format == PixelFormat::kR32F;
+        const bool redGreen = desc.format == PixelFormat::kRg16F || desc.format == PixelFormat::kRg32F;
+        if (redOnly) glTextureParameteri(name, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        if (redOnly || redGreen) glTextureParameteri(name, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+    }
     if (internal::GlFailed()) {
         glDeleteTextures(1, &name);
         return nullptr;

@@ -24,6 +24,10 @@ struct TextureDesc {
     int height = 1;     // equal to width for a cube
     int depth = 1;      // 1 unless the texture is a volume
     int mipLevels = 1;  // 0: the full chain down to one pixel
+    // Sampling reads the channels the format lacks as 1 (red-only and red-green float formats:
+    // green and blue), as Direct3D 9 reads them; otherwise green and blue read as 0. Alpha reads 1
+    // either way.
+    bool missingChannelsReadOne = false;
 };
 
 // A box inside one mip level of one face: x, y, z and the sizes in pixels of that level. Row 0 is

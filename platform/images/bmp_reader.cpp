@@ -90,7 +90,8 @@ bool ReadLayout(ByteSpan bytes, BmpLayout* layout, std::string* error) {
         layout->masks.red = Le32(bytes, masksAt);
         layout->masks.green = Le32(bytes, masksAt + 4);
         layout->masks.blue = Le32(bytes, masksAt + 8);
-        if (layout->compression == kAlphaBitFields || headerBytes >= 56) layout->masks.alpha = Le32(bytes, masksAt + 12);
+        if (layout->compression == kAlphaBitFields || headerBytes >= 56)
+            layout->masks.alpha = Le32(bytes, masksAt + 12);
     } else if (bits == 16) {
         layout->masks = {0x7C00, 0x03E0, 0x001F, 0};
     } else if (bits == 32) {
@@ -103,7 +104,8 @@ bool ReadLayout(ByteSpan bytes, BmpLayout* layout, std::string* error) {
         if (layout->paletteEntries == 0) {
             // Without a count the palette is full, unless the pixels start before that: writers of
             // the core header, which has no count, store only the colours they use.
-            const std::size_t room = layout->pixelOffset > after ? (layout->pixelOffset - after) / layout->paletteEntryBytes : 0;
+            const std::size_t room =
+                layout->pixelOffset > after ? (layout->pixelOffset - after) / layout->paletteEntryBytes : 0;
             layout->paletteEntries = room > 0 && room < most ? room : most;
         }
         if (layout->paletteEntries > most)

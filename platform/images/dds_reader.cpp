@@ -35,10 +35,11 @@ bool ReadPixelFormat(ByteSpan bytes, ImageInfo* info, PixelLayout* layout, std::
     const std::uint32_t flags = Le32(bytes, 80);
     if (flags & kFourCc) {
         const std::uint32_t code = Le32(bytes, 84);
-        const std::pair<std::uint32_t, PixelFormat> known[] = {
-            {FourCc("DXT1"), PixelFormat::kDxt1}, {FourCc("DXT2"), PixelFormat::kDxt2},
-            {FourCc("DXT3"), PixelFormat::kDxt3}, {FourCc("DXT4"), PixelFormat::kDxt4},
-            {FourCc("DXT5"), PixelFormat::kDxt5}};
+        const std::pair<std::uint32_t, PixelFormat> known[] = {{FourCc("DXT1"), PixelFormat::kDxt1},
+                                                               {FourCc("DXT2"), PixelFormat::kDxt2},
+                                                               {FourCc("DXT3"), PixelFormat::kDxt3},
+                                                               {FourCc("DXT4"), PixelFormat::kDxt4},
+                                                               {FourCc("DXT5"), PixelFormat::kDxt5}};
         for (const auto& [value, format] : known) {
             if (code != value) continue;
             info->format = format;
@@ -49,7 +50,8 @@ bool ReadPixelFormat(ByteSpan bytes, ImageInfo* info, PixelLayout* layout, std::
         if (code == FourCc("DX10")) return Fail(error, "files with the extended (DX10) header are not supported");
         return Fail(error, "pixel format code " + std::to_string(code) + " is not supported");
     }
-    if ((flags & (kRgb | kLuminance | kAlphaOnly)) == 0) return Fail(error, "a pixel format that is neither RGB, luminance, alpha nor DXT");
+    if ((flags & (kRgb | kLuminance | kAlphaOnly)) == 0)
+        return Fail(error, "a pixel format that is neither RGB, luminance, alpha nor DXT");
     layout->bits = static_cast<int>(Le32(bytes, 88));
     if (layout->bits != 8 && layout->bits != 16 && layout->bits != 24 && layout->bits != 32)
         return Fail(error, std::to_string(layout->bits) + "-bit uncompressed pixels are not supported");
@@ -62,9 +64,11 @@ bool ReadPixelFormat(ByteSpan bytes, ImageInfo* info, PixelLayout* layout, std::
         }
     }
     if (flags & (kAlphaPixels | kAlphaOnly)) layout->masks.alpha = Le32(bytes, 104);
-    const std::uint64_t all = std::uint64_t{layout->masks.red} | layout->masks.green | layout->masks.blue | layout->masks.alpha;
+    const std::uint64_t all =
+        std::uint64_t{layout->masks.red} | layout->masks.green | layout->masks.blue | layout->masks.alpha;
     if (all == 0 || all >> layout->bits != 0 || !MaskDecoder(layout->masks).valid())
-        return Fail(error, "channel masks that are empty, overlap or pass the " + std::to_string(layout->bits) + "-bit pixel");
+        return Fail(error,
+                    "channel masks that are empty, overlap or pass the " + std::to_string(layout->bits) + "-bit pixel");
     info->format = PixelFormat::kBgra8;
     info->hasAlpha = layout->masks.alpha != 0;
     return true;
@@ -110,27 +114,30 @@ bool ReadDds(ByteSpan bytes, bool pixels, Image* image, std::string* error) {
     } else if (caps2 & kVolume) {
         const std::uint32_t depth = Le32(bytes, 24);
         if (depth == 0 || depth > static_cast<std::uint32_t>(kMaxDepth))
-            return Fail(error, "a volume of " + std::to_string(depth) + " slices (1 to " + std::to_string(kMaxDepth) + ")");
+            return Fail(error,
+                        "a volume of " + std::to_string(depth) + " slices (1 to " + std::to_string(kMaxDepth) + ")");
         info.kind = ImageKind::kVolume;
         info.depth = static_cast<int>(depth);
     }
     const std::uint32_t levels = (Le32(bytes, 8) & kMipMapCountFlag) ? Le32(bytes, 28) : 1;
     const int chain = FullChainLength(info.width, info.height, info.depth);
     if (levels > static_cast<std::uint32_t>(chain))
-        return Fail(error, std::to_string(levels) + " mip levels, more than the " + std::to_string(chain) +
-                               " of a full chain");
+        return Fail(
+            error, std::to_string(levels) + " mip levels, more than the " + std::to_string(chain) + " of a full chain");
     info.mipLevels = levels == 0 ? 1 : static_cast<int>(levels);
 
     PixelLayout layout;
     if (!ReadPixelFormat(bytes, &info, &layout, error)) return false;
     if (TotalImageBytes(info) == 0)
-        return Fail(error, "the image takes more than the " + std::to_string(kMaxImageBytes >> 20) + " MiB an image may take");
+        return Fail(error,
+                    "the image takes more than the " + std::to_string(kMaxImageBytes >> 20) + " MiB an image may take");
     std::size_t at = kHeader;
     for (int face = 0; face < info.Faces(); ++face) {
         for (int level = 0; level < info.mipLevels; ++level) {
             const std::size_t stored = StoredBytes(info, layout, level);
             if (bytes.size() - at < stored)
-                return Fail(error, "the file ends inside level " + std::to_string(level) + " of face " + std::to_string(face));
+                return Fail(error,
+                            "the file ends inside level " + std::to_string(level) + " of face " + std::to_string(face));
             at += stored;
         }
     }

@@ -21,7 +21,8 @@ std::size_t BlockBytes(PixelFormat format) {
 std::size_t LevelBytes(PixelFormat format, int width, int height, int depth) {
     if (width <= 0 || height <= 0 || depth <= 0) return 0;
     const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
-    const std::size_t slice = IsBlockCompressed(format) ? ((w + 3) / 4) * ((h + 3) / 4) * BlockBytes(format) : w * h * 4;
+    const std::size_t slice =
+        IsBlockCompressed(format) ? ((w + 3) / 4) * ((h + 3) / 4) * BlockBytes(format) : w * h * 4;
     return slice * static_cast<std::size_t>(depth);
 }
 

@@ -21,8 +21,8 @@ enum class ImageKind : std::uint8_t { k2D, kCube, kVolume };
 enum class FileFormat : std::uint8_t { kPng, kJpeg, kBmp, kTga, kDds };
 
 // Sizes no reader accepts: a header that claims more is refused before anything is allocated.
-inline constexpr int kMaxDimension = 16384;                      // width and height
-inline constexpr int kMaxDepth = 2048;                           // slices of a volume
+inline constexpr int kMaxDimension = 16384;                            // width and height
+inline constexpr int kMaxDepth = 2048;                                 // slices of a volume
 inline constexpr std::size_t kMaxImageBytes = std::size_t{256} << 20;  // all levels and faces, decoded
 
 bool IsBlockCompressed(PixelFormat format);
@@ -42,8 +42,8 @@ struct ImageInfo {
     PixelFormat format = PixelFormat::kBgra8;
     int width = 0;
     int height = 0;
-    int depth = 1;      // slices of a volume; else 1
-    int mipLevels = 1;  // levels the file holds
+    int depth = 1;          // slices of a volume; else 1
+    int mipLevels = 1;      // levels the file holds
     bool hasAlpha = false;  // the file's pixels carry alpha (else every alpha byte is 0xFF)
 
     int Faces() const { return kind == ImageKind::kCube ? 6 : 1; }

@@ -70,8 +70,8 @@ bool CheckSize(long long width, long long height, std::string* error) {
         return false;
     }
     if (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4 > kMaxImageBytes) {
-        *error = "the image is " + std::to_string(width) + " x " + std::to_string(height) +
-                 " pixels, more than the " + std::to_string(kMaxImageBytes >> 20) + " MiB an image may take";
+        *error = "the image is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than the " +
+                 std::to_string(kMaxImageBytes >> 20) + " MiB an image may take";
         return false;
     }
     return true;

@@ -38,11 +38,8 @@ void OnMessage(j_common_ptr info, int level) {
     }
 }
 
-struct JpegJob {
-    ByteSpan bytes;
-    bool pixels = false;
-    Image* image = nullptr;
-    std::string* error = nullptr;
+struct JpegJob : ReaderJob {
+    using ReaderJob::ReaderJob;
     jpeg_decompress_struct decoder = {};
     ErrorManager errors;
 };
@@ -103,11 +100,7 @@ bool Decode(JpegJob* job) {
 }  // namespace
 
 bool ReadJpeg(ByteSpan bytes, bool pixels, Image* image, std::string* error) {
-    JpegJob job;
-    job.bytes = bytes;
-    job.pixels = pixels;
-    job.image = image;
-    job.error = error;
+    JpegJob job(bytes, pixels, image, error);
     return Decode(&job);
 }
 

@@ -18,12 +18,9 @@ constexpr std::size_t kDeflateMostExpansion = 1032;
 
 // What libpng's callbacks share with the reader; kept in the caller's frame of the function that
 // calls setjmp, so nothing in that frame changes between setjmp and libpng's longjmp.
-struct PngJob {
-    ByteSpan bytes;
+struct PngJob : ReaderJob {
+    using ReaderJob::ReaderJob;
     std::size_t at = 0;
-    bool pixels = false;
-    Image* image = nullptr;
-    std::string* error = nullptr;
     std::vector<png_bytep> rows;
     char message[200] = {};
 };
@@ -63,7 +60,8 @@ bool Run(png_structp png, png_infop info, PngJob* job) {
     const std::size_t filtered = (png_get_rowbytes(png, info) + 1) * height;
     const std::size_t slack = 1024 + 16 * static_cast<std::size_t>(height);  // interlaced passes' extra rows
     if (filtered > job->bytes.size() * kDeflateMostExpansion + slack) {
-        *job->error = "the file is too short to hold " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+        *job->error =
+            "the file is too short to hold " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
         return false;
     }
     png_set_expand(png);
@@ -110,11 +108,7 @@ bool Decode(PngJob* job) {
 }  // namespace
 
 bool ReadPng(ByteSpan bytes, bool pixels, Image* image, std::string* error) {
-    PngJob job;
-    job.bytes = bytes;
-    job.pixels = pixels;
-    job.image = image;
-    job.error = error;
+    PngJob job(bytes, pixels, image, error);
     return Decode(&job);
 }
 

@@ -35,6 +35,16 @@ inline void PutArgb(std::uint8_t* out, std::uint32_t argb) {
     out[3] = static_cast<std::uint8_t>(argb >> 24);
 }
 
+// What a reader built on a C library (libpng, libjpeg) hands to that library's callbacks.
+struct ReaderJob {
+    ReaderJob(ByteSpan bytes, bool pixels, Image* image, std::string* error)
+        : bytes(bytes), pixels(pixels), image(image), error(error) {}
+    ByteSpan bytes;
+    bool pixels;
+    Image* image;
+    std::string* error;
+};
+
 // Checks a header's 2D size against the caps of image.h; the reason on failure.
 bool CheckSize(long long width, long long height, std::string* error);
 

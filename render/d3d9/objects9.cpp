@@ -72,22 +72,10 @@ bool Buffer9::GetDesc(BufferDescription& out, std::int32_t) {
 
 std::int32_t Buffer9::Map(std::uint32_t flags, std::uint32_t byteOffset, std::uint32_t byteCount, void** data) {
     if (data == nullptr) return kMapFailed;
-    return d9::Succeeded(Lock(byteOffset, byteCount, data, MapFlagsToD3D9Lock(flags))) ? kMapped : kMapFailed;
+    return d9::Succeeded(buffer_->Lock(byteOffset, byteCount, data, MapFlagsToD3D9Lock(flags))) ? kMapped : kMapFailed;
 }
 
-void Buffer9::Unmap() { Unlock(); }
-
-d9::HRESULT VertexBuffer9::Lock(std::uint32_t offset, std::uint32_t size, void** data, std::uint32_t flags) {
-    return buffer_->Lock(offset, size, data, flags);
-}
-
-d9::HRESULT VertexBuffer9::Unlock() { return buffer_->Unlock(); }
-
-d9::HRESULT IndexBuffer9::Lock(std::uint32_t offset, std::uint32_t size, void** data, std::uint32_t flags) {
-    return buffer_->Lock(offset, size, data, flags);
-}
-
-d9::HRESULT IndexBuffer9::Unlock() { return buffer_->Unlock(); }
+void Buffer9::Unmap() { buffer_->Unlock(); }
 
 }  // namespace Kx
 }  // namespace orv::render::d3d9

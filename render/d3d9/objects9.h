@@ -43,44 +43,31 @@ class Object9 : public virtual Ax::Object {
 // native buffer they hold.
 class Buffer9 : public Ax::Buffer, public Object9 {
  public:
-    Buffer9(platform::d3d9::Resource9* native, const BufferDescription& description)
-        : Object9(native), description_(description) {}
+    Buffer9(platform::d3d9::BufferResource9* native, const BufferDescription& description)
+        : Object9(native), buffer_(native), description_(description) {}
 
     bool GetDesc(BufferDescription& out, std::int32_t selector) override;
     std::int32_t Map(std::uint32_t flags, std::uint32_t byteOffset, std::uint32_t byteCount, void** data) override;
     void Unmap() override;
 
  private:
-    virtual platform::d3d9::HRESULT Lock(std::uint32_t offset, std::uint32_t size, void** data,
-                                         std::uint32_t flags) = 0;
-    virtual platform::d3d9::HRESULT Unlock() = 0;
-
+    platform::d3d9::BufferResource9* buffer_;
     BufferDescription description_;
 };
 
-class VertexBuffer9 final : public Buffer9 {
+template <class NativeBuffer>
+class TypedBuffer9 final : public Buffer9 {
  public:
-    VertexBuffer9(platform::d3d9::VertexBuffer9* native, const BufferDescription& description)
-        : Buffer9(native, description), buffer_(native) {}
-    platform::d3d9::VertexBuffer9* Native() const { return buffer_; }
+    TypedBuffer9(NativeBuffer* native, const BufferDescription& description)
+        : Buffer9(native, description), native_(native) {}
+    NativeBuffer* Native() const { return native_; }
 
  private:
-    platform::d3d9::HRESULT Lock(std::uint32_t offset, std::uint32_t size, void** data, std::uint32_t flags) override;
-    platform::d3d9::HRESULT Unlock() override;
-    platform::d3d9::VertexBuffer9* buffer_;
+    NativeBuffer* native_;
 };
 
-class IndexBuffer9 final : public Buffer9 {
- public:
-    IndexBuffer9(platform::d3d9::IndexBuffer9* native, const BufferDescription& description)
-        : Buffer9(native, description), buffer_(native) {}
-    platform::d3d9::IndexBuffer9* Native() const { return buffer_; }
-
- private:
-    platform::d3d9::HRESULT Lock(std::uint32_t offset, std::uint32_t size, void** data, std::uint32_t flags) override;
-    platform::d3d9::HRESULT Unlock() override;
-    platform::d3d9::IndexBuffer9* buffer_;
-};
+using VertexBuffer9 = TypedBuffer9<platform::d3d9::VertexBuffer9>;
+using IndexBuffer9 = TypedBuffer9<platform::d3d9::IndexBuffer9>;
 
 }  // namespace Kx
 }  // namespace orv::render::d3d9

@@ -52,7 +52,8 @@ Picture Gradient(int width, int height, bool alpha) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const unsigned r = width > 1 ? x * 255 / (width - 1) : 128, g = height > 1 ? y * 255 / (height - 1) : 128;
-            const unsigned b = width + height > 2 ? (x + y) * 255 / (width + height - 2) : 128, a = alpha ? 255 - ((x + y) * 13 & 0x7F) : 255;
+            const unsigned b = width + height > 2 ? (x + y) * 255 / (width + height - 2) : 128,
+                           a = alpha ? 255 - ((x + y) * 13 & 0x7F) : 255;
             p.argb.push_back(a << 24 | r << 16 | g << 8 | b);
         }
     return p;
@@ -242,10 +243,10 @@ std::string BmpFile(const Picture& picture, const BmpOptions& options) {
                     break;
                 }
                 case 16: {
-                    const unsigned v = options.bitFields ? (Channel(c, 24) >> 4) << 12 | (Channel(c, 16) >> 4) << 8 |
-                                                               (Channel(c, 8) >> 4) << 4 | Channel(c, 0) >> 4
-                                                         : To5(Channel(c, 16)) << 10 | To5(Channel(c, 8)) << 5 |
-                                                               To5(Channel(c, 0));
+                    const unsigned v = options.bitFields
+                                           ? (Channel(c, 24) >> 4) << 12 | (Channel(c, 16) >> 4) << 8 |
+                                                 (Channel(c, 8) >> 4) << 4 | Channel(c, 0) >> 4
+                                           : To5(Channel(c, 16)) << 10 | To5(Channel(c, 8)) << 5 | To5(Channel(c, 0));
                     p[2 * x] = static_cast<unsigned char>(v);
                     p[2 * x + 1] = static_cast<unsigned char>(v >> 8);
                     break;
@@ -324,7 +325,9 @@ std::string TgaFile(const Picture& picture, const TgaOptions& options) {
             continue;
         }
         std::size_t raw = 1;
-        while (i + raw < pixels.size() && raw < 128 && !(i + raw + 1 < pixels.size() && pixels[i + raw] == pixels[i + raw + 1])) ++raw;
+        while (i + raw < pixels.size() && raw < 128 &&
+               !(i + raw + 1 < pixels.size() && pixels[i + raw] == pixels[i + raw + 1]))
+            ++raw;
         out.push_back(static_cast<char>(raw - 1));
         for (std::size_t k = 0; k < raw; ++k) out += pixels[i + k];
         i += raw;

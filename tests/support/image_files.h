@@ -36,16 +36,16 @@ std::string PngFile(const Picture& picture, PngLayout layout = PngLayout::kRgba8
 std::string JpegFile(const Picture& picture, int quality = 95, bool grey = false, bool progressive = false);
 
 struct BmpOptions {
-    int bits = 24;           // 1, 4, 8 (a palette of the picture's colours), 16 (5-5-5), 24 or 32
-    bool topDown = false;    // a negative height
-    bool bitFields = false;  // 16 or 32 bits: masks after the 40-byte header (32: with alpha, A8R8G8B8)
-    bool coreHeader = false; // the 12-byte header (palette entries of 3 bytes)
+    int bits = 24;            // 1, 4, 8 (a palette of the picture's colours), 16 (5-5-5), 24 or 32
+    bool topDown = false;     // a negative height
+    bool bitFields = false;   // 16 or 32 bits: masks after the 40-byte header (32: with alpha, A8R8G8B8)
+    bool coreHeader = false;  // the 12-byte header (palette entries of 3 bytes)
 };
 std::string BmpFile(const Picture& picture, const BmpOptions& options = {});
 
 struct TgaOptions {
-    int type = 2;            // 1 colour-mapped (8-bit indices, 24-bit map), 2 true-colour, 3 grey
-    int bits = 32;           // true-colour: 16, 24 or 32
+    int type = 2;   // 1 colour-mapped (8-bit indices, 24-bit map), 2 true-colour, 3 grey
+    int bits = 32;  // true-colour: 16, 24 or 32
     bool runLength = false;
     bool topDown = false;
     bool rightToLeft = false;

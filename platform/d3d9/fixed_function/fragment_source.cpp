@@ -15,7 +15,7 @@ uniform vec4 textureFactor;
 uniform vec4 stageConstant[8];
 uniform vec4 fogColor;
 uniform vec4 fogParams;  // start, end, density, 1 / (end - start)
-uniform int fogFromDeviceDepth;  // pixel fog measures device depth (no perspective), else camera depth
+uniform int fogFromDeviceDepth;  // pixel fog measures device depth (affine projection), else w
 uniform float alphaReference;
 layout(location = 0) out vec4 result;
 )";

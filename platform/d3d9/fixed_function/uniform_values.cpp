@@ -125,9 +125,11 @@ void UploadPixelValues(Uploader& up, const UniformLocations& at, const FixedFunc
     const Vec4 fogColor = FromArgb(rs[D3DRS_FOGCOLOR]), factor = FromArgb(rs[D3DRS_TEXTUREFACTOR]);
     up.Floats(at.fogColor, 4, 1, fogColor.v, "fogColor");
     up.Floats(at.textureFactor, 4, 1, factor.v, "textureFactor");
-    // Pixel fog measures camera depth under a perspective projection (its w is the depth) and
-    // device depth otherwise.
-    up.Ints(at.fogFromDeviceDepth, inputs.projection->m[2][3] == 0.0f ? 1 : 0, "fogFromDeviceDepth");
+    // Pixel fog measures eye-relative depth (w) under a perspective projection, and device depth
+    // under an affine one, whose fourth column is (0, 0, 0, 1).
+    const auto& p = inputs.projection->m;
+    const bool affine = p[0][3] == 0.0f && p[1][3] == 0.0f && p[2][3] == 0.0f && p[3][3] == 1.0f;
+    up.Ints(at.fogFromDeviceDepth, affine ? 1 : 0, "fogFromDeviceDepth");
     Vec4 constants[kMaxStages];
     for (int s = 0; s < kMaxStages; ++s) constants[s] = FromArgb(inputs.stageStates[s][D3DTSS_CONSTANT]);
     up.Floats(at.stageConstant, 4, kMaxStages, constants[0].v, "stageConstant");

@@ -135,7 +135,9 @@ std::string Fog(const ProgramKey& key) {
         case FogKind::kSpecularAlpha:
             return "    vFog = clamp(inSpecular.a, 0.0, 1.0);\n";
         case FogKind::kPixel:
-            return "    vEyeDepth = abs(eye.z);\n";
+            // Eye-relative depth is the clip-space w (the fragment stage picks device depth
+            // instead under an affine projection).
+            return "    vEyeDepth = gl_Position.w;\n";
         case FogKind::kVertex:
             break;
     }

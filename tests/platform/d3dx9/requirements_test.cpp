@@ -20,14 +20,16 @@ TEST_F(Requirements, SizesLevelsAndFormatsAreCorrected) {
     };
     const Case cases[] = {
         {"zero sizes", 0, 0, 0, 0, D3DFMT_UNKNOWN, D3D_OK, 1, 1, 1, D3DFMT_A8R8G8B8},
-        {"both default", D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_X8R8G8B8, D3D_OK, 256, 256, 9, D3DFMT_X8R8G8B8},
+        {"both default", D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_X8R8G8B8, D3D_OK, 256, 256, 9,
+         D3DFMT_X8R8G8B8},
         {"one default", D3DX_DEFAULT, 64, 0, 0, D3DFMT_DXT5, D3D_OK, 64, 64, 7, D3DFMT_DXT5},
         {"any size", 100, 50, 3, 0, D3DFMT_A8R8G8B8, D3D_OK, 100, 50, 3, D3DFMT_A8R8G8B8},
         {"levels past the chain", 8, 8, 20, 0, D3DFMT_A8R8G8B8, D3D_OK, 8, 8, 4, D3DFMT_A8R8G8B8},
         {"dynamic", 16, 16, 1, D3DUSAGE_DYNAMIC, D3DFMT_A16B16G16R16F, D3D_OK, 16, 16, 1, D3DFMT_A16B16G16R16F},
         {"render target of blocks", 32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_DXT5, D3D_OK, 32, 32, 1, D3DFMT_A8R8G8B8},
         {"depth stencil", 32, 32, 1, D3DUSAGE_DEPTHSTENCIL, D3DFMT_D24S8, D3D_OK, 32, 32, 1, D3DFMT_D24S8},
-        {"depth without stand-in", 32, 32, 1, D3DUSAGE_DEPTHSTENCIL, D3DFMT_D15S1, D3DERR_NOTAVAILABLE, 32, 32, 1, D3DFMT_D15S1},
+        {"depth without stand-in", 32, 32, 1, D3DUSAGE_DEPTHSTENCIL, D3DFMT_D15S1, D3DERR_NOTAVAILABLE, 32, 32, 1,
+         D3DFMT_D15S1},
         {"unknown number", 32, 32, 1, 0, MakeFourCC('U', 'Y', 'V', 'Y'), D3DERR_NOTAVAILABLE, 32, 32, 1,
          MakeFourCC('U', 'Y', 'V', 'Y')},
     };

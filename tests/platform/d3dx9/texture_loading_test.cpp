@@ -51,6 +51,23 @@ int ChannelDistance(std::uint32_t a, std::uint32_t b) {
     return worst;
 }
 
+// Loads as the engine does: sizes from the file, box filters, the managed pool.
+HRESULT Load2D(Device9* device, const std::string& path, std::uint32_t levels, D3DFORMAT format, D3DCOLOR key,
+               Texture9** texture, ImageInfo9* info = nullptr) {
+    return D3DXCreateTextureFromFileExA(device, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, levels, 0, format,
+                                        D3DPOOL_MANAGED, D3DX_FILTER_BOX, D3DX_DEFAULT, key, info, nullptr, texture);
+}
+HRESULT LoadCube(Device9* device, const std::string& path, D3DFORMAT format, CubeTexture9** cube,
+                 ImageInfo9* info = nullptr) {
+    return D3DXCreateCubeTextureFromFileExA(device, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, 0, format,
+                                            D3DPOOL_MANAGED, D3DX_FILTER_BOX, D3DX_DEFAULT, 0, info, nullptr, cube);
+}
+HRESULT LoadVolume(Device9* device, const std::string& path, D3DFORMAT format, VolumeTexture9** volume) {
+    return D3DXCreateVolumeTextureFromFileExA(device, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT,
+                                              D3DX_DEFAULT, 0, format, D3DPOOL_MANAGED, D3DX_FILTER_BOX, D3DX_DEFAULT,
+                                              0, nullptr, nullptr, volume);
+}
+
 // The picture over a grey checkerboard (so that transparent parts show) as a screenshot.
 void SaveComposited(const Picture& picture, const std::string& name) {
     win::Surface surface(picture.width, picture.height);
@@ -74,10 +91,7 @@ TEST_F(TextureLoading, DefaultSizesRoundUpToPowersOfTwoWithAFullChain) {
     const std::string path = FileOf("halves.png", test::PngFile(halves, test::PngLayout::kRgb8));
     Texture9* texture = nullptr;
     ImageInfo9 info;
-    ASSERT_EQ(D3DXCreateTextureFromFileExA(device_, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
-                                           D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_BOX, D3DX_DEFAULT, 0, &info,
-                                           nullptr, &texture),
-              D3D_OK);
+    ASSERT_EQ(Load2D(device_, path, D3DX_DEFAULT, D3DFMT_UNKNOWN, 0, &texture, &info), D3D_OK);
     EXPECT_EQ(info.Width, 100u);
     EXPECT_EQ(info.Height, 50u);
     EXPECT_EQ(info.MipLevels, 1u);
@@ -123,10 +137,7 @@ TEST_F(TextureLoading, Dxt5WithAColourKeyTurnsThatColourTransparentBlack) {
     SaveComposited(picture, "d3dx9_colour_key_source.png");
     const std::string path = FileOf("keyed.bmp", test::BmpFile(picture));
     Texture9* texture = nullptr;
-    ASSERT_EQ(D3DXCreateTextureFromFileExA(device_, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
-                                           D3DFMT_DXT5, D3DPOOL_MANAGED, D3DX_FILTER_BOX, D3DX_DEFAULT, kMagenta,
-                                           nullptr, nullptr, &texture),
-              D3D_OK);
+    ASSERT_EQ(Load2D(device_, path, D3DX_DEFAULT, D3DFMT_DXT5, kMagenta, &texture), D3D_OK);
     SurfaceDesc9 desc{};
     ASSERT_EQ(texture->GetLevelDesc(0, &desc), D3D_OK);
     EXPECT_EQ(desc.Format, D3DFMT_DXT5);
@@ -137,7 +148,7 @@ TEST_F(TextureLoading, Dxt5WithAColourKeyTurnsThatColourTransparentBlack) {
         int x, y;
         std::uint32_t want;
     };
-    const Probe probes[] = {{16, 16, 0}, {31, 40, 0}, {47, 47, 0}, {2, 2, 0xFF00C000u},
+    const Probe probes[] = {{16, 16, 0},           {31, 40, 0},           {47, 47, 0},          {2, 2, 0xFF00C000u},
                             {50, 20, 0xFF00C000u}, {10, 60, 0xFFFFFF00u}, {63, 63, 0xFFFFFF00u}};
     for (const Probe& p : probes)
         EXPECT_LE(ChannelDistance(loaded.At(p.x, p.y), p.want), 8)
@@ -149,10 +160,7 @@ TEST_F(TextureLoading, Dxt5WithAColourKeyTurnsThatColourTransparentBlack) {
     texture->Release();
 
     // With the file's own format the key promotes the texture to one with alpha.
-    ASSERT_EQ(D3DXCreateTextureFromFileExA(device_, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, 1, 0, D3DFMT_UNKNOWN,
-                                           D3DPOOL_MANAGED, D3DX_FILTER_BOX, D3DX_DEFAULT, kMagenta, nullptr, nullptr,
-                                           &texture),
-              D3D_OK);
+    ASSERT_EQ(Load2D(device_, path, 1, D3DFMT_UNKNOWN, kMagenta, &texture), D3D_OK);
     ASSERT_EQ(texture->GetLevelDesc(0, &desc), D3D_OK);
     EXPECT_EQ(desc.Format, D3DFMT_A8R8G8B8);
     EXPECT_EQ(texture->GetLevelCount(), 1u);
@@ -172,10 +180,7 @@ TEST_F(TextureLoading, DdsKeepsItsOwnLevelsAndFormat) {
     for (std::uint32_t levels : {0u, D3DX_DEFAULT, D3DX_FROM_FILE}) {
         SCOPED_TRACE(levels);
         Texture9* texture = nullptr;
-        ASSERT_EQ(D3DXCreateTextureFromFileExA(device_, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, levels, 0,
-                                               D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_BOX, D3DX_DEFAULT, 0,
-                                               nullptr, nullptr, &texture),
-                  D3D_OK);
+        ASSERT_EQ(Load2D(device_, path, levels, D3DFMT_UNKNOWN, 0, &texture), D3D_OK);
         SurfaceDesc9 desc{};
         ASSERT_EQ(texture->GetLevelDesc(0, &desc), D3D_OK);
         EXPECT_EQ(desc.Format, D3DFMT_DXT1);
@@ -195,10 +200,7 @@ TEST_F(TextureLoading, DdsKeepsItsOwnLevelsAndFormat) {
     ASSERT_TRUE(images::CompressImage(odd, images::PixelFormat::kDxt5, &oddBlocks));
     const std::string oddPath = FileOf("odd.dds", test::DdsFile(oddBlocks));
     Texture9* texture = nullptr;
-    ASSERT_EQ(D3DXCreateTextureFromFileExA(device_, oddPath.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
-                                           D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_BOX, D3DX_DEFAULT, 0, nullptr,
-                                           nullptr, &texture),
-              D3D_OK);
+    ASSERT_EQ(Load2D(device_, oddPath, D3DX_DEFAULT, D3DFMT_UNKNOWN, 0, &texture), D3D_OK);
     SurfaceDesc9 desc{};
     ASSERT_EQ(texture->GetLevelDesc(0, &desc), D3D_OK);
     EXPECT_EQ(desc.Format, D3DFMT_DXT5);
@@ -211,15 +213,9 @@ TEST_F(TextureLoading, CubeAndVolumeTexturesComeOnlyFromFilesOfTheirKind) {
     const std::string png = FileOf("plain.png", test::PngFile(test::Gradient(8, 8)));
     CubeTexture9* cube = nullptr;
     VolumeTexture9* volume = nullptr;
-    EXPECT_EQ(D3DXCreateCubeTextureFromFileExA(device_, png.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_DXT5,
-                                               D3DPOOL_MANAGED, D3DX_FILTER_BOX, D3DX_DEFAULT, 0, nullptr, nullptr,
-                                               &cube),
-              D3DXERR_INVALIDDATA);
+    EXPECT_EQ(LoadCube(device_, png, D3DFMT_DXT5, &cube), D3DXERR_INVALIDDATA);
     EXPECT_EQ(cube, nullptr);
-    EXPECT_EQ(D3DXCreateVolumeTextureFromFileExA(device_, png.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT,
-                                                 D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_BOX,
-                                                 D3DX_DEFAULT, 0, nullptr, nullptr, &volume),
-              D3DXERR_INVALIDDATA);
+    EXPECT_EQ(LoadVolume(device_, png, D3DFMT_UNKNOWN, &volume), D3DXERR_INVALIDDATA);
     EXPECT_EQ(volume, nullptr);
 
     // A cube file of six flat faces, compressed to DXT5 on loading.
@@ -230,10 +226,7 @@ TEST_F(TextureLoading, CubeAndVolumeTexturesComeOnlyFromFilesOfTheirKind) {
     for (std::uint32_t c : colours) faces.levels.push_back(images::MakeBgraImage(8, 8, c).levels[0]);
     const std::string cubePath = FileOf("faces.dds", test::DdsFile(faces));
     ImageInfo9 info;
-    ASSERT_EQ(D3DXCreateCubeTextureFromFileExA(device_, cubePath.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_DXT5,
-                                               D3DPOOL_MANAGED, D3DX_FILTER_BOX, D3DX_DEFAULT, 0, &info, nullptr,
-                                               &cube),
-              D3D_OK);
+    ASSERT_EQ(LoadCube(device_, cubePath, D3DFMT_DXT5, &cube, &info), D3D_OK);
     EXPECT_EQ(info.ResourceType, D3DRTYPE_CUBETEXTURE);
     SurfaceDesc9 desc{};
     ASSERT_EQ(cube->GetLevelDesc(0, &desc), D3D_OK);
@@ -252,15 +245,9 @@ TEST_F(TextureLoading, CubeAndVolumeTexturesComeOnlyFromFilesOfTheirKind) {
     slicesBlocks.info.format = images::PixelFormat::kDxt5;
     slicesBlocks.levels[0].assign(images::LevelBytes(images::PixelFormat::kDxt5, 8, 8, 4), 0);
     const std::string volumePath = FileOf("slices.dds", test::DdsFile(slicesBlocks));
-    EXPECT_EQ(D3DXCreateVolumeTextureFromFileExA(device_, volumePath.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT,
-                                                 D3DX_DEFAULT, 0, D3DFMT_DXT5, D3DPOOL_MANAGED, D3DX_FILTER_BOX,
-                                                 D3DX_DEFAULT, 0, nullptr, nullptr, &volume),
-              D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(LoadVolume(device_, volumePath, D3DFMT_DXT5, &volume), D3DERR_NOTAVAILABLE);
     EXPECT_EQ(volume, nullptr);
-    ASSERT_EQ(D3DXCreateVolumeTextureFromFileExA(device_, volumePath.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT,
-                                                 D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_BOX,
-                                                 D3DX_DEFAULT, 0, nullptr, nullptr, &volume),
-              D3D_OK);
+    ASSERT_EQ(LoadVolume(device_, volumePath, D3DFMT_UNKNOWN, &volume), D3D_OK);
     VolumeDesc9 volumeDesc{};
     ASSERT_EQ(volume->GetLevelDesc(0, &volumeDesc), D3D_OK);
     EXPECT_EQ(volumeDesc.Format, D3DFMT_A8R8G8B8);
@@ -270,10 +257,7 @@ TEST_F(TextureLoading, CubeAndVolumeTexturesComeOnlyFromFilesOfTheirKind) {
 
     // An uncompressed volume file keeps its slices.
     const std::string plainVolume = FileOf("plain_slices.dds", test::DdsFile(slices));
-    ASSERT_EQ(D3DXCreateVolumeTextureFromFileExA(device_, plainVolume.c_str(), D3DX_DEFAULT, D3DX_DEFAULT,
-                                                 D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
-                                                 D3DX_FILTER_BOX, D3DX_DEFAULT, 0, nullptr, nullptr, &volume),
-              D3D_OK);
+    ASSERT_EQ(LoadVolume(device_, plainVolume, D3DFMT_UNKNOWN, &volume), D3D_OK);
     const Picture held = ReadBack(volume, 0);
     EXPECT_EQ(held.argb, test::PictureOf(slices).argb);
     volume->Release();
@@ -309,10 +293,7 @@ TEST_F(TextureLoading, RefusalsMakeNothing) {
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(texture, nullptr);
     }
-    EXPECT_EQ(D3DXCreateTextureFromFileExA(device_, png.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
-                                           D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_BOX, D3DX_DEFAULT, 0, nullptr,
-                                           nullptr, nullptr),
-              D3DERR_INVALIDCALL);
+    EXPECT_EQ(Load2D(device_, png, D3DX_DEFAULT, D3DFMT_UNKNOWN, 0, nullptr), D3DERR_INVALIDCALL);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The colour key: exactly the pixels of the key's four channels become transparent black.
+#include "platform/images/color_key.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/images/color_key.h"
 #include "tests/support/image_files.h"
 
 namespace orv::platform::images {

@@ -1,10 +1,11 @@
 // DXT blocks: decoding of hand-made blocks of every kind, and round trips of pictures through the
 // encoder within a tolerance.
+#include "platform/images/dxt.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "platform/images/dxt.h"
 #include "tests/support/image_files.h"
 
 namespace orv::platform::images {

@@ -41,9 +41,12 @@ std::uint32_t Quantise(std::uint32_t c, const Expect& e) {
         out |= v << shift;
     }
     unsigned a = c >> 24;
-    if (!e.alpha) a = 0xFF;
-    else if (e.alphaBits == 1) a = a >= 128 ? 0xFF : 0;
-    else if (e.alphaBits == 4) a = (a >> 4) * 17;
+    if (!e.alpha)
+        a = 0xFF;
+    else if (e.alphaBits == 1)
+        a = a >= 128 ? 0xFF : 0;
+    else if (e.alphaBits == 4)
+        a = (a >> 4) * 17;
     return out | a << 24;
 }
 
@@ -76,64 +79,129 @@ struct FileCase {
 TEST(ImageReaders, EveryLayoutDecodesToThePictureWritten) {
     const Picture colours = test::Gradient(13, 7);
     const Picture opaque = test::Gradient(13, 7, false);
-    const Picture two = test::FewColours(19, 5, 2), sixteen = test::FewColours(11, 6, 16), many = test::FewColours(9, 9, 13);
+    const Picture two = test::FewColours(19, 5, 2), sixteen = test::FewColours(11, 6, 16),
+                  many = test::FewColours(9, 9, 13);
     using test::BmpOptions;
     using test::PngLayout;
     using test::TgaOptions;
     const FileCase cases[] = {
         {"png rgba", FileFormat::kPng, [](const Picture& p) { return test::PngFile(p); }, colours, {}},
-        {"png rgb", FileFormat::kPng, [](const Picture& p) { return test::PngFile(p, PngLayout::kRgb8); }, colours,
+        {"png rgb",
+         FileFormat::kPng,
+         [](const Picture& p) { return test::PngFile(p, PngLayout::kRgb8); },
+         colours,
          {.alpha = false}},
-        {"png grey", FileFormat::kPng, [](const Picture& p) { return test::PngFile(p, PngLayout::kGrey8); }, colours,
+        {"png grey",
+         FileFormat::kPng,
+         [](const Picture& p) { return test::PngFile(p, PngLayout::kGrey8); },
+         colours,
          {.alpha = false, .grey = true}},
-        {"png palette", FileFormat::kPng, [](const Picture& p) { return test::PngFile(p, PngLayout::kPalette8); }, many,
+        {"png palette",
+         FileFormat::kPng,
+         [](const Picture& p) { return test::PngFile(p, PngLayout::kPalette8); },
+         many,
          {.alpha = false}},
-        {"png 16-bit", FileFormat::kPng, [](const Picture& p) { return test::PngFile(p, PngLayout::kRgba16); }, colours, {}},
-        {"png interlaced", FileFormat::kPng,
-         [](const Picture& p) { return test::PngFile(p, PngLayout::kInterlacedRgb8); }, colours, {.alpha = false}},
-        {"jpeg colour", FileFormat::kJpeg, [](const Picture& p) { return test::JpegFile(p, 100); }, opaque,
+        {"png 16-bit",
+         FileFormat::kPng,
+         [](const Picture& p) { return test::PngFile(p, PngLayout::kRgba16); },
+         colours,
+         {}},
+        {"png interlaced",
+         FileFormat::kPng,
+         [](const Picture& p) { return test::PngFile(p, PngLayout::kInterlacedRgb8); },
+         colours,
+         {.alpha = false}},
+        {"jpeg colour",
+         FileFormat::kJpeg,
+         [](const Picture& p) { return test::JpegFile(p, 100); },
+         opaque,
          {.alpha = false, .tolerance = 20}},
-        {"jpeg grey", FileFormat::kJpeg, [](const Picture& p) { return test::JpegFile(p, 100, true); }, opaque,
+        {"jpeg grey",
+         FileFormat::kJpeg,
+         [](const Picture& p) { return test::JpegFile(p, 100, true); },
+         opaque,
          {.alpha = false, .grey = true, .tolerance = 3}},
-        {"jpeg progressive", FileFormat::kJpeg, [](const Picture& p) { return test::JpegFile(p, 100, false, true); },
-         opaque, {.alpha = false, .tolerance = 20}},
-        {"bmp 1-bit", FileFormat::kBmp, [](const Picture& p) { return test::BmpFile(p, BmpOptions{.bits = 1}); }, two,
+        {"jpeg progressive",
+         FileFormat::kJpeg,
+         [](const Picture& p) { return test::JpegFile(p, 100, false, true); },
+         opaque,
+         {.alpha = false, .tolerance = 20}},
+        {"bmp 1-bit",
+         FileFormat::kBmp,
+         [](const Picture& p) { return test::BmpFile(p, BmpOptions{.bits = 1}); },
+         two,
          {.alpha = false}},
-        {"bmp 4-bit", FileFormat::kBmp, [](const Picture& p) { return test::BmpFile(p, BmpOptions{.bits = 4}); },
-         sixteen, {.alpha = false}},
-        {"bmp 8-bit core header", FileFormat::kBmp,
-         [](const Picture& p) { return test::BmpFile(p, BmpOptions{.bits = 8, .coreHeader = true}); }, many,
+        {"bmp 4-bit",
+         FileFormat::kBmp,
+         [](const Picture& p) { return test::BmpFile(p, BmpOptions{.bits = 4}); },
+         sixteen,
          {.alpha = false}},
-        {"bmp 16-bit", FileFormat::kBmp, [](const Picture& p) { return test::BmpFile(p, BmpOptions{.bits = 16}); },
-         colours, {.alpha = false, .colourBits = 5}},
-        {"bmp 16-bit fields", FileFormat::kBmp,
-         [](const Picture& p) { return test::BmpFile(p, BmpOptions{.bits = 16, .bitFields = true}); }, colours,
+        {"bmp 8-bit core header",
+         FileFormat::kBmp,
+         [](const Picture& p) { return test::BmpFile(p, BmpOptions{.bits = 8, .coreHeader = true}); },
+         many,
+         {.alpha = false}},
+        {"bmp 16-bit",
+         FileFormat::kBmp,
+         [](const Picture& p) { return test::BmpFile(p, BmpOptions{.bits = 16}); },
+         colours,
+         {.alpha = false, .colourBits = 5}},
+        {"bmp 16-bit fields",
+         FileFormat::kBmp,
+         [](const Picture& p) { return test::BmpFile(p, BmpOptions{.bits = 16, .bitFields = true}); },
+         colours,
          {.colourBits = 4, .alphaBits = 4}},
         {"bmp 24-bit", FileFormat::kBmp, [](const Picture& p) { return test::BmpFile(p); }, colours, {.alpha = false}},
-        {"bmp 24-bit top-down", FileFormat::kBmp,
-         [](const Picture& p) { return test::BmpFile(p, BmpOptions{.topDown = true}); }, colours, {.alpha = false}},
-        {"bmp 32-bit naming a colour count", FileFormat::kBmp,
+        {"bmp 24-bit top-down",
+         FileFormat::kBmp,
+         [](const Picture& p) { return test::BmpFile(p, BmpOptions{.topDown = true}); },
+         colours,
+         {.alpha = false}},
+        {"bmp 32-bit naming a colour count",
+         FileFormat::kBmp,
          [](const Picture& p) { return test::BmpFile(p, BmpOptions{.bits = 32}).replace(46, 4, "\xFF\xFF\xFF\x7F"); },
-         colours, {.alpha = false}},
-        {"bmp 32-bit", FileFormat::kBmp, [](const Picture& p) { return test::BmpFile(p, BmpOptions{.bits = 32}); },
-         colours, {.alpha = false}},
-        {"bmp 32-bit fields", FileFormat::kBmp,
-         [](const Picture& p) { return test::BmpFile(p, BmpOptions{.bits = 32, .bitFields = true}); }, colours, {}},
+         colours,
+         {.alpha = false}},
+        {"bmp 32-bit",
+         FileFormat::kBmp,
+         [](const Picture& p) { return test::BmpFile(p, BmpOptions{.bits = 32}); },
+         colours,
+         {.alpha = false}},
+        {"bmp 32-bit fields",
+         FileFormat::kBmp,
+         [](const Picture& p) { return test::BmpFile(p, BmpOptions{.bits = 32, .bitFields = true}); },
+         colours,
+         {}},
         {"tga 32-bit", FileFormat::kTga, [](const Picture& p) { return test::TgaFile(p); }, colours, {}},
-        {"tga 24-bit top-down", FileFormat::kTga,
-         [](const Picture& p) { return test::TgaFile(p, TgaOptions{.bits = 24, .topDown = true}); }, colours,
+        {"tga 24-bit top-down",
+         FileFormat::kTga,
+         [](const Picture& p) { return test::TgaFile(p, TgaOptions{.bits = 24, .topDown = true}); },
+         colours,
          {.alpha = false}},
-        {"tga 16-bit right-to-left", FileFormat::kTga,
-         [](const Picture& p) { return test::TgaFile(p, TgaOptions{.bits = 16, .rightToLeft = true}); }, colours,
+        {"tga 16-bit right-to-left",
+         FileFormat::kTga,
+         [](const Picture& p) { return test::TgaFile(p, TgaOptions{.bits = 16, .rightToLeft = true}); },
+         colours,
          {.colourBits = 5, .alphaBits = 1}},
-        {"tga 32-bit run-length", FileFormat::kTga,
-         [](const Picture& p) { return test::TgaFile(p, TgaOptions{.runLength = true}); }, many, {}},
-        {"tga run-length gradient", FileFormat::kTga,
-         [](const Picture& p) { return test::TgaFile(p, TgaOptions{.runLength = true, .topDown = true}); }, colours, {}},
-        {"tga colour-mapped run-length", FileFormat::kTga,
-         [](const Picture& p) { return test::TgaFile(p, TgaOptions{.type = 1, .runLength = true}); }, many,
+        {"tga 32-bit run-length",
+         FileFormat::kTga,
+         [](const Picture& p) { return test::TgaFile(p, TgaOptions{.runLength = true}); },
+         many,
+         {}},
+        {"tga run-length gradient",
+         FileFormat::kTga,
+         [](const Picture& p) { return test::TgaFile(p, TgaOptions{.runLength = true, .topDown = true}); },
+         colours,
+         {}},
+        {"tga colour-mapped run-length",
+         FileFormat::kTga,
+         [](const Picture& p) { return test::TgaFile(p, TgaOptions{.type = 1, .runLength = true}); },
+         many,
          {.alpha = false}},
-        {"tga grey", FileFormat::kTga, [](const Picture& p) { return test::TgaFile(p, TgaOptions{.type = 3}); }, colours,
+        {"tga grey",
+         FileFormat::kTga,
+         [](const Picture& p) { return test::TgaFile(p, TgaOptions{.type = 3}); },
+         colours,
          {.alpha = false, .grey = true}},
     };
     for (const FileCase& c : cases) {
@@ -215,9 +283,10 @@ TEST(ImageReaders, DdsKeepsKindLevelsAndFormat) {
         blocks.info.mipLevels = 2;
         for (int face = 0; face < blocks.info.Faces(); ++face)
             for (int level = 0; level < 2; ++level) {
-                std::vector<std::uint8_t> level_bytes(
-                    LevelBytes(PixelFormat::kDxt5, blocks.LevelWidth(level), blocks.LevelHeight(level), blocks.LevelDepth(level)));
-                for (std::size_t i = 0; i < level_bytes.size(); ++i) level_bytes[i] = static_cast<std::uint8_t>(i * 7 + face + level);
+                std::vector<std::uint8_t> level_bytes(LevelBytes(PixelFormat::kDxt5, blocks.LevelWidth(level),
+                                                                 blocks.LevelHeight(level), blocks.LevelDepth(level)));
+                for (std::size_t i = 0; i < level_bytes.size(); ++i)
+                    level_bytes[i] = static_cast<std::uint8_t>(i * 7 + face + level);
                 blocks.levels.push_back(level_bytes);
             }
         const std::string file = test::DdsFile(blocks);

@@ -1,7 +1,8 @@
 // Box filtering: the chain's level sizes, the averages of each step, and scaling to a power of two.
+#include "platform/images/resample.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/images/resample.h"
 #include "tests/support/image_files.h"
 
 namespace orv::platform::images {
@@ -23,9 +24,8 @@ TEST(MipChains, LevelSizesHalveDownToOnePixel) {
         ASSERT_EQ(image.info.mipLevels, c.levels);
         ASSERT_EQ(image.levels.size(), static_cast<std::size_t>(c.levels));
         for (int level = 0; level < c.levels; ++level) {
-            EXPECT_EQ(image.levels[level].size(),
-                      LevelBytes(PixelFormat::kBgra8, image.LevelWidth(level), image.LevelHeight(level),
-                                 image.LevelDepth(level)));
+            EXPECT_EQ(image.levels[level].size(), LevelBytes(PixelFormat::kBgra8, image.LevelWidth(level),
+                                                             image.LevelHeight(level), image.LevelDepth(level)));
             // A flat colour stays the same colour at every level.
             EXPECT_EQ(test::PictureOf(image, 0, level).At(0, 0), 0xFF204060u);
         }
@@ -35,8 +35,10 @@ TEST(MipChains, LevelSizesHalveDownToOnePixel) {
 }
 
 TEST(MipChains, EachStepAveragesTwoByTwo) {
-    test::Picture picture{4, 2, {0x10203040, 0x30405060, 0x00000000, 0xFFFFFFFF,  //
-                                 0x50607080, 0x70809001, 0xFF000000, 0x00FFFFFF}};
+    test::Picture picture{4,
+                          2,
+                          {0x10203040, 0x30405060, 0x00000000, 0xFFFFFFFF,  //
+                           0x50607080, 0x70809001, 0xFF000000, 0x00FFFFFF}};
     Image image = test::ImageOf(picture);
     ASSERT_TRUE(BuildMipChain(&image, 3));
     // Level 1: channel by channel averages, rounded to nearest.
@@ -51,7 +53,8 @@ TEST(MipChains, EachStepAveragesTwoByTwo) {
     cube.info.kind = ImageKind::kCube;
     for (int face = 1; face < 6; ++face) cube.levels.push_back(MakeBgraImage(2, 2, 0xFF000000u | face).levels[0]);
     ASSERT_TRUE(BuildMipChain(&cube, 0));
-    for (int face = 0; face < 6; ++face) EXPECT_EQ(test::PictureOf(cube, face, 1).argb[0], face == 0 ? 0xFF0000FFu : 0xFF000000u | face);
+    for (int face = 0; face < 6; ++face)
+        EXPECT_EQ(test::PictureOf(cube, face, 1).argb[0], face == 0 ? 0xFF0000FFu : 0xFF000000u | face);
     Image blocks = cube;
     blocks.info.format = PixelFormat::kDxt5;
     EXPECT_FALSE(BuildMipChain(&blocks, 0));

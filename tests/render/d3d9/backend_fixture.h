@@ -14,6 +14,13 @@
 
 namespace orv::render::d3d9::test {
 
+// Opaque colours, 0xAARRGGBB.
+inline constexpr std::uint32_t kBlack = 0xFF000000;
+inline constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+inline constexpr std::uint32_t kRed = 0xFFFF0000;
+inline constexpr std::uint32_t kGreen = 0xFF00FF00;
+inline constexpr std::uint32_t kBlue = 0xFF0000FF;
+
 // Puts the process back as a test found it: module switches on, the device's test switches off.
 void ResetSwitches();
 

@@ -16,10 +16,6 @@ namespace {
 
 namespace d9 = platform::d3d9;
 
-constexpr std::uint32_t kBlue = 0xFF0000FF;
-constexpr std::uint32_t kRed = 0xFFFF0000;
-constexpr std::uint32_t kGreen = 0xFF00FF00;
-
 class Draw : public BackendTest {
  protected:
     // A 64 x 64 target cleared to blue, unlit drawing, inside a scene.

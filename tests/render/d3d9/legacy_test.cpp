@@ -15,11 +15,6 @@ namespace {
 
 namespace d9 = platform::d3d9;
 
-constexpr std::uint32_t kBlack = 0xFF000000;
-constexpr std::uint32_t kRed = 0xFFFF0000;
-constexpr std::uint32_t kGreen = 0xFF00FF00;
-constexpr std::uint32_t kWhite = 0xFFFFFFFF;
-
 class Legacy : public BackendTest {
  protected:
     void SetUp() override {

@@ -12,23 +12,6 @@
 
 namespace orv::platform::d3d9::tests {
 
-const VertexElement9 kEngineDeclaration[14] = {
-    {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
-    {0, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_BLENDWEIGHT, 0},
-    {0, 24, D3DDECLTYPE_UBYTE4, 0, D3DDECLUSAGE_BLENDINDICES, 0},
-    {0, 28, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0},
-    {0, 40, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
-    {0, 44, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 1},
-    {0, 48, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
-    {0, 56, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 1},
-    {0, 64, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 2},
-    {0, 72, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 3},
-    {0, 80, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 4},
-    {0, 88, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_TANGENT, 0},
-    {0, 100, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_BINORMAL, 0},
-    D3DDECL_END,
-};
-
 PresentParameters9 WindowedParameters(std::uint32_t width, std::uint32_t height, win::HWND window) {
     PresentParameters9 p{};
     p.BackBufferWidth = width;
@@ -52,6 +35,16 @@ win::HWND MakeTestWindow(int width, int height) {
     // A popup has no frame: its client area is its whole rectangle.
     return win::CreateWindowEx(0, "OrvD3d9TestWindow", "d3d9", win::WS_POPUP | win::WS_VISIBLE, 10, 20, width, height,
                                nullptr, nullptr, nullptr, nullptr);
+}
+
+Surface9* MakeRenderTargetTexture(Device9& device, std::uint32_t size, Texture9** texture) {
+    Surface9* level = nullptr;
+    if (device.CreateTexture(size, size, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, texture,
+                             nullptr) != D3D_OK ||
+        (*texture)->GetSurfaceLevel(0, &level) != D3D_OK) {
+        return nullptr;
+    }
+    return level;
 }
 
 void DeviceTest::SetUpTestSuite() {

@@ -10,18 +10,20 @@
 
 #include "platform/d3d9/device9.h"
 #include "platform/d3d9/direct3d9.h"
+#include "tests/platform/d3d9/device/engine_declaration.h"
 #include "tests/platform/d3d9/fixed_function/ff_fixture.h"
 
 namespace orv::platform::d3d9::tests {
-
-// The engine's vertex declaration (EngineVertex), with the end marker.
-extern const VertexElement9 kEngineDeclaration[14];
 
 // A windowed record of the given size (0: the window's client size) for the window.
 PresentParameters9 WindowedParameters(std::uint32_t width, std::uint32_t height, win::HWND window = nullptr);
 
 // A top-level window of the test window class, `width` x `height` client pixels.
 win::HWND MakeTestWindow(int width, int height);
+
+// A square A8R8G8B8 render-target texture of the device in *texture and its level 0 (a reference
+// of its own); null when either could not be made.
+Surface9* MakeRenderTargetTexture(Device9& device, std::uint32_t size, Texture9** texture);
 
 class DeviceTest : public ::testing::Test {
  protected:

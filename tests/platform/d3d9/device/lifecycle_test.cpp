@@ -89,9 +89,7 @@ TEST_F(LifecycleTest, ResetIsRefusedWhileAnyDefaultPoolObjectOrBackBufferReferen
         {"level of a released render-target texture",
          [](Device9& d) {
              Texture9* t = nullptr;
-             Surface9* s = nullptr;
-             d.CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &t, nullptr);
-             t->GetSurfaceLevel(0, &s);
+             Surface9* s = MakeRenderTargetTexture(d, 8, &t);
              t->Release();  // the surface holds it
              return static_cast<Unknown9*>(s);
          }},
@@ -144,11 +142,8 @@ TEST_F(LifecycleTest, ResetIsRefusedWhileAnyDefaultPoolObjectOrBackBufferReferen
 
 TEST_F(LifecycleTest, ResetPutsEveryStateBackToItsStartingValue) {
     Texture9* target = nullptr;
-    ASSERT_EQ(device_->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
-                                     nullptr),
-              D3D_OK);
-    Surface9* level = nullptr;
-    ASSERT_EQ(target->GetSurfaceLevel(0, &level), D3D_OK);
+    Surface9* level = MakeRenderTargetTexture(*device_, 16, &target);
+    ASSERT_NE(level, nullptr);
     ASSERT_EQ(device_->SetRenderTarget(0, level), D3D_OK);
     Viewport9 viewport{};
     ASSERT_EQ(device_->GetViewport(&viewport), D3D_OK);
@@ -204,11 +199,8 @@ TEST_F(LifecycleTest, ObjectsLeftWhenTheDeviceGoesAreCountedAsLeaksAndStayHarmle
     VertexBuffer9* buffer = nullptr;
     ASSERT_EQ(device->CreateVertexBuffer(64, 0, 0, D3DPOOL_DEFAULT, &buffer, nullptr), D3D_OK);
     Texture9* texture = nullptr;
-    ASSERT_EQ(device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture,
-                                    nullptr),
-              D3D_OK);
-    Surface9* level = nullptr;
-    ASSERT_EQ(texture->GetSurfaceLevel(0, &level), D3D_OK);
+    Surface9* level = MakeRenderTargetTexture(*device, 8, &texture);
+    ASSERT_NE(level, nullptr);
     ASSERT_EQ(device->SetRenderTarget(1, level), D3D_OK);
     EXPECT_EQ(device->LiveObjects().total, 2);
     const std::uint64_t before = LeakedObjectCount();

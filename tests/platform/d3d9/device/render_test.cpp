@@ -1,6 +1,9 @@
 // Pixels through the device: clears limited to the viewport and not masked, blending with separate
 // alpha, two-sided stencil counting, an occlusion query's count of a known quad, and the culling
 // convention (clockwise triangles are the front ones).
+#include <cstring>
+
+#include "platform/d3d9/texture_upload.h"
 #include "tests/platform/d3d9/device/device_fixture.h"
 
 namespace orv::platform::d3d9::tests {
@@ -81,11 +84,8 @@ TEST_F(RenderTest, ClearsStayInsideTheViewportAndIgnoreTheWriteMasks) {
 
 TEST_F(RenderTest, BlendingMixesColourAndAlphaOnTheirOwnWhenAsked) {
     Texture9* target = nullptr;
-    ASSERT_EQ(device_->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
-                                     nullptr),
-              D3D_OK);
-    Surface9* level = nullptr;
-    ASSERT_EQ(target->GetSurfaceLevel(0, &level), D3D_OK);
+    Surface9* level = MakeRenderTargetTexture(*device_, 16, &target);
+    ASSERT_NE(level, nullptr);
     ASSERT_EQ(device_->SetRenderTarget(0, level), D3D_OK);
     DrawFlat();
     // The vertex's alpha, not the missing texture's.
@@ -233,6 +233,81 @@ TEST_F(RenderTest, ClockwiseTrianglesAreTheFrontOnesForCulling) {
         EXPECT_EQ(BackBufferAt(16, 32) & 0xFFFFFF, c.left);
         EXPECT_EQ(BackBufferAt(48, 32) & 0xFFFFFF, c.right);
     }
+}
+
+TEST_F(RenderTest, TexturesWrittenForTheLoadersReachTheStages) {
+    DrawFlat();
+    struct Case {
+        const char* name;
+        D3DFORMAT format;
+        std::uint32_t texel;    // the bytes of one texel
+        std::uint32_t expected;  // the drawn pixel, 0xRRGGBB
+    };
+    const float half = 0.5f;
+    std::uint32_t halfBits = 0;
+    std::memcpy(&halfBits, &half, 4);
+    const Case cases[] = {
+        {"A8R8G8B8", D3DFMT_A8R8G8B8, 0xFF336699u, 0x336699u},
+        // Float formats read their missing channels as 1.
+        {"R32F", D3DFMT_R32F, halfBits, 0x80FFFFu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Texture9* texture = nullptr;
+        ASSERT_EQ(CreateTextureForLoader(device_, 4, 4, 0, 0, c.format, D3DPOOL_MANAGED, &texture), D3D_OK);
+        ASSERT_EQ(texture->GetLevelCount(), 3u);
+        const std::vector<std::uint32_t> texels(16, c.texel);
+        for (std::uint32_t level = 0; level < 3; ++level) {
+            ASSERT_EQ(WriteLevel(texture, 0, level, texels.data(), 0, 0), D3D_OK);
+        }
+        EXPECT_EQ(WriteLevel(texture, 1, 0, texels.data(), 0, 0), D3DERR_INVALIDCALL);  // a 2D texture has one face
+        EXPECT_EQ(WriteLevel(texture, 0, 3, texels.data(), 0, 0), D3DERR_INVALIDCALL);
+        EXPECT_EQ(WriteLevel(texture, 0, 0, texels.data(), 8, 0), D3DERR_INVALIDCALL);  // a pitch below a row
+        ASSERT_EQ(device_->SetTexture(0, texture), D3D_OK);
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device_->BeginScene(), D3D_OK);
+        ASSERT_EQ(DrawUp(Quad(-1, -1, 1, 1, 0.5f, Vertex(0, 0, 0))), D3D_OK);
+        ASSERT_EQ(device_->EndScene(), D3D_OK);
+        const std::uint32_t pixel = BackBufferAt(32, 32);
+        for (int shift : {0, 8, 16}) {
+            EXPECT_NEAR(static_cast<int>(pixel >> shift & 0xFF), static_cast<int>(c.expected >> shift & 0xFF), 1)
+                << std::hex << pixel;
+        }
+        EXPECT_EQ(texture->Release(), 0u);  // releasing a bound texture unbinds it
+    }
+    // A cube's six faces, and a volume's slices.
+    CubeTexture9* cube = nullptr;
+    ASSERT_EQ(CreateCubeTextureForLoader(device_, 8, 1, 0, D3DFMT_DXT5, D3DPOOL_MANAGED, &cube), D3D_OK);
+    const std::vector<std::uint8_t> blocks(4 * 16, 0);
+    for (std::uint32_t face = 0; face < 6; ++face) EXPECT_EQ(WriteLevel(cube, face, 0, blocks.data(), 0, 0), D3D_OK);
+    EXPECT_EQ(WriteLevel(cube, 6, 0, blocks.data(), 0, 0), D3DERR_INVALIDCALL);
+    cube->Release();
+    VolumeTexture9* volume = nullptr;
+    EXPECT_EQ(CreateVolumeTextureForLoader(device_, 4, 4, 4, 1, 0, D3DFMT_DXT5, D3DPOOL_MANAGED, &volume),
+              D3DERR_NOTAVAILABLE);
+    ASSERT_EQ(CreateVolumeTextureForLoader(device_, 4, 4, 2, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &volume), D3D_OK);
+    VolumeDesc9 desc{};
+    ASSERT_EQ(volume->GetLevelDesc(1, &desc), D3D_OK);
+    EXPECT_EQ(desc.Depth, 1u);
+    EXPECT_EQ(desc.Width, 2u);
+    const std::vector<std::uint32_t> slices(4 * 4 * 2, 0xFFFFFFFFu);
+    EXPECT_EQ(WriteLevel(volume, 0, 0, slices.data(), 0, 0), D3D_OK);
+    volume->Release();
+}
+
+TEST_F(RenderTest, AnAutomaticDepthBufferIsSetAndTurnsTheDepthTestOn) {
+    PresentParameters9 p = WindowedParameters(16, 16);
+    p.EnableAutoDepthStencil = 1;
+    p.AutoDepthStencilFormat = D3DFMT_D24S8;
+    Device9* device = nullptr;
+    ASSERT_EQ(direct3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device),
+              D3D_OK);
+    EXPECT_EQ(device->RenderState(D3DRS_ZENABLE), static_cast<std::uint32_t>(D3DZB_TRUE));
+    EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(device->Reset(&p), D3D_OK);  // the device's own depth buffer does not hold Reset back
+    p.AutoDepthStencilFormat = D3DFMT_A8R8G8B8;
+    EXPECT_EQ(device->Reset(&p), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->Release(), 0u);
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ std::vector<EngineVertex> Quad(float x0, float y0, float x1, float y1, float z, 
         out.position[0] = x;
         out.position[1] = y;
         out.position[2] = z;
-        out.texCoord[0][0] = u;
-        out.texCoord[0][1] = v;
+        out.TexCoord(0)[0] = u;
+        out.TexCoord(0)[1] = v;
         return out;
     };
     const EngineVertex tl = corner(x0, y1, 0, 0), tr = corner(x1, y1, 1, 0), br = corner(x1, y0, 1, 1),
@@ -75,11 +75,14 @@ bool FixedFunctionTest::DrawTriangles(const std::vector<EngineVertex>& vertices)
     auto buffer =
         gfx::Buffer::Create(vertices.size() * sizeof(EngineVertex), gfx::BufferUsage::kStatic, vertices.data());
     using gfx::AttributeFormat;
-    std::vector<gfx::VertexAttribute> attributes = {
-        {0, 0, 0, AttributeFormat::kFloat3},     {1, 0, 12, AttributeFormat::kFloat3},
-        {2, 0, 24, AttributeFormat::kUByte4Int}, {3, 0, 28, AttributeFormat::kFloat3},
-        {4, 0, 40, AttributeFormat::kBgra8Norm}, {5, 0, 44, AttributeFormat::kBgra8Norm},
-        {11, 0, 88, AttributeFormat::kFloat3},   {12, 0, 100, AttributeFormat::kFloat3}};
+    std::vector<gfx::VertexAttribute> attributes = {{0, 0, 0, AttributeFormat::kFloat3},
+                                                    {1, 0, 12, AttributeFormat::kFloat3},
+                                                    {2, 0, 24, AttributeFormat::kUByte4Int},
+                                                    {3, 0, 28, AttributeFormat::kFloat3},
+                                                    {4, 0, 40, AttributeFormat::kBgra8Norm},
+                                                    {5, 0, 44, AttributeFormat::kBgra8Norm},
+                                                    {11, 0, render::kTangentOffset, AttributeFormat::kFloat3},
+                                                    {12, 0, render::kBinormalOffset, AttributeFormat::kFloat3}};
     for (int set = 0; set < 5; ++set) {
         attributes.push_back({6 + set, 0, static_cast<std::uint32_t>(48 + 8 * set), AttributeFormat::kFloat2});
     }

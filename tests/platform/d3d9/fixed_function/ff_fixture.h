@@ -12,22 +12,12 @@
 #include "platform/d3d9/fixed_function/fixed_function.h"
 #include "platform/d3d9/types/records.h"
 #include "platform/d3d9/types/render_states.h"
+#include "render/interfaces/engine_vertex.h"
 #include "tests/platform/gfx/gfx_fixture.h"
 
 namespace orv::platform::d3d9::tests {
 
-struct EngineVertex {
-    float position[3];
-    float blendWeight[3];
-    std::uint8_t blendIndices[4];
-    float normal[3];
-    std::uint32_t diffuse;   // 0xAARRGGBB
-    std::uint32_t specular;  // 0xAARRGGBB
-    float texCoord[5][2];
-    float tangent[3];
-    float binormal[3];
-};
-static_assert(sizeof(EngineVertex) == 112);
+using render::EngineVertex;  // the engine's 112-byte vertex
 
 // A vertex at (x, y, z) with the normal facing the viewer (0, 0, -1) and the given colour.
 EngineVertex Vertex(float x, float y, float z, std::uint32_t diffuse = 0xFFFFFFFF);

@@ -37,13 +37,14 @@ TEST_F(LightingTest, DirectionalLightFollowsTheFormula) {
     const V3 normal = {0, 0, -1};
     struct Case {
         const char* what;
-        V3 direction;  // as given: not normalised
-        bool vertexDiffuse;
+        V3 direction;      // as given: not normalised
+        bool colorVertex;  // diffuse from COLOR0, specular from COLOR1 (the default sources)
         bool specular;
         bool localViewer;
     } cases[] = {
         {"material colours", {1, 0, 2}, false, false, false},
-        {"vertex colour as diffuse source", {1, 0, 2}, true, false, false},
+        {"vertex colours as sources", {1, 0, 2}, true, false, false},
+        {"vertex colours as sources, with specular", {1, 0, 2}, true, true, true},
         {"light from behind: ambient and emissive only", {0, 0, -3}, false, false, false},
         {"specular, distant viewer", {1, 0, 2}, false, true, false},
         {"specular, local viewer", {1, 0, 2}, false, true, true},
@@ -58,19 +59,21 @@ TEST_F(LightingTest, DirectionalLightFollowsTheFormula) {
         state_.lights[2].Specular = ls;
         state_.lightEnabled[2] = true;
         state_.renderStates[D3DRS_AMBIENT] = 0x00202020;
-        state_.renderStates[D3DRS_COLORVERTEX] = c.vertexDiffuse ? 1 : 0;
+        state_.renderStates[D3DRS_COLORVERTEX] = c.colorVertex ? 1 : 0;
         state_.renderStates[D3DRS_SPECULARENABLE] = c.specular ? 1 : 0;
         state_.renderStates[D3DRS_LOCALVIEWER] = c.localViewer ? 1 : 0;
         state_.renderStates[D3DRS_SHADEMODE] = D3DSHADE_FLAT;
         ASSERT_TRUE(Clear(0xFF000000));
         const float z = 0.5f;
-        EngineVertex model = Vertex(0, 0, z, 0xFF00FF00);  // green diffuse, used only as a source
+        EngineVertex model = Vertex(0, 0, z, 0xFF00FF00);  // used only as sources
+        model.specular = 0xFF204060;
         ASSERT_TRUE(DrawTriangles(Quad(-0.1f, -0.1f, 0.1f, 0.1f, z, model)));
         if (n++ == 0) Save("ff_directional_light.png");
 
         const V3 toLight = Normalised({-c.direction.x, -c.direction.y, -c.direction.z});
         const float nl = std::fmax(Dot(normal, toLight), 0.0f);
-        const ColorValue9 diffuse = c.vertexDiffuse ? ColorValue9{0, 1, 0, 1} : cd;
+        const ColorValue9 diffuse = c.colorVertex ? ColorValue9{0, 1, 0, 1} : cd;
+        const ColorValue9 specular = c.colorVertex ? ColorValue9{0x20 / 255.0f, 0x40 / 255.0f, 0x60 / 255.0f, 1} : cs;
         float spec = 0.0f;
         if (c.specular && nl > 0.0f) {
             // Flat shading: the quad shows its first vertex, at (-0.1, 0.1, z). A distant viewer
@@ -79,9 +82,9 @@ TEST_F(LightingTest, DirectionalLightFollowsTheFormula) {
             const V3 h = Normalised({toViewer.x + toLight.x, toViewer.y + toLight.y, toViewer.z + toLight.z});
             spec = std::pow(std::fmax(Dot(normal, h), 0.0f), 4.0f);
         }
-        const float r = ce.r + ca.r * (ga + la.r) + diffuse.r * ld.r * nl + cs.r * ls.r * spec;
-        const float g = ce.g + ca.g * (ga + la.g) + diffuse.g * ld.g * nl + cs.g * ls.g * spec;
-        const float b = ce.b + ca.b * (ga + la.b) + diffuse.b * ld.b * nl + cs.b * ls.b * spec;
+        const float r = ce.r + ca.r * (ga + la.r) + diffuse.r * ld.r * nl + specular.r * ls.r * spec;
+        const float g = ce.g + ca.g * (ga + la.g) + diffuse.g * ld.g * nl + specular.g * ls.g * spec;
+        const float b = ce.b + ca.b * (ga + la.b) + diffuse.b * ld.b * nl + specular.b * ls.b * spec;
         ExpectRgb(At(32, 32), r, g, b, "centre");
     }
 }

@@ -78,6 +78,59 @@ TEST_F(PipelineTest, ACompileFailureIsReportedWithTheCompilersWordsEveryTime) {
     EXPECT_TRUE(pipeline_.Apply(state_.Inputs(kSize, kSize), &error)) << error;
 }
 
+// Rarely used code paths still make programs that compile, link and take their uniforms: every
+// operation on both sides, every argument with both modifiers, every texture kind with projected
+// coordinates, every fog mode, all light types together, and the indexed palette.
+TEST_F(PipelineTest, EveryOperationArgumentAndModeCompiles) {
+    std::string error;
+    const StageTextureKind kinds[] = {StageTextureKind::kNone, StageTextureKind::k2D, StageTextureKind::kCube,
+                                      StageTextureKind::kVolume};
+    for (std::uint32_t op = D3DTOP_SELECTARG1; op <= D3DTOP_LERP; op += 3) {
+        // Eight stages at once, each with its own operation, arguments, texture kind and transform.
+        for (std::uint32_t s = 0; s < kTextureStageCount; ++s) {
+            const std::uint32_t stageOp = D3DTOP_SELECTARG1 + (op - D3DTOP_SELECTARG1 + s) % (D3DTOP_LERP - 1);
+            const std::uint32_t arg = (s % 7) | (s % 2 ? D3DTA_COMPLEMENT : 0) | (s % 3 ? D3DTA_ALPHAREPLICATE : 0);
+            std::uint32_t* ts = state_.stageStates[s];
+            ts[D3DTSS_COLOROP] = stageOp;
+            ts[D3DTSS_ALPHAOP] = D3DTOP_LERP + 1 - (stageOp - 1);
+            ts[D3DTSS_COLORARG0] = ts[D3DTSS_ALPHAARG1] = arg;
+            ts[D3DTSS_COLORARG1] = ts[D3DTSS_ALPHAARG2] = (arg + 1) % 7;
+            ts[D3DTSS_COLORARG2] = ts[D3DTSS_ALPHAARG0] = (arg + 2) % 7 | D3DTA_COMPLEMENT;
+            ts[D3DTSS_RESULTARG] = s % 2 ? D3DTA_TEMP : D3DTA_CURRENT;
+            ts[D3DTSS_TEXCOORDINDEX] = (s + op) % 8;
+            ts[D3DTSS_TEXTURETRANSFORMFLAGS] = (s + op) % 5 | ((s + op) % 2 ? std::uint32_t{D3DTTFF_PROJECTED} : 0u);
+            state_.stageTextures[s] = kinds[(s + op) % 4];
+        }
+        ASSERT_TRUE(pipeline_.Apply(state_.Inputs(kSize, kSize), &error)) << "operation " << op << ": " << error;
+    }
+    const std::uint32_t lightTypes[] = {D3DLIGHT_POINT, D3DLIGHT_SPOT, D3DLIGHT_DIRECTIONAL};
+    for (int i = 0; i < 8; ++i) {
+        state_.lights[i].Type = lightTypes[i % 3];
+        state_.lights[i].Range = 10;
+        state_.lights[i].Attenuation0 = 1;
+        state_.lightEnabled[i] = true;
+    }
+    state_.renderStates[D3DRS_SPECULARENABLE] = 1;
+    state_.renderStates[D3DRS_NORMALIZENORMALS] = 1;
+    state_.renderStates[D3DRS_FOGENABLE] = 1;
+    state_.renderStates[D3DRS_VERTEXBLEND] = D3DVBF_3WEIGHTS;
+    state_.renderStates[D3DRS_INDEXEDVERTEXBLENDENABLE] = 1;
+    for (std::uint32_t mode = D3DFOG_NONE; mode <= D3DFOG_LINEAR; ++mode) {
+        for (const bool table : {false, true}) {
+            state_.renderStates[D3DRS_FOGVERTEXMODE] = table ? D3DFOG_NONE : mode;
+            state_.renderStates[D3DRS_FOGTABLEMODE] = table ? mode : D3DFOG_NONE;
+            state_.renderStates[D3DRS_RANGEFOGENABLE] = mode % 2;
+            state_.renderStates[D3DRS_SHADEMODE] = table ? D3DSHADE_FLAT : D3DSHADE_GOURAUD;
+            state_.renderStates[D3DRS_LOCALVIEWER] = table ? 1 : 0;
+            ASSERT_TRUE(pipeline_.Apply(state_.Inputs(kSize, kSize), &error)) << "fog mode " << mode << ": " << error;
+        }
+    }
+    state_.renderStates[D3DRS_VERTEXBLEND] = D3DVBF_0WEIGHTS;
+    state_.renderStates[D3DRS_AMBIENTMATERIALSOURCE] = D3DMCS_COLOR2;
+    state_.renderStates[D3DRS_EMISSIVEMATERIALSOURCE] = D3DMCS_COLOR1;
+    ASSERT_TRUE(pipeline_.Apply(state_.Inputs(kSize, kSize), &error)) << error;
+}
+
 TEST_F(PipelineTest, RefusesMissingInputsAndSizes) {
     struct Case {
         const char* says;

@@ -36,6 +36,8 @@ TEST_F(PixelTest, FogBlendsTowardsTheFogColourByDistance) {
          (end - std::sqrt(0.41f)) / (end - start)},
         {"without range fog: the depth", D3DFOG_LINEAR, D3DFOG_NONE, 1, false, 0.3f, 0.4f,
          (end - 0.3f) / (end - start)},
+        // Neither mode: the factor comes with the vertex, in its specular alpha (0x40 here).
+        {"the vertex's own factor", D3DFOG_NONE, D3DFOG_NONE, 1, false, 0.5f, 1, 0x40 / 255.0f},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -51,7 +53,9 @@ TEST_F(PixelTest, FogBlendsTowardsTheFogColourByDistance) {
         state_.renderStates[D3DRS_FOGDENSITY] = StateFromFloat(c.density);
         state_.renderStates[D3DRS_RANGEFOGENABLE] = c.range ? 1 : 0;
         ASSERT_TRUE(Clear(0xFF000000));
-        ASSERT_TRUE(DrawTriangles(Quad(-c.extent, -c.extent, c.extent, c.extent, c.z, Vertex(0, 0, 0, kRed))));
+        EngineVertex model = Vertex(0, 0, 0, kRed);
+        model.specular = 0x40000000;
+        ASSERT_TRUE(DrawTriangles(Quad(-c.extent, -c.extent, c.extent, c.extent, c.z, model)));
         if (n++ == 2) Save("ff_fog_half.png");
         const float f = std::fmin(std::fmax(c.f, 0.0f), 1.0f);
         ExpectRgb(At(32, 32), f, 0.0f, 1.0f - f, "centre");
@@ -59,6 +63,27 @@ TEST_F(PixelTest, FogBlendsTowardsTheFogColourByDistance) {
     state_.renderStates[D3DRS_FOGENABLE] = 0;
     ASSERT_TRUE(DrawTriangles(Quad(-1, -1, 1, 1, 0.5f, Vertex(0, 0, 0, kRed))));
     EXPECT_EQ(At(32, 32), kRed) << "fog off";
+}
+
+// Under a perspective projection pixel fog measures w, the eye-relative depth; under an affine one
+// (fourth column 0, 0, 0, 1: the fog table above) the device depth.
+TEST_F(PixelTest, PixelFogUsesEyeDepthUnderAPerspectiveProjection) {
+    const float zn = 0.1f, zf = 10.0f, z = 0.5f, start = 0.2f, end = 1.0f;
+    state_.projection = kIdentityMatrix9;
+    state_.projection.m[2][2] = zf / (zf - zn);
+    state_.projection.m[3][2] = -zn * zf / (zf - zn);
+    state_.projection.m[2][3] = 1.0f;
+    state_.projection.m[3][3] = 0.0f;
+    state_.renderStates[D3DRS_LIGHTING] = 0;
+    state_.renderStates[D3DRS_FOGENABLE] = 1;
+    state_.renderStates[D3DRS_FOGCOLOR] = 0x000000FF;
+    state_.renderStates[D3DRS_FOGTABLEMODE] = D3DFOG_LINEAR;
+    state_.renderStates[D3DRS_FOGSTART] = StateFromFloat(start);
+    state_.renderStates[D3DRS_FOGEND] = StateFromFloat(end);
+    // x and y of +-z fill the target at depth z.
+    ASSERT_TRUE(DrawTriangles(Quad(-z, -z, z, z, z, Vertex(0, 0, 0, kRed))));
+    const float f = (end - z) / (end - start);  // device depth (0.81 here) would give 0.24
+    ExpectRgb(At(32, 32), f, 0.0f, 1.0f - f, "centre");
 }
 
 TEST_F(PixelTest, AlphaTestComparesAlphaAsAByteWithTheReference) {
@@ -127,6 +152,7 @@ TEST_F(TextureStageTest, StagesCombineTextureDiffuseAndFactor) {
         bool translate;  // COUNT2 transform moving u by half the texture
         Rgb topLeft;     // over the red texel (green when translated)
         Rgb bottomLeft;  // over the blue texel (white when translated)
+        std::uint32_t texCoordIndex = 0;
     } cases[] = {
         {"modulate texture and diffuse",
          D3DTOP_MODULATE,
@@ -154,6 +180,8 @@ TEST_F(TextureStageTest, StagesCombineTextureDiffuseAndFactor) {
         // 4 * ((r1 - 0.5)(r2 - 0.5) + ...) into every channel: red against (0.2, 0.2, 0) saturates at 1,
         // blue gives 4 * (0.15 + 0.15 - 0.25) = 0.2.
         {"dot product", D3DTOP_DOTPRODUCT3, D3DTA_TEXTURE, D3DTA_TFACTOR, false, {1, 1, 1}, {0.2f, 0.2f, 0.2f}},
+        // Set 6 is not in the vertex: (0, 0, 0, 1) everywhere, the red texel.
+        {"a set the vertex lacks", D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, false, {half, 0, 0}, {half, 0, 0}, 6},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -162,6 +190,7 @@ TEST_F(TextureStageTest, StagesCombineTextureDiffuseAndFactor) {
         state_.stageStates[0][D3DTSS_COLORARG1] = c.arg1;
         state_.stageStates[0][D3DTSS_COLORARG2] = c.arg2;
         state_.stageStates[0][D3DTSS_TEXTURETRANSFORMFLAGS] = c.translate ? D3DTTFF_COUNT2 : D3DTTFF_DISABLE;
+        state_.stageStates[0][D3DTSS_TEXCOORDINDEX] = c.texCoordIndex;
         state_.texture[0] = kIdentityMatrix9;
         state_.texture[0].m[2][0] = 0.5f;                       // the row that (u, v, 1, 0) picks up as translation
         state_.renderStates[D3DRS_TEXTUREFACTOR] = 0xFF333300;  // 0.2, 0.2, 0
@@ -224,18 +253,22 @@ TEST_F(PixelTest, VertexBlendingWeighsTheMatrices) {
             state_.world[2] = Translation(0.25f, 0, 0);
         }
         EngineVertex model = Vertex(0, 0, 0, kRed);
-        for (int i = 0; i < 3; ++i) model.blendWeight[i] = c.weights[i];
-        model.blendIndices[0] = 5;
-        model.blendIndices[1] = 9;
+        for (int i = 0; i < 3; ++i) model.blendWeights[i] = c.weights[i];
+        model.boneIndices[0] = 5;
+        model.boneIndices[1] = 9;
         ASSERT_TRUE(Clear(0xFF000000));
-        ASSERT_TRUE(DrawTriangles(Quad(-0.25f, -0.25f, 0.25f, 0.25f, 0.5f, model)));
+        // Edges half a pixel off the pixel centres, so that each pixel is clearly in or out.
+        const float x0 = -0.25f + 1.0f / kSize, x1 = 0.25f + 1.0f / kSize;
+        ASSERT_TRUE(DrawTriangles(Quad(x0, -0.25f, x1, 0.25f, 0.5f, model)));
         if (n++ == 1) Save("ff_vertex_blend.png");
-        const float left = -0.25f + c.expectedShift, right = 0.25f + c.expectedShift;
+        const float half = kSize / 2.0f;
+        const int first = static_cast<int>(std::ceil((x0 + c.expectedShift + 1.0f) * half));
+        const int last = static_cast<int>(std::floor((x1 + c.expectedShift + 1.0f) * half));
         const int y = 32;
-        EXPECT_EQ(At(PixelX(left, kSize) + 1, y), kRed) << "just inside the left edge";
-        EXPECT_EQ(At(PixelX(right, kSize) - 2, y), kRed) << "just inside the right edge";
-        EXPECT_NE(At(PixelX(left, kSize) - 2, y), kRed) << "left of the quad";
-        EXPECT_NE(At(PixelX(right, kSize) + 1, y), kRed) << "right of the quad";
+        EXPECT_EQ(At(first, y), kRed) << "the first pixel inside, " << first;
+        EXPECT_EQ(At(last, y), kRed) << "the last pixel inside, " << last;
+        EXPECT_NE(At(first - 1, y), kRed) << "left of the quad";
+        EXPECT_NE(At(last + 1, y), kRed) << "right of the quad";
     }
 }
 
