@@ -13,6 +13,7 @@
 #include "gui/windows/objects/window_list.h"
 #include "host/app/engine_hooks.h"
 #include "host/app/host_state.h"
+#include "host/app/shutdown.h"
 #include "platform/clock/engine_clock.h"
 #include "platform/win/windows/window_coordinates.h"
 #include "platform/win/windows/window_placement.h"
@@ -55,23 +56,7 @@ void KillQuietly(gui::CQuonWnd* window) {
 void Shutdown3DEngine() {
     host::EngineSubsystems& engine = host::Engine();
     ClearDXWindowTexts();
-    engine.FreeSurfaceGrids();
-    engine.DeleteAllWorlds();
-    engine.RunPhysicsCommandExecutor();
-    engine.ShutdownPhysics();
-    engine.DeleteWorldListLock();
-    engine.Reset3DSoundChannels();
-    engine.DeleteNativeModelReadersAndWriters();
-    engine.CloseTweenStepPool();
-    engine.DeleteAllAnimTracks();
-    engine.DeleteAllSurfaces();
-    engine.FreeListNodePools();
-    engine.DeleteAllBrushes();
-    engine.DeleteAllShaderHandles();
-    engine.Free3DFontTextures();
-    engine.DeleteAllTextureHandles();
-    engine.DeleteAllViewports();
-    engine.DeleteZGroupsAndWorldGroups();
+    host::Shutdown3DSubsystems();
     engine.ReleaseOcclusionRecords();
     engine.ReleaseRenderCore();
     DestroyAllDXWindows();
