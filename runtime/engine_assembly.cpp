@@ -8,6 +8,10 @@
 #include "gui/windows/objects/window_list.h"
 #include "host/app/engine_hooks.h"
 #include "host/binding/command_binder.h"
+#include "render/facade/dx_windows.h"
+#include "render/facade/facade_api.h"
+#include "render/facade/frame_state.h"
+#include "render/facade/frame_step.h"
 #include "services/banks/bank.h"
 #include "services/clock/cpu_usage.h"
 #include "services/clock/high_performance.h"
@@ -58,6 +62,44 @@ class BuiltSubsystems : public EngineSubsystems {
     std::uintptr_t WindowObjectUnderMouse() override {
         const gui::CQuonWnd* found = gui::FindWindowUnderMouse();
         return found != nullptr ? found->Handle() : 0;
+    }
+
+    // The render devices: DX windows, the frame step and the facade's end.
+    std::uintptr_t FullScreenDxWindow() override {
+        const render::facade::DXWindowRecord* applied = render::facade::Facade().applied.window;
+        return applied != nullptr && applied->window != nullptr ? applied->window->Handle() : 0;
+    }
+    bool DxWindowsExist() override { return !render::facade::DxWindows().empty(); }
+    void PrintToDxWindows(const char* text) override { render::facade::PrintToDXWindows(text); }
+    void UpdateAllDxWindows() override { render::facade::UpdateAllDXWindows(); }
+    bool TweeningOn() override { return (render::facade::Frame().flags & render::facade::kFrameTweening) != 0; }
+    bool FixedRateTickFlag() override { return render::facade::Frame().tickDue; }
+    bool RunRenderFrameStep() override {
+        bool tickDue = false;
+        render::facade::RenderFrameStep(&tickDue);
+        return tickDue;
+    }
+    float TargetFrameRate() override { return static_cast<float>(render::facade::Frame().targetFps); }
+    void ResetRenderFrameSettings() override {
+        render::facade::ResetFrameSettings();
+        render::facade::Facade().requested = {};
+        render::facade::Facade().applied = {};
+        render::facade::Facade().spareCell = 0;
+    }
+    void FreeDxWindowTextLines() override { render::facade::ClearDXWindowTexts(); }
+    void DestroyAllDxWindows() override { render::facade::DestroyAllDXWindows(); }
+    void ReleaseDirect3D() override { render::facade::ReleaseDirect3D(); }
+    void DestroyHostedControl(void*, std::int32_t kind, void* control) override {
+        if (kind == static_cast<std::int32_t>(gui::GadgetKind::DxWindow))
+            render::facade::DestroyDXWindow(static_cast<render::facade::DXWindowRecord*>(control));
+    }
+    void ResizeDxWindow(void* dxWindow) override {
+        render::facade::ResizeDXWindow(*static_cast<render::facade::DXWindowRecord*>(dxWindow));
+    }
+    void SetDxWindowInactive(void* dxWindow, bool inactive) override {
+        auto* record = static_cast<render::facade::DXWindowRecord*>(dxWindow);
+        if (inactive) record->flags |= render::facade::kDxInactive;
+        else record->flags &= ~render::facade::kDxInactive;
     }
 
     void InitConsoleState() override {

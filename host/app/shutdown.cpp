@@ -48,6 +48,24 @@ void ShutdownSubsystems() {
     engine.ShutdownCompiledObjects();
     engine.ShutdownCpuUsage();
     engine.FreeDxWindowTextLines();
+    Shutdown3DSubsystems();
+    engine.ShutdownGuiCore();
+    engine.ShutdownAviFiles();
+    engine.ShutdownXmlDocuments();
+    engine.ShutdownTrayIcons();
+    engine.ShutdownJoysticks();
+    engine.ShutdownTimers();
+    engine.ShutdownSoundOutput();
+    engine.ShutdownNetwork();
+    engine.ShutdownFiles();
+    engine.ShutdownDirectories();
+    engine.ShutdownDataFiles();
+    engine.ShutdownBanks();
+    engine.ShutdownPluginsAndCommandLock();
+}
+
+void Shutdown3DSubsystems() {
+    EngineSubsystems& engine = Engine();
     engine.FreeSurfaceGrids();
     engine.DeleteAllWorlds();
     engine.WaitForPhysicsThreadStop();
@@ -66,19 +84,6 @@ void ShutdownSubsystems() {
     engine.DeleteAllTextureHandles();
     engine.DeleteAllViewports();
     engine.DeleteZGroupsAndWorldGroups();
-    engine.ShutdownGuiCore();
-    engine.ShutdownAviFiles();
-    engine.ShutdownXmlDocuments();
-    engine.ShutdownTrayIcons();
-    engine.ShutdownJoysticks();
-    engine.ShutdownTimers();
-    engine.ShutdownSoundOutput();
-    engine.ShutdownNetwork();
-    engine.ShutdownFiles();
-    engine.ShutdownDirectories();
-    engine.ShutdownDataFiles();
-    engine.ShutdownBanks();
-    engine.ShutdownPluginsAndCommandLock();
 }
 
 int ExitApplication() {

@@ -88,6 +88,8 @@ void HandleSize(CQuonWnd& window, win::WPARAM sizeType, win::LPARAM clientSize) 
     if ((window.flags & kWindowFrameless) && !(window.moreFlags & kWindowShaped))
         CutFrameAway(window, win::LOWORD(static_cast<win::WPARAM>(clientSize)),
                      win::HIWORD(static_cast<win::WPARAM>(clientSize)));
+    if (window.gadgetKind == GadgetKind::DxWindow && window.hostedControl != nullptr)
+        host::Engine().ResizeDxWindow(window.hostedControl);
     WindowCallback callback = nullptr;
     switch (sizeType) {
         case win::SIZE_MINIMIZED:

@@ -1,0 +1,69 @@
+#include "platform/win/system/display_settings.h"
+
+#include <array>
+#include <mutex>
+
+namespace orv::platform::win {
+
+namespace {
+
+// The settings the display offers, smallest first as a display lists them; the desktop's own is
+// the last one.
+constexpr std::array<DisplaySettings, 13> kSettings{{
+    {16, 640, 480, 60},
+    {32, 640, 480, 60},
+    {16, 800, 600, 60},
+    {32, 800, 600, 60},
+    {16, 1024, 768, 60},
+    {32, 1024, 768, 60},
+    {16, 1280, 720, 60},
+    {32, 1280, 720, 60},
+    {16, 1280, 1024, 60},
+    {32, 1280, 1024, 60},
+    {32, 1600, 900, 60},
+    {16, 1920, 1080, 60},
+    {32, 1920, 1080, 60},
+}};
+constexpr DisplaySettings kDesktop = kSettings.back();
+
+std::mutex g_mutex;
+DisplaySettings g_current = kDesktop;
+std::vector<DisplaySettings> g_changes;
+
+}  // namespace
+
+BOOL EnumDisplaySettings(DWORD index, DisplaySettings* settings) {
+    if (settings == nullptr) return 0;
+    std::lock_guard lock(g_mutex);
+    if (index == ENUM_CURRENT_SETTINGS) {
+        *settings = g_current;
+        return 1;
+    }
+    if (index >= kSettings.size()) return 0;
+    *settings = kSettings[index];
+    return 1;
+}
+
+LONG ChangeDisplaySettings(const DisplaySettings* settings, DWORD /*flags*/) {
+    std::lock_guard lock(g_mutex);
+    const DisplaySettings wanted = settings != nullptr ? *settings : kDesktop;
+    for (const DisplaySettings& offered : kSettings) {
+        if (offered.bitsPerPel == wanted.bitsPerPel && offered.pelsWidth == wanted.pelsWidth &&
+            offered.pelsHeight == wanted.pelsHeight) {
+            g_current = offered;
+            g_changes.push_back(offered);
+            return DISP_CHANGE_SUCCESSFUL;
+        }
+    }
+    return DISP_CHANGE_BADMODE;
+}
+
+const std::vector<DisplaySettings>& DisplayChanges() { return g_changes; }
+
+void ResetDisplaySettings() {
+    std::lock_guard lock(g_mutex);
+    g_current = kDesktop;
+    g_changes.clear();
+}
+
+}  // namespace orv::platform::win
