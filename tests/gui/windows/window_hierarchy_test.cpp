@@ -154,8 +154,9 @@ TEST_F(WindowHierarchy, ReparentingMovesTheWindowBetweenTheListsAndRefusesLoops)
     EXPECT_EQ(cmd.GetWindowParent(H(child)), H(a));
     EXPECT_EQ(cmd.GetWindowParent(H(grandchild)), H(child));
 
+    const std::uintptr_t grandchildHandle = H(grandchild);  // read before the window goes
     KillQuonWindow(a);
-    EXPECT_EQ(WindowFromHandle(H(grandchild)), nullptr) << "the moved child went with its new parent";
+    EXPECT_EQ(WindowFromHandle(grandchildHandle), nullptr) << "the moved child went with its new parent";
     KillQuonWindow(b);
 }
 
