@@ -146,7 +146,7 @@ class Device9 final : public Unknown9 {
     void Forget(const void* object);  // clears every binding of the object
     std::uint32_t behaviourFlags() const { return behaviour_; }
     // Any shape and pool the device offers (CreateTexture and the texture helpers' calls).
-    HRESULT CreateTextureOf(TextureShape9 shape, const TextureSpec9& spec, BaseTexture9** texture);
+    HRESULT CreateTextureOf(TextureShape9 shape, const TextureLayout9& layout, BaseTexture9** texture);
 
  private:
     friend class Direct3D9;

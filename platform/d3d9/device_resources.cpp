@@ -79,49 +79,49 @@ HRESULT Device9::CreateIndexBuffer(std::uint32_t length, std::uint32_t usage, D3
     return D3D_OK;
 }
 
-HRESULT Device9::CreateTextureOf(TextureShape9 shape, const TextureSpec9& requested, BaseTexture9** texture) {
+HRESULT Device9::CreateTextureOf(TextureShape9 shape, const TextureLayout9& requested, BaseTexture9** texture) {
     *texture = nullptr;
-    TextureSpec9 spec = requested;
-    const std::uint32_t usage = spec.usage;
-    if ((usage & ~kTextureUsage) != 0 || (spec.pool != D3DPOOL_DEFAULT && spec.pool != D3DPOOL_MANAGED)) {
+    TextureLayout9 layout = requested;
+    const std::uint32_t usage = layout.usage;
+    if ((usage & ~kTextureUsage) != 0 || (layout.pool != D3DPOOL_DEFAULT && layout.pool != D3DPOOL_MANAGED)) {
         return D3DERR_INVALIDCALL;
     }
     const bool target = (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) != 0;
     // Targets and dynamic textures live in the default pool only.
-    if ((target || (usage & D3DUSAGE_DYNAMIC) != 0) && spec.pool != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
+    if ((target || (usage & D3DUSAGE_DYNAMIC) != 0) && layout.pool != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
     if ((usage & D3DUSAGE_DEPTHSTENCIL) != 0 && shape != TextureShape9::k2D) return D3DERR_INVALIDCALL;
-    if (spec.width == 0 || spec.height == 0 || spec.depth == 0) return D3DERR_INVALIDCALL;
-    if (shape == TextureShape9::kCube && spec.width != spec.height) return D3DERR_INVALIDCALL;
+    if (layout.width == 0 || layout.height == 0 || layout.depth == 0) return D3DERR_INVALIDCALL;
+    if (shape == TextureShape9::kCube && layout.width != layout.height) return D3DERR_INVALIDCALL;
     const std::uint32_t most = MaxTextureSize(this, TypeOf(shape));
-    if (spec.width > most || spec.height > most || spec.depth > most) return D3DERR_INVALIDCALL;
-    const int chain = FullChain(spec.width, spec.height, shape == TextureShape9::kVolume ? spec.depth : 1);
-    if (spec.levels == 0) spec.levels = static_cast<std::uint32_t>(chain);
-    if (spec.levels > static_cast<std::uint32_t>(chain)) return D3DERR_INVALIDCALL;
-    const HRESULT offered = CheckFormatTable(usage & ~D3DUSAGE_DYNAMIC, TypeOf(shape), spec.format);
+    if (layout.width > most || layout.height > most || layout.depth > most) return D3DERR_INVALIDCALL;
+    const int chain = FullChain(layout.width, layout.height, shape == TextureShape9::kVolume ? layout.depth : 1);
+    if (layout.levels == 0) layout.levels = static_cast<std::uint32_t>(chain);
+    if (layout.levels > static_cast<std::uint32_t>(chain)) return D3DERR_INVALIDCALL;
+    const HRESULT offered = CheckFormatTable(usage & ~D3DUSAGE_DYNAMIC, TypeOf(shape), layout.format);
     if (Failed(offered)) return offered;
 
     gfx::TextureDesc desc;
     desc.shape = shape == TextureShape9::kCube     ? gfx::TextureShape::kCube
                  : shape == TextureShape9::kVolume ? gfx::TextureShape::kVolume
                                                    : gfx::TextureShape::k2D;
-    desc.format = FormatUseOf(spec.format)->pixels;
-    desc.width = static_cast<int>(spec.width);
-    desc.height = static_cast<int>(spec.height);
-    desc.depth = shape == TextureShape9::kVolume ? static_cast<int>(spec.depth) : 1;
-    desc.mipLevels = static_cast<int>(spec.levels);
+    desc.format = FormatUseOf(layout.format)->pixels;
+    desc.width = static_cast<int>(layout.width);
+    desc.height = static_cast<int>(layout.height);
+    desc.depth = shape == TextureShape9::kVolume ? static_cast<int>(layout.depth) : 1;
+    desc.mipLevels = static_cast<int>(layout.levels);
     desc.missingChannelsReadOne = true;  // R16F and friends sample their missing channels as 1
-    if (shape != TextureShape9::kVolume) spec.depth = 1;
+    if (shape != TextureShape9::kVolume) layout.depth = 1;
     std::unique_ptr<gfx::Texture> made = gfx::Texture::Create(desc);
     if (made == nullptr) return D3DERR_OUTOFVIDEOMEMORY;
     switch (shape) {
         case TextureShape9::k2D:
-            *texture = new Texture9(this, spec, std::move(made));
+            *texture = new Texture9(this, layout, std::move(made));
             break;
         case TextureShape9::kCube:
-            *texture = new CubeTexture9(this, spec, std::move(made));
+            *texture = new CubeTexture9(this, layout, std::move(made));
             break;
         case TextureShape9::kVolume:
-            *texture = new VolumeTexture9(this, spec, std::move(made));
+            *texture = new VolumeTexture9(this, layout, std::move(made));
             break;
     }
     return D3D_OK;
@@ -228,10 +228,10 @@ std::uint32_t MaxTextureSize(Device9* device, D3DRESOURCETYPE type) {
 
 // The loaders' creation calls share one path; only the shape and the result's type differ.
 template <typename Result>
-HRESULT CreateForLoader(Device9* device, TextureShape9 shape, const TextureSpec9& spec, Result** texture) {
+HRESULT CreateForLoader(Device9* device, TextureShape9 shape, const TextureLayout9& layout, Result** texture) {
     if (device == nullptr || texture == nullptr) return D3DERR_INVALIDCALL;
     BaseTexture9* made = nullptr;
-    const HRESULT result = device->CreateTextureOf(shape, spec, &made);
+    const HRESULT result = device->CreateTextureOf(shape, layout, &made);
     *texture = static_cast<Result*>(made);
     return result;
 }

@@ -14,7 +14,7 @@ namespace orv::platform::d3d9 {
 enum class TextureShape9 : std::uint8_t { k2D, kCube, kVolume };
 
 // What every texture was made with.
-struct TextureSpec9 {
+struct TextureLayout9 {
     std::uint32_t width = 1;
     std::uint32_t height = 1;
     std::uint32_t depth = 1;
@@ -26,28 +26,28 @@ struct TextureSpec9 {
 
 class BaseTexture9 : public Resource9 {
  public:
-    std::uint32_t GetLevelCount() const { return spec_.levels; }
+    std::uint32_t GetLevelCount() const { return layout_.levels; }
 
     // For the device and the texture helpers.
     TextureShape9 shape() const { return shape_; }
-    const TextureSpec9& spec() const { return spec_; }
+    const TextureLayout9& layout() const { return layout_; }
     const gfx::Texture* texture() const { return texture_.get(); }
     gfx::Texture* texture() { return texture_.get(); }
 
  protected:
-    BaseTexture9(Device9* device, ObjectKind kind, TextureShape9 shape, const TextureSpec9& spec,
+    BaseTexture9(Device9* device, ObjectKind kind, TextureShape9 shape, const TextureLayout9& layout,
                  std::unique_ptr<gfx::Texture> texture);
     ~BaseTexture9() override = default;
     void Orphan() override { texture_.reset(); }
 
     TextureShape9 shape_;
-    TextureSpec9 spec_;
+    TextureLayout9 layout_;
     std::unique_ptr<gfx::Texture> texture_;
 };
 
 class Texture9 final : public BaseTexture9 {
  public:
-    Texture9(Device9* device, const TextureSpec9& spec, std::unique_ptr<gfx::Texture> texture);
+    Texture9(Device9* device, const TextureLayout9& layout, std::unique_ptr<gfx::Texture> texture);
     D3DRESOURCETYPE GetType() const override { return D3DRTYPE_TEXTURE; }
     HRESULT GetLevelDesc(std::uint32_t level, SurfaceDesc9* desc) const;
     // The level as a surface (a new reference, held through the texture).
@@ -61,7 +61,7 @@ class Texture9 final : public BaseTexture9 {
 
 class CubeTexture9 final : public BaseTexture9 {
  public:
-    CubeTexture9(Device9* device, const TextureSpec9& spec, std::unique_ptr<gfx::Texture> texture);
+    CubeTexture9(Device9* device, const TextureLayout9& layout, std::unique_ptr<gfx::Texture> texture);
     D3DRESOURCETYPE GetType() const override { return D3DRTYPE_CUBETEXTURE; }
     HRESULT GetLevelDesc(std::uint32_t level, SurfaceDesc9* desc) const;
 
@@ -71,7 +71,7 @@ class CubeTexture9 final : public BaseTexture9 {
 
 class VolumeTexture9 final : public BaseTexture9 {
  public:
-    VolumeTexture9(Device9* device, const TextureSpec9& spec, std::unique_ptr<gfx::Texture> texture);
+    VolumeTexture9(Device9* device, const TextureLayout9& layout, std::unique_ptr<gfx::Texture> texture);
     D3DRESOURCETYPE GetType() const override { return D3DRTYPE_VOLUMETEXTURE; }
     HRESULT GetLevelDesc(std::uint32_t level, VolumeDesc9* desc) const;
 

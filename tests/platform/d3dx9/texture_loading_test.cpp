@@ -31,7 +31,7 @@ Picture ReadBack(const BaseTexture9* texture, int level, int face = 0) {
     image.info.width = gl->LevelWidth(level);
     image.info.height = gl->LevelHeight(level);
     image.info.depth = gl->LevelDepth(level);
-    const D3DFORMAT format = texture->spec().format;
+    const D3DFORMAT format = texture->layout().format;
     image.info.format = format == D3DFMT_DXT1   ? images::PixelFormat::kDxt1
                         : format == D3DFMT_DXT5 ? images::PixelFormat::kDxt5
                                                 : images::PixelFormat::kBgra8;

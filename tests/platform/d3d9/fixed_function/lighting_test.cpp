@@ -74,17 +74,17 @@ TEST_F(LightingTest, DirectionalLightFollowsTheFormula) {
         const float nl = std::fmax(Dot(normal, toLight), 0.0f);
         const ColorValue9 diffuse = c.colorVertex ? ColorValue9{0, 1, 0, 1} : cd;
         const ColorValue9 specular = c.colorVertex ? ColorValue9{0x20 / 255.0f, 0x40 / 255.0f, 0x60 / 255.0f, 1} : cs;
-        float spec = 0.0f;
+        float highlight = 0.0f;
         if (c.specular && nl > 0.0f) {
             // Flat shading: the quad shows its first vertex, at (-0.1, 0.1, z). A distant viewer
             // looks along +z from far away: the vector to it is (0, 0, -1).
             const V3 toViewer = c.localViewer ? Normalised({0.1f, -0.1f, -z}) : V3{0, 0, -1};
             const V3 h = Normalised({toViewer.x + toLight.x, toViewer.y + toLight.y, toViewer.z + toLight.z});
-            spec = std::pow(std::fmax(Dot(normal, h), 0.0f), 4.0f);
+            highlight = std::pow(std::fmax(Dot(normal, h), 0.0f), 4.0f);
         }
-        const float r = ce.r + ca.r * (ga + la.r) + diffuse.r * ld.r * nl + specular.r * ls.r * spec;
-        const float g = ce.g + ca.g * (ga + la.g) + diffuse.g * ld.g * nl + specular.g * ls.g * spec;
-        const float b = ce.b + ca.b * (ga + la.b) + diffuse.b * ld.b * nl + specular.b * ls.b * spec;
+        const float r = ce.r + ca.r * (ga + la.r) + diffuse.r * ld.r * nl + specular.r * ls.r * highlight;
+        const float g = ce.g + ca.g * (ga + la.g) + diffuse.g * ld.g * nl + specular.g * ls.g * highlight;
+        const float b = ce.b + ca.b * (ga + la.b) + diffuse.b * ld.b * nl + specular.b * ls.b * highlight;
         ExpectRgb(At(32, 32), r, g, b, "centre");
     }
 }
