@@ -11,6 +11,43 @@ void AppendListNode(IntrusiveList& list, ListNode& node, void* owner) {
     if (!list.first) list.first = &node;
 }
 
+void InsertListNodeBefore(IntrusiveList& list, ListNode& node, void* owner, ListNode* before) {
+    if (before == nullptr) {
+        AppendListNode(list, node, owner);
+        return;
+    }
+    node.owner = owner;
+    node.next = before;
+    node.prev = before->prev;
+    if (before->prev)
+        before->prev->next = &node;
+    else
+        list.first = &node;
+    before->prev = &node;
+}
+
+void InsertListNodeAfter(IntrusiveList& list, ListNode& node, void* owner, ListNode* after) {
+    if (after == nullptr) {
+        node.owner = owner;
+        node.prev = nullptr;
+        node.next = list.first;
+        if (list.first)
+            list.first->prev = &node;
+        else
+            list.last = &node;
+        list.first = &node;
+        return;
+    }
+    node.owner = owner;
+    node.prev = after;
+    node.next = after->next;
+    if (after->next)
+        after->next->prev = &node;
+    else
+        list.last = &node;
+    after->next = &node;
+}
+
 void UnlinkListNode(IntrusiveList& list, ListNode* node, bool freeNode) {
     if (node->prev) node->prev->next = node->next;
     if (node->next) node->next->prev = node->prev;

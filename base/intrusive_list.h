@@ -9,7 +9,9 @@ struct ListNode {
     ListNode* prev = nullptr;
 
     template <class T>
-    T* OwnerAs() const { return static_cast<T*>(owner); }
+    T* OwnerAs() const {
+        return static_cast<T*>(owner);
+    }
 };
 
 // A list head: first and last node, both null when the list is empty. Lists carry no lock.
@@ -20,6 +22,11 @@ struct IntrusiveList {
 
 // Appends a node at the end, so that a list keeps the order of creation.
 void AppendListNode(IntrusiveList& list, ListNode& node, void* owner);
+
+// Puts a node into the list right before `before`, or right after `after`. With no neighbour the
+// node goes where that leaves it: before nothing is the end, after nothing the front.
+void InsertListNodeBefore(IntrusiveList& list, ListNode& node, void* owner, ListNode* before);
+void InsertListNodeAfter(IntrusiveList& list, ListNode& node, void* owner, ListNode* after);
 
 // Takes a node out of a list and, when freeNode is set, deletes it (the node must then come from
 // new). The node's owner is kept. Unlinking a node that is in no list changes nothing, so a record

@@ -18,7 +18,8 @@ function(orv_generate_catalogue name catalogue outdir)
   list(REMOVE_DUPLICATES families)
 
   set(gen ${outdir}/gen)
-  set(headers ${gen}/command_count.h ${gen}/command_tables.h ${gen}/tables/entries.h ${gen}/client_commands.h)
+  set(headers ${gen}/command_count.h ${gen}/command_tables.h ${gen}/tables/entries.h ${gen}/client_commands.h
+              ${gen}/plugin_table_init.h)
   set(sources ${gen}/tables/unbuilt.cpp ${gen}/tables/bare_table.cpp ${gen}/tables/validating_table.cpp
               ${gen}/tables/probing_table.cpp ${gen}/tables/stub_table.cpp ${gen}/tables/catalogue.cpp)
   foreach(family IN LISTS families)

@@ -35,6 +35,25 @@ target_link_libraries(orv_vorbis INTERFACE ${VORBISFILE_LIBRARY} ${VORBISENC_LIB
 # Image files (platform/images): JPEG through libjpeg (libjpeg-dev, libjpeg-turbo), DXT block
 # compression through the single header stb_dxt.h (libstb-dev; compiled into its one user).
 find_package(JPEG REQUIRED)
+# GIF files are read through giflib (libgif-dev).
+find_package(GIF REQUIRED)
 find_path(STB_INCLUDE_DIR stb/stb_dxt.h REQUIRED)
 add_library(orv_stb INTERFACE)
 target_include_directories(orv_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})
+# Effect files (platform/effects): HLSL to SPIR-V through glslang's HLSL front end (glslang-dev, which
+# brings SPIRV-Tools), SPIR-V to GLSL through SPIRV-Cross's C interface (libspirv-cross-c-shared-dev).
+# glslang's own package configuration names the glslangValidator program of another package, so its
+# static libraries are found one by one, listed in link order.
+set(ORV_GLSLANG_LIBRARIES)
+foreach(lib glslang-default-resource-limits SPIRV glslang MachineIndependent GenericCodeGen OGLCompiler OSDependent
+            HLSL SPIRV-Tools-opt SPIRV-Tools)
+  find_library(ORV_GLSLANG_${lib} ${lib} REQUIRED)
+  list(APPEND ORV_GLSLANG_LIBRARIES ${ORV_GLSLANG_${lib}})
+endforeach()
+find_library(SPIRV_CROSS_C_LIBRARY spirv-cross-c-shared REQUIRED)
+find_path(SPIRV_CROSS_INCLUDE_DIR spirv_cross_c.h PATH_SUFFIXES spirv_cross REQUIRED)
+find_package(Threads REQUIRED)
+add_library(orv_shader_compilers INTERFACE)
+target_include_directories(orv_shader_compilers SYSTEM INTERFACE ${SPIRV_CROSS_INCLUDE_DIR})
+target_link_libraries(orv_shader_compilers INTERFACE ${ORV_GLSLANG_LIBRARIES} ${SPIRV_CROSS_C_LIBRARY} Threads::Threads)
+target_compile_definitions(orv_shader_compilers INTERFACE ENABLE_HLSL=1)

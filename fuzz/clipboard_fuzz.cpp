@@ -1,12 +1,13 @@
 // The clipboard readers on whatever bytes another process left in the shared clipboard folder:
 // the text format through GetClipboardString, as a program reads it, and the image format through
-// the store's loader (the image commands come with the GUI images).
+// the store's loader and GetClipboardImage.
 //
 // Input: a selector byte (bit 0: the bytes are the image file rather than the text file; bit 1:
 // put a well-formed image header in front of them), then the file's bytes.
 //
 // The text read back must be exactly the stored bytes; an image must be refused unless its header
-// names sizes that match the pixel bytes, and an accepted image must hold those bytes.
+// names sizes that match the pixel bytes, and an accepted image must hold those bytes; the image
+// command makes a window image of exactly the accepted ones, of their size.
 
 #include <cstddef>
 #include <cstdint>
@@ -66,6 +67,15 @@ void Run(InputReader& in) {
                        "the image's pixels");
     } else {
         ORV_FUZZ_CHECK(image.width == 0 && image.height == 0 && image.pixels.empty(), "a refused image left data");
+    }
+    const std::uintptr_t made = Commands().GetClipboardImage();
+    ORV_FUZZ_CHECK((made != 0) == (loaded && image.width <= 16384 && image.height <= 16384),
+                   "a window image of exactly the accepted images");
+    if (made != 0) {
+        ORV_FUZZ_CHECK(Commands().GetWinImageWidth(made) == static_cast<std::int32_t>(image.width & 0xFFFF) &&
+                           Commands().GetWinImageHeight(made) == static_cast<std::int32_t>(image.height & 0xFFFF),
+                       "the window image's size");
+        Commands().KillWinImage(made);
     }
 }
 

@@ -1,7 +1,8 @@
 // Image files of any bytes, read as texture loading reads them: the header query, then the whole
 // image, then what the loaders do with it (colour key, box-filtered mip chain, DXT5 encoding, DXT
-// decoding). Built once per reader (png_fuzz, jpeg_fuzz, bmp_fuzz, tga_fuzz, dds_fuzz, chosen by
-// ORV_FUZZ_IMAGE), each calling its reader directly so that every input reaches it.
+// decoding). Built once per reader (png_fuzz, jpeg_fuzz, bmp_fuzz, tga_fuzz, dds_fuzz, ico_fuzz,
+// gif_fuzz, pcx_fuzz, chosen by ORV_FUZZ_IMAGE), each calling its reader directly so that every
+// input reaches it.
 //
 // The checks: the header query and the whole read agree on what the file holds; a read image has
 // one level per face and level, each of the size its format and level give; the steps after it
@@ -37,6 +38,12 @@ bool Read(images::ByteSpan bytes, bool pixels, images::Image* image, std::string
             return images::ReadBmp(bytes, pixels, image, error);
         case 3:
             return images::ReadTga(bytes, pixels, image, error);
+        case 5:
+            return images::ReadIco(bytes, pixels, image, error);
+        case 6:
+            return images::ReadGif(bytes, pixels, image, error);
+        case 7:
+            return images::ReadPcx(bytes, pixels, image, error);
         default:
             return images::ReadDds(bytes, pixels, image, error);
     }

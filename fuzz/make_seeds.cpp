@@ -19,7 +19,14 @@
 #include "services/sound/sound_output.h"
 #include "tests/support/sound_fixtures.h"
 #include "tests/support/image_files.h"
+#include "tests/support/shader_fixtures.h"
+#include "tests/plugins/keyed_model_text.h"
 #include "platform/images/dxt.h"
+#include "platform/d3dx9/model/x_scene.h"
+#include "tests/platform/d3dx9/model/model_fixtures.h"
+#include "platform/images/image_writer.h"
+#include "platform/effects/effect_data.h"
+#include "tests/platform/effects/effect_fixtures.h"
 
 namespace orv::fuzz {
 
@@ -270,6 +277,38 @@ void ImageSeeds(Seeds& seeds) {
     volume.info.height = 4;
     volume.info.depth = 2;
     seeds.Add("dds_fuzz", "volume", test::DdsFile(volume, test::DdsPixels::kA1R5G5B5));
+
+    // Icons: our own 32-bit writer, a PNG inside an icon, and BMP bodies of 8 and 24 bits with
+    // their height doubled and a mask after the colour rows.
+    const auto encoded = [](images::FileFormat format, const test::Picture& p, bool alpha) {
+        images::Image image = test::ImageOf(p);
+        image.info.hasAlpha = alpha;
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        ORV_FUZZ_CHECK(images::EncodeImage(format, image, &bytes, &error), "the seed encodes");
+        return std::string(bytes.begin(), bytes.end());
+    };
+    const auto iconOf = [](const std::string& body, int type) {
+        std::string file = Bytes({0, 0, type, 0, 1, 0, 8, 8, 0, 0, 1, 0, 8, 0});
+        for (const std::size_t v : {body.size(), std::size_t{22}})
+            for (int i = 0; i < 4; ++i) file.push_back(static_cast<char>(v >> (8 * i) & 0xFF));
+        return file + body;
+    };
+    const auto dibOf = [](std::string bmp, int height) {
+        std::string dib = bmp.substr(14);
+        dib[8] = static_cast<char>(2 * height);
+        return dib + std::string(static_cast<std::size_t>(4 * height), '\0');
+    };
+    seeds.Add("ico_fuzz", "ico32", encoded(images::FileFormat::kIco, test::Gradient(8, 8), true));
+    seeds.Add("ico_fuzz", "png", iconOf(test::PngFile(test::Gradient(8, 8)), 1));
+    seeds.Add("ico_fuzz", "ico8", iconOf(dibOf(test::BmpFile(test::FewColours(8, 8, 5), {.bits = 8}), 8), 1));
+    seeds.Add("ico_fuzz", "cur24", iconOf(dibOf(test::BmpFile(test::Gradient(8, 8, false)), 8), 2));
+    seeds.Add("gif_fuzz", "plain", test::GifFile(few));
+    seeds.Add("gif_fuzz", "interlaced", test::GifFile(few, {.transparentIndex = 1, .interlaced = true}));
+    seeds.Add("gif_fuzz", "placed", test::GifFile(few, {.left = 3, .top = 2}));
+    seeds.Add("pcx_fuzz", "paletted", test::PcxPalettedFile(few));
+    seeds.Add("pcx_fuzz", "rgb", encoded(images::FileFormat::kPcx, picture, false));
+    seeds.Add("pcx_fuzz", "rgba", encoded(images::FileFormat::kPcx, picture, true));
 }
 
 // Scripts for edit_sound_fuzz: edits, recordings and a conversion, each starting with the length
@@ -295,6 +334,68 @@ void EditSoundSeeds(Seeds& seeds) {
                   Bytes({1, 11}) + u16(static_cast<int>(wavs[i].size())) + wavs[i] + Bytes({10, 4}));
 }
 
+// .x files without their 16-byte header (the targets put it back): the format note's triangle in
+// text, its binary form from the library's writer (after the float-size byte), and a skinned mesh
+// with a referenced material and vertex colours.
+void XFileSeeds(Seeds& seeds) {
+    namespace xfile = orv::platform::d3dx9::xfile;
+    const std::string triangle = orv::platform::d3dx9::testing::kTriangleText;
+    seeds.Add("x_text_fuzz", "triangle", triangle.substr(16));
+    xfile::Scene scene;
+    ORV_FUZZ_CHECK(xfile::ReadScene(triangle, scene).error == xfile::ReadError::None, "the triangle reads");
+    seeds.Add("x_text_fuzz", "written", xfile::WriteText(scene).substr(16));
+    seeds.Add("x_binary_fuzz", "triangle", Bytes({0}) + xfile::WriteBinary(scene).substr(16));
+    const std::string skinned = R"(
+Material Red { 1;0;0;1;; 2; 0;0;0;; 0;0;0;; }
+Frame Hip { FrameTransformMatrix { 1,0,0,0,0,1,0,0,0,0,1,0,0,1,0,1;; }
+ Frame Knee { }
+ Mesh Leg { 4; 0;0;0;, 1;0;0;, 1;1;0;, 0;1;0;; 2; 3;0,1,2;, 4;0,2,3,1;;
+  MeshNormals { 1; 0;0;-1;; 2; 3;0,0,0;, 4;0,0,0,0;; }
+  MeshVertexColors { 1; 2;0.5;0.5;0.5;1;;; }
+  MeshMaterialList { 1; 1; 0;; { Red } }
+  XSkinMeshHeader { 1; 2; 1; }
+  SkinWeights { "Knee"; 2; 1,2; 0.5,1.0; 1,0,0,0,0,1,0,0,0,0,1,0,0,-1,0,1;; }
+ }
+}
+AnimTicksPerSecond { 30; }
+AnimationSet Walk { Animation { { Knee } AnimationKey { 4; 2; 0;16;1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;;, 30;16;2,0,0,0,0,2,0,0,0,0,2,0,1,2,3,1;;; } } }
+)";
+    seeds.Add("x_text_fuzz", "skinned", skinned);
+    ORV_FUZZ_CHECK(xfile::ReadScene("xof 0303txt 0032" + skinned, scene).error == xfile::ReadError::None,
+                   "the skinned mesh reads");
+    seeds.Add("x_binary_fuzz", "skinned", Bytes({0}) + xfile::WriteBinary(scene).substr(16));
+}
+
+// Effect files: the tests' fixtures, each behind its dialect byte.
+void EffectSeeds(Seeds& seeds) {
+    namespace fx = orv::platform::effects::tests;
+    seeds.Add("fx_fuzz", "two_techniques", Bytes({0}) + fx::kTwoTechniques);
+    seeds.Add("fx_fuzz", "groups", Bytes({1}) + fx::kGroupsFx5);
+    seeds.Add("fx_fuzz", "lamps_and_stages", Bytes({1}) + fx::kLampsAndStages);
+    seeds.Add("fx_fuzz", "undeclared", Bytes({0}) + fx::kUndeclaredName);
+    const orv::platform::effects::EffectData data{"groups.fx", "#define A 1\n", fx::kGroupsFx5};
+    seeds.Add("fx_fuzz", "effect_data", Bytes({3}) + orv::platform::effects::WriteEffectData(data));
+}
+
+// Shader blobs as the device tests make them.
+void ShaderSeeds(Seeds& seeds) {
+    namespace d3d11 = orv::platform::d3d11;
+    const d3d11::ShaderBytecode shaders[] = {test::ColourVertexShader(), test::ColourVertexShader(true),
+                                             test::ColourPixelShader(), test::ColourPixelShader(true)};
+    for (std::size_t i = 0; i < std::size(shaders); ++i) {
+        const std::vector<std::uint8_t> blob = d3d11::WriteShaderBytecode(shaders[i]);
+        seeds.Add("shader_bytecode_fuzz", "shader" + std::to_string(i), std::string(blob.begin(), blob.end()));
+    }
+}
+
+// .3kv models as the loader's tests write them: limbs with and without a mesh, and animation.
+void KeyedModelSeeds(Seeds& seeds) {
+    seeds.Add("keyed_model_fuzz", "one_limb", test::Model({test::Limb("a", -1)}));
+    seeds.Add("keyed_model_fuzz", "animated",
+              test::Model({test::Limb("a", -1, test::Triangle()), test::Limb("b", 0)}) +
+                  test::Block("16", test::KeySet(0, 1) + test::KeySet(5, 2, "2") + test::KeySet(3, 3)));
+}
+
 }  // namespace
 }  // namespace orv::fuzz
 
@@ -318,5 +419,9 @@ int main(int argc, char** argv) {
     orv::fuzz::SoundSeeds(seeds);
     orv::fuzz::ImageSeeds(seeds);
     orv::fuzz::EditSoundSeeds(seeds);
+    orv::fuzz::XFileSeeds(seeds);
+    orv::fuzz::EffectSeeds(seeds);
+    orv::fuzz::ShaderSeeds(seeds);
+    orv::fuzz::KeyedModelSeeds(seeds);
     return 0;
 }

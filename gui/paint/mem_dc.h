@@ -18,6 +18,10 @@ class CMemDC {
     platform::win::HDC GetSafeHdc() const { return dc_; }
     // The area covered, in the target's logical coordinates.
     const platform::win::RECT& Rect() const { return rect_; }
+    // Whether the buffer exists (drawing goes to it, not to the target).
+    bool Buffered() const { return dc_ != nullptr && bitmap_ != nullptr; }
+    // The buffer is not copied back when it goes: its owner copies what it wants itself.
+    void SetNoCopyBack(bool on) { noCopyBack_ = on; }
 
  private:
     platform::win::HDC target_;

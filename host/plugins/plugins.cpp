@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <new>
+#include <string>
 
 #include "host/binding/command_binder.h"
 #include "host/binding/command_lock.h"
@@ -37,15 +38,42 @@ void UnloadLibrary(platform::dll::HMODULE library) {
         if (!platform::dll::IsAddressInLoadedImage(ReadDeveloperCell(cells[i]))) ResetDeveloperCell(cells[i]);
 }
 
+// Whether `path` ends in ".dll", in any case.
+bool EndsInDll(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string end = path.substr(path.size() - 4);
+    for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return end == ".dll";
+}
+
+// Loads the library, then the same name with ".so" in place of a failed ".dll" ending.
+platform::dll::HMODULE LoadWithSoFallback(const std::string& path) {
+    if (platform::dll::HMODULE module = platform::dll::LoadLibrary(path.c_str())) return module;
+    if (!EndsInDll(path)) return nullptr;
+    return platform::dll::LoadLibrary((path.substr(0, path.size() - 4) + ".so").c_str());
+}
+
 }  // namespace
+
+std::string ResolvePluginPath(const char* path) {
+    const std::string given(path);
+    if (given.empty() || given[0] == '/' || given.find('/') == std::string::npos) return given;
+    const std::string executable = platform::dll::GetExecutablePath();
+    const std::string::size_type slash = executable.rfind('/');
+    if (slash == std::string::npos) return {};
+    return executable.substr(0, slash + 1) + given;
+}
 
 const IntrusiveList& LoadedPlugins() { return g_plugins; }
 
 PluginObject* LoadPluginLibrary(const char* path) {
+    if (path == nullptr || *path == '\0') return nullptr;
+    const std::string resolved = ResolvePluginPath(path);
+    if (resolved.empty()) return nullptr;
     auto* plugin = new (std::nothrow) PluginObject;
     if (plugin == nullptr) return nullptr;
     AppendListNode(g_plugins, plugin->node, plugin);
-    plugin->module = platform::dll::LoadLibrary(path);
+    plugin->module = LoadWithSoFallback(resolved);
     if (plugin->module == nullptr) {
         FreePluginObject(plugin);
         return nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "base/intrusive_list.h"
 #include "host/binding/object_header.h"
@@ -28,8 +29,16 @@ struct PluginObject {
 // The loaded plug-ins, in the order of loading.
 const IntrusiveList& LoadedPlugins();
 
-// Loads the library at `path` as given (no search of the current folder is added) into a new
-// PluginObject at the end of the list. Null when it cannot be loaded.
+// Where a plug-in named `path` is looked for. Code must not come from a folder chosen by whoever
+// controls the current folder, so a relative path that names a folder ("Release/Merrow.dll") is
+// taken from the running executable's folder; an absolute path stays as it is, and a bare name is
+// left to the system loader's own search, which never includes the current folder. Empty when the
+// executable's folder cannot be found.
+std::string ResolvePluginPath(const char* path);
+
+// Loads the library that `path` names (ResolvePluginPath) into a new PluginObject at the end of the
+// list; when that fails and the name ends in ".dll" (any case), the same name ending in ".so" is
+// tried. Null when it cannot be loaded.
 PluginObject* LoadPluginLibrary(const char* path);
 
 // Loads an engine plug-in: the library, its init export's table bound through pointers, then its

@@ -36,6 +36,8 @@
 #include "platform/d3d9/types/device_records.h"
 #include "platform/d3d9/types/records.h"
 #include "platform/d3d9/types/render_states.h"
+#include "platform/gfx/buffers.h"
+#include "platform/gfx/programs.h"
 #include "platform/gfx/samplers.h"
 #include "platform/gfx/state.h"
 #include "platform/gfx/targets.h"
@@ -67,6 +69,7 @@ std::uint64_t LeakedObjectCount();
 
 inline constexpr std::uint32_t kMaxRenderTargets = 4;
 inline constexpr std::uint32_t kMaxLights = 8;
+inline constexpr int kMaxShaderBuffers = 8;
 
 class Device9 final : public Unknown9 {
  public:
@@ -136,6 +139,13 @@ class Device9 final : public Unknown9 {
     std::uint32_t RenderState(std::uint32_t state) const;
     std::uint32_t TextureStageState(std::uint32_t stage, std::uint32_t type) const;
     std::uint32_t SamplerState(std::uint32_t sampler, std::uint32_t type) const;
+    // Programmable draws (effect passes): while a program is set, draws use it instead of the
+    // fixed-function program, with `buffers` bound as uniform buffers 0, 1, ... and the half-pixel
+    // shift of the target (as the fixed-function program has it) written to the uniform at
+    // `halfPixelLocation` (-1: none). The program and buffers must outlive their setting; null
+    // program: back to fixed function.
+    void SetShaderProgram(gfx::Program* program, const gfx::Buffer* const* buffers, int bufferCount,
+                          int halfPixelLocation);
     // The text of the last draw that failed inside the fixed-function program (a compile error).
     const std::string& lastDrawError() const { return lastDrawError_; }
 
@@ -199,6 +209,12 @@ class Device9 final : public Unknown9 {
     std::uint32_t streamStride_ = 0;
     IndexBuffer9* indices_ = nullptr;
     VertexDeclaration9* declaration_ = nullptr;
+
+    // The effect pass's program, when one is applied.
+    gfx::Program* shaderProgram_ = nullptr;
+    const gfx::Buffer* shaderBuffers_[kMaxShaderBuffers] = {};
+    int shaderBufferCount_ = 0;
+    int shaderHalfPixel_ = -1;
 
     // OpenGL side.
     std::unique_ptr<gfx::Framebuffer> framebuffer_;

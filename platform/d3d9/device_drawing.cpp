@@ -6,13 +6,13 @@
 #include "platform/d3d9/device9.h"
 #include "platform/d3d9/mapping/format_map.h"
 #include "platform/d3d9/mapping/gl_state.h"
+#include "platform/gfx/context.h"
 #include "platform/gfx/draw.h"
 
 namespace orv::platform::d3d9 {
 namespace {
 
 // The drawing whose state the context holds now; another one sets everything again first.
-const DeviceDrawing* gLastPrepared = nullptr;
 
 constexpr std::size_t kStreamVertexBytes = 4u * 1024u * 1024u;
 constexpr std::size_t kStreamIndexBytes = 1u * 1024u * 1024u;
@@ -52,7 +52,7 @@ StageTextureKind KindOf(const BaseTexture9* texture) {
 DeviceDrawing::DeviceDrawing(Device9& device) : device_(device) { Invalidate(); }
 
 DeviceDrawing::~DeviceDrawing() {
-    if (gLastPrepared == this) gLastPrepared = nullptr;
+    if (gfx::ContextUser() == this) gfx::SetContextUser(nullptr);
 }
 
 void DeviceDrawing::Invalidate() {
@@ -128,9 +128,10 @@ void DeviceDrawing::Forget(const void* object) {
 }
 
 bool DeviceDrawing::BindTargets(int* width, int* height) {
-    if (gLastPrepared != this) {
+    // Another device, or another front end, may have drawn since: then nothing kept is known.
+    if (gfx::ContextUser() != this) {
         Invalidate();
-        gLastPrepared = this;
+        gfx::SetContextUser(this);
     }
     gfx::Framebuffer* framebuffer = device_.framebuffer_.get();
     const Surface9* first = device_.renderTargets_[0];
@@ -220,6 +221,22 @@ bool DeviceDrawing::Prepare(std::string* error) {
         gfx::BindTexture(unit, texture != nullptr ? texture->texture() : nullptr);
         gfx::BindSampler(unit, SamplerFor(device_.samplerStates_[stage]));
         textureDirty_[stage] = false;
+    }
+    if (device_.shaderProgram_ != nullptr) {
+        gfx::Program* program = device_.shaderProgram_;
+        if (!gfx::BindProgram(program)) {
+            *error = "OpenGL refused the effect's program";
+            return false;
+        }
+        for (int slot = 0; slot < device_.shaderBufferCount_; ++slot) {
+            if (device_.shaderBuffers_[slot] != nullptr) gfx::BindUniformBuffer(slot, device_.shaderBuffers_[slot]);
+        }
+        if (device_.shaderHalfPixel_ >= 0) {
+            const float halfPixel[2] = {1.0f / static_cast<float>(device_.viewport_.Width),
+                                        -1.0f / static_cast<float>(device_.viewport_.Height)};
+            program->SetFloats(device_.shaderHalfPixel_, 2, 1, halfPixel);
+        }
+        return true;
     }
     inputs.renderStates = rs;
     inputs.stageStates = device_.stageStates_;

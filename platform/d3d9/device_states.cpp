@@ -1,4 +1,5 @@
 // The device's states and bindings as set, their starting values, and the scene brackets.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/d3d9/device9.h"
@@ -222,6 +223,14 @@ std::uint32_t Device9::TextureStageState(std::uint32_t stage, std::uint32_t type
 
 std::uint32_t Device9::SamplerState(std::uint32_t sampler, std::uint32_t type) const {
     return sampler < kSamplerCount && type < kSamplerStateCount ? samplerStates_[sampler][type] : 0;
+}
+
+void Device9::SetShaderProgram(gfx::Program* program, const gfx::Buffer* const* buffers, int bufferCount,
+                               int halfPixelLocation) {
+    shaderProgram_ = program;
+    shaderBufferCount_ = program == nullptr ? 0 : std::clamp(bufferCount, 0, kMaxShaderBuffers);
+    for (int i = 0; i < kMaxShaderBuffers; ++i) shaderBuffers_[i] = i < shaderBufferCount_ ? buffers[i] : nullptr;
+    shaderHalfPixel_ = program == nullptr ? -1 : halfPixelLocation;
 }
 
 }  // namespace orv::platform::d3d9

@@ -84,6 +84,10 @@ void Describe(const images::ImageInfo& info, ImageInfo9* out) {
         case images::FileFormat::kDds:
             out->ImageFileFormat = D3DXIFF_DDS;
             break;
+        case images::FileFormat::kIco:
+        case images::FileFormat::kGif:
+        case images::FileFormat::kPcx:
+            break;  // texture loading never reads these (DetectFileFormat does not name them)
     }
 }
 

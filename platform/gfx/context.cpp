@@ -211,4 +211,11 @@ namespace internal {
 bool ContextHeld() { return tCurrent; }
 }  // namespace internal
 
+namespace {
+const void* gContextUser = nullptr;
+}  // namespace
+
+const void* ContextUser() { return gContextUser; }
+void SetContextUser(const void* user) { gContextUser = user; }
+
 }  // namespace orv::platform::gfx

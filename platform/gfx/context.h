@@ -43,6 +43,12 @@ struct ContextLimits {
 };
 ContextLimits Limits();
 
+// The drawer whose state the context holds. A front end that keeps what it set on the context
+// compares itself with it before drawing, and sets everything again when another front end drew
+// in between; every front end names itself when it draws.
+const void* ContextUser();
+void SetContextUser(const void* user);
+
 // Holds the context for the calling thread: takes the process-wide context lock (recursive, so
 // nesting on one thread is cheap), makes the context current when the outermost guard starts, and
 // releases it from the thread when the outermost guard ends, so that another thread can take it.

@@ -18,7 +18,9 @@ enum class PixelFormat : std::uint8_t {
 
 enum class ImageKind : std::uint8_t { k2D, kCube, kVolume };
 
-enum class FileFormat : std::uint8_t { kPng, kJpeg, kBmp, kTga, kDds };
+// kIco (also cursor files), kGif and kPcx are read only when asked for by name (ReadImageAs):
+// texture loading does not take them.
+enum class FileFormat : std::uint8_t { kPng, kJpeg, kBmp, kTga, kDds, kIco, kGif, kPcx };
 
 // Sizes no reader accepts: a header that claims more is refused before anything is allocated.
 inline constexpr int kMaxDimension = 16384;                            // width and height

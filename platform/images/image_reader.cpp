@@ -7,6 +7,10 @@
 #include "platform/images/readers.h"
 
 namespace orv::platform::images {
+
+// Reads the bytes as the format says, with the format's name in front of a reason.
+bool ReadAs(FileFormat format, ByteSpan bytes, bool pixels, Image* image, std::string* error);
+
 namespace {
 
 bool StartsWith(ByteSpan bytes, const char* signature, std::size_t length) {
@@ -35,6 +39,12 @@ Reader ReaderOf(FileFormat format) {
             return ReadTga;
         case FileFormat::kDds:
             return ReadDds;
+        case FileFormat::kIco:
+            return ReadIco;
+        case FileFormat::kGif:
+            return ReadGif;
+        case FileFormat::kPcx:
+            return ReadPcx;
     }
     return nullptr;
 }
@@ -46,6 +56,13 @@ bool Read(ByteSpan bytes, bool pixels, Image* image, std::string* error) {
         *error = "not an image file of a known format (PNG, JPEG, BMP, TGA, DDS)";
         return false;
     }
+    return ReadAs(format, bytes, pixels, image, error);
+}
+
+}  // namespace
+
+bool ReadAs(FileFormat format, ByteSpan bytes, bool pixels, Image* image, std::string* error) {
+    *image = Image{};
     std::string reason;
     image->info.file = format;
     if (!ReaderOf(format)(bytes, pixels, image, &reason)) {
@@ -56,8 +73,6 @@ bool Read(ByteSpan bytes, bool pixels, Image* image, std::string* error) {
     image->info.file = format;
     return true;
 }
-
-}  // namespace
 
 bool CheckSize(long long width, long long height, std::string* error) {
     if (width <= 0 || height <= 0) {
@@ -106,6 +121,12 @@ const char* FileFormatName(FileFormat format) {
             return "TGA";
         case FileFormat::kDds:
             return "DDS";
+        case FileFormat::kIco:
+            return "ICO";
+        case FileFormat::kGif:
+            return "GIF";
+        case FileFormat::kPcx:
+            return "PCX";
     }
     return "?";
 }
@@ -118,6 +139,10 @@ bool ReadImageInfo(ByteSpan bytes, ImageInfo* info, std::string* error) {
 }
 
 bool ReadImage(ByteSpan bytes, Image* image, std::string* error) { return Read(bytes, true, image, error); }
+
+bool ReadImageAs(FileFormat format, ByteSpan bytes, Image* image, std::string* error) {
+    return ReadAs(format, bytes, true, image, error);
+}
 
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>* bytes, std::string* error) {
     bytes->clear();

@@ -24,6 +24,9 @@ bool ReadImageInfo(std::span<const std::uint8_t> bytes, ImageInfo* info, std::st
 // The whole image. PNG, JPEG, BMP and TGA files give one kBgra8 level; DDS files give their own
 // kind, levels and format (uncompressed DDS pixels become kBgra8, DXT blocks stay blocks).
 bool ReadImage(std::span<const std::uint8_t> bytes, Image* image, std::string* error);
+// The whole image, read as the format given (one kBgra8 level for every format but DDS); the
+// only way to read ICO, CUR, GIF and PCX files.
+bool ReadImageAs(FileFormat format, std::span<const std::uint8_t> bytes, Image* image, std::string* error);
 
 // The bytes of the file at `path`; false with the reason when it cannot be read or passes
 // kMaxFileBytes.

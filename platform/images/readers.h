@@ -17,6 +17,11 @@ bool ReadJpeg(ByteSpan bytes, bool pixels, Image* image, std::string* error);
 bool ReadBmp(ByteSpan bytes, bool pixels, Image* image, std::string* error);
 bool ReadTga(ByteSpan bytes, bool pixels, Image* image, std::string* error);
 bool ReadDds(ByteSpan bytes, bool pixels, Image* image, std::string* error);
+// The first picture of an icon or cursor file; its mask becomes alpha 0.
+bool ReadIco(ByteSpan bytes, bool pixels, Image* image, std::string* error);
+// The first frame of a GIF file; its transparent index becomes alpha 0.
+bool ReadGif(ByteSpan bytes, bool pixels, Image* image, std::string* error);
+bool ReadPcx(ByteSpan bytes, bool pixels, Image* image, std::string* error);
 
 // Little-endian words at `offset`; the caller has checked that they lie inside `bytes`.
 inline std::uint16_t Le16(ByteSpan bytes, std::size_t offset) {

@@ -31,6 +31,12 @@ void DropStringVariable(host::StringObject* variable) {
     if (--variable->refCount == 0) Commands().tzKillStr(Str(*variable));
 }
 
+std::uintptr_t SourceFileWord() { return orv_program_image.sourceFile; }
+
+void RestoreSourceFileWord(std::uintptr_t word) { orv_program_image.sourceFile = word; }
+
+std::uint32_t LineWord() { return orv_program_image.line; }
+
 void SetErrorText(const char* text) { orv_program_image.errorText = reinterpret_cast<std::uintptr_t>(text); }
 
 }  // namespace orv::program

@@ -40,6 +40,12 @@ void At(const char* sourceFile, std::uint32_t line);
 // Stores a program error text to report instead of the runtime's message (or null).
 void SetErrorText(const char* text);
 
+// The header's current-source-file word, which every compiled function saves on entry and puts
+// back before it returns, and the line word.
+std::uintptr_t SourceFileWord();
+void RestoreSourceFileWord(std::uintptr_t word);
+std::uint32_t LineWord();
+
 // The handle of a string object, as commands take it.
 inline std::uintptr_t Str(const host::StringObject& string) { return reinterpret_cast<std::uintptr_t>(&string); }
 

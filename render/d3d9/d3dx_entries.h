@@ -1,28 +1,31 @@
 #pragma once
 // The D3DX entry points that the back-end resolves by name, as function types: the texture loaders'
-// and the requirements check's are those of the D3DX texture functions; the mesh, frame and effect
-// entries take objects that the model library and effect files define, declared here by name only.
+// and the requirements check's are those of the D3DX texture functions; the mesh and frame entries
+// take the model library's objects; the effect entry takes the effect library's.
 #include <cstdint>
 
 #include "platform/d3d9/types/records.h"
 #include "platform/d3d9/types/result_codes.h"
+#include "platform/d3dx9/model/model_objects.h"
+#include "platform/effects/effect_entries.h"
 #include "render/d3d9/native_headers.h"
 
 namespace orv::render::d3d9 {
 
 using platform::d3d9::HRESULT;
 
-// Objects of the mesh and effect entries; their libraries define them.
-struct XFrame;
-struct XAllocateHierarchy;
-struct XLoadUserData;
-struct XAnimationController;
-struct XMesh;
-struct XBuffer;
-struct XEffect;
+// Objects of the mesh and frame entries, from the model library (its buffer also carries the effect
+// entry's messages), and of the effect entry, from the effect library; both are linked in.
+using platform::d3dx9::XAllocateHierarchy;
+using platform::d3dx9::XAnimationController;
+using platform::d3dx9::XBuffer;
+using platform::d3dx9::XFrame;
+using platform::d3dx9::XLoadUserData;
+using platform::d3dx9::XMesh;
+using XEffect = platform::effects::Effect9;
+using XMacro = platform::effects::Macro9;
 struct XEffectPool;
 struct XInclude;
-struct XMacro;
 
 using Direct3DCreate9Function = decltype(&platform::d3d9::Direct3DCreate9);
 

@@ -26,42 +26,16 @@ HRESULT CreateTexture(platform::d3d9::Device9* device, std::uint32_t width, std:
     return platform::d3d9::CreateTextureForLoader(device, width, height, levels, usage, format, pool, texture);
 }
 
-HRESULT FrameDestroy(XFrame*, XAllocateHierarchy*) { return kEntryNotAvailableYet; }
-
-HRESULT LoadMeshFromX(const char*, std::uint32_t, platform::d3d9::Device9*, XBuffer** adjacency, XBuffer** materials,
-                      XBuffer** effectInstances, std::uint32_t* materialCount, XMesh** mesh) {
-    Clear(adjacency);
-    Clear(materials);
-    Clear(effectInstances);
-    if (materialCount) *materialCount = 0;
-    Clear(mesh);
-    return kEntryNotAvailableYet;
-}
-
-HRESULT LoadMeshHierarchyFromX(const char*, std::uint32_t, platform::d3d9::Device9*, XAllocateHierarchy*,
-                               XLoadUserData*, XFrame** root, XAnimationController** animation) {
-    Clear(root);
-    Clear(animation);
-    return kEntryNotAvailableYet;
-}
-
 HRESULT CleanMesh(std::uint32_t, XMesh*, const std::uint32_t*, XMesh** cleaned, std::uint32_t*, XBuffer** errors) {
     Clear(cleaned);
     Clear(errors);
     return kEntryNotAvailableYet;
 }
 
-HRESULT CreateMeshFVF(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, platform::d3d9::Device9*,
-                      XMesh** mesh) {
-    Clear(mesh);
-    return kEntryNotAvailableYet;
-}
-
-HRESULT CreateEffectFromFile(platform::d3d9::Device9*, const char*, const XMacro*, XInclude*, std::uint32_t,
-                             XEffectPool*, XEffect** effect, XBuffer** errors) {
-    Clear(effect);
-    Clear(errors);
-    return kEntryNotAvailableYet;
+HRESULT CreateEffectFromFile(platform::d3d9::Device9* device, const char* path, const XMacro* defines,
+                             XInclude* include, std::uint32_t flags, XEffectPool* pool, XEffect** effect,
+                             XBuffer** errors) {
+    return platform::effects::D3DXCreateEffectFromFileA(device, path, defines, include, flags, pool, effect, errors);
 }
 
 platform::d3d9::Matrix9* MatrixPerspectiveFovLH(platform::d3d9::Matrix9* out, float fovY, float aspect, float zNear,

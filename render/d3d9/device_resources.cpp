@@ -1,6 +1,7 @@
 // The device's resources: buffers, textures and their views, depth surfaces, the texture support
 // check, and effects.
 #include <cstdint>
+#include <cstring>
 
 #include "render/d3d9/native_state.h"
 #include "render/d3d9/render_device9.h"
@@ -22,6 +23,22 @@ std::uint32_t TextureUsageOf(const TextureDescription& description) {
     return usage;
 }
 
+// Writes a new buffer's initial contents through one whole-buffer lock; the native buffer starts
+// empty otherwise. False (and the buffer released) when the lock is refused.
+template <class NativeBuffer>
+bool FillInitialData(NativeBuffer*& native, const void* data, std::uint32_t length) {
+    if (data == nullptr) return true;
+    void* memory = nullptr;
+    if (d9::Failed(native->Lock(0, length, &memory, 0)) || memory == nullptr) {
+        native->Release();
+        native = nullptr;
+        return false;
+    }
+    std::memcpy(memory, data, length);
+    native->Unlock();
+    return true;
+}
+
 d9::D3DMULTISAMPLE_TYPE MultisampleOf(const TextureDescription& description) {
     return description.multisampleCount < 2 ? d9::D3DMULTISAMPLE_NONE : description.multisampleCount;
 }
@@ -39,7 +56,8 @@ Ax::Buffer* RenderDevice9::CreateBuffer(const BufferDescription& description) {
     if (description.bindFlags & kBindIndexBuffer) {
         d9::IndexBuffer9* native = nullptr;
         if (d9::Failed(
-                device->CreateIndexBuffer(length, usage, d9::D3DFMT_INDEX16, d9::D3DPOOL_DEFAULT, &native, nullptr))) {
+                device->CreateIndexBuffer(length, usage, d9::D3DFMT_INDEX16, d9::D3DPOOL_DEFAULT, &native, nullptr)) ||
+            !FillInitialData(native, description.initialData, length)) {
             return nullptr;
         }
         return new IndexBuffer9(native, description);
@@ -47,7 +65,8 @@ Ax::Buffer* RenderDevice9::CreateBuffer(const BufferDescription& description) {
     if (description.bindFlags & kBindVertexBuffer) {
         d9::VertexBuffer9* native = nullptr;
         if (d9::Failed(
-                device->CreateVertexBuffer(length, usage, kEngineVertexFvf, d9::D3DPOOL_DEFAULT, &native, nullptr))) {
+                device->CreateVertexBuffer(length, usage, kEngineVertexFvf, d9::D3DPOOL_DEFAULT, &native, nullptr)) ||
+            !FillInitialData(native, description.initialData, length)) {
             return nullptr;
         }
         return new VertexBuffer9(native, description);
@@ -116,12 +135,13 @@ bool RenderDevice9::CheckTextureSupport(TextureDescription& description) {
 }
 
 Ax::Effect* RenderDevice9::CreateEffectFromFile(const char* path, bool) {
-    // The effect object over a native effect arrives with effect files; until then D3DX's effect
-    // creation answers that it is not available, and so this answers null.
+    // The render effect over a native effect is not built yet, so this answers null; the native
+    // effect that D3DX makes meanwhile is released rather than left behind.
     NativeState& native = Native();
     if (native.device == nullptr || native.d3dx.createEffectFromFile == nullptr) return nullptr;
     XEffect* effect = nullptr;
     native.d3dx.createEffectFromFile(native.device, path, nullptr, nullptr, 0, nullptr, &effect, nullptr);
+    if (effect != nullptr) effect->Release();
     return nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/d3dx9/model/model_functions.h"
 #include "platform/dll/built_in_modules.h"
 #include "render/d3d9/d3dx_extra_entries.h"
 #include "render/d3d9/native_headers.h"
@@ -26,11 +27,18 @@ void RegisterModules() {
                             {"D3DXCreateVolumeTextureFromFileExA", Address(&d3dx9::D3DXCreateVolumeTextureFromFileExA)},
                             {"D3DXCreateCubeTextureFromFileExA", Address(&d3dx9::D3DXCreateCubeTextureFromFileExA)},
                             {"D3DXCreateTextureFromFileExA", Address(&d3dx9::D3DXCreateTextureFromFileExA)},
-                            {"D3DXFrameDestroy", Address(&extra::FrameDestroy)},
-                            {"D3DXLoadMeshFromXA", Address(&extra::LoadMeshFromX)},
-                            {"D3DXLoadMeshHierarchyFromXA", Address(&extra::LoadMeshHierarchyFromX)},
+                            {"D3DXFrameDestroy", Address(&d3dx9::D3DXFrameDestroy)},
+                            {"D3DXLoadMeshFromXA", Address(&d3dx9::D3DXLoadMeshFromXA)},
+                            {"D3DXLoadMeshHierarchyFromXA", Address(&d3dx9::D3DXLoadMeshHierarchyFromXA)},
                             {"D3DXCleanMesh", Address(&extra::CleanMesh)},
-                            {"D3DXCreateMeshFVF", Address(&extra::CreateMeshFVF)},
+                            {"D3DXCreateMeshFVF", Address(&d3dx9::D3DXCreateMeshFVF)},
+                            {"D3DXCreateBuffer", Address(&d3dx9::D3DXCreateBuffer)},
+                            {"D3DXGetFVFVertexSize", Address(&d3dx9::D3DXGetFVFVertexSize)},
+                            {"D3DXSaveMeshHierarchyToFileA", Address(&d3dx9::D3DXSaveMeshHierarchyToFileA)},
+                            {"D3DXCreateAnimationController", Address(&d3dx9::D3DXCreateAnimationController)},
+                            {"D3DXCreateKeyframedAnimationSet", Address(&d3dx9::D3DXCreateKeyframedAnimationSet)},
+                            {"D3DXQuaternionRotationMatrix", Address(&d3dx9::D3DXQuaternionRotationMatrix)},
+                            {"D3DXMatrixRotationQuaternion", Address(&d3dx9::D3DXMatrixRotationQuaternion)},
                             {"D3DXCreateEffectFromFileA", Address(&extra::CreateEffectFromFile)},
                             {"D3DXMatrixPerspectiveFovLH", Address(&extra::MatrixPerspectiveFovLH)},
                         });

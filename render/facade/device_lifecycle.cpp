@@ -129,18 +129,19 @@ bool EnsureDeviceReady(bool* createdNow) {
                 ReleaseAndClear(state.device);
                 return SetBackAndFail(state);
             }
-            state.stateCache->caps = state.device->caps;
-            state.stateCache->statesAtDefaults = true;
+            state.stateCache->SnapshotDeviceCaps(state.device->caps);
+            state.stateCache->AssumeDeviceDefaultStates();
             state.eventQueries = QueriesUsable(state.device, 8);
             ReleaseAndClear(state.lostDevice);
         } else {
-            if (state.stateCache == nullptr) state.stateCache = new RenderStateCache();
+            if (state.stateCache == nullptr) state.stateCache = Subsystems().CreateRenderStateCache();
+            if (state.stateCache == nullptr) return SetBackAndFail(state);
             IMosk3DDevice9* device = nullptr;
             if (CreateFacadeDevice(state.facade, state.adapter, 1, MainWindowHandle(), 0, &present, &device) != kOk)
                 return SetBackAndFail(state);
             state.device = device;
             created = true;
-            state.stateCache->caps = device->caps;
+            state.stateCache->SnapshotDeviceCaps(device->caps);
             state.eventQueries = QueriesUsable(device, 8);
             state.occlusionQueries = (device->caps.primitiveMiscCaps & kPrimitiveColorWriteEnable) != 0 &&
                                      QueriesUsable(device, 9);

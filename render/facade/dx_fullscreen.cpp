@@ -228,6 +228,16 @@ bool SetDXWindowFullscreen(std::uintptr_t window, bool on, std::int32_t width, s
     return true;
 }
 
+void GetDXWindowDrawnSize(const DXWindowRecord& record, std::int32_t& width, std::int32_t& height) {
+    width = record.width;
+    height = record.height;
+    if ((record.flags & kDxDeviceSwapChain) != 0 || record.window == nullptr) return;
+    win::RECT client{};
+    win::GetClientRect(Hwnd(record), &client);
+    width = client.right - client.left;
+    height = client.bottom - client.top;
+}
+
 void ResizeDXWindow(DXWindowRecord& record) {
     win::RECT client{};
     win::GetClientRect(Hwnd(record), &client);

@@ -35,7 +35,8 @@ struct TextEntityNode {
 struct DXWindowRecord {
     std::uint32_t flags = 0;
     gui::CQuonWnd* window = nullptr;
-    std::vector<void*> viewports;  // the first is the window's default viewport
+    std::vector<void*> viewports;  // in window order
+    void* defaultViewport = nullptr;  // one of viewports, or null
 
     // Frame pacing.
     std::uint32_t lastFrameTime = 0;

@@ -21,6 +21,9 @@ void DestroyDXWindow(DXWindowRecord* record);
 void DestroyAllDXWindows();
 // Null unless the window object's gadget kind is 12.
 DXWindowRecord* GetDXWindowRecord(std::uintptr_t window);
+// The size the window draws: the record's size when it renders through the device's own swap
+// chain, else its client size.
+void GetDXWindowDrawnSize(const DXWindowRecord& record, std::int32_t& width, std::int32_t& height);
 
 bool SetDXWindowFullscreen(std::uintptr_t window, bool on, std::int32_t width, std::int32_t height,
                            std::int32_t depth, std::int32_t flags);

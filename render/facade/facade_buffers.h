@@ -44,4 +44,21 @@ class IMosk3DIndexBuffer9 : public IMosk3DBufferBase {
         : IMosk3DBufferBase(kBindIndexBuffer, capacity * 3, kIndexSize, capacity * kIndexBytesPerTriangle, dynamic) {}
 };
 
+// Lock flags a surface passes to LockSurfaceBuffer, and the usage bit of a dynamic buffer.
+inline constexpr std::uint32_t kSurfaceUsageDynamic = 0x200;
+inline constexpr std::uint32_t kSurfaceUsageDynamicWriteOnly = 0x208;
+
+// New facade buffers of `bytes` bytes (16-bit indices; 112-byte vertices) with count 1. On the
+// Direct3D 9 back-end the renderer buffer is made at once (D3DERR_OUTOFVIDEOMEMORY when that
+// fails); on Direct3D 11 at the first unlock. usage: kSurfaceUsageDynamic set makes it dynamic.
+ResultCode CreateSurfaceIndexBuffer(IMosk3DDevice9* device, std::uint32_t bytes, std::uint32_t usage,
+                                    IMosk3DIndexBuffer9** out);
+ResultCode CreateSurfaceVertexBuffer(IMosk3DDevice9* device, std::uint32_t bytes, std::uint32_t usage,
+                                     IMosk3DVertexBuffer9** out);
+// Maps the renderer buffer (with discard, or always on a native Direct3D 9 device) or hands out
+// the staging block that the next unlock turns into a new renderer buffer. lockFlags: kLock...
+ResultCode LockSurfaceBuffer(IMosk3DDevice9* device, IMosk3DBufferBase* buffer, std::uint32_t offset,
+                             std::uint32_t size, void** out, std::uint32_t lockFlags);
+ResultCode UnlockSurfaceBuffer(IMosk3DDevice9* device, IMosk3DBufferBase* buffer);
+
 }  // namespace orv::render::facade

@@ -1,9 +1,10 @@
 // The facade's life: the back-end choice and the facade's creation, its release, and the render
 // device's creation and reset from Direct3D 9 present parameters.
 #include "host/app/developer_data.h"
+#include "render/d3d11/render_factory11.h"
 #include "render/d3d9/render_factory9.h"
 #include "render/facade/facade_api.h"
-#include "render/facade/subsystem_hooks.h"
+#include "render/facade/state_emulation.h"
 #include "render/interfaces/engine_format.h"
 
 namespace orv::render::facade {
@@ -21,9 +22,14 @@ bool InitializeFacade(IMosk3D9& facade, std::int32_t launchOptions) {
         facade.ownsFactory = false;
         return supplied->Initialize();
     }
-    // Bit 0 clear asks for Direct3D 11, whose back-end this build does not have: no factory.
-    if ((launchOptions & 1) == 0) return false;
-    auto* made = new d3d9::Kx::RenderFactory9();
+    // Bit 0 of the launch options chooses the back-end: set, Direct3D 9; clear, Direct3D 11. A DX
+    // window whose Direct3D 11 device cannot be made is retried on Direct3D 9 (dx_windows.cpp).
+    Ax::RenderFactory* made = nullptr;
+    if ((launchOptions & 1) == 0) {
+        made = new d3d11::HxRenderFactory11();
+    } else {
+        made = new d3d9::Kx::RenderFactory9();
+    }
     if (!made->Initialize()) {
         delete made;
         return false;
@@ -89,7 +95,7 @@ IMosk3D9* CreateFacadeDirect3D(std::uint32_t /*version*/, std::int32_t launchOpt
     facade->nativeMarker = GetExtensionAs<Axe::NativeD3D9Marker>(factory);
     Facade().facade = facade;
     ReadDisplayModes(*facade);
-    Subsystems().ResetEmulatedStates();
+    ResetEmulatedStateRecords();
     return facade;
 }
 
@@ -106,6 +112,7 @@ void ReleaseDirect3D() {
 
 ResultCode ResetFacadeDevice(IMosk3DDevice9* device, platform::win::HWND focusWindow, PresentParameters* present,
                              std::uint32_t flags) {
+    if ((flags & kResetFirstUse) != 0) InstallStateEmulationHandlers();
     IMosk3D9& facade = *device->facade;
     facade.factory->SelectAdapter(device->adapter);
     const std::int32_t format = EngineFormatOfCode(present->BackBufferFormat);

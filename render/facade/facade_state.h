@@ -3,6 +3,7 @@
 // lost-device holder, the present parameters, the full-screen request and the applied full-screen
 // state, the flags the lifecycle keeps, the D3DX-style table, the render-state cache and the back-end
 // choice.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -13,13 +14,26 @@ namespace orv::render::facade {
 
 struct DXWindowRecord;
 
-// The render-state cache's storage as the lifecycle fills it: the device capabilities and whether
-// every cached state holds its Direct3D 9 default. It has one owner, the facade state, which frees
-// it exactly once (ReleaseDirect3D) and clears its pointer.
+// The render-state cache as the lifecycle sees it: the device capabilities and whether every cached
+// state holds its Direct3D 9 default. The render core derives the full cache from it and the
+// lifecycle makes it through FacadeSubsystems::CreateRenderStateCache. It has one owner, the facade
+// state, which frees it exactly once (ReleaseDirect3D) and clears its pointer.
 struct RenderStateCache {
+    RenderStateCache() = default;
+    RenderStateCache(const RenderStateCache&) = delete;
+    RenderStateCache& operator=(const RenderStateCache&) = delete;
+    virtual ~RenderStateCache() = default;
+    // Copies the device's capabilities (after creation and after every reset).
+    virtual void SnapshotDeviceCaps(const DeviceCapsRecord& deviceCaps) { caps = deviceCaps; }
+    // A created or reset device holds the Direct3D 9 defaults: every cached state reads as its
+    // default again and nothing stays queued.
+    virtual void AssumeDeviceDefaultStates() { statesAtDefaults = true; }
+
     DeviceCapsRecord caps{};
     bool statesAtDefaults = false;
 };
+
+inline constexpr std::uint32_t kFacadeLightSlots = 8;
 
 struct FullscreenState {
     DXWindowRecord* window = nullptr;
@@ -43,6 +57,8 @@ struct FacadeState {
     D3DXFunctionTable d3dx{};
     std::uintptr_t spareCell = 0;
     RenderStateCache* stateCache = nullptr;
+    // The lights the fixed-function slots hold now, as the render-state cache last sent them.
+    std::array<LightRecord, kFacadeLightSlots> lights{};
     std::int32_t launchOptions = 1;  // bit 0: Direct3D 9, clear: Direct3D 11
     std::string apiName;
     float tweenFactor = 1.0f;  // the engine's record of the pipeline's tween factor

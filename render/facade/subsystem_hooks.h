@@ -6,6 +6,8 @@
 // nothing to make, nothing drawn.
 #include <cstdint>
 
+#include "render/facade/facade_state.h"
+
 namespace orv::render::facade {
 
 struct DXWindowRecord;
@@ -25,8 +27,8 @@ class FacadeSubsystems {
     virtual void RecreateShaderTargets(bool /*native*/) {}   // native: tell "device reset" first
     virtual void UploadMeshBuffers() {}                  // mesh data whose buffers were made once
 
-    // The facade's state-emulation records back to their defaults (facade creation).
-    virtual void ResetEmulatedStates() {}
+    // The render-state cache, made before the first device; null fails the device's creation.
+    virtual RenderStateCache* CreateRenderStateCache() { return new RenderStateCache(); }
 
     // The first DX window's start of the 3D engine. False fails the window.
     virtual bool CreateDefaultWorld() { return true; }

@@ -25,11 +25,17 @@ bool TakePendingBlock(std::vector<std::uint8_t>& block) {
 
 // Writes the block at the sound's record position, which moves on behind it; the sound grows when
 // the position passes its end.
+// The sound's edit commands write through their own file objects, whose writes may still sit in
+// their streams: the path is synchronised before the block goes in, so that earlier edits land
+// first, and after, so that the block is not left in the record stream where a later flush would
+// put it over edits made after it.
 void AppendToRecordingSound(SoundObject& sound, const std::vector<std::uint8_t>& block) {
     SoundRecordState& state = *sound.recordState;
     const std::int64_t at = GetFileObjectPos(state.file) - sound.dataStart;
     if (at < 0 || at + static_cast<std::int64_t>(block.size()) > static_cast<std::int64_t>(kMaxEditBytes)) return;
+    SyncPathShare(state.file->share);
     WriteFileBytes(state.file, block.data(), block.size());
+    SyncPathShare(state.file->share);
     const std::int64_t end = GetFileObjectPos(state.file) - sound.dataStart;
     const auto wholeFrames = static_cast<std::uint32_t>(end - end % kOutputFrameBytes);
     sound.dataBytes = std::max(sound.dataBytes, wholeFrames);

@@ -67,6 +67,33 @@ TEST(IntrusiveList, UnlinkCases) {
     }
 }
 
+TEST(IntrusiveList, InsertBeforeAndAfterANeighbourOrAtTheEnds) {
+    struct Case {
+        bool before;
+        int neighbour;  // index into the list 1 2, or -1 for none
+        std::string result;
+    };
+    for (const Case& c : {Case{true, 0, "912"}, Case{true, 1, "192"}, Case{true, -1, "129"}, Case{false, 1, "129"},
+                          Case{false, 0, "192"}, Case{false, -1, "912"}}) {
+        std::vector<Record> r = {{1, {}}, {2, {}}};
+        IntrusiveList list;
+        for (Record& x : r) AppendListNode(list, x.node, &x);
+        Record added{9, {}};
+        ListNode* at = c.neighbour < 0 ? nullptr : &r[c.neighbour].node;
+        if (c.before)
+            InsertListNodeBefore(list, added.node, &added, at);
+        else
+            InsertListNodeAfter(list, added.node, &added, at);
+        EXPECT_EQ(Forward(list), c.result) << c.before << " " << c.neighbour;
+        EXPECT_EQ(Backward(list), c.result) << c.before << " " << c.neighbour;
+    }
+    IntrusiveList empty;
+    Record only{5, {}};
+    InsertListNodeAfter(empty, only.node, &only, nullptr);
+    EXPECT_EQ(Forward(empty), "5");
+    EXPECT_EQ(Backward(empty), "5");
+}
+
 TEST(IntrusiveList, UnlinkCanFreeASeparateNode) {
     int owner = 7;
     IntrusiveList list;

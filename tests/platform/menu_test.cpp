@@ -4,12 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "platform/gdi/drawing_objects.h"
+#include "platform/gdi/shapes.h"
 #include "platform/win/input/input_injection.h"
 #include "platform/win/input/input_messages.h"
+#include "platform/win/menus/menu_bar.h"
+#include "platform/win/messages/control_notifications.h"
 #include "platform/win/messages/message_queue.h"
+#include "platform/win/messages/window_messages.h"
+#include "platform/win/painting/gdi_objects.h"
 #include "platform/win/system/last_error.h"
+#include "platform/win/system/system_metrics.h"
+#include "platform/win/windows/window_coordinates.h"
+#include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_styles.h"
 #include "tests/platform/window_test_support.h"
 
@@ -17,6 +27,7 @@ namespace orv::platform::win {
 namespace {
 
 using window_tests::LoggedMessage;
+using window_tests::WindowPixel;
 
 class MenuTest : public window_tests::WindowTest {
  protected:
@@ -99,12 +110,171 @@ TEST_F(MenuTest, APopupMenuTellsItsOwnerAndPostsTheQueuedChoiceOfAnEnabledItem) 
     }
     QueueMenuChoice(static_cast<UINT>(SC_MINIMIZE));
     ClearLog();
-    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, 0, 0, 0, owner, nullptr), static_cast<BOOL>(SC_MINIMIZE));
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, 0, 0, 0, owner, nullptr),
+              static_cast<BOOL>(SC_MINIMIZE));
     PumpPendingMessages();
     EXPECT_TRUE(Logged().empty()) << "returned, not posted, and no notices";
     SetLastError(0);
     EXPECT_FALSE(TrackPopupMenu(reinterpret_cast<HMENU>(0x7FFF0000), 0, 0, 0, 0, owner, nullptr));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_MENU_HANDLE);
+}
+
+std::string Text(HMENU menu, UINT item, UINT flags = MF_BYCOMMAND) {
+    char text[64] = {};
+    GetMenuString(menu, item, text, sizeof text, flags);
+    return text;
+}
+
+TEST_F(MenuTest, EntriesTurnIntoPopupsAndBackAndTheirSubmenusGoWithThem) {
+    HMENU bar = CreateMenu();
+    HMENU sub = CreatePopupMenu();
+    ASSERT_TRUE(AppendMenu(bar, MF_STRING, 20001, "&File"));
+    ASSERT_TRUE(AppendMenu(sub, MF_STRING | MF_GRAYED, 20002, "Open"));
+    ASSERT_TRUE(AppendMenu(sub, MF_SEPARATOR, 0, nullptr));
+    EXPECT_FALSE(AppendMenu(bar, MF_POPUP, 0x7FFF0000, "x")) << "a popup needs a live submenu";
+
+    // The plain entry becomes a popup with the same text; its ID is now the submenu's handle.
+    const auto subId = static_cast<UINT>(reinterpret_cast<UINT_PTR>(sub));
+    ASSERT_TRUE(
+        ModifyMenu(bar, 20001, MF_BYCOMMAND | MF_POPUP, reinterpret_cast<UINT_PTR>(sub), Text(bar, 20001).c_str()));
+    EXPECT_EQ(GetSubMenu(bar, 0), sub);
+    EXPECT_EQ(GetMenuItemID(bar, 0), kNoMenuItem) << "a popup entry has no command";
+    EXPECT_EQ(GetMenuState(bar, subId, MF_BYCOMMAND), MF_POPUP);
+    EXPECT_EQ(Text(bar, subId), "&File");
+    EXPECT_EQ(GetMenuState(bar, 20002, MF_BYCOMMAND), MF_GRAYED) << "commands are found in submenus";
+    EXPECT_EQ(GetMenuState(sub, 1, MF_BYPOSITION), MF_SEPARATOR);
+
+    // Check marks, radio style, owner drawing and item data.
+    EXPECT_EQ(CheckMenuItem(bar, 20002, MF_CHECKED), MF_UNCHECKED);
+    EXPECT_EQ(CheckMenuItem(bar, 20002, MF_UNCHECKED), MF_CHECKED);
+    EXPECT_EQ(CheckMenuItem(bar, 4242, MF_CHECKED), kNoMenuItem);
+    MENUITEMINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE | MIIM_DATA;
+    info.fType = MFT_OWNERDRAW | MFT_RADIOCHECK;
+    info.dwItemData = 77;
+    ASSERT_TRUE(SetMenuItemInfo(sub, 0, 1, &info));
+    MENUITEMINFO read{};
+    read.fMask = MIIM_FTYPE | MIIM_DATA | MIIM_STATE | MIIM_ID;
+    ASSERT_TRUE(GetMenuItemInfo(bar, 20002, 0, &read));
+    EXPECT_EQ(read.fType, MFT_OWNERDRAW | MFT_RADIOCHECK);
+    EXPECT_EQ(read.dwItemData, 77u);
+    EXPECT_EQ(read.fState, MF_GRAYED);
+    EXPECT_EQ(read.wID, 20002u);
+    EXPECT_EQ(Text(sub, 20002), "Open") << "an owner-drawn entry keeps its text";
+    EXPECT_EQ(GetMenuState(sub, 20002, MF_BYCOMMAND), MF_GRAYED | MF_OWNERDRAW | MFT_RADIOCHECK);
+    char cut[3] = {};
+    EXPECT_EQ(GetMenuString(sub, 20002, cut, sizeof cut, MF_BYCOMMAND), 2);
+    EXPECT_STREQ(cut, "Op");
+
+    // Removing leaves the submenu; turning the popup back into a command destroys it.
+    ASSERT_TRUE(RemoveMenu(bar, 20002, MF_BYCOMMAND));
+    EXPECT_EQ(GetMenuItemCount(sub), 1);
+    ASSERT_TRUE(RemoveMenu(sub, 0, MF_BYPOSITION));
+    EXPECT_FALSE(RemoveMenu(sub, 0, MF_BYPOSITION));
+    ASSERT_TRUE(ModifyMenu(bar, subId, MF_BYCOMMAND | MF_STRING, 20001, "&File"));
+    EXPECT_FALSE(IsMenu(sub)) << "the replaced popup's submenu is destroyed";
+    EXPECT_EQ(GetMenuItemID(bar, 0), 20001u);
+    EXPECT_EQ(Text(bar, 0, MF_BYPOSITION), "&File");
+
+    // DestroyMenu takes the submenus with it.
+    HMENU inner = CreatePopupMenu();
+    ASSERT_TRUE(ModifyMenu(bar, 0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(inner), "&File"));
+    ASSERT_TRUE(DestroyMenu(bar));
+    EXPECT_FALSE(IsMenu(inner));
+    SetLastError(0);
+    EXPECT_FALSE(DestroyMenu(bar));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_MENU_HANDLE);
+}
+
+TEST_F(MenuTest, APopupChoiceMayComeFromASubmenuButNeverNamesAPopupEntry) {
+    HWND owner = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HMENU menu = CreatePopupMenu();
+    HMENU sub = CreatePopupMenu();
+    AppendMenu(sub, MF_STRING, 20005, "Deep");
+    AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "More");
+    for (UINT choice : {static_cast<UINT>(reinterpret_cast<UINT_PTR>(sub)), 20005u}) {
+        ClearLog();
+        QueueMenuChoice(choice);
+        EXPECT_TRUE(TrackPopupMenu(menu, 0, 0, 0, 0, owner, nullptr));
+        PumpPendingMessages();
+        const std::vector<LoggedMessage> commands = Logged(WM_COMMAND);
+        EXPECT_EQ(commands.size(), choice == 20005u ? 1u : 0u) << choice;
+    }
+    DestroyMenu(menu);
+}
+
+TEST_F(MenuTest, AMenuBarTakesALineOfTheClientAreaAndDrawsOwnerDrawnEntriesThroughItsWindow) {
+    HWND window = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 0, RECT{10, 10, 310, 210});
+    HWND child = Make(WS_CHILD | WS_VISIBLE, window, 0, RECT{0, 0, 50, 50});
+    RECT before{};
+    GetClientRect(window, &before);
+    HMENU bar = CreateMenu();
+    AppendMenu(bar, MF_STRING, 20010, "Plain");
+    AppendMenu(bar, MF_STRING | MF_OWNERDRAW, 20011, "Drawn");
+    AppendMenu(bar, MF_STRING | MF_GRAYED, 20012, "Off");
+    MENUITEMINFO info{};
+    info.fMask = MIIM_DATA;
+    info.dwItemData = 99;
+    SetMenuItemInfo(bar, 20011, 0, &info);
+
+    SetLastError(0);
+    EXPECT_FALSE(SetMenu(child, bar));
+    EXPECT_EQ(GetLastError(), ERROR_CHILD_WINDOW_MENU);
+    EXPECT_EQ(GetMenu(child), nullptr) << "a child's id is no menu bar";
+    SetHook([](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message == WM_MEASUREITEM) reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemWidth = 40;
+        if (message == WM_DRAWITEM) {
+            const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            HBRUSH brush = CreateSolidBrush(RGB(200, 0, 0));
+            FillRect(draw->hDC, &draw->rcItem, brush);
+            DeleteObject(brush);
+        }
+        if (message == WM_MEASUREITEM || message == WM_DRAWITEM) return 1;
+        return std::nullopt;
+    });
+    ClearLog();
+    ASSERT_TRUE(SetMenu(window, bar));
+    EXPECT_EQ(GetMenu(window), bar);
+    RECT after{};
+    GetClientRect(window, &after);
+    EXPECT_EQ(after.bottom, before.bottom - GetSystemMetrics(SM_CYMENU)) << "the bar takes a line";
+    EXPECT_FALSE(Logged(WM_SIZE).empty());
+    ASSERT_TRUE(DrawMenuBar(window));
+    const std::vector<LoggedMessage> draws = Logged(WM_DRAWITEM);
+    ASSERT_FALSE(draws.empty());
+    EXPECT_EQ(draws.back().wParam, 0u);
+    ASSERT_FALSE(Logged(WM_MEASUREITEM).empty());
+
+    // The owner-drawn entry is 40 wide, after the plain one, in the line above the client area.
+    const RECT plain = MenuBarItemRect(window, 0);
+    const RECT drawn = MenuBarItemRect(window, 1);
+    EXPECT_EQ(drawn.left, plain.right);
+    EXPECT_EQ(drawn.right - drawn.left, 40);
+    POINT client{0, 0};
+    ClientToScreen(window, &client);
+    EXPECT_EQ(drawn.bottom, client.y);
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    EXPECT_EQ(WindowPixel(window, drawn.left - outer.left + 5, drawn.top - outer.top + 5), RGB(200, 0, 0));
+    EXPECT_EQ(WindowPixel(window, plain.left - outer.left + 1, plain.top - outer.top + 1), GetSysColor(COLOR_MENU));
+
+    // A pick of an enabled command of the bar posts WM_COMMAND; a grayed one or an unknown ID does not.
+    ClearLog();
+    EXPECT_TRUE(InjectMenuBarChoice(window, 20011));
+    EXPECT_FALSE(InjectMenuBarChoice(window, 20012));
+    EXPECT_FALSE(InjectMenuBarChoice(window, 4242));
+    EXPECT_FALSE(InjectMenuBarChoice(child, 20011));
+    PumpPendingMessages();
+    ASSERT_EQ(Logged(WM_COMMAND).size(), 1u);
+    EXPECT_EQ(Logged(WM_COMMAND)[0].wParam, 20011u);
+
+    SetHook(nullptr);
+    ASSERT_TRUE(SetMenu(window, nullptr));
+    GetClientRect(window, &after);
+    EXPECT_EQ(after.bottom, before.bottom);
+    EXPECT_TRUE(IsMenu(bar)) << "taking the bar off does not destroy it";
+    DestroyMenu(bar);
 }
 
 }  // namespace

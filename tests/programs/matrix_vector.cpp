@@ -1,9 +1,8 @@
 // A program that keeps a matrix and vectors in its own memory, builds, combines and inverts
 // matrices with the matrix commands, turns and normalises vectors with the vector commands, and
 // shows each result as a line of numbers.
-#include <cstdio>
-
 #include "programs/toolkit/program.h"
+#include "tests/programs/show_reading.h"
 
 ORV_PROGRAM_IMAGE(2, 0)
 ORV_STRING_CONSTANT(kCaption, "Math")
@@ -11,9 +10,7 @@ ORV_STRING_CONSTANT(kCaption, "Math")
 namespace {
 
 void Show(const char* label, float x, float y, float z, int extra = 0) {
-    char text[160];
-    std::snprintf(text, sizeof text, "%s %.6f %.6f %.6f %d", label, x, y, z, extra);
-    orv::program::Commands().Notice(text, 1, 2, 0, kCaption.body->chars);
+    orv::test_programs::ShowReading(kCaption.body->chars, label, x, y, z, extra, 6);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tests/support/image_files.h"
 
+#include <gif_lib.h>
 #include <png.h>
 
 #include <cstdio>
@@ -407,6 +408,94 @@ std::string DdsFile(const images::Image& image, DdsPixels pixels) {
             }
             for (int k = 0; k < bytesPerPixel; ++k) out.push_back(static_cast<char>(v >> (8 * k) & 0xFF));
         }
+    }
+    return out;
+}
+
+namespace {
+
+int GifWrite(GifFileType* gif, const GifByteType* data, int length) {
+    static_cast<std::string*>(gif->UserData)->append(reinterpret_cast<const char*>(data), static_cast<std::size_t>(length));
+    return length;
+}
+
+}  // namespace
+
+std::string GifFile(const Picture& picture, const GifOptions& options) {
+    std::vector<int> indices;
+    std::vector<std::uint32_t> palette = PaletteOf(picture, &indices);
+    if (palette.size() > 256) throw std::runtime_error("GifFile: more than 256 colours");
+    std::string out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, GifWrite, &error);
+    if (gif == nullptr) throw std::runtime_error("GifFile: giflib does not start");
+    std::vector<GifColorType> colours(256, GifColorType{0, 0, 0});
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        colours[i] = GifColorType{static_cast<GifByteType>(Channel(palette[i], 16)),
+                                  static_cast<GifByteType>(Channel(palette[i], 8)),
+                                  static_cast<GifByteType>(Channel(palette[i], 0))};
+    ColorMapObject* map = GifMakeMapObject(256, colours.data());
+    const int screenWidth = picture.width + options.left, screenHeight = picture.height + options.top;
+    bool ok = EGifPutScreenDesc(gif, screenWidth, screenHeight, 8, 0, map) != GIF_ERROR;
+    if (ok && options.transparentIndex >= 0) {
+        const GifByteType control[4] = {1, 0, 0, static_cast<GifByteType>(options.transparentIndex)};
+        ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control) != GIF_ERROR;
+    }
+    ok = ok && EGifPutImageDesc(gif, options.left, options.top, picture.width, picture.height, options.interlaced,
+                                nullptr) != GIF_ERROR;
+    std::vector<int> order;
+    if (options.interlaced) {
+        for (const auto& [start, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}})
+            for (int y = start; y < picture.height; y += step) order.push_back(y);
+    } else {
+        for (int y = 0; y < picture.height; ++y) order.push_back(y);
+    }
+    std::vector<GifPixelType> line(static_cast<std::size_t>(picture.width));
+    for (const int y : order) {
+        for (int x = 0; x < picture.width; ++x)
+            line[static_cast<std::size_t>(x)] = static_cast<GifPixelType>(indices[static_cast<std::size_t>(y * picture.width + x)]);
+        ok = ok && EGifPutLine(gif, line.data(), picture.width) != GIF_ERROR;
+    }
+    EGifCloseFile(gif, nullptr);
+    GifFreeMapObject(map);
+    if (!ok) throw std::runtime_error("GifFile: giflib failed");
+    return out;
+}
+
+std::string PcxPalettedFile(const Picture& picture) {
+    std::vector<int> indices;
+    std::vector<std::uint32_t> palette = PaletteOf(picture, &indices);
+    if (palette.size() > 256) throw std::runtime_error("PcxPalettedFile: more than 256 colours");
+    const unsigned lineBytes = (static_cast<unsigned>(picture.width) + 1) & ~1u;
+    std::string out;
+    out.push_back(10);
+    out.push_back(5);
+    out.push_back(1);
+    out.push_back(8);
+    Put16(out, 0);
+    Put16(out, 0);
+    Put16(out, static_cast<unsigned>(picture.width - 1));
+    Put16(out, static_cast<unsigned>(picture.height - 1));
+    Put16(out, 72);
+    Put16(out, 72);
+    out.append(49, '\0');
+    out.push_back(1);
+    Put16(out, lineBytes);
+    Put16(out, 1);
+    out.append(58, '\0');
+    for (int y = 0; y < picture.height; ++y)
+        for (unsigned x = 0; x < lineBytes; ++x) {
+            // Every index as a run of one, so that indices of 192 and above are written as runs.
+            const int index = x < static_cast<unsigned>(picture.width) ? indices[static_cast<std::size_t>(y * picture.width) + x] : 0;
+            out.push_back(static_cast<char>(0xC1));
+            out.push_back(static_cast<char>(index));
+        }
+    out.push_back(12);
+    for (std::size_t i = 0; i < 256; ++i) {
+        const std::uint32_t c = i < palette.size() ? palette[i] : 0;
+        out.push_back(static_cast<char>(Channel(c, 16)));
+        out.push_back(static_cast<char>(Channel(c, 8)));
+        out.push_back(static_cast<char>(Channel(c, 0)));
     }
     return out;
 }

@@ -58,6 +58,16 @@ enum class DdsPixels { kA8R8G8B8, kX8R8G8B8, kR5G6B5, kA1R5G5B5, kL8, kA8 };
 // and volume images get their caps; more than one level gets the mip-map count.
 std::string DdsFile(const platform::images::Image& image, DdsPixels pixels = DdsPixels::kA8R8G8B8);
 
+struct GifOptions {
+    int transparentIndex = -1;  // a graphics control block naming this palette index, when 0 or more
+    bool interlaced = false;
+    int left = 0, top = 0;  // where the frame sits on a logical screen that large plus the picture
+};
+// The picture (at most 256 colours, palette in order of appearance) as a GIF file through giflib.
+std::string GifFile(const Picture& picture, const GifOptions& options = {});
+// The picture (at most 256 colours) as an 8-bit PCX file with its palette at the end.
+std::string PcxPalettedFile(const Picture& picture);
+
 // Writes the bytes as the whole file; false when it cannot.
 bool WriteBytes(const std::string& path, const std::string& bytes);
 

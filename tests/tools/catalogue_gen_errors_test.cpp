@@ -85,6 +85,20 @@ TEST(CatalogueGen, AcceptsAWellFormedCatalogue) {
     EXPECT_EQ(r.files["gen/tables/f.cpp"].find("Bare11("), std::string::npos);
 }
 
+// A plug-in's table initialiser stores one constant per word, built or not, with no loop.
+TEST(CatalogueGen, WritesAFlatPluginTableInitialiserOfEverySlot) {
+    Result r = Generate("10 A same=12\n11 B\n12 A family=f sig=none()\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string& init = r.files["gen/plugin_table_init.h"];
+    EXPECT_NE(init.find("kPluginSlotCount = 3;"), std::string::npos) << init;
+    for (const char* store : {"table[0] = 2;", "table[1] = 3;", "table[2] = reinterpret_cast<std::uintptr_t>(freeCell);",
+                              "table[9] = 0;", "table[10] = reinterpret_cast<std::uintptr_t>(cells + 0);",
+                              "table[12] = reinterpret_cast<std::uintptr_t>(cells + 2);"})
+        EXPECT_NE(init.find(store), std::string::npos) << store;
+    EXPECT_EQ(init.find("table[13]"), std::string::npos);
+    EXPECT_EQ(init.find("for ("), std::string::npos);
+}
+
 // The validating entries come in two tables: strict (ValidN) and quiet (ProbeN). Each entry looks
 // its handles up in the registry inline, with no call through a validator, and hands a handle it
 // did not find near its home slot to its ...Checked twin; a command without checks has one entry

@@ -9,6 +9,7 @@
 //                                        checks) and thread-safe stub tables
 //   <out>/gen/tables/catalogue.cpp       catalogue records, handle checks and the table set
 //   <out>/gen/client_commands.h          slot numbers and typed calls for plug-ins and programs
+//   <out>/gen/plugin_table_init.h        the initialiser of a plug-in's command table
 // Every family named in the catalogue gets its header and its source, so the build knows the files
 // from the catalogue's family names alone.
 // Any malformed line stops the build with the line number and the reason.
@@ -528,6 +529,29 @@ std::string ClientHeader(const std::vector<Command>& all, const std::map<std::st
     return o.str();
 }
 
+// A plug-in's table initialiser: one store of a constant per word, no loop and no condition, so the
+// table a plug-in hands over always has exactly the catalogue's slots.
+std::string PluginTableInit(const std::vector<Command>& all) {
+    std::ostringstream o;
+    o << kBanner << "#pragma once\n#include <cstdint>\n\n"
+      << "namespace orv::plugin {\n\n"
+      << "// The number of command cells a plug-in built from this catalogue has.\n"
+      << "inline constexpr std::uint32_t kPluginSlotCount = " << all.size() << ";\n\n"
+      << "// Fills a plug-in's command table: word 0 the bind flags (validating entries), word 1 the slot\n"
+      << "// count, word 2 the address of the free-function cell, words 3 to 9 zero, and word 10 + i the\n"
+      << "// address of command cell i. The runtime later writes through these addresses.\n"
+      << "inline void InitCommandImportTable(std::uintptr_t* table, std::uintptr_t* cells, std::uintptr_t* freeCell) {\n"
+      << "    table[0] = 2;\n    table[1] = " << all.size() << ";\n"
+      << "    table[" << orv::host::kFreeFunctionSlot << "] = reinterpret_cast<std::uintptr_t>(freeCell);\n";
+    for (int w = static_cast<int>(orv::host::kFreeFunctionSlot) + 1; w < kFirstSlot; ++w)
+        o << "    table[" << w << "] = 0;\n";
+    for (std::size_t i = 0; i < all.size(); ++i)
+        o << "    table[" << kFirstSlot + static_cast<int>(i) << "] = reinterpret_cast<std::uintptr_t>(cells + " << i
+          << ");\n";
+    o << "}\n\n}  // namespace orv::plugin\n";
+    return o.str();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -576,5 +600,6 @@ int main(int argc, char** argv) {
     WriteFile(out + "/gen/tables/stub_table.cpp", TableSource(all, "ThreadSafeStubTable", "", stub));
     WriteFile(out + "/gen/tables/catalogue.cpp", CatalogueSource(all));
     WriteFile(out + "/gen/client_commands.h", ClientHeader(all, lastSlot));
+    WriteFile(out + "/gen/plugin_table_init.h", PluginTableInit(all));
     return 0;
 }

@@ -20,6 +20,7 @@
 #include "platform/win/input/input_messages.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/painting/painting.h"
+#include "platform/win/windows/window_icons.h"
 #include "platform/win/windows/window_styles.h"
 #include "services/input/input_state.h"
 
@@ -106,6 +107,14 @@ win::LRESULT CQuonWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LP
 
 win::LRESULT CQuonWnd::Dispatch(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     win::LRESULT result = 0;
+    // The skinned caption buttons and the hover marks follow the mouse first.
+    switch (message) {
+        case win::WM_MOUSEMOVE:
+        case win::WM_NCMOUSEMOVE: host::Engine().TrackSkinCaptionButtons(0); break;
+        case win::WM_NCLBUTTONDOWN: host::Engine().TrackSkinCaptionButtons(1); break;
+        case win::WM_LBUTTONUP: host::Engine().TrackSkinCaptionButtons(2); break;
+        default: break;
+    }
     // The left button's drags come before the input record takes the press or the release.
     switch (message) {
         case win::WM_MOUSEMOVE: HandleDragMouseMove(*this, lParam); break;
@@ -150,6 +159,16 @@ win::LRESULT CQuonWnd::Dispatch(win::UINT message, win::WPARAM wParam, win::LPAR
             break;
         case win::WM_NCACTIVATE:
             if (moreFlags & kWindowSkinOn) return 1;  // the skin paints the caption itself
+            break;
+        case win::WM_SETTEXT:
+        case win::WM_SETICON:
+            // The default processing draws the system caption at once; a skinned caption is drawn
+            // again over it.
+            if (moreFlags & kWindowSkinOn) {
+                result = CFrameWnd::WindowProc(message, wParam, lParam);
+                host::Engine().RepaintSkinnedFrame(this);
+                return result;
+            }
             break;
         case win::WM_NCLBUTTONDOWN:
             if (HandleCaptionPress(*this, lParam)) return 0;

@@ -1,8 +1,10 @@
 #include "gui/windows/procedure/draw_item_painting.h"
 
 #include "gui/fonts/quon_font.h"
+#include "host/app/engine_hooks.h"
 #include "platform/gdi/clipping.h"
 #include "platform/gdi/device_context.h"
+#include "platform/gdi/draw_state.h"
 #include "platform/gdi/shapes.h"
 #include "platform/gdi/text.h"
 
@@ -81,9 +83,14 @@ void PaintItem(win::HDC dc, const DrawItem& item) {
             break;
         case DrawItemKind::Image: {
             const auto& image = *static_cast<const DrawItemImage*>(item.kindData);
-            // The untiled image is drawn from the window image's bitmap, which this layer cannot
-            // reach yet.
-            if (image.patternBrush != nullptr && image.tile != 0) win::FillRect(dc, &item.rect, image.patternBrush);
+            if (image.patternBrush == nullptr) break;
+            if (image.tile != 0) {
+                win::FillRect(dc, &item.rect, image.patternBrush);
+            } else if (win::HBITMAP bitmap = image.image != nullptr ? host::Engine().ImageBitmap(image.image) : nullptr) {
+                // Once at the rectangle's top-left, cut to the rectangle's size.
+                win::DrawState(dc, nullptr, nullptr, reinterpret_cast<win::LPARAM>(bitmap), 0, item.rect.left, item.rect.top,
+                               item.rect.right - item.rect.left, item.rect.bottom - item.rect.top, win::DST_BITMAP);
+            }
             break;
         }
         case DrawItemKind::Line: {

@@ -12,8 +12,8 @@ namespace orv::gui {
 std::vector<platform::win::RECT> DrawItemAreas(const CQuonWnd& window);
 
 // Paints the window's items in list order, each only when it is visible, has its kind record and
-// its rectangle is visible in the device context (client coordinates). Untiled image items are
-// not drawn yet: they need the window image's bitmap.
+// its rectangle is visible in the device context (client coordinates). An untiled image item draws
+// its image's bitmap (through the engine's window images) once, cut to its rectangle.
 void PaintDrawItems(const CQuonWnd& window, platform::win::HDC dc);
 
 }  // namespace orv::gui

@@ -6,7 +6,10 @@
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/icons.h"
 #include "platform/gdi/text.h"
+#include "host/app/engine_hooks.h"
 #include "platform/win/messages/message_queue.h"
+#include "platform/win/painting/gdi_objects.h"
+#include "platform/win/painting/region.h"
 #include "platform/win/painting/painting.h"
 #include "platform/win/system/system_metrics.h"
 #include "platform/win/windows/window_data.h"
@@ -17,6 +20,27 @@
 namespace orv::gui {
 
 namespace win = platform::win;
+
+namespace {
+
+// The skin paints first and takes what it painted out of a region of the whole window; the
+// default frame painting gets the rest.
+win::LRESULT PaintSkinnedWindowFrame(CQuonWnd& window, win::LPARAM lParam) {
+    const win::HWND hwnd = window.GetSafeHwnd();
+    win::RECT outer{};
+    win::GetWindowRect(hwnd, &outer);
+    win::HRGN rest = win::CreateRectRgnIndirect(&outer);
+    if (win::HDC dc = win::GetWindowDC(hwnd)) {
+        host::Engine().PaintSkinnedFrame(&window, dc, rest);
+        win::ReleaseDC(hwnd, dc);
+    }
+    const win::LRESULT result =
+        window.DefWindowProc(win::WM_NCPAINT, rest != nullptr ? reinterpret_cast<win::WPARAM>(rest) : 1, lParam);
+    if (rest != nullptr) win::DeleteObject(rest);
+    return result;
+}
+
+}  // namespace
 
 win::RECT CaptionIconSquare() {
     const int left = win::GetSystemMetrics(win::SM_CXFRAME) + 2, top = win::GetSystemMetrics(win::SM_CYFRAME) + 2;
@@ -39,6 +63,7 @@ void DrawCaptionIcon(CQuonWnd& window, win::HDC windowDc) {
 }
 
 win::LRESULT PaintWindowFrame(CQuonWnd& window, win::WPARAM wParam, win::LPARAM lParam) {
+    if (window.moreFlags & kWindowSkinOn) return PaintSkinnedWindowFrame(window, lParam);
     const win::LRESULT result = window.DefWindowProc(win::WM_NCPAINT, wParam, lParam);
     if (window.moreFlags & kWindowSkinOn) return result;
     const win::HWND hwnd = window.GetSafeHwnd();

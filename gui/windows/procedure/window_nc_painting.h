@@ -15,8 +15,9 @@ platform::win::RECT CaptionIconSquare();
 // behind it.
 void DrawCaptionIcon(CQuonWnd& window, platform::win::HDC windowDc);
 
-// WM_NCPAINT: the default frame first (the skinned frame and the skinned menu bar are not painted
-// here); then, without a system menu, the caption icon; with a title font, the kept title text in
+// WM_NCPAINT of a skinned window: the skin painter first, then the default frame painting over the
+// part of the frame the skin left (the skinned menu bar is not painted here). Otherwise: the
+// default frame first; then, without a system menu, the caption icon; with a title font, the kept title text in
 // the font and its colour at (28, 8), transparent, cut to (0, 0, window width - 80,
 // SM_CYCAPTION + 4). The result is the default's.
 platform::win::LRESULT PaintWindowFrame(CQuonWnd& window, platform::win::WPARAM wParam, platform::win::LPARAM lParam);

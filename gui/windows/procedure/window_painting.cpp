@@ -3,6 +3,7 @@
 #include "gui/paint/background.h"
 #include "gui/windows/objects/window_list.h"
 #include "gui/windows/procedure/draw_item_painting.h"
+#include "host/app/engine_hooks.h"
 #include "host/app/host_state.h"
 #include "platform/gdi/device_context.h"
 #include "platform/win/messages/message_queue.h"
@@ -50,6 +51,10 @@ win::LRESULT EraseWindowBackground(CQuonWnd& window, win::WPARAM wParam, win::LP
     layout.client = win::SIZE{client.right, client.bottom};
     layout.colour = window.backgroundColour;
     layout.noFill = (window.flags & kWindowNoBackground) != 0;
+    if (window.backgroundImage != nullptr) {
+        layout.image = host::Engine().ImageBitmap(window.backgroundImage);
+        layout.imageMode = window.backgroundImageMode;
+    }
     layout.leftAlone = DrawItemAreas(window);
     if (const int strip = window.GetStatusBarHeight(); strip > 0)
         layout.leftAlone.push_back(win::RECT{0, client.bottom - strip, client.right, client.bottom});

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/win/input/input_messages.h"
+#include "platform/win/internal/menu_state.h"
 #include "platform/win/internal/window_state.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/system/last_error.h"
@@ -17,41 +18,18 @@ namespace orv::platform::win {
 using internal::State;
 using internal::TheState;
 
-namespace {
+using internal::FindEntry;
+using internal::FindMenu;
+using internal::Menu;
+using internal::MenuEntry;
+using internal::Menus;
+using internal::TheMenus;
 
-struct MenuItem {
-    std::string text;
-    UINT id = 0;
-    UINT state = MF_ENABLED;  // MF_GRAYED, MF_DISABLED, MF_SEPARATOR
-};
-
-struct Menu {
-    std::vector<MenuItem> items;
-    bool systemMenu = false;
-};
-
-// Every menu and every window's system menu, guarded by the window system's mutex.
-struct Menus {
-    std::unordered_map<HMENU, Menu> menus;
-    std::unordered_map<HWND, HMENU> systemMenus;
-    std::uintptr_t nextSerial = 1;
-    std::deque<UINT> choices;
-    TrackedMenu last;
-};
+namespace internal {
 
 Menus& TheMenus() {
     static Menus menus;
     return menus;
-}
-
-Menu StandardSystemMenu() {
-    Menu menu;
-    menu.systemMenu = true;
-    menu.items = {{"&Restore", static_cast<UINT>(SC_RESTORE)},   {"&Move", static_cast<UINT>(SC_MOVE)},
-                  {"&Size", static_cast<UINT>(SC_SIZE)},         {"Mi&nimize", static_cast<UINT>(SC_MINIMIZE)},
-                  {"Ma&ximize", static_cast<UINT>(SC_MAXIMIZE)}, {"", 0, MF_SEPARATOR},
-                  {"&Close\tAlt+F4", static_cast<UINT>(SC_CLOSE)}};
-    return menu;
 }
 
 Menu* FindMenu(HMENU handle) {
@@ -61,11 +39,55 @@ Menu* FindMenu(HMENU handle) {
     return nullptr;
 }
 
-MenuItem* FindItem(Menu& menu, UINT item, UINT flags) {
-    if (flags & MF_BYPOSITION) return item < menu.items.size() ? &menu.items[item] : nullptr;
-    for (MenuItem& candidate : menu.items)
-        if (!(candidate.state & MF_SEPARATOR) && candidate.id == item) return &candidate;
+MenuEntry* FindEntry(Menu& menu, UINT item, UINT flags, Menu** owner) {
+    if (flags & MF_BYPOSITION) {
+        if (item >= menu.items.size()) return nullptr;
+        if (owner != nullptr) *owner = &menu;
+        return &menu.items[item];
+    }
+    for (MenuEntry& candidate : menu.items) {
+        if (!(candidate.state & MF_SEPARATOR) && candidate.id == item) {
+            if (owner != nullptr) *owner = &menu;
+            return &candidate;
+        }
+        if (candidate.submenu == nullptr) continue;
+        auto sub = TheMenus().menus.find(candidate.submenu);
+        if (sub == TheMenus().menus.end()) continue;
+        if (MenuEntry* inner = FindEntry(sub->second, item, flags, owner)) return inner;
+    }
     return nullptr;
+}
+
+void DestroyMenuTree(HMENU handle) {
+    auto found = TheMenus().menus.find(handle);
+    if (found == TheMenus().menus.end()) return;
+    std::vector<HMENU> submenus;
+    for (const MenuEntry& entry : found->second.items)
+        if (entry.submenu != nullptr) submenus.push_back(entry.submenu);
+    TheMenus().menus.erase(found);
+    for (HMENU submenu : submenus) DestroyMenuTree(submenu);
+}
+
+}  // namespace internal
+
+namespace {
+
+Menu StandardSystemMenu() {
+    Menu menu;
+    menu.systemMenu = true;
+    const std::pair<const char*, UINT> items[] = {
+        {"&Restore", static_cast<UINT>(SC_RESTORE)},    {"&Move", static_cast<UINT>(SC_MOVE)},
+        {"&Size", static_cast<UINT>(SC_SIZE)},          {"Mi&nimize", static_cast<UINT>(SC_MINIMIZE)},
+        {"Ma&ximize", static_cast<UINT>(SC_MAXIMIZE)},  {"", 0},
+        {"&Close\tAlt+F4", static_cast<UINT>(SC_CLOSE)}};
+    for (const auto& [text, id] : items) {
+        MenuEntry entry;
+        entry.text = text;
+        entry.id = id;
+        if (id == 0) entry.state = MF_SEPARATOR;
+        menu.items.push_back(entry);
+    }
+    return menu;
 }
 
 }  // namespace
@@ -100,14 +122,14 @@ UINT GetMenuItemID(HMENU handle, int position) {
     std::lock_guard<std::mutex> lock(TheState().mutex);
     Menu* menu = FindMenu(handle);
     if (menu == nullptr || position < 0) return kNoMenuItem;
-    const MenuItem* item = FindItem(*menu, static_cast<UINT>(position), MF_BYPOSITION);
-    return item != nullptr ? item->id : kNoMenuItem;
+    const MenuEntry* item = FindEntry(*menu, static_cast<UINT>(position), MF_BYPOSITION);
+    return item != nullptr && item->submenu == nullptr ? item->id : kNoMenuItem;
 }
 
 UINT EnableMenuItem(HMENU handle, UINT item, UINT enable) {
     std::lock_guard<std::mutex> lock(TheState().mutex);
     Menu* menu = FindMenu(handle);
-    MenuItem* found = menu != nullptr ? FindItem(*menu, item, enable) : nullptr;
+    MenuEntry* found = menu != nullptr ? FindEntry(*menu, item, enable) : nullptr;
     if (found == nullptr) return kNoMenuItem;
     const UINT previous = found->state & (MF_GRAYED | MF_DISABLED);
     found->state = (found->state & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
@@ -117,8 +139,9 @@ UINT EnableMenuItem(HMENU handle, UINT item, UINT enable) {
 UINT GetMenuState(HMENU handle, UINT item, UINT flags) {
     std::lock_guard<std::mutex> lock(TheState().mutex);
     Menu* menu = FindMenu(handle);
-    const MenuItem* found = menu != nullptr ? FindItem(*menu, item, flags) : nullptr;
-    return found != nullptr ? found->state : kNoMenuItem;
+    const MenuEntry* found = menu != nullptr ? FindEntry(*menu, item, flags) : nullptr;
+    if (found == nullptr) return kNoMenuItem;
+    return found->state | found->type | (found->submenu != nullptr ? MF_POPUP : 0);
 }
 
 BOOL TrackPopupMenu(HMENU handle, UINT flags, int x, int y, int, HWND owner, const RECT*) {
@@ -146,9 +169,9 @@ BOOL TrackPopupMenu(HMENU handle, UINT flags, int x, int y, int, HWND owner, con
         }
         // The owner's handling may have destroyed the menu; only an enabled item can be chosen.
         auto found = menus.menus.find(handle);
-        const MenuItem* item = found != menus.menus.end() && chosen != 0 ? FindItem(found->second, chosen, MF_BYCOMMAND)
-                                                                        : nullptr;
-        if (item == nullptr || (item->state & (MF_GRAYED | MF_DISABLED))) chosen = 0;
+        const MenuEntry* item =
+            found != menus.menus.end() && chosen != 0 ? FindEntry(found->second, chosen, MF_BYCOMMAND) : nullptr;
+        if (item == nullptr || item->submenu != nullptr || (item->state & (MF_GRAYED | MF_DISABLED))) chosen = 0;
     }
     if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
     if (chosen != 0 && notify) PostMessage(owner, WM_COMMAND, chosen, 0);

@@ -15,15 +15,18 @@
 namespace orv::platform::win::internal {
 namespace {
 
+// An 8-point "Arial" of the weight.
+HFONT MakeUiFont(LONG weight) {
+    LOGFONT record{};
+    record.lfHeight = -11;  // 8 points at 96 dots per inch
+    record.lfWeight = weight;
+    std::snprintf(record.lfFaceName, LF_FACESIZE, "%s", "Arial");
+    return CreateFontIndirect(&record);
+}
+
 // The caption font, made once and kept for the whole run.
 HFONT CaptionFont() {
-    static HFONT font = [] {
-        LOGFONT record{};
-        record.lfHeight = -11;  // 8 points at 96 dots per inch
-        record.lfWeight = FW_BOLD;
-        std::snprintf(record.lfFaceName, LF_FACESIZE, "%s", "Arial");
-        return CreateFontIndirect(&record);
-    }();
+    static HFONT font = MakeUiFont(FW_BOLD);
     return font;
 }
 
@@ -49,6 +52,11 @@ LONG PaintButtons(HDC dc, const CaptionLayout& caption) {
 }
 
 }  // namespace
+
+HFONT MenuBarFont() {
+    static HFONT font = MakeUiFont(FW_NORMAL);
+    return font;
+}
 
 void PaintCaption(HDC dc, const CaptionLayout& caption) {
     const RECT& band = caption.band;

@@ -8,9 +8,12 @@
 #include "platform/win/internal/default_caption.h"
 #include "platform/win/internal/default_icons.h"
 #include "platform/win/internal/frame_metrics.h"
+#include "platform/win/internal/menu_bar_painting.h"
 #include "platform/win/internal/window_state.h"
 #include "platform/win/internal/window_tree.h"
+#include "platform/win/painting/gdi_objects.h"
 #include "platform/win/painting/painting.h"
+#include "platform/win/painting/region.h"
 #include "platform/win/system/system_metrics.h"
 #include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_styles.h"
@@ -27,6 +30,7 @@ struct FrameFacts {
     bool active = false;
     HBRUSH background = nullptr;
     std::string text;
+    bool menuBar = false;
 };
 
 FrameFacts FactsOf(HWND hwnd) {
@@ -44,17 +48,29 @@ FrameFacts FactsOf(HWND hwnd) {
     facts.active = top != nullptr && top->handle == state.active;
     facts.background = window->windowClass ? window->windowClass->background : nullptr;
     facts.text = window->text;
+    facts.menuBar = !(window->style & WS_CHILD) && window->menu != nullptr;
     return facts;
 }
 
 void Fill(HDC dc, RECT r, int colourIndex) { FillRect(dc, &r, GetSysColorBrush(colourIndex)); }
 
-// The frame, with the caption drawn active or inactive as `active` says (else as the window is).
-void PaintFrame(HWND hwnd, std::optional<bool> active) {
+// The frame, with the caption drawn active or inactive as `active` says (else as the window is);
+// only inside `clip` (screen coordinates) when one is given.
+void PaintFrame(HWND hwnd, std::optional<bool> active, HRGN clip = nullptr) {
     const FrameFacts f = FactsOf(hwnd);
     if (!f.found) return;
     HDC dc = GetWindowDC(hwnd);
     if (dc == nullptr) return;
+    if (clip != nullptr) {
+        RECT outer{};
+        GetWindowRect(hwnd, &outer);
+        HRGN local = CreateRectRgn(0, 0, 0, 0);
+        if (CombineRgn(local, clip, nullptr, RGN_COPY) != ERROR) {
+            OffsetRgn(local, -outer.left, -outer.top);
+            SelectClipRgn(dc, local);
+        }
+        DeleteObject(local);
+    }
     const int w = f.size.cx, h = f.size.cy;
     // Everything outside the client area in the frame colour, then the edges and the caption.
     const RECT sides[4] = {RECT{0, 0, w, f.client.top}, RECT{0, f.client.bottom, w, h},
@@ -79,6 +95,7 @@ void PaintFrame(HWND hwnd, std::optional<bool> active) {
         if (f.style & WS_SYSMENU) caption.icon = CaptionIconOf(hwnd);
         PaintCaption(dc, caption);
     }
+    if (f.menuBar) PaintMenuBar(hwnd, dc, RECT{f.client.left, f.client.top - GetSystemMetrics(SM_CYMENU), f.client.right, f.client.top});
     ReleaseDC(hwnd, dc);
 }
 
@@ -102,7 +119,10 @@ LRESULT DefaultPaintMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM /*lPa
             const RECT client{0, 0, f.client.right - f.client.left, f.client.bottom - f.client.top};
             return FillRect(reinterpret_cast<HDC>(wParam), &client, f.background) ? 1 : 0;
         }
-        case WM_NCPAINT: PaintFrame(hwnd, std::nullopt); return 0;
+        case WM_NCPAINT:
+            // wParam 1: the whole frame; otherwise the region (screen coordinates) left to paint.
+            PaintFrame(hwnd, std::nullopt, wParam == 1 ? nullptr : reinterpret_cast<HRGN>(wParam));
+            return 0;
         default: return 0;
     }
 }

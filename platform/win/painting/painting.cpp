@@ -28,7 +28,7 @@ namespace internal {
 bool NeedsPaint(const Window& window) {
     for (const Window* w = &window; w != nullptr; w = w->parent)
         if (!(w->style & WS_VISIBLE) || w->redrawOff) return false;
-    return !window.invalid.empty() || window.internalPaint;
+    return !window.invalid.empty() || window.internalPaint || window.frameNeeded;
 }
 
 namespace {

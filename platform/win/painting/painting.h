@@ -11,7 +11,8 @@
 // over each other: a parent's paint covers its children until they paint again (invalidation.h
 // invalidates them with it).
 //
-// The paint messages come from the update regions of invalidation.h: BeginPaint sends WM_NCPAINT
+// The paint messages come from the update regions of invalidation.h (a frame still to be drawn
+// asks for a paint by itself, as a client update region does): BeginPaint sends WM_NCPAINT
 // when the frame is still to be drawn and WM_ERASEBKGND when the background is still to be erased,
 // then validates the update region; UpdateWindow and RedrawWindow with RDW_UPDATENOW send WM_PAINT
 // to each window (and descendant) that needs painting; GetMessage and PeekMessage give WM_PAINT,

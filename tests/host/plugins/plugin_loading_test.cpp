@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -161,9 +162,45 @@ TEST(PluginLoading, ALibraryNameWithoutAFolderIsNotLookedForInTheCurrentFolder) 
     std::filesystem::current_path(library.parent_path());
     const std::string name = library.filename().string();
     EXPECT_EQ(Program().LoadPlugin(name.c_str()), 0u);
-    Loaded withFolder(Program().LoadPlugin(("./" + name).c_str()));
-    EXPECT_NE(withFolder.handle, 0u);
+    EXPECT_EQ(Program().LoadPlugin(("./" + name).c_str()), 0u) << "a folder path is not taken from the current folder";
     std::filesystem::current_path(saved);
+}
+
+// A relative path that names a folder is looked for beside the running executable, whatever the
+// current folder holds; a ".dll" name that fails is tried again as ".so".
+TEST(PluginLoading, ARelativeFolderPathIsTakenFromTheExecutablesFolderAndADllNameFallsBackToSo) {
+    namespace fs = std::filesystem;
+    const fs::path exeFolder = fs::read_symlink("/proc/self/exe").parent_path();
+    const std::string sub = "plugin_path_test_" + std::to_string(getpid());
+    fs::create_directories(exeFolder / sub);
+    fs::copy_file(PLUGIN_XR, exeFolder / sub / "Beside.so", fs::copy_options::overwrite_existing);
+    // The current folder holds a same-named file that is no library: it must not be the one tried.
+    const fs::path saved = fs::current_path();
+    const fs::path decoy = fs::temp_directory_path() / sub;
+    fs::create_directories(decoy / sub);
+    for (const char* name : {"Beside.so", "Beside.dll"}) std::ofstream(decoy / sub / name) << "not a library";
+    fs::current_path(decoy);
+
+    struct Case {
+        std::string path;
+        bool loads;
+    };
+    for (const Case& c : {Case{sub + "/Beside.so", true}, Case{sub + "/Beside.dll", true}, Case{sub + "/Beside.DLL", true},
+                          Case{"./" + sub + "/Beside.dll", true}, Case{sub + "/Beside.dl", false},
+                          Case{sub + "/Missing.dll", false}, Case{(exeFolder / sub / "Beside.dll").string(), true}}) {
+        Loaded plugin(Program().LoadPlugin(c.path.c_str()));
+        EXPECT_EQ(plugin.handle != 0, c.loads) << c.path;
+        if (plugin.handle) {
+            EXPECT_EQ(Export<std::int32_t (*)()>(plugin.handle, "Answer")(), 42) << c.path;
+        }
+    }
+    Loaded engine(Program().LoadEnginePlugin((sub + "/Beside.dll").c_str()));
+    EXPECT_NE(engine.handle, 0u) << "the engine load takes the same way";
+    engine.Kill();
+
+    fs::current_path(saved);
+    fs::remove_all(decoy);
+    fs::remove_all(exeFolder / sub);
 }
 
 // What the plug-in's main function saw of the command lock.

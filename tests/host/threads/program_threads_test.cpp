@@ -147,8 +147,10 @@ void CaptureTwiceThenReleaseOnce(std::uintptr_t, std::int32_t) {
 std::atomic<bool> g_waiterReturned{false};
 void CaptureAndNote(std::uintptr_t, std::int32_t) {
     Cmd().CaptureLock(g_lock);
-    g_owned = Lock(g_lock) && host::IsLiveRecord(g_lock, host::HandleType::ThreadLock) &&
-              Lock(g_lock)->ownerThread.load() == std::this_thread::get_id();
+    // The killer frees the lock as soon as this waiter has given up, so the waiter must not look
+    // at the lock again: it asks its own thread object whether it came back owning a lock.
+    const host::ThreadObject* self = host::GetCurrentThreadObject();
+    g_owned = self && self->heldLocks.first != nullptr;
     g_waiterReturned = true;
 }
 

@@ -53,15 +53,21 @@ void BackendTest::MakeDevice(std::uint32_t width, std::uint32_t height) {
     ASSERT_TRUE(device->Create(parameters));
 }
 
-Ax::Texture* BackendTest::MakeTarget(std::uint32_t width, std::uint32_t height, std::int32_t format) {
+Ax::Texture* CreateRenderTarget(Ax::RenderDevice& device, std::uint32_t width, std::uint32_t height,
+                                std::int32_t format) {
     TextureDescription description;
     description.width = width;
     description.height = height;
     description.format = format;
     description.mipLevels = 1;
     description.kind = kResourceRenderTarget;
-    Ax::Texture* texture = device->CreateTexture(description);
+    Ax::Texture* texture = device.CreateTexture(description);
     EXPECT_NE(texture, nullptr);
+    return texture;
+}
+
+Ax::Texture* BackendTest::MakeTarget(std::uint32_t width, std::uint32_t height, std::int32_t format) {
+    Ax::Texture* texture = CreateRenderTarget(*device, width, height, format);
     if (texture == nullptr) return nullptr;
     resources.emplace_back(texture);
     EXPECT_TRUE(device->SetRenderTarget(0, texture->GetRenderTargetView()));

@@ -50,6 +50,11 @@ class BackendTest : public ::testing::Test {
 std::vector<EngineVertex> QuadVertices(float x0, float y0, float x1, float y1, std::uint32_t colour, float z = 0.5f);
 std::vector<std::uint16_t> QuadIndices();
 
+// A render-target texture of the size and engine format on the device, owned by the caller; null
+// (and a test failure) when the device refuses it.
+Ax::Texture* CreateRenderTarget(Ax::RenderDevice& device, std::uint32_t width, std::uint32_t height,
+                                std::int32_t format = 1);
+
 // The pixel at (x, y) of level 0 of a render-target texture made by the back-end, as 0xAARRGGBB.
 std::uint32_t PixelAt(Ax::Texture* texture, int x, int y);
 

@@ -72,6 +72,37 @@ TEST_F(Draw, AnIndexedQuadLandsInTheTarget) {
     EXPECT_EQ(PixelAt(target, 32, 0), kBlue);
 }
 
+TEST_F(Draw, BuffersMadeWithInitialDataDrawThatData) {
+    ASSERT_NO_FATAL_FAILURE(StartFrame());
+    // Static and dynamic buffers that get their contents at creation, never through a map.
+    for (const std::uint32_t usage : {kUsageDefault, kUsageDynamic}) {
+        SCOPED_TRACE(usage);
+        const std::vector<EngineVertex> vertices = QuadVertices(-1, -1, 1, 1, usage == kUsageDefault ? kRed : kGreen);
+        const std::vector<std::uint16_t> indices = QuadIndices();
+        BufferDescription vd;
+        vd.bindFlags = kBindVertexBuffer;
+        vd.elementCount = 4;
+        vd.elementSize = kEngineVertexSize;
+        vd.usage = usage;
+        vd.initialData = vertices.data();
+        BufferDescription id;
+        id.bindFlags = kBindIndexBuffer;
+        id.elementCount = 6;
+        id.elementSize = 2;
+        id.usage = usage;
+        id.initialData = indices.data();
+        Ax::Buffer* vb = device->CreateBuffer(vd);
+        Ax::Buffer* ib = device->CreateBuffer(id);
+        ASSERT_NE(vb, nullptr);
+        ASSERT_NE(ib, nullptr);
+        resources.emplace_back(vb);
+        resources.emplace_back(ib);
+        EXPECT_EQ(DrawQuad(vb, ib), d9::D3D_OK);
+        EXPECT_EQ(PixelAt(target, 32, 32), usage == kUsageDefault ? kRed : kGreen);
+    }
+    legacy->EndScene();
+}
+
 TEST_F(Draw, MapFlagsReachTheNativeBuffer) {
     ASSERT_NO_FATAL_FAILURE(StartFrame());
     struct Case {

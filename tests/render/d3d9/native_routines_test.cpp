@@ -1,6 +1,7 @@
 // The native pass-through routines: states reach the native device, the cooperative level follows a
 // lost device through its reset, the format and windowed checks reach the Direct3D object, and the
-// D3DX entries that are not built yet answer so clearly.
+// mesh entries reach the model library, and the D3DX entries that are not built yet answer so
+// clearly.
 #include "render/d3d9/native_routines.h"
 
 #include "platform/d3d9/device9.h"
@@ -68,20 +69,30 @@ TEST_F(NativeRoutines, ChecksReachTheDirect3DObject) {
     EXPECT_TRUE(device->CheckDepthStencilMatch(kFormatA8R8G8B8, kFormatD16));
 }
 
-TEST_F(NativeRoutines, MeshAndEffectEntriesAnswerThatTheyAreNotAvailableYet) {
+// The mesh entries reach the model library with the native device; mesh cleaning and effect
+// creation are not built yet and say so.
+TEST_F(NativeRoutines, MeshEntriesReachTheModelLibraryAndTheOthersAnswerNotAvailableYet) {
     ASSERT_NO_FATAL_FAILURE(MakeDevice());
     XMesh* mesh = reinterpret_cast<XMesh*>(this);
     XBuffer* materials = reinterpret_cast<XBuffer*>(this);
     std::uint32_t count = 7;
-    EXPECT_EQ(LoadMeshFromXD3D9("model.x", 0x111, nullptr, &materials, nullptr, &count, &mesh), kEntryNotAvailableYet);
+    EXPECT_EQ(LoadMeshFromXD3D9("absent-model.x", 0x111, nullptr, &materials, nullptr, &count, &mesh),
+              platform::d3dx9::D3DXFERR_FILENOTFOUND);
     EXPECT_EQ(mesh, nullptr);
     EXPECT_EQ(materials, nullptr);
     EXPECT_EQ(count, 0u);
     XFrame* root = reinterpret_cast<XFrame*>(this);
-    EXPECT_EQ(LoadMeshHierarchyFromXD3D9("model.x", 0x111, nullptr, nullptr, &root, nullptr), kEntryNotAvailableYet);
+    EXPECT_EQ(LoadMeshHierarchyFromXD3D9("absent-model.x", 0x111, nullptr, nullptr, &root, nullptr),
+              d9::D3DERR_INVALIDCALL);  // no allocator
     EXPECT_EQ(root, nullptr);
-    EXPECT_EQ(CreateMeshFVFD3D9(2, 4, 0x111, 0x112, &mesh), kEntryNotAvailableYet);
-    EXPECT_EQ(FrameDestroyD3D9(nullptr, nullptr), kEntryNotAvailableYet);
+    ASSERT_EQ(CreateMeshFVFD3D9(2, 4, 0x111, 0x112, &mesh), d9::D3D_OK);
+    EXPECT_EQ(mesh->GetDevice(), GetNativeDirect3DDevice9());
+    EXPECT_EQ(mesh->GetNumBytesPerVertex(), 32u);
+    mesh->Release();
+    EXPECT_EQ(FrameDestroyD3D9(nullptr, nullptr), d9::D3DERR_INVALIDCALL);
+    XMesh* cleaned = reinterpret_cast<XMesh*>(this);
+    EXPECT_EQ(CleanMeshD3D9(0, nullptr, nullptr, &cleaned, nullptr, nullptr), kEntryNotAvailableYet);
+    EXPECT_EQ(cleaned, nullptr);
     EXPECT_EQ(device->CreateEffectFromFile("shade.fx", false), nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include "gui/windows/objects/window_kill.h"
 #include "host/app/developer_data.h"
 #include "platform/clock/engine_clock.h"
+#include "platform/dll/built_in_modules.h"
 #include "platform/win/painting/painting.h"
 #include "platform/win/windows/window_coordinates.h"
 #include "platform/win/windows/window_placement.h"
@@ -153,10 +154,13 @@ TEST_F(DXWindowTest, ColourDepthsOtherThan32Become16AndGLWindowsAreNeverMade) {
 }
 
 TEST_F(DXWindowTest, WithoutTheDirect3D11BackEndADXWindowIsNotMadeAndTheOptionsStay) {
+    // The back-end's library cannot be loaded: the facade is not made, and that is not retried.
+    platform::dll::SetBuiltInModuleMissing("d3d11.dll", true);
     cmd::Set3DLaunchOptions(0);
     EXPECT_EQ(cmd::MakeWindowDX(64, 48, 32, 0, 0, 0), 0u);
     EXPECT_EQ(cmd::Get3DLaunchOptions(), 0);
     EXPECT_TRUE(DxWindows().empty());
+    platform::dll::SetBuiltInModuleMissing("d3d11.dll", false);
 }
 
 TEST_F(DXWindowTest, AdapterModesComeFromTheFakeAdapter) {

@@ -160,6 +160,33 @@ TEST_F(SoundRecord, BlocksRecordedBeforeACommandChangesARecordingGoWhereTheyBelo
     cmd.KillSound(b);
 }
 
+// The program's block writes and the recorded blocks reach the sound's file through different
+// streams; whichever came later must be what reads back, whatever is still buffered.
+TEST_F(SoundRecord, ProgramWritesAndRecordedBlocksLandInTheOrderTheyHappened) {
+    const std::uintptr_t s = cmd.MakeEditSound(0);
+    ASSERT_EQ(cmd.StartSoundRecord(s), 1);
+    input.device->Feed(Block(100, 512));
+    ASSERT_TRUE(input.device->WaitUntilRecorded(std::chrono::seconds(10)));
+    // The block is recorded but not yet delivered: the program's write below came later in time
+    // only when the block is delivered first, so the delivery order decides which bytes win.
+    cmd.SetEditSoundSampleCount(s, 2186);
+    std::vector<std::uint8_t> ones(400, 0x11);
+    ASSERT_EQ(cmd.WriteEditSoundSamplesFromPtr(s, ones.data(), 0, 400), 400);
+    cmd.StopSoundRecord(s);  // delivers the block at the record position, frame 0
+    EXPECT_EQ(cmd.GetEditSoundSample(s, 0, 0), 100) << "the block delivered last was overwritten";
+    EXPECT_EQ(cmd.GetEditSoundSample(s, 511, 1), -611);
+    EXPECT_EQ(cmd.GetEditSoundSample(s, 512, 0), 0);
+
+    // A write after a delivered block stays on top of it.
+    ASSERT_EQ(cmd.StartSoundRecord(s), 1);
+    RecordBlocks({Block(300, 512)});
+    ASSERT_EQ(cmd.WriteEditSoundSamplesFromPtr(s, ones.data(), 0, 400), 400);
+    cmd.StopSoundRecord(s);
+    EXPECT_EQ(cmd.GetEditSoundSample(s, 0, 0), 0x1111);
+    EXPECT_EQ(cmd.GetEditSoundSample(s, 100, 0), 400);
+    cmd.KillSound(s);
+}
+
 TEST_F(SoundRecord, WithoutARecordingDeviceRecordingFailsCleanly) {
     const std::uintptr_t s = cmd.MakeEditSound(10);
     input.failOpen = true;

@@ -1,0 +1,95 @@
+#pragma once
+// Mesh entities: entities of kind 2 that draw the surfaces of a shared MeshData. Copies made
+// outside a mapped copy share the geometry (instances); the mesh data goes with its last instance.
+#include <cstdint>
+
+#include "base/intrusive_list.h"
+#include "scene/entity_record.h"
+
+namespace orv::geometry {
+
+struct MeshData;
+struct MeshBox;
+struct SurfaceRecord;
+
+struct MeshEntity : scene::EntityRecord {
+    MeshEntity();
+
+    ListNode meshEntityLink;  // in the global mesh-entity list
+    ListNode instanceLink;    // in its mesh data's instance list
+    ListNode boneRemapLink;
+    ListNode meshShapeLink;
+    ListNode casterLink;
+    std::uint32_t meshFlags = 0;
+    MeshData* meshData = nullptr;
+    MeshBox* box = nullptr;  // the mesh data's box
+};
+
+// The entity as a mesh entity, or null for any other kind.
+MeshEntity* AsMesh(scene::EntityRecord* entity);
+
+// Every mesh entity in creation order.
+IntrusiveList& MeshEntities();
+
+// The MakeMesh core: a visible mesh entity with empty mesh data under `parent` (or at the top of the
+// current world). Null without a DX window or memory.
+MeshEntity* CreateMesh(scene::EntityRecord* parent);
+// The mesh kind's destroy routine.
+void DestroyMeshEnt(MeshEntity& entity);
+// DestroyMeshEnt for a mesh entity; false (nothing done) for any other kind.
+bool DestroyMeshKindEntity(scene::EntityRecord& entity);
+void KillAllMeshes();
+
+// Gives the entity new, empty mesh data as its first instance; null without memory.
+MeshData* AcquireMeshDataForEnt(MeshEntity& entity);
+// One instance leaves; the last one takes the mesh data and its surfaces with it.
+void ReleaseEntMeshData(MeshData& mesh, MeshEntity& entity);
+// A deep copy of the source's geometry as the entity's own new mesh data (the mapped copies of
+// CopyMesh and SaveEnt): kind, custom box, lasting flags and a copy of every surface. Null (nothing
+// left behind) when any part cannot be made.
+MeshData* CloneMeshDataForEnt(const MeshData& source, MeshEntity& entity);
+// The mesh step of an entity copy: the copy joins the source's mesh data as another instance.
+// (A mapped copy, which gives the copy mesh data of its own, is the entity copy's to build.)
+bool ShareMeshDataWithCopy(MeshEntity& copy, MeshEntity& source);
+
+// Calls visit(instance) for every mesh entity that shares the entity's mesh data, the entity
+// included, in joining order: for code that passes a change to every instance of a geometry.
+template <class Visit>
+void ForEachMeshInstance(const MeshEntity& entity, Visit visit);
+
+// Fills the GPU buffers of every surface of a mesh entity (and of its children with `recursive`).
+void UploadEntSurfaceBuffers(scene::EntityRecord& entity, bool recursive);
+// After a device reset: the first instance of every mesh data whose buffers were made once.
+void UploadMeshBuffers();
+// Before a device reset: every surface drops its buffers.
+void ReleaseSurfaceBuffers();
+
+// What the meshes and surfaces ask of the parts built beside them: the batch counters of the
+// deferred updates, and the brush application of a surface (the brush code copies the brush into
+// the surface, fills its material bits and runs ClassifySurfaceRender). A step left alone does
+// nothing, which is what it amounts to while those parts are not built.
+class MeshSubsystems {
+ public:
+    virtual ~MeshSubsystems() = default;
+    virtual void ApplySurfaceBrush(SurfaceRecord& surface, std::uintptr_t brush) { (void)surface, (void)brush; }
+    virtual void AddEntBatchCount(scene::EntityRecord& entity, std::uint32_t triangles) { (void)entity, (void)triangles; }
+    virtual void RemoveEntBatchCount(scene::EntityRecord& entity, std::uint32_t triangles) { (void)entity, (void)triangles; }
+    virtual void MakeEntBatchRoot(scene::EntityRecord& entity, std::uint32_t total) { (void)entity, (void)total; }
+    virtual void ReleaseEntBatchRoot(scene::EntityRecord& entity, std::uint32_t total) { (void)entity, (void)total; }
+};
+MeshSubsystems& MeshHooks();
+void SetMeshSubsystems(MeshSubsystems* subsystems);
+
+}  // namespace orv::geometry
+
+#include "geometry/meshes/mesh_data.h"
+
+namespace orv::geometry {
+
+template <class Visit>
+void ForEachMeshInstance(const MeshEntity& entity, Visit visit) {
+    if (entity.meshData == nullptr) return;
+    ForEachInstance(*entity.meshData, [&](scene::EntityRecord& instance) { visit(*static_cast<MeshEntity*>(&instance)); });
+}
+
+}  // namespace orv::geometry

@@ -1,0 +1,84 @@
+// Painting, layer and shader changes, occludes and casts-shadows of a surface's own brush.
+#include "geometry/shading/surface_material.h"
+
+#include "geometry/shading/surface_tangents.h"
+
+namespace orv::geometry {
+namespace {
+
+bool Transparent(const SurfaceRecord& surface) { return (surface.flags & kSurfTransparent) != 0; }
+
+// A shader whose effect brought no tangents of its own has them computed once, splitting unless
+// an earlier computation already split.
+void TangentsForShader(SurfaceRecord& surface, const ShaderHandle* shader) {
+    if (shader == nullptr || (ShaderEffectFlags(shader) & kEffectOwnTangents) != 0) return;
+    if (surface.flags & kSurfTangents) return;
+    UpdateSurfaceTangents(surface, (surface.flags & kSurfTangentsSplit) == 0);
+}
+
+}  // namespace
+
+void ClassifySurfaceMaterial(SurfaceRecord& surface) {
+    const BrushRecord& brush = surface.brush;
+    const std::uint32_t flags = brush.properties.flags;
+    SurfaceMaterialBits& m = surface.material;
+    m.blend = brush.properties.blend;
+    m.usesVertexColours = (flags & kBrushUseVertexColour) != 0;
+    m.usesVertexAlpha = (flags & kBrushUseVertexAlpha) != 0;
+    m.occludes = (flags & kBrushOccludes) != 0;
+    m.castsShadows = (flags & kBrushCastsShadows) != 0;
+    m.colourAlpha = brush.properties.colour.alpha;
+    m.anyLayerTransparentTexture = false;
+    m.anyLayerTextureFlag2 = false;
+    for (int i = 0; i < brush.activeCount; ++i) {
+        const TextureMapping& mapping = brush.activeLayers[i]->record->mapping;
+        if (mapping.blend >= 1 && mapping.blend <= 10 && (mapping.flags & 0x1) != 0)
+            m.anyLayerTransparentTexture = true;
+        if (mapping.flags & 0x2) m.anyLayerTextureFlag2 = true;
+    }
+    ClassifySurfaceRender(surface);
+}
+
+void PaintSurfaceWithBrush(SurfaceRecord& surface, const BrushRecord& brush) {
+    SetSoftwareBonesState(surface, (brush.properties.flags & kBrushCastsShadows) != 0);
+    LeaveSurfaceTextureUsers(surface);
+    CopyBrushInto(surface.brush, brush, true);
+    JoinSurfaceTextureUsers(surface);
+    ClassifySurfaceMaterial(surface);
+    TangentsForShader(surface, surface.brush.shader);
+}
+
+void SetSurfaceLayerTexture(SurfaceRecord& surface, TextureHandle* texture, std::uint32_t layer) {
+    if (layer >= static_cast<std::uint32_t>(kTextureLayers)) return;
+    LeaveSurfaceTextureUsers(surface);
+    SetBrushLayerTexture(surface.brush, texture, layer);
+    JoinSurfaceTextureUsers(surface);
+    ClassifySurfaceMaterial(surface);
+}
+
+void SetSurfaceShaderHandle(SurfaceRecord& surface, ShaderHandle* shader) {
+    TangentsForShader(surface, shader);
+    SetBrushShaderHandle(surface.brush, shader);
+}
+
+void SetSurfaceOccludesState(SurfaceRecord& surface, bool on, bool checkTransparency, bool force) {
+    std::uint32_t& flags = surface.brush.properties.flags;
+    if (on == ((flags & kBrushOccludes) != 0)) return;
+    ClassifySurfaceMaterial(surface);
+    if (on && checkTransparency && Transparent(surface) && !force) return;
+    flags ^= kBrushOccludes;
+    ClassifySurfaceMaterial(surface);
+}
+
+void SetSurfaceCastsShadowsState(SurfaceRecord& surface, bool on) {
+    SetSoftwareBonesState(surface, on);
+    std::uint32_t& flags = surface.brush.properties.flags;
+    if (on) {
+        flags |= kBrushCastsShadows;
+    } else {
+        flags &= ~kBrushCastsShadows;
+    }
+    surface.material.castsShadows = on;
+}
+
+}  // namespace orv::geometry

@@ -1,0 +1,181 @@
+// The surface material and light commands: the fields of a surface's own brush one by one, painting
+// a brush onto it, copies of its brush, layers and shader for the program, and its lights. Surface
+// handles have been checked as live surfaces, other handles as live or 0, by the validating entries.
+// Colours cross as red + 256 x green + 65536 x blue; a channel byte b is kept as b x (1/255) and
+// read back as the channel x 255 truncated.
+#include "base/handles.h"
+#include "gen/commands/surface_shading.h"
+#include "geometry/shading/surface_material.h"
+
+namespace orv::cmd {
+
+using geometry::BrushColour;
+using geometry::BrushProperties;
+using geometry::SurfaceRecord;
+
+namespace {
+
+SurfaceRecord& Surf(std::uintptr_t surface) { return *FromHandle<SurfaceRecord>(surface); }
+BrushProperties& Props(std::uintptr_t surface) { return Surf(surface).brush.properties; }
+bool Truth(std::int32_t value) { return (value & 0xFF) != 0; }
+
+// Sets or clears a flag bit; true when it changed.
+bool SetFlag(std::uintptr_t surface, std::uint32_t bit, std::int32_t on) {
+    std::uint32_t& flags = Props(surface).flags;
+    const std::uint32_t before = flags;
+    if (Truth(on)) {
+        flags |= bit;
+    } else {
+        flags &= ~bit;
+    }
+    return flags != before;
+}
+std::int32_t Flag(std::uintptr_t surface, std::uint32_t bit) { return (Props(surface).flags & bit) != 0 ? 1 : 0; }
+
+}  // namespace
+
+// Lights.
+void AddSurfaceLight(std::uintptr_t surface, std::uintptr_t light) {
+    geometry::LinkSurfaceLight(Surf(surface), FromHandle<scene::EntityRecord>(light));
+}
+void RemoveSurfaceLight(std::uintptr_t surface, std::uintptr_t light) {
+    if (light != 0) geometry::UnlinkSurfaceLight(Surf(surface), FromHandle<scene::EntityRecord>(light));
+}
+std::uintptr_t GetSurfaceLight(std::uintptr_t surface, std::int32_t index) {
+    if (index < 0 || index >= static_cast<std::int32_t>(geometry::kMaxSurfaceLights)) return 0;
+    return ToHandle(Surf(surface).lights[index]);
+}
+std::int32_t GetSurfaceLightCount(std::uintptr_t surface) {
+    return static_cast<std::int32_t>(Surf(surface).lightCount);
+}
+
+// The four colours: packed, and channel by channel. Only the colour alpha decides transparency.
+#define ORV_SURFACE_COLOUR(Name, field)                                                                            \
+    void SetSurface##Name(std::uintptr_t s, std::int32_t c) { geometry::SetPackedColour(Props(s).field, c); }      \
+    std::int32_t GetSurface##Name(std::uintptr_t s) { return geometry::PackedColour(Props(s).field); }             \
+    void SetSurface##Name##Red(std::uintptr_t s, std::int32_t v) {                                                 \
+        Props(s).field.red = geometry::ChannelFromByte(v);                                                         \
+    }                                                                                                              \
+    void SetSurface##Name##Green(std::uintptr_t s, std::int32_t v) {                                               \
+        Props(s).field.green = geometry::ChannelFromByte(v);                                                       \
+    }                                                                                                              \
+    void SetSurface##Name##Blue(std::uintptr_t s, std::int32_t v) {                                                \
+        Props(s).field.blue = geometry::ChannelFromByte(v);                                                        \
+    }                                                                                                              \
+    std::int32_t GetSurface##Name##Red(std::uintptr_t s) { return geometry::ChannelByte(Props(s).field.red); }     \
+    std::int32_t GetSurface##Name##Green(std::uintptr_t s) { return geometry::ChannelByte(Props(s).field.green); } \
+    std::int32_t GetSurface##Name##Blue(std::uintptr_t s) { return geometry::ChannelByte(Props(s).field.blue); }   \
+    std::int32_t GetSurface##Name##Alpha(std::uintptr_t s) { return geometry::ChannelByte(Props(s).field.alpha); }
+ORV_SURFACE_COLOUR(Color, colour)
+ORV_SURFACE_COLOUR(Ambient, ambient)
+ORV_SURFACE_COLOUR(Specular, specular)
+ORV_SURFACE_COLOUR(Emissive, emissive)
+#undef ORV_SURFACE_COLOUR
+
+void SetSurfaceColorAlpha(std::uintptr_t s, std::int32_t v) {
+    Props(s).colour.alpha = geometry::ChannelFromByte(v);
+    geometry::ClassifySurfaceMaterial(Surf(s));
+}
+void SetSurfaceAmbientAlpha(std::uintptr_t s, std::int32_t v) { Props(s).ambient.alpha = geometry::ChannelFromByte(v); }
+void SetSurfaceSpecularAlpha(std::uintptr_t s, std::int32_t v) {
+    Props(s).specular.alpha = geometry::ChannelFromByte(v);
+}
+void SetSurfaceEmissiveAlpha(std::uintptr_t s, std::int32_t v) {
+    Props(s).emissive.alpha = geometry::ChannelFromByte(v);
+}
+
+// Plain fields, stored and read back unchanged.
+#define ORV_SURFACE_VALUE(Name, type, field)                                \
+    void SetSurface##Name(std::uintptr_t s, type v) { Props(s).field = v; } \
+    type GetSurface##Name(std::uintptr_t s) { return Props(s).field; }
+ORV_SURFACE_VALUE(SpecularPower, float, specularPower)
+ORV_SURFACE_VALUE(Culling, std::int32_t, culling)
+ORV_SURFACE_VALUE(FillMode, std::int32_t, fillMode)
+ORV_SURFACE_VALUE(Shading, std::int32_t, shading)
+ORV_SURFACE_VALUE(FogMode, std::int32_t, fogMode)
+ORV_SURFACE_VALUE(FogColor, std::int32_t, fogColour)
+ORV_SURFACE_VALUE(FogDense, float, fogDensity)
+ORV_SURFACE_VALUE(FogNear, float, fogNear)
+ORV_SURFACE_VALUE(FogFar, float, fogFar)
+ORV_SURFACE_VALUE(ZFlags, std::int32_t, zFlags)
+#undef ORV_SURFACE_VALUE
+
+void SetSurfaceBlend(std::uintptr_t s, std::int32_t blend) {
+    Props(s).blend = blend;
+    geometry::ClassifySurfaceMaterial(Surf(s));
+}
+std::int32_t GetSurfaceBlend(std::uintptr_t s) { return Props(s).blend; }
+
+// Switches in the flags word; those that the render class reads reclassify when they change.
+void SetSurfaceAlphaSort(std::uintptr_t s, std::int32_t on) { SetFlag(s, geometry::kBrushAlphaSort, on); }
+void SetSurfaceFullBright(std::uintptr_t s, std::int32_t on) { SetFlag(s, geometry::kBrushFullBright, on); }
+void SetSurfaceUseVertexSpecular(std::uintptr_t s, std::int32_t on) {
+    SetFlag(s, geometry::kBrushUseVertexSpecular, on);
+}
+void SetSurfaceAsStairs(std::uintptr_t s, std::int32_t on) { SetFlag(s, geometry::kBrushAsStairs, on); }
+void SetSurfaceUseVertexColor(std::uintptr_t s, std::int32_t on) {
+    if (SetFlag(s, geometry::kBrushUseVertexColour, on)) geometry::ClassifySurfaceMaterial(Surf(s));
+}
+void SetSurfaceUseVertexColorAlpha(std::uintptr_t s, std::int32_t on) {
+    if (SetFlag(s, geometry::kBrushUseVertexAlpha, on)) geometry::ClassifySurfaceMaterial(Surf(s));
+}
+std::int32_t GetSurfaceAlphaSort(std::uintptr_t s) { return Flag(s, geometry::kBrushAlphaSort); }
+std::int32_t GetSurfaceFullBright(std::uintptr_t s) { return Flag(s, geometry::kBrushFullBright); }
+std::int32_t GetSurfaceUseVertexColor(std::uintptr_t s) { return Flag(s, geometry::kBrushUseVertexColour); }
+std::int32_t GetSurfaceUseVertexColorAlpha(std::uintptr_t s) { return Flag(s, geometry::kBrushUseVertexAlpha); }
+std::int32_t GetSurfaceUseVertexSpecular(std::uintptr_t s) { return Flag(s, geometry::kBrushUseVertexSpecular); }
+std::int32_t GetSurfaceOccludes(std::uintptr_t s) { return Flag(s, geometry::kBrushOccludes); }
+std::int32_t GetSurfaceAsStairs(std::uintptr_t s) { return Flag(s, geometry::kBrushAsStairs); }
+std::int32_t GetSurfaceCastsShadows(std::uintptr_t s) { return Flag(s, geometry::kBrushCastsShadows); }
+
+void SetSurfaceColorBuffer(std::uintptr_t s, std::int32_t mask) {
+    std::uint32_t& flags = Props(s).flags;
+    flags = (flags & ~geometry::kBrushColourMask) |
+            ((static_cast<std::uint32_t>(mask) & 0xFu) << geometry::kBrushColourMaskShift);
+}
+std::int32_t GetSurfaceColorBuffer(std::uintptr_t s) {
+    return static_cast<std::int32_t>((Props(s).flags & geometry::kBrushColourMask) >> geometry::kBrushColourMaskShift);
+}
+
+void SetSurfaceOccludes_709(std::uintptr_t s, std::int32_t on) {
+    geometry::SetSurfaceOccludesState(Surf(s), Truth(on), false, false);
+}
+void SetSurfaceOccludes(std::uintptr_t s, std::int32_t on, std::int32_t force) {
+    geometry::SetSurfaceOccludesState(Surf(s), Truth(on), true, force != 0);
+}
+void SetSurfaceCastsShadows(std::uintptr_t s, std::int32_t on) {
+    geometry::SetSurfaceCastsShadowsState(Surf(s), Truth(on));
+}
+
+void SetSurfaceTessellationFactor(std::uintptr_t s, float factor, std::int32_t index) {
+    if (index == 0) Props(s).tessellationFactor = factor < 1.0f ? 1.0f : factor;
+}
+float GetSurfaceTessellationFactor(std::uintptr_t s, std::int32_t index) {
+    return index == 0 ? Props(s).tessellationFactor : 0.0f;
+}
+
+// Layers, shader and the whole brush. What the getters hand out belongs to the program.
+void SetSurfaceTexture(std::uintptr_t s, std::uintptr_t texture, std::int32_t layer) {
+    geometry::SetSurfaceLayerTexture(Surf(s), FromHandle<geometry::TextureHandle>(texture),
+                                     static_cast<std::uint32_t>(layer));
+}
+std::uintptr_t GetSurfaceTexture(std::uintptr_t s, std::int32_t layer) {
+    if (layer < 0 || layer >= geometry::kTextureLayers) return 0;
+    const geometry::TextureHandle* handle = Surf(s).brush.layers[layer];
+    return handle != nullptr ? ToHandle(geometry::NewTextureHandleOnRecord(handle->record)) : 0;
+}
+void SetSurfaceShader(std::uintptr_t s, std::uintptr_t shader) {
+    geometry::SetSurfaceShaderHandle(Surf(s), FromHandle<geometry::ShaderHandle>(shader));
+}
+std::uintptr_t GetSurfaceShader(std::uintptr_t s) { return ToHandle(geometry::NewBrushShaderHandle(Surf(s).brush)); }
+
+void PaintSurface(std::uintptr_t s, std::uintptr_t brush) {
+    if (brush != 0) geometry::PaintSurfaceWithBrush(Surf(s), *FromHandle<geometry::BrushRecord>(brush));
+}
+std::uintptr_t GetSurfaceBrush(std::uintptr_t s) {
+    geometry::BrushRecord* copy = geometry::MakeListedBrush();
+    if (copy != nullptr) geometry::CopyBrushInto(*copy, Surf(s).brush, true);
+    return ToHandle(copy);
+}
+
+}  // namespace orv::cmd

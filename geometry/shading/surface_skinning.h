@@ -1,0 +1,21 @@
+#pragma once
+// CPU skinning: vertices whose bones the device cannot blend are moved by their bones' palette
+// matrices (mesh space) while a vertex buffer is filled.
+#include "geometry/meshes/surface_record.h"
+#include "geometry/shading/vertex_weights.h"
+#include "render/math/math_types.h"
+
+namespace orv::geometry {
+
+// One vertex: the position becomes the weighted sum of the position moved by the palette of each
+// of its four bones (bone byte 0: the position unmoved), the fourth weight being what the three
+// stored weights leave. Normals, tangents and colours are copied unchanged. So that the device does
+// not blend the result again, indexed blending gets bone bytes 0, other blending weights 0.
+void SkinVertex(EngineVertex& out, const EngineVertex& in, const render::Matrix4x4* palettes, bool indexedBlending);
+
+// Fills `destination` with the surface's vertices: every vertex skinned when all vertices are
+// marked or software bones are on, else only the marked ones (unmarked runs are copied a word or a
+// byte of bits at a time). `palettes` holds one matrix per slot 0 to 110.
+void FillSkinnedVertices(SurfaceRecord& surface, const render::Matrix4x4* palettes, EngineVertex* destination);
+
+}  // namespace orv::geometry

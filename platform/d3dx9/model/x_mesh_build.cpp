@@ -1,0 +1,230 @@
+#include "platform/d3dx9/model/x_mesh_build.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <new>
+#include <unordered_map>
+
+#include "platform/d3dx9/model/model_functions.h"
+
+namespace orv::platform::d3dx9::xfile {
+namespace {
+
+using d3d9::S_OK;
+
+// Where the parts of a vertex lie, by its vertex format; -1 for a part it lacks.
+struct VertexLayout {
+    int normal = -1, diffuse = -1, texture = -1;
+};
+
+VertexLayout LayoutOf(DWORD fvf) {
+    VertexLayout layout;
+    int offset = static_cast<int>(D3DXGetFVFVertexSize(fvf & D3DFVF_POSITION_MASK));
+    if (fvf & D3DFVF_NORMAL) layout.normal = offset, offset += 12;
+    if (fvf & D3DFVF_PSIZE) offset += 4;
+    if (fvf & D3DFVF_DIFFUSE) layout.diffuse = offset, offset += 4;
+    if (fvf & D3DFVF_SPECULAR) offset += 4;
+    // The first texture set, when it has two coordinates.
+    if ((fvf & D3DFVF_TEXCOUNT_MASK) && ((fvf >> 16) & 3) == 0) layout.texture = offset;
+    return layout;
+}
+
+}  // namespace
+
+HRESULT BuildMesh(const SceneMesh& source, DWORD options, d3d9::Device9* device, BuiltMesh& out) {
+    out = {};
+    const bool hasNormals = !source.normals.empty();
+    // One vertex per distinct (position, normal) pair; triangles as fans around each face's first corner.
+    std::unordered_map<std::uint64_t, DWORD> vertexOf;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> corners;  // position, normal of each vertex
+    std::vector<DWORD> indices, attributes, positionOfCorner;
+    auto vertex = [&](std::size_t face, std::size_t corner) {
+        const std::uint32_t position = source.faces[face][corner];
+        const std::uint32_t normal = hasNormals ? source.normalFaces[face][corner] : 0;
+        const std::uint64_t key = std::uint64_t{position} << 32 | normal;
+        const auto [found, added] = vertexOf.emplace(key, static_cast<DWORD>(corners.size()));
+        if (added) corners.emplace_back(position, normal);
+        indices.push_back(found->second);
+        positionOfCorner.push_back(position);
+    };
+    for (std::size_t f = 0; f < source.faces.size(); ++f) {
+        for (std::size_t c = 1; c + 1 < source.faces[f].size(); ++c) {
+            vertex(f, 0);
+            vertex(f, c);
+            vertex(f, c + 1);
+            attributes.push_back(source.faceMaterials.empty() ? 0 : source.faceMaterials[f]);
+        }
+    }
+    if (attributes.empty()) return S_OK;
+
+    const DWORD fvf = D3DFVF_XYZ | (hasNormals ? D3DFVF_NORMAL : 0) | (source.colors.empty() ? 0 : D3DFVF_DIFFUSE) |
+                      (source.textureCoords.empty() ? 0 : D3DFVF_TEX1);
+    XMesh* created = nullptr;
+    const HRESULT result = D3DXCreateMeshFVF(static_cast<DWORD>(attributes.size()), static_cast<DWORD>(corners.size()),
+                                             options, fvf, device, &created);
+    if (d3d9::Failed(result)) return result;
+    auto* mesh = static_cast<Mesh*>(created);
+    const DWORD stride = mesh->GetNumBytesPerVertex();
+    const VertexLayout layout = LayoutOf(fvf);
+    for (std::size_t v = 0; v < corners.size(); ++v) {
+        unsigned char* bytes = mesh->VertexBytes() + v * stride;
+        std::memcpy(bytes, &source.positions[corners[v].first], 12);
+        if (layout.normal >= 0) std::memcpy(bytes + layout.normal, &source.normals[corners[v].second], 12);
+        if (layout.diffuse >= 0) std::memcpy(bytes + layout.diffuse, &source.colors[corners[v].first], 4);
+        if (layout.texture >= 0) {
+            const float uv[2] = {source.textureCoords[corners[v].first].first,
+                                 source.textureCoords[corners[v].first].second};
+            std::memcpy(bytes + layout.texture, uv, 8);
+        }
+    }
+    const bool wide = options & D3DXMESH_32BIT;
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        if (wide) {
+            std::memcpy(mesh->IndexBytes() + i * 4, &indices[i], 4);
+        } else {
+            const auto narrow = static_cast<std::uint16_t>(indices[i]);
+            std::memcpy(mesh->IndexBytes() + i * 2, &narrow, 2);
+        }
+    }
+    std::copy(attributes.begin(), attributes.end(), mesh->Attributes());
+
+    try {
+        // Triangles that share an edge of two positions are neighbours across it.
+        const std::size_t triangles = attributes.size();
+        out.adjacency.assign(triangles * 3, 0xFFFFFFFFu);
+        std::map<std::pair<DWORD, DWORD>, std::vector<std::size_t>> edges;  // edge -> triangle * 3 + side
+        for (std::size_t t = 0; t < triangles; ++t) {
+            for (std::size_t side = 0; side < 3; ++side) {
+                const DWORD a = positionOfCorner[t * 3 + side], b = positionOfCorner[t * 3 + (side + 1) % 3];
+                edges[{std::min(a, b), std::max(a, b)}].push_back(t * 3 + side);
+            }
+        }
+        // Each side takes the edge's first triangle, or (for that triangle's own sides) the first
+        // other one: one pass per edge, however many triangles share it.
+        for (const auto& [edge, sides] : edges) {
+            const std::size_t first = sides.front() / 3;
+            std::size_t other = first;
+            for (std::size_t s : sides) {
+                if (s / 3 != first) {
+                    other = s / 3;
+                    break;
+                }
+            }
+            if (other == first) continue;
+            for (std::size_t s : sides) out.adjacency[s] = static_cast<DWORD>(s / 3 == first ? other : first);
+        }
+        if (!source.skin.empty()) {
+            std::vector<std::vector<DWORD>> verticesOfPosition(source.positions.size());
+            for (std::size_t v = 0; v < corners.size(); ++v)
+                verticesOfPosition[corners[v].first].push_back(static_cast<DWORD>(v));
+            std::vector<Bone> bones;
+            for (const SceneSkinWeights& weights : source.skin) {
+                Bone bone;
+                bone.name = weights.frame;
+                bone.offset = weights.offset;
+                for (std::size_t i = 0; i < weights.vertices.size(); ++i) {
+                    for (DWORD v : verticesOfPosition[weights.vertices[i]]) {
+                        bone.vertices.push_back(v);
+                        bone.weights.push_back(weights.weights[i]);
+                    }
+                }
+                bones.push_back(std::move(bone));
+            }
+            out.skin = new SkinInfo(std::move(bones));
+        }
+    } catch (const std::bad_alloc&) {
+        mesh->Release();
+        out = {};
+        return d3d9::E_OUTOFMEMORY;
+    }
+    out.mesh = mesh;
+    return S_OK;
+}
+
+HRESULT ReadMesh(XMesh& mesh, const XMaterial* materials, DWORD materialCount, SceneMesh& out) {
+    out = {};
+    const DWORD fvf = mesh.GetFVF(), stride = mesh.GetNumBytesPerVertex();
+    const DWORD vertices = mesh.GetNumVertices(), faces = mesh.GetNumFaces();
+    const VertexLayout layout = LayoutOf(fvf);
+    void* vertexData = nullptr;
+    void* indexData = nullptr;
+    DWORD* attributeData = nullptr;
+    if (mesh.LockVertexBuffer(D3DLOCK_READONLY, &vertexData) != S_OK) return d3d9::E_FAIL;
+    if (mesh.LockIndexBuffer(D3DLOCK_READONLY, &indexData) != S_OK) {
+        mesh.UnlockVertexBuffer();
+        return d3d9::E_FAIL;
+    }
+    if (mesh.LockAttributeBuffer(D3DLOCK_READONLY, &attributeData) != S_OK) {
+        mesh.UnlockIndexBuffer();
+        mesh.UnlockVertexBuffer();
+        return d3d9::E_FAIL;
+    }
+    const auto* bytes = static_cast<const unsigned char*>(vertexData);
+    for (DWORD v = 0; v < vertices; ++v) {
+        const unsigned char* vertex = bytes + std::size_t{v} * stride;
+        XVector3 position;
+        std::memcpy(&position, vertex, 12);
+        out.positions.push_back(position);
+        if (layout.normal >= 0) {
+            XVector3 normal;
+            std::memcpy(&normal, vertex + layout.normal, 12);
+            out.normals.push_back(normal);
+        }
+        if (layout.diffuse >= 0) {
+            std::uint32_t color;
+            std::memcpy(&color, vertex + layout.diffuse, 4);
+            out.colors.push_back(color);
+        }
+        if (layout.texture >= 0) {
+            float uv[2];
+            std::memcpy(uv, vertex + layout.texture, 8);
+            out.textureCoords.emplace_back(uv[0], uv[1]);
+        }
+    }
+    // Corners naming no vertex are taken as the last vertex, so the file stays readable.
+    const bool wide = mesh.GetOptions() & D3DXMESH_32BIT;
+    DWORD highest = 0;
+    for (DWORD f = 0; f < faces; ++f) {
+        std::vector<std::uint32_t> face(3);
+        for (int c = 0; c < 3; ++c) {
+            DWORD index;
+            if (wide) {
+                std::memcpy(&index, static_cast<const unsigned char*>(indexData) + (f * 3 + c) * 4, 4);
+            } else {
+                std::uint16_t narrow;
+                std::memcpy(&narrow, static_cast<const unsigned char*>(indexData) + (f * 3 + c) * 2, 2);
+                index = narrow;
+            }
+            face[c] = std::min(index, vertices - 1);
+        }
+        out.faces.push_back(face);
+        out.faceMaterials.push_back(attributeData[f]);
+        highest = std::max(highest, attributeData[f]);
+    }
+    mesh.UnlockAttributeBuffer();
+    mesh.UnlockIndexBuffer();
+    mesh.UnlockVertexBuffer();
+    if (highest > 0xFFFF) return d3d9::D3DERR_INVALIDCALL;  // no file should carry that many materials
+    if (!out.normals.empty()) out.normalFaces = out.faces;
+    for (DWORD i = 0; i < materialCount && materials; ++i) {
+        const d3d9::Material9& m = materials[i].MatD3D;
+        SceneMaterial material;
+        const float diffuse[4] = {m.Diffuse.r, m.Diffuse.g, m.Diffuse.b, m.Diffuse.a};
+        std::copy(diffuse, diffuse + 4, material.diffuse);
+        material.power = m.Power;
+        material.specular[0] = m.Specular.r, material.specular[1] = m.Specular.g, material.specular[2] = m.Specular.b;
+        material.emissive[0] = m.Emissive.r, material.emissive[1] = m.Emissive.g, material.emissive[2] = m.Emissive.b;
+        if (materials[i].pTextureFilename && materials[i].pTextureFilename[0])
+            material.texture = materials[i].pTextureFilename;
+        out.materials.push_back(material);
+    }
+    // Faces whose material number names no material keep it, with default materials added up to it,
+    // so that every number in the file names a material.
+    if (!out.materials.empty() || highest > 0)
+        while (out.materials.size() <= highest) out.materials.emplace_back();
+    if (out.materials.empty()) out.faceMaterials.clear();
+    return S_OK;
+}
+
+}  // namespace orv::platform::d3dx9::xfile

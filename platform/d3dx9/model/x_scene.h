@@ -1,0 +1,86 @@
+#pragma once
+// The second stage of the .x reader and the first of the writer: a model as the standard templates
+// describe it. Frames with matrices, meshes as the file keeps them (faces of any corner count,
+// per-corner normals, per-vertex texture coordinates and colours, per-face material numbers, skin
+// weights) and animation sets with their keys in ticks.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/d3dx9/model/model_records.h"
+#include "platform/d3dx9/model/x_tree.h"
+
+namespace orv::platform::d3dx9::xfile {
+
+struct SceneMaterial {
+    float diffuse[4] = {1, 1, 1, 1};
+    float power = 0;
+    float specular[3] = {0, 0, 0};
+    float emissive[3] = {0, 0, 0};
+    std::optional<std::string> texture;
+};
+
+struct SceneSkinWeights {
+    std::string frame;
+    std::vector<std::uint32_t> vertices;
+    std::vector<float> weights;
+    Matrix9 offset{};
+};
+
+struct SceneMesh {
+    std::string name;
+    std::vector<XVector3> positions;
+    std::vector<std::vector<std::uint32_t>> faces;
+    std::vector<XVector3> normals;                           // empty: none
+    std::vector<std::vector<std::uint32_t>> normalFaces;     // one per face, same corner counts
+    std::vector<std::pair<float, float>> textureCoords;      // empty or one per position
+    std::vector<std::uint32_t> colors;                       // empty or one 0xAARRGGBB per position
+    std::vector<std::uint32_t> faceMaterials;                // empty or one per face
+    std::vector<SceneMaterial> materials;
+    std::vector<SceneSkinWeights> skin;
+};
+
+struct SceneFrame {
+    std::string name;
+    Matrix9 matrix = d3d9::kIdentityMatrix9;
+    std::vector<SceneMesh> meshes;
+    std::vector<std::unique_ptr<SceneFrame>> children;
+};
+
+struct SceneKey {
+    std::uint32_t time = 0;
+    float values[4] = {0, 0, 0, 0};
+};
+
+// The keys of one frame in one set. Rotations are kept as D3DX's math holds them (x, y, z, w).
+struct SceneAnimation {
+    std::string frame;
+    std::vector<SceneKey> rotation, scale, position;
+};
+
+struct SceneAnimationSet {
+    std::string name;
+    std::vector<SceneAnimation> animations;
+};
+
+struct Scene {
+    std::vector<std::unique_ptr<SceneFrame>> frames;  // top-level frames; top-level meshes sit in an
+                                                      // unnamed frame of their own, placed first
+    std::optional<std::uint32_t> ticksPerSecond;
+    std::vector<SceneAnimationSet> animationSets;
+};
+
+// Reads the standard templates out of the object tree; unknown objects are skipped. Counts that do
+// not fit the data, face corners naming no vertex, and references naming no material are refused.
+ReadResult BuildScene(const ParsedFile& file, Scene& out);
+
+// Reads and builds in one step.
+ReadResult ReadScene(std::string_view bytes, Scene& out);
+
+// Writes the scene as the format note's writer profile lays a file out.
+std::string WriteText(const Scene& scene);
+std::string WriteBinary(const Scene& scene);
+
+}  // namespace orv::platform::d3dx9::xfile

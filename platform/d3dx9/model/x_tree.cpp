@@ -1,0 +1,372 @@
+#include "platform/d3dx9/model/x_tree.h"
+
+#include <strings.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+
+namespace orv::platform::d3dx9::xfile {
+namespace {
+
+enum class Kind { End, Name, String, Number, Guid, OBrace, CBrace, Separator, Template, Other };
+
+struct Token {
+    Kind kind = Kind::End;
+    std::string text;  // names and strings
+    double number = 0;
+    std::size_t offset = 0;
+};
+
+struct Failure {
+    ReadError error;
+    std::string message;
+};
+
+[[noreturn]] void Fail(ReadError error, const std::string& what, std::size_t offset) {
+    throw Failure{error, what + " at byte " + std::to_string(offset)};
+}
+
+// The text encoding: names, numbers, quoted strings, <GUID>s, punctuation; `//` and `#` comments.
+class TextLexer {
+ public:
+    TextLexer(std::string_view bytes, std::size_t start) : bytes_(bytes), at_(start) {}
+
+    Token Next() {
+        SkipBlanks();
+        Token token;
+        token.offset = at_;
+        if (at_ >= bytes_.size()) return token;
+        const char c = bytes_[at_];
+        if (c == '{' || c == '}') {
+            ++at_;
+            token.kind = c == '{' ? Kind::OBrace : Kind::CBrace;
+        } else if (c == ',' || c == ';') {
+            ++at_;
+            token.kind = Kind::Separator;
+        } else if (c == '[' || c == ']' || c == '(' || c == ')' || (c == '.' && !StartsNumber())) {
+            ++at_;
+            token.kind = Kind::Other;
+        } else if (c == '<') {
+            const std::size_t close = bytes_.find('>', at_);
+            if (close == std::string_view::npos || close - at_ > 64) Fail(ReadError::Syntax, "unclosed <", at_);
+            at_ = close + 1;
+            token.kind = Kind::Guid;
+        } else if (c == '"') {
+            token.kind = Kind::String;
+            token.text = ReadString();
+        } else if (StartsNumber()) {
+            token.kind = Kind::Number;
+            token.number = ReadNumber();
+        } else if (IsNameChar(c)) {
+            const std::size_t begin = at_;
+            while (at_ < bytes_.size() && IsNameChar(bytes_[at_])) ++at_;
+            token.text.assign(bytes_.substr(begin, at_ - begin));
+            token.kind = EqualsNoCase(token.text, "template") ? Kind::Template : Kind::Name;
+        } else {
+            Fail(ReadError::Syntax, std::string("unexpected character '") + c + "'", at_);
+        }
+        return token;
+    }
+
+ private:
+    static bool IsNameChar(char c) {
+        return !(c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '"' || c == '{' || c == '}' || c == '[' ||
+                 c == ']' || c == '<' || c == '>' || c == ',' || c == ';' || c == '(' || c == ')' || c == '#' ||
+                 c == '\0');
+    }
+    static bool EqualsNoCase(const std::string& a, const char* b) {
+        return a.size() == std::strlen(b) && strncasecmp(a.c_str(), b, a.size()) == 0;
+    }
+    bool IsDigitAt(std::size_t i) const { return i < bytes_.size() && bytes_[i] >= '0' && bytes_[i] <= '9'; }
+    bool StartsNumber() const {
+        const char c = bytes_[at_];
+        if (c >= '0' && c <= '9') return true;
+        if (c == '-' || c == '+') return IsDigitAt(at_ + 1) || (bytes_.size() > at_ + 2 && bytes_[at_ + 1] == '.' &&
+                                                                 IsDigitAt(at_ + 2));
+        return c == '.' && IsDigitAt(at_ + 1);
+    }
+    void SkipBlanks() {
+        while (at_ < bytes_.size()) {
+            const char c = bytes_[at_];
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+                ++at_;
+            } else if (c == '#' || (c == '/' && at_ + 1 < bytes_.size() && bytes_[at_ + 1] == '/')) {
+                while (at_ < bytes_.size() && bytes_[at_] != '\n') ++at_;
+            } else {
+                return;
+            }
+        }
+    }
+    // A decimal number as C prints it. Broken writers' "1.#IND00" and "1.#QNAN0" read as 0.
+    double ReadNumber() {
+        const std::size_t begin = at_;
+        if (bytes_[at_] == '-' || bytes_[at_] == '+') ++at_;
+        while (at_ < bytes_.size() && (IsDigitAt(at_) || bytes_[at_] == '.')) ++at_;
+        if (at_ < bytes_.size() && bytes_[at_] == '#') {
+            while (at_ < bytes_.size() && (std::isalnum(static_cast<unsigned char>(bytes_[at_])) || bytes_[at_] == '#'))
+                ++at_;
+            return 0;
+        }
+        if (at_ < bytes_.size() && (bytes_[at_] == 'e' || bytes_[at_] == 'E')) {
+            std::size_t exponent = at_ + 1;
+            if (exponent < bytes_.size() && (bytes_[exponent] == '-' || bytes_[exponent] == '+')) ++exponent;
+            if (IsDigitAt(exponent)) {
+                at_ = exponent;
+                while (IsDigitAt(at_)) ++at_;
+            }
+        }
+        const std::string literal(bytes_.substr(begin, at_ - begin));
+        char* end = nullptr;
+        const double value = std::strtod(literal.c_str(), &end);
+        if (end != literal.c_str() + literal.size()) Fail(ReadError::Syntax, "bad number '" + literal + "'", begin);
+        return value;
+    }
+    // A quoted string on one line; "\\" stands for one backslash.
+    std::string ReadString() {
+        const std::size_t begin = at_++;
+        std::string text;
+        while (true) {
+            if (at_ >= bytes_.size() || bytes_[at_] == '\n' || bytes_[at_] == '\r')
+                Fail(ReadError::Syntax, "unterminated string", begin);
+            const char c = bytes_[at_++];
+            if (c == '"') return text;
+            if (c == '\\' && at_ < bytes_.size() && bytes_[at_] == '\\') ++at_;
+            text.push_back(c);
+        }
+    }
+
+    std::string_view bytes_;
+    std::size_t at_;
+};
+
+// The binary encoding: WORD token ids; number lists are handed out one number at a time.
+class BinaryLexer {
+ public:
+    BinaryLexer(std::string_view bytes, std::size_t start, bool doubles)
+        : bytes_(bytes), at_(start), floatSize_(doubles ? 8 : 4) {}
+
+    Token Next() {
+        Token token;
+        if (listLeft_ > 0) {
+            token.offset = at_;
+            token.kind = Kind::Number;
+            token.number = listIsFloat_ ? ReadFloat() : ReadDword();
+            --listLeft_;
+            return token;
+        }
+        token.offset = at_;
+        if (at_ >= bytes_.size()) return token;
+        const std::uint16_t id = ReadWord();
+        switch (id) {
+            case 1:
+                token.kind = Kind::Name;
+                token.text = ReadCounted();
+                break;
+            case 2:
+                token.kind = Kind::String;
+                token.text = ReadCounted();
+                // The terminator (";" or ","), two bytes; a missing one is tolerated.
+                if (at_ + 2 <= bytes_.size() && (Peek16() == 0x14 || Peek16() == 0x13)) at_ += 2;
+                break;
+            case 3:
+                token.kind = Kind::Number;
+                token.number = ReadDword();
+                break;
+            case 5:
+                Need(16);
+                at_ += 16;
+                token.kind = Kind::Guid;
+                break;
+            case 6:
+            case 7: {
+                const std::uint32_t count = ReadDword();
+                const std::size_t size = id == 6 ? 4 : floatSize_;
+                if (count > (bytes_.size() - at_) / size) Fail(ReadError::Truncated, "list longer than the file", at_);
+                listLeft_ = count;
+                listIsFloat_ = id == 7;
+                return Next();
+            }
+            case 10: token.kind = Kind::OBrace; break;
+            case 11: token.kind = Kind::CBrace; break;
+            case 19:
+            case 20: token.kind = Kind::Separator; break;
+            case 31: token.kind = Kind::Template; break;
+            case 12: case 13: case 14: case 15: case 16: case 17: case 18:
+            case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47: case 48: case 49: case 50:
+            case 51: case 52:
+                token.kind = Kind::Other;
+                break;
+            default:
+                Fail(ReadError::Syntax, "unknown token " + std::to_string(id), token.offset);
+        }
+        return token;
+    }
+
+ private:
+    void Need(std::size_t count) const {
+        if (bytes_.size() - at_ < count) Fail(ReadError::Truncated, "file ends inside a token", at_);
+    }
+    std::uint16_t Peek16() const {
+        return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes_[at_]) |
+                                          static_cast<unsigned char>(bytes_[at_ + 1]) << 8);
+    }
+    std::uint16_t ReadWord() {
+        Need(2);
+        const std::uint16_t value = Peek16();
+        at_ += 2;
+        return value;
+    }
+    std::uint32_t ReadDword() {
+        Need(4);
+        std::uint32_t value;
+        std::memcpy(&value, bytes_.data() + at_, 4);
+        at_ += 4;
+        return value;
+    }
+    double ReadFloat() {
+        Need(floatSize_);
+        double value;
+        if (floatSize_ == 8) {
+            std::memcpy(&value, bytes_.data() + at_, 8);
+        } else {
+            float single;
+            std::memcpy(&single, bytes_.data() + at_, 4);
+            value = single;
+        }
+        at_ += floatSize_;
+        return value;
+    }
+    std::string ReadCounted() {
+        const std::uint32_t count = ReadDword();
+        Need(count);
+        std::string text(bytes_.substr(at_, count));
+        at_ += count;
+        return text;
+    }
+
+    std::string_view bytes_;
+    std::size_t at_;
+    std::size_t floatSize_;
+    std::uint32_t listLeft_ = 0;
+    bool listIsFloat_ = false;
+};
+
+// Builds the object tree from either lexer's tokens, with a few tokens of look-ahead.
+template <class Lexer>
+class Parser {
+ public:
+    explicit Parser(Lexer lexer) : lexer_(std::move(lexer)) {}
+
+    void File(ParsedFile& out) {
+        while (true) {
+            const Token& token = Peek(0);
+            if (token.kind == Kind::End) return;
+            if (token.kind == Kind::Separator) {
+                Take();
+            } else if (token.kind == Kind::Template) {
+                SkipTemplate();
+            } else if (token.kind == Kind::Name) {
+                out.objects.push_back(Object(1));
+            } else {
+                Fail(ReadError::Syntax, "expected a template or a data object", token.offset);
+            }
+        }
+    }
+
+ private:
+    const Token& Peek(std::size_t ahead) {
+        while (lookahead_.size() <= ahead) lookahead_.push_back(lexer_.Next());
+        return lookahead_[ahead];
+    }
+    Token Take() {
+        Peek(0);
+        Token token = std::move(lookahead_.front());
+        lookahead_.pop_front();
+        return token;
+    }
+    Token Expect(Kind kind, const char* what) {
+        Token token = Take();
+        if (token.kind == kind) return token;
+        if (token.kind == Kind::End) Fail(ReadError::Truncated, std::string("file ends where ") + what + " belongs",
+                                          token.offset);
+        Fail(ReadError::Syntax, std::string("expected ") + what, token.offset);
+    }
+    // `template Name { <GUID> members [restriction] }`: nothing inside nests, so the first `}` ends it.
+    void SkipTemplate() {
+        Take();
+        Expect(Kind::Name, "a template name");
+        Expect(Kind::OBrace, "'{'");
+        while (true) {
+            const Token token = Take();
+            if (token.kind == Kind::CBrace) return;
+            if (token.kind == Kind::End) Fail(ReadError::Truncated, "file ends inside a template", token.offset);
+            if (token.kind == Kind::OBrace) Fail(ReadError::Syntax, "'{' inside a template", token.offset);
+        }
+    }
+    std::unique_ptr<DataObject> Object(int depth) {
+        if (depth > kMaxDepth) Fail(ReadError::TooDeep, "objects nested too deep", Peek(0).offset);
+        auto object = std::make_unique<DataObject>();
+        object->type = Expect(Kind::Name, "an object type").text;
+        if (Peek(0).kind == Kind::Name) object->name = Take().text;
+        Expect(Kind::OBrace, "'{'");
+        if (Peek(0).kind == Kind::Guid) Take();
+        while (true) {
+            const Token& token = Peek(0);
+            switch (token.kind) {
+                case Kind::CBrace: Take(); return object;
+                case Kind::Separator: Take(); break;
+                case Kind::Number: object->values.push_back({false, Take().number, {}}); break;
+                case Kind::String: object->values.push_back({true, 0, Take().text}); break;
+                case Kind::Name: object->children.push_back(Object(depth + 1)); break;
+                case Kind::OBrace: object->references.push_back(Reference()); break;
+                case Kind::End: Fail(ReadError::Truncated, "file ends inside " + object->type, token.offset);
+                default: Fail(ReadError::Syntax, "unexpected token inside " + object->type, token.offset);
+            }
+        }
+    }
+    // `{ Name }`, `{ Name <GUID> }` or `{ <GUID> }` (a reference by GUID names nothing we keep).
+    std::string Reference() {
+        Take();
+        std::string name;
+        if (Peek(0).kind == Kind::Name) name = Take().text;
+        if (Peek(0).kind == Kind::Guid) Take();
+        Expect(Kind::CBrace, "'}' closing a reference");
+        return name;
+    }
+
+    Lexer lexer_;
+    std::deque<Token> lookahead_;
+};
+
+}  // namespace
+
+ReadResult ParseXFile(std::string_view bytes, ParsedFile& out) {
+    out = {};
+    if (bytes.size() < 16 || bytes.substr(0, 4) != "xof ")
+        return {ReadError::BadHeader, "not a .x file: it does not start with \"xof \""};
+    const std::string_view format = bytes.substr(8, 4);
+    const std::string_view floatSize = bytes.substr(12, 4);
+    if (floatSize != "0032" && floatSize != "0064")
+        return {ReadError::BadFloatSize, "float size \"" + std::string(floatSize) + "\" is neither 0032 nor 0064"};
+    if (format == "tzip" || format == "bzip")
+        return {ReadError::Compressed, "compressed .x files (" + std::string(format) + ") are not read"};
+    if (format != "txt " && format != "bin ")
+        return {ReadError::BadHeader, "unknown .x encoding \"" + std::string(format) + "\""};
+    try {
+        if (format == "txt ") {
+            Parser<TextLexer>(TextLexer(bytes, 16)).File(out);
+        } else {
+            out.binary = true;
+            Parser<BinaryLexer>(BinaryLexer(bytes, 16, floatSize == "0064")).File(out);
+        }
+    } catch (const Failure& failure) {
+        out.objects.clear();
+        return {failure.error, failure.message};
+    }
+    return {};
+}
+
+}  // namespace orv::platform::d3dx9::xfile

@@ -1,0 +1,65 @@
+#pragma once
+// The cached-state records and their dirty queues: each record remembers what the device holds
+// (current) and what was last asked for (pending), and sits in its queue exactly while the two
+// differ. Records never move and are never allocated after the cache is made.
+#include <cstdint>
+
+namespace orv::render::core {
+
+inline constexpr std::uint32_t kRecordQueued = 1;
+
+template <class Value>
+struct CachedRecord {
+    std::uint32_t flags = 0;  // kRecordQueued
+    std::uint32_t unit = 0;   // the stage or sampler; 0 for render states
+    std::uint32_t type = 0;   // the Direct3D 9 state number; the stage for texture slots
+    Value current{};
+    Value pending{};
+    CachedRecord* next = nullptr;
+    CachedRecord* previous = nullptr;
+};
+
+// A first/last list of queued records, oldest first.
+template <class Value>
+struct RecordQueue {
+    using Record = CachedRecord<Value>;
+    Record* first = nullptr;
+    Record* last = nullptr;
+
+    void Append(Record& record) {
+        record.next = nullptr;
+        record.previous = last;
+        if (last != nullptr) last->next = &record;
+        else first = &record;
+        last = &record;
+        record.flags |= kRecordQueued;
+    }
+    void Remove(Record& record) {
+        if ((record.flags & kRecordQueued) == 0) return;
+        if (record.previous != nullptr) record.previous->next = record.next;
+        else first = record.next;
+        if (record.next != nullptr) record.next->previous = record.previous;
+        else last = record.previous;
+        record.next = record.previous = nullptr;
+        record.flags &= ~kRecordQueued;
+    }
+    bool Empty() const { return first == nullptr; }
+};
+
+// pending = value; the record joins the end of its queue when it now differs from the device and
+// leaves it when it no longer does (a queued record keeps its place).
+template <class Value>
+void SetCachedState(RecordQueue<Value>& queue, CachedRecord<Value>& record, Value value) {
+    record.pending = value;
+    if (record.pending == record.current) queue.Remove(record);
+    else if ((record.flags & kRecordQueued) == 0) queue.Append(record);
+}
+
+// current = pending = value, and off the queue: the device holds the value already.
+template <class Value>
+void StoreApplied(RecordQueue<Value>& queue, CachedRecord<Value>& record, Value value) {
+    record.current = record.pending = value;
+    queue.Remove(record);
+}
+
+}  // namespace orv::render::core

@@ -1,0 +1,107 @@
+#pragma once
+// Render passes: the scene renderer files what it finds into passes (item buckets and two entity
+// trees ordered by draw order) and FlushRenderPasses draws them later in a fixed order. Capture
+// passes carry a target switch, a clear or a camera change into the chain.
+#include <array>
+#include <cstdint>
+
+#include "render/core/intrusive_list.h"
+#include "render/core/render_pools.h"
+#include "render/core/renderer_steps.h"
+
+namespace orv::render::core {
+
+// What an entity carries to be filed into a pass tree: its draw order, one threaded-list link per
+// tree and the two child pointers (an entity is in at most one tree at a time), and the entity.
+struct PassEntity {
+    std::int32_t drawOrder = 0;
+    ListLink<PassEntity> listA;
+    ListLink<PassEntity> listB;
+    PassEntity* left = nullptr;
+    PassEntity* right = nullptr;
+    void* entity = nullptr;
+};
+
+// An entity tree ordered by draw order: smallest first, equal orders in filing order.
+template <ListLink<PassEntity> PassEntity::*Member>
+struct EntityTree {
+    IntrusiveList<PassEntity, Member> list;
+    std::uint32_t counter = 0;
+    PassEntity* root = nullptr;
+    PassEntity* minimum = nullptr;
+    PassEntity* maximum = nullptr;
+};
+using EntityTreeA = EntityTree<&PassEntity::listA>;
+using EntityTreeB = EntityTree<&PassEntity::listB>;
+
+inline constexpr std::uint32_t kPassBuckets = 7;
+
+struct PassBucket {
+    IntrusiveList<OcclusionBoxItem, &OcclusionBoxItem::poolLink> boxes;
+    RenderItemList items;
+    RenderItemList secondItems;
+    IntrusiveList<LightGroup, &LightGroup::poolLink> lightGroups;
+    IntrusiveList<EffectGroup, &EffectGroup::poolLink> effectGroups;
+    LightGroup* lightGroupRoot = nullptr;
+};
+
+// Capture flags.
+inline constexpr std::uint32_t kPassColourCapture = 1;
+inline constexpr std::uint32_t kPassTargetCapture = 2;
+inline constexpr std::uint32_t kPassClearRequest = 4;
+inline constexpr std::uint32_t kPassCamera = 8;
+
+struct RenderPass {
+    ListLink<RenderPass> poolLink;  // the pass chain while active, pool 6 when idle
+    RenderPass* parent = nullptr;
+    std::array<PassBucket, kPassBuckets> buckets;  // buckets[0] is bucket 1
+    std::uint32_t captureFlags = 0;
+    void* shadowEntities = nullptr;
+    std::uintptr_t shadowArgument = 0;
+    void* lightSource = nullptr;
+    std::uintptr_t lightArgument = 0;
+    std::uint32_t sequence = 0;
+    ClearRequest clear;
+    CameraSnapshot camera;
+    ListLink<RenderPass> colourCaptureLink;
+    ListLink<RenderPass> targetCaptureLink;
+    ListLink<RenderPass> clearRequestLink;
+    EntityTreeA treeA;
+    EntityTreeB treeB;
+
+    PassBucket& Bucket(std::uint32_t number) { return buckets.at(number - 1); }
+};
+
+using PassChain = IntrusiveList<RenderPass, &RenderPass::poolLink>;
+
+// Zeroes the pass and links it after the current pass (at the end of the chain when there is
+// none); it becomes the current pass.
+void InitRenderPass(RenderPass& pass);
+// A pass from pool 6, initialised; null when memory runs out.
+RenderPass* TakeRenderPass();
+// Returns every bucket's contents and the trees' entities, makes the previous pass current, unlinks
+// the pass from the chain and its capture list, and returns it to pool 6.
+void ReleaseRenderPass(RenderPass* pass);
+// Files the entity into tree A or B of the pass.
+void InsertPassItemSortedA(RenderPass& pass, PassEntity& entity);
+void InsertPassItemSortedB(RenderPass& pass, PassEntity& entity);
+// Turns a pending clear request into capture passes, then executes every target-capture pass.
+void FlushRenderPasses();
+// Draws the occlusion boxes, trees, effect groups and item lists of the pass in the drain order.
+void ExecutePassPhases(RenderPass& pass);
+
+// Orders the bucket's light-grouped items by their lights, so that items drawn one after another
+// share lights and keep their light slots: every item ends in the second item list of bucket 3 of
+// the root of the current pass's parent chain. False when memory runs out.
+bool BuildLightPasses(PassBucket& bucket);
+// Frees the eight slot marks of the light passes.
+void ClearLightPassSlots();
+
+// The chain and its insertion point.
+PassChain& PassChainList();
+RenderPass* CurrentPass();
+bool FlushingPasses();
+// Releases every pass in the chain (the frame's end).
+void ReleaseAllRenderPasses();
+
+}  // namespace orv::render::core

@@ -1,0 +1,163 @@
+#include "scene/entity_record.h"
+
+#include <new>
+
+#include "base/engine_memory.h"
+#include "host/app/engine_hooks.h"
+#include "scene/entity_relink.h"
+#include "scene/scene_graph.h"
+#include "scene/scene_hooks.h"
+#include "scene/scene_state.h"
+#include "scene/transforms.h"
+#include "scene/world_record.h"
+
+namespace orv::scene {
+namespace {
+
+IntrusiveList g_dirtyRoots;
+ReleaseEntTracksFunction g_releaseTracks = nullptr;
+
+void DestroyChildren(EntityRecord& entity) {
+    while (EntityRecord* child = FirstChild(entity)) DestroyEnt(*child);
+}
+
+// Entity destruction holds the body-movement, command-queue and entity-transform locks from the
+// removal of the body to the unlinking of the scene node, so that the physics thread never sees a
+// half-destroyed entity.
+struct DestructionLocks {
+    DestructionLocks() { SceneHooks().LockForDestruction(); }
+    ~DestructionLocks() { SceneHooks().UnlockAfterDestruction(); }
+    DestructionLocks(const DestructionLocks&) = delete;
+    DestructionLocks& operator=(const DestructionLocks&) = delete;
+};
+
+}  // namespace
+
+EntityRecord::EntityRecord(host::HandleType kindTag) : header(host::HandleType::Entity, this), kindHeader(kindTag, this) {
+    dirtyLink.owner = copyLink.owner = physicsMovedLink.owner = bodyPushLink.owner = animatedLink.owner = this;
+    for (ListNode& link : renderLinks) link.owner = this;
+}
+
+const char* EntityKindWord(std::int32_t kind) {
+    static constexpr const char* kWords[] = {"Pivot", "Mesh", "Bone", "Camera", "Light", "Sound", "Listener"};
+    return kind >= kKindPivot && kind <= kKindListener ? kWords[kind - 1] : nullptr;
+}
+
+bool InitEntity(EntityRecord& entity, std::int32_t kind, SceneRoot* worldRoot, bool keepDefaults) {
+    if (!host::Engine().DxWindowsExist()) return false;
+    entity.kind = kind;
+    entity.animationSpeed = 1.0;
+    entity.orbitCentre = {0.0f, 0.0f, 0.0f};
+    entity.orbitAxis = {0.0f, 1.0f, 0.0f};
+    if (worldRoot == nullptr) {
+        WorldRecord* current = CurrentWorld();
+        if (current == nullptr) return false;  // no world to live in (the engine is not started)
+        worldRoot = &current->root;
+    }
+    entity.node = SceneNode{};
+    entity.node.owner = &entity;
+    entity.node.kind = kind;
+    entity.node.worldLink.owner = &entity.node;
+    entity.node.siblingLink.owner = &entity.node;
+    if (!LinkSceneNode(entity.node, Scene().currentZGroup, nullptr, worldRoot)) return false;
+    if (!keepDefaults) {
+        entity.body.shapeScale = {1.0f, 1.0f, 1.0f};
+        entity.setVisible = SetNodeVisible;
+        entity.getVisible = GetNodeVisible;
+        entity.scale = entity.previousScale = {1.0f, 1.0f, 1.0f};
+    }
+    const std::uint32_t before = FrameCounter() - 1;
+    entity.frameStamps.fill(before);
+    entity.animationRenderStamp = Scene().renderFrameNumber;
+    entity.lastSeenRenderFrame = Scene().renderFrameNumber;
+    // Not yet stepped on this tick: a new entity that starts playing is stepped on the next one.
+    entity.lastAnimatedTick = Scene().tickNumber - 1;
+    entity.drawnStamp = Scene().renderFrameNumber - 1;
+    entity.body.linearFactor = {1.0f, 1.0f, 1.0f};
+    entity.body.angularFactor = 1.0f;
+    entity.body.maxSlope = 45.0f;
+    entity.body.gravityFactor = 1.0f;
+    return true;
+}
+
+void DestroyEnt(EntityRecord& entity) {
+    if (entity.kind == kKindPivot) {
+        DestroyPivot(entity);
+        return;
+    }
+    if (SceneHooks().DestroyKindEntity(entity)) return;
+    ReleaseEntRecord(entity);
+    FreeEntRecord(&entity, true);
+}
+
+void ReleaseEntRecord(EntityRecord& entity) {
+    SceneSubsystems& hooks = SceneHooks();
+    DestroyChildren(entity);
+    // A world's default light killed by the program leaves no dangling pointer in its world.
+    if (entity.kind == kKindLight) ForgetDefaultLight(entity);
+    {
+        DestructionLocks locks;
+        hooks.ReleaseEntPhysics(entity);
+        SceneState& state = Scene();
+        state.scaleSync = true;
+        SetEntScale(entity, entity.scale);
+        state.scaleSync = false;
+        if (g_releaseTracks != nullptr) g_releaseTracks(entity);
+        FreeEngineMemory(entity.name);
+        entity.name = nullptr;
+        DestroyChildren(entity);
+        DetachEntFromParent(entity);
+        UnlinkSceneNode(entity.node, true);
+    }
+    entity.header.Release();
+}
+
+void FreeEntRecord(EntityRecord* entity, bool del) {
+    entity->kindHeader.Release();
+    if (del) delete entity;
+}
+
+void SetReleaseEntTracks(ReleaseEntTracksFunction release) { g_releaseTracks = release; }
+
+EntityRecord* CreatePivot(EntityRecord* parent) {
+    auto* entity = new (std::nothrow) EntityRecord(host::HandleType::Pivot);
+    if (entity == nullptr) return nullptr;
+    if (!InitEntity(*entity, kKindPivot, nullptr, false)) {
+        entity->header.Release();
+        FreeEntRecord(entity, true);
+        return nullptr;
+    }
+    if (parent != nullptr) ReparentEnt(*entity, parent, true);
+    entity->setVisible(*entity, true);
+    return entity;
+}
+
+void DestroyPivot(EntityRecord& entity) {
+    ReleaseEntRecord(entity);
+    FreeEntRecord(&entity, true);
+}
+
+void SetNodeVisible(EntityRecord& entity, bool visible) {
+    const bool now = (entity.node.flags & kNodeVisible) != 0;
+    if (now == visible) return;
+    entity.node.flags ^= kNodeVisible;
+    UpdateNodeVisibleCounts(entity.node, visible);
+}
+
+bool GetNodeVisible(const EntityRecord& entity) { return (entity.node.flags & kNodeVisible) != 0; }
+
+void MarkEntDirty(EntityRecord& entity, std::uint32_t bits) {
+    entity.flags |= bits;
+    if ((entity.flags & kEntQueued) != 0) return;
+    entity.flags |= kEntQueued;
+    if (EntityRecord* parent = entity.Parent()) {
+        MarkEntDirty(*parent, kEntChildQueued);
+        AppendListNode(parent->dirtyChildren, entity.dirtyLink, &entity);
+    } else {
+        AppendListNode(DirtyRoots(), entity.dirtyLink, &entity);
+    }
+}
+
+IntrusiveList& DirtyRoots() { return g_dirtyRoots; }
+
+}  // namespace orv::scene

@@ -1,0 +1,240 @@
+#pragma once
+// The entity record: one common part for every kind of 3D object (pivot, mesh, bone, camera, light,
+// 3D sound, listener) with its kind number, the scene node, the transform and its eight cached
+// matrices; creation, the base teardown and the pivot, the kind without an extension.
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "base/intrusive_list.h"
+#include "host/binding/object_header.h"
+#include "render/math/math_types.h"
+#include "scene/scene_node.h"
+
+namespace orv::scene {
+
+using render::EulerAngles;
+using render::Matrix4x4;
+using render::Vector3;
+
+enum EntityKind : std::int32_t {
+    kKindPivot = 1,
+    kKindMesh = 2,
+    kKindBone = 3,
+    kKindCamera = 4,
+    kKindLight = 5,
+    kKindSound = 6,
+    kKindListener = 7,
+};
+
+// Flags word.
+inline constexpr std::uint32_t kEntRotationCacheValid = 0x1;   // a world cache that depends on rotation
+inline constexpr std::uint32_t kEntPositionCacheValid = 0x2;   // the world or inverse world matrix
+inline constexpr std::uint32_t kEntIgnoresWorldTime = 0x4;
+inline constexpr std::uint32_t kEntUsesCustomTime = 0x8;
+inline constexpr std::uint32_t kEntFrustumTestOff = 0x10;
+inline constexpr std::uint32_t kEntQueued = 0x40;              // queued for the deferred update
+inline constexpr std::uint32_t kEntChildQueued = 0x80;
+inline constexpr std::uint32_t kEntTransformChanged = 0x100;
+inline constexpr std::uint32_t kEntChildrenBoxesChanged = 0x2000 | 0x4000;
+inline constexpr std::uint32_t kEntPendingBoundingBits = 0x1ff80;
+// Animation playback.
+inline constexpr std::uint32_t kEntAnimListed = 0x20000;      // in one of the two animated lists
+inline constexpr std::uint32_t kEntAnimPlaying = 0x40000;
+inline constexpr std::uint32_t kEntAnimPaused = 0x80000;
+inline constexpr std::uint32_t kEntAnimLoop = 0x100000;       // play mode 1
+inline constexpr std::uint32_t kEntAnimAutoPause = 0x200000;
+inline constexpr std::uint32_t kEntAnimAutoPaused = 0x400000; // not drawn in the last render frame
+inline constexpr std::uint32_t kEntAnimIgnore = 0x800000;     // the track advances without being applied
+inline constexpr std::uint32_t kEntBodyPushQueued = 0x8000000;
+// List flags word.
+inline constexpr std::uint32_t kEntPhysicsMovedQueued = 0x1;
+
+// The eight matrix caches, in the record's order.
+enum CacheIndex : int {
+    kCacheWorld,
+    kCacheInverseWorld,
+    kCacheWorldRotation,
+    kCacheInverseWorldRotation,
+    kCacheLocal,
+    kCacheInverseLocal,
+    kCacheLocalRotation,
+    kCacheInverseLocalRotation,
+    kCacheCount
+};
+
+struct MatrixCache {
+    Matrix4x4 matrix{};
+    bool valid = false;
+};
+
+// The two body transforms that the physics thread writes and the main-loop step reads. The current
+// index and the valid bytes cross threads, so they are atomics: the writer fills an entry and then
+// publishes it with a release store, the reader takes it with an acquire load.
+struct PhysicsDoubleBuffer {
+    std::atomic<std::uint32_t> current{0};
+    std::array<Matrix4x4, 2> transforms{};
+    std::array<Vector3, 2> positions{};
+    std::array<EulerAngles, 2> rotations{};
+    std::array<std::atomic<std::uint8_t>, 2> valid{};
+};
+
+// The rigid-body settings; the physics code owns their meaning.
+struct RigidBodySettings {
+    float mass = 0.0f;
+    float angularFactor = 1.0f;
+    float maxSlope = 45.0f;
+    float gravityFactor = 1.0f;
+    Vector3 shapeScale{1.0f, 1.0f, 1.0f};
+    Vector3 linearFactor{1.0f, 1.0f, 1.0f};
+    void* motionState = nullptr;
+    IntrusiveList shapes;
+    std::uint32_t shapeCount = 0;
+    void* constraint = nullptr;
+    std::int32_t constraintKind = 0;
+    std::int32_t savedConstraintKind = 0;  // held while a relink is under way
+    void* sweepContext = nullptr;
+    std::uint32_t sphereColliders = 0;
+    std::uint32_t physicsDescendants = 0;
+    std::uint32_t lastRefreshTick = 0;
+};
+
+// Frame stamps (frame counter values).
+enum FrameStamp : int {
+    kStampSnapshot,
+    kStampRotationChange,
+    kStampSpriteScale,
+    kStampPreviousLocal,
+    kStampTweenStep,
+    kStampSweptBox,
+    kStampCount
+};
+
+struct EntityRecord;
+struct AnimTrack;
+struct KeyFrame;
+using SetVisibleHook = void (*)(EntityRecord& entity, bool visible);
+using GetVisibleHook = bool (*)(const EntityRecord& entity);
+using TransformHook = void (*)(EntityRecord& entity);
+
+struct EntityRecord {
+    // Type tag 9 ("entity") and self, registered at construction; cleared by the base teardown.
+    host::ObjectHeader header;
+    std::uint32_t flags = 0;
+    std::uint32_t customBoxFlags = 0;
+    std::uint32_t listFlags = 0;
+    IntrusiveList dirtyChildren;
+    ListNode dirtyLink;
+    ListNode copyLink;
+    ListNode physicsMovedLink;
+    ListNode bodyPushLink;
+    std::int32_t order = 0;
+    std::array<ListNode, 2> renderLinks{};
+    std::int32_t kind = 0;
+    SceneNode node;
+    EntityRecord* copyResult = nullptr;
+    std::int32_t collisionGroup = 0;
+    char* name = nullptr;  // runtime heap
+    // Animation playback: the position on the current track in frames (negative while a blend
+    // into a new frame runs), the speed in frames per tick, the tick of the last step, the render
+    // frame in which the renderer last reached the entity, the link in an animated list, the
+    // current track (one of the linked ones), the key the entity heads for (one reference held),
+    // the linked tracks in the order they were attached, and the frames a change blends over.
+    double animationFrame = 0.0;
+    double animationSpeed = 1.0;
+    std::uint32_t lastAnimatedTick = 0;
+    std::uint32_t lastSeenRenderFrame = 0;
+    ListNode animatedLink;
+    AnimTrack* currentTrack = nullptr;
+    KeyFrame* currentKey = nullptr;
+    IntrusiveList trackLinks;
+    std::int32_t trackCount = 0;
+    std::int32_t tweenFrames = 0;
+    PhysicsDoubleBuffer physicsBuffer;
+    RigidBodySettings body;
+    Vector3 position{};
+    EulerAngles rotation{};
+    Vector3 scale{1.0f, 1.0f, 1.0f};
+    Vector3 previousPosition{};
+    EulerAngles previousRotation{};
+    Vector3 previousScale{1.0f, 1.0f, 1.0f};
+    Vector3 orbitCentre{};
+    Vector3 orbitAxis{0.0f, 1.0f, 0.0f};
+    std::array<Vector3, 3> moveAxes{};  // forward, right, up turned by the local rotation
+    bool moveAxesValid = false;
+    std::uint32_t positionDependants = 0;  // P
+    std::uint32_t rotationDependants = 0;  // R
+    std::uint32_t renderStepStamp = 0;
+    std::array<std::uint32_t, kStampCount> frameStamps{};
+    std::uint32_t snapshotRenderStamp = 0;
+    std::uint32_t animationRenderStamp = 0;
+    std::uint32_t renderSpaceIndex = 0;
+    std::uint32_t drawnStamp = 0;
+    Matrix4x4 renderMatrix{};
+    Matrix4x4 previousLocalMatrix{};
+    Matrix4x4 renderRotation{};
+    std::array<MatrixCache, kCacheCount> caches{};
+    SetVisibleHook setVisible = nullptr;
+    GetVisibleHook getVisible = nullptr;
+    TransformHook transformHook = nullptr;
+    // The kind's handle tag and self (8 for a pivot although its kind number is 1).
+    host::ObjectHeader kindHeader;
+
+    // A cleared record carrying both handle tags; InitEntity fills it.
+    explicit EntityRecord(host::HandleType kindTag);
+    EntityRecord(const EntityRecord&) = delete;
+    EntityRecord& operator=(const EntityRecord&) = delete;
+    // Kinds with an extension derive from the record and are freed through this.
+    virtual ~EntityRecord() = default;
+
+    EntityRecord* Parent() const { return node.parent != nullptr ? node.parent->owner : nullptr; }
+};
+
+// The first child in link order, or null.
+inline EntityRecord* FirstChild(const EntityRecord& entity) {
+    const ListNode* first = entity.node.children.first;
+    return first != nullptr ? first->OwnerAs<SceneNode>()->owner : nullptr;
+}
+
+// Calls visit(child) for every child in link order.
+template <class Visit>
+void ForEachChild(const EntityRecord& entity, Visit visit) {
+    for (ListNode* c = entity.node.children.first; c != nullptr; c = c->next) visit(*c->OwnerAs<SceneNode>()->owner);
+}
+
+// The kind word that GetEntKindStr reports ("Pivot", "Mesh", ...); null for an unknown kind.
+const char* EntityKindWord(std::int32_t kind);
+
+// Fills the common part and links the scene node at the top level of a world (null: the current
+// world) in the current z-group, hidden. False when no DX window exists or the node cannot be
+// linked; the record is then unchanged apart from its handle tags.
+bool InitEntity(EntityRecord& entity, std::int32_t kind, SceneRoot* worldRoot, bool keepDefaults);
+
+// Destroys an entity of any kind through its kind's destroy routine.
+void DestroyEnt(EntityRecord& entity);
+// The base teardown that every kind's destroy routine runs first: children, physics, name,
+// parent, scene node, then the entity handle tag.
+void ReleaseEntRecord(EntityRecord& entity);
+// The last step: the kind tag goes and, with del, the record is freed.
+void FreeEntRecord(EntityRecord* entity, bool del);
+
+// Playback's part in the base teardown: the entity leaves its tracks and the animated lists.
+// Playback installs it; without it an entity has no tracks to leave.
+using ReleaseEntTracksFunction = void (*)(EntityRecord& entity);
+void SetReleaseEntTracks(ReleaseEntTracksFunction release);
+
+// The MakePivot core; null without a DX window or memory.
+EntityRecord* CreatePivot(EntityRecord* parent);
+void DestroyPivot(EntityRecord& entity);
+
+// The default visibility hooks: the node's visible bit.
+void SetNodeVisible(EntityRecord& entity, bool visible);
+bool GetNodeVisible(const EntityRecord& entity);
+
+// Queues the entity for the deferred update with `bits`; its ancestors are queued with 0x80 up
+// to a root of the global dirty-root list.
+void MarkEntDirty(EntityRecord& entity, std::uint32_t bits);
+// The global list of queued top-level entities.
+IntrusiveList& DirtyRoots();
+
+}  // namespace orv::scene

@@ -1,0 +1,102 @@
+#include "scene/entity_relink.h"
+
+#include "scene/entity_record.h"
+#include "scene/scene_graph.h"
+#include "scene/scene_hooks.h"
+#include "scene/transforms.h"
+
+namespace orv::scene {
+namespace {
+
+// The entity-transform lock around a relink, because the physics thread reads the hierarchy when
+// it writes body transforms back.
+struct EntityTransformLock {
+    EntityTransformLock() { SceneHooks().LockEntityTransforms(); }
+    ~EntityTransformLock() { SceneHooks().UnlockEntityTransforms(); }
+    EntityTransformLock(const EntityTransformLock&) = delete;
+    EntityTransformLock& operator=(const EntityTransformLock&) = delete;
+};
+
+}  // namespace
+
+void DetachEntFromParent(EntityRecord& entity) {
+    SceneSubsystems& hooks = SceneHooks();
+    entity.body.savedConstraintKind = entity.body.constraintKind;
+    hooks.DetachEntPhysics(entity);
+    EntityRecord* parent = entity.Parent();
+    if ((entity.flags & kEntQueued) != 0) {
+        entity.flags &= ~kEntQueued;
+        if (parent != nullptr) {
+            UnlinkListNode(parent->dirtyChildren, &entity.dirtyLink, false);
+            MarkEntDirty(*parent, kEntChildrenBoxesChanged);
+        } else {
+            UnlinkListNode(DirtyRoots(), &entity.dirtyLink, false);
+        }
+    }
+    InvalidateEntLocalCaches(entity);
+}
+
+void AfterRelinkEnt(EntityRecord& entity) {
+    if ((entity.flags & kEntPendingBoundingBits) != 0 && (entity.flags & kEntQueued) == 0) {
+        // Queued again under the new parent (or as a root) with its pending bits.
+        MarkEntDirty(entity, 0);
+        if (EntityRecord* parent = entity.Parent()) MarkEntDirty(*parent, kEntChildrenBoxesChanged);
+    }
+    const std::int32_t group = entity.collisionGroup;
+    entity.collisionGroup = 0;  // the reset must not rebuild the body
+    ResetEntState(entity, true);
+    entity.collisionGroup = group;
+    SceneHooks().EnableEntPhysics(entity);
+}
+
+void ReparentEnt(EntityRecord& entity, EntityRecord* parent, bool keepGlobal) {
+    Vector3 position{};
+    EulerAngles rotation{};
+    if (keepGlobal) {
+        GetEntPosition(entity, position, true);
+        GetEntRotation(entity, rotation, true);
+    }
+    {
+        EntityTransformLock lock;
+        RelinkSceneNode(entity.node, parent != nullptr ? &parent->node : nullptr, nullptr);
+    }
+    if (keepGlobal) {
+        SetEntPosition(entity, position, true);
+        SetEntRotation(entity, rotation, true);
+        ResetEntState(entity, true);
+    }
+}
+
+void MoveEntToWorld(EntityRecord& entity, SceneRoot& world) {
+    if (WorldOfEnt(entity) == &world) return;
+    EntityTransformLock lock;
+    RelinkSceneNode(entity.node, nullptr, &world);
+}
+
+void ReleaseEntChildren(EntityRecord& entity, bool kill) {
+    while (EntityRecord* child = FirstChild(entity)) {
+        if (kill) DestroyEnt(*child);
+        else ReparentEnt(*child, nullptr, true);
+    }
+}
+
+void ApplyEntZGroup(EntityRecord& entity, std::int32_t programZ, bool recursive) {
+    if (recursive) ForEachChild(entity, [programZ](EntityRecord& child) { ApplyEntZGroup(child, programZ, true); });
+    SetNodeZGroup(entity.node, programZ, false);
+}
+
+void ApplyEntVisibility(EntityRecord& entity, bool visible, bool recursive) {
+    if (recursive) ForEachChild(entity, [visible](EntityRecord& child) { ApplyEntVisibility(child, visible, true); });
+    entity.setVisible(entity, visible);
+}
+
+EntityRecord* GetEntChildAt(const EntityRecord& entity, std::uint32_t index) {
+    if (index >= entity.node.childCount) return nullptr;
+    ListNode* c = entity.node.children.first;
+    for (std::uint32_t i = 0; i < index && c != nullptr; ++i) c = c->next;
+    return c != nullptr ? c->OwnerAs<SceneNode>()->owner : nullptr;
+}
+
+SceneRoot* WorldOfEnt(const EntityRecord& entity) { return WorldOfNode(entity.node); }
+
+}  // namespace orv::scene

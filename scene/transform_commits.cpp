@@ -1,0 +1,240 @@
+// Changing an entity's transform: the time factor, the targets, the commit shared by every change,
+// the absolute setters and getters, the decomposition of a matrix, and the reset.
+#include <cmath>
+
+#include "render/math/matrix_ops.h"
+#include "render/math/rotation.h"
+#include "render/math/vector_ops.h"
+#include "scene/entity_relink.h"
+#include "scene/scene_hooks.h"
+#include "scene/scene_state.h"
+#include "scene/transforms.h"
+#include "scene/world_record.h"
+
+namespace orv::scene {
+
+using namespace orv::render;
+
+namespace {
+
+Vector3 Towards(Vector3 from, Vector3 to, float f) {
+    return {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f, from.z + (to.z - from.z) * f};
+}
+
+// The first change in a tick keeps the transform the entity had when the tick began.
+void SnapshotPreviousTransform(EntityRecord& entity) {
+    const std::uint32_t frame = FrameCounter();
+    if (entity.frameStamps[kStampSnapshot] == frame) return;
+    if (entity.frameStamps[kStampPreviousLocal] != frame) {
+        entity.frameStamps[kStampPreviousLocal] = frame;
+        Matrix4x4 rotation;
+        MatrixRotationEuler(rotation, entity.previousRotation);
+        Matrix4x4 scaling;
+        Mat4Identity(scaling);
+        scaling(0, 0) = entity.previousScale.x;
+        scaling(1, 1) = entity.previousScale.y;
+        scaling(2, 2) = entity.previousScale.z;
+        Mat3x3Multiply(entity.previousLocalMatrix, scaling, rotation);
+        entity.previousLocalMatrix(3, 0) = entity.previousPosition.x;
+        entity.previousLocalMatrix(3, 1) = entity.previousPosition.y;
+        entity.previousLocalMatrix(3, 2) = entity.previousPosition.z;
+    }
+    entity.frameStamps[kStampSnapshot] = frame;
+    entity.previousPosition = entity.position;
+    entity.previousRotation = entity.rotation;
+    entity.previousScale = entity.scale;
+    entity.snapshotRenderStamp = Scene().renderFrameNumber + 1;
+}
+
+void FinishCommit(EntityRecord& entity) {
+    MarkEntDirty(entity, kEntTransformChanged);
+    if (entity.transformHook != nullptr) entity.transformHook(entity);
+}
+
+
+bool Finite(float v) { return std::isfinite(v); }
+
+}  // namespace
+
+float GetEntTimeFactor(const EntityRecord& entity) {
+    const EntityRecord* top = &entity;
+    for (const EntityRecord* e = &entity; e != nullptr; e = e->Parent()) {
+        if ((e->flags & kEntIgnoresWorldTime) != 0) return 1.0f;
+        if ((e->flags & kEntUsesCustomTime) != 0) return e->node.customTime;
+        top = e;
+    }
+    const SceneRoot* world = top->node.world;
+    return world != nullptr ? world->timeScale : 1.0f;
+}
+
+void ApplyEntPositionTarget(EntityRecord& entity, Vector3 target) {
+    const float f = GetEntTimeFactor(entity);
+    if (f != 1.0f) target = Towards(entity.position, target, f);
+    CommitEntPosition(entity, target);
+}
+
+void ApplyEntRotationTarget(EntityRecord& entity, EulerAngles target, bool converted) {
+    if (!converted) {
+        Matrix4x4 m;
+        MatrixRotationEuler(m, target);
+        MatrixToEuler(target, m, false);
+    }
+    const float f = GetEntTimeFactor(entity);
+    if (f != 1.0f) InterpolateRotation(target, entity.rotation, target, f);
+    CommitEntRotation(entity, target);
+}
+
+void ApplyEntScaleTarget(EntityRecord& entity, Vector3 target) {
+    const float f = GetEntTimeFactor(entity);
+    if (f != 1.0f) target = Towards(entity.scale, target, f);
+    CommitEntScale(entity, target);
+}
+
+void CommitEntPosition(EntityRecord& entity, Vector3 target) {
+    SnapshotPreviousTransform(entity);
+    entity.position = target;
+    InvalidateEntPositionCaches(entity);
+    FinishCommit(entity);
+    if (!ApplyingPhysicsResults()) SceneHooks().PushPositionToBody(entity);
+}
+
+void CommitEntRotation(EntityRecord& entity, EulerAngles target) {
+    SnapshotPreviousTransform(entity);
+    entity.rotation = target;
+    entity.frameStamps[kStampRotationChange] = FrameCounter();
+    InvalidateEntLocalCaches(entity);
+    FinishCommit(entity);
+    if (!ApplyingPhysicsResults()) SceneHooks().PushRotationToBody(entity);
+}
+
+void CommitEntScale(EntityRecord& entity, Vector3 target) {
+    SnapshotPreviousTransform(entity);
+    entity.scale = target;
+    InvalidateEntPositionCaches(entity);
+    FinishCommit(entity);
+}
+
+void SetEntPosition(EntityRecord& entity, Vector3 position, bool global) {
+    if (global)
+        if (EntityRecord* parent = entity.Parent()) TransformCoord(position, GetEntInverseWorldMatrix(*parent));
+    ApplyEntPositionTarget(entity, position);
+}
+
+void SetEntRotation(EntityRecord& entity, EulerAngles angles, bool global) {
+    EntityRecord* parent = global ? entity.Parent() : nullptr;
+    if (parent == nullptr) {
+        ApplyEntRotationTarget(entity, angles, false);
+        return;
+    }
+    Matrix4x4 m;
+    MatrixRotationEuler(m, angles);
+    Mat4Multiply(m, m, GetEntInverseWorldRotationMatrix(*parent));
+    MatrixToEuler(angles, m, false);
+    ApplyEntRotationTarget(entity, angles, true);
+}
+
+void SetEntScale(EntityRecord& entity, Vector3 scale) {
+    SceneState& state = Scene();
+    if (entity.body.sphereColliders != 0) {
+        // A sphere collider needs a uniform scale: the first component that changes sets all three.
+        scale = {std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
+        float uniform = scale.x;
+        bool differs = true;
+        if (scale.x != entity.scale.x) uniform = scale.x;
+        else if (scale.y != entity.scale.y) uniform = scale.y;
+        else if (scale.z != entity.scale.z) uniform = scale.z;
+        else differs = false;
+        if (differs) scale = {uniform, uniform, uniform};
+        if (differs || state.scaleSync) SceneHooks().PushScaleToShapes(entity, scale);
+    } else if (entity.body.motionState != nullptr) {
+        SceneHooks().PushScaleToShapes(entity, scale);
+    }
+    ApplyEntScaleTarget(entity, scale);
+}
+
+void SetEntTransformFromMatrix(EntityRecord& entity, const Matrix4x4& m, bool global) {
+    Vector3 origin{0, 0, 0};
+    TransformCoord(origin, m);
+    std::array<Vector3, 3> axes{};
+    Vector3 scale{};
+    float* scaleOf[3] = {&scale.x, &scale.y, &scale.z};
+    int zeroAxes = 0;
+    for (int i = 0; i < 3; ++i) {
+        Vector3 unit{i == 0 ? 1.0f : 0.0f, i == 1 ? 1.0f : 0.0f, i == 2 ? 1.0f : 0.0f};
+        TransformCoord(unit, m);
+        Vector3 axis{unit.x - origin.x, unit.y - origin.y, unit.z - origin.z};
+        const float length = Length(axis);
+        if (Finite(length) && length > 0.0f) {
+            *scaleOf[i] = length;
+            axes[static_cast<std::size_t>(i)] = {axis.x / length, axis.y / length, axis.z / length};
+        } else {
+            ++zeroAxes;  // scale 0 and no direction from this axis
+        }
+    }
+    // One axis without a direction is the cross product of the other two, so the rotation of a
+    // flattened matrix survives; with more missing, their rows stay zero.
+    if (zeroAxes == 1)
+        for (int i = 0; i < 3; ++i)
+            if (*scaleOf[i] == 0.0f)
+                axes[static_cast<std::size_t>(i)] =
+                    Cross(axes[static_cast<std::size_t>((i + 1) % 3)], axes[static_cast<std::size_t>((i + 2) % 3)]);
+    Matrix4x4 rotation;
+    Mat4Identity(rotation);
+    for (int r = 0; r < 3; ++r) {
+        rotation(r, 0) = axes[static_cast<std::size_t>(r)].x;
+        rotation(r, 1) = axes[static_cast<std::size_t>(r)].y;
+        rotation(r, 2) = axes[static_cast<std::size_t>(r)].z;
+    }
+    EulerAngles angles;
+    MatrixToEuler(angles, rotation, false);
+    if (!Finite(origin.x) || !Finite(origin.y) || !Finite(origin.z)) origin = entity.position;
+    if (!Finite(angles.pitch) || !Finite(angles.yaw) || !Finite(angles.roll)) angles = entity.rotation;
+    SetEntPosition(entity, origin, global);
+    SetEntRotation(entity, angles, global);
+    SetEntScale(entity, scale);
+}
+
+void GetEntPosition(EntityRecord& entity, Vector3& out, bool global) {
+    if (global && entity.Parent() != nullptr) {
+        const Matrix4x4& world = GetEntWorldMatrix(entity);
+        out = {world(3, 0), world(3, 1), world(3, 2)};
+        return;
+    }
+    out = entity.position;
+}
+
+void GetEntRotation(EntityRecord& entity, EulerAngles& out, bool global) {
+    if (global && entity.Parent() != nullptr) {
+        MatrixToEuler(out, GetEntWorldRotationMatrix(entity), false);
+        return;
+    }
+    out = entity.rotation;
+}
+
+void ResetEntState(EntityRecord& entity, bool recursive) {
+    if (recursive) ForEachChild(entity, [](EntityRecord& child) { ResetEntState(child, true); });
+    InvalidateEntLocalCaches(entity);
+    // An entity stepped on this tick is stepped again: it goes back to the current tick's list.
+    SceneState& state = Scene();
+    if (entity.lastAnimatedTick == state.tickNumber && (entity.flags & kEntAnimListed) != 0) {
+        LinkAnimatedEnt(entity, false);
+        entity.lastAnimatedTick = state.tickNumber - 1;
+        LinkAnimatedEnt(entity, true);
+    }
+    const std::uint32_t before = FrameCounter() - 1;
+    for (int stamp : {kStampRotationChange, kStampSpriteScale, kStampPreviousLocal, kStampTweenStep, kStampSweptBox})
+        entity.frameStamps[static_cast<std::size_t>(stamp)] = before;
+    entity.previousPosition = entity.position;
+    entity.previousRotation = entity.rotation;
+    entity.previousScale = entity.scale;
+    entity.snapshotRenderStamp = Scene().renderFrameNumber + 1;
+    if (entity.collisionGroup != 0) {
+        WorldRecord* world = WorldRecordOf(entity);
+        // The world's physics world survives the rebuild while it is held one user higher.
+        const bool held = world != nullptr && AcquireWorldPhysics(*world);
+        if (!SceneHooks().RebuildEntBody(entity)) entity.collisionGroup = 0;
+        if (held) ReleaseWorldPhysics(*world);
+    }
+}
+
+}  // namespace orv::scene

@@ -1,0 +1,56 @@
+#pragma once
+// An entity's transform: the local position, rotation and scale with the eight matrices derived
+// from them, cached until a change invalidates them. Two dependency counters per entity let a
+// change skip subtrees that hold no valid world cache. Every program-driven change is scaled by
+// the entity's time factor and committed: the previous transform is kept once per tick for render
+// tweening, the caches are invalidated, the entity is queued for the deferred update and the
+// change goes to the rigid body.
+#include "scene/entity_record.h"
+
+namespace orv::scene {
+
+const Matrix4x4& GetEntWorldMatrix(EntityRecord& entity);
+const Matrix4x4& GetEntInverseWorldMatrix(EntityRecord& entity);
+const Matrix4x4& GetEntWorldRotationMatrix(EntityRecord& entity);
+const Matrix4x4& GetEntInverseWorldRotationMatrix(EntityRecord& entity);
+const Matrix4x4& GetEntLocalMatrix(EntityRecord& entity);
+const Matrix4x4& GetEntInverseLocalMatrix(EntityRecord& entity);
+const Matrix4x4& GetEntLocalRotationMatrix(EntityRecord& entity);
+const Matrix4x4& GetEntInverseLocalRotationMatrix(EntityRecord& entity);
+
+// After a rotation change, a reset or a relink: every cache of the entity and the world caches
+// of its subtree.
+void InvalidateEntLocalCaches(EntityRecord& entity);
+void InvalidateEntWorldCaches(EntityRecord& entity);
+// After a position or scale change: the local matrices and the position-dependent world caches
+// of the subtree.
+void InvalidateEntPositionCaches(EntityRecord& entity);
+void InvalidateEntWorldPositionCaches(EntityRecord& entity);
+
+// The first ancestor (or the entity) that ignores world time gives 1, one that uses its custom
+// time gives that time; otherwise the time scale of the entity's world.
+float GetEntTimeFactor(const EntityRecord& entity);
+
+// Move the entity towards the target by its time factor and commit. A rotation target that was
+// already converted through a matrix is not normalised again.
+void ApplyEntPositionTarget(EntityRecord& entity, Vector3 target);
+void ApplyEntRotationTarget(EntityRecord& entity, EulerAngles target, bool converted);
+void ApplyEntScaleTarget(EntityRecord& entity, Vector3 target);
+void CommitEntPosition(EntityRecord& entity, Vector3 target);
+void CommitEntRotation(EntityRecord& entity, EulerAngles target);
+void CommitEntScale(EntityRecord& entity, Vector3 target);
+
+void SetEntPosition(EntityRecord& entity, Vector3 position, bool global);
+void SetEntRotation(EntityRecord& entity, EulerAngles angles, bool global);
+void SetEntScale(EntityRecord& entity, Vector3 scale);
+// Position, rotation and scale taken from a matrix. An axis of zero length (or one that is not
+// finite) leaves that axis's scale 0 and takes no rotation from it, so the entity gets finite
+// values whatever the matrix holds.
+void SetEntTransformFromMatrix(EntityRecord& entity, const Matrix4x4& m, bool global);
+void GetEntPosition(EntityRecord& entity, Vector3& out, bool global);
+void GetEntRotation(EntityRecord& entity, EulerAngles& out, bool global);
+
+// Makes the current transform the previous one, so nothing is interpolated across the reset.
+void ResetEntState(EntityRecord& entity, bool recursive);
+
+}  // namespace orv::scene

@@ -1,0 +1,96 @@
+#include "scene/view/camera_record.h"
+
+#include <new>
+
+#include "scene/entity_relink.h"
+#include "scene/scene_graph.h"
+#include "scene/scene_hooks.h"
+#include "scene/transforms.h"
+#include "scene/view/view_shaders.h"
+#include "scene/view/viewport_record.h"
+
+namespace orv::scene {
+namespace {
+
+IntrusiveList g_cameras;
+std::uint32_t g_cameraCount = 0;
+
+// Steps 1 and 2 of creation: the record in the camera list, initialised for the current world.
+CameraRecord* NewCamera() {
+    auto* camera = new (std::nothrow) CameraRecord();
+    if (camera == nullptr) return nullptr;
+    AppendListNode(g_cameras, camera->cameraLink, camera);
+    ++g_cameraCount;
+    if (!InitEntity(*camera, kKindCamera, nullptr, false)) {
+        UnlinkListNode(g_cameras, &camera->cameraLink, false);
+        --g_cameraCount;
+        camera->header.Release();
+        FreeEntRecord(camera, true);
+        return nullptr;
+    }
+    return camera;
+}
+
+}  // namespace
+
+CameraRecord::CameraRecord() : EntityRecord(host::HandleType::Camera) {}
+
+CameraRecord* CreateCamera(EntityRecord* parent) {
+    CameraRecord* camera = NewCamera();
+    if (camera == nullptr) return nullptr;
+    if (parent != nullptr) ReparentEnt(*camera, parent, true);
+    camera->setVisible(*camera, true);
+    return camera;
+}
+
+CameraRecord* CreateCamera2D(ViewportRecord* viewport) {
+    if (viewport == nullptr) viewport = DefaultViewport();
+    if (viewport == nullptr || viewport->World() == nullptr) return nullptr;
+    CameraRecord* camera = NewCamera();
+    if (camera == nullptr) return nullptr;
+    WorldRecord& world = *viewport->World();
+    if (camera->node.parent != nullptr || WorldOfNode(camera->node) != &world.root) {
+        SceneSubsystems& hooks = SceneHooks();
+        hooks.LockEntityTransforms();
+        RelinkSceneNode(camera->node, nullptr, &world.root);
+        hooks.UnlockEntityTransforms();
+    }
+    camera->setVisible(*camera, true);
+    ResetEntState(*camera, true);
+    return camera;
+}
+
+void DestroyCamera(CameraRecord& camera) {
+    while (ListNode* first = camera.viewports.first) BindViewportCamera(*first->OwnerAs<ViewportRecord>(), nullptr);
+    // Render textures belong to later work; their list stays empty until then.
+    while (ListNode* first = camera.renderTextures.first) UnlinkListNode(camera.renderTextures, first, false);
+    RemoveAllCameraShaders(camera);
+    ReleaseEntRecord(camera);
+    UnlinkListNode(g_cameras, &camera.cameraLink, false);
+    --g_cameraCount;
+    FreeEntRecord(&camera, true);
+}
+
+void CopyCameraSettings(CameraRecord& target, const CameraRecord& source) {
+    target.projectionMode = source.projectionMode;
+    target.rangeNear = source.rangeNear;
+    target.rangeFar = source.rangeFar;
+    target.zoom = source.zoom;
+    target.aspectRange = source.aspectRange;
+    target.fogMode = source.fogMode;
+    target.fogColour = source.fogColour;
+    target.fogDensity = source.fogDensity;
+    target.fogNear = source.fogNear;
+    target.fogFar = source.fogFar;
+    for (const IntrusiveList* list : {&source.preShaders, &source.postShaders})
+        for (ListNode* n = list->first; n != nullptr; n = n->next)
+            AttachCameraShader(target, n->OwnerAs<CameraShaderLink>()->handle);
+}
+
+void KillAllCameras() {
+    while (ListNode* first = g_cameras.first) DestroyCamera(*first->OwnerAs<CameraRecord>());
+}
+
+std::uint32_t CameraCount() { return g_cameraCount; }
+
+}  // namespace orv::scene

@@ -1,0 +1,54 @@
+#pragma once
+// Entity names and kinds, finding entities by name, the frustum-test switch, and whether an entity
+// is in a viewport's view.
+#include <cstdint>
+
+#include "render/math/math_types.h"
+#include "scene/entity_record.h"
+
+namespace orv::scene {
+
+struct ViewportRecord;
+struct WorldRecord;
+
+// Depth first, first match wins: from the start entity, else the world's top-level entities, else
+// every world in creation order. caseSensitive 0 ignores letter case; no name compares as "".
+EntityRecord* FindEntByName(EntityRecord* start, const char* name, bool recursive, bool caseSensitive,
+                            WorldRecord* world);
+// Children first when recursive; the old name stays when the copy cannot be made.
+void RenameEnt(EntityRecord& entity, const char* name, bool recursive);
+// A heap copy of the kind word, or null for an unknown kind.
+char* EntKindText(const EntityRecord& entity);
+void ApplyEntFrustumTest(EntityRecord& entity, bool on, bool recursive);
+
+// An axis-aligned box in an entity's own space.
+struct ViewBox {
+    render::Vector3 min;
+    render::Vector3 max;
+};
+// Whether any part of the box, turned by `view` and multiplied by `projection` (no division by w),
+// lies inside all six planes of the view volume; far is the renderer's current far distance.
+bool IsBoxInViewFrustum(const ViewBox& box, const render::Matrix4x4& view, const render::Matrix4x4& projection);
+
+// What the view query needs of meshes, which the mesh work installs: bringing the pending surface
+// bounds and mesh boxes up to date, and a mesh's box brought up to date (false for an entity
+// without one, a mesh without surfaces or an invalid box). Left unset, every entity has no box and
+// the point test answers.
+struct ViewQueryBoxes {
+    void (*flushPendingUpdates)() = nullptr;
+    bool (*meshBox)(EntityRecord& entity, ViewBox& out) = nullptr;
+};
+void SetViewQueryBoxes(const ViewQueryBoxes& boxes);
+
+// The box of the entity's mesh children in its own space: the union over its children of their
+// mesh boxes and their own children's boxes, each turned into the entity's space by the local
+// matrices on the way. False when no descendant has a mesh box.
+bool MeshChildrenBox(EntityRecord& entity, ViewBox& out);
+
+bool IsEntInViewCore(EntityRecord& entity, ViewportRecord* viewport, bool withChildren);
+
+// The far distance frustum tests use: set by the renderer from the camera it draws through.
+float CurrentFarDistance();
+void SetCurrentFarDistance(float distance);
+
+}  // namespace orv::scene

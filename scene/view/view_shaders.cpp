@@ -1,0 +1,171 @@
+#include "scene/view/view_shaders.h"
+
+#include <new>
+
+#include "scene/view/camera_record.h"
+#include "scene/view/viewport_record.h"
+
+namespace orv::scene {
+namespace {
+
+ViewShaders g_fallback;
+ViewShaders* g_shaders = &g_fallback;
+
+bool IsProcessing(std::uint32_t flags) { return (flags & (kEffectPreProcess | kEffectPostProcess)) != 0; }
+
+// The list an effect of these flags goes in: pre-process with 0x80, else post-process.
+template <class Record>
+IntrusiveList& ListOf(Record& record, std::uint32_t flags) {
+    return (flags & kEffectPreProcess) != 0 ? record.preShaders : record.postShaders;
+}
+
+// The first link or entry of the list whose handle uses the effect, or null.
+template <class Item>
+Item* FindOnEffect(const IntrusiveList& list, const void* effect) {
+    for (ListNode* n = list.first; n != nullptr; n = n->next) {
+        Item* item = n->OwnerAs<Item>();
+        if (g_shaders->EffectOf(*item->handle) == effect) return item;
+    }
+    return nullptr;
+}
+
+template <class Visit>
+void ForEachViewport(const CameraRecord& camera, Visit visit) {
+    for (ListNode* n = camera.viewports.first; n != nullptr; n = n->next) visit(*n->OwnerAs<ViewportRecord>());
+}
+
+// Every link of both camera lists, pre-process first.
+template <class Visit>
+void ForEachLink(const CameraRecord& camera, Visit visit) {
+    for (const IntrusiveList* list : {&camera.preShaders, &camera.postShaders})
+        for (ListNode* n = list->first; n != nullptr;) {
+            ListNode* next = n->next;
+            visit(*n->OwnerAs<CameraShaderLink>());
+            n = next;
+        }
+}
+
+void ReleaseEntry(ViewportRecord& viewport, ViewportShaderEntry* entry) {
+    ShaderHandle& handle = *entry->handle;
+    g_shaders->DestroyInstance(g_shaders->EffectOf(handle), viewport);
+    UnlinkListNode(ListOf(viewport, g_shaders->EffectFlags(handle)), &entry->link, false);
+    g_shaders->ReleaseHandle(handle);
+    delete entry;
+}
+
+}  // namespace
+
+ViewShaders& ViewShaderHooks() { return *g_shaders; }
+void SetViewShaders(ViewShaders* shaders) { g_shaders = shaders != nullptr ? shaders : &g_fallback; }
+
+CameraShaderLink* FindCameraShaderLink(const CameraRecord& camera, const ShaderHandle* shader) {
+    if (shader == nullptr) return nullptr;
+    const std::uint32_t flags = g_shaders->EffectFlags(*shader);
+    if (!IsProcessing(flags)) return nullptr;
+    const IntrusiveList& list = (flags & kEffectPreProcess) != 0 ? camera.preShaders : camera.postShaders;
+    return FindOnEffect<CameraShaderLink>(list, g_shaders->EffectOf(*shader));
+}
+
+void AttachCameraShader(CameraRecord& camera, const ShaderHandle* shader) {
+    if (shader == nullptr) return;
+    const std::uint32_t flags = g_shaders->EffectFlags(*shader);
+    if (!IsProcessing(flags) || FindCameraShaderLink(camera, shader) != nullptr) return;
+    const void* effect = g_shaders->EffectOf(*shader);
+    bool ownedByViewport = false;
+    ForEachViewport(camera, [&](ViewportRecord& viewport) {
+        if (FindOnEffect<ViewportShaderEntry>(ListOf(viewport, flags), effect) != nullptr) ownedByViewport = true;
+    });
+    if (ownedByViewport) return;
+    auto* link = new (std::nothrow) CameraShaderLink();
+    if (link == nullptr) return;
+    link->handle = g_shaders->NewHandleOnEffect(*shader);
+    if (link->handle == nullptr) {
+        delete link;
+        return;
+    }
+    link->camera = &camera;
+    AppendListNode(ListOf(camera, flags), link->link, link);
+    ForEachViewport(camera, [&](ViewportRecord& viewport) { g_shaders->MakeInstance(effect, viewport); });
+}
+
+void DestroyCameraShaderLink(CameraShaderLink* link) {
+    if (link == nullptr) return;
+    ShaderHandle& handle = *link->handle;
+    if (CameraRecord* camera = link->camera) {
+        const void* effect = g_shaders->EffectOf(handle);
+        ForEachViewport(*camera, [&](ViewportRecord& viewport) { g_shaders->DestroyInstance(effect, viewport); });
+        UnlinkListNode(ListOf(*camera, g_shaders->EffectFlags(handle)), &link->link, false);
+    }
+    g_shaders->ReleaseHandle(handle);
+    delete link;
+}
+
+void RemoveAllCameraShaders(CameraRecord& camera) {
+    ForEachLink(camera, [](CameraShaderLink& link) { DestroyCameraShaderLink(&link); });
+}
+
+void AddViewportShader(ViewportRecord& viewport, const ShaderHandle* shader) {
+    if (shader == nullptr) return;
+    const std::uint32_t flags = g_shaders->EffectFlags(*shader);
+    if (!IsProcessing(flags)) return;
+    const void* effect = g_shaders->EffectOf(*shader);
+    IntrusiveList& list = ListOf(viewport, flags);
+    if (FindOnEffect<ViewportShaderEntry>(list, effect) != nullptr) return;
+    auto* entry = new (std::nothrow) ViewportShaderEntry();
+    if (entry == nullptr) return;
+    entry->handle = g_shaders->NewHandleOnEffect(*shader);
+    if (entry->handle == nullptr || !g_shaders->MakeInstance(effect, viewport)) {
+        if (entry->handle != nullptr) g_shaders->ReleaseHandle(*entry->handle);
+        delete entry;
+        return;
+    }
+    // The viewport's own effect replaces the camera's, for every viewport of that camera. The link's
+    // teardown also takes this viewport's instance of the effect, so the viewport's own is made again.
+    if (viewport.camera != nullptr) {
+        if (CameraShaderLink* link = FindCameraShaderLink(*viewport.camera, shader)) {
+            DestroyCameraShaderLink(link);
+            g_shaders->MakeInstance(effect, viewport);
+        }
+    }
+    AppendListNode(list, entry->link, entry);
+}
+
+void RemoveViewportShader(ViewportRecord& viewport, const ShaderHandle* shader) {
+    if (shader == nullptr) return;
+    const std::uint32_t flags = g_shaders->EffectFlags(*shader);
+    if (!IsProcessing(flags)) return;
+    if (auto* entry = FindOnEffect<ViewportShaderEntry>(ListOf(viewport, flags), g_shaders->EffectOf(*shader)))
+        ReleaseEntry(viewport, entry);
+}
+
+bool ViewportHasShader(const ViewportRecord& viewport, const ShaderHandle* shader) {
+    if (shader == nullptr) return false;
+    const std::uint32_t flags = g_shaders->EffectFlags(*shader);
+    if (!IsProcessing(flags)) return false;
+    const IntrusiveList& list = (flags & kEffectPreProcess) != 0 ? viewport.preShaders : viewport.postShaders;
+    return FindOnEffect<ViewportShaderEntry>(list, g_shaders->EffectOf(*shader)) != nullptr;
+}
+
+void RemoveAllViewportShaders(ViewportRecord& viewport) {
+    for (IntrusiveList* list : {&viewport.preShaders, &viewport.postShaders})
+        while (ListNode* first = list->first) ReleaseEntry(viewport, first->OwnerAs<ViewportShaderEntry>());
+}
+
+void LeaveCameraShaders(ViewportRecord& viewport, CameraRecord& camera) {
+    ForEachLink(camera, [&](CameraShaderLink& link) {
+        g_shaders->DestroyInstance(g_shaders->EffectOf(*link.handle), viewport);
+    });
+}
+
+void JoinCameraShaders(ViewportRecord& viewport, CameraRecord& camera) {
+    // The camera's links on the viewport's own effects go before the viewport is in the camera's
+    // list, so that the link's instance teardown does not reach the viewport's own instances.
+    for (const IntrusiveList* list : {&viewport.preShaders, &viewport.postShaders})
+        for (ListNode* n = list->first; n != nullptr; n = n->next)
+            DestroyCameraShaderLink(FindCameraShaderLink(camera, n->OwnerAs<ViewportShaderEntry>()->handle));
+    AppendListNode(camera.viewports, viewport.cameraLink, &viewport);
+    ForEachLink(camera,
+                [&](CameraShaderLink& link) { g_shaders->MakeInstance(g_shaders->EffectOf(*link.handle), viewport); });
+}
+
+}  // namespace orv::scene

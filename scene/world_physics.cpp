@@ -1,0 +1,102 @@
+// A world's physics world: made on first need, counted by its users, and freed with the last one;
+// the shared physics objects and the physics thread live while any world has a physics world.
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "scene/scene_hooks.h"
+#include "scene/world_record.h"
+
+namespace orv::scene {
+namespace {
+
+// Guards the physics-world list, its stepping position, the counts, the shared objects and every
+// world's physics fields; the physics thread takes it while it walks the list.
+std::recursive_mutex g_worldListLock;
+IntrusiveList g_physicsWorlds;
+std::uint32_t g_physicsWorldCount = 0;
+ListNode* g_steppingPosition = nullptr;
+bool g_sharedObjects = false;
+bool g_threadRunning = false;
+
+void SleepOneMillisecond() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+
+bool Fail(WorldRecord& world) {
+    ReleaseWorldPhysics(world);
+    return false;
+}
+
+}  // namespace
+
+PhysicsThreadFlags& PhysicsFlags() {
+    static PhysicsThreadFlags flags;
+    return flags;
+}
+
+bool PhysicsThreadRunning() {
+    std::lock_guard lock(g_worldListLock);
+    return g_threadRunning;
+}
+
+std::uint32_t PhysicsWorldCount() {
+    std::lock_guard lock(g_worldListLock);
+    return g_physicsWorldCount;
+}
+
+void WaitForPhysicsThreadStop() {
+    while (PhysicsFlags().stopping.load(std::memory_order_acquire)) SleepOneMillisecond();
+}
+
+bool AcquireWorldPhysics(WorldRecord& world) {
+    PhysicsThreadFlags& flags = PhysicsFlags();
+    SceneSubsystems& hooks = SceneHooks();
+    WaitForPhysicsThreadStop();
+    std::lock_guard lock(g_worldListLock);
+    if (world.physicsWorld == nullptr && world.physicsUsers == 0) {
+        ++g_physicsWorldCount;
+        AppendListNode(g_physicsWorlds, world.physicsLink, &world);
+    }
+    ++world.physicsUsers;
+    if (!g_sharedObjects) {
+        if (!hooks.CreateSharedPhysicsObjects()) return Fail(world);
+        g_sharedObjects = true;
+        if (hooks.ProcessorCount() > 1) {
+            if (!hooks.StartPhysicsThread()) return Fail(world);
+            g_threadRunning = true;
+            while (!flags.started.load(std::memory_order_acquire)) SleepOneMillisecond();
+            flags.started.store(false, std::memory_order_release);
+        }
+    }
+    if (world.physicsWorld == nullptr) {
+        world.physicsWorld = hooks.CreatePhysicsWorld(world.gravity);
+        if (world.physicsWorld == nullptr) return Fail(world);
+    }
+    return true;
+}
+
+void ReleaseWorldPhysics(WorldRecord& world) {
+    SceneSubsystems& hooks = SceneHooks();
+    std::lock_guard lock(g_worldListLock);
+    // A release without an acquisition has nothing to give back.
+    if (world.physicsUsers == 0) return;
+    if (--world.physicsUsers != 0) return;
+    if (g_steppingPosition == &world.physicsLink) g_steppingPosition = world.physicsLink.next;
+    UnlinkListNode(g_physicsWorlds, &world.physicsLink, false);
+    if (world.physicsWorld != nullptr) {
+        hooks.PostDestroyPhysicsWorld(world.physicsWorld);
+        world.physicsWorld = nullptr;
+    }
+    if (--g_physicsWorldCount != 0 || !g_sharedObjects) return;
+    if (g_threadRunning) {
+        // The thread runs the queued commands and deletes the shared objects as it stops.
+        PhysicsFlags().stopping.store(true, std::memory_order_release);
+        g_threadRunning = false;
+        hooks.HandSharedPhysicsObjectsToThread();
+    } else {
+        hooks.RunQueuedPhysicsCommands();
+        hooks.DeleteSharedPhysicsObjects();
+    }
+    g_sharedObjects = false;
+}
+
+}  // namespace orv::scene
