@@ -3,6 +3,7 @@
 // palette; 16- and 32-bit pixels are split by bit fields (5-5-5 and X8-R8-G8-B8 without them);
 // 24-bit pixels are B, G, R. Rows are padded to 4 bytes and run from the bottom unless the height
 // is negative. Run-length compressed files are refused.
+#include <algorithm>
 #include <string>
 
 #include "platform/images/channel_masks.h"
@@ -79,19 +80,18 @@ bool ReadLayout(ByteSpan bytes, BmpLayout* layout, std::string* error) {
 
     std::size_t after = kFileHeader + headerBytes;
     if (layout->compression != kRgb) {
-        // A 40-byte header is followed by the masks; longer headers hold them.
-        std::size_t masksAt = h + 40;
-        if (headerBytes == 40) {
-            const std::size_t count = layout->compression == kAlphaBitFields ? 4 : 3;
-            if (bytes.size() < after + 4 * count) return Fail(error, "the file ends inside its bit fields");
-            masksAt = after;
-            after += 4 * count;
-        }
-        layout->masks.red = Le32(bytes, masksAt);
-        layout->masks.green = Le32(bytes, masksAt + 4);
-        layout->masks.blue = Le32(bytes, masksAt + 8);
-        if (layout->compression == kAlphaBitFields || headerBytes >= 56)
-            layout->masks.alpha = Le32(bytes, masksAt + 12);
+        // The masks lie in the header as far as it reaches: none in a 40-byte header, red, green and
+        // blue in a 52-byte one, all four from 56 bytes on. The ones the compression needs beyond
+        // that follow the header.
+        const std::size_t needed = layout->compression == kAlphaBitFields ? 4 : 3;
+        const std::size_t inHeader = headerBytes >= 56 ? 4 : headerBytes >= 52 ? 3 : 0;
+        const std::size_t following = needed > inHeader ? needed - inHeader : 0;
+        if (bytes.size() - after < 4 * following) return Fail(error, "the file ends inside its bit fields");
+        std::uint32_t masks[4] = {};
+        for (std::size_t i = 0; i < std::max(needed, inHeader); ++i)
+            masks[i] = Le32(bytes, i < inHeader ? h + 40 + 4 * i : after + 4 * (i - inHeader));
+        after += 4 * following;
+        layout->masks = {masks[0], masks[1], masks[2], masks[3]};
     } else if (bits == 16) {
         layout->masks = {0x7C00, 0x03E0, 0x001F, 0};
     } else if (bits == 32) {

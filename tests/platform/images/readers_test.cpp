@@ -321,6 +321,31 @@ TEST(ImageReaders, InfoNeedsOnlyTheHeader) {
     }
 }
 
+// A 52-byte info header holds the red, green and blue masks; with alpha bit fields the alpha mask
+// follows the header. A file that ends before it is refused, never read past its end.
+TEST(ImageReaders, BmpAlphaMaskFollowsAShortHeader) {
+    auto le = [](std::uint32_t v, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(v >> (8 * i) & 0xFF));
+        return out;
+    };
+    const std::string header = "BM" + le(14 + 52 + 4 + 4, 4) + le(0, 4) + le(14 + 52 + 4, 4) + le(52, 4) + le(1, 4) +
+                               le(1, 4) + le(1, 2) + le(32, 2) + le(6, 4) + le(4, 4) + le(0, 4) + le(0, 4) +
+                               le(0, 4) + le(0, 4) + le(0x00FF0000, 4) + le(0x0000FF00, 4) + le(0x000000FF, 4);
+    ASSERT_EQ(header.size(), 14u + 52u);
+    const std::string file = header + le(0xFF000000u, 4) + le(0x80123456u, 4);
+    Image image;
+    std::string error;
+    ASSERT_TRUE(ReadImage(Span(file), &image, &error)) << error;
+    EXPECT_TRUE(image.info.hasAlpha);
+    ASSERT_EQ(image.levels.size(), 1u);
+    EXPECT_EQ(std::vector<std::uint8_t>(image.levels[0].begin(), image.levels[0].end()),
+              (std::vector<std::uint8_t>{0x56, 0x34, 0x12, 0x80}));
+
+    EXPECT_FALSE(ReadImage(Span(header), &image, &error));
+    EXPECT_NE(error.find("the file ends inside its bit fields"), std::string::npos) << error;
+}
+
 TEST(ImageReaders, FilesAreReadWhole) {
     const std::string path = ::testing::TempDir() + "/images_read_whole.bmp";
     const std::string bytes = test::BmpFile(test::Gradient(5, 5));
