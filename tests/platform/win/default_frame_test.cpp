@@ -17,7 +17,7 @@
 #include "platform/win/windows/window_show_state.h"
 #include "platform/win/windows/window_styles.h"
 #include "platform/win/windows/window_text.h"
-#include "tests/platform/window_test_support.h"
+#include "tests/platform/win/window_test_support.h"
 #include "tests/support/surface_png.h"
 
 namespace orv::platform::win::window_tests {

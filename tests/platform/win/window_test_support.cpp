@@ -1,4 +1,4 @@
-#include "tests/platform/window_test_support.h"
+#include "tests/platform/win/window_test_support.h"
 
 #include <mutex>
 

@@ -7,7 +7,7 @@
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/system/last_error.h"
 #include "platform/win/windows/window_styles.h"
-#include "tests/platform/window_test_support.h"
+#include "tests/platform/win/window_test_support.h"
 
 namespace orv::platform::win {
 namespace {

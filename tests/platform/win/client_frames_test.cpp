@@ -8,7 +8,7 @@
 #include "platform/win/painting/painting.h"
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_styles.h"
-#include "tests/platform/window_test_support.h"
+#include "tests/platform/win/window_test_support.h"
 
 namespace orv::platform::win::window_tests {
 namespace {

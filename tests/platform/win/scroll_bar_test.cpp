@@ -21,7 +21,7 @@
 #include "platform/win/windows/window_coordinates.h"
 #include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_styles.h"
-#include "tests/platform/window_test_support.h"
+#include "tests/platform/win/window_test_support.h"
 #include "tests/support/surface_png.h"
 
 namespace orv::platform::win {

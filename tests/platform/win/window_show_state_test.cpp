@@ -14,7 +14,7 @@
 #include "platform/win/windows/window_data.h"
 #include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_styles.h"
-#include "tests/platform/window_test_support.h"
+#include "tests/platform/win/window_test_support.h"
 
 namespace orv::platform::win {
 namespace {
