@@ -1,4 +1,4 @@
-// The compiled core library, run inside a bound program (tests/programs/core_library_calls.cpp):
+// The compiled core library, run inside a bound program (tests/programs/host/core_library_calls.cpp):
 // wrappers hand back the command's text with one reference for the caller, leave their own line
 // in the line word and give the caller its source-file word back; the value functions compute
 // what they should.
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/programs/clipboard_in_folder.h"
+#include "tests/programs/services/clipboard_in_folder.h"
 #include "tests/support/run_program.h"
 
 namespace orv {

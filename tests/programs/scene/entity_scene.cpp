@@ -2,7 +2,7 @@
 // second world, moves, turns, points and orbits them, kills them and shows what it reads back,
 // one line each; a stale entity handle at the end is the program's fault.
 #include "programs/toolkit/program.h"
-#include "tests/programs/show_reading.h"
+#include "tests/programs/scene/show_reading.h"
 
 ORV_PROGRAM_IMAGE(2, 0)
 ORV_STRING_CONSTANT(kCaption, "Scene")

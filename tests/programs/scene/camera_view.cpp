@@ -2,7 +2,7 @@
 // asks which pivots and meshes it sees, draws a few frames and closes the window, which ends it;
 // one line per reading.
 #include "programs/toolkit/program.h"
-#include "tests/programs/show_reading.h"
+#include "tests/programs/scene/show_reading.h"
 
 ORV_PROGRAM_IMAGE(2, 0)
 ORV_STRING_CONSTANT(kCaption, "View")

@@ -2,7 +2,7 @@
 // matrices with the matrix commands, turns and normalises vectors with the vector commands, and
 // shows each result as a line of numbers.
 #include "programs/toolkit/program.h"
-#include "tests/programs/show_reading.h"
+#include "tests/programs/scene/show_reading.h"
 
 ORV_PROGRAM_IMAGE(2, 0)
 ORV_STRING_CONSTANT(kCaption, "Math")
