@@ -449,9 +449,16 @@ bool CompileStage(const StageRequest& request, StageLinks& links, StageShader* s
                    m == SpvExecutionModeVertexOrderCcw;
         };
         if (request.stage == ShaderStage::kHull) {
+            // Direct3D's tessellator has its domain's origin at the upper left, OpenGL's at the lower
+            // left, which mirrors the domain: a winding Direct3D calls clockwise is OpenGL's
+            // counter-clockwise, so split triangles keep the winding of their patch on both.
             links.tessellationModes.clear();
             for (std::size_t i = 0; i < count; ++i) {
-                if (carried(modes[i])) links.tessellationModes.push_back(static_cast<std::uint32_t>(modes[i]));
+                if (!carried(modes[i])) continue;
+                const SpvExecutionMode mode = modes[i] == SpvExecutionModeVertexOrderCw    ? SpvExecutionModeVertexOrderCcw
+                                              : modes[i] == SpvExecutionModeVertexOrderCcw ? SpvExecutionModeVertexOrderCw
+                                                                                            : modes[i];
+                links.tessellationModes.push_back(static_cast<std::uint32_t>(mode));
             }
         } else {
             bool declared = false;
