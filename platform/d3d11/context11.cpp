@@ -83,10 +83,12 @@ void DeviceContext11::PSSetConstantBuffers(std::uint32_t first, std::uint32_t co
 void DeviceContext11::VSSetShaderResources(std::uint32_t first, std::uint32_t count, ShaderResourceView11* const* views) {
     SetSlots(vertexStage_.resources, first, count, views);
 }
-void DeviceContext11::HSSetShaderResources(std::uint32_t first, std::uint32_t count, ShaderResourceView11* const* views) {
+void DeviceContext11::HSSetShaderResources(std::uint32_t first, std::uint32_t count,
+                                           ShaderResourceView11* const* views) {
     SetSlots(hullStage_.resources, first, count, views);
 }
-void DeviceContext11::DSSetShaderResources(std::uint32_t first, std::uint32_t count, ShaderResourceView11* const* views) {
+void DeviceContext11::DSSetShaderResources(std::uint32_t first, std::uint32_t count,
+                                           ShaderResourceView11* const* views) {
     SetSlots(domainStage_.resources, first, count, views);
 }
 void DeviceContext11::PSSetShaderResources(std::uint32_t first, std::uint32_t count, ShaderResourceView11* const* views) {
@@ -268,8 +270,8 @@ bool DeviceContext11::PrepareDraw(std::uint32_t* topology) {
         return false;
     }
     if (patches != tessellating) {
-        lastDrawError_ = patches ? "a patch list needs a hull and a domain shader"
-                                 : "hull and domain shaders draw patch lists only";
+        lastDrawError_ =
+            patches ? "a patch list needs a hull and a domain shader" : "hull and domain shaders draw patch lists only";
         return false;
     }
     *topology = topology_;
@@ -319,7 +321,8 @@ bool DeviceContext11::PrepareDraw(std::uint32_t* topology) {
     }
     const int pixelTextures = static_cast<int>(pixelShader_->code().textures.size());
     const int hullTextures = pixelTextures + static_cast<int>(vertexShader_->code().textures.size());
-    const int domainTextures = hullTextures + (tessellating ? static_cast<int>(hullShader_->code().textures.size()) : 0);
+    const int domainTextures =
+        hullTextures + (tessellating ? static_cast<int>(hullShader_->code().textures.size()) : 0);
     if (!gfx::BindProgram(program) || !gfx::BindVertexLayout(layout) ||
         !BindStage(vertexShader_->code(), vertexStage_, pixelTextures, 0) ||
         !BindStage(pixelShader_->code(), pixelStage_, 0, kPixelConstantBufferBase) ||
@@ -375,7 +378,7 @@ gfx::Topology TopologyOf(std::uint32_t topology) {
         case D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP: return gfx::Topology::kTriangleStrip;
         default:
             return topology >= D3D11_PRIMITIVE_TOPOLOGY_1_CONTROL_POINT_PATCHLIST ? gfx::Topology::kPatchList
-                                                                                 : gfx::Topology::kTriangleList;
+                                                                                  : gfx::Topology::kTriangleList;
     }
 }
 
@@ -393,8 +396,9 @@ std::uint64_t Primitives(std::uint32_t topology, std::uint64_t vertices) {
         case D3D11_PRIMITIVE_TOPOLOGY_LINELIST: return vertices / 2;
         case D3D11_PRIMITIVE_TOPOLOGY_LINESTRIP: return vertices > 1 ? vertices - 1 : 0;
         case D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP: return vertices > 2 ? vertices - 2 : 0;
-        default: return ControlPoints(topology) > 0 ? vertices / static_cast<std::uint64_t>(ControlPoints(topology))
-                                                    : vertices / 3;
+        default:
+            return ControlPoints(topology) > 0 ? vertices / static_cast<std::uint64_t>(ControlPoints(topology))
+                                               : vertices / 3;
     }
 }
 

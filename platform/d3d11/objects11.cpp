@@ -115,8 +115,9 @@ const gfx::Program* PixelShader11::ProgramWith(const VertexShader11& vertex, con
         if ((hull == nullptr) != (domain == nullptr)) {
             linked.log = "a hull shader and a domain shader come together";
         } else {
-            linked.program = gfx::Program::Build(vertex.code().glslSource, hull ? hull->code().glslSource : "",
-                                                 domain ? domain->code().glslSource : "", code_.glslSource, &linked.log);
+            linked.program =
+                gfx::Program::Build(vertex.code().glslSource, hull ? hull->code().glslSource : "",
+                                    domain ? domain->code().glslSource : "", code_.glslSource, &linked.log);
         }
         if (linked.program != nullptr) {
             gfx::Program& program = *linked.program;

@@ -288,8 +288,8 @@ class PixelShader11 final : public Unknown11 {
     // The linked program of this pixel shader with `vertex` (and the tessellation pair, both null
     // or both set); null with the reason in *log when the set does not compile or link (asked
     // again, it answers the same without linking again).
-    const gfx::Program* ProgramWith(const VertexShader11& vertex, const HullShader11* hull, const DomainShader11* domain,
-                                    std::string* log);
+    const gfx::Program* ProgramWith(const VertexShader11& vertex, const HullShader11* hull,
+                                    const DomainShader11* domain, std::string* log);
     const gfx::Program* ProgramWith(const VertexShader11& vertex, std::string* log) {
         return ProgramWith(vertex, nullptr, nullptr, log);
     }

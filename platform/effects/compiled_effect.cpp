@@ -39,8 +39,8 @@ bool CompileEntry(const CompiledEffect& effect, const ShaderStatement& statement
         const char* prefix;
         const char* name;
     };
-    const Kind kind = stage == ShaderStage::kVertex ? Kind{"vs_", "vertex"}
-                      : stage == ShaderStage::kHull ? Kind{"hs_", "hull"}
+    const Kind kind = stage == ShaderStage::kVertex   ? Kind{"vs_", "vertex"}
+                      : stage == ShaderStage::kHull   ? Kind{"hs_", "hull"}
                       : stage == ShaderStage::kDomain ? Kind{"ds_", "domain"}
                                                       : Kind{"ps_", "pixel"};
     if (statement.profile.rfind(kind.prefix, 0) != 0) {
@@ -154,8 +154,8 @@ bool CompileEffect(std::string_view text, const CompileOptions& options, Compile
             }
             // The hull entry before the domain entry: the domain entry takes over its partitioning.
             if (pass.hullShader.present) {
-                compiled.hasHull = CompileEntry(*effect, pass.hullShader, ShaderStage::kHull, options,
-                                                compiled.links, &compiled.hull, messages);
+                compiled.hasHull = CompileEntry(*effect, pass.hullShader, ShaderStage::kHull, options, compiled.links,
+                                                &compiled.hull, messages);
                 ok &= compiled.hasHull;
             }
             if (pass.domainShader.present) {
@@ -169,15 +169,15 @@ bool CompileEffect(std::string_view text, const CompileOptions& options, Compile
                 ok &= compiled.hasPixel;
             }
             if (pass.hullShader.present != pass.domainShader.present && ok) {
-                messages->push_back(options.fileName + "(" +
-                                    std::to_string(std::max(pass.hullShader.line, pass.domainShader.line)) +
-                                    "): error X3000: pass '" + pass.name +
-                                    "' needs both a hull and a domain shader, or neither");
+                messages->push_back(
+                    options.fileName + "(" + std::to_string(std::max(pass.hullShader.line, pass.domainShader.line)) +
+                    "): error X3000: pass '" + pass.name + "' needs both a hull and a domain shader, or neither");
                 ok = false;
             }
             if (pass.hullShader.present && !pass.vertexShader.present && ok) {
                 messages->push_back(options.fileName + "(" + std::to_string(pass.hullShader.line) +
-                                    "): error X3000: pass '" + pass.name + "' has a hull shader without a vertex shader");
+                                    "): error X3000: pass '" + pass.name +
+                                    "' has a hull shader without a vertex shader");
                 ok = false;
             }
             if (compiled.hasVertex != compiled.hasPixel && ok) {

@@ -279,7 +279,8 @@ bool Effect11::MakeShaders(std::vector<std::string>* messages) {
                     d3d11::Failed(device_->CreatePixelShader(pixel.data(), pixel.size(), nullptr, &pixelShader)) ||
                     (!hull.empty() &&
                      (d3d11::Failed(device_->CreateHullShader(hull.data(), hull.size(), nullptr, &hullShader)) ||
-                      d3d11::Failed(device_->CreateDomainShader(domain.data(), domain.size(), nullptr, &domainShader))));
+                      d3d11::Failed(
+                          device_->CreateDomainShader(domain.data(), domain.size(), nullptr, &domainShader))));
                 made.vertex = Adopt(vertex);
                 made.pixel = Adopt(pixelShader);
                 made.hull = Adopt(hullShader);

@@ -112,7 +112,7 @@ class Effect11 {
     struct PassShaders {
         std::vector<std::uint8_t> vertexBytecode;
         d3d11::Ref<d3d11::VertexShader11> vertex;
-        d3d11::Ref<d3d11::HullShader11> hull;      // with the domain shader, or neither
+        d3d11::Ref<d3d11::HullShader11> hull;  // with the domain shader, or neither
         d3d11::Ref<d3d11::DomainShader11> domain;
         d3d11::Ref<d3d11::PixelShader11> pixel;
         struct Slot {

@@ -590,11 +590,17 @@ class Parser {
             }
             Expect(")");
             Expect(";");
-            if (t.text == "SetVertexShader") p->vertexShader = s;
-            else if (t.text == "SetPixelShader") p->pixelShader = s;
-            else if (t.text == "SetHullShader") p->hullShader = s;
-            else if (t.text == "SetDomainShader") p->domainShader = s;
-            else if (s.present) Fail(t, "only vertex, hull, domain and pixel shaders are supported");
+            if (t.text == "SetVertexShader") {
+                p->vertexShader = s;
+            } else if (t.text == "SetPixelShader") {
+                p->pixelShader = s;
+            } else if (t.text == "SetHullShader") {
+                p->hullShader = s;
+            } else if (t.text == "SetDomainShader") {
+                p->domainShader = s;
+            } else if (s.present) {
+                Fail(t, "only vertex, hull, domain and pixel shaders are supported");
+            }
             return;
         }
         if (t.text != "SetBlendState" && t.text != "SetDepthStencilState" && t.text != "SetRasterizerState") {

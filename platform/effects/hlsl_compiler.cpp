@@ -289,8 +289,8 @@ int StageLinks::UnitOf(const std::string& sampler) {
 bool CompileStage(const StageRequest& request, StageLinks& links, StageShader* shader,
                   std::vector<std::string>* messages) {
     StartGlslang();
-    const EShLanguage language = request.stage == ShaderStage::kVertex ? EShLangVertex
-                                 : request.stage == ShaderStage::kHull ? EShLangTessControl
+    const EShLanguage language = request.stage == ShaderStage::kVertex   ? EShLangVertex
+                                 : request.stage == ShaderStage::kHull   ? EShLangTessControl
                                  : request.stage == ShaderStage::kDomain ? EShLangTessEvaluation
                                                                          : EShLangFragment;
     glslang::TShader unit(language);
@@ -455,9 +455,10 @@ bool CompileStage(const StageRequest& request, StageLinks& links, StageShader* s
             links.tessellationModes.clear();
             for (std::size_t i = 0; i < count; ++i) {
                 if (!carried(modes[i])) continue;
-                const SpvExecutionMode mode = modes[i] == SpvExecutionModeVertexOrderCw    ? SpvExecutionModeVertexOrderCcw
-                                              : modes[i] == SpvExecutionModeVertexOrderCcw ? SpvExecutionModeVertexOrderCw
-                                                                                            : modes[i];
+                const SpvExecutionMode mode = modes[i] == SpvExecutionModeVertexOrderCw ? SpvExecutionModeVertexOrderCcw
+                                              : modes[i] == SpvExecutionModeVertexOrderCcw
+                                                  ? SpvExecutionModeVertexOrderCw
+                                                  : modes[i];
                 links.tessellationModes.push_back(static_cast<std::uint32_t>(mode));
             }
         } else {

@@ -57,7 +57,8 @@ struct IndexedDrawCall {
 // Draws with what is bound. False, with nothing drawn, when no program, layout or complete
 // framebuffer is bound, a count is negative, the indexed draw's layout has no index buffer, the
 // context is not open, or the topology does not fit the program: a program with tessellation
-// stages draws kPatchList only (with a patch size in range), any other program never draws it. Counts of 0 draw nothing and answer true.
+// stages draws kPatchList only (with a patch size in range), any other program never draws it.
+// Counts of 0 draw nothing and answer true.
 bool Draw(const DrawCall& call);
 bool DrawIndexed(const IndexedDrawCall& call);
 

@@ -80,9 +80,8 @@ class Tessellation : public D3D11Test {
     }
     // A white triangle over the lower left half of a 64 x 64 target, clockwise.
     void UseTriangle() {
-        Buffer11* vertices = VertexBuffer({{-0.9f, -0.9f, 0.5f, 1, 1, 1, 1},
-                                           {-0.9f, 0.9f, 0.5f, 1, 1, 1, 1},
-                                           {0.9f, -0.9f, 0.5f, 1, 1, 1, 1}});
+        Buffer11* vertices = VertexBuffer(
+            {{-0.9f, -0.9f, 0.5f, 1, 1, 1, 1}, {-0.9f, 0.9f, 0.5f, 1, 1, 1, 1}, {0.9f, -0.9f, 0.5f, 1, 1, 1, 1}});
         const std::uint32_t stride = sizeof(ColourVertex), offset = 0;
         context_->IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
     }
@@ -132,7 +131,8 @@ TEST_F(Tessellation, PatchListsDrawThroughTheHullAndDomainStages) {
         ASSERT_EQ(context_->lastDrawError(), "");
         QueryDataPipelineStatistics11 counts;
         HRESULT answer = S_FALSE;
-        for (int i = 0; i < 100000 && answer == S_FALSE; ++i) answer = context_->GetData(query, &counts, sizeof counts, 0);
+        for (int i = 0; i < 100000 && answer == S_FALSE; ++i)
+            answer = context_->GetData(query, &counts, sizeof counts, 0);
         ASSERT_EQ(answer, S_OK);
         EXPECT_EQ(counts.IAVertices, 3u);
         EXPECT_EQ(counts.IAPrimitives, 1u) << "one patch";

@@ -352,13 +352,14 @@ TEST_F(Effect11Test, APassWithHullAndDomainShadersTessellates) {
     ASSERT_EQ(effect_->SetFloatArray(effect_->GetVariableByName("Level"), &level, 0, 1), S_OK);
     ASSERT_EQ(effect_->SetFloatArray(effect_->GetVariableByName("Tint"), green, 0, 4), S_OK);
     const std::vector<std::uint8_t>& code = effect_->VertexShaderBytecode(tessellated);
-    const d3d11::InputElementDesc11 element{"POSITION", 0, d3d11::DXGI_FORMAT_R32G32B32_FLOAT, 0, 0,
-                                            d3d11::D3D11_INPUT_PER_VERTEX_DATA, 0};
+    const d3d11::InputElementDesc11 element{
+        "POSITION", 0, d3d11::DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, d3d11::D3D11_INPUT_PER_VERTEX_DATA, 0};
     d3d11::InputLayout11* layout = nullptr;
     ASSERT_EQ(device_->CreateInputLayout(&element, 1, code.data(), code.size(), &layout), S_OK);
     context_->IASetInputLayout(Keep(layout));
     // Clockwise on the target (y up in clip space): over the whole target.
-    d3d11::Buffer11* vertices = VertexBuffer({{-1, -1, 0.5f, 0, 0, 0, 1}, {-1, 3, 0.5f, 0, 0, 0, 1}, {3, -1, 0.5f, 0, 0, 0, 1}});
+    d3d11::Buffer11* vertices =
+        VertexBuffer({{-1, -1, 0.5f, 0, 0, 0, 1}, {-1, 3, 0.5f, 0, 0, 0, 1}, {3, -1, 0.5f, 0, 0, 0, 1}});
     const std::uint32_t stride = sizeof(d3d11::tests::ColourVertex), offset = 0;
     context_->IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
     context_->IASetPrimitiveTopology(d3d11::D3D11_PRIMITIVE_TOPOLOGY_3_CONTROL_POINT_PATCHLIST);
@@ -382,7 +383,8 @@ TEST_F(Effect11Test, APassWithHullAndDomainShadersTessellates) {
     ASSERT_EQ(context_->lastDrawError(), "");
     d3d11::QueryDataPipelineStatistics11 counts;
     d3d11::HRESULT answer = d3d11::S_FALSE;
-    for (int i = 0; i < 100000 && answer == d3d11::S_FALSE; ++i) answer = context_->GetData(query, &counts, sizeof counts, 0);
+    for (int i = 0; i < 100000 && answer == d3d11::S_FALSE; ++i)
+        answer = context_->GetData(query, &counts, sizeof counts, 0);
     ASSERT_EQ(answer, S_OK);
     EXPECT_EQ(counts.CInvocations, 24u) << "level 4 splits a triangle into 24";
     std::vector<std::uint32_t> pixels = Pixels(target);
@@ -425,10 +427,12 @@ TEST_F(Effect11Test, RefusesPassesWhoseTessellationStagesDoNotFit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string text = kTessellatedFx5;
-        const std::string from = "SetHullShader(CompileShader(hs_5_0, HS()));\n        SetDomainShader(CompileShader(ds_5_0, DS()));";
+        const std::string from =
+            "SetHullShader(CompileShader(hs_5_0, HS()));\n        SetDomainShader(CompileShader(ds_5_0, DS()));";
         const std::size_t at = text.find(from);
         ASSERT_NE(at, std::string::npos);
-        text.replace(at, from.size(), std::string("SetHullShader(") + c.hull + ");\n        SetDomainShader(" + c.domain + ");");
+        text.replace(at, from.size(),
+                     std::string("SetHullShader(") + c.hull + ");\n        SetDomainShader(" + c.domain + ");");
         std::vector<std::string> messages;
         Effect11* effect = Effect11::Create(device_, text, "bad.fx", &messages);
         EXPECT_EQ(effect, nullptr);

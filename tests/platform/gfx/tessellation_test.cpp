@@ -96,7 +96,8 @@ TEST_F(TessellationTest, PatchesAreSplitByTheTessellationLevel) {
         ASSERT_EQ(query->Wait(&primitives), QueryStatus::kReady);
         EXPECT_EQ(primitives, c.primitives);
         EXPECT_EQ(WhiteOnDiagonal(scene) > 0, c.interiorEdges) << WhiteOnDiagonal(scene);
-        if (c.level != 2) SavePng(scene, "tessellated_wireframe_level" + std::to_string(static_cast<int>(c.level)) + ".png");
+        if (c.level != 2)
+            SavePng(scene, "tessellated_wireframe_level" + std::to_string(static_cast<int>(c.level)) + ".png");
     }
     ASSERT_TRUE(ApplyRasterState(NoCulling()));
 }

@@ -201,7 +201,7 @@ TEST_F(LegacyPipeline11Test, BasicTechniqueTessellatesByTheTessFactor) {
     pipeline.SetTweenFactor(0.5f);
     // Two triangles covering the inner square from 8 to 56 pixels, white, clockwise.
     EngineVertex quad[6] = {};
-    const float corners[6][2] = {{-0.75f, 0.75f}, {0.75f, 0.75f}, {-0.75f, -0.75f},
+    const float corners[6][2] = {{-0.75f, 0.75f},  {0.75f, 0.75f}, {-0.75f, -0.75f},
                                  {-0.75f, -0.75f}, {0.75f, 0.75f}, {0.75f, -0.75f}};
     for (int i = 0; i < 6; ++i) {
         quad[i].position[0] = corners[i][0];
