@@ -61,6 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const PassSource& p : t.passes) {
             ORV_FUZZ_CHECK(!p.vertexShader.present || !p.vertexShader.entry.empty(), "a vertex shader without entry");
             ORV_FUZZ_CHECK(!p.pixelShader.present || !p.pixelShader.entry.empty(), "a pixel shader without entry");
+            ORV_FUZZ_CHECK(!p.hullShader.present || !p.hullShader.entry.empty(), "a hull shader without entry");
+            ORV_FUZZ_CHECK(!p.domainShader.present || !p.domainShader.entry.empty(), "a domain shader without entry");
+            ORV_FUZZ_CHECK(dialect == Dialect::kFx5 || (!p.hullShader.present && !p.domainShader.present),
+                           "an fx_2_0 pass with a tessellation stage");
         }
     }
     for (const GroupSource& g : effect.groups) {

@@ -372,6 +372,7 @@ void EffectSeeds(Seeds& seeds) {
     seeds.Add("fx_fuzz", "two_techniques", Bytes({0}) + fx::kTwoTechniques);
     seeds.Add("fx_fuzz", "groups", Bytes({1}) + fx::kGroupsFx5);
     seeds.Add("fx_fuzz", "lamps_and_stages", Bytes({1}) + fx::kLampsAndStages);
+    seeds.Add("fx_fuzz", "tessellated", Bytes({1}) + fx::kTessellatedFx5);
     seeds.Add("fx_fuzz", "undeclared", Bytes({0}) + fx::kUndeclaredName);
     const orv::platform::effects::EffectData data{"groups.fx", "#define A 1\n", fx::kGroupsFx5};
     seeds.Add("fx_fuzz", "effect_data", Bytes({3}) + orv::platform::effects::WriteEffectData(data));

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "platform/d3d11/dxgi.h"
 #include "platform/gfx/context.h"
@@ -40,8 +41,25 @@ void DeviceContext11::IASetIndexBuffer(Buffer11* buffer, DXGI_FORMAT format, std
 }
 
 void DeviceContext11::IASetPrimitiveTopology(std::uint32_t topology) { topology_ = topology; }
+void DeviceContext11::IAGetPrimitiveTopology(std::uint32_t* topology) const {
+    if (topology) *topology = topology_;
+}
 void DeviceContext11::VSSetShader(VertexShader11* shader) { vertexShader_.Reset(shader); }
+void DeviceContext11::HSSetShader(HullShader11* shader) { hullShader_.Reset(shader); }
+void DeviceContext11::DSSetShader(DomainShader11* shader) { domainShader_.Reset(shader); }
 void DeviceContext11::PSSetShader(PixelShader11* shader) { pixelShader_.Reset(shader); }
+
+namespace {
+template <class T>
+void Hand(const Ref<T>& bound, T** out) {
+    if (out == nullptr) return;
+    *out = bound.get();
+    if (*out) (*out)->AddRef();
+}
+}  // namespace
+
+void DeviceContext11::HSGetShader(HullShader11** shader) const { Hand(hullShader_, shader); }
+void DeviceContext11::DSGetShader(DomainShader11** shader) const { Hand(domainShader_, shader); }
 
 namespace {
 template <class T, std::size_t N>
@@ -53,17 +71,37 @@ void SetSlots(std::array<Ref<T>, N>& slots, std::uint32_t first, std::uint32_t c
 void DeviceContext11::VSSetConstantBuffers(std::uint32_t first, std::uint32_t count, Buffer11* const* buffers) {
     SetSlots(vertexStage_.constantBuffers, first, count, buffers);
 }
+void DeviceContext11::HSSetConstantBuffers(std::uint32_t first, std::uint32_t count, Buffer11* const* buffers) {
+    SetSlots(hullStage_.constantBuffers, first, count, buffers);
+}
+void DeviceContext11::DSSetConstantBuffers(std::uint32_t first, std::uint32_t count, Buffer11* const* buffers) {
+    SetSlots(domainStage_.constantBuffers, first, count, buffers);
+}
 void DeviceContext11::PSSetConstantBuffers(std::uint32_t first, std::uint32_t count, Buffer11* const* buffers) {
     SetSlots(pixelStage_.constantBuffers, first, count, buffers);
 }
 void DeviceContext11::VSSetShaderResources(std::uint32_t first, std::uint32_t count, ShaderResourceView11* const* views) {
     SetSlots(vertexStage_.resources, first, count, views);
 }
+void DeviceContext11::HSSetShaderResources(std::uint32_t first, std::uint32_t count,
+                                           ShaderResourceView11* const* views) {
+    SetSlots(hullStage_.resources, first, count, views);
+}
+void DeviceContext11::DSSetShaderResources(std::uint32_t first, std::uint32_t count,
+                                           ShaderResourceView11* const* views) {
+    SetSlots(domainStage_.resources, first, count, views);
+}
 void DeviceContext11::PSSetShaderResources(std::uint32_t first, std::uint32_t count, ShaderResourceView11* const* views) {
     SetSlots(pixelStage_.resources, first, count, views);
 }
 void DeviceContext11::VSSetSamplers(std::uint32_t first, std::uint32_t count, SamplerState11* const* samplers) {
     SetSlots(vertexStage_.samplers, first, count, samplers);
+}
+void DeviceContext11::HSSetSamplers(std::uint32_t first, std::uint32_t count, SamplerState11* const* samplers) {
+    SetSlots(hullStage_.samplers, first, count, samplers);
+}
+void DeviceContext11::DSSetSamplers(std::uint32_t first, std::uint32_t count, SamplerState11* const* samplers) {
+    SetSlots(domainStage_.samplers, first, count, samplers);
 }
 void DeviceContext11::PSSetSamplers(std::uint32_t first, std::uint32_t count, SamplerState11* const* samplers) {
     SetSlots(pixelStage_.samplers, first, count, samplers);
@@ -149,8 +187,12 @@ void DeviceContext11::ClearState() {
     indexOffset_ = 0;
     topology_ = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
     vertexShader_.Reset(nullptr);
+    hullShader_.Reset(nullptr);
+    domainShader_.Reset(nullptr);
     pixelShader_.Reset(nullptr);
     vertexStage_ = StageBindings{};
+    hullStage_ = StageBindings{};
+    domainStage_ = StageBindings{};
     pixelStage_ = StageBindings{};
     OMSetRenderTargets(0, nullptr, nullptr);
     OMSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
@@ -215,12 +257,26 @@ bool DeviceContext11::PrepareDraw(std::uint32_t* topology) {
         lastDrawError_ = "no vertex or pixel shader bound";
         return false;
     }
-    if (topology_ < D3D11_PRIMITIVE_TOPOLOGY_POINTLIST || topology_ > D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP) {
+    const bool patches = topology_ >= D3D11_PRIMITIVE_TOPOLOGY_1_CONTROL_POINT_PATCHLIST &&
+                         topology_ <= D3D11_PRIMITIVE_TOPOLOGY_32_CONTROL_POINT_PATCHLIST;
+    if (!patches &&
+        (topology_ < D3D11_PRIMITIVE_TOPOLOGY_POINTLIST || topology_ > D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP)) {
         lastDrawError_ = "no primitive topology the device draws";
         return false;
     }
+    const bool tessellating = hullShader_ != nullptr || domainShader_ != nullptr;
+    if (tessellating && (hullShader_ == nullptr || domainShader_ == nullptr)) {
+        lastDrawError_ = "a hull shader without a domain shader, or a domain shader without a hull shader";
+        return false;
+    }
+    if (patches != tessellating) {
+        lastDrawError_ =
+            patches ? "a patch list needs a hull and a domain shader" : "hull and domain shaders draw patch lists only";
+        return false;
+    }
     *topology = topology_;
-    const gfx::Program* program = pixelShader_->ProgramWith(*vertexShader_, &lastDrawError_);
+    const gfx::Program* program =
+        pixelShader_->ProgramWith(*vertexShader_, hullShader_.get(), domainShader_.get(), &lastDrawError_);
     if (program == nullptr) return false;
     lastDrawError_.clear();
     ++drawSerial_;
@@ -264,9 +320,14 @@ bool DeviceContext11::PrepareDraw(std::uint32_t* topology) {
         layout->SetIndexBuffer(nullptr, gfx::IndexType::kUInt16, 0);
     }
     const int pixelTextures = static_cast<int>(pixelShader_->code().textures.size());
+    const int hullTextures = pixelTextures + static_cast<int>(vertexShader_->code().textures.size());
+    const int domainTextures =
+        hullTextures + (tessellating ? static_cast<int>(hullShader_->code().textures.size()) : 0);
     if (!gfx::BindProgram(program) || !gfx::BindVertexLayout(layout) ||
         !BindStage(vertexShader_->code(), vertexStage_, pixelTextures, 0) ||
-        !BindStage(pixelShader_->code(), pixelStage_, 0, kPixelConstantBufferBase)) {
+        !BindStage(pixelShader_->code(), pixelStage_, 0, kPixelConstantBufferBase) ||
+        (tessellating && !BindStage(hullShader_->code(), hullStage_, hullTextures, kHullConstantBufferBase)) ||
+        (tessellating && !BindStage(domainShader_->code(), domainStage_, domainTextures, kDomainConstantBufferBase))) {
         if (lastDrawError_.empty()) lastDrawError_ = "program or layout cannot be bound";
         return false;
     }
@@ -315,8 +376,18 @@ gfx::Topology TopologyOf(std::uint32_t topology) {
         case D3D11_PRIMITIVE_TOPOLOGY_LINELIST: return gfx::Topology::kLineList;
         case D3D11_PRIMITIVE_TOPOLOGY_LINESTRIP: return gfx::Topology::kLineStrip;
         case D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP: return gfx::Topology::kTriangleStrip;
-        default: return gfx::Topology::kTriangleList;
+        default:
+            return topology >= D3D11_PRIMITIVE_TOPOLOGY_1_CONTROL_POINT_PATCHLIST ? gfx::Topology::kPatchList
+                                                                                  : gfx::Topology::kTriangleList;
     }
+}
+
+// Control points of a patch list (0 for the other topologies).
+int ControlPoints(std::uint32_t topology) {
+    return topology >= D3D11_PRIMITIVE_TOPOLOGY_1_CONTROL_POINT_PATCHLIST &&
+                   topology <= D3D11_PRIMITIVE_TOPOLOGY_32_CONTROL_POINT_PATCHLIST
+               ? static_cast<int>(topology - D3D11_PRIMITIVE_TOPOLOGY_1_CONTROL_POINT_PATCHLIST + 1)
+               : 0;
 }
 
 std::uint64_t Primitives(std::uint32_t topology, std::uint64_t vertices) {
@@ -325,19 +396,35 @@ std::uint64_t Primitives(std::uint32_t topology, std::uint64_t vertices) {
         case D3D11_PRIMITIVE_TOPOLOGY_LINELIST: return vertices / 2;
         case D3D11_PRIMITIVE_TOPOLOGY_LINESTRIP: return vertices > 1 ? vertices - 1 : 0;
         case D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP: return vertices > 2 ? vertices - 2 : 0;
-        default: return vertices / 3;
+        default:
+            return ControlPoints(topology) > 0 ? vertices / static_cast<std::uint64_t>(ControlPoints(topology))
+                                               : vertices / 3;
     }
 }
 
 }  // namespace
 
-void DeviceContext11::Drawn(std::uint64_t vertices, std::uint64_t primitives) {
-    if (statisticsQuery_ == nullptr) return;
+bool DeviceContext11::CountedDraw(std::uint32_t topology, std::uint64_t vertices, const std::function<bool()>& draw) {
+    const bool patches = ControlPoints(topology) > 0;
+    // Only the tessellator knows how many primitives a patch becomes: while statistics are
+    // counted, the OpenGL core counts them.
+    std::unique_ptr<gfx::PrimitivesQuery> counter;
+    if (statisticsQuery_ != nullptr && patches) {
+        counter = gfx::PrimitivesQuery::Create();
+        if (counter != nullptr && !counter->Begin()) counter.reset();
+    }
+    const bool drawn = draw();
+    std::uint64_t clipped = Primitives(topology, vertices);
+    if (counter != nullptr && (!counter->End() || counter->Wait(&clipped) != gfx::QueryStatus::kReady)) clipped = 0;
+    if (statisticsQuery_ == nullptr || !drawn) return drawn;
     QueryDataPipelineStatistics11& counts = statisticsQuery_->statistics;
+    const std::uint64_t primitives = Primitives(topology, vertices);
     counts.IAVertices += vertices;
     counts.IAPrimitives += primitives;
     counts.VSInvocations += vertices;
-    counts.CInvocations += primitives;
+    if (patches) counts.HSInvocations += primitives;
+    counts.CInvocations += clipped;
+    return drawn;
 }
 
 void DeviceContext11::DrawInstanced(std::uint32_t verticesPerInstance, std::uint32_t instances,
@@ -351,11 +438,12 @@ void DeviceContext11::DrawInstanced(std::uint32_t verticesPerInstance, std::uint
     }
     gfx::DrawCall call;
     call.topology = TopologyOf(topology);
+    call.patchVertices = std::max(ControlPoints(topology), 1);
     call.firstVertex = static_cast<int>(firstVertex);
     call.vertexCount = static_cast<int>(verticesPerInstance);
     call.instanceCount = static_cast<int>(instances);
-    if (!gfx::Draw(call)) lastDrawError_ = "the OpenGL core refused the draw";
-    Drawn(std::uint64_t{verticesPerInstance} * instances, Primitives(topology, verticesPerInstance) * instances);
+    if (!CountedDraw(topology, std::uint64_t{verticesPerInstance} * instances, [&] { return gfx::Draw(call); }))
+        lastDrawError_ = "the OpenGL core refused the draw";
 }
 
 void DeviceContext11::DrawIndexedInstanced(std::uint32_t indicesPerInstance, std::uint32_t instances,
@@ -374,12 +462,13 @@ void DeviceContext11::DrawIndexedInstanced(std::uint32_t indicesPerInstance, std
     }
     gfx::IndexedDrawCall call;
     call.topology = TopologyOf(topology);
+    call.patchVertices = std::max(ControlPoints(topology), 1);
     call.firstIndex = static_cast<int>(firstIndex);
     call.indexCount = static_cast<int>(indicesPerInstance);
     call.baseVertex = baseVertex;
     call.instanceCount = static_cast<int>(instances);
-    if (!gfx::DrawIndexed(call)) lastDrawError_ = "the OpenGL core refused the draw";
-    Drawn(std::uint64_t{indicesPerInstance} * instances, Primitives(topology, indicesPerInstance) * instances);
+    if (!CountedDraw(topology, std::uint64_t{indicesPerInstance} * instances, [&] { return gfx::DrawIndexed(call); }))
+        lastDrawError_ = "the OpenGL core refused the draw";
 }
 
 void DeviceContext11::Draw(std::uint32_t vertexCount, std::uint32_t firstVertex) {

@@ -5,6 +5,7 @@
 // the platform's does, so a caller may release an object while it stays bound.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,14 +24,28 @@ class DeviceContext11 final : public Unknown11 {
                             const std::uint32_t* strides, const std::uint32_t* offsets);
     // Index formats R16_UINT and R32_UINT (R8_UINT too, as the OpenGL core reads bytes).
     void IASetIndexBuffer(Buffer11* buffer, DXGI_FORMAT format, std::uint32_t offset);
+    // Lists, strips and patch lists of 1 to 32 control points (33 to 64); patch lists draw through
+    // a hull and a domain shader, which draw nothing else.
     void IASetPrimitiveTopology(std::uint32_t topology);
+    void IAGetPrimitiveTopology(std::uint32_t* topology) const;
     void VSSetShader(VertexShader11* shader);
+    void HSSetShader(HullShader11* shader);
+    void DSSetShader(DomainShader11* shader);
     void PSSetShader(PixelShader11* shader);
+    // The bound shader, with a reference for the caller (null when none is bound).
+    void HSGetShader(HullShader11** shader) const;
+    void DSGetShader(DomainShader11** shader) const;
     void VSSetConstantBuffers(std::uint32_t first, std::uint32_t count, Buffer11* const* buffers);
+    void HSSetConstantBuffers(std::uint32_t first, std::uint32_t count, Buffer11* const* buffers);
+    void DSSetConstantBuffers(std::uint32_t first, std::uint32_t count, Buffer11* const* buffers);
     void PSSetConstantBuffers(std::uint32_t first, std::uint32_t count, Buffer11* const* buffers);
     void VSSetShaderResources(std::uint32_t first, std::uint32_t count, ShaderResourceView11* const* views);
+    void HSSetShaderResources(std::uint32_t first, std::uint32_t count, ShaderResourceView11* const* views);
+    void DSSetShaderResources(std::uint32_t first, std::uint32_t count, ShaderResourceView11* const* views);
     void PSSetShaderResources(std::uint32_t first, std::uint32_t count, ShaderResourceView11* const* views);
     void VSSetSamplers(std::uint32_t first, std::uint32_t count, SamplerState11* const* samplers);
+    void HSSetSamplers(std::uint32_t first, std::uint32_t count, SamplerState11* const* samplers);
+    void DSSetSamplers(std::uint32_t first, std::uint32_t count, SamplerState11* const* samplers);
     void PSSetSamplers(std::uint32_t first, std::uint32_t count, SamplerState11* const* samplers);
     // Up to 8 colour views (more are ignored) and a depth view.
     void OMSetRenderTargets(std::uint32_t count, RenderTargetView11* const* views, DepthStencilView11* depth);
@@ -96,7 +111,9 @@ class DeviceContext11 final : public Unknown11 {
     bool PrepareDraw(std::uint32_t* topology);
     bool BindTargets();
     bool BindStage(const ShaderBytecode& code, const StageBindings& stage, int firstUnit, int bufferBase);
-    void Drawn(std::uint64_t vertices, std::uint64_t primitives);
+    // Runs the draw, and counts it while a pipeline-statistics query is begun (a patch list's
+    // clipped primitives as the tessellator made them); answers the draw's result.
+    bool CountedDraw(std::uint32_t topology, std::uint64_t vertices, const std::function<bool()>& draw);
 
     Ref<InputLayout11> layout_;
     std::array<Stream, kMaxVertexBuffers> streams_;
@@ -105,8 +122,12 @@ class DeviceContext11 final : public Unknown11 {
     std::uint32_t indexOffset_ = 0;
     std::uint32_t topology_ = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
     Ref<VertexShader11> vertexShader_;
+    Ref<HullShader11> hullShader_;
+    Ref<DomainShader11> domainShader_;
     Ref<PixelShader11> pixelShader_;
     StageBindings vertexStage_;
+    StageBindings hullStage_;
+    StageBindings domainStage_;
     StageBindings pixelStage_;
     std::array<Ref<RenderTargetView11>, kMaxRenderTargets> targets_;
     Ref<DepthStencilView11> depth_;

@@ -290,6 +290,21 @@ HRESULT Device11::CreatePixelShader(const void* bytecode, std::size_t size, cons
     return Hand(new PixelShader11(std::move(code)), out);
 }
 
+HRESULT Device11::CreateHullShader(const void* bytecode, std::size_t size, const void* linkage, HullShader11** out) {
+    Clear(out);
+    ShaderBytecode code;
+    if (const HRESULT read = ReadStage(bytecode, size, linkage, ShaderStage::Hull, &code); Failed(read)) return read;
+    return Hand(new HullShader11(std::move(code)), out);
+}
+
+HRESULT Device11::CreateDomainShader(const void* bytecode, std::size_t size, const void* linkage,
+                                     DomainShader11** out) {
+    Clear(out);
+    ShaderBytecode code;
+    if (const HRESULT read = ReadStage(bytecode, size, linkage, ShaderStage::Domain, &code); Failed(read)) return read;
+    return Hand(new DomainShader11(std::move(code)), out);
+}
+
 HRESULT Device11::CreateInputLayout(const InputElementDesc11* elements, std::uint32_t count, const void* bytecode,
                                     std::size_t size, InputLayout11** out) {
     Clear(out);

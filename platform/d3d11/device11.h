@@ -36,6 +36,8 @@ class Device11 final : public Unknown11 {
     // Shader bytecode as shader_bytecode.h writes it, of the right stage; `linkage` must be null.
     HRESULT CreateVertexShader(const void* bytecode, std::size_t size, const void* linkage, VertexShader11** out);
     HRESULT CreatePixelShader(const void* bytecode, std::size_t size, const void* linkage, PixelShader11** out);
+    HRESULT CreateHullShader(const void* bytecode, std::size_t size, const void* linkage, HullShader11** out);
+    HRESULT CreateDomainShader(const void* bytecode, std::size_t size, const void* linkage, DomainShader11** out);
     // Matches each element's semantic with the vertex shader bytecode's input signature: every input
     // of the signature needs an element of a format its location can read.
     HRESULT CreateInputLayout(const InputElementDesc11* elements, std::uint32_t count, const void* bytecode,

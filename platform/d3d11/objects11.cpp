@@ -103,21 +103,34 @@ std::atomic<std::uint64_t> g_nextShaderSerial{1};
 }
 
 VertexShader11::VertexShader11(ShaderBytecode code) : code_(std::move(code)), serial_(g_nextShaderSerial++) {}
+HullShader11::HullShader11(ShaderBytecode code) : code_(std::move(code)), serial_(g_nextShaderSerial++) {}
+DomainShader11::DomainShader11(ShaderBytecode code) : code_(std::move(code)), serial_(g_nextShaderSerial++) {}
 
-const gfx::Program* PixelShader11::ProgramWith(const VertexShader11& vertex, std::string* log) {
-    auto found = programs_.find(vertex.serial());
+const gfx::Program* PixelShader11::ProgramWith(const VertexShader11& vertex, const HullShader11* hull,
+                                               const DomainShader11* domain, std::string* log) {
+    const auto key = std::make_tuple(vertex.serial(), hull ? hull->serial() : 0, domain ? domain->serial() : 0);
+    auto found = programs_.find(key);
     if (found == programs_.end()) {
         Linked linked;
-        linked.program = gfx::Program::Build(vertex.code().glslSource, code_.glslSource, &linked.log);
+        if ((hull == nullptr) != (domain == nullptr)) {
+            linked.log = "a hull shader and a domain shader come together";
+        } else {
+            linked.program =
+                gfx::Program::Build(vertex.code().glslSource, hull ? hull->code().glslSource : "",
+                                    domain ? domain->code().glslSource : "", code_.glslSource, &linked.log);
+        }
         if (linked.program != nullptr) {
             gfx::Program& program = *linked.program;
             // Uniform blocks read the slots of their stage; combined samplers read their units.
-            for (const ShaderConstantBuffer& buffer : vertex.code().constantBuffers)
-                program.SetUniformBlockSlot(program.UniformBlockIndex(buffer.blockName.c_str()),
-                                            static_cast<int>(buffer.slot));
-            for (const ShaderConstantBuffer& buffer : code_.constantBuffers)
-                program.SetUniformBlockSlot(program.UniformBlockIndex(buffer.blockName.c_str()),
-                                            kPixelConstantBufferBase + static_cast<int>(buffer.slot));
+            auto setSlots = [&](const ShaderBytecode& code, int base) {
+                for (const ShaderConstantBuffer& buffer : code.constantBuffers)
+                    program.SetUniformBlockSlot(program.UniformBlockIndex(buffer.blockName.c_str()),
+                                                base + static_cast<int>(buffer.slot));
+            };
+            setSlots(vertex.code(), 0);
+            if (hull) setSlots(hull->code(), kHullConstantBufferBase);
+            if (domain) setSlots(domain->code(), kDomainConstantBufferBase);
+            setSlots(code_, kPixelConstantBufferBase);
             int unit = 0;
             auto setUnits = [&](const std::vector<ShaderTextureBinding>& textures) {
                 for (const ShaderTextureBinding& texture : textures) {
@@ -127,8 +140,10 @@ const gfx::Program* PixelShader11::ProgramWith(const VertexShader11& vertex, std
             };
             setUnits(code_.textures);
             setUnits(vertex.code().textures);
+            if (hull) setUnits(hull->code().textures);
+            if (domain) setUnits(domain->code().textures);
         }
-        found = programs_.emplace(vertex.serial(), std::move(linked)).first;
+        found = programs_.emplace(key, std::move(linked)).first;
     }
     if (log) *log = found->second.log;
     return found->second.program.get();

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/d3d11/shader_bytecode.h"
@@ -243,11 +244,35 @@ class SamplerState11 final : public Unknown11 {
     std::unique_ptr<gfx::Sampler> sampler_;
 };
 
-// Shaders keep their read bytecode; a program is linked per pair of vertex and pixel shader on the
-// first draw that uses the pair, and kept by the pixel shader.
+// Shaders keep their read bytecode; a program is linked per set of vertex, hull and domain shader
+// with a pixel shader on the first draw that uses the set, and kept by the pixel shader.
 class VertexShader11 final : public Unknown11 {
  public:
     explicit VertexShader11(ShaderBytecode code);
+    const ShaderBytecode& code() const { return code_; }
+    std::uint64_t serial() const { return serial_; }
+
+ private:
+    ShaderBytecode code_;
+    std::uint64_t serial_;
+};
+
+// The tessellation stages: the hull shader becomes the OpenGL core's tessellation control shader,
+// the domain shader its tessellation evaluation shader. They come as a pair or not at all.
+class HullShader11 final : public Unknown11 {
+ public:
+    explicit HullShader11(ShaderBytecode code);
+    const ShaderBytecode& code() const { return code_; }
+    std::uint64_t serial() const { return serial_; }
+
+ private:
+    ShaderBytecode code_;
+    std::uint64_t serial_;
+};
+
+class DomainShader11 final : public Unknown11 {
+ public:
+    explicit DomainShader11(ShaderBytecode code);
     const ShaderBytecode& code() const { return code_; }
     std::uint64_t serial() const { return serial_; }
 
@@ -260,9 +285,14 @@ class PixelShader11 final : public Unknown11 {
  public:
     explicit PixelShader11(ShaderBytecode code) : code_(std::move(code)) {}
     const ShaderBytecode& code() const { return code_; }
-    // The linked program of this pixel shader with `vertex`; null with the reason in *log when the
-    // pair does not compile or link (asked again, it answers the same without linking again).
-    const gfx::Program* ProgramWith(const VertexShader11& vertex, std::string* log);
+    // The linked program of this pixel shader with `vertex` (and the tessellation pair, both null
+    // or both set); null with the reason in *log when the set does not compile or link (asked
+    // again, it answers the same without linking again).
+    const gfx::Program* ProgramWith(const VertexShader11& vertex, const HullShader11* hull,
+                                    const DomainShader11* domain, std::string* log);
+    const gfx::Program* ProgramWith(const VertexShader11& vertex, std::string* log) {
+        return ProgramWith(vertex, nullptr, nullptr, log);
+    }
 
  private:
     struct Linked {
@@ -270,13 +300,17 @@ class PixelShader11 final : public Unknown11 {
         std::string log;
     };
     ShaderBytecode code_;
-    std::map<std::uint64_t, Linked> programs_;
+    std::map<std::tuple<std::uint64_t, std::uint64_t, std::uint64_t>, Linked> programs_;
 };
 
 // Uniform-block bindings of the program: a vertex shader's constant buffer slot s reads OpenGL
-// slot s, a pixel shader's slot s reads slot kPixelConstantBufferBase + s. Texture units: the pixel
-// shader's combined samplers take units 0 up in their order, the vertex shader's follow.
+// slot s, a pixel shader's slot s reads slot kPixelConstantBufferBase + s, a hull shader's
+// kHullConstantBufferBase + s and a domain shader's kDomainConstantBufferBase + s. Texture units:
+// the pixel shader's combined samplers take units 0 up in their order, the vertex shader's follow,
+// then the hull shader's and the domain shader's.
 inline constexpr int kPixelConstantBufferBase = static_cast<int>(kMaxConstantBuffers);
+inline constexpr int kHullConstantBufferBase = 2 * static_cast<int>(kMaxConstantBuffers);
+inline constexpr int kDomainConstantBufferBase = 3 * static_cast<int>(kMaxConstantBuffers);
 
 class InputLayout11 final : public Unknown11 {
  public:

@@ -1,9 +1,11 @@
 #pragma once
-// Shader bytecode of the Direct3D 11-shaped device: what CreateVertexShader, CreatePixelShader and
-// CreateInputLayout accept. The OpenGL core underneath runs GLSL 4.50, so a compiled shader is a
-// small self-describing blob of our own: the stage, the GLSL source, the vertex input signature
-// (semantic name and index to attribute location and format) and the binding slots of its constant
-// buffers and textures. The effect compiler writes these; the device reads them.
+// Shader bytecode of the Direct3D 11-shaped device: what CreateVertexShader, CreateHullShader,
+// CreateDomainShader, CreatePixelShader and CreateInputLayout accept (a hull shader's GLSL is a
+// tessellation control shader, a domain shader's a tessellation evaluation shader). The OpenGL
+// core underneath runs GLSL 4.50, so a compiled shader is a small self-describing blob of our own:
+// the stage, the GLSL source, the vertex input signature (semantic name and index to attribute
+// location and format) and the binding slots of its constant buffers and textures. The effect
+// compiler writes these; the device reads them.
 //
 // Layout (little-endian, no padding):
 //   bytes 0-3   magic "OSB1"

@@ -102,6 +102,10 @@ inline constexpr std::uint32_t D3D11_PRIMITIVE_TOPOLOGY_LINELIST = 2;
 inline constexpr std::uint32_t D3D11_PRIMITIVE_TOPOLOGY_LINESTRIP = 3;
 inline constexpr std::uint32_t D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST = 4;
 inline constexpr std::uint32_t D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP = 5;
+// Patch lists of 1 to 32 control points: 33 for one, 35 for three, 64 for 32.
+inline constexpr std::uint32_t D3D11_PRIMITIVE_TOPOLOGY_1_CONTROL_POINT_PATCHLIST = 33;
+inline constexpr std::uint32_t D3D11_PRIMITIVE_TOPOLOGY_3_CONTROL_POINT_PATCHLIST = 35;
+inline constexpr std::uint32_t D3D11_PRIMITIVE_TOPOLOGY_32_CONTROL_POINT_PATCHLIST = 64;
 
 // Query kinds and the get-data flag.
 inline constexpr std::uint32_t D3D11_QUERY_EVENT = 0;

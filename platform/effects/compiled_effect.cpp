@@ -35,11 +35,23 @@ std::vector<std::uint8_t> StartingValue(const ParameterSource& p) {
 bool CompileEntry(const CompiledEffect& effect, const ShaderStatement& statement, ShaderStage stage,
                   const CompileOptions& options, StageLinks& links, StageShader* shader,
                   std::vector<std::string>* messages) {
-    const char* prefix = stage == ShaderStage::kVertex ? "vs_" : "ps_";
-    if (statement.profile.rfind(prefix, 0) != 0) {
+    struct Kind {
+        const char* prefix;
+        const char* name;
+    };
+    const Kind kind = stage == ShaderStage::kVertex   ? Kind{"vs_", "vertex"}
+                      : stage == ShaderStage::kHull   ? Kind{"hs_", "hull"}
+                      : stage == ShaderStage::kDomain ? Kind{"ds_", "domain"}
+                                                      : Kind{"ps_", "pixel"};
+    if (statement.profile.rfind(kind.prefix, 0) != 0) {
         messages->push_back(options.fileName + "(" + std::to_string(statement.line) + "): error X3000: profile '" +
-                            statement.profile + "' does not fit a " +
-                            (stage == ShaderStage::kVertex ? "vertex" : "pixel") + " shader");
+                            statement.profile + "' does not fit a " + kind.name + " shader");
+        return false;
+    }
+    // The tessellation stages came with shader model 5.
+    if ((stage == ShaderStage::kHull || stage == ShaderStage::kDomain) && statement.profile.compare(3, 1, "5") != 0) {
+        messages->push_back(options.fileName + "(" + std::to_string(statement.line) + "): error X3000: profile '" +
+                            statement.profile + "' is not a shader model 5 profile");
         return false;
     }
     StageRequest request;
@@ -140,10 +152,33 @@ bool CompileEffect(std::string_view text, const CompileOptions& options, Compile
                                                   compiled.links, &compiled.vertex, messages);
                 ok &= compiled.hasVertex;
             }
+            // The hull entry before the domain entry: the domain entry takes over its partitioning.
+            if (pass.hullShader.present) {
+                compiled.hasHull = CompileEntry(*effect, pass.hullShader, ShaderStage::kHull, options, compiled.links,
+                                                &compiled.hull, messages);
+                ok &= compiled.hasHull;
+            }
+            if (pass.domainShader.present) {
+                compiled.hasDomain = CompileEntry(*effect, pass.domainShader, ShaderStage::kDomain, options,
+                                                  compiled.links, &compiled.domain, messages);
+                ok &= compiled.hasDomain;
+            }
             if (pass.pixelShader.present) {
                 compiled.hasPixel = CompileEntry(*effect, pass.pixelShader, ShaderStage::kPixel, options,
                                                  compiled.links, &compiled.pixel, messages);
                 ok &= compiled.hasPixel;
+            }
+            if (pass.hullShader.present != pass.domainShader.present && ok) {
+                messages->push_back(
+                    options.fileName + "(" + std::to_string(std::max(pass.hullShader.line, pass.domainShader.line)) +
+                    "): error X3000: pass '" + pass.name + "' needs both a hull and a domain shader, or neither");
+                ok = false;
+            }
+            if (pass.hullShader.present && !pass.vertexShader.present && ok) {
+                messages->push_back(options.fileName + "(" + std::to_string(pass.hullShader.line) +
+                                    "): error X3000: pass '" + pass.name +
+                                    "' has a hull shader without a vertex shader");
+                ok = false;
             }
             if (compiled.hasVertex != compiled.hasPixel && ok) {
                 messages->push_back(options.fileName + "(" +
@@ -177,6 +212,8 @@ bool CompileEffect(std::string_view text, const CompileOptions& options, Compile
     for (const auto& technique : effect->passes) {
         for (const CompiledPass& pass : technique) {
             join(pass.vertex);
+            join(pass.hull);
+            join(pass.domain);
             join(pass.pixel);
         }
     }

@@ -17,8 +17,12 @@ namespace orv::platform::effects {
 
 struct CompiledPass {
     StageShader vertex;
+    StageShader hull;
+    StageShader domain;
     StageShader pixel;
     bool hasVertex = false;
+    bool hasHull = false;
+    bool hasDomain = false;
     bool hasPixel = false;
     StageLinks links;  // sampler units and buffer bindings of this pass's program
 };

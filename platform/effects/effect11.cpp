@@ -262,20 +262,35 @@ bool Effect11::MakeShaders(std::vector<std::string>* messages) {
             if (pass.hasVertex && pass.hasPixel) {
                 made.vertexBytecode = bytecodeOf(pass.vertex, d3d11::ShaderStage::Vertex);
                 const std::vector<std::uint8_t> pixel = bytecodeOf(pass.pixel, d3d11::ShaderStage::Pixel);
+                std::vector<std::uint8_t> hull, domain;
+                if (pass.hasHull && pass.hasDomain) {
+                    hull = bytecodeOf(pass.hull, d3d11::ShaderStage::Hull);
+                    domain = bytecodeOf(pass.domain, d3d11::ShaderStage::Domain);
+                    if (hull.empty() || domain.empty()) return false;
+                }
                 if (made.vertexBytecode.empty() || pixel.empty()) return false;
                 d3d11::VertexShader11* vertex = nullptr;
                 d3d11::PixelShader11* pixelShader = nullptr;
-                if (d3d11::Failed(device_->CreateVertexShader(made.vertexBytecode.data(), made.vertexBytecode.size(),
+                d3d11::HullShader11* hullShader = nullptr;
+                d3d11::DomainShader11* domainShader = nullptr;
+                const bool refused =
+                    d3d11::Failed(device_->CreateVertexShader(made.vertexBytecode.data(), made.vertexBytecode.size(),
                                                               nullptr, &vertex)) ||
-                    d3d11::Failed(device_->CreatePixelShader(pixel.data(), pixel.size(), nullptr, &pixelShader))) {
-                    if (vertex != nullptr) vertex->Release();
+                    d3d11::Failed(device_->CreatePixelShader(pixel.data(), pixel.size(), nullptr, &pixelShader)) ||
+                    (!hull.empty() &&
+                     (d3d11::Failed(device_->CreateHullShader(hull.data(), hull.size(), nullptr, &hullShader)) ||
+                      d3d11::Failed(
+                          device_->CreateDomainShader(domain.data(), domain.size(), nullptr, &domainShader))));
+                made.vertex = Adopt(vertex);
+                made.pixel = Adopt(pixelShader);
+                made.hull = Adopt(hullShader);
+                made.domain = Adopt(domainShader);
+                if (refused) {
                     messages->push_back(compiled_->fileName + ": error: technique '" + techniques[t].name +
                                         "': the device refuses a shader of pass '" + techniques[t].passes[p].name +
                                         "'");
                     return false;
                 }
-                made.vertex = Adopt(vertex);
-                made.pixel = Adopt(pixelShader);
             }
             passShaders_.push_back(std::move(made));
         }
@@ -633,6 +648,8 @@ HRESULT Effect11::Apply(Handle11 pass, d3d11::DeviceContext11* context) {
     const PassShaders& shaders = passShaders_[firstPass_[r->owner] + r->index];
     const CompiledPass& compiled = compiled_->passes[r->owner][r->index];
     context->VSSetShader(shaders.vertex.get());
+    context->HSSetShader(shaders.hull.get());
+    context->DSSetShader(shaders.domain.get());
     context->PSSetShader(shaders.pixel.get());
     ApplyStates(compiled_->source.techniques[r->owner].passes[r->index], context);
     for (const auto& [name, binding] : compiled.links.bufferBindings) {
@@ -645,6 +662,8 @@ HRESULT Effect11::Apply(Handle11 pass, d3d11::DeviceContext11* context) {
             }
             d3d11::Buffer11* buffer = buffers_[b].get();
             context->VSSetConstantBuffers(static_cast<std::uint32_t>(binding), 1, &buffer);
+            context->HSSetConstantBuffers(static_cast<std::uint32_t>(binding), 1, &buffer);
+            context->DSSetConstantBuffers(static_cast<std::uint32_t>(binding), 1, &buffer);
             context->PSSetConstantBuffers(static_cast<std::uint32_t>(binding), 1, &buffer);
         }
     }
@@ -652,11 +671,15 @@ HRESULT Effect11::Apply(Handle11 pass, d3d11::DeviceContext11* context) {
         d3d11::ShaderResourceView11* view = resources_[t.parameter][t.element].get();
         context->PSSetShaderResources(t.slot, 1, &view);
         context->VSSetShaderResources(t.slot, 1, &view);
+        context->HSSetShaderResources(t.slot, 1, &view);
+        context->DSSetShaderResources(t.slot, 1, &view);
     }
     for (const PassShaders::Slot& t : shaders.samplers) {
         d3d11::SamplerState11* sampler = samplers_[t.parameter][t.element].get();
         context->PSSetSamplers(t.slot, 1, &sampler);
         context->VSSetSamplers(t.slot, 1, &sampler);
+        context->HSSetSamplers(t.slot, 1, &sampler);
+        context->DSSetSamplers(t.slot, 1, &sampler);
     }
     return S_OK;
 }

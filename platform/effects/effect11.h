@@ -97,8 +97,9 @@ class Effect11 {
     d3d11::HRESULT SetDepthStencilState(Handle11 variable, d3d11::DepthStencilState11* state);
     d3d11::HRESULT SetRasterizerState(Handle11 variable, d3d11::RasterizerState11* state);
 
-    // Binds the pass on the context (shaders, constant buffers, textures, samplers, and the blend,
-    // depth-stencil and rasterizer states its Set calls name; NULL binds the device's defaults).
+    // Binds the pass on the context (shaders, the hull and domain stages unbound when the pass has
+    // none, constant buffers, textures, samplers, and the blend, depth-stencil and rasterizer
+    // states its Set calls name; NULL binds the device's defaults).
     d3d11::HRESULT Apply(Handle11 pass, d3d11::DeviceContext11* context);
     // The pass's vertex shader bytecode (for CreateInputLayout); empty without one.
     const std::vector<std::uint8_t>& VertexShaderBytecode(Handle11 pass) const;
@@ -111,6 +112,8 @@ class Effect11 {
     struct PassShaders {
         std::vector<std::uint8_t> vertexBytecode;
         d3d11::Ref<d3d11::VertexShader11> vertex;
+        d3d11::Ref<d3d11::HullShader11> hull;  // with the domain shader, or neither
+        d3d11::Ref<d3d11::DomainShader11> domain;
         d3d11::Ref<d3d11::PixelShader11> pixel;
         struct Slot {
             std::size_t parameter;

@@ -88,6 +88,11 @@ class Parser {
             Next();
             return;
         }
+        if (t.kind == TokenKind::kPunct && t.text == "[") {
+            // A function's attributes ([domain("tri")], [numthreads(8, 8, 1)]): kept as HLSL.
+            SkipGroup("[", "]");
+            return;
+        }
         if (t.kind != TokenKind::kName) Unexpected(t);
         const std::string word = t.text;
         const std::string lower = Lower(word);
@@ -585,9 +590,17 @@ class Parser {
             }
             Expect(")");
             Expect(";");
-            if (t.text == "SetVertexShader") p->vertexShader = s;
-            else if (t.text == "SetPixelShader") p->pixelShader = s;
-            else if (s.present) Fail(t, "only vertex and pixel shaders are supported");
+            if (t.text == "SetVertexShader") {
+                p->vertexShader = s;
+            } else if (t.text == "SetPixelShader") {
+                p->pixelShader = s;
+            } else if (t.text == "SetHullShader") {
+                p->hullShader = s;
+            } else if (t.text == "SetDomainShader") {
+                p->domainShader = s;
+            } else if (s.present) {
+                Fail(t, "only vertex, hull, domain and pixel shaders are supported");
+            }
             return;
         }
         if (t.text != "SetBlendState" && t.text != "SetDepthStencilState" && t.text != "SetRasterizerState") {

@@ -60,6 +60,8 @@ struct PassSource {
     std::vector<Annotation> annotations;
     std::vector<StateAssignment> states;
     ShaderStatement vertexShader;
+    ShaderStatement hullShader;    // fx_5_0 only
+    ShaderStatement domainShader;  // fx_5_0 only
     ShaderStatement pixelShader;
 };
 

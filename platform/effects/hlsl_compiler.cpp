@@ -289,7 +289,10 @@ int StageLinks::UnitOf(const std::string& sampler) {
 bool CompileStage(const StageRequest& request, StageLinks& links, StageShader* shader,
                   std::vector<std::string>* messages) {
     StartGlslang();
-    const EShLanguage language = request.stage == ShaderStage::kVertex ? EShLangVertex : EShLangFragment;
+    const EShLanguage language = request.stage == ShaderStage::kVertex   ? EShLangVertex
+                                 : request.stage == ShaderStage::kHull   ? EShLangTessControl
+                                 : request.stage == ShaderStage::kDomain ? EShLangTessEvaluation
+                                                                         : EShLangFragment;
     glslang::TShader unit(language);
     const char* text = request.source.data();
     const int length = static_cast<int>(request.source.size());
@@ -419,8 +422,8 @@ bool CompileStage(const StageRequest& request, StageLinks& links, StageShader* s
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         SignatureElement& e = shader->outputs[i];
         int location = 0;
-        if (request.stage == ShaderStage::kVertex) {
-            if (IsPositionOutput(e)) {
+        if (request.stage != ShaderStage::kPixel) {
+            if (request.stage != ShaderStage::kHull && IsPositionOutput(e)) {
                 // D3D9's POSITION output is the clip-space position, as SV_Position is.
                 spvc_compiler_unset_decoration(compiler, outputs[i].id, SpvDecorationLocation);
                 spvc_compiler_set_decoration(compiler, outputs[i].id, SpvDecorationBuiltIn, SpvBuiltInPosition);
@@ -434,6 +437,38 @@ bool CompileStage(const StageRequest& request, StageLinks& links, StageShader* s
         }
         e.location = location;
         spvc_compiler_set_decoration(compiler, outputs[i].id, SpvDecorationLocation, static_cast<unsigned>(location));
+    }
+    if (request.stage == ShaderStage::kHull || request.stage == ShaderStage::kDomain) {
+        // Partitioning and winding: the hull entry declares them, the evaluation shader carries them.
+        const SpvExecutionMode* modes = nullptr;
+        std::size_t count = 0;
+        spvc_compiler_get_execution_modes(compiler, &modes, &count);
+        auto carried = [](SpvExecutionMode m) {
+            return m == SpvExecutionModeSpacingEqual || m == SpvExecutionModeSpacingFractionalEven ||
+                   m == SpvExecutionModeSpacingFractionalOdd || m == SpvExecutionModeVertexOrderCw ||
+                   m == SpvExecutionModeVertexOrderCcw;
+        };
+        if (request.stage == ShaderStage::kHull) {
+            // Direct3D's tessellator has its domain's origin at the upper left, OpenGL's at the lower
+            // left, which mirrors the domain: a winding Direct3D calls clockwise is OpenGL's
+            // counter-clockwise, so split triangles keep the winding of their patch on both.
+            links.tessellationModes.clear();
+            for (std::size_t i = 0; i < count; ++i) {
+                if (!carried(modes[i])) continue;
+                const SpvExecutionMode mode = modes[i] == SpvExecutionModeVertexOrderCw ? SpvExecutionModeVertexOrderCcw
+                                              : modes[i] == SpvExecutionModeVertexOrderCcw
+                                                  ? SpvExecutionModeVertexOrderCw
+                                                  : modes[i];
+                links.tessellationModes.push_back(static_cast<std::uint32_t>(mode));
+            }
+        } else {
+            bool declared = false;
+            for (std::size_t i = 0; i < count; ++i) declared |= carried(modes[i]);
+            if (!declared) {
+                for (std::uint32_t m : links.tessellationModes)
+                    spvc_compiler_set_execution_mode(compiler, static_cast<SpvExecutionMode>(m));
+            }
+        }
     }
     if (!cross.Emit(&shader->glsl)) {
         messages->push_back(request.fileName + ": error: " + request.entry + ": " + cross.LastError());

@@ -4,7 +4,8 @@
 // with each member's offset and shape, the samplers, the stage inputs and outputs by semantic).
 // Stage interfaces are joined by semantic: a StageLinks shared by the stages of one pass gives every
 // varying semantic one location, every sampler one texture unit and every constant buffer one
-// binding, so the GLSL of a vertex and a pixel entry link into one program.
+// binding, so the GLSL of a vertex and a pixel entry (with a hull and a domain entry between them,
+// which become tessellation control and evaluation shaders) link into one program.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -14,7 +15,7 @@
 
 namespace orv::platform::effects {
 
-enum class ShaderStage { kVertex, kPixel };
+enum class ShaderStage { kVertex, kPixel, kHull, kDomain };
 
 // The uniform of a D3D9 vertex stage that takes the target's half-pixel shift.
 inline constexpr const char* kHalfPixelUniform = "orvHalfPixel";
@@ -82,6 +83,10 @@ struct StageLinks {
     std::map<std::string, int> varyings;        // "TEXCOORD0" -> location
     std::map<std::string, int> samplerUnits;    // sampler (or texture_sampler pair) -> texture unit
     std::map<std::string, int> bufferBindings;  // constant buffer name -> binding
+    // The hull entry's partitioning and output winding (SPIR-V execution modes), which the OpenGL
+    // core reads from the tessellation evaluation shader: the domain entry takes them over, so
+    // the hull entry is compiled first.
+    std::vector<std::uint32_t> tessellationModes;
     // The unit of a sampler name, handed out in order of first use; the owner may fill it before.
     int UnitOf(const std::string& sampler);
 };

@@ -86,6 +86,7 @@ bool PrepareContext(ContextRecord& record, std::string& error) {
     limits.maxVertexAttributes = ReadInt(GL_MAX_VERTEX_ATTRIBS);
     limits.maxTextureUnits = ReadInt(GL_MAX_TEXTURE_IMAGE_UNITS);
     limits.maxUniformBuffers = ReadInt(GL_MAX_UNIFORM_BUFFER_BINDINGS);
+    limits.maxPatchVertices = ReadInt(GL_MAX_PATCH_VERTICES);
     limits.maxAnisotropy = 1;
     if (HasGlExtension("GL_EXT_texture_filter_anisotropic") || HasGlExtension("GL_ARB_texture_filter_anisotropic")) {
         GLfloat most = 1.0f;

@@ -40,6 +40,7 @@ struct ContextLimits {
     int maxVertexAttributes = 0;
     int maxTextureUnits = 0;    // texture and sampler units of the fragment stage
     int maxUniformBuffers = 0;  // uniform buffer slots
+    int maxPatchVertices = 0;   // vertices of a patch that tessellating programs draw
 };
 ContextLimits Limits();
 

@@ -30,6 +30,8 @@ GLenum ModeOf(Topology topology) {
             return GL_TRIANGLE_STRIP;
         case Topology::kTriangleFan:
             return GL_TRIANGLE_FAN;
+        case Topology::kPatchList:
+            return GL_PATCHES;
     }
     return kNoMode;
 }
@@ -37,6 +39,16 @@ GLenum ModeOf(Topology topology) {
 bool ReadyToDraw() {
     return gProgram != nullptr && gLayout != nullptr && gFramebuffer != nullptr &&
            glCheckNamedFramebufferStatus(gFramebuffer->glName(), GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+// Patches for tessellating programs only, with their size set for the draw.
+bool TopologyFits(Topology topology, int patchVertices) {
+    const bool patches = topology == Topology::kPatchList;
+    if (patches != gProgram->tessellated()) return false;
+    if (!patches) return true;
+    if (patchVertices < 1 || patchVertices > Limits().maxPatchVertices) return false;
+    glPatchParameteri(GL_PATCH_VERTICES, patchVertices);
+    return true;
 }
 
 bool UnitInRange(int unit) { return unit >= 0 && unit < Limits().maxTextureUnits; }
@@ -101,7 +113,7 @@ bool Draw(const DrawCall& call) {
     const GLenum mode = ModeOf(call.topology);
     if (mode == kNoMode || call.firstVertex < 0 || call.vertexCount < 0 || call.instanceCount < 0) return false;
     CurrentContext context;
-    if (!context.ok() || !ReadyToDraw()) return false;
+    if (!context.ok() || !ReadyToDraw() || !TopologyFits(call.topology, call.patchVertices)) return false;
     if (call.vertexCount == 0 || call.instanceCount == 0) return true;
     glDrawArraysInstanced(mode, call.firstVertex, call.vertexCount, call.instanceCount);
     return true;
@@ -111,7 +123,9 @@ bool DrawIndexed(const IndexedDrawCall& call) {
     const GLenum mode = ModeOf(call.topology);
     if (mode == kNoMode || call.firstIndex < 0 || call.indexCount < 0 || call.instanceCount < 0) return false;
     CurrentContext context;
-    if (!context.ok() || !ReadyToDraw() || !gLayout->HasIndexBuffer()) return false;
+    if (!context.ok() || !ReadyToDraw() || !gLayout->HasIndexBuffer() ||
+        !TopologyFits(call.topology, call.patchVertices))
+        return false;
     if (call.indexCount == 0 || call.instanceCount == 0) return true;
     GLenum type = GL_UNSIGNED_SHORT;
     std::size_t size = 2;

@@ -20,6 +20,7 @@ enum class Topology {
     kTriangleList,
     kTriangleStrip,
     kTriangleFan,
+    kPatchList,  // patches of `patchVertices` vertices, for a program with tessellation stages
 };
 
 // Each binds for the draws that follow (null: nothing bound there). Bound objects must outlive
@@ -41,6 +42,7 @@ struct DrawCall {
     int firstVertex = 0;
     int vertexCount = 0;
     int instanceCount = 1;
+    int patchVertices = 3;  // vertices of a patch (kPatchList only), 1 to ContextLimits::maxPatchVertices
 };
 
 struct IndexedDrawCall {
@@ -49,11 +51,14 @@ struct IndexedDrawCall {
     int indexCount = 0;
     int baseVertex = 0;  // added to every index
     int instanceCount = 1;
+    int patchVertices = 3;  // as in DrawCall
 };
 
 // Draws with what is bound. False, with nothing drawn, when no program, layout or complete
-// framebuffer is bound, a count is negative, the indexed draw's layout has no index buffer, or the
-// context is not open. Counts of 0 draw nothing and answer true.
+// framebuffer is bound, a count is negative, the indexed draw's layout has no index buffer, the
+// context is not open, or the topology does not fit the program: a program with tessellation
+// stages draws kPatchList only (with a patch size in range), any other program never draws it.
+// Counts of 0 draw nothing and answer true.
 bool Draw(const DrawCall& call);
 bool DrawIndexed(const IndexedDrawCall& call);
 

@@ -69,32 +69,55 @@ bool SetVectors(GLuint program, int location, int components, int count, const T
 
 std::unique_ptr<Program> Program::Build(std::string_view vertexSource, std::string_view fragmentSource,
                                         std::string* log) {
+    return Build(vertexSource, {}, {}, fragmentSource, log);
+}
+
+std::unique_ptr<Program> Program::Build(std::string_view vertexSource, std::string_view controlSource,
+                                        std::string_view evaluationSource, std::string_view fragmentSource,
+                                        std::string* log) {
     std::string words;
     std::unique_ptr<Program> built;
     CurrentContext context;
+    const bool tessellated = !controlSource.empty() || !evaluationSource.empty();
     if (!context.ok()) {
         words = "no OpenGL context";
-    } else if (GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource, "vertex shader:", words); vertex != 0) {
-        if (GLuint fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource, "fragment shader:", words); fragment != 0) {
+    } else if (tessellated && (controlSource.empty() || evaluationSource.empty())) {
+        words = "link:\na tessellation control shader and a tessellation evaluation shader come together";
+    } else {
+        struct Stage {
+            GLenum kind;
+            std::string_view source;
+            const char* heading;
+        };
+        std::vector<Stage> stages = {{GL_VERTEX_SHADER, vertexSource, "vertex shader:"}};
+        if (tessellated) {
+            stages.push_back({GL_TESS_CONTROL_SHADER, controlSource, "tessellation control shader:"});
+            stages.push_back({GL_TESS_EVALUATION_SHADER, evaluationSource, "tessellation evaluation shader:"});
+        }
+        stages.push_back({GL_FRAGMENT_SHADER, fragmentSource, "fragment shader:"});
+        std::vector<GLuint> shaders;
+        for (const Stage& stage : stages) {
+            const GLuint shader = Compile(stage.kind, stage.source, stage.heading, words);
+            if (shader == 0) break;
+            shaders.push_back(shader);
+        }
+        if (shaders.size() == stages.size()) {
             const GLuint program = glCreateProgram();
-            glAttachShader(program, vertex);
-            glAttachShader(program, fragment);
+            for (GLuint shader : shaders) glAttachShader(program, shader);
             glLinkProgram(program);
-            glDetachShader(program, vertex);
-            glDetachShader(program, fragment);
-            glDeleteShader(fragment);
+            for (GLuint shader : shaders) glDetachShader(program, shader);
             GLint linked = GL_FALSE;
             glGetProgramiv(program, GL_LINK_STATUS, &linked);
             const std::string linkWords = ProgramLog(program);
             if (linked == GL_TRUE) {
                 if (!linkWords.empty()) words += "link:\n" + linkWords;
-                built.reset(new Program(program));
+                built.reset(new Program(program, tessellated));
             } else {
                 words = "link:\n" + (linkWords.empty() ? std::string("(the linker gave no reason)") : linkWords);
                 glDeleteProgram(program);
             }
         }
-        glDeleteShader(vertex);
+        for (GLuint shader : shaders) glDeleteShader(shader);
     }
     if (log != nullptr) *log = words;
     return built;

@@ -1,6 +1,7 @@
 #pragma once
-// Programs: a vertex and a fragment shader in GLSL 4.50 core, compiled and linked, with their
-// uniforms looked up by name and set by location.
+// Programs: a vertex and a fragment shader in GLSL 4.50 core, with tessellation control and
+// evaluation shaders between them when asked for, compiled and linked, with their uniforms looked
+// up by name and set by location. A program with tessellation stages draws patches only.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,12 @@ class Program {
     // in *log, headed by the stage that failed ("vertex shader:", "fragment shader:" or "link:"),
     // or the reason when the context is not open. On success *log holds any warnings (often empty).
     static std::unique_ptr<Program> Build(std::string_view vertexSource, std::string_view fragmentSource,
+                                          std::string* log);
+    // The same with a tessellation control and a tessellation evaluation shader (both or neither:
+    // an empty source leaves both out). Their failures are headed "tessellation control shader:"
+    // and "tessellation evaluation shader:".
+    static std::unique_ptr<Program> Build(std::string_view vertexSource, std::string_view controlSource,
+                                          std::string_view evaluationSource, std::string_view fragmentSource,
                                           std::string* log);
     ~Program();
     Program(const Program&) = delete;
@@ -34,11 +41,14 @@ class Program {
     // 4 x 4 matrices of 16 floats, column after column (transpose: row after row).
     bool SetMatrices(int location, int count, const float* values, bool transpose);
 
+    // Whether the program has tessellation stages (it then draws Topology::kPatchList only).
+    bool tessellated() const { return tessellated_; }
     unsigned glName() const { return name_; }  // for platform/gfx's own use
 
  private:
-    explicit Program(unsigned name) : name_(name) {}
+    Program(unsigned name, bool tessellated) : name_(name), tessellated_(tessellated) {}
     unsigned name_;
+    bool tessellated_;
 };
 
 }  // namespace orv::platform::gfx

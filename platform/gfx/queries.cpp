@@ -9,6 +9,8 @@ namespace {
 
 // The occlusion query counting now (OpenGL counts one at a time); guarded by the context lock.
 const OcclusionQuery* gCounting = nullptr;
+// The primitives query counting now, likewise.
+const PrimitivesQuery* gCountingPrimitives = nullptr;
 
 }  // namespace
 
@@ -63,6 +65,53 @@ QueryStatus OcclusionQuery::Result(bool flush, std::uint64_t* samples) {
     GLuint64 count = 0;
     glGetQueryObjectui64v(name_, GL_QUERY_RESULT, &count);
     if (samples != nullptr) *samples = count;
+    return QueryStatus::kReady;
+}
+
+std::unique_ptr<PrimitivesQuery> PrimitivesQuery::Create() {
+    CurrentContext context;
+    if (!context.ok()) return nullptr;
+    GLuint name = 0;
+    glCreateQueries(GL_PRIMITIVES_GENERATED, 1, &name);
+    if (name == 0) return nullptr;
+    return std::unique_ptr<PrimitivesQuery>(new PrimitivesQuery(name));
+}
+
+PrimitivesQuery::~PrimitivesQuery() {
+    CurrentContext context;
+    if (!internal::ContextHeld()) return;
+    if (counting_) {
+        glEndQuery(GL_PRIMITIVES_GENERATED);
+        gCountingPrimitives = nullptr;
+    }
+    glDeleteQueries(1, &name_);
+}
+
+bool PrimitivesQuery::Begin() {
+    CurrentContext context;
+    if (!context.ok() || gCountingPrimitives != nullptr) return false;
+    glBeginQuery(GL_PRIMITIVES_GENERATED, name_);
+    gCountingPrimitives = this;
+    counting_ = true;
+    return true;
+}
+
+bool PrimitivesQuery::End() {
+    CurrentContext context;
+    if (!context.ok() || !counting_) return false;
+    glEndQuery(GL_PRIMITIVES_GENERATED);
+    gCountingPrimitives = nullptr;
+    counting_ = false;
+    ended_ = true;
+    return true;
+}
+
+QueryStatus PrimitivesQuery::Wait(std::uint64_t* primitives) {
+    CurrentContext context;
+    if (!context.ok() || !ended_ || counting_) return QueryStatus::kFailed;
+    GLuint64 count = 0;
+    glGetQueryObjectui64v(name_, GL_QUERY_RESULT, &count);
+    if (primitives != nullptr) *primitives = count;
     return QueryStatus::kReady;
 }
 

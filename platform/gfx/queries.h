@@ -1,6 +1,8 @@
 #pragma once
 // Queries: occlusion queries count the samples that pass the depth and stencil tests between Begin
-// and End; event queries tell when the context has finished everything issued before them.
+// and End; primitive queries count the primitives the vertex stages (after tessellation, when a
+// program tessellates) hand on to clipping; event queries tell when the context has finished
+// everything issued before them.
 #include <cstdint>
 #include <memory>
 
@@ -30,6 +32,27 @@ class OcclusionQuery {
 
  private:
     explicit OcclusionQuery(unsigned name) : name_(name) {}
+    unsigned name_;
+    bool counting_ = false;
+    bool ended_ = false;
+};
+
+class PrimitivesQuery {
+ public:
+    static std::unique_ptr<PrimitivesQuery> Create();  // null when the context is not open
+    ~PrimitivesQuery();
+    PrimitivesQuery(const PrimitivesQuery&) = delete;
+    PrimitivesQuery& operator=(const PrimitivesQuery&) = delete;
+
+    // Starts counting. False while this or another primitives query is counting (one at a time).
+    bool Begin();
+    // Stops counting. False when this query was not counting.
+    bool End();
+    // The count of the last Begin/End, waiting for it; kFailed before the first End or while counting.
+    QueryStatus Wait(std::uint64_t* primitives);
+
+ private:
+    explicit PrimitivesQuery(unsigned name) : name_(name) {}
     unsigned name_;
     bool counting_ = false;
     bool ended_ = false;

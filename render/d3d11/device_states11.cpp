@@ -133,6 +133,8 @@ bool HxRenderDevice11::SetSamplerStates(std::uint32_t first, std::uint32_t end, 
         // Every stage this device has reads the same samplers.
         context_->PSSetSamplers(slot, 1, &sampler);
         context_->VSSetSamplers(slot, 1, &sampler);
+        context_->HSSetSamplers(slot, 1, &sampler);
+        context_->DSSetSamplers(slot, 1, &sampler);
     }
     return true;
 }

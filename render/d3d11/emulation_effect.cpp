@@ -1,7 +1,8 @@
 // The fixed-function emulation effect: Direct3D 9's vertex lighting (directional, point and spot
 // lights with their attenuation and cone), material sources, vertex blending over the bone palette,
 // texture stages up to the last colour and alpha stages, the alpha test and vertex fog, written as
-// one fx_5_0 effect. Matrices are row-vector matrices as Direct3D writes them (mul(v, M)).
+// one fx_5_0 effect; "basic11" splits each triangle into flat patches, gfTessFactor splits an edge.
+// Matrices are row-vector matrices as Direct3D writes them (mul(v, M)).
 #include "render/d3d11/emulation_effect.h"
 
 #include <cstring>
@@ -85,7 +86,7 @@ cbuffer cbTransform {
     float4x4 gmWorldViewProj;
     float4x4 gmWorldView;
     float4x4 gmWorldViewIT;
-    float gfTessFactor;
+    float gfTessFactor = 1;  // splits of each patch edge in "basic11" (1: the triangle as it is)
 };
 
 cbuffer cbBonePalette {
@@ -305,11 +306,52 @@ float4 PSMain(PSIn i) : SV_Target {
     return current;
 }
 
-// "basic11" is the technique for tween factors other than 1; its tessellation stages are left out
-// (the drawing core here has none), so it draws as "basic11_transformed" does.
+// "basic11": the vertex stage's outputs as three-point patches, each split flat (every edge and the
+// inside gfTessFactor times, at least once) with every output blended by the new vertex's
+// barycentric place, so a patch covers exactly the pixels of its triangle.
+struct PatchFactors {
+    float edges[3] : SV_TessFactor;
+    float inside : SV_InsideTessFactor;
+};
+
+PatchFactors PatchFactorsOf(InputPatch<PSIn, 3> patch) {
+    PatchFactors f;
+    float factor = clamp(gfTessFactor, 1, 64);
+    f.edges[0] = factor;
+    f.edges[1] = factor;
+    f.edges[2] = factor;
+    f.inside = factor;
+    return f;
+}
+
+[domain("tri")]
+[partitioning("integer")]
+[outputtopology("triangle_cw")]
+[outputcontrolpoints(3)]
+[patchconstantfunc("PatchFactorsOf")]
+PSIn HSMain(InputPatch<PSIn, 3> patch, uint id : SV_OutputControlPointID) {
+    return patch[id];
+}
+
+[domain("tri")]
+PSIn DSMain(PatchFactors factors, float3 at : SV_DomainLocation, const OutputPatch<PSIn, 3> patch) {
+    PSIn o;
+    o.position = at.x * patch[0].position + at.y * patch[1].position + at.z * patch[2].position;
+    o.diffuse = at.x * patch[0].diffuse + at.y * patch[1].diffuse + at.z * patch[2].diffuse;
+    o.specular = at.x * patch[0].specular + at.y * patch[1].specular + at.z * patch[2].specular;
+    o.uv01 = at.x * patch[0].uv01 + at.y * patch[1].uv01 + at.z * patch[2].uv01;
+    o.uv23 = at.x * patch[0].uv23 + at.y * patch[1].uv23 + at.z * patch[2].uv23;
+    o.uv45 = at.x * patch[0].uv45 + at.y * patch[1].uv45 + at.z * patch[2].uv45;
+    o.uv67 = at.x * patch[0].uv67 + at.y * patch[1].uv67 + at.z * patch[2].uv67;
+    o.fog = at.x * patch[0].fog + at.y * patch[1].fog + at.z * patch[2].fog;
+    return o;
+}
+
 technique11 basic11 {
     pass P0 {
         SetVertexShader(CompileShader(vs_5_0, VSMain()));
+        SetHullShader(CompileShader(hs_5_0, HSMain()));
+        SetDomainShader(CompileShader(ds_5_0, DSMain()));
         SetGeometryShader(NULL);
         SetPixelShader(CompileShader(ps_5_0, PSMain()));
     }

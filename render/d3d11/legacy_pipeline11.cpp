@@ -31,6 +31,7 @@ namespace {
 constexpr float kByte = 0.003921569f;
 constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 constexpr std::int32_t kTopologyTriangleList = 4;
+constexpr std::int32_t kTopologyThreePointPatchList = 35;
 constexpr std::uint32_t kPackedLampSize = 76;  // iType, vPos, vDir, vAmbient, vDiffuse, vSpecular
 constexpr ResultCode kInvalidCall = static_cast<ResultCode>(0x80070057);  // E_INVALIDARG
 
@@ -262,9 +263,16 @@ void HxLegacyPipeline11::SetTweenFactor(float factor) {
     const EffectHandle wanted = factor != 1.0f ? passes_[0] : passes_[1];
     if (wanted != pass_) {
         pass_ = wanted;
-        // "basic11" has no tessellation stages on this drawing core, so both passes draw triangle
-        // lists and no hull or domain stage is ever bound.
-        device_.SetPrimitiveTopology(kTopologyTriangleList);
+        if (pass_ == passes_[0]) {
+            // "basic11" tessellates: its draws are three-point patches.
+            device_.SetPrimitiveTopology(kTopologyThreePointPatchList);
+        } else {
+            device_.SetPrimitiveTopology(kTopologyTriangleList);
+            if (native::DeviceContext11* context = device_.Context()) {
+                context->HSSetShader(nullptr);
+                context->DSSetShader(nullptr);
+            }
+        }
     }
     SetFloat(kTweenFactor, factor);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The fixed-function extension on Direct3D 11: every operation sets a variable of the emulation
 // effect, and before each draw the pipeline binds its input layout and applies the effect's
-// current pass ("basic11_transformed" for a tween factor of 1, else "basic11").
+// current pass ("basic11_transformed" for a tween factor of 1, drawn as triangle lists; else
+// "basic11", drawn as three-point patch lists through its hull and domain shaders).
 #include <array>
 #include <cstdint>
 

@@ -332,5 +332,116 @@ TEST_F(Effect11Test, CompilesFilesToEffectDataAndCreatesEffectsFromIt) {
     std::remove(path.c_str());
 }
 
+// A pass with hull and domain shaders: applied, it binds both stages with the effect's constant
+// buffers, and a clockwise triangle drawn as a three-point patch is split `Level` times per edge
+// (the pipeline statistics count the split triangles), keeps its winding (the default rasterizer
+// culls counter-clockwise ones) and takes `Tint` from the domain stage. A pass without them
+// unbinds both.
+TEST_F(Effect11Test, APassWithHullAndDomainShadersTessellates) {
+    std::vector<std::string> messages;
+    effect_ = Effect11::Create(device_, kTessellatedFx5, "tessellated.fx", &messages);
+    ASSERT_NE(effect_, nullptr) << (messages.empty() ? "" : messages[0]);
+    d3d11::Texture11* target = nullptr;
+    BindTarget(32, 32, &target);
+    const Handle11 tessellated = effect_->GetPassByIndex(effect_->GetTechniqueByName(nullptr, "Tessellated"), 0);
+    const Handle11 flat = effect_->GetPassByIndex(effect_->GetTechniqueByName(nullptr, "Flat"), 0);
+    ASSERT_NE(tessellated, nullptr);
+    ASSERT_NE(flat, nullptr);
+    const float level = 4;
+    const float green[4] = {0, 1, 0, 1};
+    ASSERT_EQ(effect_->SetFloatArray(effect_->GetVariableByName("Level"), &level, 0, 1), S_OK);
+    ASSERT_EQ(effect_->SetFloatArray(effect_->GetVariableByName("Tint"), green, 0, 4), S_OK);
+    const std::vector<std::uint8_t>& code = effect_->VertexShaderBytecode(tessellated);
+    const d3d11::InputElementDesc11 element{
+        "POSITION", 0, d3d11::DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, d3d11::D3D11_INPUT_PER_VERTEX_DATA, 0};
+    d3d11::InputLayout11* layout = nullptr;
+    ASSERT_EQ(device_->CreateInputLayout(&element, 1, code.data(), code.size(), &layout), S_OK);
+    context_->IASetInputLayout(Keep(layout));
+    // Clockwise on the target (y up in clip space): over the whole target.
+    d3d11::Buffer11* vertices =
+        VertexBuffer({{-1, -1, 0.5f, 0, 0, 0, 1}, {-1, 3, 0.5f, 0, 0, 0, 1}, {3, -1, 0.5f, 0, 0, 0, 1}});
+    const std::uint32_t stride = sizeof(d3d11::tests::ColourVertex), offset = 0;
+    context_->IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
+    context_->IASetPrimitiveTopology(d3d11::D3D11_PRIMITIVE_TOPOLOGY_3_CONTROL_POINT_PATCHLIST);
+    const d3d11::QueryDesc11 statistics{d3d11::D3D11_QUERY_PIPELINE_STATISTICS, 0};
+    d3d11::Query11* query = nullptr;
+    ASSERT_EQ(device_->CreateQuery(&statistics, &query), S_OK);
+    Keep(query);
+
+    ASSERT_EQ(effect_->Apply(tessellated, context_), S_OK);
+    d3d11::HullShader11* hull = nullptr;
+    d3d11::DomainShader11* domain = nullptr;
+    context_->HSGetShader(&hull);
+    context_->DSGetShader(&domain);
+    EXPECT_NE(hull, nullptr);
+    EXPECT_NE(domain, nullptr);
+    if (hull) hull->Release();
+    if (domain) domain->Release();
+    context_->Begin(query);
+    context_->Draw(3, 0);
+    context_->End(query);
+    ASSERT_EQ(context_->lastDrawError(), "");
+    d3d11::QueryDataPipelineStatistics11 counts;
+    d3d11::HRESULT answer = d3d11::S_FALSE;
+    for (int i = 0; i < 100000 && answer == d3d11::S_FALSE; ++i)
+        answer = context_->GetData(query, &counts, sizeof counts, 0);
+    ASSERT_EQ(answer, S_OK);
+    EXPECT_EQ(counts.CInvocations, 24u) << "level 4 splits a triangle into 24";
+    std::vector<std::uint32_t> pixels = Pixels(target);
+    ASSERT_EQ(pixels.size(), 32u * 32u);
+    for (std::size_t i : {std::size_t{0}, std::size_t{16 * 32 + 16}, std::size_t{31 * 32 + 31}}) {
+        EXPECT_EQ(pixels[i] & 0xFFFFFF, 0x00FF00u) << i;
+    }
+    Save(target, "effect11_tessellated.png");
+
+    // The pass without tessellation unbinds both stages and draws triangle lists again.
+    ASSERT_EQ(effect_->Apply(flat, context_), S_OK);
+    context_->HSGetShader(&hull);
+    context_->DSGetShader(&domain);
+    EXPECT_EQ(hull, nullptr);
+    EXPECT_EQ(domain, nullptr);
+    context_->Draw(3, 0);
+    EXPECT_EQ(context_->lastDrawError(), "a patch list needs a hull and a domain shader")
+        << "the patch list is the caller's to change";
+    context_->IASetPrimitiveTopology(d3d11::D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    context_->Draw(3, 0);
+    EXPECT_EQ(context_->lastDrawError(), "");
+}
+
+// Tessellation stages come as a pair, with profiles of their own kind and shader model 5.
+TEST_F(Effect11Test, RefusesPassesWhoseTessellationStagesDoNotFit) {
+    struct Case {
+        const char* name;
+        const char* hull;    // the pass's SetHullShader argument
+        const char* domain;  // and SetDomainShader's
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a hull shader alone", "CompileShader(hs_5_0, HS())", "NULL", "needs both a hull and a domain shader"},
+        {"a domain shader alone", "NULL", "CompileShader(ds_5_0, DS())", "needs both a hull and a domain shader"},
+        {"a vertex profile for the hull", "CompileShader(vs_5_0, HS())", "CompileShader(ds_5_0, DS())",
+         "profile 'vs_5_0' does not fit a hull shader"},
+        {"shader model 4", "CompileShader(hs_4_0, HS())", "CompileShader(ds_5_0, DS())",
+         "profile 'hs_4_0' is not a shader model 5 profile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = kTessellatedFx5;
+        const std::string from =
+            "SetHullShader(CompileShader(hs_5_0, HS()));\n        SetDomainShader(CompileShader(ds_5_0, DS()));";
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, from.size(),
+                     std::string("SetHullShader(") + c.hull + ");\n        SetDomainShader(" + c.domain + ");");
+        std::vector<std::string> messages;
+        Effect11* effect = Effect11::Create(device_, text, "bad.fx", &messages);
+        EXPECT_EQ(effect, nullptr);
+        if (effect) effect->Release();
+        ASSERT_FALSE(messages.empty());
+        EXPECT_NE(messages[0].find(c.message), std::string::npos) << messages[0];
+        EXPECT_EQ(messages[0].rfind("bad.fx(", 0), 0u) << messages[0];
+    }
+}
+
 }  // namespace
 }  // namespace orv::platform::effects::tests

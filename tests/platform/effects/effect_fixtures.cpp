@@ -81,6 +81,59 @@ group Main < string Kind = "scene"; > {
 }
 )";
 
+const char* const kTessellatedFx5 = R"(cbuffer Params {
+    float Level = 1;
+    float4 Tint = float4(1, 1, 1, 1);
+};
+
+struct Point { float4 position : SV_Position; float4 colour : COLOR0; };
+struct Factors { float edges[3] : SV_TessFactor; float inside : SV_InsideTessFactor; };
+
+Point VS(float3 position : POSITION) { Point o; o.position = float4(position, 1); o.colour = float4(1, 1, 1, 1); return o; }
+
+Factors Split(InputPatch<Point, 3> patch) {
+    Factors f;
+    f.edges[0] = Level; f.edges[1] = Level; f.edges[2] = Level;
+    f.inside = Level;
+    return f;
+}
+
+[domain("tri")]
+[partitioning("integer")]
+[outputtopology("triangle_cw")]
+[outputcontrolpoints(3)]
+[patchconstantfunc("Split")]
+Point HS(InputPatch<Point, 3> patch, uint id : SV_OutputControlPointID) { return patch[id]; }
+
+[domain("tri")]
+Point DS(Factors f, float3 at : SV_DomainLocation, const OutputPatch<Point, 3> patch) {
+    Point o;
+    o.position = at.x * patch[0].position + at.y * patch[1].position + at.z * patch[2].position;
+    o.colour = (at.x * patch[0].colour + at.y * patch[1].colour + at.z * patch[2].colour) * Tint;
+    return o;
+}
+
+float4 PS(Point i) : SV_Target { return i.colour; }
+
+technique11 Tessellated {
+    pass P0 {
+        SetVertexShader(CompileShader(vs_5_0, VS()));
+        SetHullShader(CompileShader(hs_5_0, HS()));
+        SetDomainShader(CompileShader(ds_5_0, DS()));
+        SetPixelShader(CompileShader(ps_5_0, PS()));
+    }
+}
+
+technique11 Flat {
+    pass P0 {
+        SetVertexShader(CompileShader(vs_5_0, VS()));
+        SetHullShader(NULL);
+        SetDomainShader(NULL);
+        SetPixelShader(CompileShader(ps_5_0, PS()));
+    }
+}
+)";
+
 const char* const kLampsAndStages = R"(struct LAMP {
     int iType; float3 vPos; float3 vDir;
     float4 vAmbient; float4 vDiffuse; float4 vSpecular;

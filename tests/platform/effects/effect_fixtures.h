@@ -21,6 +21,12 @@ extern const char* const kTextured;
 // times element 2 of gfScale plus texture 1 read through sampler 1, when element 3's iType is 2.
 extern const char* const kLampsAndStages;
 
+// An fx_5_0 effect with tessellation: technique "Tessellated" passes the vertices as three-point
+// patches to a hull shader (every edge and the inside split `Level` times, integer partitioning,
+// clockwise output) and a domain shader that places the split vertices flat and colours them
+// `Tint`; technique "Flat" draws the same without the tessellation stages.
+extern const char* const kTessellatedFx5;
+
 // A pixel shader that reads an undeclared name on line 6.
 extern const char* const kUndeclaredName;
 

@@ -190,7 +190,7 @@ TEST(FrontEndTest, RefusesMalformedFilesWithThePlaceAndReason) {
         {"unknown pass call", "technique11 T { pass P { SetEverything(1); } }", Dialect::kFx5,
          "unknown pass call 'SetEverything'"},
         {"geometry shader", "technique11 T { pass P { SetGeometryShader(CompileShader(gs_5_0, GS())); } }",
-         Dialect::kFx5, "only vertex and pixel shaders are supported"},
+         Dialect::kFx5, "only vertex, hull, domain and pixel shaders are supported"},
         {"unclosed brace", "float4 f() { return 1;\ntechnique T { pass P { } }", Dialect::kFx2,
          "m.fx(1,12): error X3000: '{' is never closed"},
         {"array size not a number", "float a[N];\ntechnique T { pass P { } }", Dialect::kFx2,

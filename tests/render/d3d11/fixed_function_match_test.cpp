@@ -153,6 +153,7 @@ class FixedFunctionMatch : public Backend11Test {
 
         ASSERT_TRUE(target_->GetRenderTargetView()->Clear(0xFF0000FFu));
         UseVertices(quad.data(), static_cast<std::uint32_t>(quad.size()));
+        device->SetPrimitiveTopology(topology11_);
         ASSERT_TRUE(pipeline_->CommitState());
         device->Draw(static_cast<std::uint32_t>(quad.size()), 0);
         ASSERT_EQ(Device().Context()->lastDrawError(), "");
@@ -221,6 +222,7 @@ class FixedFunctionMatch : public Backend11Test {
     std::vector<d9::Texture9*> textures9_;
     HxLegacyPipeline11* pipeline_ = nullptr;
     Ax::Texture* target_ = nullptr;
+    std::int32_t topology11_ = 4;  // what the Direct3D 11 draws use: the pipeline's choice
 };
 
 LightRecord MakeLight(std::int32_t type, std::initializer_list<float> diffuse) {
@@ -346,6 +348,57 @@ TEST_F(FixedFunctionMatch, AlphaTestAgrees) {
         EXPECT_EQ((Centre9() & 0xFFFFFF) == 0x0000FFu, alpha < 0x80) << std::hex << alpha;
     }
     SaveBoth("alpha_test");
+}
+
+// "basic11" (a tween factor other than 1) draws each triangle as a flat patch split by gfTessFactor:
+// split once or four times per edge, the lit, textured, fogged quad (culled as usual: the split
+// triangles keep their winding) agrees with Direct3D 9 and with "basic11_transformed".
+TEST_F(FixedFunctionMatch, TessellatedTechniqueAgrees) {
+    LightRecord point = MakeLight(1, {0.5f, 0.7f, 0.9f, 1});
+    point.position[0] = -0.5f;
+    point.position[2] = 0.2f;
+    point.attenuation1 = 0.5f;
+    Light(0, point);
+    LightRecord directional = MakeLight(3, {0.9f, 0.8f, 0.6f, 1});
+    directional.direction[0] = 0.3f;
+    directional.direction[2] = 1;
+    Light(1, directional);
+    RenderState(d9::D3DRS_FOGENABLE, 1);
+    RenderState(d9::D3DRS_FOGVERTEXMODE, d9::D3DFOG_EXP);
+    RenderState(d9::D3DRS_FOGCOLOR, 0xFF406080u);
+    const float density = 0.6f;
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &density, 4);
+    RenderState(d9::D3DRS_FOGDENSITY, bits);
+    pipeline_->SetFogEnable(1);
+    pipeline_->SetFogType(d9::D3DFOG_EXP);
+    pipeline_->SetFogDensity(density);
+    const float colour[3] = {0x40 / 255.0f, 0x60 / 255.0f, 0x80 / 255.0f};
+    pipeline_->SetFogColor(colour);
+    pipeline_->SetTweenFactor(1.0f);
+    Draw();
+    ASSERT_TRUE(Match()) << "basic11_transformed";
+    const std::vector<std::uint32_t> transformed = Pixels(Device(), target_);
+
+    pipeline_->SetTweenFactor(0.5f);
+    topology11_ = 35;
+    for (float factor : {1.0f, 4.0f}) {
+        SCOPED_TRACE(factor);
+        ASSERT_TRUE(pipeline_->Effect().SetFloat(pipeline_->Variable(kTessFactor), &factor, 0, 1));
+        Draw();
+        EXPECT_TRUE(Match());
+        const std::vector<std::uint32_t> tessellated = Pixels(Device(), target_);
+        ASSERT_EQ(tessellated.size(), transformed.size());
+        int worst = 0;
+        for (std::size_t i = 0; i < tessellated.size(); ++i) {
+            for (int shift = 0; shift <= 16; shift += 8) {
+                worst = std::max(worst, std::abs(static_cast<int>((tessellated[i] >> shift) & 0xFF) -
+                                                 static_cast<int>((transformed[i] >> shift) & 0xFF)));
+            }
+        }
+        EXPECT_LE(worst, 1) << "basic11 against basic11_transformed, every pixel";
+        if (factor == 4.0f) SaveBoth("tessellated_factor4");
+    }
 }
 
 }  // namespace

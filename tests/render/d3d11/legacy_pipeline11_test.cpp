@@ -126,21 +126,134 @@ TEST_F(LegacyPipeline11Test, InitialisesEveryVariableWithItsDefault) {
     EXPECT_EQ(pipeline.CurrentPass(), pass) << "technique 1's pass to begin with";
 }
 
+std::uint32_t Topology(HxRenderDevice11& device) {
+    std::uint32_t topology = 12345;
+    device.Context()->IAGetPrimitiveTopology(&topology);
+    return topology;
+}
+
+// Whether the context has a hull shader and a domain shader bound (each counted alone).
+std::pair<bool, bool> TessellationBound(HxRenderDevice11& device) {
+    native::HullShader11* hull = nullptr;
+    native::DomainShader11* domain = nullptr;
+    device.Context()->HSGetShader(&hull);
+    device.Context()->DSGetShader(&domain);
+    const std::pair<bool, bool> bound{hull != nullptr, domain != nullptr};
+    if (hull) hull->Release();
+    if (domain) domain->Release();
+    return bound;
+}
+
+// A factor other than 1 selects "basic11" and, when the pass changes, the three-point patch list;
+// exactly 1 selects "basic11_transformed", the triangle list and no tessellation stages. Only a
+// change of pass touches the topology; every call sets gfTweenFactor.
 TEST_F(LegacyPipeline11Test, TweenFactorSelectsThePass) {
     MakeDevice();
+    MakeTarget(8, 8);
     HxLegacyPipeline11& pipeline = Pipeline();
-    EffectHandle basic = 0, transformed = 0, pass = 0;
+    EffectHandle basic = 0, transformed = 0, basicPass = 0, transformedPass = 0;
     ASSERT_TRUE(pipeline.Effect().GetTechniqueByName("basic11", &basic));
     ASSERT_TRUE(pipeline.Effect().GetTechniqueByName("basic11_transformed", &transformed));
+    ASSERT_TRUE(pipeline.Effect().GetPass(basic, 0, &basicPass));
+    ASSERT_TRUE(pipeline.Effect().GetPass(transformed, 0, &transformedPass));
+    device->SetPrimitiveTopology(5);  // a strip: the first 1.0 keeps the pass, so nothing changes
     pipeline.SetTweenFactor(1.0f);
-    ASSERT_TRUE(pipeline.Effect().GetPass(transformed, 0, &pass));
-    EXPECT_EQ(pipeline.CurrentPass(), pass);
+    EXPECT_EQ(pipeline.CurrentPass(), transformedPass);
+    EXPECT_EQ(Topology(Device()), 5u);
+    EXPECT_EQ(Float(kTweenFactor), 1.0f);
+
     pipeline.SetTweenFactor(0.5f);
-    ASSERT_TRUE(pipeline.Effect().GetPass(basic, 0, &pass));
-    EXPECT_EQ(pipeline.CurrentPass(), pass);
+    EXPECT_EQ(pipeline.CurrentPass(), basicPass);
+    EXPECT_EQ(Topology(Device()), 35u) << "the three-control-point patch list";
+    EXPECT_EQ(Float(kTweenFactor), 0.5f);
+    ASSERT_TRUE(pipeline.CommitState());
+    EXPECT_EQ(TessellationBound(Device()), std::make_pair(true, true)) << "applying basic11 binds both stages";
+
+    device->SetPrimitiveTopology(4);
+    pipeline.SetTweenFactor(0.5f);
+    EXPECT_EQ(pipeline.CurrentPass(), basicPass);
+    EXPECT_EQ(Topology(Device()), 4u) << "the same pass again leaves the topology alone";
+    EXPECT_EQ(TessellationBound(Device()), std::make_pair(true, true));
     pipeline.SetTweenFactor(0.25f);
-    EXPECT_EQ(pipeline.CurrentPass(), pass);
     EXPECT_EQ(Float(kTweenFactor), 0.25f);
+
+    device->SetPrimitiveTopology(35);
+    pipeline.SetTweenFactor(1.0f);
+    EXPECT_EQ(pipeline.CurrentPass(), transformedPass);
+    EXPECT_EQ(Topology(Device()), 4u);
+    EXPECT_EQ(TessellationBound(Device()), std::make_pair(false, false)) << "unbound without a commit";
+    EXPECT_EQ(Float(kTweenFactor), 1.0f);
+    ASSERT_TRUE(pipeline.CommitState());
+    EXPECT_EQ(TessellationBound(Device()), std::make_pair(false, false));
+}
+
+// "basic11" really tessellates: a quad of two triangles drawn in wireframe shows the triangles'
+// outlines at a tess factor of 1 and a mesh of inner edges at 4, and the pipeline statistics count
+// the primitives the tessellator made (24 per triangle at 4, as the tessellator splits evenly).
+TEST_F(LegacyPipeline11Test, BasicTechniqueTessellatesByTheTessFactor) {
+    constexpr std::uint32_t kSize = 64;
+    MakeDevice(kSize, kSize);
+    Ax::Texture* target = MakeTarget(kSize, kSize);
+    HxLegacyPipeline11& pipeline = Pipeline();
+    Transforms();
+    pipeline.SetLighting(0);
+    ASSERT_TRUE(pipeline.SetRasterizerState(RasterizerDescription{2, 1, 0, 0.0f, 0.0f, kRasterDepthClip}));
+    pipeline.SetTweenFactor(0.5f);
+    // Two triangles covering the inner square from 8 to 56 pixels, white, clockwise.
+    EngineVertex quad[6] = {};
+    const float corners[6][2] = {{-0.75f, 0.75f},  {0.75f, 0.75f}, {-0.75f, -0.75f},
+                                 {-0.75f, -0.75f}, {0.75f, 0.75f}, {0.75f, -0.75f}};
+    for (int i = 0; i < 6; ++i) {
+        quad[i].position[0] = corners[i][0];
+        quad[i].position[1] = corners[i][1];
+        quad[i].position[2] = 50;
+        quad[i].diffuse = 0xFFFFFFFFu;
+    }
+    native::QueryDesc11 desc{native::D3D11_QUERY_PIPELINE_STATISTICS, 0};
+    native::Query11* query = nullptr;
+    ASSERT_EQ(Device().Native()->CreateQuery(&desc, &query), native::S_OK);
+    natives.push_back(query);
+    struct Case {
+        float factor;
+        std::uint64_t clipped;
+        const char* screenshot;
+    };
+    std::vector<std::uint32_t> pixels[2];
+    int at = 0;
+    for (const Case& c : {Case{1, 2, "basic11_wireframe_factor1.png"}, Case{4, 48, "basic11_wireframe_factor4.png"}}) {
+        SCOPED_TRACE(c.factor);
+        ASSERT_TRUE(pipeline.Effect().SetFloat(pipeline.Variable(kTessFactor), &c.factor, 0, 1));
+        ASSERT_TRUE(pipeline.Clear(1, 0xFF000000u, 1.0f, 0));
+        UseVertices(quad, 6);
+        device->SetPrimitiveTopology(35);  // as SetTweenFactor left it: UseVertices sets triangles
+        ASSERT_TRUE(pipeline.CommitState());
+        Device().Context()->Begin(query);
+        device->Draw(6, 0);
+        Device().Context()->End(query);
+        ASSERT_EQ(Device().Context()->lastDrawError(), "");
+        native::QueryDataPipelineStatistics11 counts;
+        native::HRESULT answer = native::S_FALSE;
+        for (int i = 0; i < 100000 && answer == native::S_FALSE; ++i)
+            answer = Device().Context()->GetData(query, &counts, sizeof counts, 0);
+        ASSERT_EQ(answer, native::S_OK);
+        EXPECT_EQ(counts.IAPrimitives, 2u);
+        EXPECT_EQ(counts.HSInvocations, 2u);
+        EXPECT_EQ(counts.CInvocations, c.clipped);
+        SaveScreenshot(Device(), target, c.screenshot);
+        pixels[at++] = Pixels(Device(), target);
+    }
+    // Lit pixels strictly inside the upper left triangle, away from its outline (rows and columns
+    // 14 to 24 of the square from 8 to 56): none at factor 1, inner edges at 4.
+    auto inside = [&](const std::vector<std::uint32_t>& image) {
+        int lit = 0;
+        for (std::uint32_t y = 14; y < 24; ++y)
+            for (std::uint32_t x = 14; x < 24; ++x) lit += (image[y * kSize + x] & 0xFFFFFF) != 0;
+        return lit;
+    };
+    ASSERT_EQ(pixels[0].size(), kSize * kSize);
+    ASSERT_EQ(pixels[1].size(), kSize * kSize);
+    EXPECT_EQ(inside(pixels[0]), 0);
+    EXPECT_GT(inside(pixels[1]), 10);
 }
 
 TEST_F(LegacyPipeline11Test, LastStagesFollowTexturesAndOperations) {
