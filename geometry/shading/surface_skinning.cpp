@@ -2,11 +2,47 @@
 #include "geometry/shading/surface_skinning.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
+#include "geometry/meshes/mesh_data.h"
+#include "render/facade/facade_state.h"
+#include "render/facade/frame_state.h"
 #include "render/math/matrix_ops.h"
+#include "scene/transforms.h"
 
 namespace orv::geometry {
+namespace {
+
+// With animation tweening an entity is drawn at its render matrix, else at its world matrix.
+render::Matrix4x4 DrawnMatrix(scene::EntityRecord& entity) {
+    if (render::facade::Frame().animationTweening) return entity.renderMatrix;
+    return scene::GetEntWorldMatrix(entity);
+}
+
+// The matrices of every bound slot for one instance, handed to the device's bone palette where
+// the device blends them.
+void UpdateSlotMatrices(SurfaceRecord& surface, scene::EntityRecord& instance) {
+    render::Matrix4x4 inverseMesh;
+    render::Mat4Inverse(inverseMesh, DrawnMatrix(instance));
+    surface.boneMatricesSet = true;
+    const std::uint32_t slotOffset = DeviceBlendCapacity().highestIndex == 0 && !surface.noHardwareBlending ? 1 : 0;
+    const std::uint32_t hardware = HardwareMatrixCount();
+    const render::facade::IMosk3DDevice9* device = render::facade::Facade().device;
+    SurfaceBoneTables& tables = *surface.boneTables;
+    for (std::uint32_t s = 0; s < kMaxBoneSlots; ++s) {
+        scene::BoneRecord* bone = tables.bones[s];
+        if (bone == nullptr) continue;
+        BoneSlotMatrices& m = tables.matrices[s];
+        render::Mat4Multiply(m.combined, m.offset, DrawnMatrix(*bone));
+        render::Mat4Multiply(m.palette, m.combined, inverseMesh);
+        const std::uint32_t index = s + 1 - slotOffset;
+        if (index < hardware && device != nullptr && device->pipeline != nullptr)
+            device->pipeline->SetBoneMatrix(index, m.palette.m);
+    }
+}
+
+}  // namespace
 
 void SkinVertex(EngineVertex& out, const EngineVertex& in, const render::Matrix4x4* palettes, bool indexedBlending) {
     std::memcpy(&out, &in, sizeof(EngineVertex));
@@ -67,6 +103,37 @@ void FillSkinnedVertices(SurfaceRecord& surface, const render::Matrix4x4* palett
             }
         }
     }
+}
+
+void SetSurfaceBoneMatrices(SurfaceRecord& surface) {
+    if (surface.boneTables == nullptr) return;
+    scene::EntityRecord* first = surface.owner != nullptr && surface.owner->instances.first != nullptr
+                                     ? static_cast<scene::EntityRecord*>(surface.owner->instances.first->owner)
+                                     : nullptr;
+    // The palette is in mesh space, so the first instance's serves every instance.
+    scene::EntityRecord* instance = first != nullptr ? first : surface.boneEntity;
+    if (instance == nullptr) return;
+    UpdateSlotMatrices(surface, *instance);
+}
+
+void FillSkinnedVertexBuffer(SurfaceRecord& surface, EngineVertex* destination) {
+    const std::size_t bytes = std::size_t{surface.vertexCount} * sizeof(EngineVertex);
+    if (surface.readyVertices != nullptr) {
+        if (bytes != 0) std::memcpy(destination, surface.readyVertices, bytes);
+        surface.verticesFinal = surface.noHardwareBlending = true;
+        if (surface.readyVertices != surface.frameVertexCache) surface.uploadAgain = true;
+        return;
+    }
+    if (surface.boneTables == nullptr) {
+        if (bytes != 0) std::memcpy(destination, surface.vertices, bytes);
+        surface.verticesFinal = surface.noHardwareBlending = true;
+        return;
+    }
+    SetSurfaceBoneMatrices(surface);
+    std::array<render::Matrix4x4, kMaxBoneSlots + 1> palettes;
+    render::Mat4Identity(palettes[0]);
+    for (std::uint32_t s = 0; s < kMaxBoneSlots; ++s) palettes[s + 1] = surface.boneTables->matrices[s].palette;
+    FillSkinnedVertices(surface, palettes.data(), destination);
 }
 
 }  // namespace orv::geometry

@@ -18,4 +18,17 @@ void SkinVertex(EngineVertex& out, const EngineVertex& in, const render::Matrix4
 // byte of bits at a time). `palettes` holds one matrix per slot 0 to 110.
 void FillSkinnedVertices(SurfaceRecord& surface, const render::Matrix4x4* palettes, EngineVertex* destination);
 
+// Per draw: for every bound slot in order, combined = offset x the bone's render matrix and
+// palette = combined x the inverse of the mesh matrix (the instance's render matrix with animation
+// tweening, else its world matrix); slots below the hardware matrix count go to the device's bone
+// palette. The instance is the surface's bone entity, or the first instance of its mesh data; for
+// another instance the matrices are worked out for the first one. Nothing happens without bound
+// slots or without an instance.
+void SetSurfaceBoneMatrices(SurfaceRecord& surface);
+
+// Fills a locked vertex buffer: a still-valid cached derived array is copied as it is (upload-again
+// set unless it is the frame cache); a surface without bound slots is copied; otherwise the bone
+// matrices are brought up to date and the vertices skinned (FillSkinnedVertices).
+void FillSkinnedVertexBuffer(SurfaceRecord& surface, EngineVertex* destination);
+
 }  // namespace orv::geometry
