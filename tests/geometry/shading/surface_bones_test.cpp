@@ -1,12 +1,16 @@
 // Bone slots: binding and unbinding with the bones' lists kept in step (both ways a binding can
 // end), offsets given or worked out from the poses, what a moved bone marks, and CPU skinning from
 // the bound bones' matrices against matrices worked out here.
+#include <array>
 #include <cstring>
 #include <vector>
 
 #include "geometry/meshes/surface_bones.h"
 #include "geometry/shading/surface_skinning.h"
 #include "geometry/shading/surface_vertices.h"
+#include "platform/d3d9/types/result_codes.h"
+#include "render/facade/facade_state.h"
+#include "render/interfaces/map_flags.h"
 #include "scene/scene_state.h"
 #include "tests/geometry/shading/shading_fixture.h"
 
@@ -32,6 +36,19 @@ Matrix4x4 ScaleThenMove(float s, float x, float y, float z) {
 
 void ExpectMatrixNear(const float* got, const Matrix4x4& want, const char* what) {
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(got[i], want.m[i], 1e-5f) << what << " element " << i;
+}
+
+// The first vertex's position in the surface's vertex buffer, read through a read-only lock.
+std::array<float, 3> UploadedPosition(SurfaceRecord& surface) {
+    render::facade::IMosk3DDevice9* device = render::facade::Facade().device;
+    void* data = nullptr;
+    EngineVertex vertex{};
+    EXPECT_EQ(render::facade::LockSurfaceBuffer(device, surface.vertexBuffer, 0, sizeof vertex, &data,
+                                                render::kLockReadOnly),
+              platform::d3d9::D3D_OK);
+    if (data != nullptr) std::memcpy(&vertex, data, sizeof vertex);
+    render::facade::UnlockSurfaceBuffer(device, surface.vertexBuffer);
+    return {vertex.position[0], vertex.position[1], vertex.position[2]};
 }
 
 scene::BoneRecord* B(std::uintptr_t handle) {
@@ -280,6 +297,28 @@ TEST_F(SurfaceBones, AFillCopiesAReadyArrayOrASurfaceWithoutSlotsAsTheyAre) {
     surface.readyVertices = nullptr;
     FillSkinnedVertexBuffer(surface, &out);
     EXPECT_NEAR(out.position[0], 101.0f, 1e-5f) << "skinned by the bone";
+}
+
+// The upload skins software-bone surfaces from their bones, and a moved bone alone (nothing else
+// dirty) makes the next upload skin them again.
+TEST_F(SurfaceBones, TheUploadSkinsFromTheBonesAndAMovedBoneMakesItSkinAgain) {
+    const std::uintptr_t mesh = cmd.MakeMesh(0);
+    const std::uintptr_t s = cmd.MakeSurface(mesh, 0);
+    SurfaceRecord& surface = S(s);
+    AddVertex(surface, 1, 2, 3);
+    cmd.SetVertexBoneInd(s, 0, 1, 1);
+    cmd.SetVertexWeight(s, 0, 1, 1.0f);
+    cmd.SetSurfaceSoftwareBones(s, 1);
+    const std::uintptr_t bone = cmd.MakeBone(0);
+    cmd.SetSurfaceBone(s, bone, 1, nullptr);
+    cmd.MoveEnt(bone, 0, 5, 0);
+    ASSERT_TRUE(SyncSurfaceGpuBuffers(surface));
+    EXPECT_EQ(UploadedPosition(surface), (std::array<float, 3>{1, 7, 3}));
+    EXPECT_FALSE(surface.vertexDataDirty);
+    cmd.MoveEnt(bone, 10, 0, 0);
+    EXPECT_FALSE(surface.vertexDataDirty) << "only the frame stamp asks for the upload";
+    ASSERT_TRUE(SyncSurfaceGpuBuffers(surface));
+    EXPECT_EQ(UploadedPosition(surface), (std::array<float, 3>{11, 7, 3}));
 }
 
 }  // namespace
