@@ -152,6 +152,7 @@ void UploadEntSurfaceBuffers(scene::EntityRecord& entity, bool recursive) {
         for (std::uint32_t i = 0; i < data.surfaceCount; ++i) {
             SurfaceRecord& surface = *MeshSurfaceAt(data, i);
             surface.boneEntity = mesh;
+            surface.boneMatricesSet = false;
             surface.expectedDataSize = surface.vertexCount * surface.stride + surface.triangleCount * 6;
             // Software skinning is set aside for the upload and marks both buffers dirty again.
             const bool software = (surface.flags & kSurfSoftwareBones) != 0;

@@ -110,10 +110,10 @@ void SetSurfaceBoneMatrices(SurfaceRecord& surface) {
     scene::EntityRecord* first = surface.owner != nullptr && surface.owner->instances.first != nullptr
                                      ? static_cast<scene::EntityRecord*>(surface.owner->instances.first->owner)
                                      : nullptr;
-    // The palette is in mesh space, so the first instance's serves every instance.
-    scene::EntityRecord* instance = first != nullptr ? first : surface.boneEntity;
-    if (instance == nullptr) return;
-    UpdateSlotMatrices(surface, *instance);
+    // The palette is in mesh space, so the first instance's serves every instance (the bone entity
+    // the upload records may be any of them). Without an instance there is no mesh matrix.
+    if (first == nullptr) return;
+    UpdateSlotMatrices(surface, *first);
 }
 
 void FillSkinnedVertexBuffer(SurfaceRecord& surface, EngineVertex* destination) {

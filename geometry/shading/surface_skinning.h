@@ -21,9 +21,8 @@ void FillSkinnedVertices(SurfaceRecord& surface, const render::Matrix4x4* palett
 // Per draw: for every bound slot in order, combined = offset x the bone's render matrix and
 // palette = combined x the inverse of the mesh matrix (the instance's render matrix with animation
 // tweening, else its world matrix); slots below the hardware matrix count go to the device's bone
-// palette. The instance is the surface's bone entity, or the first instance of its mesh data; for
-// another instance the matrices are worked out for the first one. Nothing happens without bound
-// slots or without an instance.
+// palette. The palette is in mesh space, so it is worked out for the first instance of the mesh
+// data and serves every instance. Nothing happens without bound slots or without an instance.
 void SetSurfaceBoneMatrices(SurfaceRecord& surface);
 
 // Fills a locked vertex buffer: a still-valid cached derived array is copied as it is (upload-again
