@@ -8,6 +8,7 @@
 #include "geometry/meshes/mesh_data.h"
 #include "render/facade/facade_state.h"
 #include "render/facade/frame_state.h"
+#include "render/d3d9/native_routines.h"
 #include "render/math/matrix_ops.h"
 #include "scene/transforms.h"
 
@@ -20,15 +21,28 @@ render::Matrix4x4 DrawnMatrix(scene::EntityRecord& entity) {
     return scene::GetEntWorldMatrix(entity);
 }
 
-// The matrices of every bound slot for one instance, handed to the device's bone palette where
-// the device blends them.
+bool NativeDirect3D9() {
+    const render::facade::FacadeState& state = render::facade::Facade();
+    return state.facade != nullptr && state.facade->nativeMarker != nullptr;
+}
+
+// Bound slots are numbered from 1; without indexed blending, a surface the device blends starts at
+// world matrix 0.
+std::uint32_t SlotOffset(const SurfaceRecord& surface) {
+    return DeviceBlendCapacity().highestIndex == 0 && !surface.noHardwareBlending ? 1 : 0;
+}
+
+// The matrices of every bound slot for one instance. Where the device blends them, Direct3D 11
+// takes the mesh-space palette as a bone matrix, Direct3D 9 the world-space combined matrix as a
+// world matrix.
 void UpdateSlotMatrices(SurfaceRecord& surface, scene::EntityRecord& instance) {
     render::Matrix4x4 inverseMesh;
     render::Mat4Inverse(inverseMesh, DrawnMatrix(instance));
     surface.boneMatricesSet = true;
-    const std::uint32_t slotOffset = DeviceBlendCapacity().highestIndex == 0 && !surface.noHardwareBlending ? 1 : 0;
+    const std::uint32_t slotOffset = SlotOffset(surface);
     const std::uint32_t hardware = HardwareMatrixCount();
     const render::facade::IMosk3DDevice9* device = render::facade::Facade().device;
+    const bool native = NativeDirect3D9();
     SurfaceBoneTables& tables = *surface.boneTables;
     for (std::uint32_t s = 0; s < kMaxBoneSlots; ++s) {
         scene::BoneRecord* bone = tables.bones[s];
@@ -37,8 +51,12 @@ void UpdateSlotMatrices(SurfaceRecord& surface, scene::EntityRecord& instance) {
         render::Mat4Multiply(m.combined, m.offset, DrawnMatrix(*bone));
         render::Mat4Multiply(m.palette, m.combined, inverseMesh);
         const std::uint32_t index = s + 1 - slotOffset;
-        if (index < hardware && device != nullptr && device->pipeline != nullptr)
+        if (index >= hardware || device == nullptr) continue;
+        if (native) {
+            render::d3d9::SetTransformD3D9(platform::d3d9::D3DTS_WORLDMATRIX(index), m.combined.m);
+        } else if (device->pipeline != nullptr) {
             device->pipeline->SetBoneMatrix(index, m.palette.m);
+        }
     }
 }
 
@@ -110,10 +128,33 @@ void SetSurfaceBoneMatrices(SurfaceRecord& surface) {
     scene::EntityRecord* first = surface.owner != nullptr && surface.owner->instances.first != nullptr
                                      ? static_cast<scene::EntityRecord*>(surface.owner->instances.first->owner)
                                      : nullptr;
-    // The palette is in mesh space, so the first instance's serves every instance (the bone entity
-    // the upload records may be any of them). Without an instance there is no mesh matrix.
+    // The palette is in mesh space, so the first instance's serves every instance. Without an
+    // instance there is no mesh matrix.
     if (first == nullptr) return;
     UpdateSlotMatrices(surface, *first);
+    // On Direct3D 9 another instance draws with world matrices of its own. The recorded bone entity
+    // counts only while it is still an instance of the surface's mesh data (it may have gone since).
+    if (surface.boneEntity == nullptr || surface.boneEntity == first) return;
+    for (ListNode* n = surface.owner->instances.first; n != nullptr; n = n->next) {
+        if (n->owner != surface.boneEntity) continue;
+        SetInstanceBoneMatrices(surface, *surface.boneEntity);
+        return;
+    }
+}
+
+void SetInstanceBoneMatrices(SurfaceRecord& surface, scene::EntityRecord& instance) {
+    if (surface.boneTables == nullptr || !NativeDirect3D9() || render::facade::Facade().device == nullptr) return;
+    const render::Matrix4x4 placed = DrawnMatrix(instance);
+    const std::uint32_t slotOffset = SlotOffset(surface);
+    const std::uint32_t limit = std::min(surface.boundBoneCount, surface.hardwareBoneCount + slotOffset);
+    std::uint32_t done = 0;
+    for (std::uint32_t s = 0; s < kMaxBoneSlots && done < limit; ++s) {
+        if (surface.boneTables->bones[s] == nullptr) continue;
+        ++done;
+        render::Matrix4x4 combined;
+        render::Mat4Multiply(combined, surface.boneTables->matrices[s].palette, placed);
+        render::d3d9::SetTransformD3D9(platform::d3d9::D3DTS_WORLDMATRIX(s + 1 - slotOffset), combined.m);
+    }
 }
 
 void FillSkinnedVertexBuffer(SurfaceRecord& surface, EngineVertex* destination) {
