@@ -9,8 +9,10 @@
 #include "geometry/meshes/mesh_data.h"
 #include "geometry/meshes/mesh_entity.h"
 #include "geometry/meshes/pooled_nodes.h"
+#include "geometry/meshes/surface_bones.h"
 #include "geometry/meshes/surface_record.h"
 #include "geometry/shading/surface_material.h"
+#include "geometry/shading/surface_skinning.h"
 #include "geometry/shading/vertex_weights.h"
 #include "geometry/textures/texture_records.h"
 #include "gui/fonts/font_list.h"
@@ -40,6 +42,7 @@
 #include "render/facade/frame_state.h"
 #include "render/facade/frame_step.h"
 #include "render/facade/subsystem_hooks.h"
+#include "scene/bones/bone_kinds.h"
 #include "scene/playback/anim_playback.h"
 #include "scene/scene_graph.h"
 #include "scene/scene_hooks.h"
@@ -323,19 +326,25 @@ class BuiltSubsystems : public EngineSubsystems {
     void FreeListNodePools() override { geometry::FreeAllPooledNodes(); }
 };
 
-// The steps the entities ask of the kinds built on them: cameras and lights, and meshes.
+// The steps the entities ask of the kinds built on them: cameras and lights, bones and listeners,
+// and meshes.
 class BuiltSceneSubsystems : public scene::ViewSceneSubsystems {
  public:
     bool DestroyKindEntity(scene::EntityRecord& entity) override {
-        return scene::ViewSceneSubsystems::DestroyKindEntity(entity) || geometry::DestroyMeshKindEntity(entity);
+        return scene::ViewSceneSubsystems::DestroyKindEntity(entity) || scene::DestroyBoneKindEntity(entity) ||
+               geometry::DestroyMeshKindEntity(entity);
     }
 };
 
-// Surfaces are painted by the surface shading code.
+// Surfaces are painted and skinned by the surface shading code.
 class BuiltMeshSubsystems : public geometry::MeshSubsystems {
  public:
     void ApplySurfaceBrush(geometry::SurfaceRecord& surface, std::uintptr_t brush) override {
         geometry::PaintSurfaceWithBrush(surface, *reinterpret_cast<const geometry::BrushRecord*>(brush));
+    }
+    // Uploads of skinned surfaces skin on the processor what the device cannot blend.
+    void FillSkinnedVertexBuffer(geometry::SurfaceRecord& surface, render::EngineVertex* destination) override {
+        geometry::FillSkinnedVertexBuffer(surface, destination);
     }
 };
 
@@ -355,6 +364,9 @@ void ConnectSurfaceSubsystems() {
     // Vertices added or updated by the editing commands take their bone bytes and weights through
     // the bone code, which keeps the skinned-vertex bits.
     geometry::SetVertexBoneSteps(geometry::AssignVertexBone, geometry::AssignVertexWeight);
+    // A surface's bone slots sit in their bones' lists: a destroyed bone unbinds them, a moved one
+    // marks the surfaces skinned on the processor.
+    geometry::ConnectSurfaceBones();
 }
 
 // The view query's mesh boxes: the pending surface and mesh bounds flushed, and a mesh's own box

@@ -50,6 +50,13 @@ void FlipSurfaceFaces(SurfaceRecord& surface);
 // caches to the caller. False only without memory (the surface is unchanged).
 bool MergeSurfaceGeometry(SurfaceRecord& surface, const SurfaceRecord* source, bool asCompactionStep = false);
 
+// The merge-and-delete step of surface compaction: the source's geometry joins the surface (as a
+// compaction step, which leaves the triangle total, bounds and caches to the caller) and the source
+// is destroyed. Refused (false, both unchanged) when the source has geometry and either surface is
+// transparent, their brushes differ, or the counts did not grow (limits or memory). A source
+// without vertices and triangles is destroyed at once (true). No source, or the surface itself: false.
+bool MergeSurfaceInto(SurfaceRecord& surface, SurfaceRecord* source);
+
 // Sources and destinations are program memory of any alignment: they are only copied bytewise.
 
 // Reads triangle t of a run of index triples; true when its three indices are below the vertex count.

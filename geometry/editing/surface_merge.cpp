@@ -85,4 +85,18 @@ bool MergeSurfaceGeometry(SurfaceRecord& surface, const SurfaceRecord* source, b
     return true;
 }
 
+bool MergeSurfaceInto(SurfaceRecord& surface, SurfaceRecord* source) {
+    if (source == nullptr || source == &surface) return false;
+    if (source->vertexCount != 0 || source->triangleCount != 0) {
+        if ((surface.flags & kSurfTransparent) != 0 || (source->flags & kSurfTransparent) != 0) return false;
+        if (!CompareBrushes(surface.brush, source->brush)) return false;
+        const std::uint32_t vertices = surface.vertexCount;
+        const std::uint32_t triangles = surface.triangleCount;
+        if (!MergeSurfaceGeometry(surface, source, true)) return false;
+        if (surface.vertexCount == vertices && surface.triangleCount == triangles) return false;
+    }
+    DeleteSurfaceRecord(source);
+    return true;
+}
+
 }  // namespace orv::geometry

@@ -3,6 +3,7 @@
 #include "geometry/meshes/mesh_entity.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "geometry/meshes/surface_record.h"
@@ -39,6 +40,11 @@ void DestructMeshEnt(MeshEntity& entity) {
 }
 
 }  // namespace
+
+void MeshSubsystems::FillSkinnedVertexBuffer(SurfaceRecord& surface, EngineVertex* destination) {
+    if (surface.vertexCount != 0) std::memcpy(destination, surface.vertices, std::size_t{surface.vertexCount} * sizeof(EngineVertex));
+    surface.verticesFinal = surface.noHardwareBlending;
+}
 
 MeshSubsystems& MeshHooks() { return *g_hooks; }
 void SetMeshSubsystems(MeshSubsystems* subsystems) { g_hooks = subsystems != nullptr ? subsystems : &g_fallbackHooks; }
@@ -146,6 +152,7 @@ void UploadEntSurfaceBuffers(scene::EntityRecord& entity, bool recursive) {
         for (std::uint32_t i = 0; i < data.surfaceCount; ++i) {
             SurfaceRecord& surface = *MeshSurfaceAt(data, i);
             surface.boneEntity = mesh;
+            surface.boneMatricesSet = false;
             surface.expectedDataSize = surface.vertexCount * surface.stride + surface.triangleCount * 6;
             // Software skinning is set aside for the upload and marks both buffers dirty again.
             const bool software = (surface.flags & kSurfSoftwareBones) != 0;

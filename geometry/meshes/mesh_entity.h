@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/intrusive_list.h"
+#include "render/interfaces/engine_vertex.h"
 #include "scene/entity_record.h"
 
 namespace orv::geometry {
@@ -76,6 +77,9 @@ class MeshSubsystems {
     virtual void RemoveEntBatchCount(scene::EntityRecord& entity, std::uint32_t triangles) { (void)entity, (void)triangles; }
     virtual void MakeEntBatchRoot(scene::EntityRecord& entity, std::uint32_t total) { (void)entity, (void)total; }
     virtual void ReleaseEntBatchRoot(scene::EntityRecord& entity, std::uint32_t total) { (void)entity, (void)total; }
+    // Writes the surface's vertices for its vertex buffer, skinned on the processor where the
+    // device cannot blend them; without the skinning code they are copied as they are.
+    virtual void FillSkinnedVertexBuffer(SurfaceRecord& surface, render::EngineVertex* destination);
 };
 MeshSubsystems& MeshHooks();
 void SetMeshSubsystems(MeshSubsystems* subsystems);

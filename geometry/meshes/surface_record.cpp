@@ -7,11 +7,25 @@
 #include <new>
 
 #include "geometry/meshes/mesh_data.h"
+#include "geometry/meshes/surface_bones.h"
+#include "render/facade/frame_state.h"
+#include "scene/scene_state.h"
 
 namespace orv::geometry {
 namespace {
 
 LitSurfacesOfLight g_litSurfaces = nullptr;
+
+// The derived vertex arrays go; their stamps fall one behind their counters, so that nothing reads
+// them as made now.
+void FreeVertexCaches(SurfaceRecord& surface) {
+    std::free(surface.tickVertexCache);
+    std::free(surface.frameVertexCache);
+    surface.tickVertexCache = surface.frameVertexCache = nullptr;
+    surface.readyVertices = nullptr;
+    surface.tickCacheStamp = scene::Scene().tickNumber - 1;
+    surface.frameCacheStamp = scene::FrameCounter() - 1;
+}
 
 void ReleaseBuffer(render::facade::IMoskCOM*& buffer) {
     if (buffer != nullptr) buffer->Release();
@@ -59,11 +73,13 @@ void ReleaseSurfaceRecord(SurfaceRecord& surface) {
         UnlinkListNode(SurfaceBoundsList(), &surface.boundsLink, false);
         surface.flags &= ~kSurfBoundsListed;
     }
+    UnbindAllSurfaceBones(surface);
     std::free(surface.rendererScratch);
     surface.rendererScratch = nullptr;
     std::free(surface.skinnedVertexBits);
     surface.skinnedVertexBits = nullptr;
     surface.skinnedVertexCount = 0;
+    FreeVertexCaches(surface);
     MarkMeshCollisionDirty(surface.owner);
     while (surface.lights[0] != nullptr) UnlinkSurfaceLight(surface, surface.lights[0]);
     LeaveSurfaceTextureUsers(surface);
@@ -137,7 +153,19 @@ void SyncSurfaceTriangleCount(SurfaceRecord& surface) {
 void InvalidateSurfaceVertexCaches(SurfaceRecord& surface) {
     surface.anyDirty = true;
     surface.vertexDataDirty = true;
+    FreeVertexCaches(surface);
     MarkMeshCollisionDirty(surface.owner);
+}
+
+EngineVertex* GetReadySkinnedVertices(SurfaceRecord& surface) {
+    if (surface.tickVertexCache != nullptr) {
+        if (surface.tickCacheStamp == scene::Scene().tickNumber) return surface.tickVertexCache;
+        std::free(surface.tickVertexCache);
+        surface.tickVertexCache = nullptr;
+    }
+    if (surface.frameVertexCache == nullptr) return nullptr;
+    if (surface.frameCacheStamp == scene::FrameCounter() && render::facade::Frame().tweenFraction < 1.0f) return nullptr;
+    return surface.frameVertexCache;
 }
 
 namespace {

@@ -18,6 +18,10 @@ struct EntityRecord;
 }
 
 namespace orv::geometry {
+struct SurfaceBoneTables;
+}
+
+namespace orv::geometry {
 
 using render::EngineVertex;
 struct MeshData;
@@ -112,11 +116,25 @@ struct SurfaceRecord {
     std::array<scene::EntityRecord*, kMaxSurfaceLights> lights{};
     std::uint32_t lightCount = 0;
 
+    // The bone slots 1 to 110: their links in the bones' lists, their bones and their matrices
+    // (surface_bones.h); the tables exist exactly while a slot is bound.
+    SurfaceBoneTables* boneTables = nullptr;
     std::uint32_t boundBoneCount = 0;
+    std::uint32_t hardwareBoneCount = 0;  // bound slots below the device's hardware matrix count
+    // The frame counter at which a moved bone last asked for the surface to be skinned again.
+    std::uint32_t animatedFrameStamp = 0;
     void* rendererScratch = nullptr;  // the renderer's temporary vertex copy (malloc'ed)
     std::uint32_t* skinnedVertexBits = nullptr;
     std::uint32_t skinnedVertexCount = 0;
+    // Derived vertex arrays (malloc'ed) made for the current main-loop step and render frame, with
+    // the counters they were made at; the upload copies a valid one instead of skinning again.
+    EngineVertex* tickVertexCache = nullptr;
+    EngineVertex* frameVertexCache = nullptr;
+    std::uint32_t tickCacheStamp = 0;
+    std::uint32_t frameCacheStamp = 0;
+    bool boneMatricesSet = false;  // set by SetSurfaceBoneMatrices, cleared by the mesh upload
     bool noHardwareBlending = false;
+    EngineVertex* readyVertices = nullptr;  // the cached array the current upload copies, or none
     scene::EntityRecord* boneEntity = nullptr;
 };
 
@@ -137,6 +155,10 @@ void ClassifySurfaceRender(SurfaceRecord& surface);
 // After the triangle count changed: dirty bytes and the owner's triangle total.
 void SyncSurfaceTriangleCount(SurfaceRecord& surface);
 void InvalidateSurfaceVertexCaches(SurfaceRecord& surface);
+// The cached derived vertex array that is still valid: the tick cache made on this main-loop step
+// (one of another step is freed), else the frame cache unless it was made this frame while the
+// tween fraction is below 1; else null.
+EngineVertex* GetReadySkinnedVertices(SurfaceRecord& surface);
 
 // Modes.
 void SetSoftwareBonesState(SurfaceRecord& surface, bool on);

@@ -6,12 +6,14 @@
 
 #include "geometry/meshes/mesh_data.h"
 #include "geometry/meshes/mesh_entity.h"
+#include "geometry/meshes/surface_bones.h"
 #include "geometry/meshes/surface_record.h"
 #include "host/app/engine_hooks.h"
 #include "platform/d3d9/types/result_codes.h"
 #include "render/facade/facade_state.h"
 #include "render/facade/frame_state.h"
 #include "render/interfaces/map_flags.h"
+#include "scene/scene_state.h"
 
 namespace orv::geometry {
 namespace {
@@ -31,6 +33,32 @@ bool FillBuffer(facade::IMosk3DDevice9* device, facade::IMosk3DBufferBase* buffe
     }
     if (bytes != 0) std::memcpy(out, data, bytes);
     return facade::UnlockSurfaceBuffer(device, buffer) == platform::d3d9::D3D_OK;
+}
+
+// The skinned fill: the mesh steps write the vertices (skinned on the processor where needed) into
+// the locked buffer. A surface filled past the buffer's capacity is skinned into a scratch copy
+// first, of which the buffer takes what it holds.
+bool FillSkinnedBuffer(facade::IMosk3DDevice9* device, SurfaceRecord& surface, std::uint32_t vertices, bool discard) {
+    void* out = nullptr;
+    if (facade::LockSurfaceBuffer(device, surface.vertexBuffer, 0, 0, &out, discard ? render::kLockDiscard : 0) !=
+            platform::d3d9::D3D_OK ||
+        out == nullptr) {
+        return false;
+    }
+    if (vertices == surface.vertexCount) {
+        MeshHooks().FillSkinnedVertexBuffer(surface, static_cast<EngineVertex*>(out));
+    } else {
+        auto* all = static_cast<EngineVertex*>(std::malloc(std::size_t{surface.vertexCount} * sizeof(EngineVertex)));
+        if (all == nullptr) {
+            facade::UnlockSurfaceBuffer(device, surface.vertexBuffer);
+            return false;
+        }
+        MeshHooks().FillSkinnedVertexBuffer(surface, all);
+        std::memcpy(out, all, std::size_t{vertices} * sizeof(EngineVertex));
+        std::free(all);
+    }
+    surface.readyVertices = nullptr;
+    return facade::UnlockSurfaceBuffer(device, surface.vertexBuffer) == platform::d3d9::D3D_OK;
 }
 
 }  // namespace
@@ -74,14 +102,22 @@ bool SyncSurfaceGpuBuffers(SurfaceRecord& surface) {
         }
     }
     if (surface.rendererScratch != nullptr) surface.vertexDataDirty = true;
-    if (surface.vertexDataDirty && surface.vertexBuffer != nullptr) {
-        // Bones are bound by the bone code; a surface without any needs no hardware blending.
-        surface.noHardwareBlending = surface.boundBoneCount == 0;
-        surface.verticesFinal = surface.noHardwareBlending;
+    // A moved bone stamps its software-skinned surfaces with the frame: they are skinned again.
+    const bool reskin = surface.animatedFrameStamp == scene::FrameCounter();
+    if ((surface.vertexDataDirty || reskin) && surface.vertexBuffer != nullptr) {
+        // A surface without bones, or a device that blends at most one matrix, needs no hardware blending.
+        surface.noHardwareBlending = surface.boundBoneCount == 0 || HardwareMatrixCount() <= 1;
         const std::uint32_t vertices = std::min(surface.vertexCount, surface.gpuVertexCapacity);
-        if (!FillBuffer(device, surface.vertexBuffer, surface.vertices, std::size_t{vertices} * surface.stride,
-                        (surface.flags & kSurfVertexBufferDynamic) != 0)) {
-            return false;
+        const bool dynamic = (surface.flags & kSurfVertexBufferDynamic) != 0;
+        if (surface.skinnedVertexBits != nullptr || (surface.flags & kSurfSoftwareBones) != 0) {
+            surface.readyVertices = GetReadySkinnedVertices(surface);
+            if (!FillSkinnedBuffer(device, surface, vertices, dynamic)) return false;
+        } else {
+            surface.verticesFinal = surface.noHardwareBlending;
+            if (!FillBuffer(device, surface.vertexBuffer, surface.vertices, std::size_t{vertices} * surface.stride,
+                            dynamic)) {
+                return false;
+            }
         }
     }
     std::free(surface.rendererScratch);
@@ -145,6 +181,11 @@ SurfaceRecord* CopySurfaceRecord(const SurfaceRecord& source, scene::EntityRecor
     if (owner != nullptr && AttachSurfaceToMeshData(*owner, *copy) == 0) {
         DeleteSurfaceRecord(copy);
         return nullptr;
+    }
+    // The same bones in the same slots, with the source's offsets.
+    for (std::uint32_t slot = 1; slot <= kMaxBoneSlots && copy->boundBoneCount < source.boundBoneCount; ++slot) {
+        if (scene::BoneRecord* bone = SurfaceBoneAt(source, slot))
+            BindSurfaceBone(*copy, bone, slot, SurfaceBoneMatrices(source, slot)->offset.m);
     }
     // The copy is painted with the source's brush: its own layer and shader handles, texture users.
     MeshHooks().ApplySurfaceBrush(*copy, reinterpret_cast<std::uintptr_t>(&source.brush));

@@ -1,8 +1,11 @@
-// The normal, tangent and vertex weight commands. Surface handles have been checked as live
-// surfaces by the validating entries; vertex and weight numbers out of range do nothing (setters)
-// or give 0 (getters).
+// The normal, tangent, vertex weight and bone slot commands. Surface handles have been checked as
+// live surfaces by the validating entries; vertex, weight and slot numbers out of range do nothing
+// (setters) or give 0 (getters).
+#include <cstring>
+
 #include "base/handles.h"
 #include "gen/commands/surface_shading.h"
+#include "geometry/meshes/surface_bones.h"
 #include "geometry/shading/surface_normals.h"
 #include "geometry/shading/surface_tangents.h"
 #include "geometry/shading/vertex_weights.h"
@@ -49,6 +52,19 @@ float GetVertexWeight(std::uintptr_t s, std::int32_t vertex, std::int32_t weight
     const SurfaceRecord& surface = Surf(s);
     if (Unsigned(vertex) >= surface.vertexCount || weightNumber < 1 || weightNumber > 3) return 0.0f;
     return surface.vertices[vertex].blendWeights[weightNumber - 1];
+}
+
+// Bone slots: binding with a given offset (16 floats) or one worked out from the current poses.
+void SetSurfaceBone(std::uintptr_t s, std::uintptr_t bone, std::int32_t slot, float* offset) {
+    geometry::BindSurfaceBone(Surf(s), scene::AsBone(FromHandle<scene::EntityRecord>(bone)), Unsigned(slot), offset);
+}
+std::int32_t GetSurfaceBoneCount(std::uintptr_t s) { return static_cast<std::int32_t>(Surf(s).boundBoneCount); }
+std::uintptr_t GetSurfaceBone(std::uintptr_t s, std::int32_t slot) {
+    return ToHandle(geometry::SurfaceBoneAt(Surf(s), Unsigned(slot)));
+}
+void GetSurfaceBoneOffsetMatrix(std::uintptr_t s, float* out, std::int32_t slot) {
+    const geometry::BoneSlotMatrices* matrices = geometry::SurfaceBoneMatrices(Surf(s), Unsigned(slot));
+    if (matrices != nullptr && out != nullptr) std::memcpy(out, matrices->offset.m, sizeof matrices->offset.m);
 }
 
 }  // namespace orv::cmd

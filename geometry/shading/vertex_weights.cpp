@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "geometry/shading/surface_vertices.h"
-#include "render/facade/facade_state.h"
 
 namespace orv::geometry {
 namespace {
@@ -17,12 +16,6 @@ float WeightAt(const EngineVertex& v, std::uint32_t position) {
 }
 
 }  // namespace
-
-BlendCapacity DeviceBlendCapacity() {
-    const render::facade::RenderStateCache* cache = render::facade::Facade().stateCache;
-    if (cache == nullptr || render::facade::Facade().device == nullptr) return {};
-    return {cache->caps.maxVertexBlendMatrices, cache->caps.maxVertexBlendMatrixIndex};
-}
 
 bool VertexNeedsSoftwareSkinning(const SurfaceRecord& surface, std::uint32_t vertex, std::uint32_t position,
                                  std::uint32_t slot) {

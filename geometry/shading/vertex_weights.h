@@ -3,19 +3,10 @@
 // a vertex whose bones the device cannot blend is skinned on the CPU.
 #include <cstdint>
 
+#include "geometry/meshes/surface_bones.h"
 #include "geometry/meshes/surface_record.h"
 
 namespace orv::geometry {
-
-inline constexpr std::uint32_t kMaxBoneSlots = 110;
-
-// The device's blending capacity: blend matrices M and the highest blend matrix index X (0: no
-// indexed blending). Without a device both are 0.
-struct BlendCapacity {
-    std::uint32_t matrices = 0;
-    std::uint32_t highestIndex = 0;
-};
-BlendCapacity DeviceBlendCapacity();
 
 // Whether the device cannot blend bone position k (0 to 3) of the vertex with that slot.
 bool VertexNeedsSoftwareSkinning(const SurfaceRecord& surface, std::uint32_t vertex, std::uint32_t position,

@@ -355,3 +355,80 @@ TEST_F(Editing, AWholeSurfaceMoveRecomputesTheBox) {
 
 }  // namespace
 }  // namespace orv::geometry::test
+
+namespace orv::geometry::test {
+namespace {
+
+bool Listed(const SurfaceRecord* surface) {
+    for (ListNode* n = Surfaces().first; n != nullptr; n = n->next)
+        if (n->owner == surface) return true;
+    return false;
+}
+
+// The merge-and-delete step: the source's geometry joins the surface and the source goes; refused,
+// with both surfaces as they were, for transparency, differing brushes or counts that cannot grow.
+TEST_F(Editing, MergeSurfaceIntoJoinsAndDestroysTheSourceOrRefusesLeavingBoth) {
+    struct Case {
+        const char* name;
+        void (*prepare)(client::CommandCells& cmd, std::uintptr_t surface, std::uintptr_t source);
+        bool merged;
+    };
+    const Case cases[] = {
+        {"same brush", [](client::CommandCells&, std::uintptr_t, std::uintptr_t) {}, true},
+        {"source transparent", [](client::CommandCells& c, std::uintptr_t, std::uintptr_t b) { c.SetSurfaceColorAlpha(b, 128); }, false},
+        {"surface transparent", [](client::CommandCells& c, std::uintptr_t a, std::uintptr_t) { c.SetSurfaceColorAlpha(a, 128); }, false},
+        {"brushes differ", [](client::CommandCells& c, std::uintptr_t, std::uintptr_t b) { c.SetSurfaceColor(b, 0xFF0000); }, false},
+        {"counts past the merge limit",
+         [](client::CommandCells&, std::uintptr_t, std::uintptr_t b) {
+             for (int i = 0; i < 65533; ++i) AddVertex(S(b), 0, 0, 0);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uintptr_t mesh = cmd.MakeMesh(0);
+        const std::uintptr_t a = cmd.MakeSurface(mesh, 0);
+        const std::uintptr_t b = cmd.MakeSurface(mesh, 0);
+        for (std::uintptr_t s : {a, b}) {
+            for (int i = 0; i < 3; ++i) cmd.AddSurfaceVertex(s, static_cast<float>(i), 1.0f, 0.0f, 0.0f, 0.0f);
+            cmd.AddSurfaceTriangle(s, 0, 1, 2);
+        }
+        c.prepare(cmd, a, b);
+        const std::uint32_t sourceVertices = S(b).vertexCount;
+        SurfaceRecord* source = &S(b);
+        EXPECT_EQ(MergeSurfaceInto(S(a), source), c.merged);
+        if (c.merged) {
+            EXPECT_FALSE(Listed(source)) << "the source is destroyed";
+            EXPECT_EQ(M(mesh).meshData->surfaceCount, 1u);
+            EXPECT_EQ(cmd.GetSurfaceVertexCount(a), 6);
+            EXPECT_EQ(cmd.GetSurfaceTriangleCount(a), 2);
+            EXPECT_EQ(cmd.GetSurfaceTriangleVertex(a, 1, 0), 3) << "source indices raised past the surface's vertices";
+        } else {
+            EXPECT_TRUE(Listed(source));
+            EXPECT_EQ(M(mesh).meshData->surfaceCount, 2u);
+            EXPECT_EQ(cmd.GetSurfaceVertexCount(a), 3);
+            EXPECT_EQ(cmd.GetSurfaceTriangleCount(a), 1);
+            EXPECT_EQ(S(b).vertexCount, sourceVertices);
+        }
+        cmd.KillEnt(mesh);
+    }
+}
+
+TEST_F(Editing, MergeSurfaceIntoDestroysAnEmptySourceAtOnceAndRefusesNoneOrItself) {
+    const std::uintptr_t mesh = cmd.MakeMesh(0);
+    const std::uintptr_t a = cmd.MakeSurface(mesh, 0);
+    cmd.SetSurfaceColorAlpha(a, 128);
+    cmd.AddSurfaceVertex(a, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    SurfaceRecord* empty = &S(cmd.MakeSurface(mesh, 0));
+    cmd.SetSurfaceColor(H(empty), 0x00FF00);
+    EXPECT_TRUE(MergeSurfaceInto(S(a), empty)) << "no geometry: no refusal rule applies";
+    EXPECT_FALSE(Listed(empty));
+    EXPECT_EQ(M(mesh).meshData->surfaceCount, 1u);
+    EXPECT_EQ(cmd.GetSurfaceVertexCount(a), 1);
+    EXPECT_FALSE(MergeSurfaceInto(S(a), nullptr));
+    EXPECT_FALSE(MergeSurfaceInto(S(a), &S(a)));
+    EXPECT_TRUE(Listed(&S(a)));
+}
+
+}  // namespace
+}  // namespace orv::geometry::test

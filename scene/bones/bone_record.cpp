@@ -1,0 +1,97 @@
+#include "scene/bones/bone_record.h"
+
+#include <new>
+
+#include "scene/bones/place_2d.h"
+#include "scene/entity_relink.h"
+
+namespace orv::scene {
+namespace {
+
+IntrusiveList g_bones;
+std::uint32_t g_boneCount = 0;
+BoneSurfaceSteps g_steps;
+
+// The bone's transform hook: every surface bound to it that is skinned on the processor is marked
+// for skinning again; surfaces the device skins read the bone's matrix when they are drawn.
+void BoneTransformChanged(EntityRecord& entity) {
+    if (g_steps.markForReskin == nullptr) return;
+    for (ListNode* n = static_cast<BoneRecord&>(entity).boundSurfaces.first; n != nullptr; n = n->next)
+        g_steps.markForReskin(n->owner);
+}
+
+// Creation steps 1 and 2: the record in the bone list with its hook, initialised for the current world.
+BoneRecord* NewBone() {
+    auto* bone = new (std::nothrow) BoneRecord();
+    if (bone == nullptr) return nullptr;
+    AppendListNode(g_bones, bone->boneLink, bone);
+    ++g_boneCount;
+    bone->transformHook = BoneTransformChanged;
+    if (!InitEntity(*bone, kKindBone, nullptr, false)) {
+        UnlinkListNode(g_bones, &bone->boneLink, false);
+        --g_boneCount;
+        bone->header.Release();
+        FreeEntRecord(bone, true);
+        return nullptr;
+    }
+    return bone;
+}
+
+}  // namespace
+
+BoneRecord::BoneRecord() : EntityRecord(host::HandleType::Bone) {}
+
+void AddBoundSurface(BoneRecord& bone, ListNode& link) {
+    AppendListNode(bone.boundSurfaces, link, link.owner);
+    ++bone.boundSurfaceCount;
+}
+
+void RemoveBoundSurface(BoneRecord& bone, ListNode& link) {
+    UnlinkListNode(bone.boundSurfaces, &link, false);
+    --bone.boundSurfaceCount;
+}
+
+void* BoundSurfaceAt(const BoneRecord& bone, std::uint32_t index) {
+    const ListNode* n = bone.boundSurfaces.first;
+    for (; n != nullptr && index != 0; --index) n = n->next;
+    return n != nullptr ? n->owner : nullptr;
+}
+
+void SetBoneSurfaceSteps(const BoneSurfaceSteps& steps) { g_steps = steps; }
+
+BoneRecord* CreateBone(EntityRecord* parent) {
+    BoneRecord* bone = NewBone();
+    if (bone == nullptr) return nullptr;
+    if (parent != nullptr) ReparentEnt(*bone, parent, true);
+    bone->setVisible(*bone, true);
+    return bone;
+}
+
+BoneRecord* CreateBone2D(ViewportRecord* viewport) {
+    viewport = Viewport2DFor(viewport);
+    if (viewport == nullptr) return nullptr;
+    BoneRecord* bone = NewBone();
+    if (bone == nullptr) return nullptr;
+    PlaceIn2DWorld(*bone, *viewport);
+    return bone;
+}
+
+void DestroyBone(BoneRecord& bone) {
+    ReleaseEntRecord(bone);
+    while (ListNode* first = bone.boundSurfaces.first) {
+        if (g_steps.unbind != nullptr) g_steps.unbind(*first, bone);
+        // The surface's unbind takes the link out; without one the link goes here.
+        if (bone.boundSurfaces.first == first) RemoveBoundSurface(bone, *first);
+    }
+    UnlinkListNode(g_bones, &bone.boneLink, false);
+    --g_boneCount;
+    FreeEntRecord(&bone, true);
+}
+
+void KillAllBones() {
+    while (ListNode* first = g_bones.first) DestroyBone(*first->OwnerAs<BoneRecord>());
+}
+
+std::uint32_t BoneCount() { return g_boneCount; }
+
+}  // namespace orv::scene

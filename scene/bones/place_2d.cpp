@@ -1,0 +1,31 @@
+#include "scene/bones/place_2d.h"
+
+#include "scene/entity_relink.h"
+#include "scene/scene_graph.h"
+#include "scene/scene_hooks.h"
+#include "scene/transforms.h"
+#include "scene/view/viewport_record.h"
+#include "scene/world_record.h"
+
+namespace orv::scene {
+
+ViewportRecord* Viewport2DFor(ViewportRecord* viewport) {
+    if (viewport == nullptr) viewport = DefaultViewport();
+    if (viewport == nullptr || viewport->World() == nullptr) return nullptr;
+    return viewport;
+}
+
+void PlaceIn2DWorld(EntityRecord& entity, ViewportRecord& viewport) {
+    WorldRecord& world = *viewport.World();
+    if (WorldOfNode(entity.node) != &world.root) {
+        SceneSubsystems& hooks = SceneHooks();
+        hooks.LockEntityTransforms();
+        RelinkSceneNode(entity.node, nullptr, &world.root);
+        hooks.UnlockEntityTransforms();
+    }
+    ForEachChild(entity, [](EntityRecord& child) { ApplyEntVisibility(child, true, true); });
+    entity.setVisible(entity, true);
+    ResetEntState(entity, true);
+}
+
+}  // namespace orv::scene
