@@ -115,6 +115,7 @@ class Device9 final : public Unknown9 {
 
     // States.
     HRESULT SetTransform(std::uint32_t type, const Matrix9* matrix);
+    HRESULT GetTransform(std::uint32_t type, Matrix9* matrix) const;
     HRESULT SetLight(std::uint32_t index, const Light9* light);
     HRESULT LightEnable(std::uint32_t index, win::BOOL enable);
     HRESULT SetMaterial(const Material9* material);

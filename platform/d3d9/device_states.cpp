@@ -174,6 +174,22 @@ HRESULT Device9::SetTransform(std::uint32_t type, const Matrix9* matrix) {
     return D3D_OK;
 }
 
+HRESULT Device9::GetTransform(std::uint32_t type, Matrix9* matrix) const {
+    if (matrix == nullptr) return D3DERR_INVALIDCALL;
+    if (type == D3DTS_VIEW) {
+        *matrix = view_;
+    } else if (type == D3DTS_PROJECTION) {
+        *matrix = projection_;
+    } else if (type >= D3DTS_TEXTURE0 && type <= D3DTS_TEXTURE7) {
+        *matrix = textureMatrices_[type - D3DTS_TEXTURE0];
+    } else if (type >= D3DTS_WORLD && type < D3DTS_WORLD + kWorldMatrixCount) {
+        *matrix = world_[type - D3DTS_WORLD];
+    } else {
+        return D3DERR_INVALIDCALL;
+    }
+    return D3D_OK;
+}
+
 HRESULT Device9::SetLight(std::uint32_t index, const Light9* light) {
     if (light == nullptr || index >= kMaxLights) return D3DERR_INVALIDCALL;
     if (light->Type < D3DLIGHT_POINT || light->Type > D3DLIGHT_DIRECTIONAL) return D3DERR_INVALIDCALL;

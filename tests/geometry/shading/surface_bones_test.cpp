@@ -8,7 +8,10 @@
 #include "geometry/meshes/surface_bones.h"
 #include "geometry/shading/surface_skinning.h"
 #include "geometry/shading/surface_vertices.h"
+#include "geometry/meshes/mesh_entity.h"
+#include "platform/d3d9/device9.h"
 #include "platform/d3d9/types/result_codes.h"
+#include "render/d3d9/native_routines.h"
 #include "render/facade/facade_state.h"
 #include "render/interfaces/map_flags.h"
 #include "scene/scene_state.h"
@@ -263,6 +266,49 @@ TEST_F(SurfaceBones, CpuSkinningTakesThePalettesFromTheBoundBones) {
     ExpectMatrixNear(SurfaceBoneMatrices(surface, 1)->palette.m, ScaleThenMove(1, 3, 0, 0), "palette 1");
     ExpectMatrixNear(SurfaceBoneMatrices(surface, 2)->palette.m, ScaleThenMove(2, 0, 0, -2), "palette 2");
     ExpectMatrixNear(SurfaceBoneMatrices(surface, 1)->combined.m, ScaleThenMove(1, 3, 0, 2), "combined 1");
+}
+
+// On Direct3D 9 the device blends with world matrices: each bound slot's combined matrix becomes a
+// world matrix, and another instance of the mesh gets palette x its own matrix. The back-end
+// blends without indexes here (up to three matrices), so slot n goes to world matrix n - 1.
+TEST_F(SurfaceBones, OnDirect3D9TheBoundSlotsBecomeTheDevicesWorldMatrices) {
+    platform::d3d9::Device9* device = render::d3d9::GetNativeDirect3DDevice9();
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(DeviceBlendCapacity().highestIndex, 0u);
+    ASSERT_EQ(HardwareMatrixCount(), 3u);
+    const std::uintptr_t mesh = cmd.MakeMesh(0);
+    cmd.PositionEnt(mesh, 0, 0, 2, 1);
+    const std::uintptr_t s = cmd.MakeSurface(mesh, 0);
+    SurfaceRecord& surface = S(s);
+    AddVertex(surface, 1, 1, 1);
+    const std::uintptr_t bone1 = cmd.MakeBone(0);
+    const std::uintptr_t bone2 = cmd.MakeBone(0);
+    cmd.PositionEnt(bone1, 1, 0, 0, 1);
+    cmd.SetSurfaceBone(s, bone1, 1, nullptr);
+    Matrix4x4 identity = Identity();
+    cmd.SetSurfaceBone(s, bone2, 2, identity.m);
+    cmd.PositionEnt(bone1, 4, 0, 0, 1);
+    cmd.ScaleEnt(bone2, 2, 2, 2);
+
+    SetSurfaceBoneMatrices(surface);
+    platform::d3d9::Matrix9 world{};
+    ASSERT_EQ(device->GetTransform(platform::d3d9::D3DTS_WORLDMATRIX(0), &world), platform::d3d9::D3D_OK);
+    ExpectMatrixNear(&world.m[0][0], ScaleThenMove(1, 3, 0, 2), "slot 1: offset x bone 1");
+    ASSERT_EQ(device->GetTransform(platform::d3d9::D3DTS_WORLDMATRIX(1), &world), platform::d3d9::D3D_OK);
+    ExpectMatrixNear(&world.m[0][0], ScaleThenMove(2, 0, 0, 0), "slot 2: bone 2 as it is");
+
+    MeshEntity* other = CreateMesh(nullptr);
+    ASSERT_NE(other, nullptr);
+    // As an entity copy does: the copy joins the source's mesh data instead of its own.
+    ReleaseEntMeshData(*other->meshData, *other);
+    ASSERT_TRUE(ShareMeshDataWithCopy(*other, M(mesh)));
+    cmd.PositionEnt(H(other), 0, 0, 5, 1);
+    SetInstanceBoneMatrices(surface, *other);
+    ASSERT_EQ(device->GetTransform(platform::d3d9::D3DTS_WORLDMATRIX(0), &world), platform::d3d9::D3D_OK);
+    ExpectMatrixNear(&world.m[0][0], ScaleThenMove(1, 3, 0, 5), "slot 1 for the other instance");
+    ASSERT_EQ(device->GetTransform(platform::d3d9::D3DTS_WORLDMATRIX(1), &world), platform::d3d9::D3D_OK);
+    ExpectMatrixNear(&world.m[0][0], ScaleThenMove(2, 0, 0, 3), "slot 2 for the other instance");
+    cmd.KillEnt(H(other));
 }
 
 TEST_F(SurfaceBones, AFillCopiesAReadyArrayOrASurfaceWithoutSlotsAsTheyAre) {
