@@ -58,6 +58,19 @@ scene::BoneRecord* B(std::uintptr_t handle) {
     return scene::AsBone(reinterpret_cast<scene::EntityRecord*>(handle));
 }
 
+// Two bones on slots 1 and 2 of surface `s`: bone 1 bound at (1, 0, 0) with the offset worked out
+// from the poses, then moved to (4, 0, 0); bone 2 bound with the identity offset, then scaled by 2.
+void PoseTwoBones(client::CommandCells& cmd, std::uintptr_t s) {
+    const std::uintptr_t bone1 = cmd.MakeBone(0);
+    const std::uintptr_t bone2 = cmd.MakeBone(0);
+    cmd.PositionEnt(bone1, 1, 0, 0, 1);
+    cmd.SetSurfaceBone(s, bone1, 1, nullptr);
+    Matrix4x4 identity = Identity();
+    cmd.SetSurfaceBone(s, bone2, 2, identity.m);
+    cmd.PositionEnt(bone1, 4, 0, 0, 1);
+    cmd.ScaleEnt(bone2, 2, 2, 2);
+}
+
 TEST_F(SurfaceBones, BindingASlotListsTheSurfaceWithTheBoneAndUnbindingTheLastFreesTheTables) {
     const std::uintptr_t mesh = cmd.MakeMesh(0);
     const std::uintptr_t s = cmd.MakeSurface(mesh, 0);
@@ -245,14 +258,7 @@ TEST_F(SurfaceBones, CpuSkinningTakesThePalettesFromTheBoundBones) {
     surface.vertices[1].blendWeights[0] = 0.5f;
     surface.vertices[1].blendWeights[1] = 0.5f;
     surface.vertices[2].blendWeights[0] = 1.0f;
-    const std::uintptr_t bone1 = cmd.MakeBone(0);
-    const std::uintptr_t bone2 = cmd.MakeBone(0);
-    cmd.PositionEnt(bone1, 1, 0, 0, 1);
-    cmd.SetSurfaceBone(s, bone1, 1, nullptr);
-    Matrix4x4 identity = Identity();
-    cmd.SetSurfaceBone(s, bone2, 2, identity.m);
-    cmd.PositionEnt(bone1, 4, 0, 0, 1);
-    cmd.ScaleEnt(bone2, 2, 2, 2);
+    PoseTwoBones(cmd, s);
     cmd.SetSurfaceSoftwareBones(s, 1);
 
     std::vector<EngineVertex> out(surface.vertexCount);
@@ -281,14 +287,7 @@ TEST_F(SurfaceBones, OnDirect3D9TheBoundSlotsBecomeTheDevicesWorldMatrices) {
     const std::uintptr_t s = cmd.MakeSurface(mesh, 0);
     SurfaceRecord& surface = S(s);
     AddVertex(surface, 1, 1, 1);
-    const std::uintptr_t bone1 = cmd.MakeBone(0);
-    const std::uintptr_t bone2 = cmd.MakeBone(0);
-    cmd.PositionEnt(bone1, 1, 0, 0, 1);
-    cmd.SetSurfaceBone(s, bone1, 1, nullptr);
-    Matrix4x4 identity = Identity();
-    cmd.SetSurfaceBone(s, bone2, 2, identity.m);
-    cmd.PositionEnt(bone1, 4, 0, 0, 1);
-    cmd.ScaleEnt(bone2, 2, 2, 2);
+    PoseTwoBones(cmd, s);
 
     SetSurfaceBoneMatrices(surface);
     platform::d3d9::Matrix9 world{};
