@@ -27,25 +27,8 @@ void InsertListNodeBefore(IntrusiveList& list, ListNode& node, void* owner, List
 }
 
 void InsertListNodeAfter(IntrusiveList& list, ListNode& node, void* owner, ListNode* after) {
-    if (after == nullptr) {
-        node.owner = owner;
-        node.prev = nullptr;
-        node.next = list.first;
-        if (list.first)
-            list.first->prev = &node;
-        else
-            list.last = &node;
-        list.first = &node;
-        return;
-    }
-    node.owner = owner;
-    node.prev = after;
-    node.next = after->next;
-    if (after->next)
-        after->next->prev = &node;
-    else
-        list.last = &node;
-    after->next = &node;
+    // After `after` is before its successor; after nothing is before the first node.
+    InsertListNodeBefore(list, node, owner, after != nullptr ? after->next : list.first);
 }
 
 void UnlinkListNode(IntrusiveList& list, ListNode* node, bool freeNode) {
