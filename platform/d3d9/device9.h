@@ -160,6 +160,8 @@ class Device9 final : public Unknown9 {
     HRESULT CreateTextureOf(TextureShape9 shape, const TextureLayout9& layout, BaseTexture9** texture);
 
  private:
+    // The matrix a transform type names (view, projection, texture 0 to 7, world 0 to 255), or null.
+    Matrix9* TransformSlot(std::uint32_t type);
     friend class Direct3D9;
     friend class DeviceDrawing;
     enum class Lifecycle { kOperational, kLost, kNotReset };

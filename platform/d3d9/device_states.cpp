@@ -158,35 +158,25 @@ HRESULT Device9::SetTexture(std::uint32_t stage, BaseTexture9* texture) {
     return D3D_OK;
 }
 
+Matrix9* Device9::TransformSlot(std::uint32_t type) {
+    if (type == D3DTS_VIEW) return &view_;
+    if (type == D3DTS_PROJECTION) return &projection_;
+    if (type >= D3DTS_TEXTURE0 && type <= D3DTS_TEXTURE7) return &textureMatrices_[type - D3DTS_TEXTURE0];
+    if (type >= D3DTS_WORLD && type < D3DTS_WORLD + kWorldMatrixCount) return &world_[type - D3DTS_WORLD];
+    return nullptr;
+}
+
 HRESULT Device9::SetTransform(std::uint32_t type, const Matrix9* matrix) {
-    if (matrix == nullptr) return D3DERR_INVALIDCALL;
-    if (type == D3DTS_VIEW) {
-        view_ = *matrix;
-    } else if (type == D3DTS_PROJECTION) {
-        projection_ = *matrix;
-    } else if (type >= D3DTS_TEXTURE0 && type <= D3DTS_TEXTURE7) {
-        textureMatrices_[type - D3DTS_TEXTURE0] = *matrix;
-    } else if (type >= D3DTS_WORLD && type < D3DTS_WORLD + kWorldMatrixCount) {
-        world_[type - D3DTS_WORLD] = *matrix;
-    } else {
-        return D3DERR_INVALIDCALL;
-    }
+    Matrix9* slot = TransformSlot(type);
+    if (matrix == nullptr || slot == nullptr) return D3DERR_INVALIDCALL;
+    *slot = *matrix;
     return D3D_OK;
 }
 
 HRESULT Device9::GetTransform(std::uint32_t type, Matrix9* matrix) const {
-    if (matrix == nullptr) return D3DERR_INVALIDCALL;
-    if (type == D3DTS_VIEW) {
-        *matrix = view_;
-    } else if (type == D3DTS_PROJECTION) {
-        *matrix = projection_;
-    } else if (type >= D3DTS_TEXTURE0 && type <= D3DTS_TEXTURE7) {
-        *matrix = textureMatrices_[type - D3DTS_TEXTURE0];
-    } else if (type >= D3DTS_WORLD && type < D3DTS_WORLD + kWorldMatrixCount) {
-        *matrix = world_[type - D3DTS_WORLD];
-    } else {
-        return D3DERR_INVALIDCALL;
-    }
+    const Matrix9* slot = const_cast<Device9*>(this)->TransformSlot(type);
+    if (matrix == nullptr || slot == nullptr) return D3DERR_INVALIDCALL;
+    *matrix = *slot;
     return D3D_OK;
 }
 
