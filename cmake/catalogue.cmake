@@ -5,7 +5,11 @@
 #   <name>_decls          an interface library: the generated headers (families that define
 #                         commands link it privately)
 #   <name>_TABLE_SOURCES  (variable, in the caller's scope) the generated sources of the tables
-# The generated files follow from the catalogue's family names, so the catalogue is read here too.
+# The generated files follow from the catalogue's family names and how many commands each family
+# has, so the catalogue is read here too. A family's entries are written at most
+# ORV_COMMANDS_PER_TABLE_FILE commands a file, so that no generated file takes long to compile
+# and the files compile side by side.
+set(ORV_COMMANDS_PER_TABLE_FILE 40)
 function(orv_generate_catalogue name catalogue outdir)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${catalogue})
   file(STRINGS ${catalogue} lines REGEX "^[0-9]+ .*family=")
@@ -13,6 +17,7 @@ function(orv_generate_catalogue name catalogue outdir)
   foreach(line IN LISTS lines)
     if(line MATCHES "family=([A-Za-z_][A-Za-z0-9_]*)")
       list(APPEND families ${CMAKE_MATCH_1})
+      math(EXPR count_${CMAKE_MATCH_1} "${count_${CMAKE_MATCH_1}} + 1")
     endif()
   endforeach()
   list(REMOVE_DUPLICATES families)
@@ -25,10 +30,16 @@ function(orv_generate_catalogue name catalogue outdir)
   foreach(family IN LISTS families)
     list(APPEND headers ${gen}/commands/${family}.h)
     list(APPEND sources ${gen}/tables/${family}.cpp)
+    math(EXPR parts "(${count_${family}} + ${ORV_COMMANDS_PER_TABLE_FILE} - 1) / ${ORV_COMMANDS_PER_TABLE_FILE}")
+    if(parts GREATER 1)
+      foreach(part RANGE 2 ${parts})
+        list(APPEND sources ${gen}/tables/${family}.part${part}.cpp)
+      endforeach()
+    endif()
   endforeach()
   add_custom_command(
     OUTPUT ${headers} ${sources}
-    COMMAND catalogue_gen ${catalogue} ${outdir}
+    COMMAND catalogue_gen ${catalogue} ${outdir} ${ORV_COMMANDS_PER_TABLE_FILE}
     DEPENDS catalogue_gen ${catalogue}
     COMMENT "Generating command tables from ${catalogue}")
   add_custom_target(${name}_gen DEPENDS ${headers} ${sources})

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -18,11 +19,11 @@ struct Result {
     std::map<std::string, std::string> files;  // what was generated, by path under the output folder
 };
 
-Result Generate(const std::string& catalogue) {
+Result Generate(const std::string& catalogue, const std::string& perFile = "") {
     auto dir = std::filesystem::temp_directory_path() / ("catalogue_gen_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "catalogue.txt") << catalogue;
-    std::string command = std::string(CATALOGUE_GEN) + " " + (dir / "catalogue.txt").string() + " " + dir.string() + " 2>&1";
+    std::string command = std::string(CATALOGUE_GEN) + " " + (dir / "catalogue.txt").string() + " " + dir.string() + " " + perFile + " 2>&1";
     Result r{0, {}, {}};
     FILE* p = ::popen(command.c_str(), "r");
     char buffer[512];
@@ -83,6 +84,36 @@ TEST(CatalogueGen, AcceptsAWellFormedCatalogue) {
     EXPECT_EQ(r.files["gen/commands/f.h"].find(" B("), std::string::npos);
     EXPECT_NE(r.files["gen/tables/g.cpp"].find("Bare11("), std::string::npos);
     EXPECT_EQ(r.files["gen/tables/f.cpp"].find("Bare11("), std::string::npos);
+}
+
+// With a limit on commands per file, a family's entries are spread over <family>.cpp and
+// <family>.partK.cpp in slot order, each entry in exactly one file; a fixed-argument slot goes with
+// the slot it fixes; a limit that is not a positive number is refused.
+TEST(CatalogueGen, SplitsAFamilysEntriesIntoFilesOfAtMostTheGivenCount) {
+    const std::string catalogue =
+        "10 A family=f sig=none()\n11 B family=f sig=none()\n12 C fixlast=14:0\n13 D family=g sig=none()\n"
+        "14 C family=f sig=none(int)\n15 E family=f sig=none()\n16 F family=f sig=none()\n";
+    Result r = Generate(catalogue, "2");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"gen/tables/f.cpp", {"Valid10(", "Valid11("}},
+        {"gen/tables/f.part2.cpp", {"Valid14(", "Valid15(", "Bare12(", "Valid12("}},
+        {"gen/tables/f.part3.cpp", {"Valid16("}},
+        {"gen/tables/g.cpp", {"Valid13("}},
+    };
+    for (const auto& [path, entries] : expected) {
+        ASSERT_EQ(r.files.count(path), 1u) << path;
+        for (const auto& [other, unused] : expected)
+            for (const std::string& entry : entries)
+                EXPECT_EQ(r.files[other].find(entry) != std::string::npos, other == path) << entry << " in " << other;
+    }
+    EXPECT_EQ(r.files.count("gen/tables/f.part4.cpp"), 0u);
+    EXPECT_EQ(r.files.count("gen/tables/g.part2.cpp"), 0u);
+    for (const char* bad : {"0", "x"}) {
+        Result refused = Generate(catalogue, bad);
+        EXPECT_NE(refused.status, 0) << bad;
+        EXPECT_NE(refused.output.find("usage: catalogue_gen"), std::string::npos) << refused.output;
+    }
 }
 
 // A plug-in's table initialiser stores one constant per word, built or not, with no loop.

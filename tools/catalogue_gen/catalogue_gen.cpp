@@ -3,15 +3,18 @@
 //   <out>/gen/commands/<family>.h        declarations of the bare entries that a family defines
 //   <out>/gen/command_tables.h           the table set and the catalogue records
 //   <out>/gen/tables/entries.h           declarations of the generated entries
-//   <out>/gen/tables/<family>.cpp        a family's validating entries and thread-safe stubs
+//   <out>/gen/tables/<family>.cpp        a family's validating entries and thread-safe stubs; with
+//                                        a third argument N, at most N commands a file, the rest in
+//   <out>/gen/tables/<family>.partK.cpp  K = 2, 3, ... (a family of M commands written with
+//                                        family= gets ceil(M / N) files)
 //   <out>/gen/tables/unbuilt.cpp         the entries of commands that no family provides yet
 //   <out>/gen/tables/<kind>_table.cpp    the bare, validating (strict checks), probing (quiet
 //                                        checks) and thread-safe stub tables
 //   <out>/gen/tables/catalogue.cpp       catalogue records, handle checks and the table set
 //   <out>/gen/client_commands.h          slot numbers and typed calls for plug-ins and programs
 //   <out>/gen/plugin_table_init.h        the initialiser of a plug-in's command table
-// Every family named in the catalogue gets its header and its source, so the build knows the files
-// from the catalogue's family names alone.
+// Every family named in the catalogue gets its header and its sources, so the build knows the files
+// from the catalogue's family names (and how often each is written) alone.
 // Any malformed line stops the build with the line number and the reason.
 
 #include <algorithm>
@@ -325,15 +328,27 @@ std::string EntriesHeader(const std::vector<Command>& all) {
     return o.str();
 }
 
+// The file of a family that holds a command's entries: its rank among the family's commands written
+// with family= (in slot order), divided by the commands per file. A fixlast= slot goes with its target.
+std::map<int, int> FamilyParts(const std::vector<Command>& all, int perFile) {
+    std::map<int, int> part;
+    std::map<std::string, int> rank;
+    for (const Command& c : all)
+        if (c.hasSig && !c.fixLastOf) part[c.slot] = perFile > 0 ? rank[c.family]++ / perFile : 0;
+    for (const Command& c : all)
+        if (c.hasSig && c.fixLastOf) part[c.slot] = part.at(c.fixLastOf);
+    return part;
+}
+
 std::string FamilySource(const std::vector<Command>& all, const std::map<std::string, int>& lastSlot,
-                         const std::string& family) {
+                         const std::string& family, const std::map<int, int>& parts, int part) {
     std::ostringstream o;
     o << kBanner << "#include \"gen/commands/" << family << ".h\"\n#include \"gen/tables/entries.h\"\n"
       << "#include \"host/binding/command_lock.h\"\n#include \"host/binding/command_validation.h\"\n\n"
       << "namespace orv::gen {\n\nusing namespace orv::host;\n\n";
     std::vector<const Command*> mine;
     for (const Command& c : all)
-        if (c.hasSig && !c.same && c.family == family) mine.push_back(&c);
+        if (c.hasSig && !c.same && c.family == family && parts.at(c.slot) == part) mine.push_back(&c);
 
     // Earlier slots whose last argument is fixed.
     for (const Command* c : mine)
@@ -555,8 +570,10 @@ std::string PluginTableInit(const std::vector<Command>& all) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: catalogue_gen <command_catalogue.txt> <output folder>\n");
+    int perFile = 0;
+    if (argc == 4) perFile = std::atoi(argv[3]);
+    if ((argc != 3 && argc != 4) || (argc == 4 && perFile < 1)) {
+        std::fprintf(stderr, "usage: catalogue_gen <command_catalogue.txt> <output folder> [commands per file]\n");
         return 2;
     }
     std::vector<Command> all = ReadCatalogue(argv[1]);
@@ -569,9 +586,15 @@ int main(int argc, char** argv) {
     WriteFile(out + "/gen/command_tables.h", TableSetHeader());
     WriteFile(out + "/gen/tables/entries.h", EntriesHeader(all));
     std::string familyIncludes;
+    const std::map<int, int> parts = FamilyParts(all, perFile);
     for (const std::string& family : Families(all)) {
         WriteFile(out + "/gen/commands/" + family + ".h", FamilyHeader(all, lastSlot, family));
-        WriteFile(out + "/gen/tables/" + family + ".cpp", FamilySource(all, lastSlot, family));
+        int last = 0;
+        for (const auto& [slot, part] : parts)
+            if (all[slot - kFirstSlot].family == family) last = std::max(last, part);
+        for (int part = 0; part <= last; ++part)
+            WriteFile(out + "/gen/tables/" + family + (part ? ".part" + std::to_string(part + 1) : "") + ".cpp",
+                      FamilySource(all, lastSlot, family, parts, part));
         familyIncludes += "#include \"gen/commands/" + family + ".h\"\n";
     }
     WriteFile(out + "/gen/tables/unbuilt.cpp", UnbuiltSource(all));
