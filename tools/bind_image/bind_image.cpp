@@ -45,9 +45,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bind_image <linked executable> <bound executable>\n");
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
+    std::ifstream in(argv[1], std::ios::binary | std::ios::ate);
     if (!in) Fail(std::string("cannot open ") + argv[1]);
-    std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read in one piece: an executable of the sanitizer build runs to 100 MB, which a character at a
+    // time took seconds.
+    const std::streamoff size = in.tellg();
+    if (size < 0) Fail(std::string("cannot read ") + argv[1]);
+    std::vector<char> file(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(file.data(), size)) Fail(std::string("cannot read ") + argv[1]);
 
     const auto& eh = At<Elf64_Ehdr>(file, 0);
     if (std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64)
