@@ -73,52 +73,90 @@ std::int32_t GetBrushColorBuffer(std::uintptr_t brush) {
 }
 
 // The four colours: packed, and channel by channel.
-#define ORV_BRUSH_COLOUR(Name, field)                                                                             \
-    void SetBrush##Name(std::uintptr_t b, std::int32_t c) { SetPacked(Props(b).field, c); }                      \
-    std::int32_t GetBrush##Name(std::uintptr_t b) { return Packed(Props(b).field); }                             \
-    void SetBrush##Name##Red(std::uintptr_t b, std::int32_t v) { Props(b).field.red = ChannelOf(v); }            \
-    void SetBrush##Name##Green(std::uintptr_t b, std::int32_t v) { Props(b).field.green = ChannelOf(v); }        \
-    void SetBrush##Name##Blue(std::uintptr_t b, std::int32_t v) { Props(b).field.blue = ChannelOf(v); }          \
-    void SetBrush##Name##Alpha(std::uintptr_t b, std::int32_t v) { Props(b).field.alpha = ChannelOf(v); }        \
-    std::int32_t GetBrush##Name##Red(std::uintptr_t b) { return ByteOf(Props(b).field.red); }                    \
-    std::int32_t GetBrush##Name##Green(std::uintptr_t b) { return ByteOf(Props(b).field.green); }                \
-    std::int32_t GetBrush##Name##Blue(std::uintptr_t b) { return ByteOf(Props(b).field.blue); }                  \
-    std::int32_t GetBrush##Name##Alpha(std::uintptr_t b) { return ByteOf(Props(b).field.alpha); }
-ORV_BRUSH_COLOUR(Color, colour)
-ORV_BRUSH_COLOUR(Ambient, ambient)
-ORV_BRUSH_COLOUR(Specular, specular)
-ORV_BRUSH_COLOUR(Emissive, emissive)
-#undef ORV_BRUSH_COLOUR
+void SetBrushColor(std::uintptr_t b, std::int32_t c) { SetPacked(Props(b).colour, c); }
+std::int32_t GetBrushColor(std::uintptr_t b) { return Packed(Props(b).colour); }
+void SetBrushColorRed(std::uintptr_t b, std::int32_t v) { Props(b).colour.red = ChannelOf(v); }
+void SetBrushColorGreen(std::uintptr_t b, std::int32_t v) { Props(b).colour.green = ChannelOf(v); }
+void SetBrushColorBlue(std::uintptr_t b, std::int32_t v) { Props(b).colour.blue = ChannelOf(v); }
+void SetBrushColorAlpha(std::uintptr_t b, std::int32_t v) { Props(b).colour.alpha = ChannelOf(v); }
+std::int32_t GetBrushColorRed(std::uintptr_t b) { return ByteOf(Props(b).colour.red); }
+std::int32_t GetBrushColorGreen(std::uintptr_t b) { return ByteOf(Props(b).colour.green); }
+std::int32_t GetBrushColorBlue(std::uintptr_t b) { return ByteOf(Props(b).colour.blue); }
+std::int32_t GetBrushColorAlpha(std::uintptr_t b) { return ByteOf(Props(b).colour.alpha); }
+
+void SetBrushAmbient(std::uintptr_t b, std::int32_t c) { SetPacked(Props(b).ambient, c); }
+std::int32_t GetBrushAmbient(std::uintptr_t b) { return Packed(Props(b).ambient); }
+void SetBrushAmbientRed(std::uintptr_t b, std::int32_t v) { Props(b).ambient.red = ChannelOf(v); }
+void SetBrushAmbientGreen(std::uintptr_t b, std::int32_t v) { Props(b).ambient.green = ChannelOf(v); }
+void SetBrushAmbientBlue(std::uintptr_t b, std::int32_t v) { Props(b).ambient.blue = ChannelOf(v); }
+void SetBrushAmbientAlpha(std::uintptr_t b, std::int32_t v) { Props(b).ambient.alpha = ChannelOf(v); }
+std::int32_t GetBrushAmbientRed(std::uintptr_t b) { return ByteOf(Props(b).ambient.red); }
+std::int32_t GetBrushAmbientGreen(std::uintptr_t b) { return ByteOf(Props(b).ambient.green); }
+std::int32_t GetBrushAmbientBlue(std::uintptr_t b) { return ByteOf(Props(b).ambient.blue); }
+std::int32_t GetBrushAmbientAlpha(std::uintptr_t b) { return ByteOf(Props(b).ambient.alpha); }
+
+void SetBrushSpecular(std::uintptr_t b, std::int32_t c) { SetPacked(Props(b).specular, c); }
+std::int32_t GetBrushSpecular(std::uintptr_t b) { return Packed(Props(b).specular); }
+void SetBrushSpecularRed(std::uintptr_t b, std::int32_t v) { Props(b).specular.red = ChannelOf(v); }
+void SetBrushSpecularGreen(std::uintptr_t b, std::int32_t v) { Props(b).specular.green = ChannelOf(v); }
+void SetBrushSpecularBlue(std::uintptr_t b, std::int32_t v) { Props(b).specular.blue = ChannelOf(v); }
+void SetBrushSpecularAlpha(std::uintptr_t b, std::int32_t v) { Props(b).specular.alpha = ChannelOf(v); }
+std::int32_t GetBrushSpecularRed(std::uintptr_t b) { return ByteOf(Props(b).specular.red); }
+std::int32_t GetBrushSpecularGreen(std::uintptr_t b) { return ByteOf(Props(b).specular.green); }
+std::int32_t GetBrushSpecularBlue(std::uintptr_t b) { return ByteOf(Props(b).specular.blue); }
+std::int32_t GetBrushSpecularAlpha(std::uintptr_t b) { return ByteOf(Props(b).specular.alpha); }
+
+void SetBrushEmissive(std::uintptr_t b, std::int32_t c) { SetPacked(Props(b).emissive, c); }
+std::int32_t GetBrushEmissive(std::uintptr_t b) { return Packed(Props(b).emissive); }
+void SetBrushEmissiveRed(std::uintptr_t b, std::int32_t v) { Props(b).emissive.red = ChannelOf(v); }
+void SetBrushEmissiveGreen(std::uintptr_t b, std::int32_t v) { Props(b).emissive.green = ChannelOf(v); }
+void SetBrushEmissiveBlue(std::uintptr_t b, std::int32_t v) { Props(b).emissive.blue = ChannelOf(v); }
+void SetBrushEmissiveAlpha(std::uintptr_t b, std::int32_t v) { Props(b).emissive.alpha = ChannelOf(v); }
+std::int32_t GetBrushEmissiveRed(std::uintptr_t b) { return ByteOf(Props(b).emissive.red); }
+std::int32_t GetBrushEmissiveGreen(std::uintptr_t b) { return ByteOf(Props(b).emissive.green); }
+std::int32_t GetBrushEmissiveBlue(std::uintptr_t b) { return ByteOf(Props(b).emissive.blue); }
+std::int32_t GetBrushEmissiveAlpha(std::uintptr_t b) { return ByteOf(Props(b).emissive.alpha); }
 
 // Plain properties, stored and read back unchanged.
-#define ORV_BRUSH_VALUE(Name, type, field)                                      \
-    void SetBrush##Name(std::uintptr_t b, type v) { Props(b).field = v; } \
-    type GetBrush##Name(std::uintptr_t b) { return Props(b).field; }
-ORV_BRUSH_VALUE(SpecularPower, float, specularPower)
-ORV_BRUSH_VALUE(Blend, std::int32_t, blend)
-ORV_BRUSH_VALUE(Culling, std::int32_t, culling)
-ORV_BRUSH_VALUE(FillMode, std::int32_t, fillMode)
-ORV_BRUSH_VALUE(Shading, std::int32_t, shading)
-ORV_BRUSH_VALUE(FogMode, std::int32_t, fogMode)
-ORV_BRUSH_VALUE(FogColor, std::int32_t, fogColour)
-ORV_BRUSH_VALUE(FogDense, float, fogDensity)
-ORV_BRUSH_VALUE(FogNear, float, fogNear)
-ORV_BRUSH_VALUE(FogFar, float, fogFar)
-ORV_BRUSH_VALUE(ZFlags, std::int32_t, zFlags)
-#undef ORV_BRUSH_VALUE
+void SetBrushSpecularPower(std::uintptr_t b, float v) { Props(b).specularPower = v; }
+float GetBrushSpecularPower(std::uintptr_t b) { return Props(b).specularPower; }
+void SetBrushBlend(std::uintptr_t b, std::int32_t v) { Props(b).blend = v; }
+std::int32_t GetBrushBlend(std::uintptr_t b) { return Props(b).blend; }
+void SetBrushCulling(std::uintptr_t b, std::int32_t v) { Props(b).culling = v; }
+std::int32_t GetBrushCulling(std::uintptr_t b) { return Props(b).culling; }
+void SetBrushFillMode(std::uintptr_t b, std::int32_t v) { Props(b).fillMode = v; }
+std::int32_t GetBrushFillMode(std::uintptr_t b) { return Props(b).fillMode; }
+void SetBrushShading(std::uintptr_t b, std::int32_t v) { Props(b).shading = v; }
+std::int32_t GetBrushShading(std::uintptr_t b) { return Props(b).shading; }
+void SetBrushFogMode(std::uintptr_t b, std::int32_t v) { Props(b).fogMode = v; }
+std::int32_t GetBrushFogMode(std::uintptr_t b) { return Props(b).fogMode; }
+void SetBrushFogColor(std::uintptr_t b, std::int32_t v) { Props(b).fogColour = v; }
+std::int32_t GetBrushFogColor(std::uintptr_t b) { return Props(b).fogColour; }
+void SetBrushFogDense(std::uintptr_t b, float v) { Props(b).fogDensity = v; }
+float GetBrushFogDense(std::uintptr_t b) { return Props(b).fogDensity; }
+void SetBrushFogNear(std::uintptr_t b, float v) { Props(b).fogNear = v; }
+float GetBrushFogNear(std::uintptr_t b) { return Props(b).fogNear; }
+void SetBrushFogFar(std::uintptr_t b, float v) { Props(b).fogFar = v; }
+float GetBrushFogFar(std::uintptr_t b) { return Props(b).fogFar; }
+void SetBrushZFlags(std::uintptr_t b, std::int32_t v) { Props(b).zFlags = v; }
+std::int32_t GetBrushZFlags(std::uintptr_t b) { return Props(b).zFlags; }
 
 // Truth-value switches in the flags word.
-#define ORV_BRUSH_FLAG(Name, bit)                                                         \
-    void SetBrush##Name(std::uintptr_t b, std::int32_t on) { SetFlag(b, geometry::bit, on); } \
-    std::int32_t GetBrush##Name(std::uintptr_t b) { return Flag(b, geometry::bit); }
-ORV_BRUSH_FLAG(AlphaSort, kBrushAlphaSort)
-ORV_BRUSH_FLAG(FullBright, kBrushFullBright)
-ORV_BRUSH_FLAG(UseVertexColor, kBrushUseVertexColour)
-ORV_BRUSH_FLAG(UseVertexColorAlpha, kBrushUseVertexAlpha)
-ORV_BRUSH_FLAG(UseVertexSpecular, kBrushUseVertexSpecular)
-ORV_BRUSH_FLAG(Occludes, kBrushOccludes)
-ORV_BRUSH_FLAG(AsStairs, kBrushAsStairs)
-ORV_BRUSH_FLAG(CastsShadows, kBrushCastsShadows)
-#undef ORV_BRUSH_FLAG
+void SetBrushAlphaSort(std::uintptr_t b, std::int32_t on) { SetFlag(b, geometry::kBrushAlphaSort, on); }
+std::int32_t GetBrushAlphaSort(std::uintptr_t b) { return Flag(b, geometry::kBrushAlphaSort); }
+void SetBrushFullBright(std::uintptr_t b, std::int32_t on) { SetFlag(b, geometry::kBrushFullBright, on); }
+std::int32_t GetBrushFullBright(std::uintptr_t b) { return Flag(b, geometry::kBrushFullBright); }
+void SetBrushUseVertexColor(std::uintptr_t b, std::int32_t on) { SetFlag(b, geometry::kBrushUseVertexColour, on); }
+std::int32_t GetBrushUseVertexColor(std::uintptr_t b) { return Flag(b, geometry::kBrushUseVertexColour); }
+void SetBrushUseVertexColorAlpha(std::uintptr_t b, std::int32_t on) { SetFlag(b, geometry::kBrushUseVertexAlpha, on); }
+std::int32_t GetBrushUseVertexColorAlpha(std::uintptr_t b) { return Flag(b, geometry::kBrushUseVertexAlpha); }
+void SetBrushUseVertexSpecular(std::uintptr_t b, std::int32_t on) { SetFlag(b, geometry::kBrushUseVertexSpecular, on); }
+std::int32_t GetBrushUseVertexSpecular(std::uintptr_t b) { return Flag(b, geometry::kBrushUseVertexSpecular); }
+void SetBrushOccludes(std::uintptr_t b, std::int32_t on) { SetFlag(b, geometry::kBrushOccludes, on); }
+std::int32_t GetBrushOccludes(std::uintptr_t b) { return Flag(b, geometry::kBrushOccludes); }
+void SetBrushAsStairs(std::uintptr_t b, std::int32_t on) { SetFlag(b, geometry::kBrushAsStairs, on); }
+std::int32_t GetBrushAsStairs(std::uintptr_t b) { return Flag(b, geometry::kBrushAsStairs); }
+void SetBrushCastsShadows(std::uintptr_t b, std::int32_t on) { SetFlag(b, geometry::kBrushCastsShadows, on); }
+std::int32_t GetBrushCastsShadows(std::uintptr_t b) { return Flag(b, geometry::kBrushCastsShadows); }
 
 }  // namespace orv::cmd

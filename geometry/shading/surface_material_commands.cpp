@@ -50,55 +50,82 @@ std::int32_t GetSurfaceLightCount(std::uintptr_t surface) {
 }
 
 // The four colours: packed, and channel by channel. Only the colour alpha decides transparency.
-#define ORV_SURFACE_COLOUR(Name, field)                                                                            \
-    void SetSurface##Name(std::uintptr_t s, std::int32_t c) { geometry::SetPackedColour(Props(s).field, c); }      \
-    std::int32_t GetSurface##Name(std::uintptr_t s) { return geometry::PackedColour(Props(s).field); }             \
-    void SetSurface##Name##Red(std::uintptr_t s, std::int32_t v) {                                                 \
-        Props(s).field.red = geometry::ChannelFromByte(v);                                                         \
-    }                                                                                                              \
-    void SetSurface##Name##Green(std::uintptr_t s, std::int32_t v) {                                               \
-        Props(s).field.green = geometry::ChannelFromByte(v);                                                       \
-    }                                                                                                              \
-    void SetSurface##Name##Blue(std::uintptr_t s, std::int32_t v) {                                                \
-        Props(s).field.blue = geometry::ChannelFromByte(v);                                                        \
-    }                                                                                                              \
-    std::int32_t GetSurface##Name##Red(std::uintptr_t s) { return geometry::ChannelByte(Props(s).field.red); }     \
-    std::int32_t GetSurface##Name##Green(std::uintptr_t s) { return geometry::ChannelByte(Props(s).field.green); } \
-    std::int32_t GetSurface##Name##Blue(std::uintptr_t s) { return geometry::ChannelByte(Props(s).field.blue); }   \
-    std::int32_t GetSurface##Name##Alpha(std::uintptr_t s) { return geometry::ChannelByte(Props(s).field.alpha); }
-ORV_SURFACE_COLOUR(Color, colour)
-ORV_SURFACE_COLOUR(Ambient, ambient)
-ORV_SURFACE_COLOUR(Specular, specular)
-ORV_SURFACE_COLOUR(Emissive, emissive)
-#undef ORV_SURFACE_COLOUR
-
+void SetSurfaceColor(std::uintptr_t s, std::int32_t c) { geometry::SetPackedColour(Props(s).colour, c); }
+std::int32_t GetSurfaceColor(std::uintptr_t s) { return geometry::PackedColour(Props(s).colour); }
+void SetSurfaceColorRed(std::uintptr_t s, std::int32_t v) { Props(s).colour.red = geometry::ChannelFromByte(v); }
+void SetSurfaceColorGreen(std::uintptr_t s, std::int32_t v) { Props(s).colour.green = geometry::ChannelFromByte(v); }
+void SetSurfaceColorBlue(std::uintptr_t s, std::int32_t v) { Props(s).colour.blue = geometry::ChannelFromByte(v); }
 void SetSurfaceColorAlpha(std::uintptr_t s, std::int32_t v) {
     Props(s).colour.alpha = geometry::ChannelFromByte(v);
     geometry::ClassifySurfaceMaterial(Surf(s));
 }
+std::int32_t GetSurfaceColorRed(std::uintptr_t s) { return geometry::ChannelByte(Props(s).colour.red); }
+std::int32_t GetSurfaceColorGreen(std::uintptr_t s) { return geometry::ChannelByte(Props(s).colour.green); }
+std::int32_t GetSurfaceColorBlue(std::uintptr_t s) { return geometry::ChannelByte(Props(s).colour.blue); }
+std::int32_t GetSurfaceColorAlpha(std::uintptr_t s) { return geometry::ChannelByte(Props(s).colour.alpha); }
+
+void SetSurfaceAmbient(std::uintptr_t s, std::int32_t c) { geometry::SetPackedColour(Props(s).ambient, c); }
+std::int32_t GetSurfaceAmbient(std::uintptr_t s) { return geometry::PackedColour(Props(s).ambient); }
+void SetSurfaceAmbientRed(std::uintptr_t s, std::int32_t v) { Props(s).ambient.red = geometry::ChannelFromByte(v); }
+void SetSurfaceAmbientGreen(std::uintptr_t s, std::int32_t v) { Props(s).ambient.green = geometry::ChannelFromByte(v); }
+void SetSurfaceAmbientBlue(std::uintptr_t s, std::int32_t v) { Props(s).ambient.blue = geometry::ChannelFromByte(v); }
 void SetSurfaceAmbientAlpha(std::uintptr_t s, std::int32_t v) { Props(s).ambient.alpha = geometry::ChannelFromByte(v); }
+std::int32_t GetSurfaceAmbientRed(std::uintptr_t s) { return geometry::ChannelByte(Props(s).ambient.red); }
+std::int32_t GetSurfaceAmbientGreen(std::uintptr_t s) { return geometry::ChannelByte(Props(s).ambient.green); }
+std::int32_t GetSurfaceAmbientBlue(std::uintptr_t s) { return geometry::ChannelByte(Props(s).ambient.blue); }
+std::int32_t GetSurfaceAmbientAlpha(std::uintptr_t s) { return geometry::ChannelByte(Props(s).ambient.alpha); }
+
+void SetSurfaceSpecular(std::uintptr_t s, std::int32_t c) { geometry::SetPackedColour(Props(s).specular, c); }
+std::int32_t GetSurfaceSpecular(std::uintptr_t s) { return geometry::PackedColour(Props(s).specular); }
+void SetSurfaceSpecularRed(std::uintptr_t s, std::int32_t v) { Props(s).specular.red = geometry::ChannelFromByte(v); }
+void SetSurfaceSpecularGreen(std::uintptr_t s, std::int32_t v) {
+    Props(s).specular.green = geometry::ChannelFromByte(v);
+}
+void SetSurfaceSpecularBlue(std::uintptr_t s, std::int32_t v) { Props(s).specular.blue = geometry::ChannelFromByte(v); }
 void SetSurfaceSpecularAlpha(std::uintptr_t s, std::int32_t v) {
     Props(s).specular.alpha = geometry::ChannelFromByte(v);
 }
+std::int32_t GetSurfaceSpecularRed(std::uintptr_t s) { return geometry::ChannelByte(Props(s).specular.red); }
+std::int32_t GetSurfaceSpecularGreen(std::uintptr_t s) { return geometry::ChannelByte(Props(s).specular.green); }
+std::int32_t GetSurfaceSpecularBlue(std::uintptr_t s) { return geometry::ChannelByte(Props(s).specular.blue); }
+std::int32_t GetSurfaceSpecularAlpha(std::uintptr_t s) { return geometry::ChannelByte(Props(s).specular.alpha); }
+
+void SetSurfaceEmissive(std::uintptr_t s, std::int32_t c) { geometry::SetPackedColour(Props(s).emissive, c); }
+std::int32_t GetSurfaceEmissive(std::uintptr_t s) { return geometry::PackedColour(Props(s).emissive); }
+void SetSurfaceEmissiveRed(std::uintptr_t s, std::int32_t v) { Props(s).emissive.red = geometry::ChannelFromByte(v); }
+void SetSurfaceEmissiveGreen(std::uintptr_t s, std::int32_t v) {
+    Props(s).emissive.green = geometry::ChannelFromByte(v);
+}
+void SetSurfaceEmissiveBlue(std::uintptr_t s, std::int32_t v) { Props(s).emissive.blue = geometry::ChannelFromByte(v); }
 void SetSurfaceEmissiveAlpha(std::uintptr_t s, std::int32_t v) {
     Props(s).emissive.alpha = geometry::ChannelFromByte(v);
 }
+std::int32_t GetSurfaceEmissiveRed(std::uintptr_t s) { return geometry::ChannelByte(Props(s).emissive.red); }
+std::int32_t GetSurfaceEmissiveGreen(std::uintptr_t s) { return geometry::ChannelByte(Props(s).emissive.green); }
+std::int32_t GetSurfaceEmissiveBlue(std::uintptr_t s) { return geometry::ChannelByte(Props(s).emissive.blue); }
+std::int32_t GetSurfaceEmissiveAlpha(std::uintptr_t s) { return geometry::ChannelByte(Props(s).emissive.alpha); }
 
 // Plain fields, stored and read back unchanged.
-#define ORV_SURFACE_VALUE(Name, type, field)                                \
-    void SetSurface##Name(std::uintptr_t s, type v) { Props(s).field = v; } \
-    type GetSurface##Name(std::uintptr_t s) { return Props(s).field; }
-ORV_SURFACE_VALUE(SpecularPower, float, specularPower)
-ORV_SURFACE_VALUE(Culling, std::int32_t, culling)
-ORV_SURFACE_VALUE(FillMode, std::int32_t, fillMode)
-ORV_SURFACE_VALUE(Shading, std::int32_t, shading)
-ORV_SURFACE_VALUE(FogMode, std::int32_t, fogMode)
-ORV_SURFACE_VALUE(FogColor, std::int32_t, fogColour)
-ORV_SURFACE_VALUE(FogDense, float, fogDensity)
-ORV_SURFACE_VALUE(FogNear, float, fogNear)
-ORV_SURFACE_VALUE(FogFar, float, fogFar)
-ORV_SURFACE_VALUE(ZFlags, std::int32_t, zFlags)
-#undef ORV_SURFACE_VALUE
+void SetSurfaceSpecularPower(std::uintptr_t s, float v) { Props(s).specularPower = v; }
+float GetSurfaceSpecularPower(std::uintptr_t s) { return Props(s).specularPower; }
+void SetSurfaceCulling(std::uintptr_t s, std::int32_t v) { Props(s).culling = v; }
+std::int32_t GetSurfaceCulling(std::uintptr_t s) { return Props(s).culling; }
+void SetSurfaceFillMode(std::uintptr_t s, std::int32_t v) { Props(s).fillMode = v; }
+std::int32_t GetSurfaceFillMode(std::uintptr_t s) { return Props(s).fillMode; }
+void SetSurfaceShading(std::uintptr_t s, std::int32_t v) { Props(s).shading = v; }
+std::int32_t GetSurfaceShading(std::uintptr_t s) { return Props(s).shading; }
+void SetSurfaceFogMode(std::uintptr_t s, std::int32_t v) { Props(s).fogMode = v; }
+std::int32_t GetSurfaceFogMode(std::uintptr_t s) { return Props(s).fogMode; }
+void SetSurfaceFogColor(std::uintptr_t s, std::int32_t v) { Props(s).fogColour = v; }
+std::int32_t GetSurfaceFogColor(std::uintptr_t s) { return Props(s).fogColour; }
+void SetSurfaceFogDense(std::uintptr_t s, float v) { Props(s).fogDensity = v; }
+float GetSurfaceFogDense(std::uintptr_t s) { return Props(s).fogDensity; }
+void SetSurfaceFogNear(std::uintptr_t s, float v) { Props(s).fogNear = v; }
+float GetSurfaceFogNear(std::uintptr_t s) { return Props(s).fogNear; }
+void SetSurfaceFogFar(std::uintptr_t s, float v) { Props(s).fogFar = v; }
+float GetSurfaceFogFar(std::uintptr_t s) { return Props(s).fogFar; }
+void SetSurfaceZFlags(std::uintptr_t s, std::int32_t v) { Props(s).zFlags = v; }
+std::int32_t GetSurfaceZFlags(std::uintptr_t s) { return Props(s).zFlags; }
 
 void SetSurfaceBlend(std::uintptr_t s, std::int32_t blend) {
     Props(s).blend = blend;

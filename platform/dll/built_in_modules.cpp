@@ -12,6 +12,7 @@ namespace {
 struct Export {
     std::string name;
     void* address = nullptr;
+    const std::type_info* type = nullptr;  // null when registered by address only
     bool missing = false;
 };
 
@@ -98,8 +99,9 @@ void RegisterBuiltInModule(const char* name, const BuiltInExport* exports, std::
         if (entry.name == nullptr || *entry.name == '\0' || entry.address == nullptr) continue;
         if (Export* existing = FindExport(*module, entry.name)) {
             existing->address = entry.address;
+            existing->type = entry.type;
         } else {
-            module->exports.push_back(Export{entry.name, entry.address, false});
+            module->exports.push_back(Export{entry.name, entry.address, entry.type, false});
         }
     }
 }
@@ -147,7 +149,7 @@ void SetBuiltInExportMissing(const char* module, const char* exportName, bool mi
         found->missing = missing;
     } else if (missing) {
         // Switched off before it is registered: the registration keeps the switch.
-        entry->exports.push_back(Export{exportName, nullptr, true});
+        entry->exports.push_back(Export{exportName, nullptr, nullptr, true});
     }
 }
 
@@ -161,7 +163,7 @@ void ClearBuiltInModuleSwitches() {
 }
 
 void RegisterSystemModules() {
-    RegisterBuiltInModule("kernel32.dll", {{"GetLocaleInfoEx", reinterpret_cast<void*>(&GetLocaleInfoExEntry)}});
+    RegisterBuiltInModule("kernel32.dll", {{kGetLocaleInfoEx, &GetLocaleInfoExEntry}});
 }
 
 namespace detail {
@@ -183,13 +185,16 @@ bool IsBuiltInHandle(const void* handle) {
     return ModuleOfHandle(registry, handle) != nullptr;
 }
 
-void* FindBuiltInExport(const void* handle, const char* name) {
+void* FindBuiltInExport(const void* handle, const char* name, const std::type_info** type) {
     Registry& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
+    if (type != nullptr) *type = nullptr;
     Module* module = ModuleOfHandle(registry, handle);
     if (module == nullptr || !module->registered) return nullptr;
     const Export* entry = FindExport(*module, name);
-    return (entry == nullptr || entry->missing) ? nullptr : entry->address;
+    if (entry == nullptr || entry->missing) return nullptr;
+    if (type != nullptr) *type = entry->type;
+    return entry->address;
 }
 
 bool ReleaseBuiltInModule(const void* handle) {

@@ -6,23 +6,40 @@
 // registered name before it asks the system loader, and GetProcAddress on such a module answers
 // from the table.
 //
+// The modules' tables register each export through its typed declaration (typed_export.h), so that
+// the entry keeps its function's type: the typed GetProcAddress (library.h) checks it and ends the
+// program when an export is looked up as another type.
+//
 // Tests can switch a module or one export off, so that every "library missing" and "entry point
 // missing" path of a caller stays reachable.
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <type_traits>
+#include <typeinfo>
+
+#include "platform/dll/typed_export.h"
 
 namespace orv::platform::dll {
 
 struct BuiltInExport {
+    // The declared export: `function` must be of the declared type.
+    template <class Function>
+    BuiltInExport(TypedExport<Function> declaration, std::type_identity_t<Function> function)
+        : name(declaration.name), address(reinterpret_cast<void*>(function)), type(&typeid(Function)) {}
+    // An export known only by its address, as a library file's is (say, one copied from another
+    // module by name): a typed lookup takes it as the type it asks for, unchecked.
+    BuiltInExport(const char* exportName, void* exportAddress) : name(exportName), address(exportAddress) {}
+
     const char* name;
     void* address;
+    const std::type_info* type = nullptr;  // null when known only by its address
 };
 
 // Adds the exports to the module `name` (created on first registration); an export registered again
-// takes the new address. Module names compare without regard to ASCII case, as library names do on
-// the platform the engine was written for; export names compare exactly. Null or empty names and
-// null addresses are ignored.
+// takes the new address and type. Module names compare without regard to ASCII case, as library
+// names do on the platform the engine was written for; export names compare exactly. Null or empty
+// names and null addresses are ignored.
 void RegisterBuiltInModule(const char* name, const BuiltInExport* exports, std::size_t count);
 void RegisterBuiltInModule(const char* name, std::initializer_list<BuiltInExport> exports);
 
@@ -48,14 +65,19 @@ void ClearBuiltInModuleSwitches();
 // (see built_in_modules.cpp). Idempotent.
 void RegisterSystemModules();
 
+// The export of "kernel32.dll" that callers probe for.
+inline constexpr TypedExport<int (*)(const char16_t* locale, std::uint32_t type, char16_t* data, int size)>
+    kGetLocaleInfoEx{"GetLocaleInfoEx"};
+
 namespace detail {
 // The hooks of library.cpp: one load of a built-in module by name (null when the name is not built
 // in or is switched off; *found says whether the name is built in or switched off, so that it must
-// not reach the system loader), whether a handle is built in, an export of a built-in handle, and the
-// release of one load.
+// not reach the system loader), whether a handle is built in, an export of a built-in handle with
+// its registered type when `type` is not null (null for an export known only by its address), and
+// the release of one load.
 void* FindBuiltInModule(const char* name, bool* found);
 bool IsBuiltInHandle(const void* handle);
-void* FindBuiltInExport(const void* handle, const char* name);
+void* FindBuiltInExport(const void* handle, const char* name, const std::type_info** type = nullptr);
 bool ReleaseBuiltInModule(const void* handle);
 }  // namespace detail
 

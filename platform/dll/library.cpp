@@ -1,9 +1,14 @@
 #include "platform/dll/library.h"
 
+#include <cxxabi.h>
 #include <dlfcn.h>
 #include <link.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/dll/built_in_modules.h"
@@ -19,6 +24,14 @@ const link_map* ImageContaining(std::uintptr_t address) {
     void* map = nullptr;
     if (!dladdr1(reinterpret_cast<const void*>(address), &info, &map, RTLD_DL_LINKMAP)) return nullptr;
     return static_cast<const link_map*>(map);
+}
+
+// A type's name as written in the source, or its mangled name when it cannot be demangled.
+std::string TypeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                     &std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
 }
 
 }  // namespace
@@ -40,6 +53,23 @@ void* GetProcAddress(HMODULE module, const char* name) {
     if (symbol == nullptr || !IsAddressInLibrary(module, reinterpret_cast<std::uintptr_t>(symbol))) return nullptr;
     return symbol;
 }
+
+namespace detail {
+
+void* GetCheckedProcAddress(HMODULE module, const char* name, const std::type_info& type) {
+    if (module == nullptr || name == nullptr || !IsBuiltInHandle(module)) return GetProcAddress(module, name);
+    const std::type_info* registered = nullptr;
+    void* address = FindBuiltInExport(module, name, &registered);
+    if (address != nullptr && registered != nullptr && *registered != type) {
+        std::fprintf(stderr, "Built-in modules: the export %s is registered as %s and looked up as %s.\n", name,
+                     TypeName(*registered).c_str(), TypeName(type).c_str());
+        std::fflush(stderr);
+        std::abort();
+    }
+    return address;
+}
+
+}  // namespace detail
 
 bool FreeLibrary(HMODULE module) {
     if (module == nullptr) return false;

@@ -1,6 +1,6 @@
 #pragma once
 // The D3DX 11 effect compiler and texture entries of "d3dx11_42.dll", with their signatures, for the module table and
-// the asset factory.
+// the asset factory (native_exports11.h declares them by name).
 #include "platform/d3dx11/texture_loading.h"
 #include "platform/effects/effect11_entries.h"
 
@@ -21,12 +21,5 @@ struct D3DX11Entries {
     D3DX11LoadTextureFunction loadTexture = nullptr;
     D3DX11FilterTextureFunction filterTexture = nullptr;
 };
-
-inline void* D3DX11ImageInfoEntry() { return reinterpret_cast<void*>(&platform::d3dx11::D3DX11GetImageInfoFromFileA); }
-inline void* D3DX11CreateTextureEntry() {
-    return reinterpret_cast<void*>(&platform::d3dx11::D3DX11CreateTextureFromFileA);
-}
-inline void* D3DX11LoadTextureEntry() { return reinterpret_cast<void*>(&platform::d3dx11::D3DX11LoadTextureFromTexture); }
-inline void* D3DX11FilterTextureEntry() { return reinterpret_cast<void*>(&platform::d3dx11::D3DX11FilterTexture); }
 
 }  // namespace orv::render::d3d11

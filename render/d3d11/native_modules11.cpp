@@ -3,16 +3,10 @@
 #include <mutex>
 
 #include "platform/dll/built_in_modules.h"
-#include "platform/effects/effect11_entries.h"
-#include "render/d3d11/d3dx11_entries.h"
+#include "render/d3d11/native_exports11.h"
 
 namespace orv::render::d3d11 {
 namespace {
-
-template <class Function>
-void* Address(Function* function) {
-    return reinterpret_cast<void*>(function);
-}
 
 // Shader reflection of bare shader blobs has no provider: the effect stand-in reflects its own
 // passes, and no caller asks for these. Every output pointer (the last argument) is cleared.
@@ -28,20 +22,20 @@ native::HRESULT Reflect(const void*, std::size_t, const void*, void** reflector)
 void RegisterModules() {
     namespace dll = platform::dll;
     dll::RegisterSystemModules();
-    dll::RegisterBuiltInModule("dxgi.dll", {{"CreateDXGIFactory", Address(&native::CreateDXGIFactory)}});
-    dll::RegisterBuiltInModule("d3d11.dll",
-                               {{"D3D11CreateDevice", Address(&native::D3D11CreateDevice)},
-                                {"D3D11CreateDeviceAndSwapChain", Address(&native::D3D11CreateDeviceAndSwapChain)}});
-    dll::RegisterBuiltInModule("d3d10.dll", {{"D3D10CreateBlob", Address(&native::D3D10CreateBlob)}});
+    dll::RegisterBuiltInModule("dxgi.dll", {{kCreateDXGIFactory, &native::CreateDXGIFactory}});
+    dll::RegisterBuiltInModule("d3d11.dll", {{kD3D11CreateDevice, &native::D3D11CreateDevice},
+                                             {kD3D11CreateDeviceAndSwapChain, &native::D3D11CreateDeviceAndSwapChain}});
+    dll::RegisterBuiltInModule("d3d10.dll", {{kD3D10CreateBlob, &native::D3D10CreateBlob}});
     dll::RegisterBuiltInModule("d3dx11_42.dll",
-                               {{"D3DX11CompileFromFileA", Address(&platform::effects::D3DX11CompileFromFileA)},
-                                {"D3DX11GetImageInfoFromFileA", D3DX11ImageInfoEntry()},
-                                {"D3DX11CreateTextureFromFileA", D3DX11CreateTextureEntry()},
-                                {"D3DX11LoadTextureFromTexture", D3DX11LoadTextureEntry()},
-                                {"D3DX11FilterTexture", D3DX11FilterTextureEntry()}});
-    dll::RegisterBuiltInModule("Effects11.dll", {{"D3DX11CreateEffectFromMemory", Address(&platform::effects::D3DX11CreateEffectFromMemory)}});
-    dll::RegisterBuiltInModule("D3DCompiler_42.dll", {{"D3DGetInputSignatureBlob", Address(&GetInputSignatureBlob)},
-                                                      {"D3DReflect", Address(&Reflect)}});
+                               {{kD3DX11CompileFromFileA, &platform::effects::D3DX11CompileFromFileA},
+                                {kD3DX11GetImageInfoFromFileA, &platform::d3dx11::D3DX11GetImageInfoFromFileA},
+                                {kD3DX11CreateTextureFromFileA, &platform::d3dx11::D3DX11CreateTextureFromFileA},
+                                {kD3DX11LoadTextureFromTexture, &platform::d3dx11::D3DX11LoadTextureFromTexture},
+                                {kD3DX11FilterTexture, &platform::d3dx11::D3DX11FilterTexture}});
+    dll::RegisterBuiltInModule("Effects11.dll",
+                               {{kD3DX11CreateEffectFromMemory, &platform::effects::D3DX11CreateEffectFromMemory}});
+    dll::RegisterBuiltInModule("D3DCompiler_42.dll",
+                               {{kD3DGetInputSignatureBlob, &GetInputSignatureBlob}, {kD3DReflect, &Reflect}});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/dll/library.h"
 #include "platform/win/messages/message_box.h"
+#include "render/d3d11/native_exports11.h"
 #include "render/d3d11/queries11.h"
 #include "render/d3d11/render_device11.h"
 #include "render/interfaces/engine_format.h"
@@ -20,14 +21,14 @@ struct LibraryEntries {
 // The libraries in loading order with every entry that must resolve.
 const std::array<LibraryEntries, 6>& Libraries() {
     static const std::array<LibraryEntries, 6> kLibraries = {{
-        {"dxgi.dll", {"CreateDXGIFactory"}},
-        {"d3d11.dll", {"D3D11CreateDevice", "D3D11CreateDeviceAndSwapChain"}},
-        {"d3d10.dll", {"D3D10CreateBlob"}},
+        {"dxgi.dll", {kCreateDXGIFactory.name}},
+        {"d3d11.dll", {kD3D11CreateDevice.name, kD3D11CreateDeviceAndSwapChain.name}},
+        {"d3d10.dll", {kD3D10CreateBlob.name}},
         {"d3dx11_42.dll",
-         {"D3DX11CompileFromFileA", "D3DX11GetImageInfoFromFileA", "D3DX11CreateTextureFromFileA",
-          "D3DX11LoadTextureFromTexture", "D3DX11FilterTexture"}},
-        {"Effects11.dll", {"D3DX11CreateEffectFromMemory"}},
-        {"D3DCompiler_42.dll", {"D3DGetInputSignatureBlob", "D3DReflect"}},
+         {kD3DX11CompileFromFileA.name, kD3DX11GetImageInfoFromFileA.name, kD3DX11CreateTextureFromFileA.name,
+          kD3DX11LoadTextureFromTexture.name, kD3DX11FilterTexture.name}},
+        {"Effects11.dll", {kD3DX11CreateEffectFromMemory.name}},
+        {"D3DCompiler_42.dll", {kD3DGetInputSignatureBlob.name, kD3DReflect.name}},
     }};
     return kLibraries;
 }
@@ -35,8 +36,8 @@ const std::array<LibraryEntries, 6>& Libraries() {
 constexpr std::size_t kEffectsLibrary = 4;
 
 template <class Function>
-void Resolve(dll::HMODULE module, const char* name, Function& out) {
-    out = reinterpret_cast<Function>(dll::GetProcAddress(module, name));
+void Resolve(dll::HMODULE module, dll::TypedExport<Function> declaration, Function& out) {
+    out = dll::GetProcAddress(module, declaration);
 }
 
 }  // namespace
@@ -67,15 +68,15 @@ bool HxRenderFactory11::LoadLibraries() {
             return false;
         }
     }
-    Resolve(libraries_[0], "CreateDXGIFactory", createDXGIFactory_);
-    Resolve(libraries_[1], "D3D11CreateDevice", createDevice_);
-    Resolve(libraries_[2], "D3D10CreateBlob", createBlob_);
-    Resolve(libraries_[3], "D3DX11CompileFromFileA", d3dx_.compileFromFile);
-    Resolve(libraries_[3], "D3DX11GetImageInfoFromFileA", d3dx_.getImageInfo);
-    Resolve(libraries_[3], "D3DX11CreateTextureFromFileA", d3dx_.createTexture);
-    Resolve(libraries_[3], "D3DX11LoadTextureFromTexture", d3dx_.loadTexture);
-    Resolve(libraries_[3], "D3DX11FilterTexture", d3dx_.filterTexture);
-    Resolve(libraries_[kEffectsLibrary], "D3DX11CreateEffectFromMemory", createEffectFromMemory_);
+    Resolve(libraries_[0], kCreateDXGIFactory, createDXGIFactory_);
+    Resolve(libraries_[1], kD3D11CreateDevice, createDevice_);
+    Resolve(libraries_[2], kD3D10CreateBlob, createBlob_);
+    Resolve(libraries_[3], kD3DX11CompileFromFileA, d3dx_.compileFromFile);
+    Resolve(libraries_[3], kD3DX11GetImageInfoFromFileA, d3dx_.getImageInfo);
+    Resolve(libraries_[3], kD3DX11CreateTextureFromFileA, d3dx_.createTexture);
+    Resolve(libraries_[3], kD3DX11LoadTextureFromTexture, d3dx_.loadTexture);
+    Resolve(libraries_[3], kD3DX11FilterTexture, d3dx_.filterTexture);
+    Resolve(libraries_[kEffectsLibrary], kD3DX11CreateEffectFromMemory, createEffectFromMemory_);
     return true;
 }
 

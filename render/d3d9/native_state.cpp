@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/dll/built_in_modules.h"
+#include "render/d3d9/native_exports.h"
 #include "render/d3d9/native_modules.h"
 
 namespace orv::render::d3d9 {
@@ -24,26 +26,26 @@ dll::HMODULE LoadD3DX() {
 }
 
 template <class Function>
-bool Resolve(dll::HMODULE library, const char* name, Function& out) {
-    out = reinterpret_cast<Function>(dll::GetProcAddress(library, name));
+bool Resolve(dll::HMODULE library, dll::TypedExport<Function> declaration, Function& out) {
+    out = dll::GetProcAddress(library, declaration);
     return out != nullptr;
 }
 
 bool ResolveD3DX(dll::HMODULE library, D3DXEntries& entries) {
     // Every entry is looked up even after one is missing, so that nothing half-resolved is used.
     bool all = true;
-    all &= Resolve(library, "D3DXCheckTextureRequirements", entries.checkTextureRequirements);
-    all &= Resolve(library, "D3DXCreateTexture", entries.createTexture);
-    all &= Resolve(library, "D3DXCreateVolumeTextureFromFileExA", entries.createVolumeTextureFromFile);
-    all &= Resolve(library, "D3DXCreateCubeTextureFromFileExA", entries.createCubeTextureFromFile);
-    all &= Resolve(library, "D3DXCreateTextureFromFileExA", entries.createTextureFromFile);
-    all &= Resolve(library, "D3DXFrameDestroy", entries.frameDestroy);
-    all &= Resolve(library, "D3DXLoadMeshFromXA", entries.loadMeshFromX);
-    all &= Resolve(library, "D3DXLoadMeshHierarchyFromXA", entries.loadMeshHierarchyFromX);
-    all &= Resolve(library, "D3DXCleanMesh", entries.cleanMesh);
-    all &= Resolve(library, "D3DXCreateMeshFVF", entries.createMeshFVF);
-    all &= Resolve(library, "D3DXCreateEffectFromFileA", entries.createEffectFromFile);
-    all &= Resolve(library, "D3DXMatrixPerspectiveFovLH", entries.matrixPerspectiveFovLH);
+    all &= Resolve(library, kD3DXCheckTextureRequirements, entries.checkTextureRequirements);
+    all &= Resolve(library, kD3DXCreateTexture, entries.createTexture);
+    all &= Resolve(library, kD3DXCreateVolumeTextureFromFileExA, entries.createVolumeTextureFromFile);
+    all &= Resolve(library, kD3DXCreateCubeTextureFromFileExA, entries.createCubeTextureFromFile);
+    all &= Resolve(library, kD3DXCreateTextureFromFileExA, entries.createTextureFromFile);
+    all &= Resolve(library, kD3DXFrameDestroy, entries.frameDestroy);
+    all &= Resolve(library, kD3DXLoadMeshFromXA, entries.loadMeshFromX);
+    all &= Resolve(library, kD3DXLoadMeshHierarchyFromXA, entries.loadMeshHierarchyFromX);
+    all &= Resolve(library, kD3DXCleanMesh, entries.cleanMesh);
+    all &= Resolve(library, kD3DXCreateMeshFVF, entries.createMeshFVF);
+    all &= Resolve(library, kD3DXCreateEffectFromFileA, entries.createEffectFromFile);
+    all &= Resolve(library, kD3DXMatrixPerspectiveFovLH, entries.matrixPerspectiveFovLH);
     return all;
 }
 
@@ -61,7 +63,7 @@ bool LoadNativeLibraries() {
     if (native.d3dxLibrary == nullptr) return false;
     if (native.d3d9Library == nullptr) native.d3d9Library = dll::LoadLibrary("d3d9.dll");
     if (native.d3d9Library == nullptr) return false;
-    const bool created = Resolve(native.d3d9Library, "Direct3DCreate9", native.direct3DCreate9);
+    const bool created = Resolve(native.d3d9Library, kDirect3DCreate9, native.direct3DCreate9);
     const bool d3dx = ResolveD3DX(native.d3dxLibrary, native.d3dx);
     if (created && d3dx) return true;
     native.direct3DCreate9 = nullptr;
@@ -82,7 +84,7 @@ void UnloadNativeLibraries() {
 bool SystemHasLocaleInfoEx() {
     dll::HMODULE kernel = dll::LoadLibrary("kernel32.dll");
     if (kernel == nullptr) return false;
-    const bool found = dll::GetProcAddress(kernel, "GetLocaleInfoEx") != nullptr;
+    const bool found = dll::GetProcAddress(kernel, dll::kGetLocaleInfoEx) != nullptr;
     dll::FreeLibrary(kernel);
     return found;
 }

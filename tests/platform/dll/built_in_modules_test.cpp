@@ -1,5 +1,6 @@
-// Modules built into the program, loaded and resolved by name like libraries, and the test switches
-// that make a module or one of its exports missing.
+// Modules built into the program, loaded and resolved by name like libraries, the test switches
+// that make a module or one of its exports missing, and the lookup of a declared export, which
+// checks the type it was registered with.
 
 #include "platform/dll/built_in_modules.h"
 
@@ -138,6 +139,71 @@ TEST_F(BuiltInModules, TheSystemModuleExportsWhatCallersProbeFor) {
     ASSERT_NE(kernel, nullptr);
     EXPECT_NE(GetProcAddress(kernel, "GetLocaleInfoEx"), nullptr);
     FreeLibrary(kernel);
+}
+
+int Twice(int value) { return 2 * value; }
+
+constexpr TypedExport<int (*)()> kOne{"One"};
+constexpr TypedExport<int (*)()> kTwo{"Two"};
+constexpr TypedExport<int (*)(int)> kOneTakingAnInt{"One"};
+
+TEST_F(BuiltInModules, ADeclaredExportResolvesAsItsType) {
+    RegisterBuiltInModule("orvtest_typed.dll", {{kOne, &AnswerOne}, {"Two", Address(&AnswerTwo)}});
+    HMODULE module = LoadLibrary("orvtest_typed.dll");
+    ASSERT_NE(module, nullptr);
+    struct Case {
+        const char* what;
+        const char* off;  // the export switched off, or null
+        TypedExport<int (*)()> declaration;
+        int answer;  // 0: not found
+    };
+    const Case cases[] = {
+        {"registered with its type", nullptr, kOne, 1},
+        {"registered by address only, taken as declared", nullptr, kTwo, 2},
+        {"switched off", "One", kOne, 0},
+        {"not exported", nullptr, TypedExport<int (*)()>{"Three"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.off) SetBuiltInExportMissing("orvtest_typed.dll", c.off, true);
+        int (*function)() = GetProcAddress(module, c.declaration);
+        EXPECT_EQ(function != nullptr, c.answer != 0);
+        if (function) {
+            EXPECT_EQ(function(), c.answer);
+        }
+        EXPECT_EQ(reinterpret_cast<void*>(function), GetProcAddress(module, c.declaration.name));
+        ClearBuiltInModuleSwitches();
+    }
+    // Registered again under another type, the same name resolves as that type.
+    RegisterBuiltInModule("orvtest_typed.dll", {{kOneTakingAnInt, &Twice}});
+    EXPECT_EQ(GetProcAddress(module, kOneTakingAnInt)(21), 42);
+    FreeLibrary(module);
+    UnregisterBuiltInModule("orvtest_typed.dll");
+}
+
+TEST_F(BuiltInModules, ADeclaredExportOfALibraryFileResolvesByItsName) {
+    HMODULE maths = LoadLibrary("libm.so.6");
+    ASSERT_NE(maths, nullptr);
+    double (*cosine)(double) = GetProcAddress(maths, TypedExport<double (*)(double)>{"cos"});
+    ASSERT_NE(cosine, nullptr);
+    EXPECT_EQ(cosine(0.0), 1.0);
+    EXPECT_EQ(GetProcAddress(maths, TypedExport<double (*)(double)>{"orvtest_nothing"}), nullptr);
+    FreeLibrary(maths);
+}
+
+TEST(BuiltInModulesDeathTest, ALookupAsAnotherTypeEndsTheProgramNamingBothTypes) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    RegisterBuiltInModule("orvtest_typed.dll", {{kOne, &AnswerOne}});
+    HMODULE module = LoadLibrary("orvtest_typed.dll");
+    ASSERT_NE(module, nullptr);
+    EXPECT_DEATH(GetProcAddress(module, kOneTakingAnInt),
+                 "export One is registered as int \\(\\*\\)\\(\\) and looked up as int \\(\\*\\)\\(int\\)");
+    // Switched off, the export is not found, so there is nothing to check.
+    SetBuiltInExportMissing("orvtest_typed.dll", "One", true);
+    EXPECT_EQ(GetProcAddress(module, kOneTakingAnInt), nullptr);
+    ClearBuiltInModuleSwitches();
+    FreeLibrary(module);
+    UnregisterBuiltInModule("orvtest_typed.dll");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/dll/built_in_modules.h"
 #include "platform/dll/library.h"
+#include "render/d3d11/native_exports11.h"
 #include "render/d3d11/native_modules11.h"
 #include "render/interfaces/extensions.h"
 #include "render/interfaces/queries.h"
@@ -74,9 +75,8 @@ TEST_F(Factory11, TheEffectEntriesOfTheModuleTableCompileAndCreateEffects) {
     dll::HMODULE effects = dll::LoadLibrary("Effects11.dll");
     ASSERT_NE(d3dx, nullptr);
     ASSERT_NE(effects, nullptr);
-    auto compile = reinterpret_cast<D3DX11CompileFromFileFunction>(dll::GetProcAddress(d3dx, "D3DX11CompileFromFileA"));
-    auto create = reinterpret_cast<D3DX11CreateEffectFromMemoryFunction>(
-        dll::GetProcAddress(effects, "D3DX11CreateEffectFromMemory"));
+    D3DX11CompileFromFileFunction compile = dll::GetProcAddress(d3dx, kD3DX11CompileFromFileA);
+    D3DX11CreateEffectFromMemoryFunction create = dll::GetProcAddress(effects, kD3DX11CreateEffectFromMemory);
     ASSERT_NE(compile, nullptr);
     ASSERT_NE(create, nullptr);
 

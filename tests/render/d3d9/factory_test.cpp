@@ -6,6 +6,7 @@
 #include "platform/d3d9/direct3d9.h"
 #include "platform/dll/built_in_modules.h"
 #include "platform/dll/library.h"
+#include "render/d3d9/native_exports.h"
 #include "render/d3d9/native_modules.h"
 #include "render/d3d9/native_state.h"
 #include "tests/render/d3d9/backend_fixture.h"
@@ -90,12 +91,21 @@ TEST_F(Factory, EveryMissingLibraryOrEntryFailsInitialiseAndLeavesNothingLoadedA
 
 TEST_F(Factory, ADirect3DObjectThatCannotBeMadeFailsInitialise) {
     RegisterD3D9Modules();
-    dll::RegisterBuiltInModule("d3d9.dll", {{"Direct3DCreate9", reinterpret_cast<void*>(&NoDirect3D)}});
+    dll::RegisterBuiltInModule("d3d9.dll", {{kDirect3DCreate9, &NoDirect3D}});
     EXPECT_FALSE(factory.Initialize());
     factory.Shutdown();
-    dll::RegisterBuiltInModule("d3d9.dll",
-                               {{"Direct3DCreate9", reinterpret_cast<void*>(&platform::d3d9::Direct3DCreate9)}});
+    dll::RegisterBuiltInModule("d3d9.dll", {{kDirect3DCreate9, &platform::d3d9::Direct3DCreate9}});
     EXPECT_EQ(LoadsOfEveryLibrary(), 0);
+}
+
+int NotDirect3D() { return 0; }
+
+TEST_F(Factory, AnEntryRegisteredAsAnotherTypeEndsInitialiseNamingIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    RegisterD3D9Modules();
+    dll::RegisterBuiltInModule("d3d9.dll", {{dll::TypedExport<int (*)()>{kDirect3DCreate9.name}, &NotDirect3D}});
+    EXPECT_DEATH(factory.Initialize(), "export Direct3DCreate9 is registered as int \\(\\*\\)\\(\\)");
+    dll::RegisterBuiltInModule("d3d9.dll", {{kDirect3DCreate9, &platform::d3d9::Direct3DCreate9}});
 }
 
 TEST_F(Factory, AFailedInitialiseKeepsWhatItLoadedAndASecondOneLoadsNothingTwice) {
