@@ -1,5 +1,5 @@
-// The surface commands: making and killing surfaces, and their locking, dynamic and software-bone
-// modes.
+// The surface commands: making and killing surfaces, the mesh a surface belongs to, and their
+// locking, dynamic and software-bone modes.
 #include <cstdint>
 
 #include "base/handles.h"
@@ -38,6 +38,14 @@ std::uintptr_t MakeSurface(std::uintptr_t mesh, std::uintptr_t brush) { return M
 std::uintptr_t MakeSurface2(std::uintptr_t brush, std::uintptr_t mesh) { return MakeSurfaceIn(mesh, brush); }
 
 void KillSurface(std::uintptr_t surface) { DeleteSurfaceRecord(&Surf(surface)); }
+
+// The first instance of the geometry that holds the surface; 0 for a surface in no geometry, or in
+// one that no mesh entity uses.
+std::uintptr_t GetSurfaceMesh(std::uintptr_t surface) {
+    const MeshData* owner = Surf(surface).owner;
+    if (owner == nullptr || owner->instances.first == nullptr) return 0;
+    return ToHandle(owner->instances.first->owner);
+}
 
 void LockSurfaceData(std::uintptr_t surface, std::int32_t locked) {
     SurfaceRecord& s = Surf(surface);

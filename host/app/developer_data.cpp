@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "host/app/file_functions.h"
+#include "platform/win/windows/window_data.h"
+#include "platform/win/windows/window_styles.h"
 
 namespace orv::host {
 
@@ -12,11 +14,14 @@ FileFunctionTable FileFunctions{};
 
 namespace {
 
+namespace win = platform::win;
+
 static_assert(sizeof(FileFunctionTable) == (kLastFileFunctionCell - kFirstFileFunctionCell + 1) * sizeof(std::uintptr_t),
               "one pointer-sized word per file-function cell, in cell order");
 
-// Cells that are not file functions; the file-function cells live in FileFunctions.
-std::uintptr_t g_cells[kDeveloperDataCellCount + 1];
+// Cells 1 to 4; the file-function cells live in FileFunctions, and cells 24 and 25 have no storage
+// of their own.
+std::uintptr_t g_cells[kFirstFileFunctionCell];
 FileFunctionTable g_standardFileFunctions{};
 
 bool IsFileFunctionCell(int cell) { return cell >= kFirstFileFunctionCell && cell <= kLastFileFunctionCell; }
@@ -45,23 +50,32 @@ void SetStandardFileFunctions(const FileFunctionTable& standard) {
 
 std::uintptr_t ReadDeveloperCell(int cell) {
     if (IsFileFunctionCell(cell)) return ReadTableCell(FileFunctions, cell);
-    return cell >= 1 && cell <= kDeveloperDataCellCount ? g_cells[cell] : 0;
+    return cell >= 1 && cell < kFirstFileFunctionCell ? g_cells[cell] : 0;
 }
 
 void WriteDeveloperCell(int cell, std::uintptr_t value) {
     if (IsFileFunctionCell(cell))
         WriteTableCell(FileFunctions, cell, value);
-    else if (cell >= 1 && cell <= kDeveloperDataCellCount)
+    else if (cell >= 1 && cell < kFirstFileFunctionCell)
         g_cells[cell] = value;
 }
 
-void StoreDeveloperData(std::int32_t cell, std::uintptr_t value, std::uintptr_t) {
+void StoreDeveloperData(std::int32_t cell, std::uintptr_t value, std::uintptr_t window) {
+    if (cell == kWindowUserPointerCell) {
+        if (win::HWND hwnd = Engine().WindowSystemHandle(window))
+            win::SetWindowLongPtr(hwnd, win::GWLP_USERDATA, static_cast<win::LONG_PTR>(value));
+        return;
+    }
     if (cell < 1 || cell > kLastFileFunctionCell) return;
     if (value == 0 && IsStandardFileFunctionCell(cell)) return;
     WriteDeveloperCell(cell, value);
 }
 
 std::uintptr_t FetchDeveloperData(std::int32_t cell, std::uintptr_t window) {
+    if (cell == kWindowUserPointerCell) {
+        const win::HWND hwnd = Engine().WindowSystemHandle(window);
+        return hwnd != nullptr ? static_cast<std::uintptr_t>(win::GetWindowLongPtr(hwnd, win::GWLP_USERDATA)) : 0;
+    }
     if (cell < 1 || cell > kLastFileFunctionCell) return 0;
     if (cell == kAdoptWindowCell && window != 0) return Engine().AdoptedWindowHandle(window);
     return ReadDeveloperCell(cell);

@@ -14,7 +14,8 @@ inline constexpr int kShutdownCallbackCell = 4;
 inline constexpr int kBackBufferResizeCell = 24;
 inline constexpr int kWindowUserPointerCell = 25;
 
-// Plain storage of a cell, 1 to 25; any other number reads 0 and stores nothing.
+// Plain storage of a cell, 1 to 23; any other number (24 and 25 included, which belong to a
+// window) reads 0 and stores nothing.
 std::uintptr_t ReadDeveloperCell(int cell);
 void WriteDeveloperCell(int cell, std::uintptr_t value);
 
@@ -23,8 +24,11 @@ void WriteDeveloperCell(int cell, std::uintptr_t value);
 //   refused, since the file layer calls those cells without testing them.
 // - Cell 1 read with a window gives the handle that window adopted (0 for a window that adopted
 //   none, and for anything that is no window).
-// - Cells 24 and 25 act on a window's DX back buffer and a window's user pointer, which this
-//   build does not have: storing does nothing and reading gives 0.
+// - Cell 24 acts on a window's DX back buffer, which this build does not have: storing does
+//   nothing and reading gives 0.
+// - Cell 25 is the given window's user pointer, kept in the user-data word of its system window:
+//   each window has its own. For anything that is no window (or a window whose system window is
+//   gone) storing does nothing and reading gives 0.
 // - Any other cell number stores nothing and reads 0.
 void StoreDeveloperData(std::int32_t cell, std::uintptr_t value, std::uintptr_t window);
 std::uintptr_t FetchDeveloperData(std::int32_t cell, std::uintptr_t window);

@@ -4,8 +4,8 @@
 
 namespace orv::host {
 
-constinit NameCell CurrentCommandName;
-constinit NameCell InvalidHandleTypeName;
+constinit thread_local NameCell CurrentCommandName;
+constinit thread_local NameCell InvalidHandleTypeName;
 
 void FailHandleCheck(HandleType type) {
     // The report names the type: it is recorded before the report is composed.

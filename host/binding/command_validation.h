@@ -11,9 +11,12 @@
 // flags), so no check is chosen at run time.
 namespace orv::host {
 
-// A process-wide name cell. Commands run one at a time, but a fault report on one thread may read a
-// cell while another thread's validating entry writes it: the cell is a relaxed atomic, so each
-// read and write is still one plain move, and a report reads a whole pointer.
+// A name cell of one thread. Each thread has its own pair of cells, so a report names what its own
+// thread was running: a command waiting for a program lock on one thread while another thread runs
+// commands keeps its name, and a fault outside every command on a thread is no other thread's
+// command. The fault handler reads the cells on the faulting thread, in the middle of whatever that
+// thread was doing: the cell is a relaxed atomic, so each read and write is still one plain move
+// that the compiler neither drops nor splits, and a report reads a whole pointer.
 class NameCell {
  public:
     constexpr NameCell() = default;
@@ -28,10 +31,11 @@ class NameCell {
     std::atomic<const char*> name_{nullptr};
 };
 
-// The running command's name while a validating entry runs it, else null. Read by fault reports.
-extern NameCell CurrentCommandName;
-// The type name of the handle that a strict check found invalid, else null.
-extern NameCell InvalidHandleTypeName;
+// The name of the command that a validating entry runs on this thread, else null. Read by fault
+// reports.
+extern constinit thread_local NameCell CurrentCommandName;
+// The type name of the handle that a strict check on this thread found invalid, else null.
+extern constinit thread_local NameCell InvalidHandleTypeName;
 
 // A strict check failed: records the type's name and ends the program with the report "Error:
 // Invalid <type> handle in function <command>" (host/faults/fatal_report.h).

@@ -18,8 +18,9 @@ bool BeginFatalReport();
 // ends the program.
 void ReportFatalError(const char* message);
 
-// Composes the command error of the running command into `out` (at most room - 1 characters, zero
-// terminated); "Memory Exception" when no command is running. Async-signal-safe.
+// Composes the command error of the command running on the calling thread into `out` (at most
+// room - 1 characters, zero terminated); "Memory Exception" when the calling thread runs no command.
+// Async-signal-safe.
 void ComposeFatalMessage(char* out, unsigned room);
 
 // Writes the error channel line for `message` (or the program's own error text when it set one):

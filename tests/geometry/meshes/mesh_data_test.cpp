@@ -57,6 +57,37 @@ TEST_F(Meshes, InstancesShareOneGeometryUntilTheLastOneGoes) {
     EXPECT_EQ(AllMeshData().first, nullptr);
 }
 
+// A surface answers the first instance of the geometry that holds it, and 0 when no geometry holds
+// it or none of its instances is left in the list.
+TEST_F(Meshes, ASurfaceAnswersTheFirstInstanceOfItsGeometry) {
+    MeshEntity& first = M(cmd.MakeMesh(0));
+    const std::uintptr_t surface = cmd.MakeSurface(H(&first), 0);
+    MeshEntity* second = MakeInstance(first);
+    EXPECT_EQ(cmd.GetSurfaceMesh(surface), H(&first));
+    cmd.KillEnt(H(&first));
+    EXPECT_EQ(cmd.GetSurfaceMesh(surface), H(second)) << "the next instance is first now";
+
+    // A geometry whose instance list is empty.
+    MeshData& data = *second->meshData;
+    const IntrusiveList instances = data.instances;
+    data.instances = IntrusiveList{};
+    EXPECT_EQ(cmd.GetSurfaceMesh(surface), 0u);
+    data.instances = instances;
+
+    // Moved to another mesh, the surface answers that mesh; taken out without being destroyed, or
+    // made outside any mesh, it answers 0.
+    const std::uintptr_t other = cmd.MakeMesh(0);
+    cmd.AddMeshSurface(other, surface);
+    EXPECT_EQ(cmd.GetSurfaceMesh(surface), other);
+    cmd.RemoveMeshSurface(other, 0, 0);
+    EXPECT_EQ(cmd.GetSurfaceMesh(surface), 0u);
+    EXPECT_EQ(cmd.GetSurfaceMesh(cmd.MakeSurface(0, 0)), 0u);
+    // The handle check: a mesh is no surface.
+    EXPECT_EQ(cmd.GetSurfaceMesh(other), 0u);
+    cmd.AddMeshSurface(H(second), surface);
+    EXPECT_EQ(cmd.GetSurfaceMesh(surface), H(second));
+}
+
 // Animation set on one instance of a geometry reaches every instance once, whichever instance the
 // program names.
 TEST_F(Meshes, AnimationSetOnOneInstanceReachesEveryInstance) {

@@ -1,6 +1,7 @@
 // The window state, flag and callback commands and the look commands, called through a program's
 // validating entries: size state, showing, the modal state, the close protocol's flags, callbacks
-// and custom data, title, title font and name, system buttons and the skin switch.
+// and custom data, each window's developer-data user pointer, title, title font and name, system
+// buttons and the skin switch.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "gui/windows/look/window_skin_switch.h"
 #include "gui/windows/objects/quon_wnd.h"
 #include "gui/windows/objects/window_kill.h"
+#include "host/app/developer_data.h"
 #include "host/app/host_state.h"
 #include "host/binding/command_binder.h"
 #include "platform/win/windows/window_activation.h"
@@ -175,6 +177,30 @@ TEST_F(WindowState, CallbacksCustomDataAndTheSystemWindowAreKeptAsGiven) {
     EXPECT_TRUE(cmd.GetWindowPauseOnSizeMove());
     host::Host().pauseOnSizeMove = saved;
     KillQuonWindow(window);
+}
+
+// Developer-data cell 25 is a user pointer of each window: a window answers what was stored with
+// it, whatever was stored with another; for anything that is no window nothing is kept.
+TEST_F(WindowState, DeveloperDataCell25KeepsAUserPointerForEachWindow) {
+    constexpr std::int32_t kCell = host::kWindowUserPointerCell;
+    CQuonWnd* first = Make(0, 0, 100, 100);
+    CQuonWnd* second = Make(200, 0, 100, 100);
+    const std::uintptr_t pointer = std::uintptr_t{0x12345678} << 16 | 0x9ABC;
+    cmd.SetDeveloperData(kCell, pointer, H(first));
+    EXPECT_EQ(cmd.GetDeveloperData(kCell, H(second)), 0u) << "nothing was stored with the second window";
+    cmd.SetDeveloperData(kCell, 0x5678, H(second));
+    EXPECT_EQ(cmd.GetDeveloperData(kCell, H(first)), pointer);
+    EXPECT_EQ(cmd.GetDeveloperData(kCell, H(second)), 0x5678u);
+    EXPECT_EQ(cmd.GetWindowCustomData(H(first)), 0u) << "the program's custom data is another value";
+
+    for (const std::uintptr_t none : {std::uintptr_t{0}, std::uintptr_t{0x5000}}) {
+        cmd.SetDeveloperData(kCell, 0x1111, none);
+        EXPECT_EQ(cmd.GetDeveloperData(kCell, none), 0u) << none;
+    }
+    EXPECT_EQ(cmd.GetDeveloperData(kCell, H(first)), pointer);
+    EXPECT_EQ(cmd.GetDeveloperData(kCell, H(second)), 0x5678u);
+    KillQuonWindow(first);
+    KillQuonWindow(second);
 }
 
 // A text result as the program gets it: the block's text, "<none>" when no block was given.

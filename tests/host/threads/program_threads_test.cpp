@@ -1,20 +1,24 @@
-// Program threads, program locks and the freeze-relief watchdog with real threads. The program's
-// table is bound thread-safe (bind flag 8), so every command below runs through its stub under the
-// command lock, as a thread-safe program's calls do. The test's own thread plays the main thread.
-// Waits are bounded generously; nothing here asserts how fast anything is.
+// Program threads, program locks, each thread's fault report and the freeze-relief watchdog with
+// real threads. The program's table is bound thread-safe (bind flag 8), so every command below runs
+// through its stub under the command lock, as a thread-safe program's calls do. The test's own
+// thread plays the main thread. Waits are bounded generously; nothing here asserts how fast
+// anything is.
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
 
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "host/binding/command_binder.h"
 #include "host/binding/command_lock.h"
 #include "base/millisecs.h"
+#include "host/faults/fatal_report.h"
 #include "host/threads/freeze_relief.h"
 #include "host/app/host_state.h"
 #include "host/binding/live_records.h"
@@ -429,6 +433,60 @@ TEST_F(ProgramThreads, TheShutdownOnAThreadWithoutAThreadObjectStillFreesEveryLo
     }
     ASSERT_TRUE(ended) << "the shutdown never finished";
     EXPECT_FALSE(host::IsLiveRecord(lock, host::HandleType::ThreadLock));
+}
+
+// --- Fault reports -------------------------------------------------------------------------------
+
+// What a fault report would say on the calling thread, composed as the fault handler composes it.
+std::string ReportOnThisThread() {
+    char text[128];
+    host::ComposeFatalMessage(text, sizeof text);
+    return text;
+}
+
+// The waiter's report, composed on the waiter's thread inside a signal handler, where the fault
+// handler composes it.
+char g_waiterReport[128];
+std::atomic<bool> g_waiterReported{false};
+std::atomic<pthread_t> g_waiterThread{};
+void ComposeWaitersReport(int) {
+    host::ComposeFatalMessage(g_waiterReport, sizeof g_waiterReport);
+    g_waiterReported = true;
+}
+void CaptureAsWaiter(std::uintptr_t, std::int32_t) {
+    g_waiterThread = ::pthread_self();
+    Cmd().CaptureLock(g_lock);
+    Cmd().ReleaseLock(g_lock);
+    ++g_captured;
+}
+
+// A thread waiting inside CaptureLock holds no level of the command lock, so the main thread runs
+// commands meanwhile. Each thread's report names the command of its own thread: the main thread,
+// between commands, names none, and the waiter still names CaptureLock after the main thread ran
+// a command of its own.
+TEST_F(ProgramThreads, AFaultReportNamesTheCommandRunningOnItsOwnThread) {
+    g_captured = 0;
+    g_waiterReported = false;
+    struct sigaction action {};
+    struct sigaction previous {};
+    action.sa_handler = &ComposeWaitersReport;
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(::sigaction(SIGUSR2, &action, &previous), 0);
+
+    g_lock = Cmd().MakeLock();
+    Cmd().CaptureLock(g_lock);
+    Cmd().MakeThread(Fn(&CaptureAsWaiter), 0);
+    ASSERT_TRUE(WaitFor([] { return Lock(g_lock)->waiters.load() == 1; }));
+    EXPECT_EQ(ReportOnThisThread(), "Memory Exception");
+    EXPECT_EQ(Cmd().GetFreezeReliefTime(), 100);
+    ASSERT_EQ(::pthread_kill(g_waiterThread.load(), SIGUSR2), 0);
+    Cmd().ReleaseLock(g_lock);
+    ASSERT_TRUE(WaitFor([] { return g_captured == 1 && g_waiterReported; }));
+    EXPECT_STREQ(g_waiterReport, "Error: Internal engine failure in function CaptureLock");
+
+    ASSERT_TRUE(WaitFor([] { return host::ListedThreadCount() == 0; }));
+    Cmd().KillLock(g_lock);
+    ::sigaction(SIGUSR2, &previous, nullptr);
 }
 
 // --- Freeze relief -------------------------------------------------------------------------------
