@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cctype>
 #include <string>
 
 #include <tinyxml.h>

@@ -94,7 +94,8 @@ bool HxAssetFactory11::GetImageInfoFromFile(const char* path, TextureDescription
 }
 
 Ax::Texture* HxAssetFactory11::LoadTextureFromFile(const char* path, std::int32_t /*kind*/, std::int32_t format,
-                                                   std::uint32_t mipLevels, std::uint32_t colourKey) {
+                                                   std::uint32_t mipLevels, std::uint32_t colourKey,
+                                                   TextureDescription* fileImage) {
     const D3DX11Entries& entries = device_.Factory()->D3DX();
     native::Device11* device = device_.Native();
     native::DeviceContext11* context = device_.Context();
@@ -186,6 +187,11 @@ Ax::Texture* HxAssetFactory11::LoadTextureFromFile(const char* path, std::int32_
         return nullptr;
     }
     texture->SetDescriptions(requested, created);
+    if (fileImage != nullptr) {
+        fileImage->width = requested.width;
+        fileImage->height = requested.height;
+        fileImage->depth = requested.depth;
+    }
     return texture;
 }
 

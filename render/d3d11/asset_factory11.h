@@ -13,8 +13,9 @@ class HxAssetFactory11 final : public Axe::AssetFactory {
  public:
     explicit HxAssetFactory11(HxRenderDevice11& device) : device_(device) {}
     bool GetImageInfoFromFile(const char* path, TextureDescription& out, std::uint32_t* mipCount) override;
-    Ax::Texture* LoadTextureFromFile(const char* path, std::int32_t kind, std::int32_t format,
-                                     std::uint32_t mipLevels, std::uint32_t colourKey) override;
+    // The texture has the file's own size, which `fileImage` receives too.
+    Ax::Texture* LoadTextureFromFile(const char* path, std::int32_t kind, std::int32_t format, std::uint32_t mipLevels,
+                                     std::uint32_t colourKey, TextureDescription* fileImage) override;
 
  private:
     HxRenderDevice11& device_;

@@ -1,5 +1,6 @@
 #include "render/d3d9/asset_factory9.h"
 
+#include "platform/d3dx9/d3dx9_types.h"
 #include "render/d3d9/native_state.h"
 #include "render/d3d9/texture9.h"
 #include "render/interfaces/engine_format.h"
@@ -23,7 +24,8 @@ bool IsDxt(d9::D3DFORMAT format) {
 bool AssetFactory9::GetImageInfoFromFile(const char*, TextureDescription&, std::uint32_t*) { return false; }
 
 Ax::Texture* AssetFactory9::LoadTextureFromFile(const char* path, std::int32_t kind, std::int32_t format,
-                                                std::uint32_t mipLevels, std::uint32_t colourKey) {
+                                                std::uint32_t mipLevels, std::uint32_t colourKey,
+                                                TextureDescription* fileImage) {
     NativeState& native = Native();
     const D3DXEntries& d3dx = native.d3dx;
     if (native.device == nullptr || d3dx.createTextureFromFile == nullptr) return nullptr;
@@ -35,11 +37,12 @@ Ax::Texture* AssetFactory9::LoadTextureFromFile(const char* path, std::int32_t k
     d9::BaseTexture9* texture = nullptr;
     d9::SurfaceDesc9 level{};
     std::uint32_t levelCount = 0;
+    platform::d3dx9::ImageInfo9 source;
     if (kind == kResourceVolumeTexture) {
         d9::VolumeTexture9* volume = nullptr;
         if (d9::Failed(d3dx.createVolumeTextureFromFile(native.device, path, kD3DXDefault, kD3DXDefault, kD3DXDefault,
                                                         mipLevels, 0, requested, d9::D3DPOOL_MANAGED, kD3DXFilterBox,
-                                                        kD3DXDefault, colourKey, nullptr, nullptr, &volume))) {
+                                                        kD3DXDefault, colourKey, &source, nullptr, &volume))) {
             return nullptr;
         }
         texture = volume;
@@ -54,7 +57,7 @@ Ax::Texture* AssetFactory9::LoadTextureFromFile(const char* path, std::int32_t k
         d9::CubeTexture9* cube = nullptr;
         if (d9::Failed(d3dx.createCubeTextureFromFile(native.device, path, kD3DXDefault, mipLevels, 0, requested,
                                                       d9::D3DPOOL_MANAGED, kD3DXFilterBox, kD3DXDefault, colourKey,
-                                                      nullptr, nullptr, &cube))) {
+                                                      &source, nullptr, &cube))) {
             return nullptr;
         }
         texture = cube;
@@ -65,7 +68,7 @@ Ax::Texture* AssetFactory9::LoadTextureFromFile(const char* path, std::int32_t k
         d9::Texture9* flat = nullptr;
         if (d9::Failed(d3dx.createTextureFromFile(native.device, path, kD3DXDefault, kD3DXDefault, mipLevels, 0,
                                                   requested, d9::D3DPOOL_MANAGED, kD3DXFilterBox, kD3DXDefault,
-                                                  colourKey, nullptr, nullptr, &flat))) {
+                                                  colourKey, &source, nullptr, &flat))) {
             return nullptr;
         }
         texture = flat;
@@ -81,6 +84,11 @@ Ax::Texture* AssetFactory9::LoadTextureFromFile(const char* path, std::int32_t k
                              ? static_cast<std::int32_t>(kFormatBC3)
                              : D3D9ToEngineFormat(level.Format);
     description.mipLevels = levelCount;
+    if (fileImage != nullptr) {
+        fileImage->width = source.Width;
+        fileImage->height = source.Height;
+        fileImage->depth = source.Depth;
+    }
     return new Kx::Texture9(texture, description);
 }
 

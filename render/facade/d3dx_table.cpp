@@ -36,7 +36,9 @@ ResultCode CreateTextureEntry(IMosk3DDevice9* device, std::uint32_t width, std::
     return CreateFacadeTexture(device, width, height, mipLevels, usage, format, pool, texture, nullptr);
 }
 
-// Loads a texture of the kind through the asset factory; fills the image information when asked.
+// Loads a texture of the kind through the asset factory; fills the image information when asked:
+// the file's own width and height (the texture may have been made larger, a power of two), and the
+// levels and format of the texture as made.
 template <class TextureClass>
 ResultCode LoadTexture(IMosk3DDevice9* device, const char* path, std::int32_t kind, std::uint32_t mipLevels,
                        std::uint32_t format, std::uint32_t colourKey, ImageInfo* info, TextureClass** out) {
@@ -46,13 +48,15 @@ ResultCode LoadTexture(IMosk3DDevice9* device, const char* path, std::int32_t ki
         if (engineFormat < 0) return kNotAvailable;
     }
     if (device == nullptr || device->assetFactory == nullptr || out == nullptr) return kNotAvailable;
-    Ax::Texture* texture = device->assetFactory->LoadTextureFromFile(path, kind, engineFormat, mipLevels, colourKey);
+    TextureDescription file;
+    Ax::Texture* texture =
+        device->assetFactory->LoadTextureFromFile(path, kind, engineFormat, mipLevels, colourKey, &file);
     if (texture == nullptr) return kNotAvailable;
     auto* made = new TextureClass(texture);
     if (info != nullptr) {
         const TextureDescription& read = made->surface->description;
-        info->Width = read.width;
-        info->Height = read.height;
+        info->Width = file.width;
+        info->Height = file.height;
         info->Depth = 0;
         info->MipLevels = read.mipLevels;
         info->Format = CodeOfEngineFormat(read.format);

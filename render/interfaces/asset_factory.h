@@ -16,10 +16,12 @@ class AssetFactory {
     // count also goes to *mipCount when that is not null.
     virtual bool GetImageInfoFromFile(const char* path, TextureDescription& out, std::uint32_t* mipCount) = 0;
     // kind: a ResourceKind; format: an engine format, or kFileOwnFormat to keep the file's own;
-    // colourKey: 0xAARRGGBB pixels of this colour become transparent black, 0 for none. The caller
-    // owns the texture.
+    // colourKey: 0xAARRGGBB pixels of this colour become transparent black, 0 for none. When
+    // `fileImage` is not null, its width, height and depth receive the file's own size, which the
+    // texture's may exceed (a back-end may round it up). The caller owns the texture.
     virtual Ax::Texture* LoadTextureFromFile(const char* path, std::int32_t kind, std::int32_t format,
-                                             std::uint32_t mipLevels, std::uint32_t colourKey) = 0;
+                                             std::uint32_t mipLevels, std::uint32_t colourKey,
+                                             TextureDescription* fileImage) = 0;
 };
 
 }  // namespace orv::render::Axe

@@ -109,9 +109,9 @@ std::int32_t PullResampled(SoundObject& sound, std::int64_t total) {
             if ((sound.flags & kSoundLoop) == 0) {
                 sound.position = sound.length;
                 sound.fraction = 0;
-                // The frame just converted is the source's last one: it counts, so that every
-                // source frame plays (and a step of 1 loses none).
-                return i + 1;
+                // The block ends before the frame just converted: it is not counted, and a save
+                // pads its place with silence.
+                return i;
             }
             RewindSoundSource(sound, 0);
             next %= sound.length;

@@ -186,6 +186,44 @@ TEST_F(TextureTest, FilesBecomeDxt5WithOneRetryUnlessDdsOrUncompressed) {
     loader = g_realLoader;
 }
 
+TEST_F(TextureTest, WidthAndHeightAreTheFilesOwnWhateverSizeTheDeviceTextureHas) {
+    // The device texture is made with sides rounded up to powers of two; the commands answer the
+    // size of the picture in the file.
+    using orv::test::Gradient;
+    struct Case {
+        const char* what;
+        const char* file;
+        std::string bytes;
+        std::int32_t flags;
+        std::int32_t width, height;
+        std::uint32_t deviceWidth, deviceHeight;
+    };
+    const Case cases[] = {
+        {"PNG, compressed", "wide.png", orv::test::PngFile(Gradient(48, 16)), 0, 48, 16, 64, 16},
+        {"PNG, its own format", "odd.png", orv::test::PngFile(Gradient(40, 24)), 0x100, 40, 24, 64, 32},
+        {"BMP", "odd.bmp", orv::test::BmpFile(Gradient(40, 24, false)), 0, 40, 24, 64, 32},
+        {"DDS", "odd.dds", orv::test::DdsFile(orv::test::ImageOf(Gradient(40, 24))), 0, 40, 24, 64, 32},
+        {"sides that are powers of two already", "even.png", orv::test::PngFile(Gradient(32, 8)), 0, 32, 8, 32, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder + "/" + c.file;
+        ASSERT_TRUE(orv::test::WriteBytes(path, c.bytes));
+        const std::uintptr_t texture = cmd::LoadTexture(path.c_str(), c.flags);
+        ASSERT_NE(texture, 0u);
+        EXPECT_EQ(cmd::GetTextureWidth(texture), c.width);
+        EXPECT_EQ(cmd::GetTextureHeight(texture), c.height);
+        const render::TextureDescription& device = ImageOf(texture)->deviceTexture->surface->description;
+        EXPECT_EQ(device.width, c.deviceWidth);
+        EXPECT_EQ(device.height, c.deviceHeight);
+        // Reading the file again for every instance answers its size again.
+        ASSERT_EQ(cmd::ReloadTextureForAllInstances(texture), 1);
+        EXPECT_EQ(cmd::GetTextureWidth(texture), c.width);
+        EXPECT_EQ(cmd::GetTextureHeight(texture), c.height);
+        cmd::KillTexture(texture);
+    }
+}
+
 TEST_F(TextureTest, TheTextureMatrixFollowsPositionRotationAndScale) {
     WritePng("m.png", Flat(4, 4, kRed));
     const std::string path = folder + "/m.png";

@@ -83,8 +83,12 @@ TEST_F(Assets11, LoadedTexturesKeepTheirPixelsOrLoseTheKeyColour) {
         {"as B8G8R8A8, black keyed", 3, 0xFF000000u, 0x00000000u, 0xFFFFFFFFu},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<Ax::Texture> texture(assets->LoadTextureFromFile(path.c_str(), kResourceTexture2D, c.format, 1, c.key));
+        TextureDescription file;
+        std::unique_ptr<Ax::Texture> texture(
+            assets->LoadTextureFromFile(path.c_str(), kResourceTexture2D, c.format, 1, c.key, &file));
         ASSERT_NE(texture, nullptr) << c.what;
+        EXPECT_EQ(file.width, 8u) << c.what;
+        EXPECT_EQ(file.height, 4u) << c.what;
         TextureDescription requested, created;
         texture->GetDesc(requested, kDescriptionRequested);
         texture->GetDesc(created, kDescriptionCreated);
@@ -97,7 +101,7 @@ TEST_F(Assets11, LoadedTexturesKeepTheirPixelsOrLoseTheKeyColour) {
         EXPECT_EQ(pixels[8 + 6], c.right) << c.what;
     }
     EXPECT_EQ(assets->LoadTextureFromFile((::testing::TempDir() + "d3d11_backend_none.png").c_str(), kResourceTexture2D,
-                                          -1, 1, 0),
+                                          -1, 1, 0, nullptr),
               nullptr);
     EXPECT_EQ(Device().textures().LiveCount(), 1) << "a failed load leaves nothing behind";
 }
@@ -106,7 +110,8 @@ TEST_F(Assets11, AOnePixelHighPictureLoadsAsATwoDimensionalTexture) {
     MakeDevice();
     auto* assets = GetExtensionAs<Axe::AssetFactory>(*device);
     const std::string path = Fixture("row.png", orv::test::PngFile(Halves(8, 1)));
-    std::unique_ptr<Ax::Texture> texture(assets->LoadTextureFromFile(path.c_str(), kResourceTexture2D, -1, 0, 0));
+    std::unique_ptr<Ax::Texture> texture(
+        assets->LoadTextureFromFile(path.c_str(), kResourceTexture2D, -1, 0, 0, nullptr));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->GetResourceType(), kResourceTexture2D);
     EXPECT_EQ(static_cast<HxTexture11*>(texture.get())->Native()->GetType(), native::ResourceDimension::kTexture2D);

@@ -56,30 +56,32 @@ TEST_F(Assets, FilesLoadWithTheSizeKindAndFormatTheyReport) {
         std::int32_t wantKind;
         std::uint32_t width, height;
         std::int32_t wantFormat;
+        std::uint32_t fileWidth, fileHeight;  // the file's own size, which the load reports besides
     };
     const Case cases[] = {
         // Sizes round up to powers of two; a file without alpha keeps none unless a colour key asks.
         {"PNG, its own format", png, kResourceTexture2D, kFileOwnFormat, 0, true, kResourceTexture2D, 128, 64,
-         kFormatX8R8G8B8},
+         kFormatX8R8G8B8, 100, 50},
         {"PNG with a colour key", png, kResourceTexture2D, kFileOwnFormat, 0xFF000000, true, kResourceTexture2D, 128,
-         64, kFormatA8R8G8B8},
+         64, kFormatA8R8G8B8, 100, 50},
         {"PNG compressed on loading", png, kResourceTexture2D, kFormatBC3, 0, true, kResourceTexture2D, 128, 64,
-         kFormatBC3},
+         kFormatBC3, 100, 50},
         {"PNG of another kind loads as 2D", png, kResourceRenderTarget, kFileOwnFormat, 0, true, kResourceTexture2D,
-         128, 64, kFormatX8R8G8B8},
+         128, 64, kFormatX8R8G8B8, 100, 50},
         // A 2D texture in any DXT format reports the engine's block-compressed format.
-        {"DXT1 file", dxt1, kResourceTexture2D, kFileOwnFormat, 0, true, kResourceTexture2D, 8, 8, kFormatBC3},
+        {"DXT1 file", dxt1, kResourceTexture2D, kFileOwnFormat, 0, true, kResourceTexture2D, 8, 8, kFormatBC3, 8, 8},
         {"cube file", cubeFile, kResourceCubeTexture, kFileOwnFormat, 0, true, kResourceCubeTexture, 4, 4,
-         kFormatA8R8G8B8},
-        {"a 2D file as a cube", png, kResourceCubeTexture, kFileOwnFormat, 0, false, 0, 0, 0, 0},
+         kFormatA8R8G8B8, 4, 4},
+        {"a 2D file as a cube", png, kResourceCubeTexture, kFileOwnFormat, 0, false, 0, 0, 0, 0, 0, 0},
         {"no such file", ::testing::TempDir() + "d3d9_backend_missing.png", kResourceTexture2D, kFileOwnFormat, 0,
-         false, 0, 0, 0, 0},
+         false, 0, 0, 0, 0, 0, 0},
     };
     platform::d3d9::Device9* native = GetNativeDirect3DDevice9();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        TextureDescription file;
         std::unique_ptr<Ax::Texture> texture(
-            assets->LoadTextureFromFile(c.path.c_str(), c.kind, c.format, 0, c.colourKey));
+            assets->LoadTextureFromFile(c.path.c_str(), c.kind, c.format, 0, c.colourKey, &file));
         ASSERT_EQ(texture != nullptr, c.loads);
         if (texture) {
             TextureDescription description;
@@ -91,6 +93,8 @@ TEST_F(Assets, FilesLoadWithTheSizeKindAndFormatTheyReport) {
             EXPECT_EQ(description.format, c.wantFormat);
             EXPECT_GE(description.mipLevels, 1u);
             EXPECT_EQ(description.multisampleCount, 0u);
+            EXPECT_EQ(file.width, c.fileWidth);
+            EXPECT_EQ(file.height, c.fileHeight);
             EXPECT_EQ(native->LiveObjects().managedPool, 1);
         }
         texture.reset();
@@ -103,7 +107,7 @@ TEST_F(Assets, PrioritiesActOnManagedTexturesOnly) {
     auto* assets = GetExtensionAs<Axe::AssetFactory>(factory);
     const std::string png = Write("small.png", orv::test::PngFile(Gradient(4, 4)));
     std::unique_ptr<Ax::Texture> managed(
-        assets->LoadTextureFromFile(png.c_str(), kResourceTexture2D, kFileOwnFormat, 1, 0));
+        assets->LoadTextureFromFile(png.c_str(), kResourceTexture2D, kFileOwnFormat, 1, 0, nullptr));
     ASSERT_NE(managed, nullptr);
     Ax::Texture* target = MakeTarget(4, 4);
     for (std::uint32_t priority : {kEvictionMinimum, kEvictionLow, kEvictionNormal, kEvictionHigh, kEvictionMaximum}) {

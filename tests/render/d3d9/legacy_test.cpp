@@ -80,7 +80,7 @@ TEST_F(Legacy, AStageTextureModulatesTheVertexColour) {
     const std::string path = ::testing::TempDir() + "d3d9_backend_green.png";
     ASSERT_TRUE(orv::test::WriteBytes(path, orv::test::PngFile(green)));
     auto* assets = GetExtensionAs<Axe::AssetFactory>(factory);
-    Ax::Texture* texture = assets->LoadTextureFromFile(path.c_str(), kResourceTexture2D, kFileOwnFormat, 1, 0);
+    Ax::Texture* texture = assets->LoadTextureFromFile(path.c_str(), kResourceTexture2D, kFileOwnFormat, 1, 0, nullptr);
     std::remove(path.c_str());
     ASSERT_NE(texture, nullptr);
     resources.emplace_back(texture);

@@ -113,7 +113,8 @@ TEST_F(FakeBackend, InjectedFailuresReachTheCallerAsFalseOrNull) {
          }},
         {"AssetFactory.LoadTextureFromFile",
          [&] {
-             return std::unique_ptr<Ax::Texture>(assets->LoadTextureFromFile("brick.png", 3, -1, 0, 0)) != nullptr;
+             return std::unique_ptr<Ax::Texture>(assets->LoadTextureFromFile("brick.png", 3, -1, 0, 0, nullptr)) !=
+                    nullptr;
          }},
         {"Pipeline.BeginScene", [&] { return pipeline->BeginScene(); }},
         {"Pipeline.CommitState", [&] { return pipeline->CommitState(); }},
@@ -406,7 +407,7 @@ TEST_F(FakeBackend, EffectParametersKeepWhatWasSet) {
     Ax::Texture* textures[] = {nullptr};
     EXPECT_FALSE(effect->SetTexture(tint, textures, 0, 1)) << "not a texture parameter";
     std::unique_ptr<Ax::Texture> image(GetExtensionAs<Axe::AssetFactory>(factory)->LoadTextureFromFile(
-        "brick.png", kResourceTexture2D, kFileOwnFormat, 0, 0));
+        "brick.png", kResourceTexture2D, kFileOwnFormat, 0, 0, nullptr));
     ASSERT_NE(image, nullptr);
     textures[0] = image.get();
     ASSERT_TRUE(effect->SetTexture(texture, textures, 0, 1));

@@ -155,9 +155,10 @@ TEST_F(EditSound, ConvertingRendersTheSoundWithItsSettingsIntoAnEditableSoundInP
     EXPECT_EQ(cmd.GetSoundSampleCount(s), 4000);
     EXPECT_EQ(Record(s).sampleRate, 44100u);
     EXPECT_EQ(Record(s).channels, 2u);
-    // The samples are halved and each source frame is held for two output frames, on both sides.
-    for (int f : {0, 1, 2, 3, 1999, 3999}) {
-        const int expected = MonoSample(f / 2) / 2;
+    // The samples are halved and each source frame is held for two output frames, on both sides;
+    // the frame converted at the end is not counted, and the render pads its place with silence.
+    for (int f : {0, 1, 2, 3, 1999, 3998, 3999}) {
+        const int expected = f < 3999 ? MonoSample(f / 2) / 2 : 0;
         EXPECT_EQ(cmd.GetEditSoundSample(s, f, 0), expected) << f;
         EXPECT_EQ(cmd.GetEditSoundSample(s, f, 1), expected) << f;
     }
@@ -192,7 +193,8 @@ TEST_F(EditSound, APassiveConversionRunsInStepsAndCanBeAborted) {
     EXPECT_EQ(steps, 19);  // the step that renders the 20th block ends the conversion
     EXPECT_EQ(cmd.IsEditSoundConverting(s), 0);
     EXPECT_EQ(cmd.GetSoundSampleCount(s), 10000);
-    EXPECT_EQ(cmd.GetEditSoundSample(s, 9999, 1), MonoSample(4999));
+    EXPECT_EQ(cmd.GetEditSoundSample(s, 9998, 1), MonoSample(4999));
+    EXPECT_EQ(cmd.GetEditSoundSample(s, 9999, 1), 0);    // not counted at the end: silence
     EXPECT_EQ(cmd.GetSoundCallback(s), 0u);              // the settings went back to their defaults
     EXPECT_EQ(cmd.EditSoundConvertPassive(s, 1.0f), 1);  // editable
 

@@ -42,7 +42,8 @@ TEST_F(SoundSave, AWavSaveRendersTheSoundAsItWouldPlay) {
         ASSERT_EQ(plain[2 * i], static_cast<std::int16_t>((i / 2) % 3000)) << i;
         ASSERT_EQ(plain[2 * i + 1], plain[2 * i]) << i;
     }
-    EXPECT_EQ(plain[2 * 44099], 22049 % 3000);  // the last source frame, twice
+    EXPECT_EQ(plain[2 * 44098], 22049 % 3000);  // the last source frame, once: the end is reached on it
+    EXPECT_EQ(plain[2 * 44099], 0);             // the frame converted there is not counted: silence
 
     // Speed 2 halves the frames; the sound's gains and pan and the master settings apply.
     cmd.SetSoundSpeed(s, 2.0f);
@@ -53,6 +54,53 @@ TEST_F(SoundSave, AWavSaveRendersTheSoundAsItWouldPlay) {
     EXPECT_EQ(fast[2 * 101], 2 * 101);
     EXPECT_EQ(fast[2 * 101 + 1], 101 / 2);
     cmd.KillSound(s);
+}
+
+TEST_F(SoundSave, AResampledSaveHoldsEveryFrameUpToTheEndWhoseFrameIsNotCountedButSilence) {
+    // Output frame j takes source frame j x step (speed x rate / 44,100); the frame converted when
+    // the end is reached is not counted, so the save pads the file's last frame with silence.
+    struct Case {
+        const char* what;
+        std::uint32_t rate;
+        std::uint16_t channels;
+        float speed;
+        std::int64_t frames;  // in the source
+        double step;
+        std::uint32_t saved;  // frames in the file: frames / step
+    };
+    const Case cases[] = {
+        {"22,050 Hz mono", 22050, 1, 1.0f, 1000, 0.5, 2000},
+        {"22,050 Hz mono at speed 2", 22050, 1, 2.0f, 1000, 1.0, 1000},
+        {"44,100 Hz stereo at speed 2", 44100, 2, 2.0f, 1000, 2.0, 500},
+        {"the end alone in a block of its own", 44100, 1, 2.0f, 1026, 2.0, 513},
+    };
+    // Source frame i: left 1 + i % 3000, right its negation (mono: the left only).
+    const auto value = [](std::int64_t i) { return static_cast<std::int16_t>(1 + i % 3000); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WavHeader header;
+        header.channels = c.channels;
+        header.rate = c.rate;
+        std::vector<std::int16_t> samples;
+        for (std::int64_t i = 0; i < c.frames; ++i) {
+            samples.push_back(value(i));
+            if (c.channels == 2) samples.push_back(static_cast<std::int16_t>(-value(i)));
+        }
+        const std::uintptr_t s = Load("source.wav", MakeWav(header, Pcm16(samples)));
+        cmd.SetSoundSpeed(s, c.speed);
+        ASSERT_EQ(cmd.SaveSoundWav(s, PathOf("saved.wav").c_str()), 1);
+        const std::vector<std::int16_t> saved = SavedWav("saved.wav", c.saved);
+        ASSERT_EQ(saved.size(), 2u * c.saved);
+        for (std::uint32_t j = 0; j + 1 < c.saved; ++j) {
+            const auto source = static_cast<std::int64_t>(j * c.step);
+            const std::int16_t right = c.channels == 2 ? static_cast<std::int16_t>(-value(source)) : value(source);
+            ASSERT_EQ(saved[2 * j], value(source)) << "frame " << j;
+            ASSERT_EQ(saved[2 * j + 1], right) << "frame " << j;
+        }
+        EXPECT_EQ(saved[2 * (c.saved - 1)], 0);
+        EXPECT_EQ(saved[2 * (c.saved - 1) + 1], 0);
+        cmd.KillSound(s);
+    }
 }
 
 TEST_F(SoundSave, APassiveSaveRunsInStepsWithTheSoundBusy) {
@@ -92,7 +140,7 @@ TEST_F(SoundSave, AnOggSaveWritesTheSoundOnceAndKeepsItsLoopMode) {
     EXPECT_EQ(cmd.GetSoundPlayMode(s), 1);
     const std::uintptr_t back = cmd.LoadSound(PathOf("steps.ogg").c_str());
     ASSERT_NE(back, 0u);
-    EXPECT_EQ(cmd.GetSoundSampleCount(back), 8820);
+    EXPECT_EQ(cmd.GetSoundSampleCount(back), 8819);  // 8,820 at 44,100 Hz less the frame not counted at the end
     cmd.KillSound(back);
     cmd.KillSound(s);
 }

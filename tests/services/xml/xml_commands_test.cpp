@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "host/binding/command_binder.h"
 #include "host/binding/live_records.h"
@@ -57,6 +58,14 @@ class XmlCommands : public ::testing::Test {
     }
     std::string Value(std::uintptr_t doc, std::uintptr_t element) {
         return Text(&client::CommandCells::GetElementValueXML, doc, element);
+    }
+    // The texts of the root element's children, in order.
+    std::vector<std::string> ChildTexts(std::uintptr_t doc) {
+        std::vector<std::string> texts;
+        for (std::uintptr_t child = cmd.GetFirstElementXML(doc, 0); child != 0;
+             child = cmd.GetNextElementXML(doc, child))
+            texts.push_back(Value(doc, child));
+        return texts;
     }
     std::string Attribute(std::uintptr_t doc, const char* name, std::uintptr_t element) {
         return Text(&client::CommandCells::GetAttributeXML, doc, name, element);
@@ -399,6 +408,53 @@ TEST_F(XmlCommands, LineEndsAByteOrderMarkWhiteSpaceAndAPlainDeclarationDoNotSto
         EXPECT_EQ(Attribute(doc, "v", 0), c.value);
         cmd.CloseFileXML(doc);
     }
+}
+
+TEST_F(XmlCommands, TextsKeepEveryBlankAcrossSaveAndLoad) {
+    // Reading drops the blanks at a text's ends and makes a run of them one, except those that
+    // come from character references; a save must write the text so that it reads back whole.
+    struct Case {
+        const char* written;  // in the file
+        const char* value;
+    };
+    const Case loaded[] = {
+        {"&#32;leading", " leading"},
+        {"trailing&#32;", "trailing "},
+        {"&#32;&#x20;both&#32;&#32;", "  both  "},
+        {"a&#32;&#32;&#32;b", "a   b"},
+        {"a &#32; b", "a   b"},
+        {"tab&#9;&#32;and&#10;&#32;line", "tab\t and\n line"},
+    };
+    std::string file = "<list>";
+    std::vector<std::string> values;
+    for (const Case& c : loaded) {
+        file += std::string("<t>") + c.written + "</t>";
+        values.push_back(c.value);
+    }
+    WriteDisk(PathOf("blanks.xml"), file + "</list>");
+    std::uintptr_t doc = cmd.OpenFileXML(PathOf("blanks.xml").c_str());
+    ASSERT_NE(doc, 0u);
+    ASSERT_EQ(ChildTexts(doc), values);
+    cmd.SaveFileXML(doc, PathOf("saved.xml").c_str());
+    cmd.CloseFileXML(doc);
+    doc = cmd.OpenFileXML(PathOf("saved.xml").c_str());
+    ASSERT_NE(doc, 0u);
+    EXPECT_EQ(ChildTexts(doc), values);
+    cmd.SaveFileXML(doc, PathOf("again.xml").c_str());
+    EXPECT_EQ(ReadDisk(PathOf("again.xml")), ReadDisk(PathOf("saved.xml")));
+    cmd.CloseFileXML(doc);
+
+    // Texts the program adds, blanks alone among them.
+    const std::vector<std::string> added = {" a ", "   ", "x  y", "\t lead", "end \n", "\n"};
+    doc = cmd.MakeFileXML();
+    const std::uintptr_t list = cmd.AddElementXML(doc, "list", "", 0);
+    for (const std::string& value : added) cmd.AddElementXML(doc, "t", value.c_str(), list);
+    cmd.SaveFileXML(doc, PathOf("added.xml").c_str());
+    cmd.CloseFileXML(doc);
+    doc = cmd.OpenFileXML(PathOf("added.xml").c_str());
+    ASSERT_NE(doc, 0u);
+    EXPECT_EQ(ChildTexts(doc), added);
+    cmd.CloseFileXML(doc);
 }
 
 TEST_F(XmlCommands, NestingUpToTheLimitLoads) {
