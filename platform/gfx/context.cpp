@@ -87,6 +87,7 @@ bool PrepareContext(ContextRecord& record, std::string& error) {
     limits.maxTextureUnits = ReadInt(GL_MAX_TEXTURE_IMAGE_UNITS);
     limits.maxUniformBuffers = ReadInt(GL_MAX_UNIFORM_BUFFER_BINDINGS);
     limits.maxPatchVertices = ReadInt(GL_MAX_PATCH_VERTICES);
+    limits.subpixelBits = ReadInt(GL_SUBPIXEL_BITS);
     limits.maxAnisotropy = 1;
     if (HasGlExtension("GL_EXT_texture_filter_anisotropic") || HasGlExtension("GL_ARB_texture_filter_anisotropic")) {
         GLfloat most = 1.0f;

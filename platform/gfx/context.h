@@ -41,6 +41,7 @@ struct ContextLimits {
     int maxTextureUnits = 0;    // texture and sampler units of the fragment stage
     int maxUniformBuffers = 0;  // uniform buffer slots
     int maxPatchVertices = 0;   // vertices of a patch that tessellating programs draw
+    int subpixelBits = 0;       // bits of a pixel that the rasterizer keeps of a window position
 };
 ContextLimits Limits();
 
