@@ -232,8 +232,9 @@ bool DeviceDrawing::Prepare(std::string* error) {
             if (device_.shaderBuffers_[slot] != nullptr) gfx::BindUniformBuffer(slot, device_.shaderBuffers_[slot]);
         }
         if (device_.shaderHalfPixel_ >= 0) {
-            const float halfPixel[2] = {1.0f / static_cast<float>(device_.viewport_.Width),
-                                        -1.0f / static_cast<float>(device_.viewport_.Height)};
+            float halfPixel[2];
+            PixelCentreShift(static_cast<int>(device_.viewport_.Width), static_cast<int>(device_.viewport_.Height),
+                             halfPixel);
             program->SetFloats(device_.shaderHalfPixel_, 2, 1, halfPixel);
         }
         return true;

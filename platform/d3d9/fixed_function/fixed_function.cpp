@@ -82,4 +82,14 @@ bool FixedFunctionPipeline::Apply(const FixedFunctionInputs& inputs, std::string
     return true;
 }
 
+void PixelCentreShift(int width, int height, float shift[2]) {
+    // Clip space spans 2 over the viewport: half a pixel is 1 / size. The step is the smallest
+    // move the rasterizer keeps (8 bits of a pixel when it does not say).
+    const int bits = gfx::Limits().subpixelBits;
+    const float step = 1.0f / static_cast<float>(1 << (bits > 0 && bits < 16 ? bits : 8));
+    shift[0] = 1.0f / static_cast<float>(width);
+    // Screen y runs down, clip-space y up.
+    shift[1] = -(1.0f - 2.0f * step) / static_cast<float>(height);
+}
+
 }  // namespace orv::platform::d3d9

@@ -46,10 +46,22 @@ struct FixedFunctionInputs {
     const bool* lightEnabled = nullptr;        // [8]
     const Material9* material = nullptr;
     StageTextureKind stageTextures[8] = {};  // what is bound to texture unit i
-    // The viewport's width and height in pixels: vertices move by half a pixel so that pixel
-    // centres fall on whole screen coordinates, as in Direct3D 9.
+    // The viewport's width and height in pixels, for PixelCentreShift.
     int targetWidth = 1, targetHeight = 1;
 };
+
+// The clip-space shift (multiplied by w) that every vertex of a width x height viewport takes, so
+// that the device samples each pixel where Direct3D 9 does. Direct3D 9 puts a pixel's centre on
+// whole screen coordinates, OpenGL half a pixel further right and down: vertices move right and
+// down by half a pixel, once, whether their positions came through the transforms or were
+// computed for the screen. The move down is one rasterizer step short of half a pixel, because
+// the two disagree on which edge owns a centre that lies exactly on it: Direct3D 9 fills the
+// centres on a triangle's top and left edges and not those on its bottom and right edges, while
+// OpenGL, whose window rows count the other way, keeps the bottom edge's centres (as our rows are
+// stored) and drops the top edge's. Left and right already agree. Shifted one step less, a
+// horizontal edge on a row of centres lies just above it: the top edge takes the row and the
+// bottom edge leaves it, as in Direct3D 9.
+void PixelCentreShift(int width, int height, float shift[2]);
 
 class FixedFunctionPipeline {  // one per device; caches compiled variants
  public:

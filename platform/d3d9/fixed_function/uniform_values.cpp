@@ -68,8 +68,8 @@ void UploadTransforms(Uploader& up, const UniformLocations& at, const ProgramKey
     up.Matrices(at.normalMatrix, count, normals.data(), "normalMatrix");
     up.Matrices(at.projection, 1, inputs.projection, "projection");
     up.Matrices(at.textureMatrix, kMaxStages, inputs.textureMatrices, "textureMatrix");
-    const float halfPixel[2] = {1.0f / static_cast<float>(inputs.targetWidth),
-                                -1.0f / static_cast<float>(inputs.targetHeight)};
+    float halfPixel[2];
+    PixelCentreShift(inputs.targetWidth, inputs.targetHeight, halfPixel);
     up.Floats(at.halfPixel, 2, 1, halfPixel, "halfPixel");
 }
 
