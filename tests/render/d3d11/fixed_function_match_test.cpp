@@ -159,12 +159,12 @@ class FixedFunctionMatch : public Backend11Test {
         ASSERT_EQ(Device().Context()->lastDrawError(), "");
     }
 
-    // Every pixel's red, green and blue within `tolerance` of the other device's; the worst
-    // difference and where it is otherwise. The outermost rows and columns are left out: Direct3D 9
-    // samples pixel centres half a pixel away from Direct3D 11, so a quad over the whole target
-    // leaves the last row and column of the Direct3D 9 target uncovered. The same half pixel moves
-    // the linear texture gradient (a 2x2 texture over 64 pixels changes by up to 6 levels a pixel)
-    // by up to 3 levels and a rounding step: hence 6.
+    // Every pixel's red, green and blue, the outermost rows and columns included, within
+    // `tolerance` of the other device's; the worst difference and where it is otherwise. Both
+    // devices fill every pixel of the quad over the whole target, but Direct3D 9 samples pixel
+    // centres half a pixel away from Direct3D 11, which moves the linear texture gradient (a 2x2
+    // texture over 64 pixels changes by up to 6 levels a pixel) by up to 3 levels and a rounding
+    // step: hence 6.
     ::testing::AssertionResult Match(int tolerance = 6) {
         SwapChain9Holder chain(d3d9_);
         const std::vector<std::uint32_t> a = Pixels9(*chain.backBuffer);
@@ -175,8 +175,6 @@ class FixedFunctionMatch : public Backend11Test {
         int worst = 0;
         std::size_t at = 0;
         for (std::size_t i = 0; i < a.size(); ++i) {
-            const std::size_t x = i % kSize, y = i / kSize;
-            if (x == 0 || y == 0 || x == kSize - 1 || y == kSize - 1) continue;
             for (int shift = 0; shift <= 16; shift += 8) {
                 const int d = std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF));
                 if (d > worst) {
