@@ -42,6 +42,7 @@
 #include "render/facade/frame_state.h"
 #include "render/facade/frame_step.h"
 #include "render/facade/subsystem_hooks.h"
+#include "runtime/port_wiring.h"
 #include "scene/bones/bone_kinds.h"
 #include "scene/playback/anim_playback.h"
 #include "scene/scene_graph.h"
@@ -208,8 +209,6 @@ class BuiltSubsystems : public EngineSubsystems {
         const render::facade::DXWindowRecord* applied = render::facade::Facade().applied.window;
         return applied != nullptr && applied->window != nullptr ? applied->window->Handle() : 0;
     }
-    bool DxWindowsExist() override { return !render::facade::DxWindows().empty(); }
-    void PrintToDxWindows(const char* text) override { render::facade::PrintToDXWindows(text); }
     void UpdateAllDxWindows() override { render::facade::UpdateAllDXWindows(); }
     bool TweeningOn() override { return (render::facade::Frame().flags & render::facade::kFrameTweening) != 0; }
     bool FixedRateTickFlag() override { return render::facade::Frame().tickDue; }
@@ -446,6 +445,7 @@ void AssembleEngine() {
     static BuiltSceneSubsystems sceneSubsystems;
     SetRuntimeCommandTables(gen::CommandTables());
     host::SetEngineSubsystems(&subsystems);
+    FillServicePorts();
     render::facade::SetFacadeSubsystems(&facadeSubsystems);
     scene::SetSceneSubsystems(&sceneSubsystems);
     static BuiltMeshInstanceWalk meshInstances;

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "base/engine_memory.h"
-#include "host/app/engine_hooks.h"
+#include "render/facade/dx_window_record.h"
 #include "scene/entity_relink.h"
 #include "scene/scene_graph.h"
 #include "scene/scene_hooks.h"
@@ -44,7 +44,7 @@ const char* EntityKindWord(std::int32_t kind) {
 }
 
 bool InitEntity(EntityRecord& entity, std::int32_t kind, SceneRoot* worldRoot, bool keepDefaults) {
-    if (!host::Engine().DxWindowsExist()) return false;
+    if (!render::facade::DxWindowsExist()) return false;
     entity.kind = kind;
     entity.animationSpeed = 1.0;
     entity.orbitCentre = {0.0f, 0.0f, 0.0f};

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "host/app/engine_hooks.h"
+#include "render/facade/dx_window_record.h"
 
 namespace orv::geometry {
 
@@ -107,7 +107,7 @@ void ReleaseBrushLayers(BrushRecord& brush) {
 }
 
 BrushRecord* MakeListedBrush() {
-    if (!host::Engine().DxWindowsExist()) return nullptr;
+    if (!render::facade::DxWindowsExist()) return nullptr;
     auto* brush = new (std::nothrow) BrushRecord;
     if (brush != nullptr) ConstructBrush(*brush);
     return brush;

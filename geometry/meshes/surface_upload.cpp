@@ -8,8 +8,8 @@
 #include "geometry/meshes/mesh_entity.h"
 #include "geometry/meshes/surface_bones.h"
 #include "geometry/meshes/surface_record.h"
-#include "host/app/engine_hooks.h"
 #include "platform/d3d9/types/result_codes.h"
+#include "render/facade/dx_window_record.h"
 #include "render/facade/facade_state.h"
 #include "render/facade/frame_state.h"
 #include "render/interfaces/map_flags.h"
@@ -129,7 +129,7 @@ bool SyncSurfaceGpuBuffers(SurfaceRecord& surface) {
 }
 
 SurfaceRecord* CopySurfaceRecord(const SurfaceRecord& source, scene::EntityRecord* targetMesh) {
-    if (!host::Engine().DxWindowsExist()) return nullptr;
+    if (!render::facade::DxWindowsExist()) return nullptr;
     SurfaceRecord* copy = NewSurface();
     if (copy == nullptr) return nullptr;
     copy->material = source.material;

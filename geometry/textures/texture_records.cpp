@@ -5,7 +5,7 @@
 #include <new>
 
 #include "geometry/textures/texture_records.h"
-#include "host/app/engine_hooks.h"
+#include "render/facade/dx_window_record.h"
 #include "render/math/matrix_ops.h"
 
 namespace orv::geometry {
@@ -58,7 +58,7 @@ void ReleaseTextureRecord(TextureRecord* record) {
 }
 
 TextureHandle* LoadTextureHandle(const char* file, std::int32_t flags) {
-    if (!host::Engine().DxWindowsExist()) return nullptr;
+    if (!render::facade::DxWindowsExist()) return nullptr;
     TextureRecord* record = CreateTextureRecord(file, flags);
     if (record == nullptr) return nullptr;
     auto* handle = new (std::nothrow) TextureHandle;

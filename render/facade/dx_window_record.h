@@ -69,5 +69,7 @@ struct DXWindowRecord {
 
 // The DX windows in creation order.
 std::vector<DXWindowRecord*>& DxWindows();
+// Whether at least one DX window exists: what the 3D commands check before they make anything.
+bool DxWindowsExist();
 
 }  // namespace orv::render::facade

@@ -142,6 +142,7 @@ gui::CQuonWnd* TryCreate(const gui::WindowCreationRecord& program, bool* noFacad
 }  // namespace
 
 std::vector<DXWindowRecord*>& DxWindows() { return g_windows; }
+bool DxWindowsExist() { return !g_windows.empty(); }
 
 gui::CQuonWnd* CreateDXWindow(const gui::WindowCreationRecord& record) {
     for (int attempt = 0; attempt < 2; ++attempt) {

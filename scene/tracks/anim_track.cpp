@@ -4,7 +4,7 @@
 #include <cmath>
 #include <new>
 
-#include "host/app/engine_hooks.h"
+#include "render/facade/dx_window_record.h"
 #include "render/math/rotation.h"
 #include "services/banks/bank.h"
 
@@ -63,7 +63,7 @@ const IntrusiveList& AnimTracks() { return g_tracks; }
 void SetDetachAnimTrackLink(DetachAnimTrackLinkFunction detach) { g_detachLink = detach; }
 
 AnimTrack* CreateAnimTrack(std::int32_t frames) {
-    if (!host::Engine().DxWindowsExist()) return nullptr;
+    if (!render::facade::DxWindowsExist()) return nullptr;
     auto* track = new (std::nothrow) AnimTrack;
     if (track == nullptr) return nullptr;
     AppendListNode(g_tracks, track->trackNode, track);

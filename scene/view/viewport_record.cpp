@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "host/app/engine_hooks.h"
+#include "render/facade/dx_window_record.h"
 #include "render/facade/dx_windows.h"
 #include "scene/view/camera_record.h"
 #include "scene/view/view_shaders.h"
@@ -72,7 +72,7 @@ void DrawnWindowSize(const DXWindowRecord& window, std::int32_t& width, std::int
 
 ViewportRecord* CreateViewport(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                                std::uintptr_t window) {
-    if (!host::Engine().DxWindowsExist()) return nullptr;
+    if (!render::facade::DxWindowsExist()) return nullptr;
     auto* viewport = new (std::nothrow) ViewportRecord();
     if (viewport == nullptr) return nullptr;
     if (g_default == nullptr) g_default = viewport;

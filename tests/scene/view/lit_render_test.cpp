@@ -14,6 +14,7 @@
 #include "scene/view/view_kinds.h"
 #include "scene/view/viewport_record.h"
 #include "tests/platform/d3d9/device/device_fixture.h"
+#include "tests/support/dx_window_placeholder.h"
 
 namespace orv::scene {
 namespace {
@@ -24,9 +25,10 @@ using platform::d3d9::Material9;
 using platform::d3d9::Matrix9;
 using render::EngineVertex;
 
+// The host's steps at their fallbacks while a DX window exists.
 class DxWindowsEngine : public host::EngineSubsystems {
  public:
-    bool DxWindowsExist() override { return true; }
+    orv::test::DxWindowPlaceholder dxWindow;
 };
 
 Matrix9 ToDevice(const render::Matrix4x4& m) {
