@@ -190,19 +190,6 @@ class BuiltSubsystems : public EngineSubsystems {
     }
     void DetachTrayIconsFromMenu(void* item) override { services::tray::DetachMenuFromTrayIcons(item); }
     void ShutdownTrayIcons() override { services::tray::KillAllTrayIcons(); }
-    std::uintptr_t AdoptedWindowHandle(std::uintptr_t window) override {
-        const gui::CQuonWnd* found = gui::WindowFromHandle(window);
-        return found != nullptr ? reinterpret_cast<std::uintptr_t>(found->adoptedHandle) : 0;
-    }
-
-    platform::win::HWND WindowSystemHandle(std::uintptr_t window) override {
-        const gui::CQuonWnd* found = gui::WindowFromHandle(window);
-        return found != nullptr ? found->GetSafeHwnd() : nullptr;
-    }
-    std::uintptr_t WindowObjectUnderMouse() override {
-        const gui::CQuonWnd* found = gui::FindWindowUnderMouse();
-        return found != nullptr ? found->Handle() : 0;
-    }
 
     // The render devices: DX windows, the frame step and the facade's end.
     std::uintptr_t FullScreenDxWindow() override {
@@ -264,7 +251,6 @@ class BuiltSubsystems : public EngineSubsystems {
 
     void InitInputState() override { services::input::InitInputState(); }
     void ApplyMouseLimits() override { services::input::ApplyMouseLimits(); }
-    void ClearInputDownStates() override { services::input::ClearDownStates(0); }
 
     void InitDataFileBindings() override { ::orv::services::InitDataFileBindings(); }
     void InitFileFunctionTable() override { ::orv::services::InitFileFunctionTable(); }
@@ -445,6 +431,7 @@ void AssembleEngine() {
     static BuiltSceneSubsystems sceneSubsystems;
     SetRuntimeCommandTables(gen::CommandTables());
     host::SetEngineSubsystems(&subsystems);
+    FillHostPorts();
     FillServicePorts();
     render::facade::SetFacadeSubsystems(&facadeSubsystems);
     scene::SetSceneSubsystems(&sceneSubsystems);

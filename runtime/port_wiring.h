@@ -4,6 +4,7 @@
 // that a function leaves alone keeps its "not present" fallback.
 namespace orv::runtime {
 
+void FillHostPorts();
 void FillServicePorts();
 
 }  // namespace orv::runtime

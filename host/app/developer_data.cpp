@@ -1,10 +1,9 @@
 #include "host/app/developer_data.h"
 
-#include "host/app/engine_hooks.h"
-
 #include <cstring>
 
 #include "host/app/file_functions.h"
+#include "host/app/host_ports.h"
 
 namespace orv::host {
 
@@ -63,7 +62,7 @@ void StoreDeveloperData(std::int32_t cell, std::uintptr_t value, std::uintptr_t)
 
 std::uintptr_t FetchDeveloperData(std::int32_t cell, std::uintptr_t window) {
     if (cell < 1 || cell > kLastFileFunctionCell) return 0;
-    if (cell == kAdoptWindowCell && window != 0) return Engine().AdoptedWindowHandle(window);
+    if (cell == kAdoptWindowCell && window != 0) return GetHostPorts().adoptedWindowHandle(window);
     return ReadDeveloperCell(cell);
 }
 

@@ -93,11 +93,6 @@ CQuonWnd* WindowFixture::DockBarHost(CQuonWnd* parent, gui::GadgetKind kind, int
 EngineRecorder::EngineRecorder() : previous_(host::Engine()) { host::SetEngineSubsystems(this); }
 EngineRecorder::~EngineRecorder() { host::SetEngineSubsystems(&previous_); }
 
-win::HWND EngineRecorder::WindowSystemHandle(std::uintptr_t window) {
-    const CQuonWnd* found = gui::WindowFromHandle(window);
-    return found != nullptr ? found->GetSafeHwnd() : nullptr;
-}
-
 win::HCURSOR EngineRecorder::ImageCursor(void* image) {
     auto found = imageCursors.find(image);
     return found != imageCursors.end() ? found->second : nullptr;

@@ -65,7 +65,6 @@ class EngineRecorder : public host::EngineSubsystems {
     EngineRecorder();
     ~EngineRecorder() override;
 
-    platform::win::HWND WindowSystemHandle(std::uintptr_t window) override;
     platform::win::HCURSOR ImageCursor(void* image) override;
     void RepaintSkinnedFrame(void* window) override;
     void SetDxWindowInactive(void* dxWindow, bool inactive) override;

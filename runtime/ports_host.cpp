@@ -1,0 +1,19 @@
+// The host's ports: the window layer's adopted windows and the input state after a message box.
+#include "gui/windows/objects/quon_wnd.h"
+#include "host/app/host_ports.h"
+#include "runtime/port_wiring.h"
+#include "services/input/input_state.h"
+
+namespace orv::runtime {
+
+void FillHostPorts() {
+    host::HostPorts ports;
+    ports.adoptedWindowHandle = [](std::uintptr_t window) -> std::uintptr_t {
+        const gui::CQuonWnd* found = gui::WindowFromHandle(window);
+        return found != nullptr ? reinterpret_cast<std::uintptr_t>(found->adoptedHandle) : 0;
+    };
+    ports.clearInputDownStates = [] { services::input::ClearDownStates(0); };
+    host::SetHostPorts(ports);
+}
+
+}  // namespace orv::runtime
