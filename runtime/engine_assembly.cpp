@@ -82,10 +82,6 @@ namespace {
 // The main-loop step's own timer; CPU-usage pacing works only once it exists.
 services::TimerObject* g_pacingTimer = nullptr;
 
-// The window image at an address the window layer holds, or null once it is no longer a live image
-// (a holder can outlive the image's kill at shutdown, and commands pass images on unchecked).
-gui::WinImage* LiveImage(void* image) { return gui::WinImageFromHandle(reinterpret_cast<std::uintptr_t>(image)); }
-
 // The steps of the subsystems this build has. Steps of subsystems it lacks, and the host's own
 // steps, keep the fallbacks of EngineSubsystems.
 class BuiltSubsystems : public EngineSubsystems {
@@ -97,105 +93,20 @@ class BuiltSubsystems : public EngineSubsystems {
     void FreeAllFonts() override { gui::FreeAllFonts(); }
     void KillCloseRequestedWindow() override { gui::KillPendingCloseWindow(); }
     void TrackCaptionButtons() override { gui::TrackCaptionButtonsIfMoved(); }
-    void TrackSkinCaptionButtons(std::int32_t kind) override { gui::TrackCaptionButtons(kind); }
-    void PaintSkinnedFrame(void* window, platform::win::HDC dc, platform::win::HRGN region) override {
-        gui::PaintSkinFrame(*static_cast<gui::CQuonWnd*>(window), dc, region);
-    }
-    void RepaintSkinnedFrame(void* window) override {
-        gui::RequestSkinFrameRepaint(*static_cast<gui::CQuonWnd*>(window));
-    }
-    // The skin block and the menu bar go with their window (the find and replace box is not built yet).
-    void ReleaseWindowHoldings(void* window) override {
-        gui::DestroyWindowSkin(*static_cast<gui::CQuonWnd*>(window));
-        gui::DetachWindowMenu(*static_cast<gui::CQuonWnd*>(window));
-    }
     void UnlinkMainWindow() override { gui::UnlinkMainWindow(); }
     void ShutdownGuiCore() override { gui::ShutdownGuiSubsystem(); }
-    // The window images and draw items.
     void FreeAllWindowImages() override { gui::FreeAllWinImages(); }
-    void HoldImage(void* image) override {
-        if (gui::WinImage* live = LiveImage(image)) live->AddRef();
-    }
-    void ReleaseImage(void* image) override {
-        gui::WinImage::ReleaseRef(LiveImage(image));
-    }
-    platform::win::HICON ImageIcon(void* image) override {
-        const gui::WinImage* icon = gui::GetForm(LiveImage(image), gui::ImageForm::Icon);
-        return icon != nullptr ? icon->Icon() : nullptr;
-    }
-    platform::win::HCURSOR ImageCursor(void* image) override {
-        const gui::WinImage* cursor = gui::GetForm(LiveImage(image), gui::ImageForm::Cursor);
-        return cursor != nullptr ? static_cast<platform::win::HCURSOR>(cursor->handle) : nullptr;
-    }
-    bool ImageHasBitmap(void* image) override {
-        return gui::GetForm(LiveImage(image), gui::ImageForm::Bitmap) != nullptr;
-    }
-    platform::win::HBITMAP ImageBitmap(void* image) override {
-        const gui::WinImage* bitmap = gui::GetForm(LiveImage(image), gui::ImageForm::Bitmap);
-        return bitmap != nullptr ? bitmap->Bitmap() : nullptr;
-    }
-    ImagePixels ReadImagePixels(void* image) override {
-        gui::WinImage* found = LiveImage(image);
-        ImagePixels pixels;
-        if (found == nullptr) return pixels;
-        pixels.width = gui::GetWidth(found);
-        pixels.height = gui::GetHeight(found);
-        gui::DibView view;
-        if (!view.Attach(&found->dib) || view.Width() != pixels.width || view.Height() != pixels.height) return pixels;
-        for (std::int32_t y = 0; y < view.Height(); ++y)
-            for (std::int32_t x = 0; x < view.Width(); ++x) pixels.colours.push_back(view.GetPixel(x, y));
-        return pixels;
-    }
-    void DrawImageInRect(void* image, platform::win::HDC dc, const platform::win::RECT& area,
-                         const platform::win::RECT& clip, std::int32_t mode, bool masked,
-                         platform::win::COLORREF mask) override {
-        gui::WinImage* live = LiveImage(image);
-        if (live == nullptr) return;
-        gui::DrawImageParams params;
-        params.dc = dc;
-        params.target = area;
-        params.clip = clip;
-        params.mode = static_cast<std::uint32_t>(mode == 1 ? gui::kDrawTile : mode == 2 ? gui::kDrawNatural : gui::kDrawStretch);
-        if (masked) params.mode |= gui::kDrawTransparent;
-        params.transparentColour = mask;
-        gui::DrawWinImageInRectFromImage(live, params);
-    }
-    void KillWindowDrawItems(void* window) override { gui::KillWindowDrawItems(static_cast<gui::CQuonWnd*>(window)); }
-    void* LoadImageFile(const char* path, std::int32_t type) override { return formats::LoadImageFile(path, type); }
-    std::int32_t SaveImageFile(void* image, void* mask, const char* path, std::int32_t type) override {
-        return formats::SaveImageFile(static_cast<formats::KitImage*>(image), static_cast<formats::KitImage*>(mask), path,
-                                      type);
-    }
-    void DeleteImage(void* image) override { formats::DeleteImage(static_cast<formats::KitImage*>(image)); }
-
-    // Menus: picks, owner-drawn entries, window menu bars and popups.
     void FreeAllMenus() override { gui::FreeAllMenus(); }
-    void RunMenuItemCommand(void* item) override {
-        if (gui::MenuItem* found = gui::MenuItemFromHandle(reinterpret_cast<std::uintptr_t>(item)))
-            gui::RunMenuItemCommand(*found);
-    }
-    void DrawOwnerDrawnMenuItem(void*, void* drawItem) override {
-        gui::DrawOwnerDrawnMenuItem(*static_cast<platform::win::DRAWITEMSTRUCT*>(drawItem));
-    }
-    void ShowMenuPopup(void* window, void* item, std::int32_t x, std::int32_t y) override {
-        gui::CQuonWnd* found = gui::WindowFromHandle(reinterpret_cast<std::uintptr_t>(window));
-        if (found != nullptr) gui::ShowPopupMenu(*found, gui::MenuItemFromHandle(reinterpret_cast<std::uintptr_t>(item)), x, y);
-    }
 
-    // Tray icons: the main window's hook, the menus they show and shutdown.
+    // Tray icons: the main window's hook and shutdown.
     void InitTrayHook() override {
         services::tray::InitTrayIcons();
         auto* main = dynamic_cast<gui::CQuonWnd*>(Host().mainWindow);
         if (main != nullptr) main->messageHook = &services::tray::OnTrayMessage;
     }
-    void DetachTrayIconsFromMenu(void* item) override { services::tray::DetachMenuFromTrayIcons(item); }
     void ShutdownTrayIcons() override { services::tray::KillAllTrayIcons(); }
 
     // The render devices: DX windows, the frame step and the facade's end.
-    std::uintptr_t FullScreenDxWindow() override {
-        const render::facade::DXWindowRecord* applied = render::facade::Facade().applied.window;
-        return applied != nullptr && applied->window != nullptr ? applied->window->Handle() : 0;
-    }
     void UpdateAllDxWindows() override { render::facade::UpdateAllDXWindows(); }
     bool TweeningOn() override { return (render::facade::Frame().flags & render::facade::kFrameTweening) != 0; }
     bool FixedRateTickFlag() override { return render::facade::Frame().tickDue; }
@@ -219,18 +130,6 @@ class BuiltSubsystems : public EngineSubsystems {
     void ReleaseRenderCore() override { render::core::ReleaseRenderCore(); }
     void DestroyAllDxWindows() override { render::facade::DestroyAllDXWindows(); }
     void ReleaseDirect3D() override { render::facade::ReleaseDirect3D(); }
-    void DestroyHostedControl(void*, std::int32_t kind, void* control) override {
-        if (kind == static_cast<std::int32_t>(gui::GadgetKind::DxWindow))
-            render::facade::DestroyDXWindow(static_cast<render::facade::DXWindowRecord*>(control));
-    }
-    void ResizeDxWindow(void* dxWindow) override {
-        render::facade::ResizeDXWindow(*static_cast<render::facade::DXWindowRecord*>(dxWindow));
-    }
-    void SetDxWindowInactive(void* dxWindow, bool inactive) override {
-        auto* record = static_cast<render::facade::DXWindowRecord*>(dxWindow);
-        if (inactive) record->flags |= render::facade::kDxInactive;
-        else record->flags &= ~render::facade::kDxInactive;
-    }
 
     // The 3D entities and the scene graph.
     void DeleteAllAnimTracks() override { scene::DeleteAllAnimTracks(); }
@@ -433,6 +332,7 @@ void AssembleEngine() {
     host::SetEngineSubsystems(&subsystems);
     FillHostPorts();
     FillServicePorts();
+    FillGuiPorts();
     render::facade::SetFacadeSubsystems(&facadeSubsystems);
     scene::SetSceneSubsystems(&sceneSubsystems);
     static BuiltMeshInstanceWalk meshInstances;

@@ -6,5 +6,6 @@ namespace orv::runtime {
 
 void FillHostPorts();
 void FillServicePorts();
+void FillGuiPorts();
 
 }  // namespace orv::runtime

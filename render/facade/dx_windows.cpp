@@ -144,6 +144,11 @@ gui::CQuonWnd* TryCreate(const gui::WindowCreationRecord& program, bool* noFacad
 std::vector<DXWindowRecord*>& DxWindows() { return g_windows; }
 bool DxWindowsExist() { return !g_windows.empty(); }
 
+std::uintptr_t FullScreenDXWindowObject() {
+    const DXWindowRecord* applied = Facade().applied.window;
+    return applied != nullptr && applied->window != nullptr ? applied->window->Handle() : 0;
+}
+
 gui::CQuonWnd* CreateDXWindow(const gui::WindowCreationRecord& record) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         bool noFacade = false;

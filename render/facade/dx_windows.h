@@ -44,6 +44,10 @@ std::int32_t GetAdapterModeCount(std::uint32_t adapter);
 bool GetAdapterMode(platform::d3d9::DisplayMode9* out, std::uint32_t adapter, std::uint32_t index);
 std::int32_t GetAdapterModeDepth(std::uint32_t adapter, std::uint32_t index);
 
+// The window object (as its handle) of the DX window that has the display in full-screen mode; 0
+// when none.
+std::uintptr_t FullScreenDXWindowObject();
+
 // Printed text lines.
 void PrintToDXWindows(const char* text);
 void UpdateAllDXWindows();
