@@ -41,7 +41,6 @@
 #include "render/facade/facade_api.h"
 #include "render/facade/frame_state.h"
 #include "render/facade/frame_step.h"
-#include "render/facade/subsystem_hooks.h"
 #include "runtime/port_wiring.h"
 #include "scene/bones/bone_kinds.h"
 #include "scene/playback/anim_playback.h"
@@ -291,49 +290,17 @@ class BuiltMeshInstanceWalk : public scene::MeshInstanceWalk {
     }
 };
 
-// The steps the render devices ask of the subsystems built on them.
-class BuiltFacadeSubsystems : public render::facade::FacadeSubsystems {
- public:
-    bool CreateDefaultWorld() override { return scene::InitWorld() != nullptr; }
-    void* CreateCamera() override { return scene::CreateCamera(nullptr); }
-    void* CreateDefaultViewport(render::facade::DXWindowRecord& window, void* camera) override {
-        scene::ViewportRecord* viewport =
-            scene::CreateViewport(0, 0, -1, -1, reinterpret_cast<std::uintptr_t>(window.window));
-        if (viewport != nullptr) scene::BindViewportCamera(*viewport, static_cast<scene::CameraRecord*>(camera));
-        return viewport;
-    }
-    void UpdateWindowViewports(render::facade::DXWindowRecord& window) override { scene::UpdateWindowViewports(window); }
-    void DestroyWindowViewports(render::facade::DXWindowRecord& window) override { scene::DestroyWindowViewports(window); }
-    std::int32_t ViewportHeight(void* viewport) override {
-        return viewport != nullptr ? static_cast<scene::ViewportRecord*>(viewport)->rect.height : 0;
-    }
-    render::facade::RenderStateCache* CreateRenderStateCache() override {
-        return render::core::CreateRenderStateCache();
-    }
-    void DeleteQueuedQueries() override { render::core::DeleteQueuedQueries(); }
-    // Occlusion records and the frame's target records: both hold device objects a reset replaces.
-    void DetachAndDeleteOcclusionRecords() override {
-        render::core::DetachAndDeleteOcclusionRecords();
-        render::core::ReleaseAllRenderTargetRecords();
-    }
-    void ReleaseSurfaceBuffers() override { geometry::ReleaseSurfaceBuffers(); }
-    void UploadMeshBuffers() override { geometry::UploadMeshBuffers(); }
-    void ReleaseTextureImageResources() override { geometry::ReleaseAllTextureImageResources(); }
-    void LoadTextureImageResources() override { geometry::LoadAllTextureImageResources(); }
-};
-
 }  // namespace
 
 void AssembleEngine() {
     static BuiltSubsystems subsystems;
-    static BuiltFacadeSubsystems facadeSubsystems;
     static BuiltSceneSubsystems sceneSubsystems;
     SetRuntimeCommandTables(gen::CommandTables());
     host::SetEngineSubsystems(&subsystems);
     FillHostPorts();
     FillServicePorts();
     FillGuiPorts();
-    render::facade::SetFacadeSubsystems(&facadeSubsystems);
+    FillRenderPorts();
     scene::SetSceneSubsystems(&sceneSubsystems);
     static BuiltMeshInstanceWalk meshInstances;
     scene::SetMeshInstanceWalk(&meshInstances);

@@ -7,5 +7,6 @@ namespace orv::runtime {
 void FillHostPorts();
 void FillServicePorts();
 void FillGuiPorts();
+void FillRenderPorts();
 
 }  // namespace orv::runtime

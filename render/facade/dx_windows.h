@@ -31,7 +31,7 @@ void SetDXWindowDrawCallback(std::uintptr_t window, std::uintptr_t callback);
 std::uintptr_t GetDXWindowDrawCallback(std::uintptr_t window);
 void SetDXWindowFPSLimit(std::uintptr_t window, std::int32_t limit);
 std::int32_t GetDXWindowFPSLimit(std::uintptr_t window);
-void* GetDXWindowViewport(std::uintptr_t window, std::int32_t index);
+scene::ViewportRecord* GetDXWindowViewport(std::uintptr_t window, std::int32_t index);
 std::int32_t GetDXWindowViewportCount(std::uintptr_t window);
 
 // The window procedure's resize handling for a window of gadget kind 12.

@@ -35,8 +35,8 @@ float AxisScale(std::int32_t now, std::int32_t reference) {
     return reference > 0 ? static_cast<float>(now) / static_cast<float>(reference) : 1.0f;
 }
 
-std::vector<void*>::iterator FindInWindow(DXWindowRecord& window, const ViewportRecord& viewport) {
-    return std::find(window.viewports.begin(), window.viewports.end(), static_cast<const void*>(&viewport));
+std::vector<ViewportRecord*>::iterator FindInWindow(DXWindowRecord& window, const ViewportRecord& viewport) {
+    return std::find(window.viewports.begin(), window.viewports.end(), &viewport);
 }
 
 void UnbindWindow(ViewportRecord& viewport) {
@@ -168,8 +168,8 @@ void UpdateWindowViewports(DXWindowRecord& window) {
     std::int32_t width = 0;
     std::int32_t height = 0;
     DrawnWindowSize(window, width, height);
-    for (void* entry : window.viewports) {
-        auto& viewport = *static_cast<ViewportRecord*>(entry);
+    for (ViewportRecord* entry : window.viewports) {
+        ViewportRecord& viewport = *entry;
         if ((viewport.flags & kViewportNoAutoResize) != 0) continue;
         const float sx = AxisScale(width, viewport.referenceWindowWidth);
         const float sy = AxisScale(height, viewport.referenceWindowHeight);
@@ -181,7 +181,7 @@ void UpdateWindowViewports(DXWindowRecord& window) {
 }
 
 void DestroyWindowViewports(DXWindowRecord& window) {
-    while (!window.viewports.empty()) KillViewport(static_cast<ViewportRecord*>(window.viewports.front()));
+    while (!window.viewports.empty()) KillViewport(window.viewports.front());
     window.defaultViewport = nullptr;
 }
 
@@ -212,9 +212,7 @@ void KillAllViewports() {
     while (ViewportRecord* first = FirstViewport()) KillViewport(first);
 }
 
-ViewportRecord* WindowDefaultViewport(const DXWindowRecord& window) {
-    return static_cast<ViewportRecord*>(window.defaultViewport);
-}
+ViewportRecord* WindowDefaultViewport(const DXWindowRecord& window) { return window.defaultViewport; }
 
 void SetWindowDefaultViewport(DXWindowRecord& window, ViewportRecord* viewport) {
     if (viewport != nullptr) {
