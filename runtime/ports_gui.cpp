@@ -54,7 +54,8 @@ void DrawImageInRect(gui::WinImage* image, platform::win::HDC dc, const platform
     params.dc = dc;
     params.target = area;
     params.clip = clip;
-    params.mode = static_cast<std::uint32_t>(mode == 1 ? gui::kDrawTile : mode == 2 ? gui::kDrawNatural : gui::kDrawStretch);
+    params.mode =
+        static_cast<std::uint32_t>(mode == 1 ? gui::kDrawTile : mode == 2 ? gui::kDrawNatural : gui::kDrawStretch);
     if (masked) params.mode |= gui::kDrawTransparent;
     params.transparentColour = mask;
     gui::DrawWinImageInRectFromImage(live, params);

@@ -40,7 +40,8 @@ void FillServicePorts() {
     // The popup opens for a live window object; a menu item that is no longer live shows nothing.
     tray.showMenuPopup = [](std::uintptr_t window, gui::MenuItem* menu, std::int32_t x, std::int32_t y) {
         gui::CQuonWnd* found = gui::WindowFromHandle(window);
-        if (found != nullptr) gui::ShowPopupMenu(*found, gui::MenuItemFromHandle(reinterpret_cast<std::uintptr_t>(menu)), x, y);
+        if (found == nullptr) return;
+        gui::ShowPopupMenu(*found, gui::MenuItemFromHandle(reinterpret_cast<std::uintptr_t>(menu)), x, y);
     };
     services::tray::SetTrayPorts(tray);
 }

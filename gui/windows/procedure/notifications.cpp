@@ -30,7 +30,9 @@ bool HandleCommand(CQuonWnd& window, win::WPARAM wParam, win::LRESULT* result) {
         return false;
     }
     switch (entry->kind) {
-        case GuiIdKind::MenuItem: GetWindowPorts().runMenuItemCommand(static_cast<MenuItem*>(entry->object)); return false;
+        case GuiIdKind::MenuItem:
+            GetWindowPorts().runMenuItemCommand(static_cast<MenuItem*>(entry->object));
+            return false;
         case GuiIdKind::Edit:
             if (code != win::EN_CHANGE) return false;
             Notify(window, GadgetEvent::EditChanged, entry->object);

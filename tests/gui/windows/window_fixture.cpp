@@ -105,7 +105,8 @@ gui::WindowPorts RecordingWindowPorts() {
         Recorder().DestroyHostedControl(&window, static_cast<std::int32_t>(window.gadgetKind), window.hostedControl);
     };
     ports.hostedControlWindow = [](CQuonWnd& window) {
-        return Recorder().HostedControlWindow(&window, static_cast<std::int32_t>(window.gadgetKind), window.hostedControl);
+        return Recorder().HostedControlWindow(&window, static_cast<std::int32_t>(window.gadgetKind),
+                                              window.hostedControl);
     };
     ports.repaintSkinnedFrame = [](CQuonWnd& window) { Recorder().RepaintSkinnedFrame(&window); };
     ports.paintSkinnedFrame = [](CQuonWnd& window, win::HDC dc, win::HRGN region) {

@@ -38,7 +38,9 @@ void SetRendererSteps(RendererSteps* steps) {
         ports.drawTreeEntity = [](void* entity) { Steps().DrawTreeEntity(entity); };
         ports.drawQueuedItem = [](void* surface, LightSet* lightSet) { Steps().DrawQueuedItem(surface, lightSet); };
         ports.releaseLightSet = [](LightSet* lightSet) { Steps().ReleaseLightSet(lightSet); };
-        ports.itemLights = [](const RenderItem& item, std::array<void*, 8>& lights) { Steps().ItemLights(item, lights); };
+        ports.itemLights = [](const RenderItem& item, std::array<void*, 8>& lights) {
+            Steps().ItemLights(item, lights);
+        };
         ports.lightKeys = [](void* light, std::int32_t& first, std::uint32_t& second) {
             Steps().LightKeys(light, first, second);
         };

@@ -42,7 +42,9 @@ class RendererSteps {
         Fallbacks().drawQueuedItem(surface, static_cast<LightSet*>(lightSet));
     }
     virtual void ReleaseLightSet(void* lightSet) { Fallbacks().releaseLightSet(static_cast<LightSet*>(lightSet)); }
-    virtual void ItemLights(const RenderItem& item, std::array<void*, 8>& lights) { Fallbacks().itemLights(item, lights); }
+    virtual void ItemLights(const RenderItem& item, std::array<void*, 8>& lights) {
+        Fallbacks().itemLights(item, lights);
+    }
     virtual void LightKeys(void* light, std::int32_t& first, std::uint32_t& second) {
         Fallbacks().lightKeys(light, first, second);
     }

@@ -35,7 +35,9 @@ void RecordingSubsystems::Install() {
     ports.deleteQueuedQueries = [] { Record("DeleteQueuedQueries"); };
     ports.detachAndDeleteOcclusionRecords = [] { Record("DetachAndDeleteOcclusionRecords"); };
     ports.releaseSurfaceBuffers = [] { Record("ReleaseSurfaceBuffers"); };
-    ports.releaseShaderTargets = [](bool native) { Record(native ? "ReleaseShaderTargets native" : "ReleaseShaderTargets"); };
+    ports.releaseShaderTargets = [](bool native) {
+        Record(native ? "ReleaseShaderTargets native" : "ReleaseShaderTargets");
+    };
     ports.releaseTextureImageResources = [] { Record("ReleaseTextureImageResources"); };
     ports.loadTextureImageResources = [] { Record("LoadTextureImageResources"); };
     ports.recreateShaderTargets = [](bool native) {

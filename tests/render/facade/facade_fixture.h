@@ -1,7 +1,7 @@
 #pragma once
 // What the facade's tests share: the assembled engine on the test clock with the Direct3D 9
-// back-end over the device stand-in, the device-reset steps of the facade's ports recorded as a trace, and every DX window
-// and the facade gone again after each test.
+// back-end over the device stand-in, the device-reset steps of the facade's ports recorded as a
+// trace, and every DX window and the facade gone again after each test.
 #include <gtest/gtest.h>
 
 #include <string>
