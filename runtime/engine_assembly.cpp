@@ -45,7 +45,6 @@
 #include "scene/bones/bone_kinds.h"
 #include "scene/playback/anim_playback.h"
 #include "scene/scene_graph.h"
-#include "scene/scene_hooks.h"
 #include "scene/scene_state.h"
 #include "scene/tracks/anim_track.h"
 #include "scene/view/camera_record.h"
@@ -209,16 +208,6 @@ class BuiltSubsystems : public EngineSubsystems {
     void FreeListNodePools() override { geometry::FreeAllPooledNodes(); }
 };
 
-// The steps the entities ask of the kinds built on them: cameras and lights, bones and listeners,
-// and meshes.
-class BuiltSceneSubsystems : public scene::ViewSceneSubsystems {
- public:
-    bool DestroyKindEntity(scene::EntityRecord& entity) override {
-        return scene::ViewSceneSubsystems::DestroyKindEntity(entity) || scene::DestroyBoneKindEntity(entity) ||
-               geometry::DestroyMeshKindEntity(entity);
-    }
-};
-
 // Surfaces are painted and skinned by the surface shading code.
 class BuiltMeshSubsystems : public geometry::MeshSubsystems {
  public:
@@ -239,76 +228,27 @@ void ConnectSurfaceSubsystems() {
         scene::LightRecord* light = scene::AsLight(&entity);
         return light != nullptr ? &light->litSurfaces : nullptr;
     });
-    scene::SetUnlinkSurfaceLight([](void* surface, scene::LightRecord& light) {
-        geometry::UnlinkSurfaceLight(*static_cast<geometry::SurfaceRecord*>(surface), &light);
-    });
     geometry::SetSurfaceReclassifier(
         [](void* surface) { geometry::ClassifySurfaceMaterial(*static_cast<geometry::SurfaceRecord*>(surface)); });
     // Vertices added or updated by the editing commands take their bone bytes and weights through
     // the bone code, which keeps the skinned-vertex bits.
     geometry::SetVertexBoneSteps(geometry::AssignVertexBone, geometry::AssignVertexWeight);
-    // A surface's bone slots sit in their bones' lists: a destroyed bone unbinds them, a moved one
-    // marks the surfaces skinned on the processor.
-    geometry::ConnectSurfaceBones();
 }
-
-// The view query's mesh boxes: the pending surface and mesh bounds flushed, and a mesh's own box
-// brought up to date from its surfaces.
-scene::ViewQueryBoxes MeshViewBoxes() {
-    scene::ViewQueryBoxes boxes;
-    boxes.flushPendingUpdates = [] {
-        geometry::DrainChangedSurfaces();
-        geometry::DrainDirtyMeshBounds();
-    };
-    boxes.meshBox = [](scene::EntityRecord& entity, scene::ViewBox& out) {
-        geometry::MeshEntity* mesh = geometry::AsMesh(&entity);
-        if (mesh == nullptr || mesh->meshData == nullptr || mesh->meshData->surfaceCount == 0) return false;
-        geometry::RefreshMeshBounding(*mesh->meshData);
-        const geometry::MeshBox& box = mesh->meshData->box;
-        if (!box.valid) return false;
-        out = {{box.low[0], box.low[1], box.low[2]}, {box.high[0], box.high[1], box.high[2]}};
-        return true;
-    };
-    return boxes;
-}
-
-// Playback passes its operations on a mesh to every instance of the mesh's geometry.
-class BuiltMeshInstanceWalk : public scene::MeshInstanceWalk {
- public:
-    scene::EntityRecord* FirstInstance(scene::EntityRecord& mesh) override {
-        const geometry::MeshEntity* entity = geometry::AsMesh(&mesh);
-        const ListNode* first = entity != nullptr && entity->meshData != nullptr ? entity->meshData->instances.first : nullptr;
-        return first != nullptr ? static_cast<scene::EntityRecord*>(first->owner) : &mesh;
-    }
-    void ForEachOtherInstance(scene::EntityRecord& first,
-                              const std::function<void(scene::EntityRecord&)>& visit) override {
-        geometry::MeshEntity* entity = geometry::AsMesh(&first);
-        if (entity == nullptr) return;
-        geometry::ForEachMeshInstance(*entity, [&](geometry::MeshEntity& instance) {
-            if (&instance != &first) visit(instance);
-        });
-    }
-};
 
 }  // namespace
 
 void AssembleEngine() {
     static BuiltSubsystems subsystems;
-    static BuiltSceneSubsystems sceneSubsystems;
     SetRuntimeCommandTables(gen::CommandTables());
     host::SetEngineSubsystems(&subsystems);
     FillHostPorts();
     FillServicePorts();
     FillGuiPorts();
     FillRenderPorts();
-    scene::SetSceneSubsystems(&sceneSubsystems);
-    static BuiltMeshInstanceWalk meshInstances;
-    scene::SetMeshInstanceWalk(&meshInstances);
+    FillScenePorts();
     static BuiltMeshSubsystems meshSubsystems;
     geometry::SetMeshSubsystems(&meshSubsystems);
     ConnectSurfaceSubsystems();
-    scene::InstallAnimationPlayback();
-    scene::SetViewQueryBoxes(MeshViewBoxes());
 }
 
 }  // namespace orv::runtime

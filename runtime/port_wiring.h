@@ -8,5 +8,6 @@ void FillHostPorts();
 void FillServicePorts();
 void FillGuiPorts();
 void FillRenderPorts();
+void FillScenePorts();
 
 }  // namespace orv::runtime

@@ -1,14 +1,12 @@
-#include "scene/scene_hooks.h"
+#include "scene/scene_ports.h"
 
 namespace orv::scene {
 
 namespace {
-SceneSubsystems g_fallbacks;
-SceneSubsystems* g_installed = &g_fallbacks;
+ScenePorts g_ports;
 }  // namespace
 
-SceneSubsystems& SceneHooks() { return *g_installed; }
-
-void SetSceneSubsystems(SceneSubsystems* subsystems) { g_installed = subsystems != nullptr ? subsystems : &g_fallbacks; }
+const ScenePorts& GetScenePorts() { return g_ports; }
+void SetScenePorts(const ScenePorts& ports) { g_ports = ports; }
 
 }  // namespace orv::scene

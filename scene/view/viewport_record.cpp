@@ -9,6 +9,7 @@
 #include "render/facade/dx_window_record.h"
 #include "render/facade/dx_windows.h"
 #include "scene/view/camera_record.h"
+#include "scene/view/view_ports.h"
 #include "scene/view/view_shaders.h"
 
 namespace orv::scene {
@@ -101,7 +102,7 @@ void KillViewport(ViewportRecord* viewport) {
 void ReleaseViewport(ViewportRecord& viewport) {
     RemoveAllViewportShaders(viewport);
     // Render textures belong to later work; no viewport is in a render texture's list yet.
-    ViewShaderHooks().DestroyAllInstances(viewport);
+    GetViewShaderPorts().destroyAllInstances(viewport);
     WorldRecord* world = viewport.World();
     BindViewportWorld(viewport, nullptr);
     if (world != nullptr && world != DefaultWorld()) DeleteWorld(world, true);
