@@ -1,56 +1,32 @@
 #include "runtime/engine_assembly.h"
 
-#include <functional>
-
-#include "formats/images/image_kit.h"
 #include "gen/command_tables.h"
 #include "geometry/brushes/brush_record.h"
-#include "geometry/editing/vertex_bones.h"
 #include "geometry/meshes/mesh_data.h"
-#include "geometry/meshes/mesh_entity.h"
 #include "geometry/meshes/pooled_nodes.h"
-#include "geometry/meshes/surface_bones.h"
 #include "geometry/meshes/surface_record.h"
-#include "geometry/shading/surface_material.h"
-#include "geometry/shading/surface_skinning.h"
-#include "geometry/shading/vertex_weights.h"
 #include "geometry/textures/texture_records.h"
 #include "gui/fonts/font_list.h"
-#include "gui/images/bitmap_pixels.h"
-#include "gui/images/draw_image.h"
-#include "gui/images/draw_items.h"
 #include "gui/images/win_image.h"
 #include "gui/menus/menu_item.h"
-#include "gui/menus/menu_item_state.h"
-#include "gui/menus/menu_painting.h"
-#include "gui/menus/menu_windows.h"
 #include "gui/skin/caption_buttons.h"
-#include "gui/skin/skin_painter.h"
-#include "gui/skin/window_skin.h"
 #include "gui/windows/core/gui_subsystem.h"
 #include "gui/windows/objects/main_window.h"
 #include "gui/windows/objects/quon_wnd.h"
-#include "gui/windows/objects/window_list.h"
 #include "host/app/engine_hooks.h"
 #include "host/app/host_state.h"
 #include "host/binding/command_binder.h"
 #include "render/core/occlusion.h"
 #include "render/core/render_core.h"
-#include "render/core/render_targets.h"
 #include "render/facade/dx_windows.h"
 #include "render/facade/facade_api.h"
 #include "render/facade/frame_state.h"
 #include "render/facade/frame_step.h"
 #include "runtime/port_wiring.h"
-#include "scene/bones/bone_kinds.h"
 #include "scene/playback/anim_playback.h"
 #include "scene/scene_graph.h"
 #include "scene/scene_state.h"
 #include "scene/tracks/anim_track.h"
-#include "scene/view/camera_record.h"
-#include "scene/view/light_record.h"
-#include "scene/view/view_kinds.h"
-#include "scene/view/view_queries.h"
 #include "scene/view/viewport_record.h"
 #include "scene/world_record.h"
 #include "services/banks/bank.h"
@@ -80,8 +56,10 @@ namespace {
 // The main-loop step's own timer; CPU-usage pacing works only once it exists.
 services::TimerObject* g_pacingTimer = nullptr;
 
-// The steps of the subsystems this build has. Steps of subsystems it lacks, and the host's own
-// steps, keep the fallbacks of EngineSubsystems.
+// The host's ordered list: the life-cycle steps of the layers this build has. Steps of layers it
+// lacks, and the host's own steps, keep the fallbacks of EngineSubsystems. Every other upward call
+// goes through the ports of the layer that makes it, filled by the Fill...Ports functions
+// (port_wiring.h).
 class BuiltSubsystems : public EngineSubsystems {
  public:
     platform::mfc::CWnd* CreateMainWindow() override { return gui::CreateMainWindow(); }
@@ -208,33 +186,6 @@ class BuiltSubsystems : public EngineSubsystems {
     void FreeListNodePools() override { geometry::FreeAllPooledNodes(); }
 };
 
-// Surfaces are painted and skinned by the surface shading code.
-class BuiltMeshSubsystems : public geometry::MeshSubsystems {
- public:
-    void ApplySurfaceBrush(geometry::SurfaceRecord& surface, std::uintptr_t brush) override {
-        geometry::PaintSurfaceWithBrush(surface, *reinterpret_cast<const geometry::BrushRecord*>(brush));
-    }
-    // Uploads of skinned surfaces skin on the processor what the device cannot blend.
-    void FillSkinnedVertexBuffer(geometry::SurfaceRecord& surface, render::EngineVertex* destination) override {
-        geometry::FillSkinnedVertexBuffer(surface, destination);
-    }
-};
-
-// Surfaces and lights meet here: a surface's light links sit in the light's lit-surfaces list,
-// and a light that goes takes itself out of every surface that links it. A texture record whose
-// flags change has the surfaces that use it reclassified.
-void ConnectSurfaceSubsystems() {
-    geometry::SetLitSurfacesAccess([](scene::EntityRecord& entity) -> IntrusiveList* {
-        scene::LightRecord* light = scene::AsLight(&entity);
-        return light != nullptr ? &light->litSurfaces : nullptr;
-    });
-    geometry::SetSurfaceReclassifier(
-        [](void* surface) { geometry::ClassifySurfaceMaterial(*static_cast<geometry::SurfaceRecord*>(surface)); });
-    // Vertices added or updated by the editing commands take their bone bytes and weights through
-    // the bone code, which keeps the skinned-vertex bits.
-    geometry::SetVertexBoneSteps(geometry::AssignVertexBone, geometry::AssignVertexWeight);
-}
-
 }  // namespace
 
 void AssembleEngine() {
@@ -246,9 +197,7 @@ void AssembleEngine() {
     FillGuiPorts();
     FillRenderPorts();
     FillScenePorts();
-    static BuiltMeshSubsystems meshSubsystems;
-    geometry::SetMeshSubsystems(&meshSubsystems);
-    ConnectSurfaceSubsystems();
+    FillGeometryPorts();
 }
 
 }  // namespace orv::runtime

@@ -9,5 +9,6 @@ void FillServicePorts();
 void FillGuiPorts();
 void FillRenderPorts();
 void FillScenePorts();
+void FillGeometryPorts();
 
 }  // namespace orv::runtime

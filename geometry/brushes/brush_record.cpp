@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "geometry/brushes/brush_ports.h"
 #include "render/facade/dx_window_record.h"
 
 namespace orv::geometry {
@@ -12,20 +13,19 @@ namespace orv::geometry {
 namespace {
 
 IntrusiveList g_brushes;
-BrushShaderSteps g_shaderSteps;
 
 ShaderHandle* NewShaderHandleOn(ShaderHandle* handle) {
-    if (handle == nullptr || g_shaderSteps.newHandleOnSameEffect == nullptr) return nullptr;
-    return g_shaderSteps.newHandleOnSameEffect(handle);
+    if (handle == nullptr) return nullptr;
+    return GetBrushPorts().newHandleOnSameEffect(handle);
 }
 
 void ReleaseShader(ShaderHandle*& handle) {
-    if (handle != nullptr && g_shaderSteps.releaseHandle != nullptr) g_shaderSteps.releaseHandle(handle);
+    if (handle != nullptr) GetBrushPorts().releaseHandle(handle);
     handle = nullptr;
 }
 
 const void* EffectOf(const ShaderHandle* handle) {
-    return g_shaderSteps.effectOf != nullptr ? g_shaderSteps.effectOf(handle) : handle;
+    return GetBrushPorts().effectOf(handle);
 }
 
 // The layer and shader handles go; links, header and listed marker stay.
@@ -68,8 +68,6 @@ BrushProperties DefaultBrushProperties() {
     p.tessellationFactor = 1.0f;
     return p;
 }
-
-void SetBrushShaderSteps(const BrushShaderSteps& steps) { g_shaderSteps = steps; }
 
 BrushRecord::~BrushRecord() { ReleaseBrushLayers(*this); }
 
@@ -187,8 +185,7 @@ BrushRecord* LoadBrushFromFile(const char* path) {
 
 void SetBrushShaderHandle(BrushRecord& brush, ShaderHandle* shader) {
     const std::uint32_t processing = kEffectPreProcessing | kEffectPostProcessing;
-    if (shader == nullptr ||
-        (g_shaderSteps.effectFlags != nullptr && (g_shaderSteps.effectFlags(shader) & processing) != 0)) {
+    if (shader == nullptr || (GetBrushPorts().effectFlags(shader) & processing) != 0) {
         ReleaseShader(brush.shader);
         return;
     }
@@ -199,8 +196,8 @@ void SetBrushShaderHandle(BrushRecord& brush, ShaderHandle* shader) {
 }
 
 std::uint32_t ShaderEffectFlags(const ShaderHandle* handle) {
-    if (handle == nullptr || g_shaderSteps.effectFlags == nullptr) return 0;
-    return g_shaderSteps.effectFlags(handle);
+    if (handle == nullptr) return 0;
+    return GetBrushPorts().effectFlags(handle);
 }
 
 ShaderHandle* NewBrushShaderHandle(const BrushRecord& brush) { return NewShaderHandleOn(brush.shader); }

@@ -5,6 +5,7 @@
 #include "base/handles.h"
 #include "gen/commands/meshes.h"
 #include "geometry/meshes/mesh_entity.h"
+#include "geometry/meshes/mesh_ports.h"
 #include "geometry/meshes/surface_record.h"
 #include "render/facade/dx_window_record.h"
 
@@ -28,7 +29,7 @@ std::uintptr_t MakeSurfaceIn(std::uintptr_t mesh, std::uintptr_t brush) {
             return 0;
         }
     }
-    if (brush != 0) MeshHooks().ApplySurfaceBrush(*surface, brush);
+    if (brush != 0) GetMeshPorts().applySurfaceBrush(*surface, *reinterpret_cast<const BrushRecord*>(brush));
     return ToHandle(surface);
 }
 

@@ -6,6 +6,7 @@
 
 #include "geometry/meshes/mesh_data.h"
 #include "geometry/meshes/mesh_entity.h"
+#include "geometry/meshes/mesh_ports.h"
 #include "geometry/meshes/surface_bones.h"
 #include "geometry/meshes/surface_record.h"
 #include "platform/d3d9/types/result_codes.h"
@@ -46,14 +47,14 @@ bool FillSkinnedBuffer(facade::IMosk3DDevice9* device, SurfaceRecord& surface, s
         return false;
     }
     if (vertices == surface.vertexCount) {
-        MeshHooks().FillSkinnedVertexBuffer(surface, static_cast<EngineVertex*>(out));
+        GetMeshPorts().fillSkinnedVertexBuffer(surface, static_cast<EngineVertex*>(out));
     } else {
         auto* all = static_cast<EngineVertex*>(std::malloc(std::size_t{surface.vertexCount} * sizeof(EngineVertex)));
         if (all == nullptr) {
             facade::UnlockSurfaceBuffer(device, surface.vertexBuffer);
             return false;
         }
-        MeshHooks().FillSkinnedVertexBuffer(surface, all);
+        GetMeshPorts().fillSkinnedVertexBuffer(surface, all);
         std::memcpy(out, all, std::size_t{vertices} * sizeof(EngineVertex));
         std::free(all);
     }
@@ -188,7 +189,7 @@ SurfaceRecord* CopySurfaceRecord(const SurfaceRecord& source, scene::EntityRecor
             BindSurfaceBone(*copy, bone, slot, SurfaceBoneMatrices(source, slot)->offset.m);
     }
     // The copy is painted with the source's brush: its own layer and shader handles, texture users.
-    MeshHooks().ApplySurfaceBrush(*copy, reinterpret_cast<std::uintptr_t>(&source.brush));
+    GetMeshPorts().applySurfaceBrush(*copy, source.brush);
     return copy;
 }
 
