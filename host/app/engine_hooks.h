@@ -37,7 +37,7 @@ class EngineSubsystems {
 #undef ENGINE_STEP
 };
 
-// The subsystems the host calls; the fallbacks until the runtime installs its own.
+// The life-cycle steps the host calls; the fallbacks until the runtime installs its own.
 EngineSubsystems& Engine();
 // Installs `subsystems` (not owned), or the fallbacks again with null.
 void SetEngineSubsystems(EngineSubsystems* subsystems);
