@@ -4,7 +4,8 @@
 // member starts as the fallback that describes "not present": nothing held or drawn, no forms, no
 // sizes, nothing to tear down, no full-screen DX window. The runtime fills the members once when it
 // assembles the engine (runtime/ports_gui.cpp). Window images and menu items are passed as their
-// records, which those parts define; the window layer only passes them on.
+// records, which those parts define; the window layer only passes them on. The skins and menus,
+// which sit on the window layer, reach the window images through these ports too.
 #include <cstdint>
 #include <vector>
 
@@ -51,11 +52,11 @@ struct ImagePixels {
 
 struct WindowPorts {
     // A window's destruction: its find and replace box, skin block and menu go (the window layer
-    // gives back its title font and its images itself), then its draw items, and the control it
-    // hosts (a gadget of its gadget kind, or a DX window) is torn down.
+    // gives back its title font and its images itself); the control it hosts (a gadget of its
+    // gadget kind, or a DX window) is torn down; its draw items are unlinked and destroyed.
     void (*releaseWindowHoldings)(CQuonWnd& window) = [](CQuonWnd&) {};
-    void (*killWindowDrawItems)(CQuonWnd& window) = [](CQuonWnd&) {};
     void (*destroyHostedControl)(CQuonWnd& window) = [](CQuonWnd&) {};
+    void (*killWindowDrawItems)(CQuonWnd& window) = [](CQuonWnd&) {};
     // The system window of the control the window hosts; null for none.
     platform::win::HWND (*hostedControlWindow)(CQuonWnd& window) = [](CQuonWnd&) -> platform::win::HWND {
         return nullptr;
