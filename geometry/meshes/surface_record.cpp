@@ -15,7 +15,6 @@
 namespace orv::geometry {
 namespace {
 
-
 // The derived vertex arrays go; their stamps fall one behind their counters, so that nothing reads
 // them as made now.
 void FreeVertexCaches(SurfaceRecord& surface) {

@@ -40,7 +40,7 @@ struct TextEntityNode {
 struct DXWindowRecord {
     std::uint32_t flags = 0;
     gui::CQuonWnd* window = nullptr;
-    std::vector<scene::ViewportRecord*> viewports;  // in window order
+    std::vector<scene::ViewportRecord*> viewports;     // in window order
     scene::ViewportRecord* defaultViewport = nullptr;  // one of viewports, or null
 
     // Frame pacing.

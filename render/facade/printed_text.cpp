@@ -3,8 +3,8 @@
 #include "gui/fonts/font_list.h"
 #include "gui/fonts/text_measure.h"
 #include "render/facade/dx_windows.h"
-#include "render/facade/frame_state.h"
 #include "render/facade/facade_ports.h"
+#include "render/facade/frame_state.h"
 
 namespace orv::render::facade {
 

@@ -35,7 +35,6 @@ void RemoveBoundSurface(BoneRecord& bone, ListNode& link);
 // for their bones goes through the bones' ports (BonePorts, bone_ports.h).
 geometry::SurfaceRecord* BoundSurfaceAt(const BoneRecord& bone, std::uint32_t index);
 
-
 // A visible bone in the current world (with a parent: its child, keeping its global transform);
 // null without a DX window or memory.
 BoneRecord* CreateBone(EntityRecord* parent);

@@ -55,7 +55,6 @@ void ReleaseEntry(ViewportRecord& viewport, ViewportShaderEntry* entry) {
 
 }  // namespace
 
-
 CameraShaderLink* FindCameraShaderLink(const CameraRecord& camera, const ShaderHandle* shader) {
     if (shader == nullptr) return nullptr;
     const std::uint32_t flags = Shaders().effectFlags(*shader);

@@ -42,8 +42,7 @@ void SetWindowBackgroundColor(CQuonWnd& window, std::uint32_t colour) {
         message = win::TVM_SETBKCOLOR;
     else
         return;
-    win::HWND control =
-        GetWindowPorts().hostedControlWindow(window);
+    win::HWND control = GetWindowPorts().hostedControlWindow(window);
     if (control == nullptr) return;
     win::SendMessage(control, message, 0, static_cast<win::LPARAM>(colour));
     win::RedrawWindow(control, nullptr, nullptr,
