@@ -1,57 +1,32 @@
 #include "runtime/engine_assembly.h"
 
-#include <functional>
-
-#include "formats/images/image_kit.h"
 #include "gen/command_tables.h"
 #include "geometry/brushes/brush_record.h"
-#include "geometry/editing/vertex_bones.h"
 #include "geometry/meshes/mesh_data.h"
-#include "geometry/meshes/mesh_entity.h"
 #include "geometry/meshes/pooled_nodes.h"
-#include "geometry/meshes/surface_bones.h"
 #include "geometry/meshes/surface_record.h"
-#include "geometry/shading/surface_material.h"
-#include "geometry/shading/surface_skinning.h"
-#include "geometry/shading/vertex_weights.h"
 #include "geometry/textures/texture_records.h"
 #include "gui/fonts/font_list.h"
-#include "gui/images/bitmap_pixels.h"
-#include "gui/images/draw_image.h"
-#include "gui/images/draw_items.h"
 #include "gui/images/win_image.h"
 #include "gui/menus/menu_item.h"
-#include "gui/menus/menu_item_state.h"
-#include "gui/menus/menu_painting.h"
-#include "gui/menus/menu_windows.h"
 #include "gui/skin/caption_buttons.h"
-#include "gui/skin/skin_painter.h"
-#include "gui/skin/window_skin.h"
 #include "gui/windows/core/gui_subsystem.h"
 #include "gui/windows/objects/main_window.h"
 #include "gui/windows/objects/quon_wnd.h"
-#include "gui/windows/objects/window_list.h"
 #include "host/app/engine_hooks.h"
 #include "host/app/host_state.h"
 #include "host/binding/command_binder.h"
 #include "render/core/occlusion.h"
 #include "render/core/render_core.h"
-#include "render/core/render_targets.h"
 #include "render/facade/dx_windows.h"
 #include "render/facade/facade_api.h"
 #include "render/facade/frame_state.h"
 #include "render/facade/frame_step.h"
-#include "render/facade/subsystem_hooks.h"
-#include "scene/bones/bone_kinds.h"
+#include "runtime/port_wiring.h"
 #include "scene/playback/anim_playback.h"
 #include "scene/scene_graph.h"
-#include "scene/scene_hooks.h"
 #include "scene/scene_state.h"
 #include "scene/tracks/anim_track.h"
-#include "scene/view/camera_record.h"
-#include "scene/view/light_record.h"
-#include "scene/view/view_kinds.h"
-#include "scene/view/view_queries.h"
 #include "scene/view/viewport_record.h"
 #include "scene/world_record.h"
 #include "services/banks/bank.h"
@@ -81,12 +56,10 @@ namespace {
 // The main-loop step's own timer; CPU-usage pacing works only once it exists.
 services::TimerObject* g_pacingTimer = nullptr;
 
-// The window image at an address the window layer holds, or null once it is no longer a live image
-// (a holder can outlive the image's kill at shutdown, and commands pass images on unchecked).
-gui::WinImage* LiveImage(void* image) { return gui::WinImageFromHandle(reinterpret_cast<std::uintptr_t>(image)); }
-
-// The steps of the subsystems this build has. Steps of subsystems it lacks, and the host's own
-// steps, keep the fallbacks of EngineSubsystems.
+// The host's ordered list: the life-cycle steps of the layers this build has. Steps of layers it
+// lacks, and the host's own steps, keep the fallbacks of EngineSubsystems. Every other upward call
+// goes through the ports of the layer that makes it, filled by the Fill...Ports functions
+// (port_wiring.h).
 class BuiltSubsystems : public EngineSubsystems {
  public:
     platform::mfc::CWnd* CreateMainWindow() override { return gui::CreateMainWindow(); }
@@ -96,120 +69,20 @@ class BuiltSubsystems : public EngineSubsystems {
     void FreeAllFonts() override { gui::FreeAllFonts(); }
     void KillCloseRequestedWindow() override { gui::KillPendingCloseWindow(); }
     void TrackCaptionButtons() override { gui::TrackCaptionButtonsIfMoved(); }
-    void TrackSkinCaptionButtons(std::int32_t kind) override { gui::TrackCaptionButtons(kind); }
-    void PaintSkinnedFrame(void* window, platform::win::HDC dc, platform::win::HRGN region) override {
-        gui::PaintSkinFrame(*static_cast<gui::CQuonWnd*>(window), dc, region);
-    }
-    void RepaintSkinnedFrame(void* window) override {
-        gui::RequestSkinFrameRepaint(*static_cast<gui::CQuonWnd*>(window));
-    }
-    // The skin block and the menu bar go with their window (the find and replace box is not built yet).
-    void ReleaseWindowHoldings(void* window) override {
-        gui::DestroyWindowSkin(*static_cast<gui::CQuonWnd*>(window));
-        gui::DetachWindowMenu(*static_cast<gui::CQuonWnd*>(window));
-    }
     void UnlinkMainWindow() override { gui::UnlinkMainWindow(); }
     void ShutdownGuiCore() override { gui::ShutdownGuiSubsystem(); }
-    // The window images and draw items.
     void FreeAllWindowImages() override { gui::FreeAllWinImages(); }
-    void HoldImage(void* image) override {
-        if (gui::WinImage* live = LiveImage(image)) live->AddRef();
-    }
-    void ReleaseImage(void* image) override {
-        gui::WinImage::ReleaseRef(LiveImage(image));
-    }
-    platform::win::HICON ImageIcon(void* image) override {
-        const gui::WinImage* icon = gui::GetForm(LiveImage(image), gui::ImageForm::Icon);
-        return icon != nullptr ? icon->Icon() : nullptr;
-    }
-    platform::win::HCURSOR ImageCursor(void* image) override {
-        const gui::WinImage* cursor = gui::GetForm(LiveImage(image), gui::ImageForm::Cursor);
-        return cursor != nullptr ? static_cast<platform::win::HCURSOR>(cursor->handle) : nullptr;
-    }
-    bool ImageHasBitmap(void* image) override {
-        return gui::GetForm(LiveImage(image), gui::ImageForm::Bitmap) != nullptr;
-    }
-    platform::win::HBITMAP ImageBitmap(void* image) override {
-        const gui::WinImage* bitmap = gui::GetForm(LiveImage(image), gui::ImageForm::Bitmap);
-        return bitmap != nullptr ? bitmap->Bitmap() : nullptr;
-    }
-    ImagePixels ReadImagePixels(void* image) override {
-        gui::WinImage* found = LiveImage(image);
-        ImagePixels pixels;
-        if (found == nullptr) return pixels;
-        pixels.width = gui::GetWidth(found);
-        pixels.height = gui::GetHeight(found);
-        gui::DibView view;
-        if (!view.Attach(&found->dib) || view.Width() != pixels.width || view.Height() != pixels.height) return pixels;
-        for (std::int32_t y = 0; y < view.Height(); ++y)
-            for (std::int32_t x = 0; x < view.Width(); ++x) pixels.colours.push_back(view.GetPixel(x, y));
-        return pixels;
-    }
-    void DrawImageInRect(void* image, platform::win::HDC dc, const platform::win::RECT& area,
-                         const platform::win::RECT& clip, std::int32_t mode, bool masked,
-                         platform::win::COLORREF mask) override {
-        gui::WinImage* live = LiveImage(image);
-        if (live == nullptr) return;
-        gui::DrawImageParams params;
-        params.dc = dc;
-        params.target = area;
-        params.clip = clip;
-        params.mode = static_cast<std::uint32_t>(mode == 1 ? gui::kDrawTile : mode == 2 ? gui::kDrawNatural : gui::kDrawStretch);
-        if (masked) params.mode |= gui::kDrawTransparent;
-        params.transparentColour = mask;
-        gui::DrawWinImageInRectFromImage(live, params);
-    }
-    void KillWindowDrawItems(void* window) override { gui::KillWindowDrawItems(static_cast<gui::CQuonWnd*>(window)); }
-    void* LoadImageFile(const char* path, std::int32_t type) override { return formats::LoadImageFile(path, type); }
-    std::int32_t SaveImageFile(void* image, void* mask, const char* path, std::int32_t type) override {
-        return formats::SaveImageFile(static_cast<formats::KitImage*>(image), static_cast<formats::KitImage*>(mask), path,
-                                      type);
-    }
-    void DeleteImage(void* image) override { formats::DeleteImage(static_cast<formats::KitImage*>(image)); }
-
-    // Menus: picks, owner-drawn entries, window menu bars and popups.
     void FreeAllMenus() override { gui::FreeAllMenus(); }
-    void RunMenuItemCommand(void* item) override {
-        if (gui::MenuItem* found = gui::MenuItemFromHandle(reinterpret_cast<std::uintptr_t>(item)))
-            gui::RunMenuItemCommand(*found);
-    }
-    void DrawOwnerDrawnMenuItem(void*, void* drawItem) override {
-        gui::DrawOwnerDrawnMenuItem(*static_cast<platform::win::DRAWITEMSTRUCT*>(drawItem));
-    }
-    void ShowMenuPopup(void* window, void* item, std::int32_t x, std::int32_t y) override {
-        gui::CQuonWnd* found = gui::WindowFromHandle(reinterpret_cast<std::uintptr_t>(window));
-        if (found != nullptr) gui::ShowPopupMenu(*found, gui::MenuItemFromHandle(reinterpret_cast<std::uintptr_t>(item)), x, y);
-    }
 
-    // Tray icons: the main window's hook, the menus they show and shutdown.
+    // Tray icons: the main window's hook and shutdown.
     void InitTrayHook() override {
         services::tray::InitTrayIcons();
         auto* main = dynamic_cast<gui::CQuonWnd*>(Host().mainWindow);
         if (main != nullptr) main->messageHook = &services::tray::OnTrayMessage;
     }
-    void DetachTrayIconsFromMenu(void* item) override { services::tray::DetachMenuFromTrayIcons(item); }
     void ShutdownTrayIcons() override { services::tray::KillAllTrayIcons(); }
-    std::uintptr_t AdoptedWindowHandle(std::uintptr_t window) override {
-        const gui::CQuonWnd* found = gui::WindowFromHandle(window);
-        return found != nullptr ? reinterpret_cast<std::uintptr_t>(found->adoptedHandle) : 0;
-    }
-
-    platform::win::HWND WindowSystemHandle(std::uintptr_t window) override {
-        const gui::CQuonWnd* found = gui::WindowFromHandle(window);
-        return found != nullptr ? found->GetSafeHwnd() : nullptr;
-    }
-    std::uintptr_t WindowObjectUnderMouse() override {
-        const gui::CQuonWnd* found = gui::FindWindowUnderMouse();
-        return found != nullptr ? found->Handle() : 0;
-    }
 
     // The render devices: DX windows, the frame step and the facade's end.
-    std::uintptr_t FullScreenDxWindow() override {
-        const render::facade::DXWindowRecord* applied = render::facade::Facade().applied.window;
-        return applied != nullptr && applied->window != nullptr ? applied->window->Handle() : 0;
-    }
-    bool DxWindowsExist() override { return !render::facade::DxWindows().empty(); }
-    void PrintToDxWindows(const char* text) override { render::facade::PrintToDXWindows(text); }
     void UpdateAllDxWindows() override { render::facade::UpdateAllDXWindows(); }
     bool TweeningOn() override { return (render::facade::Frame().flags & render::facade::kFrameTweening) != 0; }
     bool FixedRateTickFlag() override { return render::facade::Frame().tickDue; }
@@ -233,18 +106,6 @@ class BuiltSubsystems : public EngineSubsystems {
     void ReleaseRenderCore() override { render::core::ReleaseRenderCore(); }
     void DestroyAllDxWindows() override { render::facade::DestroyAllDXWindows(); }
     void ReleaseDirect3D() override { render::facade::ReleaseDirect3D(); }
-    void DestroyHostedControl(void*, std::int32_t kind, void* control) override {
-        if (kind == static_cast<std::int32_t>(gui::GadgetKind::DxWindow))
-            render::facade::DestroyDXWindow(static_cast<render::facade::DXWindowRecord*>(control));
-    }
-    void ResizeDxWindow(void* dxWindow) override {
-        render::facade::ResizeDXWindow(*static_cast<render::facade::DXWindowRecord*>(dxWindow));
-    }
-    void SetDxWindowInactive(void* dxWindow, bool inactive) override {
-        auto* record = static_cast<render::facade::DXWindowRecord*>(dxWindow);
-        if (inactive) record->flags |= render::facade::kDxInactive;
-        else record->flags &= ~render::facade::kDxInactive;
-    }
 
     // The 3D entities and the scene graph.
     void DeleteAllAnimTracks() override { scene::DeleteAllAnimTracks(); }
@@ -265,7 +126,6 @@ class BuiltSubsystems : public EngineSubsystems {
 
     void InitInputState() override { services::input::InitInputState(); }
     void ApplyMouseLimits() override { services::input::ApplyMouseLimits(); }
-    void ClearInputDownStates() override { services::input::ClearDownStates(0); }
 
     void InitDataFileBindings() override { ::orv::services::InitDataFileBindings(); }
     void InitFileFunctionTable() override { ::orv::services::InitFileFunctionTable(); }
@@ -326,135 +186,18 @@ class BuiltSubsystems : public EngineSubsystems {
     void FreeListNodePools() override { geometry::FreeAllPooledNodes(); }
 };
 
-// The steps the entities ask of the kinds built on them: cameras and lights, bones and listeners,
-// and meshes.
-class BuiltSceneSubsystems : public scene::ViewSceneSubsystems {
- public:
-    bool DestroyKindEntity(scene::EntityRecord& entity) override {
-        return scene::ViewSceneSubsystems::DestroyKindEntity(entity) || scene::DestroyBoneKindEntity(entity) ||
-               geometry::DestroyMeshKindEntity(entity);
-    }
-};
-
-// Surfaces are painted and skinned by the surface shading code.
-class BuiltMeshSubsystems : public geometry::MeshSubsystems {
- public:
-    void ApplySurfaceBrush(geometry::SurfaceRecord& surface, std::uintptr_t brush) override {
-        geometry::PaintSurfaceWithBrush(surface, *reinterpret_cast<const geometry::BrushRecord*>(brush));
-    }
-    // Uploads of skinned surfaces skin on the processor what the device cannot blend.
-    void FillSkinnedVertexBuffer(geometry::SurfaceRecord& surface, render::EngineVertex* destination) override {
-        geometry::FillSkinnedVertexBuffer(surface, destination);
-    }
-};
-
-// Surfaces and lights meet here: a surface's light links sit in the light's lit-surfaces list,
-// and a light that goes takes itself out of every surface that links it. A texture record whose
-// flags change has the surfaces that use it reclassified.
-void ConnectSurfaceSubsystems() {
-    geometry::SetLitSurfacesAccess([](scene::EntityRecord& entity) -> IntrusiveList* {
-        scene::LightRecord* light = scene::AsLight(&entity);
-        return light != nullptr ? &light->litSurfaces : nullptr;
-    });
-    scene::SetUnlinkSurfaceLight([](void* surface, scene::LightRecord& light) {
-        geometry::UnlinkSurfaceLight(*static_cast<geometry::SurfaceRecord*>(surface), &light);
-    });
-    geometry::SetSurfaceReclassifier(
-        [](void* surface) { geometry::ClassifySurfaceMaterial(*static_cast<geometry::SurfaceRecord*>(surface)); });
-    // Vertices added or updated by the editing commands take their bone bytes and weights through
-    // the bone code, which keeps the skinned-vertex bits.
-    geometry::SetVertexBoneSteps(geometry::AssignVertexBone, geometry::AssignVertexWeight);
-    // A surface's bone slots sit in their bones' lists: a destroyed bone unbinds them, a moved one
-    // marks the surfaces skinned on the processor.
-    geometry::ConnectSurfaceBones();
-}
-
-// The view query's mesh boxes: the pending surface and mesh bounds flushed, and a mesh's own box
-// brought up to date from its surfaces.
-scene::ViewQueryBoxes MeshViewBoxes() {
-    scene::ViewQueryBoxes boxes;
-    boxes.flushPendingUpdates = [] {
-        geometry::DrainChangedSurfaces();
-        geometry::DrainDirtyMeshBounds();
-    };
-    boxes.meshBox = [](scene::EntityRecord& entity, scene::ViewBox& out) {
-        geometry::MeshEntity* mesh = geometry::AsMesh(&entity);
-        if (mesh == nullptr || mesh->meshData == nullptr || mesh->meshData->surfaceCount == 0) return false;
-        geometry::RefreshMeshBounding(*mesh->meshData);
-        const geometry::MeshBox& box = mesh->meshData->box;
-        if (!box.valid) return false;
-        out = {{box.low[0], box.low[1], box.low[2]}, {box.high[0], box.high[1], box.high[2]}};
-        return true;
-    };
-    return boxes;
-}
-
-// Playback passes its operations on a mesh to every instance of the mesh's geometry.
-class BuiltMeshInstanceWalk : public scene::MeshInstanceWalk {
- public:
-    scene::EntityRecord* FirstInstance(scene::EntityRecord& mesh) override {
-        const geometry::MeshEntity* entity = geometry::AsMesh(&mesh);
-        const ListNode* first = entity != nullptr && entity->meshData != nullptr ? entity->meshData->instances.first : nullptr;
-        return first != nullptr ? static_cast<scene::EntityRecord*>(first->owner) : &mesh;
-    }
-    void ForEachOtherInstance(scene::EntityRecord& first,
-                              const std::function<void(scene::EntityRecord&)>& visit) override {
-        geometry::MeshEntity* entity = geometry::AsMesh(&first);
-        if (entity == nullptr) return;
-        geometry::ForEachMeshInstance(*entity, [&](geometry::MeshEntity& instance) {
-            if (&instance != &first) visit(instance);
-        });
-    }
-};
-
-// The steps the render devices ask of the subsystems built on them.
-class BuiltFacadeSubsystems : public render::facade::FacadeSubsystems {
- public:
-    bool CreateDefaultWorld() override { return scene::InitWorld() != nullptr; }
-    void* CreateCamera() override { return scene::CreateCamera(nullptr); }
-    void* CreateDefaultViewport(render::facade::DXWindowRecord& window, void* camera) override {
-        scene::ViewportRecord* viewport =
-            scene::CreateViewport(0, 0, -1, -1, reinterpret_cast<std::uintptr_t>(window.window));
-        if (viewport != nullptr) scene::BindViewportCamera(*viewport, static_cast<scene::CameraRecord*>(camera));
-        return viewport;
-    }
-    void UpdateWindowViewports(render::facade::DXWindowRecord& window) override { scene::UpdateWindowViewports(window); }
-    void DestroyWindowViewports(render::facade::DXWindowRecord& window) override { scene::DestroyWindowViewports(window); }
-    std::int32_t ViewportHeight(void* viewport) override {
-        return viewport != nullptr ? static_cast<scene::ViewportRecord*>(viewport)->rect.height : 0;
-    }
-    render::facade::RenderStateCache* CreateRenderStateCache() override {
-        return render::core::CreateRenderStateCache();
-    }
-    void DeleteQueuedQueries() override { render::core::DeleteQueuedQueries(); }
-    // Occlusion records and the frame's target records: both hold device objects a reset replaces.
-    void DetachAndDeleteOcclusionRecords() override {
-        render::core::DetachAndDeleteOcclusionRecords();
-        render::core::ReleaseAllRenderTargetRecords();
-    }
-    void ReleaseSurfaceBuffers() override { geometry::ReleaseSurfaceBuffers(); }
-    void UploadMeshBuffers() override { geometry::UploadMeshBuffers(); }
-    void ReleaseTextureImageResources() override { geometry::ReleaseAllTextureImageResources(); }
-    void LoadTextureImageResources() override { geometry::LoadAllTextureImageResources(); }
-};
-
 }  // namespace
 
 void AssembleEngine() {
     static BuiltSubsystems subsystems;
-    static BuiltFacadeSubsystems facadeSubsystems;
-    static BuiltSceneSubsystems sceneSubsystems;
     SetRuntimeCommandTables(gen::CommandTables());
     host::SetEngineSubsystems(&subsystems);
-    render::facade::SetFacadeSubsystems(&facadeSubsystems);
-    scene::SetSceneSubsystems(&sceneSubsystems);
-    static BuiltMeshInstanceWalk meshInstances;
-    scene::SetMeshInstanceWalk(&meshInstances);
-    static BuiltMeshSubsystems meshSubsystems;
-    geometry::SetMeshSubsystems(&meshSubsystems);
-    ConnectSurfaceSubsystems();
-    scene::InstallAnimationPlayback();
-    scene::SetViewQueryBoxes(MeshViewBoxes());
+    FillHostPorts();
+    FillServicePorts();
+    FillGuiPorts();
+    FillRenderPorts();
+    FillScenePorts();
+    FillGeometryPorts();
 }
 
 }  // namespace orv::runtime

@@ -3,10 +3,10 @@
 #include <new>
 
 #include "base/engine_memory.h"
-#include "host/app/engine_hooks.h"
+#include "render/facade/dx_window_record.h"
 #include "scene/entity_relink.h"
 #include "scene/scene_graph.h"
-#include "scene/scene_hooks.h"
+#include "scene/scene_ports.h"
 #include "scene/scene_state.h"
 #include "scene/transforms.h"
 #include "scene/world_record.h"
@@ -15,7 +15,6 @@ namespace orv::scene {
 namespace {
 
 IntrusiveList g_dirtyRoots;
-ReleaseEntTracksFunction g_releaseTracks = nullptr;
 
 void DestroyChildren(EntityRecord& entity) {
     while (EntityRecord* child = FirstChild(entity)) DestroyEnt(*child);
@@ -25,8 +24,8 @@ void DestroyChildren(EntityRecord& entity) {
 // removal of the body to the unlinking of the scene node, so that the physics thread never sees a
 // half-destroyed entity.
 struct DestructionLocks {
-    DestructionLocks() { SceneHooks().LockForDestruction(); }
-    ~DestructionLocks() { SceneHooks().UnlockAfterDestruction(); }
+    DestructionLocks() { GetScenePorts().lockForDestruction(); }
+    ~DestructionLocks() { GetScenePorts().unlockAfterDestruction(); }
     DestructionLocks(const DestructionLocks&) = delete;
     DestructionLocks& operator=(const DestructionLocks&) = delete;
 };
@@ -44,7 +43,7 @@ const char* EntityKindWord(std::int32_t kind) {
 }
 
 bool InitEntity(EntityRecord& entity, std::int32_t kind, SceneRoot* worldRoot, bool keepDefaults) {
-    if (!host::Engine().DxWindowsExist()) return false;
+    if (!render::facade::DxWindowsExist()) return false;
     entity.kind = kind;
     entity.animationSpeed = 1.0;
     entity.orbitCentre = {0.0f, 0.0f, 0.0f};
@@ -85,24 +84,24 @@ void DestroyEnt(EntityRecord& entity) {
         DestroyPivot(entity);
         return;
     }
-    if (SceneHooks().DestroyKindEntity(entity)) return;
+    if (GetScenePorts().destroyKindEntity(entity)) return;
     ReleaseEntRecord(entity);
     FreeEntRecord(&entity, true);
 }
 
 void ReleaseEntRecord(EntityRecord& entity) {
-    SceneSubsystems& hooks = SceneHooks();
+    const ScenePorts& ports = GetScenePorts();
     DestroyChildren(entity);
     // A world's default light killed by the program leaves no dangling pointer in its world.
     if (entity.kind == kKindLight) ForgetDefaultLight(entity);
     {
         DestructionLocks locks;
-        hooks.ReleaseEntPhysics(entity);
+        ports.releaseEntPhysics(entity);
         SceneState& state = Scene();
         state.scaleSync = true;
         SetEntScale(entity, entity.scale);
         state.scaleSync = false;
-        if (g_releaseTracks != nullptr) g_releaseTracks(entity);
+        ports.releaseEntTracks(entity);
         FreeEngineMemory(entity.name);
         entity.name = nullptr;
         DestroyChildren(entity);
@@ -116,8 +115,6 @@ void FreeEntRecord(EntityRecord* entity, bool del) {
     entity->kindHeader.Release();
     if (del) delete entity;
 }
-
-void SetReleaseEntTracks(ReleaseEntTracksFunction release) { g_releaseTracks = release; }
 
 EntityRecord* CreatePivot(EntityRecord* parent) {
     auto* entity = new (std::nothrow) EntityRecord(host::HandleType::Pivot);

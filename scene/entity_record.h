@@ -218,11 +218,6 @@ void ReleaseEntRecord(EntityRecord& entity);
 // The last step: the kind tag goes and, with del, the record is freed.
 void FreeEntRecord(EntityRecord* entity, bool del);
 
-// Playback's part in the base teardown: the entity leaves its tracks and the animated lists.
-// Playback installs it; without it an entity has no tracks to leave.
-using ReleaseEntTracksFunction = void (*)(EntityRecord& entity);
-void SetReleaseEntTracks(ReleaseEntTracksFunction release);
-
 // The MakePivot core; null without a DX window or memory.
 EntityRecord* CreatePivot(EntityRecord* parent);
 void DestroyPivot(EntityRecord& entity);

@@ -2,7 +2,7 @@
 
 #include "scene/entity_record.h"
 #include "scene/scene_graph.h"
-#include "scene/scene_hooks.h"
+#include "scene/scene_ports.h"
 #include "scene/transforms.h"
 
 namespace orv::scene {
@@ -11,8 +11,8 @@ namespace {
 // The entity-transform lock around a relink, because the physics thread reads the hierarchy when
 // it writes body transforms back.
 struct EntityTransformLock {
-    EntityTransformLock() { SceneHooks().LockEntityTransforms(); }
-    ~EntityTransformLock() { SceneHooks().UnlockEntityTransforms(); }
+    EntityTransformLock() { GetScenePorts().lockEntityTransforms(); }
+    ~EntityTransformLock() { GetScenePorts().unlockEntityTransforms(); }
     EntityTransformLock(const EntityTransformLock&) = delete;
     EntityTransformLock& operator=(const EntityTransformLock&) = delete;
 };
@@ -20,9 +20,9 @@ struct EntityTransformLock {
 }  // namespace
 
 void DetachEntFromParent(EntityRecord& entity) {
-    SceneSubsystems& hooks = SceneHooks();
+    const ScenePorts& ports = GetScenePorts();
     entity.body.savedConstraintKind = entity.body.constraintKind;
-    hooks.DetachEntPhysics(entity);
+    ports.detachEntPhysics(entity);
     EntityRecord* parent = entity.Parent();
     if ((entity.flags & kEntQueued) != 0) {
         entity.flags &= ~kEntQueued;
@@ -46,7 +46,7 @@ void AfterRelinkEnt(EntityRecord& entity) {
     entity.collisionGroup = 0;  // the reset must not rebuild the body
     ResetEntState(entity, true);
     entity.collisionGroup = group;
-    SceneHooks().EnableEntPhysics(entity);
+    GetScenePorts().enableEntPhysics(entity);
 }
 
 void ReparentEnt(EntityRecord& entity, EntityRecord* parent, bool keepGlobal) {

@@ -6,7 +6,7 @@
 #include "render/math/rotation.h"
 #include "render/math/vector_ops.h"
 #include "scene/entity_relink.h"
-#include "scene/scene_hooks.h"
+#include "scene/scene_ports.h"
 #include "scene/scene_state.h"
 #include "scene/transforms.h"
 #include "scene/world_record.h"
@@ -95,7 +95,7 @@ void CommitEntPosition(EntityRecord& entity, Vector3 target) {
     entity.position = target;
     InvalidateEntPositionCaches(entity);
     FinishCommit(entity);
-    if (!ApplyingPhysicsResults()) SceneHooks().PushPositionToBody(entity);
+    if (!ApplyingPhysicsResults()) GetScenePorts().pushPositionToBody(entity);
 }
 
 void CommitEntRotation(EntityRecord& entity, EulerAngles target) {
@@ -104,7 +104,7 @@ void CommitEntRotation(EntityRecord& entity, EulerAngles target) {
     entity.frameStamps[kStampRotationChange] = FrameCounter();
     InvalidateEntLocalCaches(entity);
     FinishCommit(entity);
-    if (!ApplyingPhysicsResults()) SceneHooks().PushRotationToBody(entity);
+    if (!ApplyingPhysicsResults()) GetScenePorts().pushRotationToBody(entity);
 }
 
 void CommitEntScale(EntityRecord& entity, Vector3 target) {
@@ -145,9 +145,9 @@ void SetEntScale(EntityRecord& entity, Vector3 scale) {
         else if (scale.z != entity.scale.z) uniform = scale.z;
         else differs = false;
         if (differs) scale = {uniform, uniform, uniform};
-        if (differs || state.scaleSync) SceneHooks().PushScaleToShapes(entity, scale);
+        if (differs || state.scaleSync) GetScenePorts().pushScaleToShapes(entity, scale);
     } else if (entity.body.motionState != nullptr) {
-        SceneHooks().PushScaleToShapes(entity, scale);
+        GetScenePorts().pushScaleToShapes(entity, scale);
     }
     ApplyEntScaleTarget(entity, scale);
 }
@@ -232,7 +232,7 @@ void ResetEntState(EntityRecord& entity, bool recursive) {
         WorldRecord* world = WorldRecordOf(entity);
         // The world's physics world survives the rebuild while it is held one user higher.
         const bool held = world != nullptr && AcquireWorldPhysics(*world);
-        if (!SceneHooks().RebuildEntBody(entity)) entity.collisionGroup = 0;
+        if (!GetScenePorts().rebuildEntBody(entity)) entity.collisionGroup = 0;
         if (held) ReleaseWorldPhysics(*world);
     }
 }

@@ -1,6 +1,6 @@
 // The world commands.
 #include "gen/commands/scene.h"
-#include "host/app/engine_hooks.h"
+#include "render/facade/dx_window_record.h"
 #include "scene/command_args.h"
 #include "scene/scene_graph.h"
 
@@ -18,7 +18,7 @@ std::uintptr_t GetWorld(std::int32_t index) {
 std::uintptr_t GetCurrentWorld() { return ToHandle(CurrentWorld()); }
 
 std::uintptr_t MakeWorld() {
-    if (!host::Engine().DxWindowsExist()) return 0;
+    if (!render::facade::DxWindowsExist()) return 0;
     return ToHandle(InitWorld());
 }
 

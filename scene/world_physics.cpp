@@ -4,7 +4,7 @@
 #include <mutex>
 #include <thread>
 
-#include "scene/scene_hooks.h"
+#include "scene/scene_ports.h"
 #include "scene/world_record.h"
 
 namespace orv::scene {
@@ -49,7 +49,7 @@ void WaitForPhysicsThreadStop() {
 
 bool AcquireWorldPhysics(WorldRecord& world) {
     PhysicsThreadFlags& flags = PhysicsFlags();
-    SceneSubsystems& hooks = SceneHooks();
+    const ScenePorts& ports = GetScenePorts();
     WaitForPhysicsThreadStop();
     std::lock_guard lock(g_worldListLock);
     if (world.physicsWorld == nullptr && world.physicsUsers == 0) {
@@ -58,24 +58,24 @@ bool AcquireWorldPhysics(WorldRecord& world) {
     }
     ++world.physicsUsers;
     if (!g_sharedObjects) {
-        if (!hooks.CreateSharedPhysicsObjects()) return Fail(world);
+        if (!ports.createSharedPhysicsObjects()) return Fail(world);
         g_sharedObjects = true;
-        if (hooks.ProcessorCount() > 1) {
-            if (!hooks.StartPhysicsThread()) return Fail(world);
+        if (ports.processorCount() > 1) {
+            if (!ports.startPhysicsThread()) return Fail(world);
             g_threadRunning = true;
             while (!flags.started.load(std::memory_order_acquire)) SleepOneMillisecond();
             flags.started.store(false, std::memory_order_release);
         }
     }
     if (world.physicsWorld == nullptr) {
-        world.physicsWorld = hooks.CreatePhysicsWorld(world.gravity);
+        world.physicsWorld = ports.createPhysicsWorld(world.gravity);
         if (world.physicsWorld == nullptr) return Fail(world);
     }
     return true;
 }
 
 void ReleaseWorldPhysics(WorldRecord& world) {
-    SceneSubsystems& hooks = SceneHooks();
+    const ScenePorts& ports = GetScenePorts();
     std::lock_guard lock(g_worldListLock);
     // A release without an acquisition has nothing to give back.
     if (world.physicsUsers == 0) return;
@@ -83,7 +83,7 @@ void ReleaseWorldPhysics(WorldRecord& world) {
     if (g_steppingPosition == &world.physicsLink) g_steppingPosition = world.physicsLink.next;
     UnlinkListNode(g_physicsWorlds, &world.physicsLink, false);
     if (world.physicsWorld != nullptr) {
-        hooks.PostDestroyPhysicsWorld(world.physicsWorld);
+        ports.postDestroyPhysicsWorld(world.physicsWorld);
         world.physicsWorld = nullptr;
     }
     if (--g_physicsWorldCount != 0 || !g_sharedObjects) return;
@@ -91,10 +91,10 @@ void ReleaseWorldPhysics(WorldRecord& world) {
         // The thread runs the queued commands and deletes the shared objects as it stops.
         PhysicsFlags().stopping.store(true, std::memory_order_release);
         g_threadRunning = false;
-        hooks.HandSharedPhysicsObjectsToThread();
+        ports.handSharedPhysicsObjectsToThread();
     } else {
-        hooks.RunQueuedPhysicsCommands();
-        hooks.DeleteSharedPhysicsObjects();
+        ports.runQueuedPhysicsCommands();
+        ports.deleteSharedPhysicsObjects();
     }
     g_sharedObjects = false;
 }

@@ -5,7 +5,7 @@
 #include "scene/entity_record.h"
 #include "scene/entity_relink.h"
 #include "scene/scene_graph.h"
-#include "scene/scene_hooks.h"
+#include "scene/scene_ports.h"
 #include "scene/transforms.h"
 
 namespace orv::scene {
@@ -17,14 +17,14 @@ WorldRecord* g_current = nullptr;
 WorldRecord* g_default = nullptr;
 
 void MakeDefaultLight(WorldRecord& world) {
-    SceneSubsystems& hooks = SceneHooks();
-    EntityRecord* light = hooks.CreateDefaultLight();
+    const ScenePorts& ports = GetScenePorts();
+    EntityRecord* light = ports.createDefaultLight();
     if (light == nullptr) return;
     MoveEntToWorld(*light, world.root);
     ApplyEntZGroup(*light, 0, true);
     SetEntRotation(*light, {45.0f, -25.0f, 0.0f}, false);
     ResetEntState(*light, true);
-    hooks.SetLightWorld(*light, &world);
+    ports.setLightWorld(*light, &world);
     world.defaultLight = light;
 }
 
@@ -55,7 +55,7 @@ WorldRecord* InitWorld() {
 void ReleaseWorld(WorldRecord& world) {
     if (EntityRecord* light = world.defaultLight) {
         world.defaultLight = nullptr;
-        SceneHooks().SetLightWorld(*light, nullptr);
+        GetScenePorts().setLightWorld(*light, nullptr);
         DestroyEnt(*light);
     }
     while (ListNode* viewport = world.viewports.first) {

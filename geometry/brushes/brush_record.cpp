@@ -5,28 +5,26 @@
 #include <cstring>
 #include <new>
 
-#include "host/app/engine_hooks.h"
+#include "geometry/brushes/brush_ports.h"
+#include "render/facade/dx_window_record.h"
 
 namespace orv::geometry {
 
 namespace {
 
 IntrusiveList g_brushes;
-BrushShaderSteps g_shaderSteps;
 
 ShaderHandle* NewShaderHandleOn(ShaderHandle* handle) {
-    if (handle == nullptr || g_shaderSteps.newHandleOnSameEffect == nullptr) return nullptr;
-    return g_shaderSteps.newHandleOnSameEffect(handle);
+    if (handle == nullptr) return nullptr;
+    return GetBrushPorts().newHandleOnSameEffect(handle);
 }
 
 void ReleaseShader(ShaderHandle*& handle) {
-    if (handle != nullptr && g_shaderSteps.releaseHandle != nullptr) g_shaderSteps.releaseHandle(handle);
+    if (handle != nullptr) GetBrushPorts().releaseHandle(handle);
     handle = nullptr;
 }
 
-const void* EffectOf(const ShaderHandle* handle) {
-    return g_shaderSteps.effectOf != nullptr ? g_shaderSteps.effectOf(handle) : handle;
-}
+const void* EffectOf(const ShaderHandle* handle) { return GetBrushPorts().effectOf(handle); }
 
 // The layer and shader handles go; links, header and listed marker stay.
 void ReleaseOwnedHandles(BrushRecord& brush) {
@@ -69,8 +67,6 @@ BrushProperties DefaultBrushProperties() {
     return p;
 }
 
-void SetBrushShaderSteps(const BrushShaderSteps& steps) { g_shaderSteps = steps; }
-
 BrushRecord::~BrushRecord() { ReleaseBrushLayers(*this); }
 
 const IntrusiveList& Brushes() { return g_brushes; }
@@ -107,7 +103,7 @@ void ReleaseBrushLayers(BrushRecord& brush) {
 }
 
 BrushRecord* MakeListedBrush() {
-    if (!host::Engine().DxWindowsExist()) return nullptr;
+    if (!render::facade::DxWindowsExist()) return nullptr;
     auto* brush = new (std::nothrow) BrushRecord;
     if (brush != nullptr) ConstructBrush(*brush);
     return brush;
@@ -187,8 +183,7 @@ BrushRecord* LoadBrushFromFile(const char* path) {
 
 void SetBrushShaderHandle(BrushRecord& brush, ShaderHandle* shader) {
     const std::uint32_t processing = kEffectPreProcessing | kEffectPostProcessing;
-    if (shader == nullptr ||
-        (g_shaderSteps.effectFlags != nullptr && (g_shaderSteps.effectFlags(shader) & processing) != 0)) {
+    if (shader == nullptr || (GetBrushPorts().effectFlags(shader) & processing) != 0) {
         ReleaseShader(brush.shader);
         return;
     }
@@ -199,8 +194,8 @@ void SetBrushShaderHandle(BrushRecord& brush, ShaderHandle* shader) {
 }
 
 std::uint32_t ShaderEffectFlags(const ShaderHandle* handle) {
-    if (handle == nullptr || g_shaderSteps.effectFlags == nullptr) return 0;
-    return g_shaderSteps.effectFlags(handle);
+    if (handle == nullptr) return 0;
+    return GetBrushPorts().effectFlags(handle);
 }
 
 ShaderHandle* NewBrushShaderHandle(const BrushRecord& brush) { return NewShaderHandleOn(brush.shader); }

@@ -65,20 +65,11 @@ std::int32_t PackedColour(const BrushColour& colour);
 // The defaults of a new brush.
 BrushProperties DefaultBrushProperties();
 
-// A shader handle is made and released by the shader code; a brush holds its own one.
+// A shader handle is made and released by the shader code, which a brush reaches through the
+// brushes' ports (BrushPorts, brush_ports.h); a brush holds its own one.
 struct ShaderHandle;
 
-// What a brush needs of the shader code, installed by it. Until then no shader handle can exist,
-// and the fallbacks say so.
-struct BrushShaderSteps {
-    // A new handle on the handle's effect (effect count plus 1); null when none can be made.
-    ShaderHandle* (*newHandleOnSameEffect)(ShaderHandle* handle) = nullptr;
-    void (*releaseHandle)(ShaderHandle* handle) = nullptr;
-    // The effect a handle uses (compared for identity only) and its flags word.
-    const void* (*effectOf)(const ShaderHandle* handle) = nullptr;
-    std::uint32_t (*effectFlags)(const ShaderHandle* handle) = nullptr;
-};
-void SetBrushShaderSteps(const BrushShaderSteps& steps);
+// The effect flags that put an effect in the pre- or post-processing list.
 inline constexpr std::uint32_t kEffectPreProcessing = 0x80;
 inline constexpr std::uint32_t kEffectPostProcessing = 0x100;
 

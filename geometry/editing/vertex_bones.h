@@ -1,7 +1,7 @@
 #pragma once
-// The bone bytes and weights of one vertex, as the editing operations hand them on. The bone code
-// keeps the skinned-vertex bits while it stores them and installs its own steps; until it does, the
-// plain steps store the byte and the weight and keep no bits.
+// The bone bytes and weights of one vertex, as the editing operations hand them on through the
+// editing ports (EditingPorts): the bone code keeps the skinned-vertex bits while it stores them;
+// without it the plain steps store the byte and the weight and keep no bits.
 #include <cstdint>
 
 #include "geometry/meshes/surface_record.h"
@@ -10,14 +10,6 @@ namespace orv::geometry {
 
 // Weight numbers 1 to 3 address bone bytes 0 to 2 and the stored weights; weight number 0 the
 // fourth bone byte.
-using AssignBoneStep = void (*)(SurfaceRecord& surface, std::uint32_t vertex, std::uint32_t weightNumber,
-                                std::uint32_t slot);
-using AssignWeightStep = void (*)(SurfaceRecord& surface, std::uint32_t vertex, std::uint32_t weightNumber,
-                                  float value);
-
-// Null restores the plain step.
-void SetVertexBoneSteps(AssignBoneStep bone, AssignWeightStep weight);
-
 void AssignBoneOfVertex(SurfaceRecord& surface, std::uint32_t vertex, std::uint32_t weightNumber, std::uint32_t slot);
 void AssignWeightOfVertex(SurfaceRecord& surface, std::uint32_t vertex, std::uint32_t weightNumber, float value);
 

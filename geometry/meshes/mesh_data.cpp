@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "geometry/meshes/mesh_entity.h"
+#include "geometry/meshes/mesh_ports.h"
 #include "geometry/meshes/surface_record.h"
 
 namespace orv::geometry {
@@ -19,9 +20,10 @@ void WriteSurfaceAt(MeshData& mesh, std::uint32_t index, SurfaceRecord* surface)
     services::WriteBankBytes(mesh.surfaces, &surface, static_cast<std::int32_t>(index) * kPointerSize, kPointerSize);
 }
 
-void ForEachInstanceEntity(const MeshData& mesh, void (MeshSubsystems::*step)(scene::EntityRecord&, std::uint32_t),
-                           std::uint32_t value) {
-    ForEachInstance(mesh, [&](scene::EntityRecord& instance) { (MeshHooks().*step)(instance, value); });
+// Calls one batch-counter member of the meshes' ports on every instance.
+using BatchStep = void (*MeshPorts::*)(scene::EntityRecord&, std::uint32_t);
+void ForEachInstanceEntity(const MeshData& mesh, BatchStep step, std::uint32_t value) {
+    ForEachInstance(mesh, [&](scene::EntityRecord& instance) { (GetMeshPorts().*step)(instance, value); });
 }
 
 }  // namespace
@@ -101,10 +103,10 @@ void AddMeshTriangles(MeshData& mesh, std::uint32_t triangles) {
     const std::uint32_t total = mesh.triangleTotal + triangles;
     if (!(mesh.flags & kMeshBatchRoot)) {
         if (total < kBatchThreshold) {
-            ForEachInstanceEntity(mesh, &MeshSubsystems::AddEntBatchCount, triangles);
+            ForEachInstanceEntity(mesh, &MeshPorts::addEntBatchCount, triangles);
         } else {
             mesh.flags |= kMeshBatchRoot;
-            ForEachInstanceEntity(mesh, &MeshSubsystems::MakeEntBatchRoot, mesh.triangleTotal);
+            ForEachInstanceEntity(mesh, &MeshPorts::makeEntBatchRoot, mesh.triangleTotal);
         }
     }
     mesh.triangleTotal = total;
@@ -113,10 +115,10 @@ void AddMeshTriangles(MeshData& mesh, std::uint32_t triangles) {
 void RemoveMeshTriangles(MeshData& mesh, std::uint32_t triangles) {
     mesh.triangleTotal -= std::min(triangles, mesh.triangleTotal);
     if (!(mesh.flags & kMeshBatchRoot)) {
-        ForEachInstanceEntity(mesh, &MeshSubsystems::RemoveEntBatchCount, triangles);
+        ForEachInstanceEntity(mesh, &MeshPorts::removeEntBatchCount, triangles);
     } else if (mesh.triangleTotal < kBatchThreshold) {
         mesh.flags &= ~kMeshBatchRoot;
-        ForEachInstanceEntity(mesh, &MeshSubsystems::ReleaseEntBatchRoot, mesh.triangleTotal);
+        ForEachInstanceEntity(mesh, &MeshPorts::releaseEntBatchRoot, mesh.triangleTotal);
     }
 }
 

@@ -6,14 +6,12 @@
 #include <cstring>
 #include <new>
 
+#include "geometry/meshes/mesh_ports.h"
 #include "geometry/meshes/surface_record.h"
 #include "scene/entity_relink.h"
 
 namespace orv::geometry {
 namespace {
-
-MeshSubsystems g_fallbackHooks;
-MeshSubsystems* g_hooks = &g_fallbackHooks;
 
 // The instance joins the mesh data: box pointer, instance list, batch counters.
 void JoinMeshData(MeshData& mesh, MeshEntity& entity) {
@@ -21,8 +19,9 @@ void JoinMeshData(MeshData& mesh, MeshEntity& entity) {
     AppendListNode(mesh.instances, entity.instanceLink, static_cast<scene::EntityRecord*>(&entity));
     entity.meshData = &mesh;
     entity.box = &mesh.box;
-    MeshHooks().AddEntBatchCount(entity, mesh.triangleTotal);
-    if (mesh.flags & kMeshBatchRoot) MeshHooks().MakeEntBatchRoot(entity, mesh.triangleTotal);
+    const MeshPorts& ports = GetMeshPorts();
+    ports.addEntBatchCount(entity, mesh.triangleTotal);
+    if (mesh.flags & kMeshBatchRoot) ports.makeEntBatchRoot(entity, mesh.triangleTotal);
 }
 
 void DeleteMeshData(MeshData* mesh) {
@@ -41,13 +40,11 @@ void DestructMeshEnt(MeshEntity& entity) {
 
 }  // namespace
 
-void MeshSubsystems::FillSkinnedVertexBuffer(SurfaceRecord& surface, EngineVertex* destination) {
-    if (surface.vertexCount != 0) std::memcpy(destination, surface.vertices, std::size_t{surface.vertexCount} * sizeof(EngineVertex));
+void CopySurfaceVertices(SurfaceRecord& surface, EngineVertex* destination) {
+    if (surface.vertexCount != 0)
+        std::memcpy(destination, surface.vertices, std::size_t{surface.vertexCount} * sizeof(EngineVertex));
     surface.verticesFinal = surface.noHardwareBlending;
 }
-
-MeshSubsystems& MeshHooks() { return *g_hooks; }
-void SetMeshSubsystems(MeshSubsystems* subsystems) { g_hooks = subsystems != nullptr ? subsystems : &g_fallbackHooks; }
 
 MeshEntity::MeshEntity() : scene::EntityRecord(host::HandleType::Mesh) {
     scene::EntityRecord* self = this;

@@ -65,25 +65,6 @@ void UploadMeshBuffers();
 // Before a device reset: every surface drops its buffers.
 void ReleaseSurfaceBuffers();
 
-// What the meshes and surfaces ask of the parts built beside them: the batch counters of the
-// deferred updates, and the brush application of a surface (the brush code copies the brush into
-// the surface, fills its material bits and runs ClassifySurfaceRender). A step left alone does
-// nothing, which is what it amounts to while those parts are not built.
-class MeshSubsystems {
- public:
-    virtual ~MeshSubsystems() = default;
-    virtual void ApplySurfaceBrush(SurfaceRecord& surface, std::uintptr_t brush) { (void)surface, (void)brush; }
-    virtual void AddEntBatchCount(scene::EntityRecord& entity, std::uint32_t triangles) { (void)entity, (void)triangles; }
-    virtual void RemoveEntBatchCount(scene::EntityRecord& entity, std::uint32_t triangles) { (void)entity, (void)triangles; }
-    virtual void MakeEntBatchRoot(scene::EntityRecord& entity, std::uint32_t total) { (void)entity, (void)total; }
-    virtual void ReleaseEntBatchRoot(scene::EntityRecord& entity, std::uint32_t total) { (void)entity, (void)total; }
-    // Writes the surface's vertices for its vertex buffer, skinned on the processor where the
-    // device cannot blend them; without the skinning code they are copied as they are.
-    virtual void FillSkinnedVertexBuffer(SurfaceRecord& surface, render::EngineVertex* destination);
-};
-MeshSubsystems& MeshHooks();
-void SetMeshSubsystems(MeshSubsystems* subsystems);
-
 }  // namespace orv::geometry
 
 #include "geometry/meshes/mesh_data.h"

@@ -32,23 +32,6 @@ scene::EntityRecord* FirstInstance(const SurfaceRecord& surface) {
     return static_cast<scene::EntityRecord*>(surface.owner->instances.first->owner);
 }
 
-// A destroyed bone empties the slot whose link is given: the link's place among the surface's
-// links is the slot.
-void UnbindLink(ListNode& link, scene::BoneRecord&) {
-    auto& surface = *static_cast<SurfaceRecord*>(link.owner);
-    if (surface.boneTables == nullptr) return;
-    const std::ptrdiff_t index = &link - surface.boneTables->links.data();
-    if (index < 0 || index >= static_cast<std::ptrdiff_t>(kMaxBoneSlots)) return;
-    BindSurfaceBone(surface, nullptr, static_cast<std::uint32_t>(index) + 1, nullptr);
-}
-
-void MarkForReskin(void* record) {
-    auto& surface = *static_cast<SurfaceRecord*>(record);
-    if (surface.skinnedVertexBits == nullptr && (surface.flags & kSurfSoftwareBones) == 0) return;
-    surface.anyDirty = true;
-    surface.animatedFrameStamp = scene::FrameCounter();
-}
-
 }  // namespace
 
 BlendCapacity DeviceBlendCapacity() {
@@ -121,11 +104,19 @@ const BoneSlotMatrices* SurfaceBoneMatrices(const SurfaceRecord& surface, std::u
     return &surface.boneTables->matrices[slot - 1];
 }
 
-void ConnectSurfaceBones() {
-    scene::BoneSurfaceSteps steps;
-    steps.unbind = UnbindLink;
-    steps.markForReskin = MarkForReskin;
-    scene::SetBoneSurfaceSteps(steps);
+// The link's place among the surface's links is the slot.
+void UnbindBoneLink(ListNode& link, scene::BoneRecord&) {
+    auto& surface = *static_cast<SurfaceRecord*>(link.owner);
+    if (surface.boneTables == nullptr) return;
+    const std::ptrdiff_t index = &link - surface.boneTables->links.data();
+    if (index < 0 || index >= static_cast<std::ptrdiff_t>(kMaxBoneSlots)) return;
+    BindSurfaceBone(surface, nullptr, static_cast<std::uint32_t>(index) + 1, nullptr);
+}
+
+void MarkSurfaceForReskin(SurfaceRecord& surface) {
+    if (surface.skinnedVertexBits == nullptr && (surface.flags & kSurfSoftwareBones) == 0) return;
+    surface.anyDirty = true;
+    surface.animatedFrameStamp = scene::FrameCounter();
 }
 
 }  // namespace orv::geometry

@@ -51,9 +51,10 @@ scene::BoneRecord* SurfaceBoneAt(const SurfaceRecord& surface, std::uint32_t slo
 // The slot's matrices, or null without slot tables or for a slot outside 1 to 110.
 const BoneSlotMatrices* SurfaceBoneMatrices(const SurfaceRecord& surface, std::uint32_t slot);
 
-// Installs the bones' surface steps: a destroyed bone unbinds its slots, a moved bone marks the
-// surfaces skinned on the processor for skinning again (any-dirty, the frame counter as their
-// animated frame stamp).
-void ConnectSurfaceBones();
+// What the surfaces do for their bones (the bones' ports): a destroyed bone empties the slot whose
+// link is given, and a moved bone marks a surface skinned on the processor for skinning again
+// (any-dirty, the frame counter as its animated frame stamp).
+void UnbindBoneLink(ListNode& link, scene::BoneRecord& bone);
+void MarkSurfaceForReskin(SurfaceRecord& surface);
 
 }  // namespace orv::geometry

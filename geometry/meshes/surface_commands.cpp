@@ -5,8 +5,9 @@
 #include "base/handles.h"
 #include "gen/commands/meshes.h"
 #include "geometry/meshes/mesh_entity.h"
+#include "geometry/meshes/mesh_ports.h"
 #include "geometry/meshes/surface_record.h"
-#include "host/app/engine_hooks.h"
+#include "render/facade/dx_window_record.h"
 
 namespace orv::cmd {
 
@@ -19,7 +20,7 @@ bool Truth(std::int32_t value) { return (value & 0xFF) != 0; }
 std::int32_t Flag(std::uintptr_t surface, std::uint32_t bit) { return (Surf(surface).flags & bit) ? 1 : 0; }
 
 std::uintptr_t MakeSurfaceIn(std::uintptr_t mesh, std::uintptr_t brush) {
-    if (!host::Engine().DxWindowsExist()) return 0;
+    if (!render::facade::DxWindowsExist()) return 0;
     SurfaceRecord* surface = NewSurface();
     if (surface == nullptr) return 0;
     if (MeshEntity* owner = AsMesh(FromHandle<scene::EntityRecord>(mesh))) {
@@ -28,7 +29,7 @@ std::uintptr_t MakeSurfaceIn(std::uintptr_t mesh, std::uintptr_t brush) {
             return 0;
         }
     }
-    if (brush != 0) MeshHooks().ApplySurfaceBrush(*surface, brush);
+    if (brush != 0) GetMeshPorts().applySurfaceBrush(*surface, *reinterpret_cast<const BrushRecord*>(brush));
     return ToHandle(surface);
 }
 

@@ -7,14 +7,13 @@
 #include <new>
 
 #include "geometry/meshes/mesh_data.h"
+#include "geometry/meshes/mesh_ports.h"
 #include "geometry/meshes/surface_bones.h"
 #include "render/facade/frame_state.h"
 #include "scene/scene_state.h"
 
 namespace orv::geometry {
 namespace {
-
-LitSurfacesOfLight g_litSurfaces = nullptr;
 
 // The derived vertex arrays go; their stamps fall one behind their counters, so that nothing reads
 // them as made now.
@@ -205,14 +204,11 @@ void SetSurfaceDynamicTrisState(SurfaceRecord& surface, bool on) {
     surface.gpuTriangleCapacity = 0;
 }
 
-void SetLitSurfacesAccess(LitSurfacesOfLight access) { g_litSurfaces = access; }
-LitSurfacesOfLight LitSurfacesAccess() { return g_litSurfaces; }
-
 void LinkSurfaceLight(SurfaceRecord& surface, scene::EntityRecord* light) {
-    if (light == nullptr || surface.lightCount >= kMaxSurfaceLights || g_litSurfaces == nullptr) return;
+    if (light == nullptr || surface.lightCount >= kMaxSurfaceLights) return;
     for (std::uint32_t i = 0; i < surface.lightCount; ++i)
         if (surface.lights[i] == light) return;
-    IntrusiveList* list = g_litSurfaces(*light);
+    IntrusiveList* list = GetMeshPorts().litSurfacesOf(*light);
     if (list == nullptr) return;
     const std::uint32_t slot = surface.lightCount++;
     surface.lights[slot] = light;
@@ -224,11 +220,12 @@ void UnlinkSurfaceLight(SurfaceRecord& surface, scene::EntityRecord* light) {
     while (slot < surface.lightCount && surface.lights[slot] != light) ++slot;
     if (slot == surface.lightCount) return;
     // Every light from the slot on leaves its list; the later ones come back one slot lower.
+    const MeshPorts& ports = GetMeshPorts();
     for (std::uint32_t i = slot; i < surface.lightCount; ++i)
-        UnlinkListNode(*g_litSurfaces(*surface.lights[i]), &surface.lightLinks[i].link, false);
+        UnlinkListNode(*ports.litSurfacesOf(*surface.lights[i]), &surface.lightLinks[i].link, false);
     for (std::uint32_t i = slot + 1; i < surface.lightCount; ++i) {
         surface.lights[i - 1] = surface.lights[i];
-        AppendListNode(*g_litSurfaces(*surface.lights[i - 1]), surface.lightLinks[i - 1].link,
+        AppendListNode(*ports.litSurfacesOf(*surface.lights[i - 1]), surface.lightLinks[i - 1].link,
                        &surface.lightLinks[i - 1]);
     }
     surface.lights[--surface.lightCount] = nullptr;

@@ -175,11 +175,8 @@ void FlushSurfaceBounds(SurfaceRecord& surface);
 void DrainChangedSurfaces();
 
 // Light links: slots stay packed in order. Link node i of a surface sits in the lit-surfaces list
-// of the light in slot i; the light code owns those lists and tells the surfaces where a light's
-// list is (null: the light has none, and linking it changes nothing).
-using LitSurfacesOfLight = IntrusiveList* (*)(scene::EntityRecord& light);
-void SetLitSurfacesAccess(LitSurfacesOfLight access);
-LitSurfacesOfLight LitSurfacesAccess();
+// of the light in slot i; the light code owns those lists and the meshes' ports say where a light's
+// list is (MeshPorts::litSurfacesOf; null: the light has none, and linking it changes nothing).
 void LinkSurfaceLight(SurfaceRecord& surface, scene::EntityRecord* light);
 void UnlinkSurfaceLight(SurfaceRecord& surface, scene::EntityRecord* light);
 

@@ -6,10 +6,11 @@
 
 #include "geometry/meshes/mesh_data.h"
 #include "geometry/meshes/mesh_entity.h"
+#include "geometry/meshes/mesh_ports.h"
 #include "geometry/meshes/surface_bones.h"
 #include "geometry/meshes/surface_record.h"
-#include "host/app/engine_hooks.h"
 #include "platform/d3d9/types/result_codes.h"
+#include "render/facade/dx_window_record.h"
 #include "render/facade/facade_state.h"
 #include "render/facade/frame_state.h"
 #include "render/interfaces/map_flags.h"
@@ -46,14 +47,14 @@ bool FillSkinnedBuffer(facade::IMosk3DDevice9* device, SurfaceRecord& surface, s
         return false;
     }
     if (vertices == surface.vertexCount) {
-        MeshHooks().FillSkinnedVertexBuffer(surface, static_cast<EngineVertex*>(out));
+        GetMeshPorts().fillSkinnedVertexBuffer(surface, static_cast<EngineVertex*>(out));
     } else {
         auto* all = static_cast<EngineVertex*>(std::malloc(std::size_t{surface.vertexCount} * sizeof(EngineVertex)));
         if (all == nullptr) {
             facade::UnlockSurfaceBuffer(device, surface.vertexBuffer);
             return false;
         }
-        MeshHooks().FillSkinnedVertexBuffer(surface, all);
+        GetMeshPorts().fillSkinnedVertexBuffer(surface, all);
         std::memcpy(out, all, std::size_t{vertices} * sizeof(EngineVertex));
         std::free(all);
     }
@@ -129,7 +130,7 @@ bool SyncSurfaceGpuBuffers(SurfaceRecord& surface) {
 }
 
 SurfaceRecord* CopySurfaceRecord(const SurfaceRecord& source, scene::EntityRecord* targetMesh) {
-    if (!host::Engine().DxWindowsExist()) return nullptr;
+    if (!render::facade::DxWindowsExist()) return nullptr;
     SurfaceRecord* copy = NewSurface();
     if (copy == nullptr) return nullptr;
     copy->material = source.material;
@@ -188,7 +189,7 @@ SurfaceRecord* CopySurfaceRecord(const SurfaceRecord& source, scene::EntityRecor
             BindSurfaceBone(*copy, bone, slot, SurfaceBoneMatrices(source, slot)->offset.m);
     }
     // The copy is painted with the source's brush: its own layer and shader handles, texture users.
-    MeshHooks().ApplySurfaceBrush(*copy, reinterpret_cast<std::uintptr_t>(&source.brush));
+    GetMeshPorts().applySurfaceBrush(*copy, source.brush);
     return copy;
 }
 

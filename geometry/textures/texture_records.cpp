@@ -5,7 +5,8 @@
 #include <new>
 
 #include "geometry/textures/texture_records.h"
-#include "host/app/engine_hooks.h"
+#include "geometry/textures/texture_ports.h"
+#include "render/facade/dx_window_record.h"
 #include "render/math/matrix_ops.h"
 
 namespace orv::geometry {
@@ -16,7 +17,6 @@ IntrusiveList g_handles;
 IntrusiveList g_records;
 std::int32_t g_recordCount = 0;
 std::int32_t g_nextRecordId = 0;
-SurfaceReclassifier g_reclassify = nullptr;
 
 void AppendRecord(TextureRecord* record) {
     AppendListNode(g_records, record->recordNode, record);
@@ -58,7 +58,7 @@ void ReleaseTextureRecord(TextureRecord* record) {
 }
 
 TextureHandle* LoadTextureHandle(const char* file, std::int32_t flags) {
-    if (!host::Engine().DxWindowsExist()) return nullptr;
+    if (!render::facade::DxWindowsExist()) return nullptr;
     TextureRecord* record = CreateTextureRecord(file, flags);
     if (record == nullptr) return nullptr;
     auto* handle = new (std::nothrow) TextureHandle;
@@ -133,13 +133,12 @@ void ReloadTextureHandle(TextureHandle& handle) {
     handle.record = fresh;
 }
 
-void SetSurfaceReclassifier(SurfaceReclassifier reclassify) { g_reclassify = reclassify; }
-
 void SetTextureRecordFlags(TextureRecord& record, std::int32_t flags) {
     record.mapping.flags = flags;
-    if (g_reclassify == nullptr) return;
+    const TexturePorts& ports = GetTexturePorts();
     for (IntrusiveList& list : record.surfaceLists)
-        for (ListNode* node = list.first; node != nullptr; node = node->next) g_reclassify(node->owner);
+        for (ListNode* node = list.first; node != nullptr; node = node->next)
+            ports.reclassifySurface(*static_cast<SurfaceRecord*>(node->owner));
 }
 
 }  // namespace orv::geometry

@@ -147,11 +147,8 @@ TextureRecord* CopyTextureRecord(const TextureRecord& record);
 // one for this handle only. Nothing happens for a render texture or when the load fails.
 void ReloadTextureHandle(TextureHandle& handle);
 
-// What the surface code does when a record's flags change: derive the render class of a surface
-// in one of the record's surface lists again. Installed by the surface code; none until then.
-using SurfaceReclassifier = void (*)(void* surface);
-void SetSurfaceReclassifier(SurfaceReclassifier reclassify);
-// Stores the flags and has every surface in the record's lists reclassified.
+// Stores the flags and has every surface in the record's lists reclassified (through the textures'
+// ports, TexturePorts).
 void SetTextureRecordFlags(TextureRecord& record, std::int32_t flags);
 
 }  // namespace orv::geometry

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "gui/fonts/font_list.h"
-#include "host/app/engine_hooks.h"
+#include "gui/fonts/font_ports.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/text.h"
 
@@ -32,14 +32,14 @@ const CQuonFont* FontOrDefault(const CQuonFont* font) { return font != nullptr ?
 std::int32_t GetTextWidthInFont(const char* text, const CQuonFont* font) {
     font = FontOrDefault(font);
     if (text == nullptr || text[0] == '\0' || font == nullptr) return 0;
-    if (font->glyphTable != nullptr) return host::Engine().Font3DTextWidth(const_cast<CQuonFont*>(font), text);
+    if (font->glyphTable != nullptr) return GetFontPorts().font3DTextWidth(*font, text);
     return Extent(text, *font).cx;
 }
 
 std::int32_t GetTextHeightInFont(const char* text, const CQuonFont* font) {
     font = FontOrDefault(font);
     if (text == nullptr || text[0] == '\0' || font == nullptr) return 0;
-    if (font->glyphTable != nullptr) return host::Engine().Font3DTextHeight(const_cast<CQuonFont*>(font), text);
+    if (font->glyphTable != nullptr) return GetFontPorts().font3DTextHeight(*font, text);
     return Extent(text, *font).cy;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Text extents in a font, in pixels: the width or height of the text measured with the font on
 // the screen; a 3D font (one with a glyph table) answers with its own glyph metrics through the
-// engine's hooks. An empty text, or a null font when there is no default font, gives 0; a null
+// fonts' ports (gui/fonts/font_ports.h). An empty text, or a null font when there is no default font, gives 0; a null
 // font means the default font.
 #include <cstdint>
 

@@ -7,7 +7,7 @@
 
 #include "base/path_helpers.h"
 #include "gui/images/bitmap_pixels.h"
-#include "host/app/engine_hooks.h"
+#include "gui/images/image_ports.h"
 #include "host/app/instance_folder.h"
 #include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/icons.h"
@@ -62,26 +62,26 @@ class TransferFile {
 };
 
 bool LoadKitImageFile(WinImage* image, const char* path, std::int32_t type) {
-    host::EngineSubsystems& engine = host::Engine();
+    const ImagePorts& kitImages = GetImagePorts();
     TransferFile transfer;
     if (!transfer.made()) return false;
-    void* kit = engine.LoadImageFile(path, type);
+    formats::KitImage* kit = kitImages.loadImageFile(path, type);
     if (kit == nullptr) return false;
-    engine.SaveImageFile(kit, nullptr, transfer.path(), 1);
-    engine.DeleteImage(kit);
+    kitImages.saveImageFile(kit, nullptr, transfer.path(), 1);
+    kitImages.deleteImage(kit);
     return LoadBitmapFile(image, transfer.path());
 }
 
 void SaveKitImageFile(WinImage* image, const char* path, std::int32_t type, WinImage* mask) {
-    host::EngineSubsystems& engine = host::Engine();
+    const ImagePorts& kitImages = GetImagePorts();
     TransferFile imageFile, maskFile;
     if (!imageFile.made() || !WriteBmpFile(image, imageFile.path())) return;
     const bool masked = mask != nullptr && maskFile.made() && WriteBmpFile(mask, maskFile.path());
-    void* kit = engine.LoadImageFile(imageFile.path(), 1);
-    void* kitMask = masked ? engine.LoadImageFile(maskFile.path(), 1) : nullptr;
-    if (kit != nullptr) engine.SaveImageFile(kit, kitMask, path, type);
-    engine.DeleteImage(kit);
-    engine.DeleteImage(kitMask);
+    formats::KitImage* kit = kitImages.loadImageFile(imageFile.path(), 1);
+    formats::KitImage* kitMask = masked ? kitImages.loadImageFile(maskFile.path(), 1) : nullptr;
+    if (kit != nullptr) kitImages.saveImageFile(kit, kitMask, path, type);
+    kitImages.deleteImage(kit);
+    kitImages.deleteImage(kitMask);
 }
 
 win::Surface SurfaceOfPicture(const images::Image& picture, bool keepAlpha) {

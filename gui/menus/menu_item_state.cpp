@@ -2,7 +2,7 @@
 
 #include "gui/menus/menu_item.h"
 #include "gui/windows/objects/quon_wnd.h"
-#include "host/app/engine_hooks.h"
+#include "gui/windows/window_ports.h"
 #include "host/app/host_state.h"
 #include "platform/win/menus/menu.h"
 #include "platform/win/menus/menu_bar.h"
@@ -64,12 +64,12 @@ void SetMenuItemText(MenuItem& item, const char* text) {
 
 void SetMenuItemImage(MenuItem& item, WinImage* image) {
     if (!IsEntry(item) || image == item.image) return;
-    if (item.image != nullptr) host::Engine().ReleaseImage(item.image);
+    if (item.image != nullptr) GetWindowPorts().releaseImage(item.image);
     item.image = nullptr;
-    win::HBITMAP bitmap = image != nullptr ? host::Engine().ImageBitmap(image) : nullptr;
+    win::HBITMAP bitmap = image != nullptr ? GetWindowPorts().imageBitmap(image) : nullptr;
     win::SetMenuItemBitmaps(GetOwnerHmenu(&item), Command(item), win::MF_BYCOMMAND, bitmap, bitmap);
     if (bitmap == nullptr) return;
-    host::Engine().HoldImage(image);
+    GetWindowPorts().holdImage(image);
     item.image = image;
 }
 

@@ -4,7 +4,7 @@
 
 #include "gui/fonts/quon_font.h"
 #include "gui/menus/menu_item.h"
-#include "host/app/engine_hooks.h"
+#include "gui/windows/window_ports.h"
 
 namespace orv::gui {
 
@@ -40,9 +40,9 @@ MenuSkinState* WriteMenuSkin(MenuItem& item, std::int32_t part, std::int32_t sta
 
 void SetMenuSkinImage(MenuSkinState& state, WinImage* image) {
     if (image == state.Image) return;
-    if (state.Image != nullptr) host::Engine().ReleaseImage(state.Image);
+    if (state.Image != nullptr) GetWindowPorts().releaseImage(state.Image);
     state.Image = image;
-    if (image != nullptr) host::Engine().HoldImage(image);
+    if (image != nullptr) GetWindowPorts().holdImage(image);
 }
 
 void SetMenuSkinFont(MenuSkinState& state, CQuonFont* font) {

@@ -8,10 +8,11 @@
 #include "gui/menus/menu_windows.h"
 #include "gui/windows/core/gui_ids.h"
 #include "gui/windows/objects/quon_wnd.h"
-#include "host/app/engine_hooks.h"
+#include "gui/windows/window_ports.h"
 #include "host/binding/live_records.h"
 #include "platform/win/menus/menu.h"
 #include "platform/win/menus/menu_bar.h"
+#include "services/tray/tray_icon.h"
 
 namespace orv::gui {
 
@@ -202,11 +203,11 @@ void KillMenuItemCore(MenuItem* item) {
     if (item == nullptr) return;
     MenuItem* root = RootOf(item);
     item->header.Release();
-    host::Engine().DetachTrayIconsFromMenu(item);
+    services::tray::DetachMenuFromTrayIcons(item);
     DestroyMenuSkin(*item);
     const win::HMENU owner = GetOwnerHmenu(item);
     if (item->image != nullptr) {
-        host::Engine().ReleaseImage(item->image);
+        GetWindowPorts().releaseImage(item->image);
         item->image = nullptr;
         if (owner != nullptr) win::SetMenuItemBitmaps(owner, Command(item), win::MF_BYCOMMAND, nullptr, nullptr);
     }

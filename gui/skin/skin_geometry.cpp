@@ -2,7 +2,7 @@
 
 #include "gui/skin/window_skin.h"
 #include "gui/windows/objects/quon_wnd.h"
-#include "host/app/engine_hooks.h"
+#include "gui/windows/window_ports.h"
 #include "platform/win/system/system_metrics.h"
 #include "platform/win/windows/window_placement.h"
 
@@ -41,7 +41,7 @@ win::RECT ButtonRect(const CQuonWnd& window, const win::RECT& outer, int column)
         rect.bottom = rect.top + cxS;
         return rect;
     }
-    const host::EngineSubsystems::ImagePixels size = host::Engine().ReadImagePixels(image);
+    const ImagePixels size = GetWindowPorts().readImagePixels(image);
     switch (column) {
         case kCloseButton: rect.right = outer.right - 6; break;
         case kMaxButton:

@@ -15,7 +15,7 @@
 #include "gui/windows/look/window_skin_switch.h"
 #include "gui/windows/look/window_title.h"
 #include "gui/windows/objects/quon_wnd.h"
-#include "host/app/engine_hooks.h"
+#include "gui/windows/window_ports.h"
 #include "platform/gdi/blit.h"
 #include "platform/gdi/clipping.h"
 #include "platform/gdi/device_context.h"
@@ -166,9 +166,9 @@ win::RECT PaintButton(const PaintFacts& f, win::HDC buffer, const ButtonKind& ki
     }
     const WindowSkin* skin = window.skin;
     if (skin != nullptr && skin->buttonImages[row][kind.column] != nullptr) {
-        host::Engine().DrawImageInRect(skin->buttonImages[row][kind.column], buffer, rect, rect, 2,
-                                       (skin->buttonMaskFlags[row][kind.column] & kButtonMasked) != 0,
-                                       skin->buttonMaskColours[row][kind.column]);
+        GetWindowPorts().drawImageInRect(skin->buttonImages[row][kind.column], buffer, rect, rect, 2,
+                                         (skin->buttonMaskFlags[row][kind.column] & kButtonMasked) != 0,
+                                         skin->buttonMaskColours[row][kind.column]);
     } else {
         win::UINT state = kind.glyph;
         if (row == kRowDisabled) state |= win::DFCS_INACTIVE;
@@ -218,8 +218,8 @@ bool PaintPartState(const SkinPartState& state, win::HDC buffer, const win::RECT
         painted = true;
     }
     if ((state.flags & kPartImage) && state.image != nullptr) {
-        host::Engine().DrawImageInRect(state.image, buffer, destination, area, state.imageMode,
-                                       (state.flags & kPartImageMask) != 0, state.maskColour);
+        GetWindowPorts().drawImageInRect(state.image, buffer, destination, area, state.imageMode,
+                                         (state.flags & kPartImageMask) != 0, state.maskColour);
         painted = true;
     }
     return painted;

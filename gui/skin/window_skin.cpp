@@ -3,16 +3,16 @@
 #include <new>
 
 #include "gui/windows/objects/quon_wnd.h"
-#include "host/app/engine_hooks.h"
+#include "gui/windows/window_ports.h"
 #include "platform/win/painting/gdi_objects.h"
 
 namespace orv::gui {
 
 void ReplaceSkinImage(WinImage*& slot, WinImage* image) {
     if (slot == image) return;
-    host::EngineSubsystems& engine = host::Engine();
-    if (slot != nullptr) engine.ReleaseImage(slot);
-    if (image != nullptr) engine.HoldImage(image);
+    const WindowPorts& ports = GetWindowPorts();
+    if (slot != nullptr) ports.releaseImage(slot);
+    if (image != nullptr) ports.holdImage(image);
     slot = image;
 }
 

@@ -1,10 +1,9 @@
 #include "host/app/developer_data.h"
 
-#include "host/app/engine_hooks.h"
-
 #include <cstring>
 
 #include "host/app/file_functions.h"
+#include "host/app/host_ports.h"
 #include "platform/win/windows/window_data.h"
 #include "platform/win/windows/window_styles.h"
 
@@ -62,7 +61,7 @@ void WriteDeveloperCell(int cell, std::uintptr_t value) {
 
 void StoreDeveloperData(std::int32_t cell, std::uintptr_t value, std::uintptr_t window) {
     if (cell == kWindowUserPointerCell) {
-        if (win::HWND hwnd = Engine().WindowSystemHandle(window))
+        if (win::HWND hwnd = GetHostPorts().windowSystemHandle(window))
             win::SetWindowLongPtr(hwnd, win::GWLP_USERDATA, static_cast<win::LONG_PTR>(value));
         return;
     }
@@ -73,11 +72,11 @@ void StoreDeveloperData(std::int32_t cell, std::uintptr_t value, std::uintptr_t 
 
 std::uintptr_t FetchDeveloperData(std::int32_t cell, std::uintptr_t window) {
     if (cell == kWindowUserPointerCell) {
-        const win::HWND hwnd = Engine().WindowSystemHandle(window);
+        const win::HWND hwnd = GetHostPorts().windowSystemHandle(window);
         return hwnd != nullptr ? static_cast<std::uintptr_t>(win::GetWindowLongPtr(hwnd, win::GWLP_USERDATA)) : 0;
     }
     if (cell < 1 || cell > kLastFileFunctionCell) return 0;
-    if (cell == kAdoptWindowCell && window != 0) return Engine().AdoptedWindowHandle(window);
+    if (cell == kAdoptWindowCell && window != 0) return GetHostPorts().adoptedWindowHandle(window);
     return ReadDeveloperCell(cell);
 }
 

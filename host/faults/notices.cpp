@@ -1,6 +1,6 @@
 #include "host/faults/notices.h"
 
-#include "host/app/engine_hooks.h"
+#include "host/app/host_ports.h"
 #include "platform/win/messages/message_box.h"
 
 namespace orv::host {
@@ -52,7 +52,7 @@ std::int32_t ShowMessageBox(const char* text, std::int32_t type, std::int32_t ki
         ButtonFlags(type) | IconFlags(kind) | platform::win::MB_TASKMODAL | platform::win::MB_SETFOREGROUND | platform::win::MB_TOPMOST;
     const int pressed = platform::win::MessageBoxA(nullptr, text, caption, flags);
     // Keys and buttons released while the box held the input would otherwise read as held.
-    Engine().ClearInputDownStates();
+    GetHostPorts().clearInputDownStates();
     return Answer(pressed);
 }
 

@@ -22,7 +22,7 @@ LightGroup* GroupOf(PassBucket& bucket, void* light) {
     LightGroup* group = LightGroupPool().Take();
     if (group == nullptr) return nullptr;
     group->light = light;
-    Renderer().LightKeys(light, group->firstKey, group->secondKey);
+    GetRendererPorts().lightKeys(light, group->firstKey, group->secondKey);
     if (bucket.lightGroupRoot == nullptr) {
         bucket.lightGroupRoot = group;
         bucket.lightGroups.PushBack(*group);
@@ -54,7 +54,7 @@ int ChooseLight(const std::array<void*, 8>& lights, std::array<std::int32_t, 8>&
                 std::array<std::uint32_t, 8>& secondKeys) {
     int chosen = -1;
     for (int slot = 0; slot < 8 && lights[slot] != nullptr; ++slot) {
-        Renderer().LightKeys(lights[slot], firstKeys[slot], secondKeys[slot]);
+        GetRendererPorts().lightKeys(lights[slot], firstKeys[slot], secondKeys[slot]);
         if (g_slotUsed[slot] != 0) continue;
         if (chosen < 0 || firstKeys[slot] > firstKeys[chosen] ||
             (firstKeys[slot] == firstKeys[chosen] && secondKeys[slot] > secondKeys[chosen]))
@@ -68,7 +68,7 @@ void ReleaseGroup(PassBucket& bucket, LightGroup* group) {
     for (RenderItemList& items : group->slotItems)
         while (RenderItem* item = items.PopFront()) {
             if (item->lights != nullptr && item->lights != SharedEmptyLightSet()) {
-                Renderer().ReleaseLightSet(item->lights);
+                GetRendererPorts().releaseLightSet(item->lights);
                 LightSetPool().Give(item->lights);
             }
             RenderItemPool().Give(item);
@@ -96,7 +96,7 @@ bool BuildLightPasses(PassBucket& bucket) {
                 std::array<void*, 8> lights{};
                 std::array<std::int32_t, 8> firstKeys{};
                 std::array<std::uint32_t, 8> secondKeys{};
-                Renderer().ItemLights(*item, lights);
+                GetRendererPorts().itemLights(*item, lights);
                 const int chosen = ChooseLight(lights, firstKeys, secondKeys);
                 RenderItem* moved = RenderItemPool().Take();
                 LightGroup* target = chosen >= 0 ? GroupOf(light->Bucket(3), lights[chosen]) : nullptr;

@@ -4,7 +4,7 @@
 
 #include "render/core/render_passes.h"
 #include "render/core/render_state_cache.h"
-#include "render/core/renderer_steps.h"
+#include "render/core/renderer_ports.h"
 #include "render/d3d9/native_routines.h"
 #include "render/facade/facade_api.h"
 #include "render/facade/frame_state.h"
@@ -63,9 +63,9 @@ void SendZFunc(RenderStateCache* cache, std::uint32_t value) {
 }
 
 void DrawBox(const OcclusionBoxItem& item, const BoxSurface& surface, RenderStateCache* cache, bool& depthTestSet) {
-    RendererSteps& renderer = Renderer();
+    const RendererPorts& renderer = GetRendererPorts();
     facade::IMosk3DDevice9* device = facade::Facade().device;
-    const Matrix4x4 renderMatrix = renderer.EntityRenderMatrix(item.entity);
+    const Matrix4x4 renderMatrix = renderer.entityRenderMatrix(item.entity);
     Matrix4x4 boxMatrix{};
     Mat4Identity(boxMatrix);
     for (int axis = 0; axis < 3; ++axis) {
@@ -94,16 +94,16 @@ void DrawBox(const OcclusionBoxItem& item, const BoxSurface& surface, RenderStat
     Axe::LegacyPipeline* pipeline = device->pipeline;
     pipeline->SetWorldTransform(world.m);
     if (!NativeDevice()) {
-        const Matrix4x4 projection = renderer.CurrentProjection();
+        const Matrix4x4 projection = renderer.currentProjection();
         Matrix4x4 worldViewProjection{};
         Mat4Multiply(worldViewProjection, world, projection);
         pipeline->SetWorldViewProjection(worldViewProjection.m);
         pipeline->SetWorldViewInverseTranspose(inverse.m);
     }
-    renderer.CountTriangles(surface.triangleCount);
+    renderer.countTriangles(surface.triangleCount);
     bool commit = true;
     if (!NativeDevice()) {
-        if (renderer.HasCurrentEffect()) commit = renderer.CommitCurrentEffect();
+        if (renderer.hasCurrentEffect()) commit = renderer.commitCurrentEffect();
         else commit = facade::ApplyEmulatedStates() && pipeline->CommitState();
     }
     if (commit) {
@@ -136,7 +136,7 @@ bool IssueOcclusionTest(RenderPass& pass, OcclusionHolder& holder, void* entity,
         g_active.PushBack(*record);
     }
     record->holder = &holder;
-    record->issueFrame = Renderer().RenderFrameNumber();
+    record->issueFrame = GetRendererPorts().renderFrameNumber();
     record->flags |= kOcclusionPending;
     if (holder.pending.Empty()) g_pendingHolders.PushBack(holder);
     holder.pending.PushBack(*record);
@@ -158,7 +158,7 @@ void DrawOcclusionBoxes(IntrusiveList<OcclusionBoxItem, &OcclusionBoxItem::poolL
     RenderStateCache* cache = StateCache();
     BoxSurface surface;
     if (device == nullptr || device->pipeline == nullptr || cache == nullptr ||
-        !Renderer().PrepareBoxSurface(surface) || surface.vertices == nullptr || surface.indices == nullptr ||
+        !GetRendererPorts().prepareBoxSurface(surface) || surface.vertices == nullptr || surface.indices == nullptr ||
         surface.vertices->buffer == nullptr || surface.indices->buffer == nullptr) {
         // Nothing to draw with: the boxes go back unqueried; their records answer "failed" and
         // resolve without a verdict.
@@ -177,7 +177,7 @@ void DrawOcclusionBoxes(IntrusiveList<OcclusionBoxItem, &OcclusionBoxItem::poolL
     cache->SetRenderState(kRsCullMode, 1);
     cache->SetMaterial(surface.material);
     for (std::uint32_t stage = 0; stage < kCachedStages; ++stage) cache->SetTexture(stage, nullptr);
-    Renderer().ApplyCurrentMaterialLists();
+    GetRendererPorts().applyCurrentMaterialLists();
     cache->Flush();
     bool depthTestSet = true;
     while (OcclusionBoxItem* item = boxes.PopFront()) {
@@ -193,7 +193,7 @@ void DrawOcclusionBoxes(IntrusiveList<OcclusionBoxItem, &OcclusionBoxItem::poolL
 }
 
 void PollOcclusionQueries(OcclusionHolder& holder) {
-    const std::uint32_t now = Renderer().RenderFrameNumber();
+    const std::uint32_t now = GetRendererPorts().renderFrameNumber();
     const std::uint32_t delay = static_cast<std::uint32_t>(facade::Frame().maxOcclusionDelay);
     bool answered = false;  // an occluded answer was noted
     std::uint32_t answerFrame = 0;

@@ -56,7 +56,7 @@ template <ListLink<PassEntity> PassEntity::*Member>
 void DrainTree(EntityTree<Member>& tree, bool draw) {
     while (PassEntity* entity = tree.list.First()) {
         entity->left = entity->right = nullptr;
-        if (draw) Renderer().DrawTreeEntity(entity->entity);
+        if (draw) GetRendererPorts().drawTreeEntity(entity->entity);
         tree.list.Remove(*entity);
     }
     tree.counter = 0;
@@ -65,7 +65,7 @@ void DrainTree(EntityTree<Member>& tree, bool draw) {
 
 void ReleaseItem(RenderItem* item) {
     if (item->lights != nullptr && item->lights != SharedEmptyLightSet()) {
-        Renderer().ReleaseLightSet(item->lights);
+        GetRendererPorts().releaseLightSet(item->lights);
         LightSetPool().Give(item->lights);
     }
     RenderItemPool().Give(item);
@@ -73,7 +73,7 @@ void ReleaseItem(RenderItem* item) {
 
 void DrainItems(RenderItemList& items, bool draw) {
     while (RenderItem* item = items.First()) {
-        if (draw) Renderer().DrawQueuedItem(item->surface, item->lights);
+        if (draw) GetRendererPorts().drawQueuedItem(item->surface, item->lights);
         items.Remove(*item);
         ReleaseItem(item);
     }
@@ -82,9 +82,9 @@ void DrainItems(RenderItemList& items, bool draw) {
 void DrainEffectGroups(IntrusiveList<EffectGroup, &EffectGroup::poolLink>& groups, bool draw) {
     while (EffectGroup* group = groups.First()) {
         if (draw)
-            while (Renderer().StepGroupEffect(group->effect))
+            while (GetRendererPorts().stepGroupEffect(group->effect))
                 for (RenderItem* item = group->items.First(); item != nullptr; item = RenderItemList::Next(*item))
-                    Renderer().DrawQueuedItem(item->surface, item->lights);
+                    GetRendererPorts().drawQueuedItem(item->surface, item->lights);
         DrainItems(group->items, false);
         groups.Remove(*group);
         EffectGroupPool().Give(group);
@@ -176,24 +176,24 @@ void ExecutePassPhases(RenderPass& pass) {
         const std::uintptr_t argument = pass.shadowArgument;
         pass.shadowEntities = nullptr;
         pass.shadowArgument = 0;
-        RendererSteps& renderer = Renderer();
-        renderer.PrepareEntitiesForPass(pass, entities, argument);
+        const RendererPorts& renderer = GetRendererPorts();
+        renderer.prepareEntitiesForPass(pass, entities, argument);
         DrawOcclusionBoxes(pass.Bucket(2).boxes);
-        renderer.ResetRenderStateCacheToPassDefaults(pass);
+        renderer.resetRenderStateCacheToPassDefaults(pass);
         DrawOcclusionBoxes(pass.Bucket(2).boxes);
         FirstPhase(pass);
         SecondPhase(pass);
-        renderer.ResetPassStates();
+        renderer.resetPassStates();
     }
 }
 
 void FlushRenderPasses() {
-    RendererSteps& renderer = Renderer();
+    const RendererPorts& renderer = GetRendererPorts();
     g_flushing = true;
-    ClearRequest* request = renderer.PendingClearRequest();
+    ClearRequest* request = renderer.pendingClearRequest();
     if (request != nullptr &&
         (request->flags & (kClearRequestColour | kClearRequestDepth | kClearRequestViewport)) != 0) {
-        const CameraSnapshot camera = renderer.CurrentCamera();
+        const CameraSnapshot camera = renderer.currentCamera();
         if (RenderPass* colour = TakeRenderPass()) {
             colour->captureFlags |= kPassColourCapture;
             g_colourCaptures.PushBack(*colour);
@@ -215,7 +215,7 @@ void FlushRenderPasses() {
             }
         }
     }
-    const CameraSnapshot saved = renderer.CurrentCamera();
+    const CameraSnapshot saved = renderer.currentCamera();
     RenderStateCache* cache = StateCache();
     if (cache != nullptr) cache->SetRenderState(kRsStencilEnable, 0);
     while (RenderPass* pass = g_targetCaptures.First()) {
@@ -234,15 +234,15 @@ void FlushRenderPasses() {
                     binding->clearStencil = targets.stencilClearValue;
                 }
         }
-        if ((pass->captureFlags & kPassCamera) != 0) renderer.MakeCameraCurrent(pass->camera);
+        if ((pass->captureFlags & kPassCamera) != 0) renderer.makeCameraCurrent(pass->camera);
         if (pass->lightSource != nullptr) {
             if (cache != nullptr && cache->targets.requestedDepth != nullptr)
                 if (TargetBinding* binding = AcquireTargetBinding(true)) {
                     binding->clearDepth = 1.0f;
                     binding->clearStencil = cache->targets.stencilClearValue;
                 }
-            renderer.GatherLights(pass->lightSource, pass->lightArgument);
-            renderer.ClearCurrentItem();
+            renderer.gatherLights(pass->lightSource, pass->lightArgument);
+            renderer.clearCurrentItem();
             if (colour != nullptr) ExecutePassPhases(*colour);
             ExecutePassPhases(*pass);
             if (cache != nullptr) cache->ResetLightSlots();
@@ -250,7 +250,7 @@ void FlushRenderPasses() {
         ReleaseRenderPass(colour);
         ReleaseRenderPass(pass);
     }
-    renderer.MakeCameraCurrent(saved);
+    renderer.makeCameraCurrent(saved);
     g_flushing = false;
 }
 

@@ -7,7 +7,7 @@
 
 #include "render/core/intrusive_list.h"
 #include "render/core/render_pools.h"
-#include "render/core/renderer_steps.h"
+#include "render/core/renderer_ports.h"
 
 namespace orv::render::core {
 

@@ -42,7 +42,7 @@ void ResetRenderPoolCounters() {
     RenderItemPool().ResetCounters();
     RenderPassPool().ResetCounters();
     ClearLightPassSlots();
-    Renderer().ClearCurrentItem();
+    GetRendererPorts().clearCurrentItem();
 }
 
 void TrimRenderPools() {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "render/core/renderer_steps.h"
+#include "render/core/renderer_ports.h"
 #include "render/d3d9/native_routines.h"
 #include "render/facade/state_emulation_tables.h"
 
@@ -168,7 +168,7 @@ void RenderStateCache::Flush() {
         Ax::Texture* texture = record.current != nullptr ? record.current->texture : nullptr;
         Ax::Effect* effect = nullptr;
         EffectHandle parameter = 0;
-        if (Renderer().CurrentEffectTexture(record.unit, &effect, &parameter)) {
+        if (GetRendererPorts().currentEffectTexture(record.unit, &effect, &parameter)) {
             // With an effect current, only a texture parameter bound to the stage takes it.
             if (effect != nullptr && parameter != 0) effect->SetTexture(parameter, &texture, 0, 1);
         } else if (Axe::LegacyPipeline* pipeline = Pipeline()) {
@@ -210,7 +210,7 @@ void RenderStateCache::PlaceLights() {
             slots[i] = light;
             light->inSlot = 1;
             light->stamp = lightStamp;
-            const Matrix4x4 matrix = Renderer().LightRenderMatrix(*light);
+            const Matrix4x4 matrix = GetRendererPorts().lightRenderMatrix(*light);
             light->description.position[0] = matrix.m[12];
             light->description.position[1] = matrix.m[13];
             light->description.position[2] = matrix.m[14];

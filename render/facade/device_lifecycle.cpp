@@ -10,8 +10,8 @@
 #include "platform/win/windows/window_styles.h"
 #include "render/d3d9/native_routines.h"
 #include "render/facade/facade_api.h"
+#include "render/facade/facade_ports.h"
 #include "render/facade/frame_state.h"
-#include "render/facade/subsystem_hooks.h"
 
 namespace orv::render::facade {
 
@@ -134,7 +134,7 @@ bool EnsureDeviceReady(bool* createdNow) {
             state.eventQueries = QueriesUsable(state.device, 8);
             ReleaseAndClear(state.lostDevice);
         } else {
-            if (state.stateCache == nullptr) state.stateCache = Subsystems().CreateRenderStateCache();
+            if (state.stateCache == nullptr) state.stateCache = GetFacadePorts().createRenderStateCache();
             if (state.stateCache == nullptr) return SetBackAndFail(state);
             IMosk3DDevice9* device = nullptr;
             if (CreateFacadeDevice(state.facade, state.adapter, 1, MainWindowHandle(), 0, &present, &device) != kOk)
@@ -161,24 +161,24 @@ bool EnsureDeviceReady(bool* createdNow) {
 }
 
 void ReleaseDeviceResources() {
-    FacadeSubsystems& subsystems = Subsystems();
+    const FacadePorts& ports = GetFacadePorts();
     const bool native = Facade().facade != nullptr && Facade().facade->nativeMarker != nullptr;
-    subsystems.DeleteQueuedQueries();
-    subsystems.DetachAndDeleteOcclusionRecords();
-    subsystems.ReleaseSurfaceBuffers();
-    subsystems.ReleaseShaderTargets(native);
-    subsystems.ReleaseTextureImageResources();
+    ports.deleteQueuedQueries();
+    ports.detachAndDeleteOcclusionRecords();
+    ports.releaseSurfaceBuffers();
+    ports.releaseShaderTargets(native);
+    ports.releaseTextureImageResources();
     if (DeviceExists())
         for (DXWindowRecord* window : DxWindows()) ReleaseWindowSwapChain(*window);
 }
 
 void RecreateDeviceResources() {
-    FacadeSubsystems& subsystems = Subsystems();
+    const FacadePorts& ports = GetFacadePorts();
     const bool native = Facade().facade != nullptr && Facade().facade->nativeMarker != nullptr;
     for (DXWindowRecord* window : DxWindows()) CreateWindowSwapChain(*window);
-    subsystems.LoadTextureImageResources();
-    subsystems.RecreateShaderTargets(native);
-    subsystems.UploadMeshBuffers();
+    ports.loadTextureImageResources();
+    ports.recreateShaderTargets(native);
+    ports.uploadMeshBuffers();
 }
 
 void ReleaseWindowSwapChain(DXWindowRecord& window) {

@@ -12,8 +12,8 @@
 #include "render/facade/device_lifecycle.h"
 #include "render/facade/dx_windows.h"
 #include "render/facade/facade_api.h"
+#include "render/facade/facade_ports.h"
 #include "render/facade/frame_state.h"
-#include "render/facade/subsystem_hooks.h"
 
 namespace orv::render::facade {
 
@@ -43,7 +43,7 @@ void FollowClientSize(DXWindowRecord& record) {
     record.width = client.right;
     record.height = client.bottom;
     CreateWindowSwapChain(record);
-    Subsystems().UpdateWindowViewports(record);
+    GetFacadePorts().updateWindowViewports(record);
 }
 
 }  // namespace
@@ -218,13 +218,13 @@ bool SetDXWindowFullscreen(std::uintptr_t window, bool on, std::int32_t width, s
         SetRequestedFullscreen(record, (flags & 1) != 0);
     } else {
         if (state.applied.window != record) {
-            Subsystems().UpdateWindowViewports(*record);
+            GetFacadePorts().updateWindowViewports(*record);
             return true;
         }
         SetRequestedFullscreen(nullptr, false);
     }
     if (!EnsureDeviceReady(nullptr)) return false;
-    Subsystems().UpdateWindowViewports(*record);
+    GetFacadePorts().updateWindowViewports(*record);
     return true;
 }
 
@@ -248,7 +248,7 @@ void ResizeDXWindow(DXWindowRecord& record) {
     record.width = client.right;
     record.height = client.bottom;
     CreateWindowSwapChain(record);
-    Subsystems().UpdateWindowViewports(record);
+    GetFacadePorts().updateWindowViewports(record);
 }
 
 }  // namespace orv::render::facade

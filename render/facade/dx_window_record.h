@@ -12,6 +12,11 @@ namespace orv::gui {
 class CQuonWnd;
 }
 
+namespace orv::scene {
+struct EntityRecord;
+struct ViewportRecord;
+}  // namespace orv::scene
+
 namespace orv::render::facade {
 
 // Record flags.
@@ -28,15 +33,15 @@ struct PrintedLine {
 };
 
 struct TextEntityNode {
-    void* entity = nullptr;
+    scene::EntityRecord* entity = nullptr;
     bool visible = false;
 };
 
 struct DXWindowRecord {
     std::uint32_t flags = 0;
     gui::CQuonWnd* window = nullptr;
-    std::vector<void*> viewports;  // in window order
-    void* defaultViewport = nullptr;  // one of viewports, or null
+    std::vector<scene::ViewportRecord*> viewports;     // in window order
+    scene::ViewportRecord* defaultViewport = nullptr;  // one of viewports, or null
 
     // Frame pacing.
     std::uint32_t lastFrameTime = 0;
@@ -69,5 +74,7 @@ struct DXWindowRecord {
 
 // The DX windows in creation order.
 std::vector<DXWindowRecord*>& DxWindows();
+// Whether at least one DX window exists: what the 3D commands check before they make anything.
+bool DxWindowsExist();
 
 }  // namespace orv::render::facade

@@ -20,8 +20,8 @@
 #include "platform/win/windows/window_styles.h"
 #include "render/facade/device_lifecycle.h"
 #include "render/facade/facade_api.h"
+#include "render/facade/facade_ports.h"
 #include "render/facade/frame_state.h"
-#include "render/facade/subsystem_hooks.h"
 #include "services/clock/high_performance.h"
 
 namespace orv::render::facade {
@@ -119,29 +119,35 @@ gui::CQuonWnd* TryCreate(const gui::WindowCreationRecord& program, bool* noFacad
     }
     ok = ok && CreateWindowSwapChain(*record);
     if (ok && program.visible != 0) win::ShowWindow(window->GetSafeHwnd(), win::SW_SHOW);
-    FacadeSubsystems& subsystems = Subsystems();
-    void* camera = nullptr;
+    const FacadePorts& ports = GetFacadePorts();
+    scene::CameraRecord* camera = nullptr;
     if (ok && createdNow) {
         services::ApplyHighPerformanceMode(true, true, false);
         StartTweening();
-        ok = subsystems.CreateDefaultWorld();
-        camera = ok ? subsystems.CreateCamera() : nullptr;
-        ok = ok && subsystems.CreateBuiltInCubeSurface();
+        ok = ports.createDefaultWorld();
+        camera = ok ? ports.createCamera() : nullptr;
+        ok = ok && ports.createBuiltInCubeSurface();
         if (ok) state.apiName = ApiNameText(*state.facade->factory);
     } else if (ok) {
-        camera = subsystems.CreateCamera();
+        camera = ports.createCamera();
     }
     if (!ok) {
         KillQuietly(window);
         return nullptr;
     }
-    subsystems.CreateDefaultViewport(*record, camera);
+    ports.createDefaultViewport(*record, camera);
     return window;
 }
 
 }  // namespace
 
 std::vector<DXWindowRecord*>& DxWindows() { return g_windows; }
+bool DxWindowsExist() { return !g_windows.empty(); }
+
+std::uintptr_t FullScreenDXWindowObject() {
+    const DXWindowRecord* applied = Facade().applied.window;
+    return applied != nullptr && applied->window != nullptr ? applied->window->Handle() : 0;
+}
 
 gui::CQuonWnd* CreateDXWindow(const gui::WindowCreationRecord& record) {
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -173,8 +179,8 @@ gui::CQuonWnd* CreateDXWindowSimple(std::int32_t width, std::int32_t height, std
 void DestroyDXWindow(DXWindowRecord* record) {
     if (record == nullptr) return;
     FacadeState& state = Facade();
-    FacadeSubsystems& subsystems = Subsystems();
-    for (TextEntityNode& node : record->textEntities) subsystems.DeleteTextEntity(node.entity);
+    const FacadePorts& ports = GetFacadePorts();
+    for (TextEntityNode& node : record->textEntities) ports.deleteTextEntity(*node.entity);
     record->textEntities.clear();
     record->lines.clear();
     record->flags |= kDxClosing;
@@ -184,7 +190,7 @@ void DestroyDXWindow(DXWindowRecord* record) {
     }
     if (state.requested.window == record) state.requested = FullscreenState{};
     if (state.applied.window == record) state.applied = FullscreenState{};
-    subsystems.DestroyWindowViewports(*record);
+    ports.destroyWindowViewports(*record);
     record->viewports.clear();
     if (DeviceExists()) ReleaseWindowSwapChain(*record);
     std::erase(g_windows, record);
@@ -226,7 +232,7 @@ std::int32_t GetDXWindowFPSLimit(std::uintptr_t window) {
     const DXWindowRecord* record = GetDXWindowRecord(window);
     return record != nullptr ? record->fpsLimit : 0;
 }
-void* GetDXWindowViewport(std::uintptr_t window, std::int32_t index) {
+scene::ViewportRecord* GetDXWindowViewport(std::uintptr_t window, std::int32_t index) {
     const DXWindowRecord* record = GetDXWindowRecord(window);
     if (record == nullptr || index < 0 || static_cast<std::size_t>(index) >= record->viewports.size()) return nullptr;
     return record->viewports[static_cast<std::size_t>(index)];
@@ -255,7 +261,7 @@ bool DrawAllDXWindows() {
             record->framesInPeriod = 0;
             record->fpsPeriodStart = now;
         }
-        if (Subsystems().RenderWindowFrame(*record)) {
+        if (GetFacadePorts().renderWindowFrame(*record)) {
             ++record->framesInPeriod;
             drew = true;
         }

@@ -31,7 +31,7 @@ void SetDXWindowDrawCallback(std::uintptr_t window, std::uintptr_t callback);
 std::uintptr_t GetDXWindowDrawCallback(std::uintptr_t window);
 void SetDXWindowFPSLimit(std::uintptr_t window, std::int32_t limit);
 std::int32_t GetDXWindowFPSLimit(std::uintptr_t window);
-void* GetDXWindowViewport(std::uintptr_t window, std::int32_t index);
+scene::ViewportRecord* GetDXWindowViewport(std::uintptr_t window, std::int32_t index);
 std::int32_t GetDXWindowViewportCount(std::uintptr_t window);
 
 // The window procedure's resize handling for a window of gadget kind 12.
@@ -43,6 +43,10 @@ std::int32_t GetAdapterModeCount(std::uint32_t adapter);
 // Width, height, refresh rate and Direct3D 9 format; false for a bad adapter or index.
 bool GetAdapterMode(platform::d3d9::DisplayMode9* out, std::uint32_t adapter, std::uint32_t index);
 std::int32_t GetAdapterModeDepth(std::uint32_t adapter, std::uint32_t index);
+
+// The window object (as its handle) of the DX window that has the display in full-screen mode; 0
+// when none.
+std::uintptr_t FullScreenDXWindowObject();
 
 // Printed text lines.
 void PrintToDXWindows(const char* text);

@@ -16,7 +16,7 @@ struct DXWindowRecord;
 
 // The render-state cache as the lifecycle sees it: the device capabilities and whether every cached
 // state holds its Direct3D 9 default. The render core derives the full cache from it and the
-// lifecycle makes it through FacadeSubsystems::CreateRenderStateCache. It has one owner, the facade
+// lifecycle makes it through FacadePorts::createRenderStateCache. It has one owner, the facade
 // state, which frees it exactly once (ReleaseDirect3D) and clears its pointer.
 struct RenderStateCache {
     RenderStateCache() = default;

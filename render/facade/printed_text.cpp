@@ -3,8 +3,8 @@
 #include "gui/fonts/font_list.h"
 #include "gui/fonts/text_measure.h"
 #include "render/facade/dx_windows.h"
+#include "render/facade/facade_ports.h"
 #include "render/facade/frame_state.h"
-#include "render/facade/subsystem_hooks.h"
 
 namespace orv::render::facade {
 
@@ -21,14 +21,14 @@ void StartPage(DXWindowRecord& record, std::uint32_t updateStamp) {
 
 void PrintToDXWindows(const char* text) {
     const std::string line = text == nullptr || text[0] == '\0' ? std::string(" ") : std::string(text);
-    FacadeSubsystems& subsystems = Subsystems();
+    const FacadePorts& ports = GetFacadePorts();
     for (DXWindowRecord* record : DxWindows()) {
         if (record->viewports.empty()) continue;
-        const std::uint32_t stamp = subsystems.RendererUpdateStamp();
+        const std::uint32_t stamp = ports.rendererUpdateStamp();
         if (record->printStamp != stamp) StartPage(*record, stamp);
         const std::int32_t height = gui::GetTextHeightInFont(line.c_str(), gui::GetCurrentFont());
         record->printedHeight += height;
-        if (record->printedHeight >= subsystems.ViewportHeight(record->viewports.front()) && record->nextLine != 0 &&
+        if (record->printedHeight >= ports.viewportHeight(*record->viewports.front()) && record->nextLine != 0 &&
             !record->lines.empty()) {
             // The oldest line moves to the end and is the next to be reused.
             PrintedLine first = std::move(record->lines.front());
@@ -44,37 +44,37 @@ void PrintToDXWindows(const char* text) {
 }
 
 void UpdateAllDXWindows() {
-    FacadeSubsystems& subsystems = Subsystems();
-    const std::uint32_t stamp = subsystems.RendererUpdateStamp();
+    const FacadePorts& ports = GetFacadePorts();
+    const std::uint32_t stamp = ports.rendererUpdateStamp();
     for (DXWindowRecord* record : DxWindows()) {
         if (record->viewports.empty()) continue;
         if (record->frameStamp != Frame().frameCounter) {
             StartPage(*record, stamp);
             for (TextEntityNode& node : record->textEntities) {
-                subsystems.PlaceTextEntity(node.entity, nullptr, 0, false);
+                ports.placeTextEntity(*node.entity, nullptr, 0, false);
                 node.visible = false;
             }
             continue;
         }
         if (record->printStamp != stamp) continue;
-        void* viewport = record->viewports.front();
-        const std::int32_t viewportHeight = subsystems.ViewportHeight(viewport);
+        scene::ViewportRecord& viewport = *record->viewports.front();
+        const std::int32_t viewportHeight = ports.viewportHeight(viewport);
         std::int32_t y = 0;
         std::size_t i = 0;
         for (; i < record->nextLine && i < record->textEntities.size(); ++i) {
             const PrintedLine& line = record->lines[i];
             TextEntityNode& node = record->textEntities[i];
-            subsystems.PlaceTextEntity(node.entity, line.text.c_str(), y, y + line.height < viewportHeight);
+            ports.placeTextEntity(*node.entity, line.text.c_str(), y, y + line.height < viewportHeight);
             node.visible = true;
             y += line.height;
         }
         for (std::size_t j = i; j < record->textEntities.size(); ++j) {
-            subsystems.PlaceTextEntity(record->textEntities[j].entity, nullptr, 0, false);
+            ports.placeTextEntity(*record->textEntities[j].entity, nullptr, 0, false);
             record->textEntities[j].visible = false;
         }
         for (; i < record->nextLine; ++i) {
             const PrintedLine& line = record->lines[i];
-            void* entity = subsystems.CreateTextEntity(viewport, line.text.c_str(), y);
+            scene::EntityRecord* entity = ports.createTextEntity(viewport, line.text.c_str(), y);
             if (entity == nullptr) break;
             record->textEntities.push_back(TextEntityNode{entity, true});
             y += line.height;
@@ -83,9 +83,9 @@ void UpdateAllDXWindows() {
 }
 
 void ClearDXWindowTexts() {
-    FacadeSubsystems& subsystems = Subsystems();
+    const FacadePorts& ports = GetFacadePorts();
     for (DXWindowRecord* record : DxWindows()) {
-        for (TextEntityNode& node : record->textEntities) subsystems.DeleteTextEntity(node.entity);
+        for (TextEntityNode& node : record->textEntities) ports.deleteTextEntity(*node.entity);
         record->textEntities.clear();
         record->lines.clear();
         record->nextLine = 0;

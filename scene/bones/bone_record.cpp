@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "scene/bones/bone_ports.h"
 #include "scene/bones/place_2d.h"
 #include "scene/entity_relink.h"
 
@@ -10,14 +11,13 @@ namespace {
 
 IntrusiveList g_bones;
 std::uint32_t g_boneCount = 0;
-BoneSurfaceSteps g_steps;
 
 // The bone's transform hook: every surface bound to it that is skinned on the processor is marked
 // for skinning again; surfaces the device skins read the bone's matrix when they are drawn.
 void BoneTransformChanged(EntityRecord& entity) {
-    if (g_steps.markForReskin == nullptr) return;
+    const BonePorts& ports = GetBonePorts();
     for (ListNode* n = static_cast<BoneRecord&>(entity).boundSurfaces.first; n != nullptr; n = n->next)
-        g_steps.markForReskin(n->owner);
+        ports.markSurfaceForReskin(*static_cast<geometry::SurfaceRecord*>(n->owner));
 }
 
 // Creation steps 1 and 2: the record in the bone list with its hook, initialised for the current world.
@@ -51,13 +51,11 @@ void RemoveBoundSurface(BoneRecord& bone, ListNode& link) {
     --bone.boundSurfaceCount;
 }
 
-void* BoundSurfaceAt(const BoneRecord& bone, std::uint32_t index) {
+geometry::SurfaceRecord* BoundSurfaceAt(const BoneRecord& bone, std::uint32_t index) {
     const ListNode* n = bone.boundSurfaces.first;
     for (; n != nullptr && index != 0; --index) n = n->next;
-    return n != nullptr ? n->owner : nullptr;
+    return n != nullptr ? static_cast<geometry::SurfaceRecord*>(n->owner) : nullptr;
 }
-
-void SetBoneSurfaceSteps(const BoneSurfaceSteps& steps) { g_steps = steps; }
 
 BoneRecord* CreateBone(EntityRecord* parent) {
     BoneRecord* bone = NewBone();
@@ -79,7 +77,7 @@ BoneRecord* CreateBone2D(ViewportRecord* viewport) {
 void DestroyBone(BoneRecord& bone) {
     ReleaseEntRecord(bone);
     while (ListNode* first = bone.boundSurfaces.first) {
-        if (g_steps.unbind != nullptr) g_steps.unbind(*first, bone);
+        GetBonePorts().unbindSurfaceSlot(*first, bone);
         // The surface's unbind takes the link out; without one the link goes here.
         if (bone.boundSurfaces.first == first) RemoveBoundSurface(bone, *first);
     }

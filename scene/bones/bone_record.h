@@ -7,6 +7,10 @@
 #include "base/intrusive_list.h"
 #include "scene/entity_record.h"
 
+namespace orv::geometry {
+struct SurfaceRecord;
+}  // namespace orv::geometry
+
 namespace orv::scene {
 
 struct ViewportRecord;
@@ -27,18 +31,9 @@ inline BoneRecord* AsBone(EntityRecord* entity) {
 // The link's owner is the surface.
 void AddBoundSurface(BoneRecord& bone, ListNode& link);
 void RemoveBoundSurface(BoneRecord& bone, ListNode& link);
-// The surface of the index-th bound link in list order, or null past the end.
-void* BoundSurfaceAt(const BoneRecord& bone, std::uint32_t index);
-
-// What the surfaces do for their bones; the surface code installs both. `unbind` empties the slot
-// whose link is given (it takes the link out of the bone's list); `markForReskin` marks a surface
-// that is skinned on the processor. Without them a destroyed bone only empties its own list and a
-// moved bone marks nothing.
-struct BoneSurfaceSteps {
-    void (*unbind)(ListNode& link, BoneRecord& bone) = nullptr;
-    void (*markForReskin)(void* surface) = nullptr;
-};
-void SetBoneSurfaceSteps(const BoneSurfaceSteps& steps);
+// The surface of the index-th bound link in list order, or null past the end. What the surfaces do
+// for their bones goes through the bones' ports (BonePorts, bone_ports.h).
+geometry::SurfaceRecord* BoundSurfaceAt(const BoneRecord& bone, std::uint32_t index);
 
 // A visible bone in the current world (with a parent: its child, keeping its global transform);
 // null without a DX window or memory.

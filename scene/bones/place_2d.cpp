@@ -2,7 +2,7 @@
 
 #include "scene/entity_relink.h"
 #include "scene/scene_graph.h"
-#include "scene/scene_hooks.h"
+#include "scene/scene_ports.h"
 #include "scene/transforms.h"
 #include "scene/view/viewport_record.h"
 #include "scene/world_record.h"
@@ -18,10 +18,10 @@ ViewportRecord* Viewport2DFor(ViewportRecord* viewport) {
 void PlaceIn2DWorld(EntityRecord& entity, ViewportRecord& viewport) {
     WorldRecord& world = *viewport.World();
     if (WorldOfNode(entity.node) != &world.root) {
-        SceneSubsystems& hooks = SceneHooks();
-        hooks.LockEntityTransforms();
+        const ScenePorts& ports = GetScenePorts();
+        ports.lockEntityTransforms();
         RelinkSceneNode(entity.node, nullptr, &world.root);
-        hooks.UnlockEntityTransforms();
+        ports.unlockEntityTransforms();
     }
     ForEachChild(entity, [](EntityRecord& child) { ApplyEntVisibility(child, true, true); });
     entity.setVisible(entity, true);

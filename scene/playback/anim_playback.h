@@ -9,7 +9,6 @@
 // The operations that take `recursive` first run on every child (when asked), then on every
 // instance of a mesh's shared mesh data, then on the entity itself.
 #include <cstdint>
-#include <functional>
 
 #include "base/intrusive_list.h"
 #include "scene/entity_record.h"
@@ -25,29 +24,13 @@ struct AnimTrackLink {
     ListNode entityLink;  // in the entity's track links
 };
 
-// What playback asks of meshes: the instances that share one mesh's data, and the bones of its
-// skinned surfaces. The mesh code installs its walk; until then every mesh is the only instance of
-// its data and has no bones.
-class MeshInstanceWalk {
- public:
-    virtual ~MeshInstanceWalk() = default;
-    // The first instance of the mesh's data (the mesh itself when it is that one).
-    virtual EntityRecord* FirstInstance(EntityRecord& mesh) { return &mesh; }
-    // Calls visit on every instance of the data of `first` other than `first`, in instance order.
-    virtual void ForEachOtherInstance(EntityRecord& first, const std::function<void(EntityRecord&)>& visit) {
-        (void)first, (void)visit;
-    }
-    // Calls visit on every bone bound to the mesh's surfaces.
-    virtual void ForEachSurfaceBone(EntityRecord& mesh, const std::function<void(EntityRecord&)>& visit) {
-        (void)mesh, (void)visit;
-    }
-};
-MeshInstanceWalk& MeshInstances();
-// Installs `walk` (not owned), or the single-instance fallback again with null.
-void SetMeshInstanceWalk(MeshInstanceWalk* walk);
-
-// Installs playback's steps in the track release and the entity teardown.
-void InstallAnimationPlayback();
+// Playback's parts in the scene code below it, which the runtime puts into their ports: a track's
+// release detaches the entity link at the head of its list with the keys that entity holds
+// (TrackPorts::detachEntityLink), and an entity's teardown leaves its tracks and the animated lists
+// without moving, a track left with no entity going with it (ScenePorts::releaseEntTracks). What
+// playback itself asks of meshes is in playback_ports.h.
+void DetachTrackEntityLink(ListNode& link);
+void ReleaseEntTracks(EntityRecord& entity);
 
 // The per-tick step of one entity; nothing when it was stepped on this tick already or is in no
 // animated list.

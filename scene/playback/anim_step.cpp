@@ -7,6 +7,7 @@
 
 #include "render/math/rotation.h"
 #include "scene/playback/anim_playback.h"
+#include "scene/playback/playback_ports.h"
 #include "scene/scene_state.h"
 #include "scene/transforms.h"
 
@@ -199,7 +200,8 @@ void MarkEntAnimVisible(EntityRecord* entity, bool pause, std::uint32_t frame, E
         EntityRecord& e = *entity;
         if (!pause && e.lastSeenRenderFrame == frame) return;
         if (e.kind == kKindMesh)
-            MeshInstances().ForEachSurfaceBone(e, [&](EntityRecord& bone) { MarkEntAnimVisible(&bone, pause, frame, &e); });
+            GetPlaybackPorts().forEachSurfaceBone(
+                e, [&](EntityRecord& bone) { MarkEntAnimVisible(&bone, pause, frame, &e); });
         if (pause) {
             e.flags |= kEntAnimAutoPaused;
             LeaveAnimatedList(e);

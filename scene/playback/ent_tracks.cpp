@@ -4,12 +4,10 @@
 #include <new>
 
 #include "scene/playback/anim_playback.h"
+#include "scene/playback/playback_ports.h"
 
 namespace orv::scene {
 namespace {
-
-MeshInstanceWalk g_singleInstances;
-MeshInstanceWalk* g_meshWalk = &g_singleInstances;
 
 AnimTrackLink* LinkOf(ListNode* node) { return node != nullptr ? node->OwnerAs<AnimTrackLink>() : nullptr; }
 
@@ -29,10 +27,11 @@ void Spread(int& guard, EntityRecord& entity, bool recursive, Op op) {
     bool selfRecursive = recursive;
     if (entity.kind == kKindMesh && guard < 2) {
         const int was = guard++;
-        EntityRecord* first = MeshInstances().FirstInstance(entity);
+        EntityRecord* first = GetPlaybackPorts().firstInstance(entity);
         if (first == &entity) {
             guard = 2;
-            MeshInstances().ForEachOtherInstance(entity, [&](EntityRecord& other) { Spread(guard, other, false, op); });
+            GetPlaybackPorts().forEachOtherInstance(entity,
+                                                    [&](EntityRecord& other) { Spread(guard, other, false, op); });
             guard = was + 1;
             selfRecursive = false;
         } else if (was == 0 && first != nullptr) {
@@ -101,8 +100,10 @@ void UnlinkTrackLink(EntityRecord& entity, AnimTrackLink* link) {
     delete link;
 }
 
-void DetachTrackLinkNode(ListNode* node) {
-    AnimTrackLink* link = LinkOf(node);
+}  // namespace
+
+void DetachTrackEntityLink(ListNode& node) {
+    AnimTrackLink* link = LinkOf(&node);
     DetachTrackLink(*link->entity, *link);
 }
 
@@ -117,16 +118,6 @@ void ReleaseEntTracks(EntityRecord& entity) {
         UnlinkTrackLink(entity, link);
         if (track->entityCount == 0) DeleteAnimTrack(track);
     }
-}
-
-}  // namespace
-
-MeshInstanceWalk& MeshInstances() { return *g_meshWalk; }
-void SetMeshInstanceWalk(MeshInstanceWalk* walk) { g_meshWalk = walk != nullptr ? walk : &g_singleInstances; }
-
-void InstallAnimationPlayback() {
-    SetDetachAnimTrackLink(DetachTrackLinkNode);
-    SetReleaseEntTracks(ReleaseEntTracks);
 }
 
 AnimTrackLink* EntTrackLinkAt(const EntityRecord& entity, std::int32_t index) { return LinkAt(entity.trackLinks, index); }

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <new>
 
-#include "host/app/engine_hooks.h"
+#include "render/facade/dx_window_record.h"
 #include "render/math/rotation.h"
+#include "scene/tracks/track_ports.h"
 #include "services/banks/bank.h"
 
 namespace orv::scene {
@@ -16,7 +17,6 @@ constexpr std::int64_t kCell = sizeof(KeyFrame*);
 
 IntrusiveList g_tracks;
 double g_speed = 1.0;
-DetachAnimTrackLinkFunction g_detachLink = nullptr;
 
 KeyFrame* ReadSlot(const AnimTrack& track, std::int64_t frame) {
     KeyFrame* key = nullptr;
@@ -60,10 +60,8 @@ void SetAnimationSpeed(double speed) { g_speed = speed > 0.0 ? speed : 0.0; }
 
 const IntrusiveList& AnimTracks() { return g_tracks; }
 
-void SetDetachAnimTrackLink(DetachAnimTrackLinkFunction detach) { g_detachLink = detach; }
-
 AnimTrack* CreateAnimTrack(std::int32_t frames) {
-    if (!host::Engine().DxWindowsExist()) return nullptr;
+    if (!render::facade::DxWindowsExist()) return nullptr;
     auto* track = new (std::nothrow) AnimTrack;
     if (track == nullptr) return nullptr;
     AppendListNode(g_tracks, track->trackNode, track);
@@ -80,7 +78,7 @@ AnimTrack* CreateAnimTrack(std::int32_t frames) {
 void ReleaseAnimTrack(AnimTrack* track) {
     while (track->entityLinks.first != nullptr) {
         ListNode* link = track->entityLinks.first;
-        if (g_detachLink != nullptr) g_detachLink(link);
+        GetTrackPorts().detachEntityLink(*link);
         // Detaching takes the link out; a link still there would hold the walk for ever.
         if (track->entityLinks.first == link) {
             UnlinkListNode(track->entityLinks, link, false);

@@ -112,9 +112,4 @@ AnimTrack* CopyAnimTrackRange(const AnimTrack& track, std::int32_t first, std::i
 // for the rotation matrix of the triple.
 render::EulerAngles NormaliseKeyRotation(render::EulerAngles rotation);
 
-// Playback's part in a track's release: detaches the first of the track's entity links (and the
-// keys that entity holds). Playback installs it; without it a track has no links to detach.
-using DetachAnimTrackLinkFunction = void (*)(ListNode* link);
-void SetDetachAnimTrackLink(DetachAnimTrackLinkFunction detach);
-
 }  // namespace orv::scene

@@ -4,7 +4,7 @@
 
 #include "scene/entity_relink.h"
 #include "scene/scene_graph.h"
-#include "scene/scene_hooks.h"
+#include "scene/scene_ports.h"
 #include "scene/transforms.h"
 #include "scene/view/view_shaders.h"
 #include "scene/view/viewport_record.h"
@@ -50,10 +50,10 @@ CameraRecord* CreateCamera2D(ViewportRecord* viewport) {
     if (camera == nullptr) return nullptr;
     WorldRecord& world = *viewport->World();
     if (camera->node.parent != nullptr || WorldOfNode(camera->node) != &world.root) {
-        SceneSubsystems& hooks = SceneHooks();
-        hooks.LockEntityTransforms();
+        const ScenePorts& ports = GetScenePorts();
+        ports.lockEntityTransforms();
         RelinkSceneNode(camera->node, nullptr, &world.root);
-        hooks.UnlockEntityTransforms();
+        ports.unlockEntityTransforms();
     }
     camera->setVisible(*camera, true);
     ResetEntState(*camera, true);

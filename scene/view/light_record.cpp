@@ -6,6 +6,7 @@
 
 #include "scene/entity_relink.h"
 #include "scene/scene_graph.h"
+#include "scene/view/view_ports.h"
 #include "scene/world_record.h"
 
 namespace orv::scene {
@@ -13,7 +14,6 @@ namespace {
 
 IntrusiveList g_lights;
 std::uint32_t g_lightCount = 0;
-UnlinkSurfaceLightFn g_unlinkSurfaceLight = nullptr;
 
 inline constexpr float kDegrees10 = 0.17453292f;
 inline constexpr float kDegrees45 = 0.78539819f;
@@ -42,9 +42,7 @@ bool GetLightVisible(const EntityRecord& entity) {
 
 LightRecord::LightRecord() : EntityRecord(host::HandleType::Light) {}
 
-void SetUnlinkSurfaceLight(UnlinkSurfaceLightFn unlink) { g_unlinkSurfaceLight = unlink; }
-
-void LinkLitSurface(LightRecord& light, LitSurfaceLink& node, void* surface) {
+void LinkLitSurface(LightRecord& light, LitSurfaceLink& node, geometry::SurfaceRecord* surface) {
     node.surface = surface;
     AppendListNode(light.litSurfaces, node.link, &node);
 }
@@ -92,7 +90,7 @@ void DestroyLight(LightRecord& light) {
     }
     while (ListNode* first = light.litSurfaces.first) {
         auto* node = first->OwnerAs<LitSurfaceLink>();
-        if (g_unlinkSurfaceLight != nullptr) g_unlinkSurfaceLight(node->surface, light);
+        GetLightPorts().unlinkSurfaceLight(*node->surface, light);
         // The surface's unlink takes the node out; without one (or should it not) the node goes here.
         if (light.litSurfaces.first == first) UnlinkListNode(light.litSurfaces, first, false);
     }

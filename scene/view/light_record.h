@@ -8,6 +8,10 @@
 #include "render/core/render_state_cache.h"
 #include "scene/entity_record.h"
 
+namespace orv::geometry {
+struct SurfaceRecord;
+}  // namespace orv::geometry
+
 namespace orv::scene {
 
 struct WorldRecord;
@@ -35,17 +39,14 @@ struct LightRecord : EntityRecord {
 };
 
 // The node a surface keeps for each light it links: it sits in the light's lit-surface list. The
-// surface owns the node; `surface` is the surface record.
+// surface owns the node; `surface` is the surface record. A light's destroy takes itself out of
+// every surface that links it through the lights' ports (LightPorts, view_ports.h).
 struct LitSurfaceLink {
     ListNode link;
-    void* surface = nullptr;
+    geometry::SurfaceRecord* surface = nullptr;
 };
-// How a light's destroy takes itself out of a surface's light list; the surface work installs it.
-// Without it a destroyed light only empties its own list.
-using UnlinkSurfaceLightFn = void (*)(void* surface, LightRecord& light);
-void SetUnlinkSurfaceLight(UnlinkSurfaceLightFn unlink);
 // The surface side links and unlinks its nodes with these.
-void LinkLitSurface(LightRecord& light, LitSurfaceLink& node, void* surface);
+void LinkLitSurface(LightRecord& light, LitSurfaceLink& node, geometry::SurfaceRecord* surface);
 void UnlinkLitSurface(LightRecord& light, LitSurfaceLink& node);
 
 // A new visible light of the type (0 becomes point, above 3 as unsigned becomes directional) with
@@ -64,7 +65,7 @@ void SetLightAffectsGlobal(LightRecord& light, bool on);
 void SetDefaultLight(LightRecord* light, WorldRecord* world);
 // The default light of a new world: directional, ambient 30/255 per channel.
 LightRecord* CreateWorldDefaultLight();
-// The back link to the world whose default light it is (see SceneSubsystems::SetLightWorld).
+// The back link to the world whose default light it is (see ScenePorts::setLightWorld).
 void SetLightWorld(LightRecord& light, WorldRecord* world);
 
 inline LightRecord* AsLight(EntityRecord* entity) {

@@ -12,13 +12,13 @@
 #include "scene/scene_graph.h"
 #include "scene/transforms.h"
 #include "scene/view/camera_record.h"
+#include "scene/view/view_ports.h"
 #include "scene/view/viewport_record.h"
 #include "scene/world_record.h"
 
 namespace orv::scene {
 namespace {
 
-ViewQueryBoxes g_boxes;
 float g_farDistance = 1200.0f;
 
 bool NameMatches(const EntityRecord& entity, const char* name, bool caseSensitive) {
@@ -92,7 +92,7 @@ bool SubtreeBoxInParent(EntityRecord& entity, ViewBox& out) {
     ViewBox own{};
     bool have = MeshChildrenBox(entity, own);
     ViewBox mesh{};
-    if (g_boxes.meshBox != nullptr && g_boxes.meshBox(entity, mesh)) Merge(own, have, mesh);
+    if (GetViewQueryPorts().meshBox(entity, mesh)) Merge(own, have, mesh);
     if (have) out = TransformedBox(own, GetEntLocalMatrix(entity));
     return have;
 }
@@ -161,8 +161,6 @@ bool IsBoxInViewFrustum(const ViewBox& box, const render::Matrix4x4& view, const
     return found == 0x3F;
 }
 
-void SetViewQueryBoxes(const ViewQueryBoxes& boxes) { g_boxes = boxes; }
-
 bool IsEntInViewCore(EntityRecord& entity, ViewportRecord* viewport, bool withChildren) {
     if (viewport == nullptr) viewport = DefaultViewport();
     if (viewport == nullptr) return false;
@@ -172,12 +170,13 @@ bool IsEntInViewCore(EntityRecord& entity, ViewportRecord* viewport, bool withCh
         camera = viewport->camera;
         if (camera == nullptr || WorldRecordOf(*camera) != world) return false;
     }
+    const ViewQueryPorts& meshes = GetViewQueryPorts();
     ViewBox box{};
     bool haveBox = false;
     if (withChildren) {
-        if (g_boxes.flushPendingUpdates != nullptr) g_boxes.flushPendingUpdates();
+        meshes.flushPendingUpdates();
     } else {
-        haveBox = g_boxes.meshBox != nullptr && g_boxes.meshBox(entity, box);
+        haveBox = meshes.meshBox(entity, box);
         if (!haveBox) return IsPointInView(entity, *viewport, camera);
     }
     render::Matrix4x4 view = GetEntWorldMatrix(entity);
@@ -190,7 +189,7 @@ bool IsEntInViewCore(EntityRecord& entity, ViewportRecord* viewport, bool withCh
     if (withChildren) {
         ViewBox children{};
         if (MeshChildrenBox(entity, children) && IsBoxInViewFrustum(children, view, *projection)) return true;
-        haveBox = g_boxes.meshBox != nullptr && g_boxes.meshBox(entity, box);
+        haveBox = meshes.meshBox(entity, box);
     }
     return haveBox && IsBoxInViewFrustum(box, view, *projection);
 }

@@ -30,15 +30,8 @@ struct ViewBox {
 // lies inside all six planes of the view volume; far is the renderer's current far distance.
 bool IsBoxInViewFrustum(const ViewBox& box, const render::Matrix4x4& view, const render::Matrix4x4& projection);
 
-// What the view query needs of meshes, which the mesh work installs: bringing the pending surface
-// bounds and mesh boxes up to date, and a mesh's box brought up to date (false for an entity
-// without one, a mesh without surfaces or an invalid box). Left unset, every entity has no box and
-// the point test answers.
-struct ViewQueryBoxes {
-    void (*flushPendingUpdates)() = nullptr;
-    bool (*meshBox)(EntityRecord& entity, ViewBox& out) = nullptr;
-};
-void SetViewQueryBoxes(const ViewQueryBoxes& boxes);
+// What the view query needs of meshes (their boxes) is in the view's ports (ViewQueryPorts,
+// view_ports.h).
 
 // The box of the entity's mesh children in its own space: the union over its children of their
 // mesh boxes and their own children's boxes, each turned into the entity's space by the local

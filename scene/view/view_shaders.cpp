@@ -3,13 +3,13 @@
 #include <new>
 
 #include "scene/view/camera_record.h"
+#include "scene/view/view_ports.h"
 #include "scene/view/viewport_record.h"
 
 namespace orv::scene {
 namespace {
 
-ViewShaders g_fallback;
-ViewShaders* g_shaders = &g_fallback;
+const ViewShaderPorts& Shaders() { return GetViewShaderPorts(); }
 
 bool IsProcessing(std::uint32_t flags) { return (flags & (kEffectPreProcess | kEffectPostProcess)) != 0; }
 
@@ -24,7 +24,7 @@ template <class Item>
 Item* FindOnEffect(const IntrusiveList& list, const void* effect) {
     for (ListNode* n = list.first; n != nullptr; n = n->next) {
         Item* item = n->OwnerAs<Item>();
-        if (g_shaders->EffectOf(*item->handle) == effect) return item;
+        if (Shaders().effectOf(*item->handle) == effect) return item;
     }
     return nullptr;
 }
@@ -47,30 +47,27 @@ void ForEachLink(const CameraRecord& camera, Visit visit) {
 
 void ReleaseEntry(ViewportRecord& viewport, ViewportShaderEntry* entry) {
     ShaderHandle& handle = *entry->handle;
-    g_shaders->DestroyInstance(g_shaders->EffectOf(handle), viewport);
-    UnlinkListNode(ListOf(viewport, g_shaders->EffectFlags(handle)), &entry->link, false);
-    g_shaders->ReleaseHandle(handle);
+    Shaders().destroyInstance(Shaders().effectOf(handle), viewport);
+    UnlinkListNode(ListOf(viewport, Shaders().effectFlags(handle)), &entry->link, false);
+    Shaders().releaseHandle(handle);
     delete entry;
 }
 
 }  // namespace
 
-ViewShaders& ViewShaderHooks() { return *g_shaders; }
-void SetViewShaders(ViewShaders* shaders) { g_shaders = shaders != nullptr ? shaders : &g_fallback; }
-
 CameraShaderLink* FindCameraShaderLink(const CameraRecord& camera, const ShaderHandle* shader) {
     if (shader == nullptr) return nullptr;
-    const std::uint32_t flags = g_shaders->EffectFlags(*shader);
+    const std::uint32_t flags = Shaders().effectFlags(*shader);
     if (!IsProcessing(flags)) return nullptr;
     const IntrusiveList& list = (flags & kEffectPreProcess) != 0 ? camera.preShaders : camera.postShaders;
-    return FindOnEffect<CameraShaderLink>(list, g_shaders->EffectOf(*shader));
+    return FindOnEffect<CameraShaderLink>(list, Shaders().effectOf(*shader));
 }
 
 void AttachCameraShader(CameraRecord& camera, const ShaderHandle* shader) {
     if (shader == nullptr) return;
-    const std::uint32_t flags = g_shaders->EffectFlags(*shader);
+    const std::uint32_t flags = Shaders().effectFlags(*shader);
     if (!IsProcessing(flags) || FindCameraShaderLink(camera, shader) != nullptr) return;
-    const void* effect = g_shaders->EffectOf(*shader);
+    const void* effect = Shaders().effectOf(*shader);
     bool ownedByViewport = false;
     ForEachViewport(camera, [&](ViewportRecord& viewport) {
         if (FindOnEffect<ViewportShaderEntry>(ListOf(viewport, flags), effect) != nullptr) ownedByViewport = true;
@@ -78,25 +75,25 @@ void AttachCameraShader(CameraRecord& camera, const ShaderHandle* shader) {
     if (ownedByViewport) return;
     auto* link = new (std::nothrow) CameraShaderLink();
     if (link == nullptr) return;
-    link->handle = g_shaders->NewHandleOnEffect(*shader);
+    link->handle = Shaders().newHandleOnEffect(*shader);
     if (link->handle == nullptr) {
         delete link;
         return;
     }
     link->camera = &camera;
     AppendListNode(ListOf(camera, flags), link->link, link);
-    ForEachViewport(camera, [&](ViewportRecord& viewport) { g_shaders->MakeInstance(effect, viewport); });
+    ForEachViewport(camera, [&](ViewportRecord& viewport) { Shaders().makeInstance(effect, viewport); });
 }
 
 void DestroyCameraShaderLink(CameraShaderLink* link) {
     if (link == nullptr) return;
     ShaderHandle& handle = *link->handle;
     if (CameraRecord* camera = link->camera) {
-        const void* effect = g_shaders->EffectOf(handle);
-        ForEachViewport(*camera, [&](ViewportRecord& viewport) { g_shaders->DestroyInstance(effect, viewport); });
-        UnlinkListNode(ListOf(*camera, g_shaders->EffectFlags(handle)), &link->link, false);
+        const void* effect = Shaders().effectOf(handle);
+        ForEachViewport(*camera, [&](ViewportRecord& viewport) { Shaders().destroyInstance(effect, viewport); });
+        UnlinkListNode(ListOf(*camera, Shaders().effectFlags(handle)), &link->link, false);
     }
-    g_shaders->ReleaseHandle(handle);
+    Shaders().releaseHandle(handle);
     delete link;
 }
 
@@ -106,16 +103,16 @@ void RemoveAllCameraShaders(CameraRecord& camera) {
 
 void AddViewportShader(ViewportRecord& viewport, const ShaderHandle* shader) {
     if (shader == nullptr) return;
-    const std::uint32_t flags = g_shaders->EffectFlags(*shader);
+    const std::uint32_t flags = Shaders().effectFlags(*shader);
     if (!IsProcessing(flags)) return;
-    const void* effect = g_shaders->EffectOf(*shader);
+    const void* effect = Shaders().effectOf(*shader);
     IntrusiveList& list = ListOf(viewport, flags);
     if (FindOnEffect<ViewportShaderEntry>(list, effect) != nullptr) return;
     auto* entry = new (std::nothrow) ViewportShaderEntry();
     if (entry == nullptr) return;
-    entry->handle = g_shaders->NewHandleOnEffect(*shader);
-    if (entry->handle == nullptr || !g_shaders->MakeInstance(effect, viewport)) {
-        if (entry->handle != nullptr) g_shaders->ReleaseHandle(*entry->handle);
+    entry->handle = Shaders().newHandleOnEffect(*shader);
+    if (entry->handle == nullptr || !Shaders().makeInstance(effect, viewport)) {
+        if (entry->handle != nullptr) Shaders().releaseHandle(*entry->handle);
         delete entry;
         return;
     }
@@ -124,7 +121,7 @@ void AddViewportShader(ViewportRecord& viewport, const ShaderHandle* shader) {
     if (viewport.camera != nullptr) {
         if (CameraShaderLink* link = FindCameraShaderLink(*viewport.camera, shader)) {
             DestroyCameraShaderLink(link);
-            g_shaders->MakeInstance(effect, viewport);
+            Shaders().makeInstance(effect, viewport);
         }
     }
     AppendListNode(list, entry->link, entry);
@@ -132,18 +129,18 @@ void AddViewportShader(ViewportRecord& viewport, const ShaderHandle* shader) {
 
 void RemoveViewportShader(ViewportRecord& viewport, const ShaderHandle* shader) {
     if (shader == nullptr) return;
-    const std::uint32_t flags = g_shaders->EffectFlags(*shader);
+    const std::uint32_t flags = Shaders().effectFlags(*shader);
     if (!IsProcessing(flags)) return;
-    if (auto* entry = FindOnEffect<ViewportShaderEntry>(ListOf(viewport, flags), g_shaders->EffectOf(*shader)))
+    if (auto* entry = FindOnEffect<ViewportShaderEntry>(ListOf(viewport, flags), Shaders().effectOf(*shader)))
         ReleaseEntry(viewport, entry);
 }
 
 bool ViewportHasShader(const ViewportRecord& viewport, const ShaderHandle* shader) {
     if (shader == nullptr) return false;
-    const std::uint32_t flags = g_shaders->EffectFlags(*shader);
+    const std::uint32_t flags = Shaders().effectFlags(*shader);
     if (!IsProcessing(flags)) return false;
     const IntrusiveList& list = (flags & kEffectPreProcess) != 0 ? viewport.preShaders : viewport.postShaders;
-    return FindOnEffect<ViewportShaderEntry>(list, g_shaders->EffectOf(*shader)) != nullptr;
+    return FindOnEffect<ViewportShaderEntry>(list, Shaders().effectOf(*shader)) != nullptr;
 }
 
 void RemoveAllViewportShaders(ViewportRecord& viewport) {
@@ -153,7 +150,7 @@ void RemoveAllViewportShaders(ViewportRecord& viewport) {
 
 void LeaveCameraShaders(ViewportRecord& viewport, CameraRecord& camera) {
     ForEachLink(camera, [&](CameraShaderLink& link) {
-        g_shaders->DestroyInstance(g_shaders->EffectOf(*link.handle), viewport);
+        Shaders().destroyInstance(Shaders().effectOf(*link.handle), viewport);
     });
 }
 
@@ -165,7 +162,7 @@ void JoinCameraShaders(ViewportRecord& viewport, CameraRecord& camera) {
             DestroyCameraShaderLink(FindCameraShaderLink(camera, n->OwnerAs<ViewportShaderEntry>()->handle));
     AppendListNode(camera.viewports, viewport.cameraLink, &viewport);
     ForEachLink(camera,
-                [&](CameraShaderLink& link) { g_shaders->MakeInstance(g_shaders->EffectOf(*link.handle), viewport); });
+                [&](CameraShaderLink& link) { Shaders().makeInstance(Shaders().effectOf(*link.handle), viewport); });
 }
 
 }  // namespace orv::scene

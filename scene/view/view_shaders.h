@@ -4,11 +4,12 @@
 // Every viewport that views through a camera gets a shader instance of each of the camera's effects,
 // and a viewport's own effect takes the place of the camera's link on the same effect.
 //
-// The handles, effects and instances belong to the shader code, which installs ViewShaders. Until
-// it does, no effect has a processing flag, so nothing can be attached. The handles made through
-// NewHandleOnEffect are owned here and go back through ReleaseHandle; at engine shutdown the
-// viewports are killed after the shader handles are deleted, so that deletion must leave the
-// viewports' handles alone (or empty every viewport's lists with RemoveAllViewportShaders first).
+// The handles, effects and instances belong to the shader code, which the view's ports reach
+// (ViewShaderPorts, view_ports.h). Without it, no effect has a processing flag, so nothing can be
+// attached. The handles made through newHandleOnEffect are owned here and go back through
+// releaseHandle; at engine shutdown the viewports are killed after the shader handles are deleted,
+// so that deletion must leave the viewports' handles alone (or empty every viewport's lists with
+// RemoveAllViewportShaders first).
 #include <cstdint>
 
 #include "base/intrusive_list.h"
@@ -27,40 +28,6 @@ struct ViewportRecord;
 // post-process list (0x100).
 inline constexpr std::uint32_t kEffectPreProcess = 0x80;
 inline constexpr std::uint32_t kEffectPostProcess = 0x100;
-
-// What cameras and viewports ask of the shader code. The fallbacks answer as if no shader existed.
-class ViewShaders {
- public:
-    virtual ~ViewShaders() = default;
-    // The effect a handle uses (compared for identity only) and the effect's flags word.
-    virtual const void* EffectOf(const ShaderHandle& handle) { return &handle; }
-    virtual std::uint32_t EffectFlags(const ShaderHandle& handle) {
-        (void)handle;
-        return 0;
-    }
-    // A new handle on the handle's effect, holding one more reference on it; null when none can be made.
-    virtual ShaderHandle* NewHandleOnEffect(const ShaderHandle& handle) {
-        (void)handle;
-        return nullptr;
-    }
-    // Drops the handle's reference (the effect goes with its last one) and frees the handle.
-    virtual void ReleaseHandle(ShaderHandle& handle) { (void)handle; }
-    // The effect's instance for the viewport, found or made (render targets sized to the viewport);
-    // false, with nothing left linked, when it cannot be made.
-    virtual bool MakeInstance(const void* effect, ViewportRecord& viewport) {
-        (void)effect, (void)viewport;
-        return false;
-    }
-    // Destroys and frees the viewport's instance of the effect, when it has one.
-    virtual void DestroyInstance(const void* effect, ViewportRecord& viewport) { (void)effect, (void)viewport; }
-    // Destroys and frees every instance of the viewport.
-    virtual void DestroyAllInstances(ViewportRecord& viewport) { (void)viewport; }
-};
-
-// The installed steps (the fallbacks until SetViewShaders installs others).
-ViewShaders& ViewShaderHooks();
-// Installs `shaders` (not owned), or the fallbacks again with null.
-void SetViewShaders(ViewShaders* shaders);
 
 // One effect attached to a camera: the camera's own handle on it, in the camera's pre-process or
 // post-process list. The program's handle is never kept, so killing it leaves the camera's effect.

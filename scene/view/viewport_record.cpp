@@ -6,9 +6,10 @@
 #include <new>
 #include <vector>
 
-#include "host/app/engine_hooks.h"
+#include "render/facade/dx_window_record.h"
 #include "render/facade/dx_windows.h"
 #include "scene/view/camera_record.h"
+#include "scene/view/view_ports.h"
 #include "scene/view/view_shaders.h"
 
 namespace orv::scene {
@@ -35,8 +36,8 @@ float AxisScale(std::int32_t now, std::int32_t reference) {
     return reference > 0 ? static_cast<float>(now) / static_cast<float>(reference) : 1.0f;
 }
 
-std::vector<void*>::iterator FindInWindow(DXWindowRecord& window, const ViewportRecord& viewport) {
-    return std::find(window.viewports.begin(), window.viewports.end(), static_cast<const void*>(&viewport));
+std::vector<ViewportRecord*>::iterator FindInWindow(DXWindowRecord& window, const ViewportRecord& viewport) {
+    return std::find(window.viewports.begin(), window.viewports.end(), &viewport);
 }
 
 void UnbindWindow(ViewportRecord& viewport) {
@@ -72,7 +73,7 @@ void DrawnWindowSize(const DXWindowRecord& window, std::int32_t& width, std::int
 
 ViewportRecord* CreateViewport(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                                std::uintptr_t window) {
-    if (!host::Engine().DxWindowsExist()) return nullptr;
+    if (!render::facade::DxWindowsExist()) return nullptr;
     auto* viewport = new (std::nothrow) ViewportRecord();
     if (viewport == nullptr) return nullptr;
     if (g_default == nullptr) g_default = viewport;
@@ -101,7 +102,7 @@ void KillViewport(ViewportRecord* viewport) {
 void ReleaseViewport(ViewportRecord& viewport) {
     RemoveAllViewportShaders(viewport);
     // Render textures belong to later work; no viewport is in a render texture's list yet.
-    ViewShaderHooks().DestroyAllInstances(viewport);
+    GetViewShaderPorts().destroyAllInstances(viewport);
     WorldRecord* world = viewport.World();
     BindViewportWorld(viewport, nullptr);
     if (world != nullptr && world != DefaultWorld()) DeleteWorld(world, true);
@@ -168,8 +169,8 @@ void UpdateWindowViewports(DXWindowRecord& window) {
     std::int32_t width = 0;
     std::int32_t height = 0;
     DrawnWindowSize(window, width, height);
-    for (void* entry : window.viewports) {
-        auto& viewport = *static_cast<ViewportRecord*>(entry);
+    for (ViewportRecord* entry : window.viewports) {
+        ViewportRecord& viewport = *entry;
         if ((viewport.flags & kViewportNoAutoResize) != 0) continue;
         const float sx = AxisScale(width, viewport.referenceWindowWidth);
         const float sy = AxisScale(height, viewport.referenceWindowHeight);
@@ -181,7 +182,7 @@ void UpdateWindowViewports(DXWindowRecord& window) {
 }
 
 void DestroyWindowViewports(DXWindowRecord& window) {
-    while (!window.viewports.empty()) KillViewport(static_cast<ViewportRecord*>(window.viewports.front()));
+    while (!window.viewports.empty()) KillViewport(window.viewports.front());
     window.defaultViewport = nullptr;
 }
 
@@ -212,9 +213,7 @@ void KillAllViewports() {
     while (ViewportRecord* first = FirstViewport()) KillViewport(first);
 }
 
-ViewportRecord* WindowDefaultViewport(const DXWindowRecord& window) {
-    return static_cast<ViewportRecord*>(window.defaultViewport);
-}
+ViewportRecord* WindowDefaultViewport(const DXWindowRecord& window) { return window.defaultViewport; }
 
 void SetWindowDefaultViewport(DXWindowRecord& window, ViewportRecord* viewport) {
     if (viewport != nullptr) {

@@ -5,9 +5,9 @@
 
 #include "base/engine_memory.h"
 #include "gen/commands/console.h"
-#include "host/app/engine_hooks.h"
 #include "host/compiled/number_text.h"
 #include "services/console/console_input.h"
+#include "services/console/console_ports.h"
 #include "services/console/console_state.h"
 
 namespace orv::cmd {
@@ -21,8 +21,9 @@ std::string TextOf(const char* text) { return text != nullptr ? text : ""; }
 }  // namespace
 
 void Print(const char* text) {
-    if (host::Engine().DxWindowsExist()) {
-        host::Engine().PrintToDxWindows(text != nullptr ? text : "");
+    const ConsolePorts& ports = GetConsolePorts();
+    if (ports.dxWindowsExist()) {
+        ports.printToDxWindows(text != nullptr ? text : "");
         return;
     }
     OpenConsole();

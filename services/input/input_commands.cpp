@@ -7,9 +7,9 @@
 
 #include "base/engine_memory.h"
 #include "gen/commands/input.h"
-#include "host/app/engine_hooks.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/windows/window_coordinates.h"
+#include "services/input/input_ports.h"
 #include "services/input/input_state.h"
 
 namespace orv::cmd {
@@ -41,8 +41,9 @@ win::POINT Cursor() {
 
 // Client coordinates of the window apply unless it is none or the fullscreen DX window's object.
 win::HWND CoordinateWindow(std::uintptr_t window) {
-    if (window == 0 || window == host::Engine().FullScreenDxWindow()) return nullptr;
-    return host::Engine().WindowSystemHandle(window);
+    const InputPorts& ports = GetInputPorts();
+    if (window == 0 || window == ports.fullScreenDxWindow()) return nullptr;
+    return ports.windowSystemHandle(window);
 }
 
 // The wheel cells hold 120 per notch; the commands speak in notches.
@@ -116,8 +117,9 @@ void FlushMouse(std::uintptr_t window) {
 void ResetDownStates(std::uintptr_t window) { ClearDownStates(window); }
 
 std::uintptr_t GetWindowUnderMouse() {
-    if (std::uintptr_t fullScreen = host::Engine().FullScreenDxWindow()) return fullScreen;
-    return host::Engine().WindowObjectUnderMouse();
+    const InputPorts& ports = GetInputPorts();
+    if (std::uintptr_t fullScreen = ports.fullScreenDxWindow()) return fullScreen;
+    return ports.windowObjectUnderMouse();
 }
 
 std::int32_t MouseX(std::uintptr_t window) { return GetMouseXInWindow(window); }

@@ -2,9 +2,9 @@
 
 #include <unordered_map>
 
-#include "host/app/engine_hooks.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/windows/window_coordinates.h"
+#include "services/input/input_ports.h"
 
 namespace orv::services::input {
 
@@ -108,7 +108,7 @@ void RecordMouseButtonDown(int button, std::uintptr_t window) {
     if (WindowInput* record = WindowInputOf(window)) {
         ButtonDown(*record, button);
         g_input.captured = true;
-        if (win::HWND hwnd = host::Engine().WindowSystemHandle(window)) win::SetCapture(hwnd);
+        if (win::HWND hwnd = GetInputPorts().windowSystemHandle(window)) win::SetCapture(hwnd);
     }
 }
 
@@ -180,8 +180,9 @@ namespace {
 // The system window whose client coordinates a window's positions use; null for screen coordinates
 // (no window, or the fullscreen DX window's object).
 win::HWND CoordinateWindow(std::uintptr_t window) {
-    if (window == 0 || window == host::Engine().FullScreenDxWindow()) return nullptr;
-    return host::Engine().WindowSystemHandle(window);
+    const InputPorts& ports = GetInputPorts();
+    if (window == 0 || window == ports.fullScreenDxWindow()) return nullptr;
+    return ports.windowSystemHandle(window);
 }
 
 win::POINT CursorIn(std::uintptr_t window) {

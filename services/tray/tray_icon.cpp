@@ -3,12 +3,12 @@
 #include <cstring>
 #include <new>
 
-#include "host/app/engine_hooks.h"
 #include "host/app/host_state.h"
 #include "host/binding/live_records.h"
 #include "platform/mfc/wnd.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/windows/window_activation.h"
+#include "services/tray/tray_ports.h"
 
 namespace orv::services::tray {
 
@@ -81,7 +81,7 @@ TrayIconObject* TrayIconFromHandle(std::uintptr_t handle) {
                                                                              : nullptr;
 }
 
-TrayIconObject* CreateTrayIcon(void* image, const char* tooltip) {
+TrayIconObject* CreateTrayIcon(gui::WinImage* image, const char* tooltip) {
     if (image == nullptr) return nullptr;
     auto* icon = new (std::nothrow) TrayIconObject;
     if (icon == nullptr) return nullptr;
@@ -94,10 +94,10 @@ TrayIconObject* CreateTrayIcon(void* image, const char* tooltip) {
     data.uID = static_cast<win::UINT>(icon->id);
     data.uFlags = shell::NIF_MESSAGE | shell::NIF_ICON | shell::NIF_TIP;
     data.uCallbackMessage = kTrayMessageBase + static_cast<std::uint32_t>(icon->id);
-    data.hIcon = host::Engine().ImageIcon(image);
+    data.hIcon = GetTrayPorts().imageIcon(image);
     PutTip(*icon, tooltip);
     shell::Shell_NotifyIcon(shell::NIM_ADD, &data);
-    host::Engine().HoldImage(image);
+    GetTrayPorts().holdImage(image);
     return icon;
 }
 
@@ -106,18 +106,19 @@ void ChangeTrayText(TrayIconObject& icon, const char* tooltip) {
     shell::Shell_NotifyIcon(shell::NIM_MODIFY, &icon.notifyData);
 }
 
-void ChangeTrayIcon(TrayIconObject& icon, void* image) {
+void ChangeTrayIcon(TrayIconObject& icon, gui::WinImage* image) {
     if (image == nullptr || image == icon.image) return;
-    host::Engine().HoldImage(image);
-    if (icon.image != nullptr) host::Engine().ReleaseImage(icon.image);
+    const TrayPorts& ports = GetTrayPorts();
+    ports.holdImage(image);
+    if (icon.image != nullptr) ports.releaseImage(icon.image);
     icon.image = image;
-    win::HICON form = host::Engine().ImageIcon(image);
+    win::HICON form = ports.imageIcon(image);
     if (form == nullptr) return;
     icon.notifyData.hIcon = form;
     shell::Shell_NotifyIcon(shell::NIM_MODIFY, &icon.notifyData);
 }
 
-void AttachTrayMenu(TrayIconObject& icon, void* menu, std::int32_t button) {
+void AttachTrayMenu(TrayIconObject& icon, gui::MenuItem* menu, std::int32_t button) {
     icon.menu = menu;
     const auto low = static_cast<std::uint16_t>(button & 0xFFFF);
     icon.menuButton = low < 4 ? low : 0;
@@ -133,7 +134,7 @@ void DestroyTrayIcon(TrayIconObject* icon) {
     icon->header.Release();
     UnlinkListNode(TrayList(), &icon->trayListNode, false);
     icon->menu = nullptr;
-    if (icon->image != nullptr) host::Engine().ReleaseImage(icon->image);
+    if (icon->image != nullptr) GetTrayPorts().releaseImage(icon->image);
     shell::Shell_NotifyIcon(shell::NIM_DELETE, &icon->notifyData);
     delete icon;
 }
@@ -142,7 +143,7 @@ void KillAllTrayIcons() {
     while (TrayList().first != nullptr) DestroyTrayIcon(TrayList().first->OwnerAs<TrayIconObject>());
 }
 
-void DetachMenuFromTrayIcons(void* menu) {
+void DetachMenuFromTrayIcons(gui::MenuItem* menu) {
     for (ListNode* node = TrayList().first; node != nullptr; node = node->next) {
         auto* icon = node->OwnerAs<TrayIconObject>();
         if (icon->menu == menu) icon->menu = nullptr;
@@ -160,7 +161,7 @@ void OnTrayMessage(std::uintptr_t window, std::uint32_t message, std::uintptr_t,
             win::POINT cursor{};
             win::GetCursorPos(&cursor);
             win::SetForegroundWindow(icon->notifyData.hWnd);
-            host::Engine().ShowMenuPopup(reinterpret_cast<void*>(window), icon->menu, cursor.x, cursor.y);
+            GetTrayPorts().showMenuPopup(window, icon->menu, cursor.x, cursor.y);
         }
         if (host::IsLiveRecord(icon->Handle(), host::HandleType::Tray)) Count(*icon, mouse);
     }

@@ -9,6 +9,11 @@
 #include "host/binding/object_header.h"
 #include "platform/shell/notify_icon.h"
 
+namespace orv::gui {
+struct MenuItem;
+struct WinImage;
+}  // namespace orv::gui
+
 namespace orv::services::tray {
 
 inline constexpr std::uint32_t kTrayMessageBase = 1024;  // WM_USER
@@ -24,9 +29,9 @@ struct TrayIconObject {
     host::ObjectHeader header{host::HandleType::Tray, this};
     ListNode trayListNode;
     std::int32_t id = 0;
-    void* image = nullptr;  // the window image shown; one use held
+    gui::WinImage* image = nullptr;  // the window image shown; one use held
     platform::shell::NOTIFYICONDATA notifyData{};
-    void* menu = nullptr;          // the menu item shown as popup menu
+    gui::MenuItem* menu = nullptr;  // the menu item shown as popup menu
     std::uint16_t menuButton = 0;  // 0 left, 1 right, 2 middle, 3 the fourth button's message
     std::uint16_t pressCounts[3] = {};
     std::uint16_t doubleCounts[3] = {};
@@ -40,19 +45,19 @@ void OnTrayMessage(std::uintptr_t window, std::uint32_t message, std::uintptr_t 
 // Shutdown: removes every icon.
 void KillAllTrayIcons();
 // Every icon that shows the menu item as its menu forgets it (the item's destruction).
-void DetachMenuFromTrayIcons(void* menu);
+void DetachMenuFromTrayIcons(gui::MenuItem* menu);
 
 // The icon a handle names; null for anything else.
 TrayIconObject* TrayIconFromHandle(std::uintptr_t handle);
 // A new icon with the image's icon form and the tooltip (cut to 63 characters); null for a null
 // image.
-TrayIconObject* CreateTrayIcon(void* image, const char* tooltip);
+TrayIconObject* CreateTrayIcon(gui::WinImage* image, const char* tooltip);
 void ChangeTrayText(TrayIconObject& icon, const char* tooltip);
 // Shows another image: nothing for a null image or the image already shown. The icon holds the
 // new image from now on; the area shows it when it has an icon form.
-void ChangeTrayIcon(TrayIconObject& icon, void* image);
+void ChangeTrayIcon(TrayIconObject& icon, gui::WinImage* image);
 // The popup menu (null: none) and the button that opens it (a button above 3 counts as 0).
-void AttachTrayMenu(TrayIconObject& icon, void* menu, std::int32_t button);
+void AttachTrayMenu(TrayIconObject& icon, gui::MenuItem* menu, std::int32_t button);
 // The presses (or double-clicks) of button 0 left, 1 right or 2 middle since the last read; 0 for
 // another button.
 std::uint16_t TakeTrayMouseHits(TrayIconObject& icon, std::int32_t button);

@@ -7,6 +7,7 @@
 
 #include "gen/commands/brushes.h"
 #include "gen/commands/textures.h"
+#include "geometry/brushes/brush_ports.h"
 #include "geometry/brushes/brush_record.h"
 #include "render/facade/dx_windows.h"
 #include "tests/geometry/geometry_fixture.h"
@@ -38,7 +39,7 @@ FakeShader* Fake(const ShaderHandle* handle) { return reinterpret_cast<FakeShade
 std::uintptr_t AsHandle(ShaderHandle* handle) { return reinterpret_cast<std::uintptr_t>(handle); }
 
 void InstallFakeShaders() {
-    BrushShaderSteps steps;
+    BrushPorts steps;
     steps.newHandleOnSameEffect = [](ShaderHandle* handle) { return FakeShaderOn(*Fake(handle)->effect); };
     steps.releaseHandle = [](ShaderHandle* handle) {
         FakeShader* shader = Fake(handle);
@@ -48,7 +49,7 @@ void InstallFakeShaders() {
     };
     steps.effectOf = [](const ShaderHandle* handle) -> const void* { return Fake(handle)->effect; };
     steps.effectFlags = [](const ShaderHandle* handle) { return Fake(handle)->effect->flags; };
-    SetBrushShaderSteps(steps);
+    SetBrushPorts(steps);
 }
 
 class BrushTest : public GeometryTest {
@@ -56,7 +57,7 @@ class BrushTest : public GeometryTest {
     void TearDown() override {
         GeometryTest::TearDown();
         EXPECT_TRUE(g_liveShaders.empty());
-        SetBrushShaderSteps(BrushShaderSteps{});
+        SetBrushPorts(BrushPorts{});
     }
     std::uintptr_t LoadRed(const char* name = "red.png") {
         return cmd::LoadTexture(WritePng(name, Flat(4, 4, 0xFFFF0000)).c_str(), 0);

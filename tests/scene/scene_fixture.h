@@ -1,5 +1,5 @@
 #pragma once
-// What the scene tests share: a host whose DX-window question the test answers, scene hooks that
+// What the scene tests share: a DX window that the test says exists (or not), scene steps that
 // record the light and physics steps they are asked for, the default world made as the first DX
 // window makes it, the commands through a table bound with quiet handle checks, and every world,
 // entity and pooled record gone again after each test.
@@ -12,16 +12,17 @@
 #include "host/app/engine_hooks.h"
 #include "render/math/math_types.h"
 #include "scene/entity_record.h"
-#include "scene/scene_hooks.h"
 #include "scene/world_record.h"
+#include "tests/scene/scene_steps.h"
 #include "tests/support/bound_table.h"
+#include "tests/support/dx_window_placeholder.h"
 
 namespace orv::scene::test {
 
+// The host's steps at their fallbacks, and a DX window while `dxWindows` is true.
 class TestEngine : public host::EngineSubsystems {
  public:
-    bool dxWindows = true;
-    bool DxWindowsExist() override { return dxWindows; }
+    orv::test::DxWindowPlaceholder dxWindows{true};
 };
 
 // Physics and light steps, recorded; the physics world is a token the test can recognise.

@@ -4,7 +4,7 @@
 
 #include "gui/windows/objects/quon_wnd.h"
 #include "gui/windows/procedure/active_captions.h"
-#include "host/app/engine_hooks.h"
+#include "gui/windows/window_ports.h"
 #include "platform/win/windows/window_activation.h"
 #include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_styles.h"
@@ -23,8 +23,7 @@ void Stack(CQuonWnd& window, win::HWND insertAfter) {
 
 win::HWND ControlWindow(CQuonWnd& window) {
     if (window.hostedControl == nullptr) return nullptr;
-    return host::Engine().HostedControlWindow(&window, static_cast<std::int32_t>(window.gadgetKind),
-                                              window.hostedControl);
+    return GetWindowPorts().hostedControlWindow(window);
 }
 
 // The windows from `start` on along the relation, `start` included.

@@ -3,7 +3,7 @@
 #include "gui/fonts/font_list.h"
 #include "gui/fonts/quon_font.h"
 #include "gui/windows/objects/quon_wnd.h"
-#include "host/app/engine_hooks.h"
+#include "gui/windows/window_ports.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/messages/control_messages.h"
 #include "platform/win/messages/message_queue.h"
@@ -23,9 +23,9 @@ void RepaintNow(win::HWND hwnd) {
 // The slot takes the new image; the use moves from the old image to the new one (the new one's use
 // first, in case both are the same image).
 void Replace(WinImage*& slot, WinImage* image) {
-    host::EngineSubsystems& engine = host::Engine();
-    if (image != nullptr) engine.HoldImage(image);
-    if (slot != nullptr) engine.ReleaseImage(slot);
+    const WindowPorts& ports = GetWindowPorts();
+    if (image != nullptr) ports.holdImage(image);
+    if (slot != nullptr) ports.releaseImage(slot);
     slot = image;
 }
 
@@ -42,8 +42,7 @@ void SetWindowBackgroundColor(CQuonWnd& window, std::uint32_t colour) {
         message = win::TVM_SETBKCOLOR;
     else
         return;
-    win::HWND control =
-        host::Engine().HostedControlWindow(&window, static_cast<std::int32_t>(window.gadgetKind), window.hostedControl);
+    win::HWND control = GetWindowPorts().hostedControlWindow(window);
     if (control == nullptr) return;
     win::SendMessage(control, message, 0, static_cast<win::LPARAM>(colour));
     win::RedrawWindow(control, nullptr, nullptr,
@@ -52,7 +51,7 @@ void SetWindowBackgroundColor(CQuonWnd& window, std::uint32_t colour) {
 
 bool SetWindowBackgroundImage(CQuonWnd& window, WinImage* image) {
     if (image == window.backgroundImage) return false;
-    if (image != nullptr && !host::Engine().ImageHasBitmap(image)) return false;
+    if (image != nullptr && !GetWindowPorts().imageHasBitmap(image)) return false;
     Replace(window.backgroundImage, image);
     RepaintNow(window.GetSafeHwnd());
     return true;
@@ -64,7 +63,7 @@ void SetWindowBackgroundImageMode(CQuonWnd& window, std::int32_t mode) {
 }
 
 void SetWindowIcon(CQuonWnd& window, WinImage* image) {
-    win::HICON icon = image != nullptr ? host::Engine().ImageIcon(image) : nullptr;
+    win::HICON icon = image != nullptr ? GetWindowPorts().imageIcon(image) : nullptr;
     win::SendMessage(window.GetSafeHwnd(), win::WM_SETICON, win::ICON_BIG, reinterpret_cast<win::LPARAM>(icon));
     Replace(window.iconImage, image);
 }
@@ -73,7 +72,7 @@ void SetWindowCursor(CQuonWnd& window, WinImage* image) {
     if (image == window.cursorImage) return;
     win::HCURSOR cursor = nullptr;
     if (image != nullptr) {
-        cursor = host::Engine().ImageCursor(image);
+        cursor = GetWindowPorts().imageCursor(image);
         if (cursor == nullptr) return;
     } else {
         cursor = win::LoadCursor(nullptr, win::IDC_ARROW);

@@ -5,7 +5,7 @@
 #include "gui/windows/core/theme_functions.h"
 #include "gui/windows/look/window_title.h"
 #include "gui/windows/objects/quon_wnd.h"
-#include "host/app/engine_hooks.h"
+#include "gui/windows/window_ports.h"
 #include "platform/win/painting/invalidation.h"
 #include "platform/win/windows/window_styles.h"
 #include "platform/win/windows/window_text.h"
@@ -45,7 +45,7 @@ void SetWindowHasSysButtons(CQuonWnd& window, std::int32_t bits) {
     }
     window.savedSystemButtons = saved;
     window.ModifyStyle(remove, add);
-    host::Engine().RepaintSkinnedFrame(&window);
+    GetWindowPorts().repaintSkinnedFrame(window);
 }
 
 std::int32_t GetWindowHasSysButtons(const CQuonWnd& window) {
@@ -78,7 +78,7 @@ void SetWindowIsXP(CQuonWnd& window, bool on) {
         window.themeHandle = nullptr;
     }
     win::InvalidateRect(hwnd, nullptr, 1);
-    host::Engine().RepaintSkinnedFrame(&window);
+    GetWindowPorts().repaintSkinnedFrame(window);
 }
 
 }  // namespace orv::gui

@@ -13,7 +13,7 @@
 #include "gui/windows/procedure/window_nc_painting.h"
 #include "gui/windows/procedure/window_painting.h"
 #include "gui/windows/procedure/window_procedure.h"
-#include "host/app/engine_hooks.h"
+#include "gui/windows/window_ports.h"
 #include "host/app/host_state.h"
 #include "host/app/main_loop.h"
 #include "host/binding/live_records.h"
@@ -110,9 +110,9 @@ win::LRESULT CQuonWnd::Dispatch(win::UINT message, win::WPARAM wParam, win::LPAR
     // The skinned caption buttons and the hover marks follow the mouse first.
     switch (message) {
         case win::WM_MOUSEMOVE:
-        case win::WM_NCMOUSEMOVE: host::Engine().TrackSkinCaptionButtons(0); break;
-        case win::WM_NCLBUTTONDOWN: host::Engine().TrackSkinCaptionButtons(1); break;
-        case win::WM_LBUTTONUP: host::Engine().TrackSkinCaptionButtons(2); break;
+        case win::WM_NCMOUSEMOVE: GetWindowPorts().trackSkinCaptionButtons(0); break;
+        case win::WM_NCLBUTTONDOWN: GetWindowPorts().trackSkinCaptionButtons(1); break;
+        case win::WM_LBUTTONUP: GetWindowPorts().trackSkinCaptionButtons(2); break;
         default: break;
     }
     // The left button's drags come before the input record takes the press or the release.
@@ -127,7 +127,7 @@ win::LRESULT CQuonWnd::Dispatch(win::UINT message, win::WPARAM wParam, win::LPAR
         case win::WM_SIZE: HandleSize(*this, wParam, lParam); break;
         case win::WM_ACTIVATE:
             if (gadgetKind == GadgetKind::DxWindow && hostedControl != nullptr)
-                host::Engine().SetDxWindowInactive(hostedControl, win::HIWORD(wParam) != 0);
+                GetWindowPorts().setDxWindowInactive(*this, win::HIWORD(wParam) != 0);
             // Deactivated in favour of no window of this program: no caption stays active.
             if (win::LOWORD(wParam) == win::WA_INACTIVE && lParam == 0 && !(flags & kWindowChild))
                 ClearActiveCaptions(nullptr);
@@ -151,7 +151,7 @@ win::LRESULT CQuonWnd::Dispatch(win::UINT message, win::WPARAM wParam, win::LPAR
             const auto* pos = reinterpret_cast<const win::WINDOWPOS*>(lParam);
             if (gadgetKind == GadgetKind::ScrollBar && hostedControl != nullptr && pos != nullptr &&
                 (pos->flags & win::SWP_SHOWWINDOW))
-                host::Engine().NotifyGadget(this, host::EngineSubsystems::GadgetEvent::ScrollBarShown, hostedControl);
+                GetWindowPorts().notifyGadget(*this, GadgetEvent::ScrollBarShown, hostedControl);
             break;
         }
         case win::WM_NOTIFY:
@@ -166,7 +166,7 @@ win::LRESULT CQuonWnd::Dispatch(win::UINT message, win::WPARAM wParam, win::LPAR
             // again over it.
             if (moreFlags & kWindowSkinOn) {
                 result = CFrameWnd::WindowProc(message, wParam, lParam);
-                host::Engine().RepaintSkinnedFrame(this);
+                GetWindowPorts().repaintSkinnedFrame(*this);
                 return result;
             }
             break;

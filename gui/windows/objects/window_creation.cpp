@@ -7,8 +7,8 @@
 #include "gui/windows/objects/quon_wnd.h"
 #include "gui/windows/placement/window_frame.h"
 #include "gui/windows/placement/window_geometry.h"
+#include "gui/windows/window_ports.h"
 #include "host/app/developer_data.h"
-#include "host/app/engine_hooks.h"
 #include "platform/win/windows/class_data.h"
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_class.h"
@@ -107,7 +107,7 @@ CQuonWnd* CreateQuonWindow(WindowCreationRecord* record) {
     window->savedSystemButtons = kAllSystemButtons;
     if (GetCreationXP()) {
         window->moreFlags |= kWindowSkinOn;
-        host::Engine().RepaintSkinnedFrame(window);
+        GetWindowPorts().repaintSkinnedFrame(*window);
     }
     Gui().captionTrackX = -1;
     Gui().captionTrackY = -1;

@@ -9,7 +9,7 @@
 #include "gui/windows/objects/window_list.h"
 #include "gui/windows/placement/drag_area.h"
 #include "gui/windows/placement/window_visibility.h"
-#include "host/app/engine_hooks.h"
+#include "gui/windows/window_ports.h"
 #include "host/app/host_state.h"
 #include "host/app/program_end.h"
 #include "platform/win/painting/invalidation.h"
@@ -42,7 +42,7 @@ void KillChildren(CQuonWnd& window) {
 
 void TearDownHostedControl(CQuonWnd& window) {
     if (window.hostedControl == nullptr && window.gadgetKind == GadgetKind::None) return;
-    host::Engine().DestroyHostedControl(&window, static_cast<std::int32_t>(window.gadgetKind), window.hostedControl);
+    GetWindowPorts().destroyHostedControl(window);
     window.hostedControl = nullptr;
     window.gadgetKind = GadgetKind::None;
 }
@@ -85,7 +85,7 @@ bool CQuonWnd::DestroyWindow() {
     if (gui.pendingClose == this) gui.pendingClose = nullptr;
     if (gui.captionCapture == this) gui.captionCapture = nullptr;
     SetWindowModal(*this, false);
-    host::Engine().ReleaseWindowHoldings(this);
+    GetWindowPorts().releaseWindowHoldings(*this);
     ReleaseWindowLook(*this);
     RemoveAllDragAreas(*this);
     if (IsMainWindow(this)) {
@@ -94,7 +94,7 @@ bool CQuonWnd::DestroyWindow() {
     }
     TearDownHostedControl(*this);
     KillChildren(*this);
-    host::Engine().KillWindowDrawItems(this);
+    GetWindowPorts().killWindowDrawItems(*this);
     // A maximised child's parent shows the area the child covered once it is gone.
     const win::HWND repaintHandle =
         (flags & kWindowChild) && parent != nullptr && IsZoomed() ? parent->GetSafeHwnd() : nullptr;

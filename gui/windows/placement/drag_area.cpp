@@ -5,7 +5,7 @@
 #include "gui/windows/objects/quon_wnd.h"
 #include "gui/windows/placement/window_geometry.h"
 #include "gui/windows/procedure/window_mouse.h"
-#include "host/app/engine_hooks.h"
+#include "gui/windows/window_ports.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/windows/window_coordinates.h"
 
@@ -82,7 +82,7 @@ void Remove(CQuonWnd& window, DragArea* area) {
     // The drag must not go on with an area that is gone.
     if (window.draggedArea == area) EndAreaDrag(window);
     UnlinkListNode(window.dragAreas, &area->node, false);
-    if (area->cursorImage != nullptr) host::Engine().ReleaseImage(area->cursorImage);
+    if (area->cursorImage != nullptr) GetWindowPorts().releaseImage(area->cursorImage);
     delete area;
 }
 
@@ -91,12 +91,12 @@ void Remove(CQuonWnd& window, DragArea* area) {
 void SetDragAreaCursor(CQuonWnd& window, std::int32_t index, WinImage* image) {
     DragArea* area = GetDragArea(window, index);
     if (area == nullptr) return;
-    host::EngineSubsystems& engine = host::Engine();
-    if (area->cursorImage != nullptr) engine.ReleaseImage(area->cursorImage);
+    const WindowPorts& ports = GetWindowPorts();
+    if (area->cursorImage != nullptr) ports.releaseImage(area->cursorImage);
     area->cursorImage = image;
-    if (image != nullptr) engine.HoldImage(image);
+    if (image != nullptr) ports.holdImage(image);
     if (window.draggedArea != area) return;
-    win::HCURSOR cursor = image != nullptr ? engine.ImageCursor(image) : nullptr;
+    win::HCURSOR cursor = image != nullptr ? ports.imageCursor(image) : nullptr;
     win::SetCursor(cursor != nullptr ? cursor : win::LoadCursor(nullptr, win::IDC_ARROW));
 }
 

@@ -4,7 +4,7 @@
 #include "gui/windows/objects/quon_wnd.h"
 #include "gui/windows/placement/window_frame.h"
 #include "gui/windows/placement/window_geometry.h"
-#include "host/app/engine_hooks.h"
+#include "gui/windows/window_ports.h"
 #include "platform/win/painting/gdi_objects.h"
 #include "platform/win/painting/region.h"
 #include "platform/win/painting/window_region.h"
@@ -18,7 +18,7 @@ namespace {
 
 // The union of the runs of non-black pixels, row by row, with the image's top-left pixel at
 // (left, top).
-win::HRGN RegionOfPixels(const host::EngineSubsystems::ImagePixels& pixels, int left, int top) {
+win::HRGN RegionOfPixels(const ImagePixels& pixels, int left, int top) {
     win::HRGN region = win::CreateRectRgn(0, 0, 0, 0);
     for (int y = 0; y < pixels.height; ++y) {
         const std::uint32_t* row = pixels.colours.data() + static_cast<std::size_t>(y) * pixels.width;
@@ -44,7 +44,7 @@ void SetWindowShapeImage(CQuonWnd& window, WinImage* image) {
         ClearWindowShape(window);
         return;
     }
-    const host::EngineSubsystems::ImagePixels pixels = host::Engine().ReadImagePixels(image);
+    const ImagePixels pixels = GetWindowPorts().readImagePixels(image);
     // Locked first: the lock takes the sizing frame away, which would leave the client area larger
     // than the image if it came after the sizing.
     SetWindowSizingAllowed(window, 0);

@@ -3,7 +3,7 @@
 #include "gui/windows/core/gui_cells.h"
 #include "gui/windows/objects/quon_wnd.h"
 #include "gui/windows/objects/window_list.h"
-#include "host/app/engine_hooks.h"
+#include "gui/windows/window_ports.h"
 #include "platform/win/windows/window_activation.h"
 #include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_styles.h"
@@ -19,7 +19,7 @@ void Mark(CQuonWnd& window, bool active) {
         window.captionState |= kCaptionActive;
     else
         window.captionState &= static_cast<std::uint16_t>(~kCaptionActive);
-    host::Engine().RepaintSkinnedFrame(&window);
+    GetWindowPorts().repaintSkinnedFrame(window);
 }
 
 }  // namespace

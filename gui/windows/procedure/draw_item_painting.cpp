@@ -1,7 +1,7 @@
 #include "gui/windows/procedure/draw_item_painting.h"
 
 #include "gui/fonts/quon_font.h"
-#include "host/app/engine_hooks.h"
+#include "gui/windows/window_ports.h"
 #include "platform/gdi/clipping.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/draw_state.h"
@@ -86,7 +86,8 @@ void PaintItem(win::HDC dc, const DrawItem& item) {
             if (image.patternBrush == nullptr) break;
             if (image.tile != 0) {
                 win::FillRect(dc, &item.rect, image.patternBrush);
-            } else if (win::HBITMAP bitmap = image.image != nullptr ? host::Engine().ImageBitmap(image.image) : nullptr) {
+            } else if (win::HBITMAP bitmap =
+                           image.image != nullptr ? GetWindowPorts().imageBitmap(image.image) : nullptr) {
                 // Once at the rectangle's top-left, cut to the rectangle's size.
                 win::DrawState(dc, nullptr, nullptr, reinterpret_cast<win::LPARAM>(bitmap), 0, item.rect.left, item.rect.top,
                                item.rect.right - item.rect.left, item.rect.bottom - item.rect.top, win::DST_BITMAP);

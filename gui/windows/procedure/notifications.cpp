@@ -3,7 +3,7 @@
 #include "gui/windows/core/gui_ids.h"
 #include "gui/windows/objects/quon_wnd.h"
 #include "gui/windows/procedure/caption_clicks.h"
-#include "host/app/engine_hooks.h"
+#include "gui/windows/window_ports.h"
 #include "platform/win/controls/scroll_bar.h"
 #include "platform/win/messages/control_notifications.h"
 #include "platform/win/messages/find_replace.h"
@@ -12,11 +12,10 @@
 namespace orv::gui {
 
 namespace win = platform::win;
-using GadgetEvent = host::EngineSubsystems::GadgetEvent;
 
 namespace {
 
-void Notify(CQuonWnd& window, GadgetEvent event, void* gadget) { host::Engine().NotifyGadget(&window, event, gadget); }
+void Notify(CQuonWnd& window, GadgetEvent event, void* gadget) { GetWindowPorts().notifyGadget(window, event, gadget); }
 
 }  // namespace
 
@@ -31,7 +30,9 @@ bool HandleCommand(CQuonWnd& window, win::WPARAM wParam, win::LRESULT* result) {
         return false;
     }
     switch (entry->kind) {
-        case GuiIdKind::MenuItem: host::Engine().RunMenuItemCommand(entry->object); return false;
+        case GuiIdKind::MenuItem:
+            GetWindowPorts().runMenuItemCommand(static_cast<MenuItem*>(entry->object));
+            return false;
         case GuiIdKind::Edit:
             if (code != win::EN_CHANGE) return false;
             Notify(window, GadgetEvent::EditChanged, entry->object);
@@ -73,7 +74,7 @@ bool HandleDrawItem(CQuonWnd& window, win::WPARAM wParam, win::LPARAM lParam) {
     auto* item = reinterpret_cast<win::DRAWITEMSTRUCT*>(lParam);
     if (item == nullptr) return false;
     if (item->CtlType == win::ODT_MENU && wParam == 0) {
-        host::Engine().DrawOwnerDrawnMenuItem(&window, item);
+        GetWindowPorts().drawOwnerDrawnMenuItem(window, *item);
         return true;
     }
     return item->CtlType == win::ODT_BUTTON;
@@ -107,7 +108,7 @@ void HandleFindReplace(CQuonWnd& window, win::LPARAM lParam) {
     if (record == nullptr || window.findReplace == nullptr) return;
     const win::DWORD flags = record->Flags;
     // Of the three actions the last one present wins, and only the replacing ones bring their text.
-    host::EngineSubsystems::FindReplaceReport report;
+    FindReplaceReport report;
     if (flags & win::FR_REPLACEALL)
         report.action = 3;
     else if (flags & win::FR_REPLACE)
@@ -120,10 +121,10 @@ void HandleFindReplace(CQuonWnd& window, win::LPARAM lParam) {
         report.searchDown = (flags & win::FR_DOWN) != 0;
         report.matchCase = (flags & win::FR_MATCHCASE) != 0;
         report.wholeWord = (flags & win::FR_WHOLEWORD) != 0;
-        host::Engine().ReportFindReplace(&window, report);
+        GetWindowPorts().reportFindReplace(window, report);
     }
     if (flags & win::FR_DIALOGTERM) {
-        host::Engine().DestroyFindReplaceBox(&window);
+        GetWindowPorts().destroyFindReplaceBox(window);
         window.findReplace = nullptr;
     }
 }

@@ -5,7 +5,7 @@
 #include "gui/windows/placement/drag_area.h"
 #include "gui/windows/placement/window_frame.h"
 #include "gui/windows/placement/window_geometry.h"
-#include "host/app/engine_hooks.h"
+#include "gui/windows/window_ports.h"
 #include "host/app/host_state.h"
 #include "host/app/main_loop.h"
 #include "platform/win/input/cursor.h"
@@ -68,7 +68,7 @@ void ShowShape(win::HCURSOR cursor) {
 }
 
 win::HCURSOR CursorOfImage(WinImage* image) {
-    return image != nullptr ? host::Engine().ImageCursor(image) : nullptr;
+    return image != nullptr ? GetWindowPorts().imageCursor(image) : nullptr;
 }
 
 // The sizing arrow for the edge bits under the cursor; null for none.

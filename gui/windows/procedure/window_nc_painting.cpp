@@ -2,11 +2,11 @@
 
 #include "gui/fonts/quon_font.h"
 #include "gui/paint/mem_dc.h"
+#include "gui/windows/window_ports.h"
 #include "platform/gdi/blit.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/icons.h"
 #include "platform/gdi/text.h"
-#include "host/app/engine_hooks.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/painting/gdi_objects.h"
 #include "platform/win/painting/region.h"
@@ -31,7 +31,7 @@ win::LRESULT PaintSkinnedWindowFrame(CQuonWnd& window, win::LPARAM lParam) {
     win::GetWindowRect(hwnd, &outer);
     win::HRGN rest = win::CreateRectRgnIndirect(&outer);
     if (win::HDC dc = win::GetWindowDC(hwnd)) {
-        host::Engine().PaintSkinnedFrame(&window, dc, rest);
+        GetWindowPorts().paintSkinnedFrame(window, dc, rest);
         win::ReleaseDC(hwnd, dc);
     }
     const win::LRESULT result =

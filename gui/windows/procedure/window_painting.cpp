@@ -3,7 +3,7 @@
 #include "gui/paint/background.h"
 #include "gui/windows/objects/window_list.h"
 #include "gui/windows/procedure/draw_item_painting.h"
-#include "host/app/engine_hooks.h"
+#include "gui/windows/window_ports.h"
 #include "host/app/host_state.h"
 #include "platform/gdi/device_context.h"
 #include "platform/win/messages/message_queue.h"
@@ -52,7 +52,7 @@ win::LRESULT EraseWindowBackground(CQuonWnd& window, win::WPARAM wParam, win::LP
     layout.colour = window.backgroundColour;
     layout.noFill = (window.flags & kWindowNoBackground) != 0;
     if (window.backgroundImage != nullptr) {
-        layout.image = host::Engine().ImageBitmap(window.backgroundImage);
+        layout.image = GetWindowPorts().imageBitmap(window.backgroundImage);
         layout.imageMode = window.backgroundImageMode;
     }
     layout.leftAlone = DrawItemAreas(window);

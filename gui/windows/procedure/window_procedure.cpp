@@ -10,7 +10,7 @@
 #include "gui/windows/placement/window_frame.h"
 #include "gui/windows/placement/window_geometry.h"
 #include "gui/windows/procedure/child_placement.h"
-#include "host/app/engine_hooks.h"
+#include "gui/windows/window_ports.h"
 #include "host/app/host_state.h"
 #include "host/app/main_loop.h"
 #include "platform/win/input/input_messages.h"
@@ -39,7 +39,7 @@ int KeyCode(win::LPARAM lParam) {
 }  // namespace
 
 std::uintptr_t RecordingWindow(const CQuonWnd& window) {
-    return IsMainWindow(&window) ? host::Engine().FullScreenDxWindow() : window.Handle();
+    return IsMainWindow(&window) ? GetWindowPorts().fullScreenDxWindow() : window.Handle();
 }
 
 bool HandleInputMessage(CQuonWnd& window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
@@ -89,7 +89,7 @@ void HandleSize(CQuonWnd& window, win::WPARAM sizeType, win::LPARAM clientSize) 
         CutFrameAway(window, win::LOWORD(static_cast<win::WPARAM>(clientSize)),
                      win::HIWORD(static_cast<win::WPARAM>(clientSize)));
     if (window.gadgetKind == GadgetKind::DxWindow && window.hostedControl != nullptr)
-        host::Engine().ResizeDxWindow(window.hostedControl);
+        GetWindowPorts().resizeDxWindow(window);
     WindowCallback callback = nullptr;
     switch (sizeType) {
         case win::SIZE_MINIMIZED:

@@ -90,12 +90,87 @@ CQuonWnd* WindowFixture::DockBarHost(CQuonWnd* parent, gui::GadgetKind kind, int
     return bar;
 }
 
-EngineRecorder::EngineRecorder() : previous_(host::Engine()) { host::SetEngineSubsystems(this); }
-EngineRecorder::~EngineRecorder() { host::SetEngineSubsystems(&previous_); }
+namespace {
 
-win::HWND EngineRecorder::WindowSystemHandle(std::uintptr_t window) {
-    const CQuonWnd* found = gui::WindowFromHandle(window);
-    return found != nullptr ? found->GetSafeHwnd() : nullptr;
+// The recorder whose methods the ports reach.
+EngineRecorder* g_recorder = nullptr;
+
+EngineRecorder& Recorder() { return *g_recorder; }
+
+gui::WindowPorts RecordingWindowPorts() {
+    gui::WindowPorts ports;
+    ports.releaseWindowHoldings = [](CQuonWnd& window) { Recorder().ReleaseWindowHoldings(&window); };
+    ports.killWindowDrawItems = [](CQuonWnd& window) { Recorder().KillWindowDrawItems(&window); };
+    ports.destroyHostedControl = [](CQuonWnd& window) {
+        Recorder().DestroyHostedControl(&window, static_cast<std::int32_t>(window.gadgetKind), window.hostedControl);
+    };
+    ports.hostedControlWindow = [](CQuonWnd& window) {
+        return Recorder().HostedControlWindow(&window, static_cast<std::int32_t>(window.gadgetKind),
+                                              window.hostedControl);
+    };
+    ports.repaintSkinnedFrame = [](CQuonWnd& window) { Recorder().RepaintSkinnedFrame(&window); };
+    ports.paintSkinnedFrame = [](CQuonWnd& window, win::HDC dc, win::HRGN region) {
+        Recorder().PaintSkinnedFrame(&window, dc, region);
+    };
+    ports.trackSkinCaptionButtons = [](std::int32_t kind) { Recorder().TrackSkinCaptionButtons(kind); };
+    ports.holdImage = [](gui::WinImage* image) { Recorder().HoldImage(image); };
+    ports.releaseImage = [](gui::WinImage* image) { Recorder().ReleaseImage(image); };
+    ports.imageCursor = [](gui::WinImage* image) { return Recorder().ImageCursor(image); };
+    ports.imageIcon = [](gui::WinImage* image) { return Recorder().ImageIcon(image); };
+    ports.imageHasBitmap = [](gui::WinImage* image) { return Recorder().ImageHasBitmap(image); };
+    ports.imageBitmap = [](gui::WinImage* image) { return Recorder().ImageBitmap(image); };
+    ports.drawImageInRect = [](gui::WinImage* image, win::HDC dc, const win::RECT& area, const win::RECT& clip,
+                               std::int32_t mode, bool masked, win::COLORREF mask) {
+        Recorder().DrawImageInRect(image, dc, area, clip, mode, masked, mask);
+    };
+    ports.readImagePixels = [](gui::WinImage* image) { return Recorder().ReadImagePixels(image); };
+    ports.resizeDxWindow = [](CQuonWnd& window) { Recorder().ResizeDxWindow(window.hostedControl); };
+    ports.setDxWindowInactive = [](CQuonWnd& window, bool inactive) {
+        Recorder().SetDxWindowInactive(window.hostedControl, inactive);
+    };
+    ports.runMenuItemCommand = [](gui::MenuItem* item) { Recorder().RunMenuItemCommand(item); };
+    ports.drawOwnerDrawnMenuItem = [](CQuonWnd& window, win::DRAWITEMSTRUCT& item) {
+        Recorder().DrawOwnerDrawnMenuItem(&window, &item);
+    };
+    ports.notifyGadget = [](CQuonWnd& window, gui::GadgetEvent event, void* gadget) {
+        Recorder().NotifyGadget(&window, event, gadget);
+    };
+    ports.reportFindReplace = [](CQuonWnd& window, const gui::FindReplaceReport& report) {
+        Recorder().ReportFindReplace(&window, report);
+    };
+    ports.destroyFindReplaceBox = [](CQuonWnd& window) { Recorder().DestroyFindReplaceBox(&window); };
+    return ports;
+}
+
+services::tray::TrayPorts RecordingTrayPorts() {
+    services::tray::TrayPorts ports;
+    ports.holdImage = [](gui::WinImage* image) { Recorder().HoldImage(image); };
+    ports.releaseImage = [](gui::WinImage* image) { Recorder().ReleaseImage(image); };
+    ports.imageIcon = [](gui::WinImage* image) { return Recorder().ImageIcon(image); };
+    ports.showMenuPopup = [](std::uintptr_t window, gui::MenuItem* menu, std::int32_t x, std::int32_t y) {
+        Recorder().ShowMenuPopup(reinterpret_cast<void*>(window), menu, x, y);
+    };
+    return ports;
+}
+
+}  // namespace
+
+EngineRecorder::EngineRecorder()
+    : previous_(host::Engine()),
+      previousWindowPorts_(gui::GetWindowPorts()),
+      previousTrayPorts_(services::tray::GetTrayPorts()),
+      previousRecorder_(g_recorder) {
+    g_recorder = this;
+    host::SetEngineSubsystems(this);
+    gui::SetWindowPorts(RecordingWindowPorts());
+    services::tray::SetTrayPorts(RecordingTrayPorts());
+}
+
+EngineRecorder::~EngineRecorder() {
+    services::tray::SetTrayPorts(previousTrayPorts_);
+    gui::SetWindowPorts(previousWindowPorts_);
+    host::SetEngineSubsystems(&previous_);
+    g_recorder = previousRecorder_;
 }
 
 win::HCURSOR EngineRecorder::ImageCursor(void* image) {

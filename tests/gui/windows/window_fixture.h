@@ -13,9 +13,11 @@
 
 #include "gui/windows/objects/quon_wnd.h"
 #include "gui/windows/objects/window_creation.h"
+#include "gui/windows/window_ports.h"
 #include "host/app/engine_hooks.h"
 #include "host/binding/command_binder.h"
 #include "platform/win/win_types.h"
+#include "services/tray/tray_ports.h"
 #include "tests/support/bound_table.h"
 
 namespace orv::test {
@@ -58,28 +60,43 @@ class WindowCommandFixture : public WindowFixture {
 };
 
 // Stands in for the engine while it lives, recording what the window procedure hands to the
-// menus, gadgets, dialogs, DX windows and window images; the window layer's own hooks still reach
-// the window objects. The engine that was installed comes back at its end.
+// menus, gadgets, dialogs, DX windows and window images: the host's steps take their fallbacks, and
+// the window layer's ports and the tray icons' image ports reach the recorder's methods below, whose
+// defaults are the ports' fallbacks. The engine and the ports that were installed come back at its
+// end.
 class EngineRecorder : public host::EngineSubsystems {
  public:
+    using GadgetEvent = gui::GadgetEvent;
+    using FindReplaceReport = gui::FindReplaceReport;
+    using ImagePixels = gui::ImagePixels;
+
     EngineRecorder();
     ~EngineRecorder() override;
 
-    platform::win::HWND WindowSystemHandle(std::uintptr_t window) override;
-    platform::win::HCURSOR ImageCursor(void* image) override;
-    void RepaintSkinnedFrame(void* window) override;
-    void SetDxWindowInactive(void* dxWindow, bool inactive) override;
-    void RunMenuItemCommand(void* item) override;
-    void DrawOwnerDrawnMenuItem(void* window, void* drawItem) override;
-    void NotifyGadget(void* window, GadgetEvent event, void* gadget) override;
-    void ReportFindReplace(void* window, const FindReplaceReport& report) override;
-    void DestroyFindReplaceBox(void* window) override;
-    void HoldImage(void* image) override { ++imageUses[image]; }
-    void ReleaseImage(void* image) override { --imageUses[image]; }
-    platform::win::HICON ImageIcon(void* image) override;
-    bool ImageHasBitmap(void* image) override { return imagePixels.count(image) != 0; }
-    ImagePixels ReadImagePixels(void* image) override;
-    platform::win::HWND HostedControlWindow(void* window, std::int32_t kind, void* control) override;
+    virtual void ReleaseWindowHoldings(void*) {}
+    virtual void KillWindowDrawItems(void*) {}
+    virtual void DestroyHostedControl(void*, std::int32_t, void*) {}
+    virtual void RepaintSkinnedFrame(void* window);
+    virtual void PaintSkinnedFrame(void*, platform::win::HDC, platform::win::HRGN) {}
+    virtual void TrackSkinCaptionButtons(std::int32_t) {}
+    virtual platform::win::HCURSOR ImageCursor(void* image);
+    virtual void HoldImage(void* image) { ++imageUses[image]; }
+    virtual void ReleaseImage(void* image) { --imageUses[image]; }
+    virtual platform::win::HICON ImageIcon(void* image);
+    virtual bool ImageHasBitmap(void* image) { return imagePixels.count(image) != 0; }
+    virtual platform::win::HBITMAP ImageBitmap(void*) { return nullptr; }
+    virtual void DrawImageInRect(void*, platform::win::HDC, const platform::win::RECT&, const platform::win::RECT&,
+                                 std::int32_t, bool, platform::win::COLORREF) {}
+    virtual ImagePixels ReadImagePixels(void* image);
+    virtual platform::win::HWND HostedControlWindow(void* window, std::int32_t kind, void* control);
+    virtual void ResizeDxWindow(void*) {}
+    virtual void SetDxWindowInactive(void* dxWindow, bool inactive);
+    virtual void RunMenuItemCommand(void* item);
+    virtual void DrawOwnerDrawnMenuItem(void* window, void* drawItem);
+    virtual void ShowMenuPopup(void*, void*, std::int32_t, std::int32_t) {}
+    virtual void NotifyGadget(void* window, GadgetEvent event, void* gadget);
+    virtual void ReportFindReplace(void* window, const FindReplaceReport& report);
+    virtual void DestroyFindReplaceBox(void* window);
 
     struct Notice {
         void* window;
@@ -106,6 +123,9 @@ class EngineRecorder : public host::EngineSubsystems {
 
  private:
     host::EngineSubsystems& previous_;
+    gui::WindowPorts previousWindowPorts_;
+    services::tray::TrayPorts previousTrayPorts_;
+    EngineRecorder* previousRecorder_;
 };
 
 }  // namespace orv::test

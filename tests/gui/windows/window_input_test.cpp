@@ -14,6 +14,7 @@
 #include "gui/windows/procedure/notifications.h"
 #include "gui/windows/procedure/window_procedure.h"
 #include "host/app/engine_hooks.h"
+#include "host/app/host_ports.h"
 #include "host/app/host_state.h"
 #include "platform/clock/engine_clock.h"
 #include "platform/win/input/cursor.h"
@@ -270,7 +271,7 @@ TEST_F(WindowInput, MovesAreFlaggedPerWindowAndGloballyByPosition) {
 
 TEST_F(WindowInput, AMessageBoxClearsHeldKeysAndButtonsButKeepsCounts) {
     Key(0x1E, false, true);
-    host::Engine().ClearInputDownStates();
+    host::GetHostPorts().clearInputDownStates();
     EXPECT_EQ(cmd.KeyDown(0x1E, 0), 0);
     EXPECT_EQ(cmd.KeyHit(0x1E, 0), 1);
     Key(0x1E, false, false);

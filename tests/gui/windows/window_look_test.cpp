@@ -130,9 +130,8 @@ TEST_F(WindowLook, ABackgroundColourReachesAHostedEditOrTree) {
 }
 
 // An image of w x h pixels: a disc of colour inside a black square.
-host::EngineSubsystems::ImagePixels Disc(int size, std::uint32_t colour) {
-    host::EngineSubsystems::ImagePixels image{size, size,
-                                              std::vector<std::uint32_t>(static_cast<std::size_t>(size * size), 0)};
+gui::ImagePixels Disc(int size, std::uint32_t colour) {
+    gui::ImagePixels image{size, size, std::vector<std::uint32_t>(static_cast<std::size_t>(size * size), 0)};
     const int r = size / 2;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)

@@ -27,7 +27,7 @@ namespace orv::gui {
 namespace {
 
 namespace win = platform::win;
-using GadgetEvent = host::EngineSubsystems::GadgetEvent;
+using GadgetEvent = gui::GadgetEvent;
 using Notice = test::EngineRecorder::Notice;
 
 class WindowNotifications : public test::WindowFixture {

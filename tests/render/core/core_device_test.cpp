@@ -12,7 +12,6 @@
 #include "render/core/render_core.h"
 #include "render/core/render_passes.h"
 #include "render/core/render_state_cache.h"
-#include "render/core/renderer_steps.h"
 #include "render/d3d9/native_routines.h"
 #include "render/facade/device_lifecycle.h"
 #include "render/facade/facade_api.h"
@@ -22,6 +21,7 @@
 #include "render/interfaces/map_flags.h"
 #include "render/math/matrix_ops.h"
 #include "runtime/engine_assembly.h"
+#include "tests/render/core/renderer_steps.h"
 #include "tests/render/d3d9/backend_fixture.h"
 #include "tests/render/facade/facade_fixture.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "render/core/render_state_cache.h"
-#include "render/core/renderer_steps.h"
 #include "tests/fixtures/render_fake/fake_factory.h"
+#include "tests/render/core/renderer_steps.h"
 
 namespace orv::render::core::test {
 

@@ -24,6 +24,29 @@
 
 namespace orv::render::facade::test {
 
+namespace {
+RecordingSubsystems* g_recording = nullptr;
+void Record(const char* step) { g_recording->Note(step); }
+}  // namespace
+
+void RecordingSubsystems::Install() {
+    g_recording = this;
+    FacadePorts ports;
+    ports.deleteQueuedQueries = [] { Record("DeleteQueuedQueries"); };
+    ports.detachAndDeleteOcclusionRecords = [] { Record("DetachAndDeleteOcclusionRecords"); };
+    ports.releaseSurfaceBuffers = [] { Record("ReleaseSurfaceBuffers"); };
+    ports.releaseShaderTargets = [](bool native) {
+        Record(native ? "ReleaseShaderTargets native" : "ReleaseShaderTargets");
+    };
+    ports.releaseTextureImageResources = [] { Record("ReleaseTextureImageResources"); };
+    ports.loadTextureImageResources = [] { Record("LoadTextureImageResources"); };
+    ports.recreateShaderTargets = [](bool native) {
+        Record(native ? "RecreateShaderTargets native" : "RecreateShaderTargets");
+    };
+    ports.uploadMeshBuffers = [] { Record("UploadMeshBuffers"); };
+    SetFacadePorts(ports);
+}
+
 void RecordingSubsystems::Note(const std::string& step) {
     int chains = 0;
     for (const DXWindowRecord* window : DxWindows()) chains += window->swapChain != nullptr ? 1 : 0;
@@ -50,7 +73,7 @@ void FacadeTest::SetUp() {
     platform::win::ResetDisplaySettings();
     savedShutdownOnNoWindows_ = host::Host().shutdownOnNoWindows;
     host::Host().shutdownOnNoWindows = false;
-    SetFacadeSubsystems(&recorder);
+    recorder.Install();
 }
 
 void FacadeTest::TearDown() {
@@ -64,7 +87,7 @@ void FacadeTest::TearDown() {
     Facade().applied = {};
     host::WriteDeveloperCell(host::kRenderFactoryCell, 0);
     host::WriteDeveloperCell(host::kFrameDrawCallbackCell, 0);
-    SetFacadeSubsystems(nullptr);
+    SetFacadePorts({});
     platform::win::PumpPendingMessages();
     host::Host().shutdownOnNoWindows = savedShutdownOnNoWindows_;
     platform::d3d9::ResetTestSwitches();

@@ -1,35 +1,25 @@
 #pragma once
 // What the facade's tests share: the assembled engine on the test clock with the Direct3D 9
-// back-end over the device stand-in, the subsystem steps recorded as a trace, and every DX window
-// and the facade gone again after each test.
+// back-end over the device stand-in, the device-reset steps of the facade's ports recorded as a
+// trace, and every DX window and the facade gone again after each test.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "render/facade/dx_window_record.h"
-#include "render/facade/subsystem_hooks.h"
+#include "render/facade/facade_ports.h"
 
 namespace orv::render::facade::test {
 
-// Records each step it is asked for, with what the DX windows and the native device look like
-// then: "ReleaseTextureImageResources chains=1 device=lost".
-class RecordingSubsystems : public FacadeSubsystems {
+// Records each device-reset step it is asked for, with what the DX windows and the native device
+// look like then: "ReleaseTextureImageResources chains=1 device=lost". Install() puts the steps in
+// the facade's ports, every other member at its fallback.
+class RecordingSubsystems {
  public:
     std::vector<std::string> trace;
 
-    void DeleteQueuedQueries() override { Note("DeleteQueuedQueries"); }
-    void DetachAndDeleteOcclusionRecords() override { Note("DetachAndDeleteOcclusionRecords"); }
-    void ReleaseSurfaceBuffers() override { Note("ReleaseSurfaceBuffers"); }
-    void ReleaseShaderTargets(bool native) override { Note(native ? "ReleaseShaderTargets native" : "ReleaseShaderTargets"); }
-    void ReleaseTextureImageResources() override { Note("ReleaseTextureImageResources"); }
-    void LoadTextureImageResources() override { Note("LoadTextureImageResources"); }
-    void RecreateShaderTargets(bool native) override {
-        Note(native ? "RecreateShaderTargets native" : "RecreateShaderTargets");
-    }
-    void UploadMeshBuffers() override { Note("UploadMeshBuffers"); }
-
- private:
+    void Install();
     void Note(const std::string& step);
 };
 

@@ -6,6 +6,7 @@
 
 #include "scene/playback/anim_playback.h"
 #include "scene/scene_state.h"
+#include "tests/scene/playback/playback_steps.h"
 #include "tests/scene/scene_fixture.h"
 #include "tests/scene/tracks/track_fixture.h"
 

@@ -7,6 +7,7 @@
 #include "host/app/engine_hooks.h"
 #include "scene/tracks/anim_track.h"
 #include "tests/support/bound_table.h"
+#include "tests/support/dx_window_placeholder.h"
 
 namespace orv::test {
 
@@ -22,10 +23,10 @@ inline std::uintptr_t MakeTrackWithKeys(const client::CommandCells& cmd, std::in
     return track;
 }
 
+// The host's steps at their fallbacks, and a DX window while `exist` is true.
 class DxWindowSwitch : public host::EngineSubsystems {
  public:
-    bool DxWindowsExist() override { return exist; }
-    bool exist = true;
+    DxWindowPlaceholder exist{true};
 };
 
 class TrackTest : public ::testing::Test {

@@ -4,6 +4,7 @@
 
 #include "scene/scene_graph.h"
 #include "scene/view/light_record.h"
+#include "scene/view/view_ports.h"
 #include "tests/scene/view/view_fixture.h"
 
 namespace orv::scene::test {
@@ -158,11 +159,22 @@ struct FakeSurface {
     int unlinks = 0;
 };
 
-void UnlinkFake(void* surface, LightRecord& light) {
-    auto* s = static_cast<FakeSurface*>(surface);
+// The surface record a fake surface stands in for: the light code only keeps its address and hands
+// it back to the lights' port.
+geometry::SurfaceRecord* AsSurface(FakeSurface* surface) { return reinterpret_cast<geometry::SurfaceRecord*>(surface); }
+
+void UnlinkFake(geometry::SurfaceRecord& surface, LightRecord& light) {
+    auto* s = reinterpret_cast<FakeSurface*>(&surface);
     ++s->unlinks;
     UnlinkLitSurface(light, s->node);
     s->light = nullptr;
+}
+
+// Puts the surface step into the lights' ports, or the fallback again with null.
+void SetUnlinkSurfaceLight(void (*unlink)(geometry::SurfaceRecord& surface, LightRecord& light)) {
+    LightPorts ports;
+    if (unlink != nullptr) ports.unlinkSurfaceLight = unlink;
+    SetLightPorts(ports);
 }
 
 TEST_F(LightTest, KillingALightUnlinksItFromEverySurface) {
@@ -171,7 +183,7 @@ TEST_F(LightTest, KillingALightUnlinksItFromEverySurface) {
     FakeSurface a, b;
     for (FakeSurface* s : {&a, &b}) {
         s->light = &L(light);
-        LinkLitSurface(L(light), s->node, s);
+        LinkLitSurface(L(light), s->node, AsSurface(s));
     }
     cmd.KillEnt(light);
     EXPECT_EQ(a.unlinks, 1);
@@ -181,7 +193,7 @@ TEST_F(LightTest, KillingALightUnlinksItFromEverySurface) {
     // Without the surface step the light still empties its list and is freed cleanly.
     const std::uintptr_t lone = cmd.MakeLight(1, 0);
     FakeSurface c;
-    LinkLitSurface(L(lone), c.node, &c);
+    LinkLitSurface(L(lone), c.node, AsSurface(&c));
     cmd.KillEnt(lone);
     EXPECT_EQ(c.unlinks, 0);
 }

@@ -11,9 +11,10 @@
 #include "scene/transforms.h"
 #include "scene/view/camera_record.h"
 #include "scene/view/light_record.h"
-#include "scene/view/view_kinds.h"
 #include "scene/view/viewport_record.h"
 #include "tests/platform/d3d9/device/device_fixture.h"
+#include "tests/scene/scene_steps.h"
+#include "tests/support/dx_window_placeholder.h"
 
 namespace orv::scene {
 namespace {
@@ -24,9 +25,10 @@ using platform::d3d9::Material9;
 using platform::d3d9::Matrix9;
 using render::EngineVertex;
 
+// The host's steps at their fallbacks while a DX window exists.
 class DxWindowsEngine : public host::EngineSubsystems {
  public:
-    bool DxWindowsExist() override { return true; }
+    orv::test::DxWindowPlaceholder dxWindow;
 };
 
 Matrix9 ToDevice(const render::Matrix4x4& m) {
@@ -53,7 +55,7 @@ class LitRenderTest : public platform::d3d9::tests::DeviceTest {
     void SetUp() override {
         DeviceTest::SetUp();
         host::SetEngineSubsystems(&engine_);
-        SetSceneSubsystems(&hooks_);
+        test::SetSceneSubsystems(&hooks_);
         render::facade::ResetFrameSettings();
         Init3DEngineStartValues();
         ASSERT_NE(InitWorld(), nullptr);
@@ -71,7 +73,7 @@ class LitRenderTest : public platform::d3d9::tests::DeviceTest {
         KillAllViewports();
         DeleteAllWorlds();
         FreeScenePools();
-        SetSceneSubsystems(nullptr);
+        test::SetSceneSubsystems(nullptr);
         host::SetEngineSubsystems(nullptr);
         DeviceTest::TearDown();
     }
@@ -116,7 +118,7 @@ class LitRenderTest : public platform::d3d9::tests::DeviceTest {
     int Probe(int x, int y) const { return static_cast<int>((BackBufferAt(x, y) >> 8) & 0xFF); }
 
     DxWindowsEngine engine_;
-    ViewSceneSubsystems hooks_;
+    test::ViewSceneSubsystems hooks_;
     CameraRecord* camera_ = nullptr;
     ViewportRecord* viewport_ = nullptr;
     LightRecord* light_ = nullptr;

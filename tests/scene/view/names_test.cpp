@@ -4,6 +4,7 @@
 
 #include "base/engine_memory.h"
 #include "scene/scene_state.h"
+#include "scene/view/view_ports.h"
 #include "scene/view/view_queries.h"
 #include "tests/scene/view/view_fixture.h"
 
@@ -144,20 +145,20 @@ TEST_F(NamesTest, BoxFrustumTestAndTheMeshBoxSeam) {
         EXPECT_EQ(IsBoxInViewFrustum(c.box, identity, V(v).projection), c.in)
             << c.box.min.x << " " << c.box.min.z << " " << c.box.max.x << " " << c.box.max.z;
     // With the mesh seam installed, an entity with a box is tested by its box, not its position.
-    ViewQueryBoxes boxes;
+    ViewQueryPorts boxes;
     boxes.meshBox = [](EntityRecord& entity, ViewBox& out) {
         if (entity.kind != kKindPivot) return false;
         out = {{-100, -1, -1}, {100, 1, 1}};
         return true;
     };
-    SetViewQueryBoxes(boxes);
+    SetViewQueryPorts(boxes);
     const std::uintptr_t wide = cmd.MakePivot(0);
     cmd.PositionEnt(wide, 60, 0, 10, 1);  // the position is outside, the box reaches in
     EXPECT_EQ(cmd.IsEntInView(wide, v, 0), 1);
     EXPECT_EQ(cmd.IsEntInView(wide, v, 1), 1);
     cmd.PositionEnt(wide, 0, 0, -50, 1);
     EXPECT_EQ(cmd.IsEntInView(wide, v, 0), 0);
-    SetViewQueryBoxes({});
+    SetViewQueryPorts({});
     EXPECT_EQ(cmd.IsEntInView(wide, v, 1), 0) << "no box to test with children";
 }
 
@@ -166,14 +167,14 @@ TEST_F(NamesTest, IsEntInViewWithChildrenTakesTheBoxesOfEveryDescendant) {
     cmd.SetViewportCamera(v, cmd.MakeCamera(0));
     static int flushes = 0;
     flushes = 0;
-    ViewQueryBoxes boxes;
+    ViewQueryPorts boxes;
     boxes.flushPendingUpdates = [] { ++flushes; };
     boxes.meshBox = [](EntityRecord& entity, ViewBox& out) {
         if (entity.kind != kKindMesh) return false;
         out = {{-1, -1, -1}, {1, 1, 1}};
         return true;
     };
-    SetViewQueryBoxes(boxes);
+    SetViewQueryPorts(boxes);
     // A pivot behind the camera; its child pivot, turned and moved, carries a mesh.
     const std::uintptr_t root = cmd.MakePivot(0);
     cmd.PositionEnt(root, 0, 0, -50, 1);
@@ -212,7 +213,7 @@ TEST_F(NamesTest, IsEntInViewWithChildrenTakesTheBoxesOfEveryDescendant) {
     cmd.PositionEnt(ahead, 0, 0, 100, 0);
     EXPECT_EQ(cmd.IsEntInView(mesh, v, 0), 0);
     EXPECT_EQ(cmd.IsEntInView(mesh, v, 1), 1);
-    SetViewQueryBoxes({});
+    SetViewQueryPorts({});
 }
 
 }  // namespace

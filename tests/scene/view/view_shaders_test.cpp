@@ -13,6 +13,7 @@
 #include "host/binding/object_header.h"
 #include "scene/view/camera_record.h"
 #include "tests/scene/view/view_fixture.h"
+#include "tests/scene/view/view_shader_steps.h"
 
 namespace orv::scene::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/app/engine_hooks.h"
+#include "services/console/console_ports.h"
 #include "tests/services/console/console_test_support.h"
 
 namespace orv {
@@ -63,18 +63,29 @@ TEST_F(ConsoleOutput, TzTestOpensTheConsoleAndWritesTheNumberAndAComma) {
     EXPECT_EQ(output.Take(), "1.25, 1.25, -3, ");
 }
 
-// DX windows as Print sees them.
-class DxWindows : public host::EngineSubsystems {
+// DX windows as Print sees them, through the console's ports while installed.
+class DxWindows {
  public:
-    bool DxWindowsExist() override { return exist; }
-    void PrintToDxWindows(const char* text) override { printed.emplace_back(text); }
     bool exist = false;
     std::vector<std::string> printed;
 };
 
+DxWindows* g_dxWindows = nullptr;
+
+// Installs the DX windows' answers in the console's ports, or the fallbacks again with null.
+void SetDxWindows(DxWindows* dx) {
+    g_dxWindows = dx;
+    services::console::ConsolePorts ports;
+    if (dx != nullptr) {
+        ports.dxWindowsExist = [] { return g_dxWindows->exist; };
+        ports.printToDxWindows = [](const char* text) { g_dxWindows->printed.emplace_back(text); };
+    }
+    services::console::SetConsolePorts(ports);
+}
+
 TEST_F(ConsoleOutput, PrintOpensTheConsoleWithoutDxWindowsAndGoesToThemWhenThereAreAny) {
     DxWindows dx;
-    host::SetEngineSubsystems(&dx);
+    SetDxWindows(&dx);
     cmd.Print("first");
     EXPECT_TRUE(services::console::IsConsoleOpen());
     cmd.Print(nullptr);
@@ -83,7 +94,7 @@ TEST_F(ConsoleOutput, PrintOpensTheConsoleWithoutDxWindowsAndGoesToThemWhenThere
     dx.exist = true;
     cmd.Print("on the windows");
     cmd.Print("");
-    host::SetEngineSubsystems(nullptr);
+    SetDxWindows(nullptr);
     EXPECT_EQ(dx.printed, (std::vector<std::string>{"on the windows", ""}));
     EXPECT_EQ(output.Take(), "") << "nothing reaches the console while DX windows exist";
 }

@@ -1,9 +1,10 @@
 #pragma once
 // What the render core asks of the scene renderer (and of the entity and surface code behind it):
 // the render frame number, the current effect, camera snapshots, render matrices, the drawing of
-// render items and the built-in box surface. The scene renderer installs its steps; a step left
-// alone answers what it amounts to while there is no scene renderer: frame 0, no effect, identity
-// matrices, nothing drawn.
+// render items and the built-in box surface. Each member starts as the fallback that describes "no
+// scene renderer": frame 0, no effect, identity matrices, nothing drawn. The runtime fills the
+// members of the parts a build has once when it assembles the engine; with no scene renderer built,
+// every member keeps its fallback.
 #include <array>
 #include <cstdint>
 
@@ -14,6 +15,7 @@
 namespace orv::render::core {
 
 struct CacheLight;
+struct LightSet;
 struct RenderPass;
 struct RenderItem;
 
@@ -53,71 +55,71 @@ struct BoxSurface {
     platform::d3d9::Material9 material{};
 };
 
-class RendererSteps {
- public:
-    virtual ~RendererSteps() = default;
+// The identity matrix: the render matrices while there is no scene renderer.
+Matrix4x4 IdentityRenderMatrix();
 
+// The entities, surfaces, lights, effects and entity lists of the passes belong to the scene
+// renderer: the core files them in its pooled records and hands them back without looking at them.
+struct RendererPorts {
     // The render frame number: raised once per frame in which DX windows are drawn.
-    virtual std::uint32_t RenderFrameNumber() { return 0; }
+    std::uint32_t (*renderFrameNumber)() = []() -> std::uint32_t { return 0; };
     // Whether an effect is current for the item being drawn; then *effect is its renderer effect and
     // *parameter the texture parameter bound to the stage (0 when none is).
-    virtual bool CurrentEffectTexture(std::uint32_t stage, Ax::Effect** effect, EffectHandle* parameter) {
-        (void)stage, (void)effect, (void)parameter;
-        return false;
-    }
+    bool (*currentEffectTexture)(std::uint32_t stage, Ax::Effect** effect, EffectHandle* parameter) =
+        [](std::uint32_t, Ax::Effect**, EffectHandle*) { return false; };
     // Commits the current effect's changes before a draw (CommitChanges); false when no effect is
     // current (the caller then applies the emulated states and commits the legacy pipeline).
-    virtual bool HasCurrentEffect() { return false; }
-    virtual bool CommitCurrentEffect() { return true; }
+    bool (*hasCurrentEffect)() = [] { return false; };
+    bool (*commitCurrentEffect)() = [] { return true; };
     // The light's render matrix: its world matrix combined with the current view.
-    virtual Matrix4x4 LightRenderMatrix(const CacheLight& light);
+    Matrix4x4 (*lightRenderMatrix)(const CacheLight& light) = [](const CacheLight&) { return IdentityRenderMatrix(); };
     // The entity's render matrix (world combined with view), made current for this render frame.
-    virtual Matrix4x4 EntityRenderMatrix(void* entity);
+    Matrix4x4 (*entityRenderMatrix)(void* entity) = [](void*) { return IdentityRenderMatrix(); };
     // The current projection, for the world-view-projection the emulated pipeline takes.
-    virtual Matrix4x4 CurrentProjection();
+    Matrix4x4 (*currentProjection)() = [] { return IdentityRenderMatrix(); };
     // Applies the renderer's current texture assignments through the render-state cache.
-    virtual void ApplyCurrentMaterialLists() {}
+    void (*applyCurrentMaterialLists)() = [] {};
     // The built-in box surface with buffers that fit and are filled; false when there is none.
-    virtual bool PrepareBoxSurface(BoxSurface& out) { (void)out; return false; }
+    bool (*prepareBoxSurface)(BoxSurface& out) = [](BoxSurface&) { return false; };
     // Adds drawn triangles to the frame's triangle count.
-    virtual void CountTriangles(std::uint32_t triangles) { (void)triangles; }
+    void (*countTriangles)(std::uint32_t triangles) = [](std::uint32_t) {};
 
     // The camera matrices now in force, and making a snapshot current (which also passes the six
     // camera matrices to the legacy pipeline).
-    virtual CameraSnapshot CurrentCamera() { return {}; }
-    virtual void MakeCameraCurrent(const CameraSnapshot& camera) { (void)camera; }
+    CameraSnapshot (*currentCamera)() = [] { return CameraSnapshot{}; };
+    void (*makeCameraCurrent)(const CameraSnapshot& camera) = [](const CameraSnapshot&) {};
     // The pending clear request, or null for none.
-    virtual ClearRequest* PendingClearRequest() { return nullptr; }
+    ClearRequest* (*pendingClearRequest)() = []() -> ClearRequest* { return nullptr; };
 
     // The drawing steps the passes call.
-    virtual void GatherLights(void* source, std::uintptr_t argument) { (void)source, (void)argument; }
-    virtual void ClearCurrentItem() {}
-    virtual void PrepareEntitiesForPass(RenderPass& pass, void* entities, std::uintptr_t argument) {
-        (void)pass, (void)entities, (void)argument;
-    }
-    virtual void ResetRenderStateCacheToPassDefaults(RenderPass& pass) { (void)pass; }
-    virtual void ResetPassStates() {}
+    void (*gatherLights)(void* source, std::uintptr_t argument) = [](void*, std::uintptr_t) {};
+    void (*clearCurrentItem)() = [] {};
+    void (*prepareEntitiesForPass)(RenderPass& pass, void* entities, std::uintptr_t argument) =
+        [](RenderPass&, void*, std::uintptr_t) {};
+    void (*resetRenderStateCacheToPassDefaults)(RenderPass& pass) = [](RenderPass&) {};
+    void (*resetPassStates)() = [] {};
     // Draws every surface of an entity filed into a pass tree (the effect loop per surface, the
     // per-surface test for flagged entities).
-    virtual void DrawTreeEntity(void* entity) { (void)entity; }
+    void (*drawTreeEntity)(void* entity) = [](void*) {};
     // Draws one queued render item (its surface and light set current, the effect loop).
-    virtual void DrawQueuedItem(void* surface, void* lightSet) { (void)surface, (void)lightSet; }
+    void (*drawQueuedItem)(void* surface, LightSet* lightSet) = [](void*, LightSet*) {};
     // Gives an item's light set back (entries to the pooled-node store); never the shared empty set.
-    virtual void ReleaseLightSet(void* lightSet) { (void)lightSet; }
+    void (*releaseLightSet)(LightSet* lightSet) = [](LightSet*) {};
     // The lights of an item's surface by light slot (null ends the list), and a light's two ordering
     // keys; the light passes order items by them.
-    virtual void ItemLights(const RenderItem& item, std::array<void*, 8>& lights) { (void)item, lights.fill(nullptr); }
-    virtual void LightKeys(void* light, std::int32_t& first, std::uint32_t& second) {
-        (void)light;
-        first = 0;
-        second = 0;
-    }
+    void (*itemLights)(const RenderItem& item, std::array<void*, 8>& lights) =
+        [](const RenderItem&, std::array<void*, 8>& lights) { lights.fill(nullptr); };
+    void (*lightKeys)(void* light, std::int32_t& first, std::uint32_t& second) =
+        [](void*, std::int32_t& first, std::uint32_t& second) {
+            first = 0;
+            second = 0;
+        };
     // Runs an effect group's effect to its next pass: true while another drawing pass follows.
-    virtual bool StepGroupEffect(void* effect) { (void)effect; return false; }
+    bool (*stepGroupEffect)(void* effect) = [](void*) { return false; };
 };
 
-RendererSteps& Renderer();
-// Installs `steps` (not owned), or the fallbacks again with null.
-void SetRendererSteps(RendererSteps* steps);
+const RendererPorts& GetRendererPorts();
+// Installs the ports; RendererPorts{} puts the fallbacks back.
+void SetRendererPorts(const RendererPorts& ports);
 
 }  // namespace orv::render::core

@@ -1,0 +1,29 @@
+#pragma once
+// What a brush asks of the shader code, which makes and releases the shader handles a brush holds.
+// Each member starts as the fallback that describes "no shader code": no shader handle can exist,
+// so none is made or released, an effect is its handle and has no flags. The shader code is not
+// built yet; the runtime fills these members once it is.
+#include <cstdint>
+
+namespace orv::geometry {
+
+struct ShaderHandle;
+
+struct BrushPorts {
+    // A new handle on the handle's effect (effect count plus 1); null when none can be made.
+    ShaderHandle* (*newHandleOnSameEffect)(ShaderHandle* handle) = [](ShaderHandle*) -> ShaderHandle* {
+        return nullptr;
+    };
+    void (*releaseHandle)(ShaderHandle* handle) = [](ShaderHandle*) {};
+    // The effect a handle uses (compared for identity only) and its flags word.
+    const void* (*effectOf)(const ShaderHandle* handle) = [](const ShaderHandle* handle) -> const void* {
+        return handle;
+    };
+    std::uint32_t (*effectFlags)(const ShaderHandle* handle) = [](const ShaderHandle*) -> std::uint32_t { return 0; };
+};
+
+const BrushPorts& GetBrushPorts();
+// Installs the ports; BrushPorts{} puts the fallbacks back.
+void SetBrushPorts(const BrushPorts& ports);
+
+}  // namespace orv::geometry

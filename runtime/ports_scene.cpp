@@ -1,0 +1,92 @@
+// The ports of the scene: what the entities ask of cameras, lights, bones, meshes and playback;
+// what tracks and playback ask of playback and meshes; what lights, the view queries and bones ask
+// of surfaces and meshes. Physics and the shader code are not built: their members keep the
+// fallbacks.
+#include <functional>
+
+#include "geometry/meshes/mesh_data.h"
+#include "geometry/meshes/mesh_entity.h"
+#include "geometry/meshes/surface_bones.h"
+#include "geometry/meshes/surface_record.h"
+#include "runtime/port_wiring.h"
+#include "scene/bones/bone_kinds.h"
+#include "scene/bones/bone_ports.h"
+#include "scene/playback/anim_playback.h"
+#include "scene/playback/playback_ports.h"
+#include "scene/scene_ports.h"
+#include "scene/tracks/track_ports.h"
+#include "scene/view/light_record.h"
+#include "scene/view/view_kinds.h"
+#include "scene/view/view_ports.h"
+#include "scene/view/view_queries.h"
+
+namespace orv::runtime {
+
+void FillScenePorts() {
+    scene::ScenePorts entities;
+    entities.createDefaultLight = &scene::CreateDefaultLightEntity;
+    entities.setLightWorld = &scene::SetDefaultLightWorld;
+    // Cameras and lights, bones and listeners, and meshes destroy their own kinds.
+    entities.destroyKindEntity = [](scene::EntityRecord& entity) {
+        return scene::DestroyViewKindEntity(entity) || scene::DestroyBoneKindEntity(entity) ||
+               geometry::DestroyMeshKindEntity(entity);
+    };
+    entities.releaseEntTracks = &scene::ReleaseEntTracks;
+    scene::SetScenePorts(entities);
+
+    scene::TrackPorts tracks;
+    tracks.detachEntityLink = &scene::DetachTrackEntityLink;
+    scene::SetTrackPorts(tracks);
+
+    // Playback passes its operations on a mesh to every instance of the mesh's geometry.
+    scene::PlaybackPorts playback;
+    playback.firstInstance = [](scene::EntityRecord& mesh) -> scene::EntityRecord* {
+        const geometry::MeshEntity* entity = geometry::AsMesh(&mesh);
+        const ListNode* first =
+            entity != nullptr && entity->meshData != nullptr ? entity->meshData->instances.first : nullptr;
+        return first != nullptr ? static_cast<scene::EntityRecord*>(first->owner) : &mesh;
+    };
+    playback.forEachOtherInstance = [](scene::EntityRecord& first,
+                                       const std::function<void(scene::EntityRecord&)>& visit) {
+        geometry::MeshEntity* entity = geometry::AsMesh(&first);
+        if (entity == nullptr) return;
+        geometry::ForEachMeshInstance(*entity, [&](geometry::MeshEntity& instance) {
+            if (&instance != &first) visit(instance);
+        });
+    };
+    scene::SetPlaybackPorts(playback);
+
+    // A light that goes takes itself out of every surface that links it.
+    scene::LightPorts lights;
+    lights.unlinkSurfaceLight = [](geometry::SurfaceRecord& surface, scene::LightRecord& light) {
+        geometry::UnlinkSurfaceLight(surface, &light);
+    };
+    scene::SetLightPorts(lights);
+
+    // The view query's mesh boxes: the pending surface and mesh bounds flushed, and a mesh's own box
+    // brought up to date from its surfaces.
+    scene::ViewQueryPorts viewQueries;
+    viewQueries.flushPendingUpdates = [] {
+        geometry::DrainChangedSurfaces();
+        geometry::DrainDirtyMeshBounds();
+    };
+    viewQueries.meshBox = [](scene::EntityRecord& entity, scene::ViewBox& out) {
+        geometry::MeshEntity* mesh = geometry::AsMesh(&entity);
+        if (mesh == nullptr || mesh->meshData == nullptr || mesh->meshData->surfaceCount == 0) return false;
+        geometry::RefreshMeshBounding(*mesh->meshData);
+        const geometry::MeshBox& box = mesh->meshData->box;
+        if (!box.valid) return false;
+        out = {{box.low[0], box.low[1], box.low[2]}, {box.high[0], box.high[1], box.high[2]}};
+        return true;
+    };
+    scene::SetViewQueryPorts(viewQueries);
+
+    // A surface's bone slots sit in their bones' lists: a destroyed bone unbinds them, a moved one
+    // marks the surfaces skinned on the processor.
+    scene::BonePorts bones;
+    bones.unbindSurfaceSlot = &geometry::UnbindBoneLink;
+    bones.markSurfaceForReskin = &geometry::MarkSurfaceForReskin;
+    scene::SetBonePorts(bones);
+}
+
+}  // namespace orv::runtime

@@ -1,0 +1,20 @@
+#include "scene/view/view_ports.h"
+
+namespace orv::scene {
+
+namespace {
+LightPorts g_lightPorts;
+ViewQueryPorts g_viewQueryPorts;
+ViewShaderPorts g_viewShaderPorts;
+}  // namespace
+
+const LightPorts& GetLightPorts() { return g_lightPorts; }
+void SetLightPorts(const LightPorts& ports) { g_lightPorts = ports; }
+
+const ViewQueryPorts& GetViewQueryPorts() { return g_viewQueryPorts; }
+void SetViewQueryPorts(const ViewQueryPorts& ports) { g_viewQueryPorts = ports; }
+
+const ViewShaderPorts& GetViewShaderPorts() { return g_viewShaderPorts; }
+void SetViewShaderPorts(const ViewShaderPorts& ports) { g_viewShaderPorts = ports; }
+
+}  // namespace orv::scene

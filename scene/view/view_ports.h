@@ -1,0 +1,74 @@
+#pragma once
+// What cameras, lights, viewports and the view queries ask of the parts built on them: the
+// surfaces that link lights, the meshes' boxes and the shader code's effects. Each member starts as
+// the fallback that describes "not present"; the runtime fills the members of the parts a build has
+// once when it assembles the engine (runtime/ports_scene.cpp). Surfaces and shader handles are
+// passed as the records of the code that owns them; effects, which only the shader code knows, are
+// compared for identity only.
+#include <cstdint>
+
+namespace orv::geometry {
+struct ShaderHandle;
+struct SurfaceRecord;
+}  // namespace orv::geometry
+
+namespace orv::scene {
+
+struct EntityRecord;
+struct LightRecord;
+struct ViewBox;
+struct ViewportRecord;
+
+// Lights and the surfaces that link them.
+struct LightPorts {
+    // A light's destroy takes itself out of the light list of a surface that links it. Without the
+    // surfaces a destroyed light only empties its own list.
+    void (*unlinkSurfaceLight)(geometry::SurfaceRecord& surface, LightRecord& light) =
+        [](geometry::SurfaceRecord&, LightRecord&) {};
+};
+
+const LightPorts& GetLightPorts();
+// Installs the ports; LightPorts{} puts the fallbacks back.
+void SetLightPorts(const LightPorts& ports);
+
+// What the view query needs of meshes: bringing the pending surface bounds and mesh boxes up to
+// date, and a mesh's box brought up to date (false for an entity without one, a mesh without
+// surfaces or an invalid box). Without meshes every entity has no box and the point test answers.
+struct ViewQueryPorts {
+    void (*flushPendingUpdates)() = [] {};
+    bool (*meshBox)(EntityRecord& entity, ViewBox& out) = [](EntityRecord&, ViewBox&) { return false; };
+};
+
+const ViewQueryPorts& GetViewQueryPorts();
+// Installs the ports; ViewQueryPorts{} puts the fallbacks back.
+void SetViewQueryPorts(const ViewQueryPorts& ports);
+
+// What cameras and viewports ask of the shader code about the effects they carry. The fallbacks
+// answer as if no shader existed: no effect has a processing flag, so nothing can be attached.
+struct ViewShaderPorts {
+    // The effect a handle uses (compared for identity only) and the effect's flags word.
+    const void* (*effectOf)(const geometry::ShaderHandle& handle) =
+        [](const geometry::ShaderHandle& handle) -> const void* { return &handle; };
+    std::uint32_t (*effectFlags)(const geometry::ShaderHandle& handle) =
+        [](const geometry::ShaderHandle&) -> std::uint32_t { return 0; };
+    // A new handle on the handle's effect, holding one more reference on it; null when none can be made.
+    geometry::ShaderHandle* (*newHandleOnEffect)(const geometry::ShaderHandle& handle) =
+        [](const geometry::ShaderHandle&) -> geometry::ShaderHandle* { return nullptr; };
+    // Drops the handle's reference (the effect goes with its last one) and frees the handle.
+    void (*releaseHandle)(geometry::ShaderHandle& handle) = [](geometry::ShaderHandle&) {};
+    // The effect's instance for the viewport, found or made (render targets sized to the viewport);
+    // false, with nothing left linked, when it cannot be made.
+    bool (*makeInstance)(const void* effect, ViewportRecord& viewport) = [](const void*, ViewportRecord&) {
+        return false;
+    };
+    // Destroys and frees the viewport's instance of the effect, when it has one.
+    void (*destroyInstance)(const void* effect, ViewportRecord& viewport) = [](const void*, ViewportRecord&) {};
+    // Destroys and frees every instance of the viewport.
+    void (*destroyAllInstances)(ViewportRecord& viewport) = [](ViewportRecord&) {};
+};
+
+const ViewShaderPorts& GetViewShaderPorts();
+// Installs the ports; ViewShaderPorts{} puts the fallbacks back.
+void SetViewShaderPorts(const ViewShaderPorts& ports);
+
+}  // namespace orv::scene
