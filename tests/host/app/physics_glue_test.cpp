@@ -23,7 +23,7 @@ class PhysicsQueues : public EngineSubsystems {
     std::vector<std::uintptr_t> appliedTransforms, finishedMovements;
     std::atomic<std::uint32_t> frame{0};
     std::atomic<bool> threadRunning{false};
-    std::atomic<int> executorRuns{0}, worldSteps{0};
+    std::atomic<int> executorRuns{0}, worldSteps{0}, frameReads{0};
     std::atomic<bool> stopRequested{false}, stopAcknowledged{false}, started{false};
     std::vector<bool> applyingSeen;
 
@@ -47,7 +47,10 @@ class PhysicsQueues : public EngineSubsystems {
         movements.pop_front();
     }
     bool PhysicsThreadRunning() override { return threadRunning; }
-    std::uint32_t PhysicsFrameNumber() override { return frame; }
+    std::uint32_t PhysicsFrameNumber() override {
+        ++frameReads;
+        return frame;
+    }
     void RunPhysicsCommandExecutor() override { ++executorRuns; }
     void StepEveryPhysicsWorld(float) override { ++worldSteps; }
     bool PhysicsStopRequested() override { return stopRequested; }
@@ -118,6 +121,11 @@ TEST(PhysicsThread, StepsOnceForEveryNewFrameAndAcknowledgesTheStop) {
     for (std::uint32_t f = 1; f <= 3; ++f) {
         in.queues.frame = f;
         while (in.queues.worldSteps < static_cast<int>(f)) std::this_thread::yield();
+        // After its step the thread remembers the frame number it reads then, so frames advanced
+        // during the step are one change to it. The next frame waits until it has read the number
+        // twice more: the first of those reads is at the latest the one it remembers.
+        const int reads = in.queues.frameReads;
+        while (in.queues.frameReads < reads + 2) std::this_thread::yield();
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));  // no new frame: no more steps
     in.queues.stopRequested = true;
