@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -44,6 +45,10 @@ Devices& Setup() {
         audio::UseTestWaveOut(&d->output);
         audio::UseTestWaveIn(&d->input);
         services::sound::InitSoundOutput();
+        // The sounds' files live in the instance folder, and every flush of them syncs the file:
+        // the folder goes in the scratch folder, on a memory file system, not in the user's
+        // temp folder, which may be on a disk.
+        ::setenv("XDG_RUNTIME_DIR", ScratchFolder().c_str(), 1);
         std::string app;
         if (!host::CreateInstanceFolder(app)) std::abort();
         std::atexit([] { host::RemoveInstanceFolders(); });
