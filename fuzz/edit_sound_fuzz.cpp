@@ -13,7 +13,6 @@
 // land whole at the record position, in order, and lengthen the sound when they pass its end.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +40,8 @@ struct Devices {
 Devices& Setup() {
     static Devices* devices = [] {
         auto* d = new Devices;
+        // The recording device records a fed block when the target says so, on this thread.
+        d->input.onCallersThread = true;
         services::InitFileFunctionTable();
         audio::UseTestWaveOut(&d->output);
         audio::UseTestWaveIn(&d->input);
@@ -170,8 +171,7 @@ void RunOperation(std::uint8_t op, InputReader& in, std::uintptr_t sound, Model&
             std::string_view taken = in.Bytes(static_cast<std::size_t>(U16(in) % 2600));
             if (input.device == nullptr) break;
             input.device->Feed(std::vector<std::uint8_t>(taken.begin(), taken.end()));
-            ORV_FUZZ_CHECK(input.device->WaitUntilRecorded(std::chrono::seconds(30)),
-                           "the device records what it is fed");
+            ORV_FUZZ_CHECK(input.device->RecordNow() == 1, "the device records what it is fed");
             const std::size_t whole = std::min<std::size_t>(taken.size(), 2048) / 4 * 4;
             if (whole > 0)
                 model.pending.emplace_back(taken.begin(), taken.begin() + static_cast<std::ptrdiff_t>(whole));
