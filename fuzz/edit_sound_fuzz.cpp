@@ -13,8 +13,8 @@
 // land whole at the record position, in order, and lengthen the sound when they pass its end.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -40,10 +40,16 @@ struct Devices {
 Devices& Setup() {
     static Devices* devices = [] {
         auto* d = new Devices;
+        // The recording device records a fed block when the target says so, on this thread.
+        d->input.onCallersThread = true;
         services::InitFileFunctionTable();
         audio::UseTestWaveOut(&d->output);
         audio::UseTestWaveIn(&d->input);
         services::sound::InitSoundOutput();
+        // The sounds' files live in the instance folder, and every flush of them syncs the file:
+        // the folder goes in the scratch folder, on a memory file system, not in the user's
+        // temp folder, which may be on a disk.
+        ::setenv("XDG_RUNTIME_DIR", ScratchFolder().c_str(), 1);
         std::string app;
         if (!host::CreateInstanceFolder(app)) std::abort();
         std::atexit([] { host::RemoveInstanceFolders(); });
@@ -165,8 +171,7 @@ void RunOperation(std::uint8_t op, InputReader& in, std::uintptr_t sound, Model&
             std::string_view taken = in.Bytes(static_cast<std::size_t>(U16(in) % 2600));
             if (input.device == nullptr) break;
             input.device->Feed(std::vector<std::uint8_t>(taken.begin(), taken.end()));
-            ORV_FUZZ_CHECK(input.device->WaitUntilRecorded(std::chrono::seconds(30)),
-                           "the device records what it is fed");
+            ORV_FUZZ_CHECK(input.device->RecordNow() == 1, "the device records what it is fed");
             const std::size_t whole = std::min<std::size_t>(taken.size(), 2048) / 4 * 4;
             if (whole > 0)
                 model.pending.emplace_back(taken.begin(), taken.begin() + static_cast<std::ptrdiff_t>(whole));

@@ -54,6 +54,9 @@ std::int32_t Mix(std::uintptr_t sound, std::int32_t blocks) {
     const client::CommandCells& cmd = Commands();
     audio::TestWaveOutRecord& device = Device();
     std::int32_t written = 0;
+    // A sound whose first converted frame already lies past its end gives no frame and stops at
+    // the next step; both steps write nothing. Two empty steps in a row mean nothing more comes.
+    std::int32_t emptySteps = 0;
     while (written < blocks && cmd.IsSoundPlaying(sound) != 0) {
         if (device.device != nullptr) device.device->Complete(kRingBuffers);
         device.blocks.clear();
@@ -63,7 +66,8 @@ std::int32_t Mix(std::uintptr_t sound, std::int32_t blocks) {
         for (const auto& block : device.blocks) ORV_FUZZ_CHECK(block.size() == kMixBlockBytes, "a block is whole");
         ORV_FUZZ_CHECK(static_cast<std::int32_t>(device.blocks.size()) <= wanted, "a step keeps to the buffer scale");
         written += static_cast<std::int32_t>(device.blocks.size());
-        if (device.blocks.empty()) break;
+        emptySteps = device.blocks.empty() ? emptySteps + 1 : 0;
+        if (emptySteps == 2) break;
     }
     if (device.device != nullptr) device.device->Complete(kRingBuffers);
     device.blocks.clear();

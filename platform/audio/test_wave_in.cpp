@@ -8,7 +8,8 @@ namespace orv::platform::audio {
 
 TestWaveIn::TestWaveIn(const WaveFormat& format, WaveInCallback callback, std::uintptr_t instance,
                        TestWaveInRecord& record)
-    : WaveInDevice(format, callback, instance), record_(record), thread_([this] { Record(); }) {
+    : WaveInDevice(format, callback, instance), record_(record) {
+    if (!record_.onCallersThread) thread_ = std::thread([this] { Record(); });
     record_.device = this;
     record_.events.push_back("open");
 }
@@ -27,6 +28,14 @@ void TestWaveIn::Feed(std::vector<std::uint8_t> bytes) {
 bool TestWaveIn::WaitUntilRecorded(std::chrono::milliseconds timeout) {
     std::unique_lock<std::mutex> lock(queueLock_);
     return recorded_.wait_for(lock, timeout, [&] { return script_.empty() && !busy_; });
+}
+
+std::size_t TestWaveIn::RecordNow() {
+    if (thread_.joinable()) return 0;
+    std::unique_lock<std::mutex> lock(queueLock_);
+    std::size_t done = 0;
+    for (; !stop_ && CanRecord(); ++done) RecordNext(lock);
+    return done;
 }
 
 bool TestWaveIn::Start() {
@@ -70,21 +79,25 @@ void TestWaveIn::Record() {
     std::unique_lock<std::mutex> lock(queueLock_);
     for (;;) {
         // The thread waits for its next piece of work without a time limit: Close always wakes it.
-        wake_.wait(lock, [&] { return stop_ || (started_ && !script_.empty() && Oldest() != nullptr); });
+        wake_.wait(lock, [&] { return stop_ || CanRecord(); });
         if (stop_) return;
-        WaveHeader* buffer = Oldest();
-        std::vector<std::uint8_t> bytes = std::move(script_.front());
-        script_.pop_front();
-        busy_ = true;
-        const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(bytes.size(), buffer->bufferLength));
-        if (n > 0) std::memcpy(buffer->data, bytes.data(), n);
-        buffer->bytesRecorded = n;
-        lock.unlock();
-        ReturnOldest(buffer);
-        lock.lock();
-        busy_ = false;
-        recorded_.notify_all();
+        RecordNext(lock);
     }
+}
+
+void TestWaveIn::RecordNext(std::unique_lock<std::mutex>& lock) {
+    WaveHeader* buffer = Oldest();
+    std::vector<std::uint8_t> bytes = std::move(script_.front());
+    script_.pop_front();
+    busy_ = true;
+    const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(bytes.size(), buffer->bufferLength));
+    if (n > 0) std::memcpy(buffer->data, bytes.data(), n);
+    buffer->bytesRecorded = n;
+    lock.unlock();
+    ReturnOldest(buffer);
+    lock.lock();
+    busy_ = false;
+    recorded_.notify_all();
 }
 
 void UseTestWaveIn(TestWaveInRecord* record) {

@@ -1,8 +1,9 @@
 // The wave-in devices: added buffers are filled in order while the device is started and come back
 // once each through the callback, which may add them straight back; a reset hands back every
 // queued buffer; the header calls guard a queued buffer. The test device records scripted bytes
-// on its own thread; SDL's capture device runs on SDL's "dummy" driver, which records silence at
-// real-time pace. Every wait has a bound and fails the test when it runs out.
+// on its own thread, or, opened without one, on the test's when told to; SDL's capture device runs
+// on SDL's "dummy" driver, which records silence at real-time pace. Every wait has a bound and
+// fails the test when it runs out.
 
 #include "platform/audio/wave_in.h"
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/sdl_wave_in.h"
@@ -129,6 +131,44 @@ TEST(WaveIn, TheTestDeviceRecordsItsScriptIntoAddedBuffersInOrderOnlyWhileStarte
     UseTestWaveIn(nullptr);
     EXPECT_EQ(WaveInStart(nullptr), WaveResult::kNoDevice);
     EXPECT_EQ(WaveInAddBuffer(nullptr, &buffers.headers[0]), WaveResult::kNoDevice);
+}
+
+// Without a thread of its own, the test device records only when told, on the caller's thread, by
+// the same rules: only while started, only into added buffers, the rest of the script kept.
+TEST(WaveIn, TheTestDeviceWithoutAThreadRecordsOnlyWhenToldOnTheCallersThread) {
+    TestWaveInRecord record;
+    record.onCallersThread = true;
+    UseTestWaveIn(&record);
+    Recorded recorded;
+    std::unique_ptr<WaveInDevice> device =
+        WaveInOpen(WaveFormat{}, &Recorded::Callback, reinterpret_cast<std::uintptr_t>(&recorded));
+    ASSERT_NE(record.device, nullptr);
+    EXPECT_EQ(record.device->thread(), std::thread::id());
+    Buffers buffers(1);
+    buffers.AddAll(device.get());
+    record.device->Feed(std::vector<std::uint8_t>(8, 1));
+    EXPECT_EQ(record.device->RecordNow(), 0u);  // not started
+    ASSERT_EQ(WaveInStart(device.get()), WaveResult::kOk);
+    EXPECT_TRUE(recorded.headers.empty());  // starting records nothing by itself
+    record.device->Feed(std::vector<std::uint8_t>(3000, 2));
+    EXPECT_EQ(record.device->RecordNow(), 2u);  // the callback added the buffer back each time
+    EXPECT_TRUE(record.device->WaitUntilRecorded(std::chrono::milliseconds(0)));
+    EXPECT_EQ(recorded.bytes, (std::vector<std::vector<std::uint8_t>>{std::vector<std::uint8_t>(8, 1),
+                                                                      std::vector<std::uint8_t>(2048, 2)}));
+    // With no buffer added the script waits for one.
+    recorded.StopAddingBack();
+    record.device->Feed(std::vector<std::uint8_t>(4, 3));
+    record.device->Feed(std::vector<std::uint8_t>(4, 4));
+    EXPECT_EQ(record.device->RecordNow(), 1u);
+    EXPECT_EQ(record.device->RecordNow(), 0u);
+    ASSERT_EQ(WaveInAddBuffer(device.get(), &buffers.headers[0]), WaveResult::kOk);
+    EXPECT_EQ(record.device->RecordNow(), 1u);
+    EXPECT_EQ(recorded.bytes.size(), 4u);
+    EXPECT_EQ(recorded.bytes.back(), std::vector<std::uint8_t>(4, 4));
+    WaveInClose(std::move(device));
+    EXPECT_EQ(record.events, (std::vector<std::string>{"open", "start", "close"}));
+    EXPECT_EQ(record.device, nullptr);
+    UseTestWaveIn(nullptr);
 }
 
 // SDL's capture device on the dummy driver: silence, recorded into the added buffers in order.

@@ -37,6 +37,16 @@ std::string PngSized(std::string png, std::uint32_t width, std::uint32_t height)
     return Patched(png, 29, Be32(crc));
 }
 
+// A PNG whose first chunk of the type has a wrong checksum.
+std::string PngChunkChecksumBroken(std::string png, const std::string& type) {
+    const std::size_t at = png.find(type);
+    const std::uint32_t length = static_cast<std::uint32_t>(static_cast<std::uint8_t>(png[at - 4])) << 24 |
+                                 static_cast<std::uint8_t>(png[at - 3]) << 16 |
+                                 static_cast<std::uint8_t>(png[at - 2]) << 8 | static_cast<std::uint8_t>(png[at - 1]);
+    png[at + 4 + length] ^= 0x01;
+    return png;
+}
+
 // A JPEG whose frame header gives the size.
 std::string JpegSized(std::string jpeg, unsigned width, unsigned height) {
     const std::size_t frame = jpeg.find("\xFF\xC0");
@@ -166,6 +176,7 @@ TEST(DamagedImageFiles, PngRefusesWhatItCannotHold) {
         {"signature only", png.substr(0, 8), "PNG: the file ends inside its data"},
         {"cut pixels", png.substr(0, png.size() - 30), "PNG: "},
         {"header checksum", Patched(png, 29, "\x01\x02\x03\x04"), "PNG: IHDR: CRC error"},
+        {"pixel data checksum", PngChunkChecksumBroken(png, "IDAT"), "PNG: IDAT: CRC error"},
         {"no width", PngSized(png, 0, 16), "PNG: "},
         {"wide", PngSized(png, 20000, 16), "PNG: "},
         {"large", PngSized(png, 16000, 16000), "more than the 256 MiB an image may take"},

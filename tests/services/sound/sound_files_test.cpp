@@ -2,6 +2,8 @@
 // header says, and Ogg Vorbis files made by the engine's own saver.
 
 #include <cstdint>
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "services/sound/ogg_encoder.h"
@@ -11,6 +13,14 @@ namespace orv::test {
 namespace {
 
 using SoundFiles = SoundTest;
+
+// The files this process has open. The Vorbis file layer opens an Ogg file with stdio, past the
+// engine's file layer, and LeakSanitizer never reports a stream left open (the C library keeps
+// every open stream in a list): only this count shows one.
+std::size_t OpenFileCount() {
+    const std::filesystem::directory_iterator files("/proc/self/fd");
+    return static_cast<std::size_t>(std::distance(begin(files), end(files)));
+}
 
 TEST_F(SoundFiles, WavHeadersThatDoNotDescribePlayablePcmAreRefused) {
     const std::string pcm = StereoPcm16(100, [](std::int64_t) { return 1; }, [](std::int64_t) { return 2; });
@@ -137,6 +147,44 @@ TEST_F(SoundFiles, AnOggStreamWithoutSamplesDoesNotLoad) {
     sound::ReleaseOggEncoder(encoder);
     services::CloseFileObject(file);
     EXPECT_EQ(cmd.LoadSound(PathOf("empty.ogg").c_str()), 0u);
+}
+
+// Every Ogg file the engine opens it closes again: with the sound that played, seeked and was
+// copied, and when it refuses a file the Vorbis file layer opened or could not open. Nothing is left
+// open and no record alive; in the sanitizer build LeakSanitizer checks that no decoder was left
+// uncleared.
+TEST_F(SoundFiles, OggFilesCloseWithTheirSoundsAndWhenRefused) {
+    const std::uintptr_t wav = Load("tone.wav", CountingWav(5000));
+    ASSERT_EQ(cmd.SaveSoundOgg(wav, PathOf("tone.ogg").c_str(), 2), 1);
+    cmd.KillSound(wav);
+    services::FileObject* file = services::OpenFileForWrite(PathOf("empty.ogg").c_str(), false);
+    sound::OggEncoder* encoder = sound::StartOggEncoder(file, 0.5f);
+    ASSERT_NE(encoder, nullptr);
+    EXPECT_TRUE(sound::EncodeOggFrames(encoder, file, nullptr, 0));
+    sound::ReleaseOggEncoder(encoder);
+    services::CloseFileObject(file);
+    File("broken.ogg", "OggS but not really");
+    const std::size_t files = OpenFileCount();
+    const std::size_t records = LiveRecordCount();
+
+    const std::uintptr_t s = cmd.LoadSound(PathOf("tone.ogg").c_str());
+    ASSERT_NE(s, 0u);
+    cmd.StartSound(s);
+    sound::MixSoundOutput(false);
+    cmd.SetSoundSamplePos(s, 3000);
+    const std::uintptr_t copy = cmd.CopySound(s);
+    ASSERT_NE(copy, 0u);
+    EXPECT_GT(OpenFileCount(), files);  // the count sees the decoders' files
+    cmd.KillSound(copy);
+    cmd.KillSound(s);
+    EXPECT_EQ(OpenFileCount(), files);
+    EXPECT_EQ(LiveRecordCount(), records);
+
+    for (const char* refused : {"empty.ogg", "broken.ogg", "missing.ogg"}) {
+        EXPECT_EQ(cmd.LoadSound(PathOf(refused).c_str()), 0u) << refused;
+        EXPECT_EQ(OpenFileCount(), files) << refused;
+        EXPECT_EQ(LiveRecordCount(), records) << refused;
+    }
 }
 
 TEST_F(SoundFiles, AnOggSoundAtHalfSpeedPlaysToItsEnd) {
