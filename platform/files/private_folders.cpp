@@ -25,9 +25,14 @@ std::string UserTempFolder() {
 }
 
 bool EnsurePrivateFolder(const std::string& path) {
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;  // not a folder, or a link
+    int fd = -1;
+    for (;;) {
+        if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) break;
+        if (errno != ENOENT) return false;  // not a folder, or a link
+        // Removed by someone else between the two steps: made again.
+    }
     struct stat st;
     bool ok = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid();
     // A folder of ours that others could enter is closed to them.
@@ -81,15 +86,26 @@ LockFileState ProbeLockFile(const std::string& path) {
 }
 
 int LockFolder(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return -1;
-    while (::flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
+    for (;;) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return -1;
+        while (::flock(fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                ::close(fd);
+                return -1;
+            }
+        }
+        // The holder before us may have removed the folder, and someone may have made it anew:
+        // a lock on the removed one keeps out nobody, so it is taken again on what the path names.
+        struct stat locked, named;
+        if (::fstat(fd, &locked) != 0) {
             ::close(fd);
             return -1;
         }
+        if (::lstat(path.c_str(), &named) == 0 && named.st_dev == locked.st_dev && named.st_ino == locked.st_ino)
+            return fd;
+        ::close(fd);
     }
-    return fd;
 }
 
 void UnlockFolder(int descriptor) {

@@ -10,7 +10,8 @@ namespace orv::platform::files {
 std::string UserTempFolder();
 
 // Makes `path` a folder only this user can use (mode 0700), or accepts one that exists as a real
-// folder (not a link) owned by this user, closing it to others. False otherwise.
+// folder (not a link) owned by this user, closing it to others; one that someone else removes
+// meanwhile is made again. False otherwise.
 bool EnsurePrivateFolder(const std::string& path);
 
 enum class MakeFolderResult { Made, FolderExists, Failed };
@@ -37,7 +38,9 @@ enum class LockFileState { Missing, Held, Free };
 // Whether the lock file at `path` is held by a running process.
 LockFileState ProbeLockFile(const std::string& path);
 
-// Holds an exclusive lock on a folder while runs make or clean instance folders in it.
+// Holds an exclusive lock on a folder while runs make or clean instance folders in it. The lock is
+// on the folder the path names once the lock is held: a folder removed (and perhaps made anew)
+// while this waited is locked again as it now stands. -1 when there is no such folder.
 int LockFolder(const std::string& path);  // the descriptor, or -1
 void UnlockFolder(int descriptor);
 

@@ -193,4 +193,9 @@ TrackedMenu LastTrackedMenu() {
     return TheMenus().last;
 }
 
+void ForgetTrackedMenu() {
+    std::lock_guard<std::mutex> lock(TheState().mutex);
+    TheMenus().last = TrackedMenu{};
+}
+
 }  // namespace orv::platform::win

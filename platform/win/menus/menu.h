@@ -130,5 +130,7 @@ struct TrackedMenu {
     HWND owner = nullptr;
 };
 TrackedMenu LastTrackedMenu();
+// Forgets what the last TrackPopupMenu showed: LastTrackedMenu answers as before the first (tests).
+void ForgetTrackedMenu();
 
 }  // namespace orv::platform::win

@@ -7,6 +7,7 @@
 #include "platform/clock/engine_clock.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/input_injection.h"
+#include "platform/win/menus/menu.h"
 #include "platform/win/windows/window_coordinates.h"
 #include "platform/win/windows/window_placement.h"
 #include "runtime/engine_assembly.h"
@@ -18,13 +19,16 @@ using gui::CQuonWnd;
 namespace win = platform::win;
 
 void WindowFixture::SetUp() {
-    static bool assembled = false;
-    if (!assembled) runtime::AssembleEngine();
-    assembled = true;
+    // Installed afresh for every test: an engine an earlier test installed never carries over.
+    runtime::AssembleEngine();
     platform::clock::UseTestClock(1000);
     gui::ResetCreationDefaults();
     host::CreateCallbackSlot();
     services::input::InitInputState();
+    // The cursor and the menu record where a fresh process has them: a test never starts under the
+    // cursor an earlier test left, nor finds the menu an earlier test showed.
+    win::SetCursorPos(0, 0);
+    win::ForgetTrackedMenu();
     savedPause_ = host::Host().pauseOnSizeMove;
     savedInProgramCode_ = host::Host().inProgramCode;
 }
@@ -167,6 +171,7 @@ EngineRecorder::EngineRecorder()
 }
 
 EngineRecorder::~EngineRecorder() {
+    EXPECT_EQ(&host::Engine(), this) << "an engine installed after the recorder outlives it";
     services::tray::SetTrayPorts(previousTrayPorts_);
     gui::SetWindowPorts(previousWindowPorts_);
     host::SetEngineSubsystems(&previous_);

@@ -1,8 +1,9 @@
 #pragma once
 // The fixture of the window tests: the assembled engine on the test clock, fresh creation defaults,
-// a callback slot and the input state at its start values. Every top-level window a test leaves is
-// killed afterwards (and the test fails for it), and the capture, the cursor clip and the host's
-// pause and in-program-code flags are given back.
+// a callback slot, the input state at its start values, the cursor at the screen's origin and no
+// menu shown yet, whatever ran before. Every top-level window a test leaves is killed afterwards
+// (and the test fails for it), and the capture, the cursor clip and the host's pause and
+// in-program-code flags are given back.
 
 #include <gtest/gtest.h>
 

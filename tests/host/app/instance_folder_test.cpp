@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/run_program.h"
 
@@ -153,6 +155,37 @@ TEST_F(InstanceFolders, TempFilesOfOneKindAreNumberedAndOneByteLong) {
     EXPECT_EQ(fs::file_size(usr / "0.snd"), 1u);
     EXPECT_EQ(fs::file_size(usr / "1.snd"), 1u);
     run.End();
+}
+
+// Runs that start and end at the same time as others, over and over: every start gets a folder of
+// its own, and no run's folder or files go while it lives, however the others' starts and
+// shutdowns (which remove the root when they find it empty) fall between its own steps.
+TEST_F(InstanceFolders, RunsStartingAndEndingAtOnceNeverLoseTheirFolders) {
+    constexpr int kRuns = 6;
+    constexpr int kStarts = 150;
+    std::vector<std::unique_ptr<ChildRun>> runs;
+    for (int r = 0; r < kRuns; ++r)
+        runs.push_back(std::make_unique<ChildRun>([] {
+            int refused = 0, lost = 0;
+            for (int i = 0; i < kStarts; ++i) {
+                std::string app, file;
+                if (!host::CreateInstanceFolder(app)) {
+                    ++refused;
+                    continue;
+                }
+                const bool made = host::MakeInstanceTempFile(file, "_tmp", false);
+                const fs::path folder = fs::path(app).parent_path();
+                std::error_code error;
+                if (!made || !fs::exists(folder / "0.xrlock", error) || !fs::is_directory(folder / "usr", error) ||
+                    !fs::exists(file, error))
+                    ++lost;
+                host::RemoveInstanceFolders();
+            }
+            return "refused " + std::to_string(refused) + ", lost " + std::to_string(lost);
+        }));
+    for (auto& run : runs) EXPECT_EQ(run->Report(), "refused 0, lost 0");
+    for (auto& run : runs) run->End();
+    EXPECT_FALSE(fs::exists(root)) << "the last run to end removes the root";
 }
 
 }  // namespace

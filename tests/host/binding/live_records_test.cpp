@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <atomic>
 #include <barrier>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "host/binding/object_header.h"
+#include "tests/support/run_program.h"
 
 namespace orv {
 
@@ -187,14 +190,18 @@ TEST(LiveRecords, ChurnRehashesInPlaceAndKeepsTheRecordsThatStay) {
 
 // Several threads register, unregister and register again records of their own while others
 // check records that stay registered throughout and addresses that never are, and a pair of
-// threads hands fresh records from one to the other. First the writers fill the table past half,
-// so that it grows under the readers; then they churn fresh records with a quarter of the table
-// live, so that it is rehashed in place under the readers. No check may ever answer wrongly: a
-// record registered before a check (or handed over) is found, one unregistered before it or never
-// registered is not. Sizes follow the table's capacity at the start (it never shrinks).
-TEST(LiveRecords, StressManyThreadsRegisterUnregisterAndCheckAtOnce) {
+// threads hands fresh records from one to the other. Once the readers check, the writers fill the
+// table past half, so that it grows under the readers; then they churn fresh records with a
+// quarter of the table live until the table has been rehashed in place and every reader has made
+// full passes meanwhile (at least twice the capacity each, whatever the machine's speed). No check
+// may ever answer wrongly: a record registered before a check (or handed over) is found, one
+// unregistered before it or never registered is not. Sizes follow the table's capacity at the
+// start. Waits end at a deadline, and the test then fails for what was not reached.
+void StressManyThreadsAtOnce() {
     constexpr int kWriters = 4, kReaders = 2;
     constexpr std::size_t kStaying = 2000, kWindow = 64;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto late = [&] { return std::chrono::steady_clock::now() >= deadline; };
     const std::size_t before = host::LiveRecordCount();
     const host::LiveRecordTableShape start = host::CurrentLiveRecordTableShape();
     const std::size_t own = start.capacity / (2 * kWriters) + 2000;  // together past half the table
@@ -204,8 +211,10 @@ TEST(LiveRecords, StressManyThreadsRegisterUnregisterAndCheckAtOnce) {
         host::RegisterLiveRecord(staying[i], host::HandleType::Entity);
         if (i % 2) host::RegisterLiveRecord(staying[i], host::HandleType::Camera);
     }
-    std::atomic<bool> stop{false}, handOverDone{false};
-    std::atomic<std::size_t> wrong{0}, readerPasses{0};
+    std::atomic<bool> stop{false}, handOverDone{false}, readersSeenAtStart{true}, churnEndedLate{false};
+    std::atomic<std::size_t> wrong{0};
+    std::atomic<std::size_t> passes[kReaders] = {};  // each reader's full passes so far
+    std::size_t passesAtChurn[kReaders] = {};
     std::atomic<std::uint64_t> churnCapacity{0};
     std::atomic<std::uint32_t> rehashesBeforeChurn{0};
     std::barrier registered(kWriters);
@@ -213,11 +222,42 @@ TEST(LiveRecords, StressManyThreadsRegisterUnregisterAndCheckAtOnce) {
         const host::LiveRecordTableShape shape = host::CurrentLiveRecordTableShape();
         churnCapacity = shape.capacity;
         rehashesBeforeChurn = shape.rehashes;
+        for (int r = 0; r < kReaders; ++r) passesAtChurn[r] = passes[r].load();
     });
+    // The churn goes on until the table was rehashed in place since it began and every reader has
+    // made a whole pass since then (two ends of passes), or until the deadline.
+    const auto churnReached = [&] {
+        if (host::CurrentLiveRecordTableShape().rehashes <= rehashesBeforeChurn.load()) return false;
+        for (int r = 0; r < kReaders; ++r)
+            if (passes[r].load() < passesAtChurn[r] + 2) return false;
+        return true;
+    };
     std::vector<std::thread> writers, others;
+
+    for (int r = 0; r < kReaders; ++r)
+        others.emplace_back([&, r] {
+            std::size_t bad = 0;
+            do {
+                bad += kStaying - CountMatching(staying, 0, kStaying, host::HandleType::Entity, true);
+                bad += kStaying / 2 - CountMatching(staying, 1, kStaying, host::HandleType::Camera, true, 2);
+                bad += kStaying / 2 - CountMatching(staying, 0, kStaying, host::HandleType::Camera, false, 2);
+                bad += kStaying - CountMatching(never, 0, kStaying, host::HandleType::Entity, false);
+                passes[r].fetch_add(1);
+            } while (!stop);
+            wrong += bad;
+        });
 
     for (int w = 0; w < kWriters; ++w)
         writers.emplace_back([&, w] {
+            // The readers check from before the first registration on.
+            for (int r = 0; r < kReaders; ++r)
+                while (passes[r].load() == 0) {
+                    if (late()) {
+                        readersSeenAtStart = false;
+                        break;
+                    }
+                    std::this_thread::yield();
+                }
             AddressBlock mine(own);
             const auto type = static_cast<host::HandleType>(20 + w);
             std::size_t bad = 0;
@@ -244,39 +284,36 @@ TEST(LiveRecords, StressManyThreadsRegisterUnregisterAndCheckAtOnce) {
             grown.arrive_and_wait();
 
             // Churn: keep this writer's share of a quarter of the table live (minus what the others
-            // hold), then register fresh records and unregister them a window later.
+            // hold), then register fresh records and unregister them a window later; unregistered
+            // addresses come back once the block is gone through.
             const std::size_t capacity = churnCapacity;
             const std::size_t othersLive = before + kStaying + kStaying / 2 + 1 + kWriters * kWindow + 100;
-            const std::size_t keep = std::min(own, (capacity / 4 - othersLive) / kWriters);
-            for (std::size_t i = 0; i < keep; ++i) host::RegisterLiveRecord(mine[i], type);
-            const std::size_t churn = 2 * capacity;  // per writer: together about 8 times the capacity
+            const std::size_t keep = (capacity / 4 - othersLive) / kWriters;
+            AddressBlock kept(keep);
+            for (std::size_t i = 0; i < keep; ++i) host::RegisterLiveRecord(kept[i], type);
+            const std::size_t churn = 2 * capacity;  // at least; per writer: together about 8 times the capacity
             AddressBlock fresh(churn);
-            for (std::size_t i = 0; i < churn; ++i) {
-                host::RegisterLiveRecord(fresh[i], type);
-                if (i >= kWindow) {
-                    host::UnregisterLiveRecord(fresh[i - kWindow], type);
-                    bad += host::IsLiveRecord(fresh[i - kWindow], type);
+            std::size_t n = 0;
+            for (;; ++n) {
+                host::RegisterLiveRecord(fresh[n % churn], type);
+                if (n >= kWindow) {
+                    const std::uintptr_t old = fresh[(n - kWindow) % churn];
+                    host::UnregisterLiveRecord(old, type);
+                    bad += host::IsLiveRecord(old, type);
                 }
-                if (i % 4096 == 0) bad += !host::IsLiveRecord(mine[i % keep], type);
+                if (n % 4096 == 0) bad += !host::IsLiveRecord(kept[n % keep], type);
+                if (n + 1 >= churn && n % 1024 == 0) {
+                    if (churnReached()) break;
+                    if (late()) {
+                        churnEndedLate = true;
+                        break;
+                    }
+                }
             }
-            bad += keep - CountMatching(mine, 0, keep, type, true);
-            for (std::size_t i = churn - kWindow; i < churn; ++i) host::UnregisterLiveRecord(fresh[i], type);
-            for (std::size_t i = 0; i < keep; ++i) host::UnregisterLiveRecord(mine[i], type);
+            bad += keep - CountMatching(kept, 0, keep, type, true);
+            for (std::size_t k = n + 1 - kWindow; k <= n; ++k) host::UnregisterLiveRecord(fresh[k % churn], type);
+            for (std::size_t i = 0; i < keep; ++i) host::UnregisterLiveRecord(kept[i], type);
             wrong += bad;
-        });
-
-    for (int r = 0; r < kReaders; ++r)
-        others.emplace_back([&] {
-            std::size_t bad = 0, passes = 0;
-            do {
-                bad += kStaying - CountMatching(staying, 0, kStaying, host::HandleType::Entity, true);
-                bad += kStaying / 2 - CountMatching(staying, 1, kStaying, host::HandleType::Camera, true, 2);
-                bad += kStaying / 2 - CountMatching(staying, 0, kStaying, host::HandleType::Camera, false, 2);
-                bad += kStaying - CountMatching(never, 0, kStaying, host::HandleType::Entity, false);
-                ++passes;
-            } while (!stop);
-            wrong += bad;
-            readerPasses += passes;
         });
 
     // The hand-over: the producer registers a fresh record and publishes it; the consumer must find
@@ -317,7 +354,9 @@ TEST(LiveRecords, StressManyThreadsRegisterUnregisterAndCheckAtOnce) {
     for (auto& t : others) t.join();
 
     EXPECT_EQ(wrong.load(), 0u);
-    EXPECT_GT(readerPasses.load(), 0u);
+    EXPECT_TRUE(readersSeenAtStart) << "the readers made no pass before the deadline";
+    for (int r = 0; r < kReaders; ++r) EXPECT_GE(passes[r].load(), passesAtChurn[r] + 2) << "reader " << r;
+    EXPECT_FALSE(churnEndedLate) << "the churn brought no rehash in place under the readers before the deadline";
     const host::LiveRecordTableShape end = host::CurrentLiveRecordTableShape();
     EXPECT_GT(churnCapacity.load(), start.capacity) << "the table grew under the readers";
     EXPECT_GT(end.rehashes, rehashesBeforeChurn.load()) << "the table was rehashed in place under the readers";
@@ -327,6 +366,28 @@ TEST(LiveRecords, StressManyThreadsRegisterUnregisterAndCheckAtOnce) {
         host::UnregisterLiveRecord(staying[i], host::HandleType::Camera);
     }
     EXPECT_EQ(host::LiveRecordCount(), before);
+}
+
+// The stress runs in a fresh process of this program, which the test starts with the variable
+// below set: the table never shrinks and the stress sizes itself by the table's capacity, so in
+// this process every run would start from what the runs and tests before it left (a repeat, or a
+// test that grew the table), and cost more each time.
+constexpr char kFreshStressProcess[] = "ORV_LIVE_RECORDS_STRESS_PROCESS";
+
+TEST(LiveRecords, StressManyThreadsRegisterUnregisterAndCheckAtOnce) {
+    if (std::getenv(kFreshStressProcess) != nullptr) {
+        StressManyThreadsAtOnce();
+        return;
+    }
+    test::ScratchFolder folder;
+    ::setenv(kFreshStressProcess, "1", 1);
+    const test::ProgramRun run =
+        test::RunProgram("/proc/self/exe", folder.path(),
+                         {"--gtest_filter=LiveRecords.StressManyThreadsRegisterUnregisterAndCheckAtOnce",
+                          "--gtest_repeat=1", "--gtest_shuffle=0", "--gtest_brief=0"});
+    ::unsetenv(kFreshStressProcess);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("[  PASSED  ] 1 test."), std::string::npos) << run.out << run.err;
 }
 
 // A rehash in place moves keys: first every deleted mark becomes an empty slot, which cuts the runs

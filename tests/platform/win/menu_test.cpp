@@ -117,6 +117,14 @@ TEST_F(MenuTest, APopupMenuTellsItsOwnerAndPostsTheQueuedChoiceOfAnEnabledItem) 
     SetLastError(0);
     EXPECT_FALSE(TrackPopupMenu(reinterpret_cast<HMENU>(0x7FFF0000), 0, 0, 0, 0, owner, nullptr));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_MENU_HANDLE);
+
+    // Forgotten, the record reads as before the first menu was shown.
+    ForgetTrackedMenu();
+    const TrackedMenu forgotten = LastTrackedMenu();
+    EXPECT_EQ(forgotten.menu, nullptr);
+    EXPECT_EQ(forgotten.point.x, 0);
+    EXPECT_EQ(forgotten.point.y, 0);
+    EXPECT_EQ(forgotten.owner, nullptr);
 }
 
 std::string Text(HMENU menu, UINT item, UINT flags = MF_BYCOMMAND) {

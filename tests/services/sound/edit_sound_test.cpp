@@ -1,12 +1,11 @@
 // Editable sounds: made empty or converted from ordinary sounds, their samples read and written one
 // by one or in blocks through their own WAV file in the instance folder, and their length changed.
 
-#include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/clock/engine_clock.h"
 #include "tests/services/sound/sound_test_support.h"
 
 namespace orv::test {
@@ -25,11 +24,18 @@ class EditSound : public EditSoundTest {
     }
     static std::int16_t MonoSample(std::int64_t i) { return static_cast<std::int16_t>(1000 + 10 * (i % 3000)); }
 
-    // A per-sound callback that makes every rendered block take 2 ms, so that a conversion step
-    // with a budget of less than that renders exactly one block.
-    static void SlowBlock(std::int16_t*, std::int32_t, std::int32_t) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    // A per-sound callback that makes every rendered block take 2 ms on the test clock, so that a
+    // conversion step with a budget of less than that renders exactly one block, however fast or
+    // slow the machine is.
+    static void SlowBlock(std::int16_t*, std::int32_t, std::int32_t) { platform::clock::AdvanceTestClock(2); }
+
+    // The engine clock is the test clock while it lives: it moves only as the test says.
+    struct OnTestClock {
+        OnTestClock() { platform::clock::UseTestClock(1000); }
+        ~OnTestClock() { platform::clock::UseRealClock(); }
+        OnTestClock(const OnTestClock&) = delete;
+        OnTestClock& operator=(const OnTestClock&) = delete;
+    };
 };
 
 TEST_F(EditSound, MakeEditSoundGivesSilenceOfTheLengthAskedInAFileOfItsOwn) {
@@ -177,6 +183,7 @@ TEST_F(EditSound, ConvertingRendersTheSoundWithItsSettingsIntoAnEditableSoundInP
 }
 
 TEST_F(EditSound, APassiveConversionRunsInStepsAndCanBeAborted) {
+    const OnTestClock clock;
     const std::uintptr_t s = Mono22k(5000);  // 10,000 output frames: 20 blocks
     cmd.SetSoundCallback(s, reinterpret_cast<void*>(&SlowBlock));
     int steps = 0;
