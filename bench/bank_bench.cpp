@@ -14,9 +14,9 @@
 #include <cstring>
 #include <vector>
 
+#include "gen/client_commands.h"
 #include "gen/commands/banks.h"
 #include "host/binding/command_binder.h"
-#include "gen/client_commands.h"
 #include "services/banks/bank.h"
 #include "tests/support/bound_table.h"
 

@@ -33,9 +33,7 @@ class LivePopulation {
 };
 
 // The numbers of live records every validation benchmark runs with.
-inline void LiveRecordArgs(benchmark::internal::Benchmark* b) {
-    b->ArgName("live")->Arg(1000)->Arg(1000000);
-}
+inline void LiveRecordArgs(benchmark::internal::Benchmark* b) { b->ArgName("live")->Arg(1000)->Arg(1000000); }
 
 // Runs the registered benchmarks with 10 repetitions in random interleaving, reporting the
 // aggregates: the cases of one run share the machine's state, so their ratios hold. Flags on the

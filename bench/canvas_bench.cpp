@@ -43,7 +43,9 @@ struct MemoryCanvas {
     HGDIOBJ old;
 };
 
-void SetBytes(benchmark::State& state) { state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kBytes)); }
+void SetBytes(benchmark::State& state) {
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kBytes));
+}
 
 void Copy_BitBlt(benchmark::State& state) {
     MemoryCanvas source, dest;

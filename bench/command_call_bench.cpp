@@ -73,7 +73,8 @@ void CommandThroughSlot(benchmark::State& state, orv::host::EntryWord flags) {
     table[1] = orv::kCommandCount;
     orv::host::CommandBinder binder(orv::gen::CommandTables());
     binder.BindProgramImportTable(table.data(), true);
-    orv::client::CommandCells cmd(table.data() + orv::host::kFirstCommandSlot, table.data() + orv::client::kFreeFunctionSlot);
+    orv::client::CommandCells cmd(table.data() + orv::host::kFirstCommandSlot,
+                                  table.data() + orv::client::kFreeFunctionSlot);
     for (auto _ : state) {
         benchmark::DoNotOptimize(table.data());
         benchmark::DoNotOptimize(cmd.GetShutdownFlag());

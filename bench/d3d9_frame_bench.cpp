@@ -15,8 +15,8 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,8 +148,8 @@ void Frame_Direct3D9Device(benchmark::State& state) {
     for (int s = 0; s < kSurfaces; ++s) {
         d3d9::CreateTextureForLoader(device, kTextureSize, kTextureSize, 1, 0, d3d9::D3DFMT_A8R8G8B8,
                                      d3d9::D3DPOOL_MANAGED, &textures[static_cast<std::size_t>(s)]);
-        d3d9::WriteLevel(textures[static_cast<std::size_t>(s)], 0, 0, scene.textures[static_cast<std::size_t>(s)].data(),
-                         0, 0);
+        d3d9::WriteLevel(textures[static_cast<std::size_t>(s)], 0, 0,
+                         scene.textures[static_cast<std::size_t>(s)].data(), 0, 0);
     }
     device->SetDepthStencilSurface(depth);
     device->SetRenderState(d3d9::D3DRS_ZENABLE, d3d9::D3DZB_TRUE);
@@ -179,10 +179,9 @@ void Frame_Direct3D9Device(benchmark::State& state) {
             material.Ambient = {1, 1, 1, 1};
             device->SetTexture(0, textures[static_cast<std::size_t>(s)]);
             device->SetMaterial(&material);
-            failed |= device->DrawIndexedPrimitive(d3d9::D3DPT_TRIANGLELIST,
-                                                   static_cast<std::int32_t>(verticesPerSurface) * s, 0,
-                                                   verticesPerSurface, 0,
-                                                   static_cast<std::uint32_t>(scene.perSurface)) != d3d9::D3D_OK;
+            failed |= device->DrawIndexedPrimitive(
+                          d3d9::D3DPT_TRIANGLELIST, static_cast<std::int32_t>(verticesPerSurface) * s, 0,
+                          verticesPerSurface, 0, static_cast<std::uint32_t>(scene.perSurface)) != d3d9::D3D_OK;
         }
         device->EndScene();
         done->Issue(d3d9::D3DISSUE_END);
@@ -245,8 +244,8 @@ void Frame_PlainOpenGl(benchmark::State& state) {
         {6, 0, 48, gfx::AttributeFormat::kFloat2},
     };
     auto layout = gfx::VertexLayout::Create(attributes);
-    auto vertices = gfx::Buffer::Create(scene.vertices.size() * sizeof(Vertex), gfx::BufferUsage::kStatic,
-                                        scene.vertices.data());
+    auto vertices =
+        gfx::Buffer::Create(scene.vertices.size() * sizeof(Vertex), gfx::BufferUsage::kStatic, scene.vertices.data());
     auto indices = gfx::Buffer::Create(scene.indices.size() * 2, gfx::BufferUsage::kStatic, scene.indices.data());
     auto color = gfx::Texture::Create({gfx::TextureShape::k2D, gfx::PixelFormat::kBgrx8, kWidth, kHeight, 1, 1});
     auto depth =
@@ -266,7 +265,8 @@ void Frame_PlainOpenGl(benchmark::State& state) {
     }
     if (program == nullptr || layout == nullptr || vertices == nullptr || indices == nullptr || color == nullptr ||
         depth == nullptr || framebuffer == nullptr || sampler == nullptr || done == nullptr ||
-        !framebuffer->SetColorTarget(0, {color.get(), 0, 0}) || !framebuffer->SetDepthStencilTarget({depth.get(), 0, 0})) {
+        !framebuffer->SetColorTarget(0, {color.get(), 0, 0}) ||
+        !framebuffer->SetDepthStencilTarget({depth.get(), 0, 0})) {
         state.SkipWithError(("no plain pipeline: " + log).c_str());
         return;
     }

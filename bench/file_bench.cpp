@@ -16,7 +16,6 @@
 // repetitions run interleaved (bench/interleaved_main.cpp).
 
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdint>
@@ -114,7 +113,8 @@ void LayerWriteBlocks(benchmark::State& state) {
     std::vector<std::uint8_t> data(kBlock, 0x5A);
     for (auto _ : state) {
         orv::services::FileObject* file = orv::services::OpenFileForWrite(path.c_str(), false);
-        for (std::size_t done = 0; done < kTotal; done += kBlock) orv::services::WriteFileBytes(file, data.data(), kBlock);
+        for (std::size_t done = 0; done < kTotal; done += kBlock)
+            orv::services::WriteFileBytes(file, data.data(), kBlock);
         orv::services::CloseFileObject(file);
     }
     std::remove(path.c_str());
@@ -154,7 +154,8 @@ void PlainRead(benchmark::State& state, std::size_t piece) {
     std::vector<std::uint8_t> data(piece, 1);
     for (auto _ : state) {
         std::FILE* f = std::fopen(path.c_str(), "rb");
-        for (std::size_t done = 0; done < kTotal; done += piece) benchmark::DoNotOptimize(std::fread(data.data(), 1, piece, f));
+        for (std::size_t done = 0; done < kTotal; done += piece)
+            benchmark::DoNotOptimize(std::fread(data.data(), 1, piece, f));
         std::fclose(f);
         benchmark::DoNotOptimize(data.data());
     }
@@ -298,10 +299,14 @@ BENCHMARK_CAPTURE(LayerRead, Blocks64K, kBlock)->Unit(benchmark::kMillisecond)->
 BENCHMARK_CAPTURE(PlainRead, Blocks64K, kBlock)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(CommandWriteInts)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(PlainWriteInts, Locked, &std::fwrite, "plain_ints")->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(PlainWriteInts, Unlocked, &fwrite_unlocked, "plain_ints_unlocked")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(PlainWriteInts, Unlocked, &fwrite_unlocked, "plain_ints_unlocked")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 BENCHMARK(CommandReadInts)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(PlainReadInts, Locked, &std::fread, "plain_ints_read")->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(PlainReadInts, Unlocked, &fread_unlocked, "plain_ints_read_unlocked")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(PlainReadInts, Unlocked, &fread_unlocked, "plain_ints_read_unlocked")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 BENCHMARK(CommandWriteBanks)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(CommandReadBanks)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -196,7 +196,8 @@ void Mesh_PlainOpenGl(benchmark::State& state) {
     for (const Grid& grid : Grids()) {
         Plain p;
         p.layout = gfx::VertexLayout::Create(attributes);
-        p.vertices = gfx::Buffer::Create((grid.vertices.size() + 50) * sizeof(render::EngineVertex), gfx::BufferUsage::kStatic);
+        p.vertices =
+            gfx::Buffer::Create((grid.vertices.size() + 50) * sizeof(render::EngineVertex), gfx::BufferUsage::kStatic);
         p.indices = gfx::Buffer::Create((grid.indices.size() + 150) * 2, gfx::BufferUsage::kStatic);
         if (p.layout == nullptr || p.vertices == nullptr || p.indices == nullptr) {
             state.SkipWithError("no plain buffers");
@@ -227,7 +228,8 @@ void Mesh_PlainOpenGl(benchmark::State& state) {
         gfx::CurrentContext context;
         for (std::size_t s = 0; s < plain.size(); ++s) {
             const Grid& grid = Grids()[s];
-            failed |= !plain[s].vertices->Write(0, grid.vertices.data(), grid.vertices.size() * sizeof(render::EngineVertex));
+            failed |=
+                !plain[s].vertices->Write(0, grid.vertices.data(), grid.vertices.size() * sizeof(render::EngineVertex));
             failed |= !plain[s].indices->Write(0, grid.indices.data(), grid.indices.size() * 2);
         }
         gfx::BindFramebuffer(framebuffer.get());

@@ -11,9 +11,8 @@
 // The device is the test device, whose buffers are handed back at once: only mixing is timed.
 
 #include <benchmark/benchmark.h>
-#include <vorbis/vorbisfile.h>
-
 #include <unistd.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -93,7 +92,8 @@ struct MixScene {
                 header.channels = 1;
                 header.rate = 22050;
                 std::vector<std::int16_t> samples;
-                for (int f = 0; f < 22050; ++f) samples.push_back(static_cast<std::int16_t>((f * (i + 3)) % 4000 - 2000));
+                for (int f = 0; f < 22050; ++f)
+                    samples.push_back(static_cast<std::int16_t>((f * (i + 3)) % 4000 - 2000));
                 pcm = orv::test::Pcm16(samples);
             } else if (i % 4 == 1) {
                 header.channels = 2;
@@ -103,8 +103,9 @@ struct MixScene {
                     pcm.push_back(static_cast<char>((f * (i + 5)) % 256));
                 }
             } else {
-                pcm = orv::test::StereoPcm16(44100, [i](std::int64_t f) { return (f * (i + 7)) % 3000 - 1500; },
-                                             [i](std::int64_t f) { return (f * (i + 2)) % 3000 - 1500; });
+                pcm = orv::test::StereoPcm16(
+                    44100, [i](std::int64_t f) { return (f * (i + 7)) % 3000 - 1500; },
+                    [i](std::int64_t f) { return (f * (i + 2)) % 3000 - 1500; });
             }
             const std::string path = ScratchPath("mix" + std::to_string(i) + ".wav");
             WriteFile(path, orv::test::MakeWav(header, pcm));
@@ -177,8 +178,10 @@ const std::string& OggFile() {
         const orv::client::CommandCells& cmd = Cmd();
         Device();
         const std::string wav = ScratchPath("source.wav");
-        WriteFile(wav, orv::test::MakeWav({}, orv::test::StereoPcm16(kOutputFrames, [](std::int64_t f) { return (f * 37) % 20000 - 10000; },
-                                                                    [](std::int64_t f) { return (f * f) % 16000 - 8000; })));
+        WriteFile(wav,
+                  orv::test::MakeWav({}, orv::test::StereoPcm16(
+                                             kOutputFrames, [](std::int64_t f) { return (f * 37) % 20000 - 10000; },
+                                             [](std::int64_t f) { return (f * f) % 16000 - 8000; })));
         const std::uintptr_t s = cmd.LoadSound(wav.c_str());
         const std::string ogg = ScratchPath("decode.ogg");
         cmd.SaveSoundOgg(s, ogg.c_str(), 4);

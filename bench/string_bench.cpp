@@ -10,15 +10,14 @@
 // (bench/interleaved_main.cpp).
 
 #include <benchmark/benchmark.h>
-
 #include <malloc.h>
 
 #include <string>
 #include <vector>
 
+#include "gen/client_commands.h"
 #include "gen/commands/compiled.h"
 #include "host/binding/command_binder.h"
-#include "gen/client_commands.h"
 #include "tests/support/bound_table.h"
 
 namespace {

@@ -55,8 +55,10 @@ void OneHandle(benchmark::State& state, orv::host::EntryWord flags) {
 BENCHMARK_CAPTURE(OneHandle, Bare, orv::host::kBindBare)->Apply(orv::bench::LiveRecordArgs);
 BENCHMARK_CAPTURE(OneHandle, Strict, orv::host::kBindValidating)->Apply(orv::bench::LiveRecordArgs);
 BENCHMARK_CAPTURE(OneHandle, Quiet, orv::host::kBindQuietProbes)->Apply(orv::bench::LiveRecordArgs);
-BENCHMARK_CAPTURE(OneHandle, ThreadSafeStubOverBare, orv::host::kBindThreadSafe | orv::host::kBindBare)->Apply(orv::bench::LiveRecordArgs);
-BENCHMARK_CAPTURE(OneHandle, ThreadSafeStubOverStrict, orv::host::kBindThreadSafe | orv::host::kBindValidating)->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(OneHandle, ThreadSafeStubOverBare, orv::host::kBindThreadSafe | orv::host::kBindBare)
+    ->Apply(orv::bench::LiveRecordArgs);
+BENCHMARK_CAPTURE(OneHandle, ThreadSafeStubOverStrict, orv::host::kBindThreadSafe | orv::host::kBindValidating)
+    ->Apply(orv::bench::LiveRecordArgs);
 
 void ThreeHandles(benchmark::State& state, orv::host::EntryWord flags) {
     Plugin plugin;

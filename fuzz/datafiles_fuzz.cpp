@@ -191,7 +191,8 @@ void RunDfs(InputReader& in, std::size_t operations, const std::string& path, co
                                                  ? AsText(working[static_cast<std::size_t>(n - 1)])
                                                  : std::string();
                 bool none = false;
-                ORV_FUZZ_CHECK(TextOf([&](char** out) { cmd.DFSGet(out, dfs, n); }, &none) == expected && !none, "DFSGet");
+                ORV_FUZZ_CHECK(TextOf([&](char** out) { cmd.DFSGet(out, dfs, n); }, &none) == expected && !none,
+                               "DFSGet");
                 break;
             }
             case 5: {
@@ -247,8 +248,9 @@ void RunKfs(InputReader& in, std::size_t operations, const std::string& path, co
                 cmd.KFSAdd(kfs, key.c_str(), n);
                 if (n < 0) break;
                 const std::string cut = index.Cut(key);
-                auto place = std::upper_bound(entries.begin(), entries.end(), cut,
-                                              [&](const std::string& k, const Entry& e) { return index.Compare(k, e.key) < 0; });
+                auto place =
+                    std::upper_bound(entries.begin(), entries.end(), cut,
+                                     [&](const std::string& k, const Entry& e) { return index.Compare(k, e.key) < 0; });
                 if (!index.duplicates && place != entries.begin() && index.Compare((place - 1)->key, cut) == 0)
                     (place - 1)->record = n;
                 else
@@ -262,7 +264,8 @@ void RunKfs(InputReader& in, std::size_t operations, const std::string& path, co
             case 2: {
                 const std::string key(in.Text());
                 const std::string cut = index.Cut(key);
-                auto found = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return index.Compare(e.key, cut) == 0; });
+                auto found = std::find_if(entries.begin(), entries.end(),
+                                          [&](const Entry& e) { return index.Compare(e.key, cut) == 0; });
                 std::int32_t expected = -1;
                 if (found != entries.end()) expected = at(static_cast<std::int32_t>(found - entries.begin()));
                 ORV_FUZZ_CHECK(cmd.KFSFind(kfs, key.c_str()) == expected, "KFSFind");
@@ -272,8 +275,9 @@ void RunKfs(InputReader& in, std::size_t operations, const std::string& path, co
                 ORV_FUZZ_CHECK(cmd.KFSNext(kfs) == at(cursor + 1), "KFSNext");
                 break;
             case 4:
-                ORV_FUZZ_CHECK(cmd.KFSPrevious(kfs) == at(cursor < 0 ? static_cast<std::int32_t>(entries.size()) - 1 : cursor - 1),
-                               "KFSPrevious");
+                ORV_FUZZ_CHECK(
+                    cmd.KFSPrevious(kfs) == at(cursor < 0 ? static_cast<std::int32_t>(entries.size()) - 1 : cursor - 1),
+                    "KFSPrevious");
                 break;
             case 5: {
                 std::int32_t expected = -1;
@@ -305,9 +309,9 @@ void RunKfs(InputReader& in, std::size_t operations, const std::string& path, co
 }  // namespace orv::fuzz
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    orv::services::DataFileFunctionTable() = {DFSCreate, DFSOpen,  DFSClose, DFSLoad,  DFSAdd,   DFSDelete, DFSField,
-                                    DFSGet,    DFSPut,   DFSSave,  KFSCreate, KFSOpen, KFSClose,  KFSAdd,
-                                    KFSCount,  KFSDelete, KFSFind, KFSNext,  KFSPrevious, KFSReset};
+    orv::services::DataFileFunctionTable() = {
+        DFSCreate, DFSOpen, DFSClose, DFSLoad, DFSAdd,   DFSDelete, DFSField, DFSGet,  DFSPut,      DFSSave,
+        KFSCreate, KFSOpen, KFSClose, KFSAdd,  KFSCount, KFSDelete, KFSFind,  KFSNext, KFSPrevious, KFSReset};
     return 0;
 }
 
@@ -331,6 +335,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         orv::fuzz::RunKfs(in, operations, path, bytes);
     else
         orv::fuzz::RunDfs(in, operations, path, bytes);
-    ORV_FUZZ_CHECK(orv::services::DfsHandles().first == nullptr && orv::services::KfsHandles().first == nullptr, "a data-file handle outlived its close");
+    ORV_FUZZ_CHECK(orv::services::DfsHandles().first == nullptr && orv::services::KfsHandles().first == nullptr,
+                   "a data-file handle outlived its close");
     return 0;
 }

@@ -136,7 +136,8 @@ void RunOperation(std::uint8_t op, InputReader& in, std::uintptr_t sound, Model&
             const std::int32_t expected =
                 offset < model.size ? static_cast<std::int16_t>(model.file[offset] | model.file[offset + 1] << 8) : 0;
             const std::int32_t got = cmd.GetEditSoundSample(sound, frame, channel);
-            if (got != expected) std::fprintf(stderr, "frame %d channel %d: %d, model %d\n", frame, channel, got, expected);
+            if (got != expected)
+                std::fprintf(stderr, "frame %d channel %d: %d, model %d\n", frame, channel, got, expected);
             ORV_FUZZ_CHECK(got == expected, "a sample reads back as written");
             break;
         }

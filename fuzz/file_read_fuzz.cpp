@@ -55,7 +55,8 @@ class FileModel {
     std::uint32_t Value(int count) {
         const std::string got = Read(count);
         std::uint32_t value = 0;
-        for (std::size_t i = 0; i < got.size(); ++i) value |= std::uint32_t{static_cast<std::uint8_t>(got[i])} << (8 * i);
+        for (std::size_t i = 0; i < got.size(); ++i)
+            value |= std::uint32_t{static_cast<std::uint8_t>(got[i])} << (8 * i);
         return value;
     }
     std::string Terminated(bool line) {
@@ -125,7 +126,8 @@ void Run(InputReader& in) {
                                "ReadString");
                 break;
             case 5:
-                ORV_FUZZ_CHECK(TextOf([&](char** out) { cmd.ReadLine(out, file); }) == model.Terminated(true), "ReadLine");
+                ORV_FUZZ_CHECK(TextOf([&](char** out) { cmd.ReadLine(out, file); }) == model.Terminated(true),
+                               "ReadLine");
                 break;
             case 6: {  // raw memory; what is not read stays as it was
                 std::string memory(a, '\x5A');

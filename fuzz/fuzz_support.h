@@ -18,12 +18,12 @@
 #include "tests/support/bound_table.h"
 
 // A broken expectation: the fuzzer reports it like a crash and keeps the input.
-#define ORV_FUZZ_CHECK(condition, what)                                                        \
-    do {                                                                                       \
-        if (!(condition)) {                                                                    \
+#define ORV_FUZZ_CHECK(condition, what)                                                         \
+    do {                                                                                        \
+        if (!(condition)) {                                                                     \
             std::fprintf(stderr, "fuzz check failed at %s:%d: %s\n", __FILE__, __LINE__, what); \
-            std::abort();                                                                      \
-        }                                                                                      \
+            std::abort();                                                                       \
+        }                                                                                       \
     } while (0)
 
 namespace orv::fuzz {
@@ -61,7 +61,8 @@ inline const std::string& ScratchFolder() {
     static const std::string& folder = *new std::string([] {
         struct stat info {};
         const char* base = std::getenv("ORV_FUZZ_SCRATCH");
-        if (base == nullptr) base = ::stat("/dev/shm", &info) == 0 && ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        if (base == nullptr)
+            base = ::stat("/dev/shm", &info) == 0 && ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
         std::string made = std::string(base) + "/orv_fuzz_XXXXXX";
         if (::mkdtemp(made.data()) == nullptr) std::abort();
         std::atexit([] {

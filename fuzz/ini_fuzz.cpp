@@ -59,7 +59,6 @@ bool MustRefuse(std::string_view section, std::string_view key, std::string_view
            (!key.empty() && key.front() == '[');
 }
 
-
 void CheckTextFunctions(const std::string& contents, const std::string& section, const std::string& key,
                         const std::string& value) {
     std::string found;
@@ -91,7 +90,8 @@ void CheckTextFunctions(const std::string& contents, const std::string& section,
     }
 
     std::string removedKey = contents;
-    if (!ini::RemoveKey(removedKey, section, key)) ORV_FUZZ_CHECK(removedKey == contents, "a failed removal changed the contents");
+    if (!ini::RemoveKey(removedKey, section, key))
+        ORV_FUZZ_CHECK(removedKey == contents, "a failed removal changed the contents");
     std::string removedSection = contents;
     if (!ini::RemoveSection(removedSection, section))
         ORV_FUZZ_CHECK(removedSection == contents, "a failed removal changed the contents");
@@ -121,12 +121,14 @@ void CheckCommands(const std::string& bytes, const std::string& section, const s
     // The text result is a zero-terminated text: a value ends at its first zero byte.
     ORV_FUZZ_CHECK(ReadStringCommand(path, section, key) == found.substr(0, kMaxValueLength).c_str(),
                    "ReadStringINI differs from the text lookup");
-    ORV_FUZZ_CHECK(cmd.ReadIntINI(path.c_str(), section.c_str(), key.c_str()) == (present ? ini::IntegerPrefix(found) : 0),
-                   "ReadIntINI differs from the text lookup");
+    ORV_FUZZ_CHECK(
+        cmd.ReadIntINI(path.c_str(), section.c_str(), key.c_str()) == (present ? ini::IntegerPrefix(found) : 0),
+        "ReadIntINI differs from the text lookup");
 
     cmd.WriteDataINI(path.c_str(), section.c_str(), key.c_str(), value.c_str());
     std::string written = ReadWholeFile(path);
-    const std::string expected = ExpectedAfter(bytes, [&](std::string& c) { return ini::SetValue(c, section, key, value); });
+    const std::string expected =
+        ExpectedAfter(bytes, [&](std::string& c) { return ini::SetValue(c, section, key, value); });
     ORV_FUZZ_CHECK(written == expected, "WriteDataINI left another file than the text edit");
     if (!MustRefuse(section, key, value))
         ORV_FUZZ_CHECK(ReadStringCommand(path, section, key) == std::string(AsRead(value)).substr(0, kMaxValueLength),

@@ -11,22 +11,22 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "platform/audio/test_wave_out.h"
 #include "platform/clipboard/clipboard_store.h"
+#include "platform/d3dx9/model/x_scene.h"
+#include "platform/effects/effect_data.h"
+#include "platform/images/dxt.h"
+#include "platform/images/image_writer.h"
 #include "services/datafiles/data_files.h"
 #include "services/datafiles/library/datafile_library.h"
 #include "services/files/standard_file_functions.h"
-#include "platform/audio/test_wave_out.h"
 #include "services/sound/sound_output.h"
-#include "tests/support/sound_fixtures.h"
+#include "tests/platform/d3dx9/model/model_fixtures.h"
+#include "tests/platform/effects/effect_fixtures.h"
+#include "tests/plugins/keyed_model_text.h"
 #include "tests/support/image_files.h"
 #include "tests/support/shader_fixtures.h"
-#include "tests/plugins/keyed_model_text.h"
-#include "platform/images/dxt.h"
-#include "platform/d3dx9/model/x_scene.h"
-#include "tests/platform/d3dx9/model/model_fixtures.h"
-#include "platform/images/image_writer.h"
-#include "platform/effects/effect_data.h"
-#include "tests/platform/effects/effect_fixtures.h"
+#include "tests/support/sound_fixtures.h"
 
 namespace orv::fuzz {
 
@@ -78,7 +78,8 @@ void IniSeeds(Seeds& seeds) {
     const std::string n(1, '\0');
     seeds.Add("ini_fuzz", "lookup", "video" + n + "WIDTH" + n + "800" + n + file);
     seeds.Add("ini_fuzz", "new_section", "Net" + n + "Port" + n + " 80 " + n + file);
-    seeds.Add("ini_fuzz", "loose_lines", "A" + n + "k" + n + "v" + n + "stray=1\n; note\n[A]\r\n k = 1 \nno equals\n[a]\nk=2");
+    seeds.Add("ini_fuzz", "loose_lines",
+              "A" + n + "k" + n + "v" + n + "stray=1\n; note\n[A]\r\n k = 1 \nno equals\n[a]\nk=2");
     seeds.Add("ini_fuzz", "refused", "A]" + n + "[k" + n + "x\ry" + n + file);
 }
 
@@ -97,27 +98,29 @@ void FileSeeds(Seeds& seeds) {
             cmd.CloseFile(out);
         });
         // Each operation: its byte and two argument bytes (see file_read_fuzz.cpp).
-        const std::string reads = Bytes({0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0, 5, 0, 0, 5, 0, 0, 10, 0, 0, 11, 0, 0});
+        const std::string reads =
+            Bytes({0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0, 5, 0, 0, 5, 0, 0, 10, 0, 0, 11, 0, 0});
         const std::string banks = Bytes({7, 5, 0, 8, 20, 0x63, 6, 3, 0, 9, 2, 0, 7, 0xFF, 0, 12, 0, 0, 10, 0, 0});
         const std::string tag = text ? "text_" : "binary_";
         seeds.Add("file_read_fuzz", tag + "values", Bytes({text, static_cast<int>(reads.size() / 3)}) + reads + file);
-        seeds.Add("file_read_fuzz", tag + "banks", Bytes({text | 2, static_cast<int>(banks.size() / 3)}) + banks + file);
+        seeds.Add("file_read_fuzz", tag + "banks",
+                  Bytes({text | 2, static_cast<int>(banks.size() / 3)}) + banks + file);
     }
 }
 
 void XmlSeeds(Seeds& seeds) {
     const client::CommandCells& cmd = Commands();
     seeds.Add("xml_fuzz", "made", Made("seed.xml", [&](const std::string& path) {
-        const std::uintptr_t doc = cmd.MakeFileXML();
-        const std::uintptr_t root = cmd.AddElementXML(doc, "scene", "", 0);
-        cmd.AddAttributeXML(doc, "name", "first & <last>", root);
-        cmd.AddCommentXML(doc, "a comment", root);
-        const std::uintptr_t item = cmd.AddElementXML(doc, "item", "text \"quoted\"", root);
-        cmd.AddAttributeXML(doc, "id", "1", item);
-        cmd.AddElementXML(doc, "empty", "", root);
-        cmd.SaveFileXML(doc, path.c_str());
-        cmd.CloseFileXML(doc);
-    }));
+                  const std::uintptr_t doc = cmd.MakeFileXML();
+                  const std::uintptr_t root = cmd.AddElementXML(doc, "scene", "", 0);
+                  cmd.AddAttributeXML(doc, "name", "first & <last>", root);
+                  cmd.AddCommentXML(doc, "a comment", root);
+                  const std::uintptr_t item = cmd.AddElementXML(doc, "item", "text \"quoted\"", root);
+                  cmd.AddAttributeXML(doc, "id", "1", item);
+                  cmd.AddElementXML(doc, "empty", "", root);
+                  cmd.SaveFileXML(doc, path.c_str());
+                  cmd.CloseFileXML(doc);
+              }));
     seeds.Add("xml_fuzz", "markup",
               "\xEF\xBB\xBF<?xml version='1.0' encoding=\"UTF-8\" standalone=\"yes\" ?>\r\n"
               "<!DOCTYPE a>\n<a v=\"&lt;&#x26;&#233;&apos;\xC3\xA9\">\n<![CDATA[<raw> & ]]><!-- note -->"
@@ -145,8 +148,8 @@ void DataFileSeeds(Seeds& seeds) {
         cmd.KFSClose(h);
     });
     // Each operation: its byte, an argument byte, and a text where it takes one (see datafiles_fuzz.cpp).
-    const std::string dfsOps = Bytes({0, 1, 4, 1, 4, 2, 5, 3}) + "new" + std::string(1, '\0') +
-                               Bytes({1, 0, 6, 1, 2, 2, 3, 1, 4, 5, 0, 9});
+    const std::string dfsOps =
+        Bytes({0, 1, 4, 1, 4, 2, 5, 3}) + "new" + std::string(1, '\0') + Bytes({1, 0, 6, 1, 2, 2, 3, 1, 4, 5, 0, 9});
     seeds.Add("datafiles_fuzz", "dfs", Bytes({0, 10}) + dfsOps + dfs);
     const std::string n(1, '\0');
     const std::string kfsOps = Bytes({0, 4}) + "Cherry" + n + Bytes({1, 0, 2, 0}) + "APPLE" + n +
@@ -191,11 +194,17 @@ void ClipboardSeeds(Seeds& seeds) {
 
 // Console input: a key wait count, then what was typed.
 void ConsoleSeeds(Seeds& seeds) {
-    seeds.Add("console_input_fuzz", "edited_line", Bytes({0}) + "ab\x7f" "c\r");
+    seeds.Add("console_input_fuzz", "edited_line",
+              Bytes({0}) +
+                  "ab\x7f"
+                  "c\r");
     seeds.Add("console_input_fuzz", "key_then_lines", Bytes({1}) + "kfirst\r\nsecond\nthird");
     seeds.Add("console_input_fuzz", "keys_without_characters",
               Bytes({2}) + "\x1b[A\x1b\x1b[1;5Cx\x1bOP\x1b[[A\x1b[15~\x01\t\x08y\r");
-    seeds.Add("console_input_fuzz", "utf8", Bytes({0}) + "\xc3\xa9\xe2\x82\xac\x7f\xf0\x9f\x98\x80\xc3" "a\xff\n");
+    seeds.Add("console_input_fuzz", "utf8",
+              Bytes({0}) +
+                  "\xc3\xa9\xe2\x82\xac\x7f\xf0\x9f\x98\x80\xc3"
+                  "a\xff\n");
 }
 
 // WAV files made by the sound tests' fixture writer, and Ogg files saved from them by the engine's
@@ -215,9 +224,10 @@ void SoundSeeds(Seeds& seeds) {
     const std::string counting = test::CountingWav(300);
     test::WavHeader announcing;  // a header that announces more than the file holds
     announcing.dataSize = 200000;
-    const std::string wavs[] = {test::MakeWav(mono8, ramp), counting,
-                                test::MakeWav(announcing, test::StereoPcm16(100, [](std::int64_t i) { return i * 300; },
-                                                                            [](std::int64_t i) { return -i; }))};
+    const std::string wavs[] = {
+        test::MakeWav(mono8, ramp), counting,
+        test::MakeWav(announcing, test::StereoPcm16(
+                                      100, [](std::int64_t i) { return i * 300; }, [](std::int64_t i) { return -i; }))};
     const std::string controls[] = {Bytes({0, 0}), Bytes({0x07, 2}), Bytes({0x91, 1}), Bytes({0x4E, 0})};
     for (std::size_t i = 0; i < std::size(wavs); ++i)
         seeds.Add("wav_fuzz", "wav" + std::to_string(i), controls[i % std::size(controls)] + wavs[i]);
@@ -225,7 +235,8 @@ void SoundSeeds(Seeds& seeds) {
         const std::string wavPath = ScratchPath("seed.wav");
         WriteWholeFile(wavPath, wavs[i]);
         const std::uintptr_t sound = cmd.LoadSound(wavPath.c_str());
-        const std::string ogg = Made("seed.ogg", [&](const std::string& path) { cmd.SaveSoundOgg(sound, path.c_str(), 0); });
+        const std::string ogg =
+            Made("seed.ogg", [&](const std::string& path) { cmd.SaveSoundOgg(sound, path.c_str(), 0); });
         cmd.KillSound(sound);
         for (std::size_t c = 0; c < std::size(controls); ++c)
             seeds.Add("ogg_fuzz", "ogg" + std::to_string(i) + "_" + std::to_string(c), controls[c] + ogg);
@@ -246,12 +257,22 @@ void ImageSeeds(Seeds& seeds) {
     seeds.Add("jpeg_fuzz", "colour", test::JpegFile(picture, 90));
     seeds.Add("jpeg_fuzz", "grey", test::JpegFile(picture, 90, true));
     seeds.Add("jpeg_fuzz", "progressive", test::JpegFile(picture, 90, false, true));
-    const test::BmpOptions bmps[] = {{.bits = 1}, {.bits = 4}, {.bits = 8, .coreHeader = true}, {.bits = 16},
-                                     {.bits = 16, .bitFields = true}, {.topDown = true}, {.bits = 32, .bitFields = true}};
+    const test::BmpOptions bmps[] = {{.bits = 1},
+                                     {.bits = 4},
+                                     {.bits = 8, .coreHeader = true},
+                                     {.bits = 16},
+                                     {.bits = 16, .bitFields = true},
+                                     {.topDown = true},
+                                     {.bits = 32, .bitFields = true}};
     for (std::size_t i = 0; i < std::size(bmps); ++i)
-        seeds.Add("bmp_fuzz", "bmp" + std::to_string(i), test::BmpFile(bmps[i].bits <= 4 ? test::FewColours(7, 5, 2) : few, bmps[i]));
-    const test::TgaOptions tgas[] = {{}, {.bits = 24, .topDown = true}, {.bits = 16, .rightToLeft = true},
-                                     {.runLength = true}, {.type = 1, .runLength = true}, {.type = 3}};
+        seeds.Add("bmp_fuzz", "bmp" + std::to_string(i),
+                  test::BmpFile(bmps[i].bits <= 4 ? test::FewColours(7, 5, 2) : few, bmps[i]));
+    const test::TgaOptions tgas[] = {{},
+                                     {.bits = 24, .topDown = true},
+                                     {.bits = 16, .rightToLeft = true},
+                                     {.runLength = true},
+                                     {.type = 1, .runLength = true},
+                                     {.type = 3}};
     for (std::size_t i = 0; i < std::size(tgas); ++i)
         seeds.Add("tga_fuzz", "tga" + std::to_string(i), test::TgaFile(i == 3 ? few : picture, tgas[i]));
     images::Image chain = test::ImageOf(test::Gradient(8, 4));
@@ -315,8 +336,11 @@ void ImageSeeds(Seeds& seeds) {
 // byte and made of the target's opcodes and their little-endian operands.
 void EditSoundSeeds(Seeds& seeds) {
     const auto u16 = [](int value) { return Bytes({value & 0xFF, (value >> 8) & 0xFF}); };
-    const auto record = [&](const std::string& bytes) { return Bytes({6}) + u16(static_cast<int>(bytes.size())) + bytes; };
-    const std::string block = test::StereoPcm16(512, [](std::int64_t i) { return i * 50; }, [](std::int64_t i) { return -i; });
+    const auto record = [&](const std::string& bytes) {
+        return Bytes({6}) + u16(static_cast<int>(bytes.size())) + bytes;
+    };
+    const std::string block = test::StereoPcm16(
+        512, [](std::int64_t i) { return i * 50; }, [](std::int64_t i) { return -i; });
     seeds.Add("edit_sound_fuzz", "samples_and_blocks",
               Bytes({2}) + Bytes({1}) + u16(15) + Bytes({2}) + u16(0x80AB) + Bytes({2}) + u16(5) + Bytes({1}) +
                   Bytes({3}) + u16(12) + u16(13) + "abcdefghijklm" + Bytes({0}) + u16(30) + Bytes({4, 10}));
@@ -406,9 +430,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     orv::services::InitFileFunctionTable();
-    orv::services::DataFileFunctionTable() = {DFSCreate, DFSOpen,  DFSClose, DFSLoad,  DFSAdd,   DFSDelete, DFSField,
-                                    DFSGet,    DFSPut,   DFSSave,  KFSCreate, KFSOpen, KFSClose,  KFSAdd,
-                                    KFSCount,  KFSDelete, KFSFind, KFSNext,  KFSPrevious, KFSReset};
+    orv::services::DataFileFunctionTable() = {
+        DFSCreate, DFSOpen, DFSClose, DFSLoad, DFSAdd,   DFSDelete, DFSField, DFSGet,  DFSPut,      DFSSave,
+        KFSCreate, KFSOpen, KFSClose, KFSAdd,  KFSCount, KFSDelete, KFSFind,  KFSNext, KFSPrevious, KFSReset};
     orv::fuzz::Seeds seeds(argv[1]);
     orv::fuzz::IniSeeds(seeds);
     orv::fuzz::FileSeeds(seeds);

@@ -133,7 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((flags & 4) && whole) {
         const std::string out = ScratchPath("saved.wav");
         ORV_FUZZ_CHECK(cmd.SaveSoundWav(sound, out.c_str()) == 1, "a save of an idle sound runs");
-        ORV_FUZZ_CHECK(cmd.GetSoundSamplePos(sound) == 0 && cmd.IsSoundSaving(sound) == 0, "a finished save leaves the sound rewound");
+        ORV_FUZZ_CHECK(cmd.GetSoundSamplePos(sound) == 0 && cmd.IsSoundSaving(sound) == 0,
+                       "a finished save leaves the sound rewound");
     }
     cmd.KillSound(sound);
     return 0;

@@ -15,11 +15,11 @@
 // has reached the stream's socket (the target waits for it, within a bound; an input whose bytes
 // do not arrive in time is given up without a verdict).
 
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <linux/sock_diag.h>
 
 #include <bit>
 #include <cmath>
@@ -94,7 +94,8 @@ class StreamModel {
         if (unread.empty() || (unread.size() < 4 && open)) return 0;
         const std::string bytes = Consume(4);
         std::uint32_t value = 0;
-        for (std::size_t i = 0; i < bytes.size(); ++i) value |= std::uint32_t{static_cast<std::uint8_t>(bytes[i])} << (8 * i);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            value |= std::uint32_t{static_cast<std::uint8_t>(bytes[i])} << (8 * i);
         return value;
     }
     // A text or line; nothing while an open stream lacks the terminator.
@@ -150,7 +151,8 @@ class Peer {
             if (socket == platform::sockets::kNoSocket) return true;
             return test::WaitUntil([&] {
                 int queued = 0;
-                return ::ioctl(socket, FIONREAD, &queued) == 0 && static_cast<std::size_t>(queued) >= model.waiting.size();
+                return ::ioctl(socket, FIONREAD, &queued) == 0 &&
+                       static_cast<std::size_t>(queued) >= model.waiting.size();
             });
         }
         const std::uint32_t before = ReceiveMemory(socket);
@@ -190,7 +192,9 @@ class Peer {
     static std::uint32_t ReceiveMemory(int socket) {
         std::uint32_t memory[SK_MEMINFO_VARS] = {};
         socklen_t length = sizeof memory;
-        if (socket == platform::sockets::kNoSocket || ::getsockopt(socket, SOL_SOCKET, SO_MEMINFO, memory, &length) != 0) return 0;
+        if (socket == platform::sockets::kNoSocket ||
+            ::getsockopt(socket, SOL_SOCKET, SO_MEMINFO, memory, &length) != 0)
+            return 0;
         return memory[SK_MEMINFO_RMEM_ALLOC];
     }
 
@@ -229,7 +233,8 @@ void Run(InputReader& in) {
                 ORV_FUZZ_CHECK(cmd.ReadStreamByte(stream) == model.Byte(), "ReadStreamByte");
                 break;
             case 2:
-                ORV_FUZZ_CHECK(cmd.ReadStreamInt(stream) == static_cast<std::int32_t>(model.FourBytes()), "ReadStreamInt");
+                ORV_FUZZ_CHECK(cmd.ReadStreamInt(stream) == static_cast<std::int32_t>(model.FourBytes()),
+                               "ReadStreamInt");
                 break;
             case 3:
                 ORV_FUZZ_CHECK(SameFloat(cmd.ReadStreamFloat(stream), model.FourBytes()), "ReadStreamFloat");
@@ -239,9 +244,11 @@ void Run(InputReader& in) {
                 const bool line = op % 11 == 5;
                 bool none = false;
                 const std::string text = TextOf(
-                    [&](char** out) { line ? cmd.ReadStreamLine(out, stream) : cmd.ReadStreamString(out, stream); }, &none);
+                    [&](char** out) { line ? cmd.ReadStreamLine(out, stream) : cmd.ReadStreamString(out, stream); },
+                    &none);
                 const std::optional<std::string> expected = model.Text(line);
-                ORV_FUZZ_CHECK(none == !expected.has_value(), line ? "ReadStreamLine gives a text or not" : "ReadStreamString gives a text or not");
+                ORV_FUZZ_CHECK(none == !expected.has_value(),
+                               line ? "ReadStreamLine gives a text or not" : "ReadStreamString gives a text or not");
                 ORV_FUZZ_CHECK(!expected || text == *expected, line ? "ReadStreamLine" : "ReadStreamString");
                 break;
             }
@@ -257,11 +264,13 @@ void Run(InputReader& in) {
             }
             case 7:
                 model.Update();
-                ORV_FUZZ_CHECK(cmd.StreamBytesAvail(stream) == static_cast<std::int32_t>(model.unread.size()), "StreamBytesAvail");
+                ORV_FUZZ_CHECK(cmd.StreamBytesAvail(stream) == static_cast<std::int32_t>(model.unread.size()),
+                               "StreamBytesAvail");
                 break;
             case 8:
                 model.Update();
-                ORV_FUZZ_CHECK(cmd.IsStreamValid(stream) == (model.open || !model.unread.empty() ? 1 : 0), "IsStreamValid");
+                ORV_FUZZ_CHECK(cmd.IsStreamValid(stream) == (model.open || !model.unread.empty() ? 1 : 0),
+                               "IsStreamValid");
                 break;
             case 9:
                 if (kTcp) {
@@ -287,7 +296,8 @@ void Run(InputReader& in) {
         }
     }
     model.Update();
-    ORV_FUZZ_CHECK(cmd.StreamBytesAvail(stream) == static_cast<std::int32_t>(model.unread.size()), "the bytes left at the end");
+    ORV_FUZZ_CHECK(cmd.StreamBytesAvail(stream) == static_cast<std::int32_t>(model.unread.size()),
+                   "the bytes left at the end");
     peer.End(stream);
     ORV_FUZZ_CHECK(Streams().first == nullptr, "a stream outlived KillStream");
     ORV_FUZZ_CHECK(Banks().first == nullptr, "a stream's bank outlived it");

@@ -7,11 +7,11 @@
 // commands; saved with SaveFileXML, the file loads again into the same tree (what a load keeps,
 // a save writes so that it reads back), and saving that gives the same file.
 
+#include <tinyxml.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-#include <tinyxml.h>
 
 #include "fuzz/fuzz_support.h"
 #include "host/binding/live_records.h"
@@ -66,12 +66,10 @@ void Run(const std::string& bytes) {
         cmd.SaveFileXML(document, saved.c_str());
         const std::uintptr_t reloaded = cmd.OpenFileXML(saved.c_str());
         ORV_FUZZ_CHECK(reloaded != 0, "a saved document does not load again");
-        ORV_FUZZ_CHECK(Printed(reloaded) == Printed(document),
-                       "a saved document loads as another tree");
+        ORV_FUZZ_CHECK(Printed(reloaded) == Printed(document), "a saved document loads as another tree");
         const std::string first = ReadWholeFile(saved);
         cmd.SaveFileXML(reloaded, saved.c_str());
-        ORV_FUZZ_CHECK(ReadWholeFile(saved) == first,
-                       "saving a reloaded document gives another file");
+        ORV_FUZZ_CHECK(ReadWholeFile(saved) == first, "saving a reloaded document gives another file");
         cmd.CloseFileXML(reloaded);
         cmd.CloseFileXML(document);
     }

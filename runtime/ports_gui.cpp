@@ -54,8 +54,9 @@ void DrawImageInRect(gui::WinImage* image, platform::win::HDC dc, const platform
     params.dc = dc;
     params.target = area;
     params.clip = clip;
-    params.mode =
-        static_cast<std::uint32_t>(mode == 1 ? gui::kDrawTile : mode == 2 ? gui::kDrawNatural : gui::kDrawStretch);
+    params.mode = static_cast<std::uint32_t>(mode == 1   ? gui::kDrawTile
+                                             : mode == 2 ? gui::kDrawNatural
+                                                         : gui::kDrawStretch);
     if (masked) params.mode |= gui::kDrawTransparent;
     params.transparentColour = mask;
     gui::DrawWinImageInRectFromImage(live, params);
@@ -111,8 +112,10 @@ void FillGuiPorts() {
     windows.resizeDxWindow = [](gui::CQuonWnd& window) { render::facade::ResizeDXWindow(HostedDxWindow(window)); };
     windows.setDxWindowInactive = [](gui::CQuonWnd& window, bool inactive) {
         render::facade::DXWindowRecord& record = HostedDxWindow(window);
-        if (inactive) record.flags |= render::facade::kDxInactive;
-        else record.flags &= ~render::facade::kDxInactive;
+        if (inactive)
+            record.flags |= render::facade::kDxInactive;
+        else
+            record.flags &= ~render::facade::kDxInactive;
     };
     windows.fullScreenDxWindow = &render::facade::FullScreenDXWindowObject;
     // An item that is no longer live does nothing.

@@ -40,7 +40,9 @@ void SetEntZGroup(std::uintptr_t entity, std::int32_t z, std::int32_t recursive)
     ApplyEntZGroup(Ent(entity), z, Truth(recursive));
 }
 
-void ReleaseEntChildren(std::uintptr_t entity, std::int32_t kill) { scene::ReleaseEntChildren(Ent(entity), Truth(kill)); }
+void ReleaseEntChildren(std::uintptr_t entity, std::int32_t kill) {
+    scene::ReleaseEntChildren(Ent(entity), Truth(kill));
+}
 
 std::int32_t SetCurrentZGroup(std::int32_t z) {
     Scene().currentZGroup = std::clamp(z, -kZGroupOffset, kZGroupOffset) + kZGroupOffset;

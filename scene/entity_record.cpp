@@ -32,7 +32,8 @@ struct DestructionLocks {
 
 }  // namespace
 
-EntityRecord::EntityRecord(host::HandleType kindTag) : header(host::HandleType::Entity, this), kindHeader(kindTag, this) {
+EntityRecord::EntityRecord(host::HandleType kindTag)
+    : header(host::HandleType::Entity, this), kindHeader(kindTag, this) {
     dirtyLink.owner = copyLink.owner = physicsMovedLink.owner = bodyPushLink.owner = animatedLink.owner = this;
     for (ListNode& link : renderLinks) link.owner = this;
 }

@@ -28,24 +28,24 @@ enum EntityKind : std::int32_t {
 };
 
 // Flags word.
-inline constexpr std::uint32_t kEntRotationCacheValid = 0x1;   // a world cache that depends on rotation
-inline constexpr std::uint32_t kEntPositionCacheValid = 0x2;   // the world or inverse world matrix
+inline constexpr std::uint32_t kEntRotationCacheValid = 0x1;  // a world cache that depends on rotation
+inline constexpr std::uint32_t kEntPositionCacheValid = 0x2;  // the world or inverse world matrix
 inline constexpr std::uint32_t kEntIgnoresWorldTime = 0x4;
 inline constexpr std::uint32_t kEntUsesCustomTime = 0x8;
 inline constexpr std::uint32_t kEntFrustumTestOff = 0x10;
-inline constexpr std::uint32_t kEntQueued = 0x40;              // queued for the deferred update
+inline constexpr std::uint32_t kEntQueued = 0x40;  // queued for the deferred update
 inline constexpr std::uint32_t kEntChildQueued = 0x80;
 inline constexpr std::uint32_t kEntTransformChanged = 0x100;
 inline constexpr std::uint32_t kEntChildrenBoxesChanged = 0x2000 | 0x4000;
 inline constexpr std::uint32_t kEntPendingBoundingBits = 0x1ff80;
 // Animation playback.
-inline constexpr std::uint32_t kEntAnimListed = 0x20000;      // in one of the two animated lists
+inline constexpr std::uint32_t kEntAnimListed = 0x20000;  // in one of the two animated lists
 inline constexpr std::uint32_t kEntAnimPlaying = 0x40000;
 inline constexpr std::uint32_t kEntAnimPaused = 0x80000;
-inline constexpr std::uint32_t kEntAnimLoop = 0x100000;       // play mode 1
+inline constexpr std::uint32_t kEntAnimLoop = 0x100000;  // play mode 1
 inline constexpr std::uint32_t kEntAnimAutoPause = 0x200000;
-inline constexpr std::uint32_t kEntAnimAutoPaused = 0x400000; // not drawn in the last render frame
-inline constexpr std::uint32_t kEntAnimIgnore = 0x800000;     // the track advances without being applied
+inline constexpr std::uint32_t kEntAnimAutoPaused = 0x400000;  // not drawn in the last render frame
+inline constexpr std::uint32_t kEntAnimIgnore = 0x800000;      // the track advances without being applied
 inline constexpr std::uint32_t kEntBodyPushQueued = 0x8000000;
 // List flags word.
 inline constexpr std::uint32_t kEntPhysicsMovedQueued = 0x1;

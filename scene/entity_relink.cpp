@@ -75,8 +75,10 @@ void MoveEntToWorld(EntityRecord& entity, SceneRoot& world) {
 
 void ReleaseEntChildren(EntityRecord& entity, bool kill) {
     while (EntityRecord* child = FirstChild(entity)) {
-        if (kill) DestroyEnt(*child);
-        else ReparentEnt(*child, nullptr, true);
+        if (kill)
+            DestroyEnt(*child);
+        else
+            ReparentEnt(*child, nullptr, true);
     }
 }
 

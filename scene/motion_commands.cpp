@@ -36,12 +36,15 @@ void TranslateEnt(std::uintptr_t entity, float x, float y, float z, std::int32_t
 }
 
 void TurnEntEx(std::uintptr_t entity, float* angles) { TurnEntCore(Ent(entity), Angles(angles)); }
-void TurnEnt(std::uintptr_t entity, float pitch, float yaw, float roll) { TurnEntCore(Ent(entity), {pitch, yaw, roll}); }
+void TurnEnt(std::uintptr_t entity, float pitch, float yaw, float roll) {
+    TurnEntCore(Ent(entity), {pitch, yaw, roll});
+}
 
 void TurnEntLocalEx(std::uintptr_t entity, float* angles, std::int32_t global, std::int32_t parentAxes) {
     TurnEntLocalCore(Ent(entity), Angles(angles), Truth(global), Truth(parentAxes));
 }
-void TurnEntLocal(std::uintptr_t entity, float pitch, float yaw, float roll, std::int32_t global, std::int32_t parentAxes) {
+void TurnEntLocal(std::uintptr_t entity, float pitch, float yaw, float roll, std::int32_t global,
+                  std::int32_t parentAxes) {
     TurnEntLocalCore(Ent(entity), {pitch, yaw, roll}, Truth(global), Truth(parentAxes));
 }
 

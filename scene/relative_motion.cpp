@@ -61,9 +61,12 @@ void AlignByOrbit(EntityRecord& entity, Vector3 d, std::int32_t axis, float rate
 void AlignByEuler(EntityRecord& entity, Vector3 d, std::int32_t axis, float rate) {
     const EulerAngles current = entity.rotation;
     Matrix4x4 basis;
-    if (axis == 1) MatrixRotationY(basis, -90.0f);
-    else if (axis == 2) MatrixRotationX(basis, 90.0f);
-    else Mat4Identity(basis);
+    if (axis == 1)
+        MatrixRotationY(basis, -90.0f);
+    else if (axis == 2)
+        MatrixRotationX(basis, 90.0f);
+    else
+        Mat4Identity(basis);
     if (EntityRecord* parent = entity.Parent()) TransformCoord(d, GetEntInverseWorldRotationMatrix(*parent));
     EulerAngles pointing;
     VectorToRotation(pointing, d);
@@ -90,8 +93,7 @@ void UpdateEntMoveAxes(EntityRecord& entity) {
 void MoveEntCore(EntityRecord& entity, Vector3 v) {
     UpdateEntMoveAxes(entity);
     const auto& [forward, right, up] = entity.moveAxes;
-    const Vector3 target =
-        Add(entity.position, Add(Scaled(forward, v.z), Add(Scaled(right, v.x), Scaled(up, v.y))));
+    const Vector3 target = Add(entity.position, Add(Scaled(forward, v.z), Add(Scaled(right, v.x), Scaled(up, v.y))));
     ApplyEntPositionTarget(entity, target);
 }
 
@@ -196,8 +198,10 @@ void UpdateEntOrbitAxis(EntityRecord& entity, Vector3 axis, bool global) {
             axis = Sub(axis, origin);
         }
     }
-    if (LengthSq(axis) == 0.0f) axis = {0, 1, 0};
-    else NormalizeUnlessUnitOrZero(axis);
+    if (LengthSq(axis) == 0.0f)
+        axis = {0, 1, 0};
+    else
+        NormalizeUnlessUnitOrZero(axis);
     entity.orbitAxis = axis;
 }
 

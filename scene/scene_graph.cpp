@@ -205,8 +205,10 @@ bool LinkSceneNode(SceneNode& node, std::int32_t z, SceneNode* newParent, SceneR
     ZGroupSlot* own = node.slots[static_cast<std::size_t>(z)];
     if (own == nullptr) own = NewSlot(node, z);
     ++own->useCount;
-    if ((node.flags & kNodeVisible) != 0) ++own->visible[node.kind];
-    else ++own->hidden[node.kind];
+    if ((node.flags & kNodeVisible) != 0)
+        ++own->visible[node.kind];
+    else
+        ++own->hidden[node.kind];
 
     for (std::int32_t zz = 0; zz < kZGroupCount; ++zz) {
         ZGroupSlot* s = node.slots[static_cast<std::size_t>(zz)];
@@ -228,8 +230,10 @@ void UnlinkSceneNode(SceneNode& node, bool detach) {
     }
     if (ZGroupSlot* own = node.slots[static_cast<std::size_t>(node.zGroup)]; own != nullptr) {
         if (--own->useCount > 0) {
-            if ((node.flags & kNodeVisible) != 0) --own->visible[node.kind];
-            else --own->hidden[node.kind];
+            if ((node.flags & kNodeVisible) != 0)
+                --own->visible[node.kind];
+            else
+                --own->hidden[node.kind];
         } else {
             DeleteSlot(node, own);
         }
@@ -263,7 +267,8 @@ std::int32_t SetNodeZGroup(SceneNode& node, std::int32_t programZ, bool recursiv
     if (z == node.zGroup) return z;
     LinkSceneNode(node, z, node.parent, nullptr);
     if (recursive)
-        for (ListNode* c = node.children.first; c != nullptr; c = c->next) SetNodeZGroup(*c->OwnerAs<SceneNode>(), programZ, true);
+        for (ListNode* c = node.children.first; c != nullptr; c = c->next)
+            SetNodeZGroup(*c->OwnerAs<SceneNode>(), programZ, true);
     return z;
 }
 

@@ -45,13 +45,13 @@ struct WorldGroup {
 struct SceneNode {
     std::uint32_t flags = 0;  // kNodeVisible
     std::int32_t kind = 0;
-    std::int32_t zGroup = 0;    // 0..64
-    float customTime = 0.0f;    // the owning entity's custom time
-    ListNode worldLink;         // in the world's top-level list while the node has no parent
+    std::int32_t zGroup = 0;  // 0..64
+    float customTime = 0.0f;  // the owning entity's custom time
+    ListNode worldLink;       // in the world's top-level list while the node has no parent
     EntityRecord* owner = nullptr;
     std::array<ZGroupSlot*, kZGroupCount> slots{};
     SceneNode* parent = nullptr;
-    ListNode siblingLink;       // in the parent's children
+    ListNode siblingLink;  // in the parent's children
     IntrusiveList children;
     std::uint32_t childCount = 0;
     // The world whose top-level list holds the node; kept on top-level nodes only (a child's world

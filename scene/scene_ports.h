@@ -53,8 +53,8 @@ struct ScenePorts {
     void (*pushPositionToBody)(EntityRecord& entity) = [](EntityRecord&) {};
     void (*pushRotationToBody)(EntityRecord& entity) = [](EntityRecord&) {};
     // The scale sent to the shapes of the entity's body (sphere colliders keep it uniform).
-    void (*pushScaleToShapes)(EntityRecord& entity, const render::Vector3& scale) =
-        [](EntityRecord&, const render::Vector3&) {};
+    void (*pushScaleToShapes)(EntityRecord& entity, const render::Vector3& scale) = [](EntityRecord&,
+                                                                                       const render::Vector3&) {};
 
     // A world's physics: the shared collision configuration, dispatcher, broadphase and solver, the
     // physics thread, one physics world per 3D world. Physics worlds are the physics code's own

@@ -64,15 +64,19 @@ void SetEntCustomTime(std::uintptr_t entity, float time, std::int32_t recursive)
 void SetEntUsesTime(std::uintptr_t entity, std::int32_t uses, std::int32_t recursive) {
     const bool on = Truth(uses);
     ForSubtree(Ent(entity), Truth(recursive), [on](EntityRecord& e) {
-        if (on) e.flags &= ~kEntIgnoresWorldTime;
-        else e.flags |= kEntIgnoresWorldTime;
+        if (on)
+            e.flags &= ~kEntIgnoresWorldTime;
+        else
+            e.flags |= kEntIgnoresWorldTime;
     });
 }
 void SetEntUsesCustomTime(std::uintptr_t entity, std::int32_t uses, std::int32_t recursive) {
     const bool on = Truth(uses);
     ForSubtree(Ent(entity), Truth(recursive), [on](EntityRecord& e) {
-        if (on) e.flags |= kEntUsesCustomTime;
-        else e.flags &= ~kEntUsesCustomTime;
+        if (on)
+            e.flags |= kEntUsesCustomTime;
+        else
+            e.flags &= ~kEntUsesCustomTime;
     });
 }
 

@@ -51,7 +51,6 @@ void FinishCommit(EntityRecord& entity) {
     if (entity.transformHook != nullptr) entity.transformHook(entity);
 }
 
-
 bool Finite(float v) { return std::isfinite(v); }
 
 }  // namespace
@@ -140,10 +139,14 @@ void SetEntScale(EntityRecord& entity, Vector3 scale) {
         scale = {std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
         float uniform = scale.x;
         bool differs = true;
-        if (scale.x != entity.scale.x) uniform = scale.x;
-        else if (scale.y != entity.scale.y) uniform = scale.y;
-        else if (scale.z != entity.scale.z) uniform = scale.z;
-        else differs = false;
+        if (scale.x != entity.scale.x)
+            uniform = scale.x;
+        else if (scale.y != entity.scale.y)
+            uniform = scale.y;
+        else if (scale.z != entity.scale.z)
+            uniform = scale.z;
+        else
+            differs = false;
         if (differs) scale = {uniform, uniform, uniform};
         if (differs || state.scaleSync) GetScenePorts().pushScaleToShapes(entity, scale);
     } else if (entity.body.motionState != nullptr) {

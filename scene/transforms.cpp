@@ -19,21 +19,29 @@ void ComputeWorldCache(EntityRecord& entity, int which, Matrix4x4& out) {
     EntityRecord* parent = entity.Parent();
     switch (which) {
         case kCacheWorld:
-            if (parent != nullptr) Mat4Multiply(out, GetEntLocalMatrix(entity), GetEntWorldMatrix(*parent));
-            else out = GetEntLocalMatrix(entity);
+            if (parent != nullptr)
+                Mat4Multiply(out, GetEntLocalMatrix(entity), GetEntWorldMatrix(*parent));
+            else
+                out = GetEntLocalMatrix(entity);
             break;
         case kCacheInverseWorld:
-            if (parent != nullptr) Mat4Multiply(out, GetEntInverseWorldMatrix(*parent), GetEntInverseLocalMatrix(entity));
-            else out = GetEntInverseLocalMatrix(entity);
+            if (parent != nullptr)
+                Mat4Multiply(out, GetEntInverseWorldMatrix(*parent), GetEntInverseLocalMatrix(entity));
+            else
+                out = GetEntInverseLocalMatrix(entity);
             break;
         case kCacheWorldRotation:
-            if (parent != nullptr) Mat3x3Multiply(out, GetEntLocalRotationMatrix(entity), GetEntWorldRotationMatrix(*parent));
-            else out = GetEntLocalRotationMatrix(entity);
+            if (parent != nullptr)
+                Mat3x3Multiply(out, GetEntLocalRotationMatrix(entity), GetEntWorldRotationMatrix(*parent));
+            else
+                out = GetEntLocalRotationMatrix(entity);
             break;
         default:
             if (parent != nullptr)
-                Mat3x3Multiply(out, GetEntInverseWorldRotationMatrix(*parent), GetEntInverseLocalRotationMatrix(entity));
-            else out = GetEntInverseLocalRotationMatrix(entity);
+                Mat3x3Multiply(out, GetEntInverseWorldRotationMatrix(*parent),
+                               GetEntInverseLocalRotationMatrix(entity));
+            else
+                out = GetEntInverseLocalRotationMatrix(entity);
             break;
     }
 }
@@ -67,7 +75,6 @@ void CarryDecrements(EntityRecord& entity, bool carryR, bool carryP) {
         if (carryP) carryP = --a->positionDependants == 0;
     }
 }
-
 
 }  // namespace
 

@@ -26,7 +26,9 @@ void KillWorld(std::uintptr_t world) { scene::KillWorld(World(world)); }
 
 void SetCurrentWorld(std::uintptr_t world) { scene::SetCurrentWorld(World(world)); }
 
-std::int32_t GetWorldEntCount(std::uintptr_t world) { return static_cast<std::int32_t>(World(world).root.topLevelCount); }
+std::int32_t GetWorldEntCount(std::uintptr_t world) {
+    return static_cast<std::int32_t>(World(world).root.topLevelCount);
+}
 
 std::uintptr_t GetWorldEnt(std::uintptr_t world, std::int32_t index) {
     return index < 0 ? 0 : ToHandle(GetWorldEntAt(World(world).root, static_cast<std::uint32_t>(index)));

@@ -100,7 +100,8 @@ void KillWorld(WorldRecord& world) {
 
 void ForgetDefaultLight(const EntityRecord& light) {
     for (ListNode* n = g_worlds.first; n != nullptr; n = n->next)
-        if (WorldRecord* world = n->OwnerAs<WorldRecord>(); world->defaultLight == &light) world->defaultLight = nullptr;
+        if (WorldRecord* world = n->OwnerAs<WorldRecord>(); world->defaultLight == &light)
+            world->defaultLight = nullptr;
 }
 
 void AttachCompanionWorld(WorldRecord& owner, WorldRecord& companion) {

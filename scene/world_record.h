@@ -16,8 +16,8 @@ namespace orv::scene {
 struct EntityRecord;
 struct WorldRecord;
 
-// The node (its owner is this link) a viewport keeps in its 2D world's viewport list, with the world it names; releasing the
-// world clears `world`, so no viewport is left naming a freed world.
+// The node (its owner is this link) a viewport keeps in its 2D world's viewport list, with the world it names;
+// releasing the world clears `world`, so no viewport is left naming a freed world.
 struct ViewportWorldLink {
     ListNode link;
     WorldRecord* world = nullptr;
@@ -26,8 +26,8 @@ struct ViewportWorldLink {
 struct WorldRecord {
     host::ObjectHeader header{host::HandleType::World3D, this};  // tag 17 and self
     SceneRoot root;
-    ListNode worldLink;    // in the world list
-    ListNode physicsLink;  // in the list of worlds with a physics world
+    ListNode worldLink;       // in the world list
+    ListNode physicsLink;     // in the list of worlds with a physics world
     IntrusiveList viewports;  // ViewportWorldLink nodes
     EntityRecord* defaultLight = nullptr;
     void* physicsWorld = nullptr;

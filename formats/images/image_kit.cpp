@@ -14,9 +14,9 @@ namespace images = platform::images;
 namespace {
 
 // The file format of each type code, 1 to 8.
-constexpr images::FileFormat kFormats[] = {images::FileFormat::kBmp, images::FileFormat::kIco, images::FileFormat::kIco,
-                                           images::FileFormat::kGif, images::FileFormat::kJpeg, images::FileFormat::kPng,
-                                           images::FileFormat::kTga, images::FileFormat::kPcx};
+constexpr images::FileFormat kFormats[] = {
+    images::FileFormat::kBmp,  images::FileFormat::kIco, images::FileFormat::kIco, images::FileFormat::kGif,
+    images::FileFormat::kJpeg, images::FileFormat::kPng, images::FileFormat::kTga, images::FileFormat::kPcx};
 
 bool KnownType(std::int32_t type) { return type >= kImageTypeFirst && type <= kImageTypeLast; }
 

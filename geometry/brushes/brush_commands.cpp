@@ -25,14 +25,18 @@ BrushProperties& Props(std::uintptr_t brush) { return Brush(brush).properties; }
 
 void SetFlag(std::uintptr_t brush, std::uint32_t bit, std::int32_t on) {
     std::uint32_t& flags = Props(brush).flags;
-    if ((on & 0xFF) != 0) flags |= bit;
-    else flags &= ~bit;
+    if ((on & 0xFF) != 0)
+        flags |= bit;
+    else
+        flags &= ~bit;
 }
 std::int32_t Flag(std::uintptr_t brush, std::uint32_t bit) { return (Props(brush).flags & bit) != 0 ? 1 : 0; }
 
 }  // namespace
 
-std::uintptr_t LoadBrush(const char* file) { return ToHandle(geometry::LoadBrushFromFile(file != nullptr ? file : "")); }
+std::uintptr_t LoadBrush(const char* file) {
+    return ToHandle(geometry::LoadBrushFromFile(file != nullptr ? file : ""));
+}
 std::uintptr_t MakeBrush() { return ToHandle(geometry::MakeListedBrush()); }
 void KillBrush(std::uintptr_t brush) { geometry::DeleteBrush(&Brush(brush)); }
 std::uintptr_t CopyBrush(std::uintptr_t brush) {

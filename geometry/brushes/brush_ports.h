@@ -16,9 +16,8 @@ struct BrushPorts {
     };
     void (*releaseHandle)(ShaderHandle* handle) = [](ShaderHandle*) {};
     // The effect a handle uses (compared for identity only) and its flags word.
-    const void* (*effectOf)(const ShaderHandle* handle) = [](const ShaderHandle* handle) -> const void* {
-        return handle;
-    };
+    const void* (*effectOf)(const ShaderHandle* handle) = [](const ShaderHandle* handle) -> const
+        void* { return handle; };
     std::uint32_t (*effectFlags)(const ShaderHandle* handle) = [](const ShaderHandle*) -> std::uint32_t { return 0; };
 };
 

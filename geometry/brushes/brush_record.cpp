@@ -39,7 +39,9 @@ void ReleaseOwnedHandles(BrushRecord& brush) {
 
 float ChannelFromByte(std::int32_t value) { return static_cast<float>(value & 0xFF) * 0.003921569f; }
 
-std::int32_t ChannelByte(float channel) { return static_cast<std::uint16_t>(static_cast<std::int32_t>(channel * 255.0f)); }
+std::int32_t ChannelByte(float channel) {
+    return static_cast<std::uint16_t>(static_cast<std::int32_t>(channel * 255.0f));
+}
 
 void SetPackedColour(BrushColour& colour, std::int32_t packed) {
     colour.red = ChannelFromByte(packed);
@@ -48,7 +50,8 @@ void SetPackedColour(BrushColour& colour, std::int32_t packed) {
 }
 
 std::int32_t PackedColour(const BrushColour& colour) {
-    return (ChannelByte(colour.red) & 0xFF) | (ChannelByte(colour.green) & 0xFF) << 8 | (ChannelByte(colour.blue) & 0xFF) << 16;
+    return (ChannelByte(colour.red) & 0xFF) | (ChannelByte(colour.green) & 0xFF) << 8 |
+           (ChannelByte(colour.blue) & 0xFF) << 16;
 }
 
 BrushProperties DefaultBrushProperties() {

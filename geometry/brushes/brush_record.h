@@ -77,11 +77,11 @@ struct BrushRecord {
     // Tag 2 and self for a listed brush, or for an embedded brush once a brush was copied into it;
     // empty (tag 0) for an embedded brush before that.
     std::optional<host::ObjectHeader> header;
-    ShaderHandle* shader = nullptr;                      // owned
-    TextureHandle* layers[kTextureLayers] = {};          // owned
-    TextureHandle* activeLayers[kTextureLayers] = {};    // the set layers packed from the front (derived)
+    ShaderHandle* shader = nullptr;                       // owned
+    TextureHandle* layers[kTextureLayers] = {};           // owned
+    TextureHandle* activeLayers[kTextureLayers] = {};     // the set layers packed from the front (derived)
     TextureRecord* distinctRecords[kTextureLayers] = {};  // their records without repeats (derived)
-    std::int32_t activeCount = 0;                        // (derived)
+    std::int32_t activeCount = 0;                         // (derived)
     BrushProperties properties = DefaultBrushProperties();
     ListNode brushNode;  // in the brush list
     bool listed = false;

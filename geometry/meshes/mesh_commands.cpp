@@ -45,7 +45,9 @@ float Extent(std::uintptr_t handle, int axis) {
 
 }  // namespace
 
-std::uintptr_t MakeMesh(std::uintptr_t parent) { return ToHandle(static_cast<scene::EntityRecord*>(CreateMesh(FromHandle<scene::EntityRecord>(parent)))); }
+std::uintptr_t MakeMesh(std::uintptr_t parent) {
+    return ToHandle(static_cast<scene::EntityRecord*>(CreateMesh(FromHandle<scene::EntityRecord>(parent))));
+}
 
 std::uintptr_t GetFirstMeshCopy(std::uintptr_t mesh) {
     const ListNode* first = Data(mesh).instances.first;

@@ -161,7 +161,8 @@ void UploadEntSurfaceBuffers(scene::EntityRecord& entity, bool recursive) {
             }
         }
     }
-    if (recursive) scene::ForEachChild(entity, [](scene::EntityRecord& child) { UploadEntSurfaceBuffers(child, true); });
+    if (recursive)
+        scene::ForEachChild(entity, [](scene::EntityRecord& child) { UploadEntSurfaceBuffers(child, true); });
 }
 
 void UploadMeshBuffers() {

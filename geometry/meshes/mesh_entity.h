@@ -74,7 +74,8 @@ namespace orv::geometry {
 template <class Visit>
 void ForEachMeshInstance(const MeshEntity& entity, Visit visit) {
     if (entity.meshData == nullptr) return;
-    ForEachInstance(*entity.meshData, [&](scene::EntityRecord& instance) { visit(*static_cast<MeshEntity*>(&instance)); });
+    ForEachInstance(*entity.meshData,
+                    [&](scene::EntityRecord& instance) { visit(*static_cast<MeshEntity*>(&instance)); });
 }
 
 }  // namespace orv::geometry

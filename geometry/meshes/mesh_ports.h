@@ -25,24 +25,25 @@ struct SurfaceRecord;
 void CopySurfaceVertices(SurfaceRecord& surface, render::EngineVertex* destination);
 
 struct MeshPorts {
-    void (*applySurfaceBrush)(SurfaceRecord& surface, const BrushRecord& brush) =
-        [](SurfaceRecord&, const BrushRecord&) {};
+    void (*applySurfaceBrush)(SurfaceRecord& surface, const BrushRecord& brush) = [](SurfaceRecord&,
+                                                                                     const BrushRecord&) {};
     // Writes the surface's vertices for its vertex buffer, skinned on the processor where the device
     // cannot blend them.
     void (*fillSkinnedVertexBuffer)(SurfaceRecord& surface, render::EngineVertex* destination) = &CopySurfaceVertices;
     // The batch counters of an instance of mesh data.
-    void (*addEntBatchCount)(scene::EntityRecord& entity, std::uint32_t triangles) =
-        [](scene::EntityRecord&, std::uint32_t) {};
-    void (*removeEntBatchCount)(scene::EntityRecord& entity, std::uint32_t triangles) =
-        [](scene::EntityRecord&, std::uint32_t) {};
-    void (*makeEntBatchRoot)(scene::EntityRecord& entity, std::uint32_t total) =
-        [](scene::EntityRecord&, std::uint32_t) {};
-    void (*releaseEntBatchRoot)(scene::EntityRecord& entity, std::uint32_t total) =
-        [](scene::EntityRecord&, std::uint32_t) {};
+    void (*addEntBatchCount)(scene::EntityRecord& entity, std::uint32_t triangles) = [](scene::EntityRecord&,
+                                                                                        std::uint32_t) {};
+    void (*removeEntBatchCount)(scene::EntityRecord& entity, std::uint32_t triangles) = [](scene::EntityRecord&,
+                                                                                           std::uint32_t) {};
+    void (*makeEntBatchRoot)(scene::EntityRecord& entity, std::uint32_t total) = [](scene::EntityRecord&,
+                                                                                    std::uint32_t) {};
+    void (*releaseEntBatchRoot)(scene::EntityRecord& entity, std::uint32_t total) = [](scene::EntityRecord&,
+                                                                                       std::uint32_t) {};
     // The lit-surfaces list of a light (null: the light has none, and linking it changes nothing).
     // Link node i of a surface sits in the list of the light in slot i.
-    IntrusiveList* (*litSurfacesOf)(scene::EntityRecord& light) =
-        [](scene::EntityRecord&) -> IntrusiveList* { return nullptr; };
+    IntrusiveList* (*litSurfacesOf)(scene::EntityRecord& light) = [](scene::EntityRecord&) -> IntrusiveList* {
+        return nullptr;
+    };
 };
 
 const MeshPorts& GetMeshPorts();

@@ -66,7 +66,8 @@ void NoteSurfaceVertexBounds(SurfaceRecord& surface, std::int32_t index) {
         MarkVerticesDirty(surface);
         return;
     } else {
-        for (std::uint32_t i = surface.boundsCovered; i < count && !surface.boundsStale; ++i) ExtendSurfaceBounds(surface, i);
+        for (std::uint32_t i = surface.boundsCovered; i < count && !surface.boundsStale; ++i)
+            ExtendSurfaceBounds(surface, i);
         if (!surface.boundsStale && count < surface.boundsCovered)
             for (std::uint32_t holder : surface.holders)
                 if (holder >= count) stale = true;

@@ -59,13 +59,19 @@ void LockSurfaceData(std::uintptr_t surface, std::int32_t locked) {
 
 std::int32_t IsSurfaceDataLocked(std::uintptr_t surface) { return Flag(surface, kSurfDataLocked); }
 
-void SetSurfaceSoftwareBones(std::uintptr_t surface, std::int32_t on) { SetSoftwareBonesState(Surf(surface), Truth(on)); }
+void SetSurfaceSoftwareBones(std::uintptr_t surface, std::int32_t on) {
+    SetSoftwareBonesState(Surf(surface), Truth(on));
+}
 std::int32_t GetSurfaceSoftwareBones(std::uintptr_t surface) { return Flag(surface, kSurfSoftwareBones); }
 
-void SetSurfaceDynamicTris(std::uintptr_t surface, std::int32_t on) { SetSurfaceDynamicTrisState(Surf(surface), Truth(on)); }
+void SetSurfaceDynamicTris(std::uintptr_t surface, std::int32_t on) {
+    SetSurfaceDynamicTrisState(Surf(surface), Truth(on));
+}
 std::int32_t GetSurfaceDynamicTris(std::uintptr_t surface) { return Flag(surface, kSurfDynamicTris); }
 
-void SetSurfaceDynamicVerts(std::uintptr_t surface, std::int32_t on) { SetSurfaceDynamicVertsState(Surf(surface), Truth(on)); }
+void SetSurfaceDynamicVerts(std::uintptr_t surface, std::int32_t on) {
+    SetSurfaceDynamicVertsState(Surf(surface), Truth(on));
+}
 std::int32_t GetSurfaceDynamicVerts(std::uintptr_t surface) { return Flag(surface, kSurfDynamicVerts); }
 
 }  // namespace orv::cmd

@@ -163,7 +163,8 @@ EngineVertex* GetReadySkinnedVertices(SurfaceRecord& surface) {
         surface.tickVertexCache = nullptr;
     }
     if (surface.frameVertexCache == nullptr) return nullptr;
-    if (surface.frameCacheStamp == scene::FrameCounter() && render::facade::Frame().tweenFraction < 1.0f) return nullptr;
+    if (surface.frameCacheStamp == scene::FrameCounter() && render::facade::Frame().tweenFraction < 1.0f)
+        return nullptr;
     return surface.frameVertexCache;
 }
 

@@ -24,8 +24,8 @@ namespace facade = render::facade;
 std::uint32_t GrownCapacity(std::uint32_t count) { return std::min(count + kGpuReserve, kGpuCapacityLimit); }
 
 // Copies `bytes` bytes into the whole buffer through one lock.
-bool FillBuffer(facade::IMosk3DDevice9* device, facade::IMosk3DBufferBase* buffer, const void* data,
-                std::size_t bytes, bool discard) {
+bool FillBuffer(facade::IMosk3DDevice9* device, facade::IMosk3DBufferBase* buffer, const void* data, std::size_t bytes,
+                bool discard) {
     void* out = nullptr;
     if (facade::LockSurfaceBuffer(device, buffer, 0, 0, &out, discard ? render::kLockDiscard : 0) !=
             platform::d3d9::D3D_OK ||
@@ -72,7 +72,8 @@ bool SyncSurfaceGpuBuffers(SurfaceRecord& surface) {
         const std::uint32_t capacity = GrownCapacity(surface.triangleCount);
         if (surface.indexBuffer != nullptr) surface.indexBuffer->Release();
         surface.indexBuffer = nullptr;
-        const std::uint32_t usage = (surface.flags & kSurfIndexBufferDynamic) ? facade::kSurfaceUsageDynamicWriteOnly : 0;
+        const std::uint32_t usage =
+            (surface.flags & kSurfIndexBufferDynamic) ? facade::kSurfaceUsageDynamicWriteOnly : 0;
         if (facade::CreateSurfaceIndexBuffer(device, capacity * facade::kIndexBytesPerTriangle, usage,
                                              &surface.indexBuffer) != platform::d3d9::D3D_OK) {
             surface.gpuTriangleCapacity = 0;
@@ -97,7 +98,8 @@ bool SyncSurfaceGpuBuffers(SurfaceRecord& surface) {
     // A surface filled past 65,536 elements uploads (and draws) only what the buffers hold.
     if (surface.indexDataDirty && surface.indexBuffer != nullptr) {
         const std::uint32_t triangles = std::min(surface.triangleCount, surface.gpuTriangleCapacity);
-        if (!FillBuffer(device, surface.indexBuffer, surface.indices, std::size_t{triangles} * facade::kIndexBytesPerTriangle,
+        if (!FillBuffer(device, surface.indexBuffer, surface.indices,
+                        std::size_t{triangles} * facade::kIndexBytesPerTriangle,
                         (surface.flags & kSurfIndexBufferDynamic) != 0)) {
             return false;
         }
@@ -151,7 +153,8 @@ SurfaceRecord* CopySurfaceRecord(const SurfaceRecord& source, scene::EntityRecor
         DeleteSurfaceRecord(copy);
         return nullptr;
     }
-    if (source.vertexCount != 0) std::memcpy(copy->vertices, source.vertices, std::size_t{source.vertexCount} * sizeof(EngineVertex));
+    if (source.vertexCount != 0)
+        std::memcpy(copy->vertices, source.vertices, std::size_t{source.vertexCount} * sizeof(EngineVertex));
     if (source.triangleCount != 0) std::memcpy(copy->indices, source.indices, std::size_t{source.triangleCount} * 6);
     copy->vertexCount = source.vertexCount;
     copy->triangleCount = source.triangleCount;
@@ -177,7 +180,8 @@ SurfaceRecord* CopySurfaceRecord(const SurfaceRecord& source, scene::EntityRecor
     if (MeshEntity* target = AsMesh(targetMesh)) {
         owner = target->meshData;
     } else if (source.owner != nullptr && source.owner->instances.first != nullptr) {
-        owner = static_cast<MeshEntity*>(static_cast<scene::EntityRecord*>(source.owner->instances.first->owner))->meshData;
+        owner =
+            static_cast<MeshEntity*>(static_cast<scene::EntityRecord*>(source.owner->instances.first->owner))->meshData;
     }
     if (owner != nullptr && AttachSurfaceToMeshData(*owner, *copy) == 0) {
         DeleteSurfaceRecord(copy);

@@ -76,8 +76,10 @@ std::int32_t GetTextureFlags(std::uintptr_t texture) { return Record(texture).ma
 
 void SetTextureUsesCoords(std::uintptr_t texture, std::int32_t on) {
     std::uint32_t& flags = Record(texture).mapping.mappingFlags;
-    if ((on & 0xFF) != 0) flags |= geometry::kMappingOwnCoordinateSet;
-    else flags &= ~geometry::kMappingOwnCoordinateSet;
+    if ((on & 0xFF) != 0)
+        flags |= geometry::kMappingOwnCoordinateSet;
+    else
+        flags &= ~geometry::kMappingOwnCoordinateSet;
 }
 std::int32_t GetTextureUsesCoords(std::uintptr_t texture) {
     return (Record(texture).mapping.mappingFlags & geometry::kMappingOwnCoordinateSet) != 0 ? 1 : 0;

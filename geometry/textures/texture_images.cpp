@@ -50,9 +50,9 @@ bool LoadDeviceTexture(TextureImage& image, std::uint32_t mipLevels, std::uint32
     } else {
         render::facade::IMosk3DTexture9* made = nullptr;
         if (d3dx.createTextureFromFile == nullptr) return false;
-        result = d3dx.createTextureFromFile(device, path, D3DX_DEFAULT, D3DX_DEFAULT, mipLevels, 0, format,
-                                            kManagedPool, D3DX_FILTER_BOX, D3DX_DEFAULT, image.colourKey, info,
-                                            nullptr, &made);
+        result =
+            d3dx.createTextureFromFile(device, path, D3DX_DEFAULT, D3DX_DEFAULT, mipLevels, 0, format, kManagedPool,
+                                       D3DX_FILTER_BOX, D3DX_DEFAULT, image.colourKey, info, nullptr, &made);
         image.deviceTexture = made;
     }
     if (result != render::facade::kOk) image.deviceTexture = nullptr;

@@ -1,10 +1,11 @@
 // Texture records and handles: creation over a shared image, the counted release chain from
 // handle to record to image, copies, per-handle reloads, comparison, and the flags change that
 // the surfaces of a record follow.
+#include "geometry/textures/texture_records.h"
+
 #include <cstring>
 #include <new>
 
-#include "geometry/textures/texture_records.h"
 #include "geometry/textures/texture_ports.h"
 #include "render/facade/dx_window_record.h"
 #include "render/math/matrix_ops.h"

@@ -39,15 +39,15 @@ inline constexpr int kTextureLayers = 8;
 struct TextureImage {
     ListNode imageNode;  // in the texture-image list
     std::uint32_t kindFlags = 0;
-    std::uint8_t volume = 0;  // load the file as a volume texture
-    std::uint8_t cube = 0;    // load the file as a cube texture
-    std::string name;         // the sharing key: absolute, lower-cased; empty for render textures
-    std::string openPath;     // the absolute name with the program's letters, which the file is opened by
-    std::int32_t count = 0;   // records on the image
+    std::uint8_t volume = 0;    // load the file as a volume texture
+    std::uint8_t cube = 0;      // load the file as a cube texture
+    std::string name;           // the sharing key: absolute, lower-cased; empty for render textures
+    std::string openPath;       // the absolute name with the program's letters, which the file is opened by
+    std::int32_t count = 0;     // records on the image
     std::int32_t nameSize = 0;  // length of the name plus 1; 0 for render textures
     std::int32_t width = 0;
     std::int32_t height = 0;
-    std::uint32_t colourKey = 0;  // 0xFFRRGGBB, or 0 without a key
+    std::uint32_t colourKey = 0;                                   // 0xFFRRGGBB, or 0 without a key
     render::facade::IMosk3DBaseTexture9* deviceTexture = nullptr;  // one reference held
 };
 
@@ -70,8 +70,8 @@ struct TextureRecord {
     TextureMapping mapping;
     std::int32_t coordinateSet = 0;
     float mipBias = -0.361f;
-    render::Matrix4x4 matrix;          // identity until a mapping command runs
-    render::Matrix4x4 rotationMatrix;  // the rotation part of the matrix
+    render::Matrix4x4 matrix;                    // identity until a mapping command runs
+    render::Matrix4x4 rotationMatrix;            // the rotation part of the matrix
     IntrusiveList surfaceLists[kTextureLayers];  // kept by the surface code: surfaces whose layer k uses this
     ListNode recordNode;                         // in the texture-record list
     std::int32_t id = 0;                         // the record's identity for the program, never reused
@@ -81,7 +81,7 @@ struct TextureRecord {
 
 struct TextureHandle {
     host::ObjectHeader header{host::HandleType::Texture, this};
-    ListNode handleNode;  // in the texture-handle list
+    ListNode handleNode;              // in the texture-handle list
     TextureRecord* record = nullptr;  // one count held
 };
 

@@ -11,8 +11,8 @@ struct CQuonFont;
 
 struct FontPorts {
     // The width and height in pixels of the text in a 3D font.
-    std::int32_t (*font3DTextWidth)(const CQuonFont& font, const char* text) =
-        [](const CQuonFont&, const char*) -> std::int32_t { return 0; };
+    std::int32_t (*font3DTextWidth)(const CQuonFont& font,
+                                    const char* text) = [](const CQuonFont&, const char*) -> std::int32_t { return 0; };
     std::int32_t (*font3DTextHeight)(const CQuonFont& font, const char* text) =
         [](const CQuonFont&, const char*) -> std::int32_t { return 0; };
 };

@@ -32,7 +32,8 @@ struct CQuonFont {
     // Makes the system font: face cut to 30 characters, height size x 10 tenths of a point on the
     // screen, weight 700 for kFontBold else 400, italic, underline and strike-out from the style.
     // Keeps face, size, style and colour. True when the system font was made.
-    bool CreatePointFont(const std::string& face, std::int32_t pointSize, std::uint16_t fontStyle, std::uint32_t fontColour);
+    bool CreatePointFont(const std::string& face, std::int32_t pointSize, std::uint16_t fontStyle,
+                         std::uint32_t fontColour);
 
     void AddRef() { ++useCount; }
     // One use fewer; a font whose kill is pending is destroyed at its last release.

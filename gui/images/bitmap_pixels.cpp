@@ -160,7 +160,8 @@ win::HBITMAP StretchedCopy(win::HBITMAP bitmap, std::int32_t width, std::int32_t
     {
         SelectedBitmap target(copy), from(bitmap);
         if (target.dc() != nullptr && from.dc() != nullptr)
-            ok = win::StretchBlt(target.dc(), 0, 0, width, height, from.dc(), 0, 0, size.cx, size.cy, win::SRCCOPY) != 0;
+            ok =
+                win::StretchBlt(target.dc(), 0, 0, width, height, from.dc(), 0, 0, size.cx, size.cy, win::SRCCOPY) != 0;
     }
     if (!ok) {
         win::DeleteObject(copy);

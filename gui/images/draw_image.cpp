@@ -55,7 +55,8 @@ void DrawKeyed(const DrawImageParams& p, win::HBITMAP bitmap, int x, int y, win:
     const win::RECT drawn{x, y, x + size.cx, y + size.cy};
     {
         ClipTo clip(p.dc, p.clip);
-        if (win::RectVisible(p.dc, &drawn)) win::DrawIconEx(p.dc, x, y, icon, size.cx, size.cy, 0, nullptr, win::DI_NORMAL);
+        if (win::RectVisible(p.dc, &drawn))
+            win::DrawIconEx(p.dc, x, y, icon, size.cx, size.cy, 0, nullptr, win::DI_NORMAL);
     }
     win::DestroyIcon(icon);
 }

@@ -51,8 +51,8 @@ std::uintptr_t MakeWindowImage(std::uintptr_t window, std::uintptr_t image, std:
     return HandleOf(MakeImage(WindowFromHandle(window), WinImageFromHandle(image), x, y, width, height, tile));
 }
 
-std::uintptr_t MakeWindowLine(std::uintptr_t window, std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                              std::int32_t y2, std::int32_t colour, std::int32_t width) {
+std::uintptr_t MakeWindowLine(std::uintptr_t window, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                              std::int32_t colour, std::int32_t width) {
     return HandleOf(MakeLine(WindowFromHandle(window), x1, y1, x2, y2, Colour(colour), width));
 }
 

@@ -68,7 +68,8 @@ win::SIZE TextExtent(CQuonWnd* window, const std::string& text, const CQuonFont*
     win::HWND hwnd = window != nullptr ? window->GetSafeHwnd() : nullptr;
     win::HDC dc = win::GetDC(hwnd);
     if (dc == nullptr) return size;
-    const win::HGDIOBJ old = font != nullptr && font->systemFont != nullptr ? win::SelectObject(dc, font->systemFont) : nullptr;
+    const win::HGDIOBJ old =
+        font != nullptr && font->systemFont != nullptr ? win::SelectObject(dc, font->systemFont) : nullptr;
     win::GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
     if (old != nullptr) win::SelectObject(dc, old);
     win::ReleaseDC(hwnd, dc);
@@ -107,7 +108,8 @@ void FreeRecord(DrawItem* item) {
         case DrawItemKind::Text: {
             auto* text = static_cast<DrawItemText*>(item->kindData);
             // A font freed with every other at the GUI's shutdown has nothing left to release.
-            if (text->font != nullptr && FontFromHandle(text->font->Handle()) != nullptr) CQuonFont::ReleaseRef(text->font);
+            if (text->font != nullptr && FontFromHandle(text->font->Handle()) != nullptr)
+                CQuonFont::ReleaseRef(text->font);
             delete text;
             break;
         }

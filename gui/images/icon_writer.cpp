@@ -79,12 +79,14 @@ bool WriteIconFile(WinImage* image, const char* path) {
                 }
             }
             if (Listed(image->alphaColors, c)) maskByte |= bit;
-            indices[stored * static_cast<std::size_t>(d) + static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(index);
+            indices[stored * static_cast<std::size_t>(d) + static_cast<std::size_t>(x)] =
+                static_cast<std::uint8_t>(index);
         }
     }
 
     Bytes out;
-    out.bytes = platform::images::IconFileHeader(d, d, 8, static_cast<std::uint32_t>(40 + 1024 + indices.size() + mask.size()));
+    out.bytes =
+        platform::images::IconFileHeader(d, d, 8, static_cast<std::uint32_t>(40 + 1024 + indices.size() + mask.size()));
     for (const std::uint32_t rgb : palette) out.U32(rgb);  // blue, green, red, 0
     out.bytes.insert(out.bytes.end(), indices.begin(), indices.end());
     out.bytes.insert(out.bytes.end(), mask.begin(), mask.end());

@@ -26,7 +26,9 @@ std::int32_t ReadImage(std::uintptr_t handle, Read read) {
 
 }  // namespace
 
-std::uintptr_t MakeWinImage(std::int32_t width, std::int32_t height) { return HandleOf(MakeWinImageObject(width, height)); }
+std::uintptr_t MakeWinImage(std::int32_t width, std::int32_t height) {
+    return HandleOf(MakeWinImageObject(width, height));
+}
 
 std::uintptr_t LoadWinImage(const char* path) { return HandleOf(LoadWinImageFile(path)); }
 
@@ -43,10 +45,12 @@ void AddWinImageTransparentColor(std::uintptr_t image, std::int32_t colour) {
     WithImage(image, [&](WinImage& i) { AddColour(i.transparentColors, static_cast<std::uint32_t>(colour)); });
 }
 std::int32_t GetWinImageTransparentColor(std::uintptr_t image, std::int32_t index) {
-    return ReadImage(image, [&](WinImage& i) { return static_cast<std::int32_t>(GetColour(i.transparentColors, index)); });
+    return ReadImage(image,
+                     [&](WinImage& i) { return static_cast<std::int32_t>(GetColour(i.transparentColors, index)); });
 }
 std::int32_t FindWinImageTransparentColor(std::uintptr_t image, std::int32_t colour) {
-    return ReadImage(image, [&](WinImage& i) { return FindColour(i.transparentColors, static_cast<std::uint32_t>(colour)); });
+    return ReadImage(image,
+                     [&](WinImage& i) { return FindColour(i.transparentColors, static_cast<std::uint32_t>(colour)); });
 }
 void RemoveWinImageTransparentColor(std::uintptr_t image, std::int32_t index) {
     WithImage(image, [&](WinImage& i) { RemoveColour(i.transparentColors, index); });

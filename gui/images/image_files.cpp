@@ -96,7 +96,8 @@ win::Surface SurfaceOfPicture(const images::Image& picture, bool keepAlpha) {
     return surface;
 }
 
-bool ReadPicture(const char* path, images::FileFormat format, images::Image* picture, std::vector<std::uint8_t>* bytes) {
+bool ReadPicture(const char* path, images::FileFormat format, images::Image* picture,
+                 std::vector<std::uint8_t>* bytes) {
     std::string error;
     return images::ReadFileBytes(path, bytes, &error) && images::ReadImageAs(format, *bytes, picture, &error) &&
            picture->info.kind == images::ImageKind::k2D && picture->info.format == images::PixelFormat::kBgra8 &&
@@ -220,9 +221,10 @@ WinImage* LoadSystemCursorImage(std::int32_t code) {
     static const struct {
         std::uint16_t code;
         const char* name;
-    } kCursors[] = {{1, win::IDC_APPSTARTING}, {2, win::IDC_ARROW},    {4, win::IDC_CROSS},      {8, win::IDC_HAND},
-                    {16, win::IDC_HELP},       {32, win::IDC_IBEAM},   {128, win::IDC_NO},       {512, win::IDC_SIZEALL},
-                    {1024, win::IDC_SIZENESW}, {2048, win::IDC_SIZENS}, {4096, win::IDC_SIZENWSE}, {8192, win::IDC_SIZEWE},
+    } kCursors[] = {{1, win::IDC_APPSTARTING}, {2, win::IDC_ARROW},       {4, win::IDC_CROSS},
+                    {8, win::IDC_HAND},        {16, win::IDC_HELP},       {32, win::IDC_IBEAM},
+                    {128, win::IDC_NO},        {512, win::IDC_SIZEALL},   {1024, win::IDC_SIZENESW},
+                    {2048, win::IDC_SIZENS},   {4096, win::IDC_SIZENWSE}, {8192, win::IDC_SIZEWE},
                     {16384, win::IDC_UPARROW}, {32768, win::IDC_WAIT}};
     const auto wanted = static_cast<std::uint16_t>(code);
     for (const auto& entry : kCursors) {

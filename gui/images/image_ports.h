@@ -21,8 +21,8 @@ struct ImagePorts {
     // channel; 0 for a null image or path, non-zero without writing for another type, else whether
     // the file was written.
     std::int32_t (*saveImageFile)(formats::KitImage* image, const formats::KitImage* mask, const char* path,
-                                  std::int32_t type) =
-        [](formats::KitImage*, const formats::KitImage*, const char*, std::int32_t) -> std::int32_t { return 0; };
+                                  std::int32_t type) = [](formats::KitImage*, const formats::KitImage*, const char*,
+                                                          std::int32_t) -> std::int32_t { return 0; };
     // Destroys a kit image; null is ignored.
     void (*deleteImage)(formats::KitImage* image) = [](formats::KitImage*) {};
 };

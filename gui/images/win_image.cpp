@@ -49,8 +49,10 @@ WinImage::~WinImage() {
         cached = nullptr;
     }
     if (handle != nullptr && (state & kImageSharedHandle) == 0) {
-        if (form == ImageForm::Bitmap) win::DeleteObject(handle);
-        else if (form == ImageForm::Icon || form == ImageForm::Cursor) win::DestroyIcon(static_cast<win::HICON>(handle));
+        if (form == ImageForm::Bitmap)
+            win::DeleteObject(handle);
+        else if (form == ImageForm::Icon || form == ImageForm::Cursor)
+            win::DestroyIcon(static_cast<win::HICON>(handle));
     }
     handle = nullptr;
     UnlinkListNode(ImageList(), &imageListNode, false);
@@ -63,8 +65,10 @@ void WinImage::ReleaseRef(WinImage* image) {
 
 void KillWinImageObject(WinImage* image) {
     if (image == nullptr) return;
-    if (image->useCount <= 0) delete image;
-    else image->state |= kImageKillPending;
+    if (image->useCount <= 0)
+        delete image;
+    else
+        image->state |= kImageKillPending;
 }
 
 void FreeAllWinImages() {

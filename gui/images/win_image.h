@@ -32,7 +32,8 @@ struct WinImage {
         return form == ImageForm::Bitmap ? static_cast<platform::win::HBITMAP>(handle) : nullptr;
     }
     platform::win::HICON Icon() const {
-        return form == ImageForm::Icon || form == ImageForm::Cursor ? static_cast<platform::win::HICON>(handle) : nullptr;
+        return form == ImageForm::Icon || form == ImageForm::Cursor ? static_cast<platform::win::HICON>(handle)
+                                                                    : nullptr;
     }
 
     void AddRef() { ++useCount; }
@@ -45,8 +46,8 @@ struct WinImage {
     ImageForm form = ImageForm::None;
     void* handle = nullptr;  // HBITMAP, or HICON for icons and cursors (a cursor is an icon with a hot spot)
     std::int32_t useCount = 0;
-    std::vector<std::uint8_t> dib;   // the 24-bit DIB copy, or empty
-    std::uint32_t bitsOffset = 0;    // where the rows start in a BMP file of the copy (54)
+    std::vector<std::uint8_t> dib;  // the 24-bit DIB copy, or empty
+    std::uint32_t bitsOffset = 0;   // where the rows start in a BMP file of the copy (54)
     std::vector<platform::win::COLORREF> transparentColors;
     std::vector<platform::win::COLORREF> alphaColors;
     ListNode imageListNode;

@@ -35,9 +35,11 @@ win::RECT BackgroundImageRect(int mode, win::SIZE image, win::SIZE client) {
 
 void PaintBackground(win::HDC dc, const BackgroundLayout& layout) {
     const win::RECT client{0, 0, layout.client.cx, layout.client.cy};
-    const bool placed = layout.image != nullptr && (layout.imageMode == kBackgroundTopLeft || layout.imageMode == kBackgroundCentred);
-    const win::RECT imageRect =
-        layout.image != nullptr ? BackgroundImageRect(layout.imageMode, BitmapSize(layout.image), layout.client) : win::RECT{};
+    const bool placed =
+        layout.image != nullptr && (layout.imageMode == kBackgroundTopLeft || layout.imageMode == kBackgroundCentred);
+    const win::RECT imageRect = layout.image != nullptr
+                                    ? BackgroundImageRect(layout.imageMode, BitmapSize(layout.image), layout.client)
+                                    : win::RECT{};
     const int saved = win::SaveDC(dc);
     for (const win::RECT& r : layout.leftAlone) win::ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
     if (placed) win::ExcludeClipRect(dc, imageRect.left, imageRect.top, imageRect.right, imageRect.bottom);

@@ -8,17 +8,17 @@
 namespace orv::gui {
 
 // Background image modes.
-inline constexpr int kBackgroundTiled = 0;     // a pattern of the image over the client area
-inline constexpr int kBackgroundTopLeft = 1;   // once at (0, 0)
-inline constexpr int kBackgroundCentred = 2;   // once in the middle (from 0 on an axis where it is larger)
+inline constexpr int kBackgroundTiled = 0;    // a pattern of the image over the client area
+inline constexpr int kBackgroundTopLeft = 1;  // once at (0, 0)
+inline constexpr int kBackgroundCentred = 2;  // once in the middle (from 0 on an axis where it is larger)
 
 struct BackgroundLayout {
-    platform::win::SIZE client{};                    // the client area's size
+    platform::win::SIZE client{};  // the client area's size
     platform::win::COLORREF colour = 0x00FFFFFF;
-    bool noFill = false;                             // the no-background-fill flag
-    platform::win::HBITMAP image = nullptr;          // the background image's bitmap form, or null
+    bool noFill = false;                     // the no-background-fill flag
+    platform::win::HBITMAP image = nullptr;  // the background image's bitmap form, or null
     int imageMode = kBackgroundTiled;
-    std::vector<platform::win::RECT> leftAlone;      // client rectangles the colour does not cover
+    std::vector<platform::win::RECT> leftAlone;  // client rectangles the colour does not cover
 };
 
 // Where an image of the size lies in modes 1 and 2 (client coordinates); mode 0: the client area.

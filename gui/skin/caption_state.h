@@ -16,7 +16,8 @@ inline constexpr std::uint16_t kCloseHot = 0x0040;
 inline constexpr std::uint16_t kRestoreHot = 0x0080;
 inline constexpr std::uint16_t kSkinPainting = 0x0200;  // a skin paint is under way
 inline constexpr std::uint16_t kButtonsOnly = 0x0400;   // the next skin paint redraws the caption buttons only
-inline constexpr std::uint16_t kFullFramePending = 0x0800;  // a whole-frame paint is asked for: buttons-only requests keep it whole
+inline constexpr std::uint16_t kFullFramePending =
+    0x0800;  // a whole-frame paint is asked for: buttons-only requests keep it whole
 
 inline constexpr std::uint16_t kAnyButtonHot = kMinHot | kMaxHot | kCloseHot | kRestoreHot;
 

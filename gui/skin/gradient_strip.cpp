@@ -47,7 +47,9 @@ win::HBITMAP BuildGradientStrip(win::HDC /*dc*/, win::COLORREF colour1, win::COL
     }
     // Rounding takes the last rows (columns) of a long strip to `steps`, one past the table: they
     // keep its last colour.
-    const auto entry = [steps](int position, int length) { return std::min(MulDiv(steps, position, length), steps - 1); };
+    const auto entry = [steps](int position, int length) {
+        return std::min(MulDiv(steps, position, length), steps - 1);
+    };
     for (int row = 0; row < height; ++row) {
         std::uint32_t* line = pixels.data() + static_cast<std::size_t>(row) * width;
         if (direction == kGradientVertical) {
@@ -60,8 +62,8 @@ win::HBITMAP BuildGradientStrip(win::HDC /*dc*/, win::COLORREF colour1, win::COL
     return win::CreateBitmap(width, height, 1, 32, pixels.data());
 }
 
-win::HBITMAP BuildSkinStrip(win::HDC dc, win::COLORREF colour1, win::COLORREF colour2, std::int16_t gradMode,
-                            int width, int height) {
+win::HBITMAP BuildSkinStrip(win::HDC dc, win::COLORREF colour1, win::COLORREF colour2, std::int16_t gradMode, int width,
+                            int height) {
     if (gradMode & 1) return BuildGradientStrip(dc, colour1, colour2, 1, height, kGradientVertical, 256);
     return BuildGradientStrip(dc, colour1, colour2, width, 1, kGradientHorizontal, 256);
 }

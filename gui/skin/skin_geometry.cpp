@@ -28,10 +28,16 @@ win::RECT ButtonRect(const CQuonWnd& window, const win::RECT& outer, int column)
     win::RECT rect{};
     int right = 0;
     switch (column) {
-        case kCloseButton: right = outer.right - 2 - cxF; break;
+        case kCloseButton:
+            right = outer.right - 2 - cxF;
+            break;
         case kMaxButton:
-        case kRestoreButton: right = outer.right - 5 - cxF - cxS; break;
-        default: right = outer.right - 5 - cxF - 2 * cxS; break;
+        case kRestoreButton:
+            right = outer.right - 5 - cxF - cxS;
+            break;
+        default:
+            right = outer.right - 5 - cxF - 2 * cxS;
+            break;
     }
     WinImage* image = SizingImage(window, column);
     if (image == nullptr) {
@@ -43,10 +49,16 @@ win::RECT ButtonRect(const CQuonWnd& window, const win::RECT& outer, int column)
     }
     const ImagePixels size = GetWindowPorts().readImagePixels(image);
     switch (column) {
-        case kCloseButton: rect.right = outer.right - 6; break;
+        case kCloseButton:
+            rect.right = outer.right - 6;
+            break;
         case kMaxButton:
-        case kRestoreButton: rect.right = ButtonRect(window, outer, kCloseButton).left; break;
-        default: rect.right = ButtonRect(window, outer, kMaxButton).left; break;
+        case kRestoreButton:
+            rect.right = ButtonRect(window, outer, kCloseButton).left;
+            break;
+        default:
+            rect.right = ButtonRect(window, outer, kMaxButton).left;
+            break;
     }
     rect.left = rect.right - size.width;
     rect.top = size.height < cyC - 8 ? outer.top + cyC / 2 - size.height / 2 + 6 : outer.top + 6;
@@ -67,16 +79,35 @@ bool GetSkinElementRect(const CQuonWnd& window, std::int32_t element, win::RECT*
     const int cyC = win::GetSystemMetrics(win::SM_CYCAPTION);
     win::RECT rect{};
     switch (element) {
-        case kElementCaption: rect = {outer.left + cxF, outer.top + cyF, outer.right - cxF, outer.top + cyF + cyC}; break;
-        case kElementMinButton: rect = ButtonRect(window, outer, kMinButton); break;
-        case kElementMaxButton: rect = ButtonRect(window, outer, kMaxButton); break;
-        case kElementRestoreButton: rect = ButtonRect(window, outer, kRestoreButton); break;
-        case kElementCloseButton: rect = ButtonRect(window, outer, kCloseButton); break;
-        case kElementRightBorder: rect = {outer.right - 6, outer.top, outer.right, outer.bottom}; break;
-        case kElementLeftBorder: rect = {outer.left, outer.top, outer.left + 6, outer.bottom}; break;
-        case kElementTopBorder: rect = {outer.left, outer.top, outer.right, outer.top + 4}; break;
-        case kElementBottomBorder: rect = {outer.left, outer.bottom - 6, outer.right, outer.bottom}; break;
-        default: return false;
+        case kElementCaption:
+            rect = {outer.left + cxF, outer.top + cyF, outer.right - cxF, outer.top + cyF + cyC};
+            break;
+        case kElementMinButton:
+            rect = ButtonRect(window, outer, kMinButton);
+            break;
+        case kElementMaxButton:
+            rect = ButtonRect(window, outer, kMaxButton);
+            break;
+        case kElementRestoreButton:
+            rect = ButtonRect(window, outer, kRestoreButton);
+            break;
+        case kElementCloseButton:
+            rect = ButtonRect(window, outer, kCloseButton);
+            break;
+        case kElementRightBorder:
+            rect = {outer.right - 6, outer.top, outer.right, outer.bottom};
+            break;
+        case kElementLeftBorder:
+            rect = {outer.left, outer.top, outer.left + 6, outer.bottom};
+            break;
+        case kElementTopBorder:
+            rect = {outer.left, outer.top, outer.right, outer.top + 4};
+            break;
+        case kElementBottomBorder:
+            rect = {outer.left, outer.bottom - 6, outer.right, outer.bottom};
+            break;
+        default:
+            return false;
     }
     if (screen != nullptr) *screen = rect;
     if (relative != nullptr)

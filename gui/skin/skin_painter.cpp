@@ -103,13 +103,15 @@ void RebuildStrips(CQuonWnd& window, win::HDC dc, int width, int height) {
     for (auto& part : skin->parts)
         for (SkinPartState& state : part)
             if (state.flags & kPartGradient)
-                state.gradStrip = BuildSkinStrip(dc, state.gradColour1, state.gradColour2, state.gradMode, width, height);
+                state.gradStrip =
+                    BuildSkinStrip(dc, state.gradColour1, state.gradColour2, state.gradMode, width, height);
 }
 
 void PaintIconAndTitle(const PaintFacts& f, win::HDC buffer, win::RECT caption) {
     caption.top -= 3;  // the classic caption: icon and title sit 3 pixels higher
     auto icon = reinterpret_cast<win::HICON>(win::SendMessage(f.hwnd, win::WM_GETICON, win::ICON_BIG, 0));
-    if (icon == nullptr) icon = reinterpret_cast<win::HICON>(win::SendMessage(f.hwnd, win::WM_GETICON, win::ICON_SMALL, 0));
+    if (icon == nullptr)
+        icon = reinterpret_cast<win::HICON>(win::SendMessage(f.hwnd, win::WM_GETICON, win::ICON_SMALL, 0));
     if (icon == nullptr) icon = win::LoadIcon(nullptr, win::IDI_APPLICATION);
     win::DrawIconEx(buffer, caption.left + 6, caption.top + 7, icon, 16, 16, 0, nullptr, win::DI_NORMAL);
 
@@ -121,8 +123,8 @@ void PaintIconAndTitle(const PaintFacts& f, win::HDC buffer, win::RECT caption) 
     const win::COLORREF oldColour = win::SetTextColor(buffer, font->colour);
     // Left and top aligned in the rectangle, cut to it.
     const win::RECT box{caption.left + 28, caption.top + 8, caption.right, caption.bottom};
-    win::ExtTextOut(buffer, box.left, box.top, win::ETO_CLIPPED, &box, title.c_str(), static_cast<win::UINT>(title.size()),
-                    nullptr);
+    win::ExtTextOut(buffer, box.left, box.top, win::ETO_CLIPPED, &box, title.c_str(),
+                    static_cast<win::UINT>(title.size()), nullptr);
     win::SetTextColor(buffer, oldColour);
     if (oldFont != nullptr) win::SelectObject(buffer, oldFont);
     win::SetBkMode(buffer, oldMode);
@@ -139,8 +141,8 @@ struct ButtonKind {
 
 constexpr ButtonKind kMin{kMinButton, kElementMinButton, kMinPressed, kMinHot, win::DFCS_CAPTIONMIN, kMinimizeButton};
 constexpr ButtonKind kMax{kMaxButton, kElementMaxButton, kMaxPressed, kMaxHot, win::DFCS_CAPTIONMAX, kMaximizeButton};
-constexpr ButtonKind kRestore{kRestoreButton, kElementRestoreButton, kRestorePressed, kRestoreHot,
-                              win::DFCS_CAPTIONRESTORE, kMaximizeButton};
+constexpr ButtonKind kRestore{kRestoreButton, kElementRestoreButton,    kRestorePressed,
+                              kRestoreHot,    win::DFCS_CAPTIONRESTORE, kMaximizeButton};
 constexpr ButtonKind kClose{kCloseButton, kElementCloseButton, kClosePressed, kCloseHot, win::DFCS_CAPTIONCLOSE, 0};
 
 // Draws one caption button in the row its state asks for and keeps its hot bit; returns its
@@ -252,7 +254,8 @@ void PaintSkinFrame(CQuonWnd& window, win::HDC dc, win::HRGN region) {
         win::RECT captionScreen{}, caption{};
         GetSkinElementRect(window, kElementCaption, &captionScreen, &caption);
         AddPaintedRect(captionScreen);
-        win::FillRect(buffer, &caption, win::GetSysColorBrush(f.active ? win::COLOR_ACTIVECAPTION : win::COLOR_INACTIVECAPTION));
+        win::FillRect(buffer, &caption,
+                      win::GetSysColorBrush(f.active ? win::COLOR_ACTIVECAPTION : win::COLOR_INACTIVECAPTION));
         PaintPart(f, buffer, 0, whole, caption);
         PaintPart(f, buffer, 1, caption, caption);
         if (!buttonsOnly) PaintIconAndTitle(f, buffer, caption);
@@ -265,7 +268,8 @@ void PaintSkinFrame(CQuonWnd& window, win::HDC dc, win::HRGN region) {
                 const win::RECT r{painted.left - f.outer.left, painted.top - f.outer.top, painted.right - f.outer.left,
                                   painted.bottom - f.outer.top};
                 if (memory.Buffered())
-                    win::BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, buffer, r.left, r.top, win::SRCCOPY);
+                    win::BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, buffer, r.left, r.top,
+                                win::SRCCOPY);
             }
         } else {
             // Only the buttons go to the screen; the rest of the frame stays as it is, so the whole

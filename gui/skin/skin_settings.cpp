@@ -114,7 +114,8 @@ void ClearPartImgMask(CQuonWnd& window, std::int32_t part, std::int32_t state) {
     ChangePart(window, part, state, [](SkinPartState& s) { s.flags &= static_cast<std::uint16_t>(~kPartImageMask); });
 }
 
-void SetPartGrad(CQuonWnd& window, std::int32_t part, win::COLORREF colour1, win::COLORREF colour2, std::int32_t state) {
+void SetPartGrad(CQuonWnd& window, std::int32_t part, win::COLORREF colour1, win::COLORREF colour2,
+                 std::int32_t state) {
     ChangePart(window, part, state, [&](SkinPartState& s) {
         s.gradColour1 = colour1;
         s.gradColour2 = colour2;
@@ -143,7 +144,8 @@ WinImage* GetPartImg(CQuonWnd& window, std::int32_t part, std::int32_t state) {
     return ReadPart(window, part, state, [](const SkinPartState& s) { return s.image; });
 }
 std::uint16_t GetPartImgMode(CQuonWnd& window, std::int32_t part, std::int32_t state) {
-    return ReadPart(window, part, state, [](const SkinPartState& s) { return static_cast<std::uint16_t>(s.imageMode); });
+    return ReadPart(window, part, state,
+                    [](const SkinPartState& s) { return static_cast<std::uint16_t>(s.imageMode); });
 }
 win::COLORREF GetPartImgMask(CQuonWnd& window, std::int32_t part, std::int32_t state) {
     return ReadPart(window, part, state, [](const SkinPartState& s) { return s.maskColour; });

@@ -11,10 +11,10 @@ namespace orv::gui {
 class CQuonWnd;
 struct WinImage;
 
-inline constexpr int kCaptionButtonRows = 5;   // 0 normal, 1 inactive, 2 disabled, 3 hot, 4 pressed
-inline constexpr int kCaptionButtons = 4;      // 0 minimise, 1 maximise, 2 restore, 3 close
-inline constexpr int kSkinParts = 11;          // 0 background, 1 caption, 2..5 borders, 6..10 stored only
-inline constexpr int kSkinPartStates = 4;      // 0 normal, 1 inactive, 2 disabled, 3 hover
+inline constexpr int kCaptionButtonRows = 5;  // 0 normal, 1 inactive, 2 disabled, 3 hot, 4 pressed
+inline constexpr int kCaptionButtons = 4;     // 0 minimise, 1 maximise, 2 restore, 3 close
+inline constexpr int kSkinParts = 11;         // 0 background, 1 caption, 2..5 borders, 6..10 stored only
+inline constexpr int kSkinPartStates = 4;     // 0 normal, 1 inactive, 2 disabled, 3 hover
 
 enum CaptionButton : int { kMinButton = 0, kMaxButton = 1, kRestoreButton = 2, kCloseButton = 3 };
 enum ButtonRow : int { kRowNormal = 0, kRowInactive = 1, kRowDisabled = 2, kRowHot = 3, kRowPressed = 4 };

@@ -67,8 +67,8 @@ struct WindowPorts {
     // procedure's mouse move (kind 0), left press in a frame (1) or left release (2), which the
     // skinned caption buttons and the hover marks follow.
     void (*repaintSkinnedFrame)(CQuonWnd& window) = [](CQuonWnd&) {};
-    void (*paintSkinnedFrame)(CQuonWnd& window, platform::win::HDC dc, platform::win::HRGN region) =
-        [](CQuonWnd&, platform::win::HDC, platform::win::HRGN) {};
+    void (*paintSkinnedFrame)(CQuonWnd& window, platform::win::HDC dc,
+                              platform::win::HRGN region) = [](CQuonWnd&, platform::win::HDC, platform::win::HRGN) {};
     void (*trackSkinCaptionButtons)(std::int32_t kind) = [](std::int32_t) {};
 
     // Window images. A use taken keeps the image; an image whose kill waits goes with its last use.
@@ -89,9 +89,9 @@ struct WindowPorts {
     // the mask colour are left out.
     void (*drawImageInRect)(WinImage* image, platform::win::HDC dc, const platform::win::RECT& area,
                             const platform::win::RECT& clip, std::int32_t mode, bool masked,
-                            platform::win::COLORREF mask) =
-        [](WinImage*, platform::win::HDC, const platform::win::RECT&, const platform::win::RECT&, std::int32_t, bool,
-           platform::win::COLORREF) {};
+                            platform::win::COLORREF mask) = [](WinImage*, platform::win::HDC,
+                                                               const platform::win::RECT&, const platform::win::RECT&,
+                                                               std::int32_t, bool, platform::win::COLORREF) {};
     // The image's size and pixel colours (ImagePixels); all zero and empty without an image.
     ImagePixels (*readImagePixels)(WinImage* image) = [](WinImage*) { return ImagePixels{}; };
 
@@ -116,8 +116,8 @@ struct WindowPorts {
 
     // The find and replace box: the user acted in it (its result state is reset and filled from the
     // report, then its callback is called with the window), or it ended and is destroyed.
-    void (*reportFindReplace)(CQuonWnd& window, const FindReplaceReport& report) =
-        [](CQuonWnd&, const FindReplaceReport&) {};
+    void (*reportFindReplace)(CQuonWnd& window, const FindReplaceReport& report) = [](CQuonWnd&,
+                                                                                      const FindReplaceReport&) {};
     void (*destroyFindReplaceBox)(CQuonWnd& window) = [](CQuonWnd&) {};
 };
 

@@ -20,7 +20,8 @@ constexpr char kSystemMenuClass[] = "#32768";
 platform::win::WNDPROC g_systemMenuProc = nullptr;
 
 // The system menu class runs through the runtime first; it passes every message on unchanged.
-platform::win::LRESULT MenuClassWindowProc(platform::win::HWND hwnd, platform::win::UINT message, platform::win::WPARAM wParam, platform::win::LPARAM lParam) {
+platform::win::LRESULT MenuClassWindowProc(platform::win::HWND hwnd, platform::win::UINT message,
+                                           platform::win::WPARAM wParam, platform::win::LPARAM lParam) {
     return g_systemMenuProc ? g_systemMenuProc(hwnd, message, wParam, lParam)
                             : platform::win::DefWindowProc(hwnd, message, wParam, lParam);
 }

@@ -15,7 +15,8 @@ namespace {
 
 namespace win = platform::win;
 
-static_assert(sizeof(FileFunctionTable) == (kLastFileFunctionCell - kFirstFileFunctionCell + 1) * sizeof(std::uintptr_t),
+static_assert(sizeof(FileFunctionTable) ==
+                  (kLastFileFunctionCell - kFirstFileFunctionCell + 1) * sizeof(std::uintptr_t),
               "one pointer-sized word per file-function cell, in cell order");
 
 // Cells 1 to 4; the file-function cells live in FileFunctions, and cells 24 and 25 have no storage
@@ -34,8 +35,7 @@ std::uintptr_t ReadTableCell(const FileFunctionTable& table, int cell) {
 }
 
 void WriteTableCell(FileFunctionTable& table, int cell, std::uintptr_t value) {
-    std::memcpy(reinterpret_cast<char*>(&table) + (cell - kFirstFileFunctionCell) * sizeof value, &value,
-                sizeof value);
+    std::memcpy(reinterpret_cast<char*>(&table) + (cell - kFirstFileFunctionCell) * sizeof value, &value, sizeof value);
 }
 
 }  // namespace

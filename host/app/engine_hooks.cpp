@@ -1,7 +1,7 @@
 #include "host/app/engine_hooks.h"
 
-#include "host/app/main_window.h"
 #include "base/millisecs.h"
+#include "host/app/main_window.h"
 #include "host/binding/command_lock.h"
 #include "host/compiled/compiled_objects.h"
 #include "host/plugins/plugins.h"

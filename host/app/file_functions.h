@@ -11,11 +11,11 @@ namespace orv::host {
 
 // One folder entry as the find functions report it.
 struct FindData {
-    std::uint32_t attributes;      // kFindDirectory for a folder
-    std::int64_t lastAccessTime;   // nanoseconds since 1970-01-01 UTC
-    std::int64_t lastWriteTime;    // nanoseconds since 1970-01-01 UTC
-    std::uint64_t size;            // bytes
-    char name[256];                // the entry's name, zero-terminated
+    std::uint32_t attributes;     // kFindDirectory for a folder
+    std::int64_t lastAccessTime;  // nanoseconds since 1970-01-01 UTC
+    std::int64_t lastWriteTime;   // nanoseconds since 1970-01-01 UTC
+    std::uint64_t size;           // bytes
+    char name[256];               // the entry's name, zero-terminated
 };
 inline constexpr std::uint32_t kFindDirectory = 0x10;
 
@@ -28,15 +28,15 @@ using FileSeekFunction = int (*)(std::FILE* stream, std::int64_t offset, int ori
 using FileTellFunction = std::int64_t (*)(std::FILE* stream);
 using FileStreamFunction = int (*)(std::FILE* stream);
 using FileClearErrorFunction = void (*)(std::FILE* stream);
-using FileRemoveFunction = int (*)(const char* path);                                 // 0 on success
-using FileCopyFunction = int (*)(const char* source, const char* destination);       // result ignored
+using FileRemoveFunction = int (*)(const char* path);                           // 0 on success
+using FileCopyFunction = int (*)(const char* source, const char* destination);  // result ignored
 using FileMoveFunction = std::int32_t (*)(const char* source, const char* destination);
 using FileExistsFunction = std::int32_t (*)(const char* path);  // 0 nothing there, 1 file, 2 folder
 using FileSizeFunction = std::int64_t (*)(const char* path);
-using FolderFunction = bool (*)(const char* path);              // true on success
-using FindFirstFunction = std::intptr_t (*)(const char* pattern, FindData* entry);  // or kInvalidSearch
-using FindNextFunction = int (*)(std::intptr_t search, FindData* entry);           // non-zero: found one
-using SetCurrentFolderFunction = int (*)(const char* path);                        // non-zero on success
+using FolderFunction = bool (*)(const char* path);                                           // true on success
+using FindFirstFunction = std::intptr_t (*)(const char* pattern, FindData* entry);           // or kInvalidSearch
+using FindNextFunction = int (*)(std::intptr_t search, FindData* entry);                     // non-zero: found one
+using SetCurrentFolderFunction = int (*)(const char* path);                                  // non-zero on success
 using GetCurrentFolderFunction = std::uint32_t (*)(std::uint32_t bufferSize, char* buffer);  // length
 
 // The table in cell order. The standard cells (5 to 13 and 20 to 23) always hold a function once

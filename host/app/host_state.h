@@ -14,11 +14,11 @@ class CQuonApp;
 // The host's global record.
 struct HostState {
     CQuonApp* application = nullptr;
-    std::thread::id mainThread;          // the thread that ran the application's initialisation
+    std::thread::id mainThread;                    // the thread that ran the application's initialisation
     platform::mfc::ThreadHandle mainThreadHandle;  // a handle of the main thread for suspending it
-    platform::mfc::CWnd* mainWindow = nullptr;  // the hidden main window
-    std::uint32_t callbackSlot = 0;      // non-zero while the callback guard exists
-    std::uint32_t timerId = 0;           // timer 1 of the main window, 0 when not set
+    platform::mfc::CWnd* mainWindow = nullptr;     // the hidden main window
+    std::uint32_t callbackSlot = 0;                // non-zero while the callback guard exists
+    std::uint32_t timerId = 0;                     // timer 1 of the main window, 0 when not set
     void* dataFileModule = nullptr;
     std::string appFolderPath;
     void (*programEntry)() = nullptr;
@@ -30,9 +30,9 @@ struct HostState {
     // Set when the console window was closed, or when a program thread ended the program; the main
     // thread's next main-loop step then ends the program.
     std::atomic<bool> consoleClosed{false};
-    bool endPointSaved = false;          // the run operation is ready to receive the end of program
+    bool endPointSaved = false;  // the run operation is ready to receive the end of program
     bool jumped = false;
-    bool fatalBeforeRun = false;         // a fatal error was shown while starting up
+    bool fatalBeforeRun = false;  // a fatal error was shown while starting up
 };
 
 HostState& Host();

@@ -30,9 +30,12 @@ bool TakeInstanceFolder(const std::string& root) {
         std::string folder = root + "/" + std::to_string(n);
         if (platform::files::IsFolder(folder)) continue;
         switch (platform::files::MakeFolder(folder)) {
-            case platform::files::MakeFolderResult::FolderExists: continue;  // another run took it just now
-            case platform::files::MakeFolderResult::Failed: return false;     // e.g. a file of that name
-            case platform::files::MakeFolderResult::Made: break;
+            case platform::files::MakeFolderResult::FolderExists:
+                continue;  // another run took it just now
+            case platform::files::MakeFolderResult::Failed:
+                return false;  // e.g. a file of that name
+            case platform::files::MakeFolderResult::Made:
+                break;
         }
         g_lockFile = platform::files::CreateHeldLockFile(folder + "/" + kLockFileName);
         if (g_lockFile < 0) return false;
@@ -64,7 +67,8 @@ bool CreateInstanceFolder(std::string& appFolderPath) {
         for (const std::string& name : names) DeleteStaleInstanceFolder(root + "/" + name);
         if (!TakeInstanceFolder(root)) return false;
         for (const char* side : {"/usr", "/app"}) {
-            if (platform::files::MakeFolder(g_instanceFolder + side) != platform::files::MakeFolderResult::Made) return false;
+            if (platform::files::MakeFolder(g_instanceFolder + side) != platform::files::MakeFolderResult::Made)
+                return false;
         }
         appFolderPath = g_instanceFolder + "/app";
         return true;
@@ -83,9 +87,13 @@ bool MakeNumberedTempFile(const std::string& sideFolder, const std::string& kind
     for (unsigned m = 0;; ++m) {
         std::string name = folder + "/" + std::to_string(m) + "." + kind;
         switch (platform::files::CreateNewFile(name, std::string(1, '\0'))) {
-            case platform::files::CreateFileResult::Taken: continue;
-            case platform::files::CreateFileResult::Failed: return false;
-            case platform::files::CreateFileResult::Created: path = name; return true;
+            case platform::files::CreateFileResult::Taken:
+                continue;
+            case platform::files::CreateFileResult::Failed:
+                return false;
+            case platform::files::CreateFileResult::Created:
+                path = name;
+                return true;
         }
     }
 }
@@ -97,9 +105,13 @@ void DeleteStaleInstanceFolder(const std::string& path) {
     }
     const std::string lockFile = path + "/" + kLockFileName;
     switch (platform::files::ProbeLockFile(lockFile)) {
-        case platform::files::LockFileState::Held: return;  // a running instance: keep it whole
-        case platform::files::LockFileState::Free: platform::files::RemoveFile(lockFile); break;
-        case platform::files::LockFileState::Missing: break;
+        case platform::files::LockFileState::Held:
+            return;  // a running instance: keep it whole
+        case platform::files::LockFileState::Free:
+            platform::files::RemoveFile(lockFile);
+            break;
+        case platform::files::LockFileState::Missing:
+            break;
     }
     std::vector<std::string> names;
     if (!platform::files::ListFolder(path, names)) return;

@@ -26,8 +26,10 @@ void ComputeSleepAmount(EngineSubsystems& engine, bool pacingTimerExists) {
         } else {
             float usage = 0;
             if (engine.TakeCpuSample(usage)) {
-                if (usage < tracking.low) --amount;
-                else if (usage > tracking.high) ++amount;
+                if (usage < tracking.low)
+                    --amount;
+                else if (usage > tracking.high)
+                    ++amount;
                 if (amount < 1) amount = 0;
             }
         }

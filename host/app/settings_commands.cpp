@@ -3,11 +3,11 @@
 
 #include <string>
 
+#include "base/engine_memory.h"
+#include "base/path_helpers.h"
 #include "gen/commands/app.h"
 #include "host/app/developer_data.h"
-#include "base/engine_memory.h"
 #include "host/app/host_state.h"
-#include "base/path_helpers.h"
 #include "platform/dll/library.h"
 
 namespace orv::cmd {

@@ -46,7 +46,8 @@ const EntryWord* CommandBinder::SourceTable() const {
 }
 
 void CommandBinder::PrepareTables() {
-    if (flags_ & kBindThreadSafe) std::copy_n(EntryTable() + kFirstCommandSlot, tables_.commandCount, tables_.stubInnerCells);
+    if (flags_ & kBindThreadSafe)
+        std::copy_n(EntryTable() + kFirstCommandSlot, tables_.commandCount, tables_.stubInnerCells);
     prepared_ = true;
 }
 
@@ -63,8 +64,10 @@ bool CommandBinder::BindCommandTable(EntryWord* table, bool inPlace) {
     if (!prepared_) PrepareTables();
 
     Store(table, kFreeFunctionSlot, source[kFreeFunctionSlot], inPlace);
-    for (EntryWord i = 0; i < copyCount; ++i) Store(table, kFirstCommandSlot + i, source[kFirstCommandSlot + i], inPlace);
-    for (EntryWord i = copyCount; i < clientCount; ++i) Store(table, kFirstCommandSlot + i, tables_.missingCommand, inPlace);
+    for (EntryWord i = 0; i < copyCount; ++i)
+        Store(table, kFirstCommandSlot + i, source[kFirstCommandSlot + i], inPlace);
+    for (EntryWord i = copyCount; i < clientCount; ++i)
+        Store(table, kFirstCommandSlot + i, tables_.missingCommand, inPlace);
     return true;
 }
 

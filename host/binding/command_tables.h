@@ -18,7 +18,7 @@ struct HandleCheck {
 
 // What the catalogue records about one slot.
 struct CommandInfo {
-    const char* name;         // the exact text used in error reports
+    const char* name;  // the exact text used in error reports
     std::uint32_t slot;
     std::uint32_t sameAs;     // slot whose entry this slot shares, or 0
     std::uint32_t fixLastOf;  // slot of the longer form whose last argument this slot fixes, or 0
@@ -36,7 +36,7 @@ struct CommandTableSet {
     const EntryWord* stubs;
     EntryWord* stubInnerCells;  // one per command, filled by the first bind
     std::uint32_t commandCount;
-    EntryWord missingCommand;   // the entry for slots beyond the runtime's commands
+    EntryWord missingCommand;      // the entry for slots beyond the runtime's commands
     const CommandInfo* catalogue;  // commandCount records, command i at index i
 };
 

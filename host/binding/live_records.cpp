@@ -113,7 +113,8 @@ void RehashInPlace(const Table* t) {
     // Each store below is a release, so a check that reads any value written here also sees the
     // odd version and does not trust a miss.
     for (std::uint64_t i = 0; i <= t->mask; ++i)
-        if (t->slots[i].load(std::memory_order_relaxed) == kDeleted) t->slots[i].store(kEmpty, std::memory_order_release);
+        if (t->slots[i].load(std::memory_order_relaxed) == kDeleted)
+            t->slots[i].store(kEmpty, std::memory_order_release);
     for (std::uint64_t n = 1; n <= t->mask; ++n) {
         const std::uint64_t i = (start + n) & t->mask;
         const std::uint64_t key = t->slots[i].load(std::memory_order_relaxed);
@@ -192,7 +193,8 @@ void Erase(std::uint64_t key) {
     }
     // The run ends here: this slot and the deleted slots just before it carry no key's run.
     t->slots[i].store(kEmpty, std::memory_order_release);
-    for (std::uint64_t j = Previous(t, i); t->slots[j].load(std::memory_order_relaxed) == kDeleted; j = Previous(t, j)) {
+    for (std::uint64_t j = Previous(t, i); t->slots[j].load(std::memory_order_relaxed) == kDeleted;
+         j = Previous(t, j)) {
         t->slots[j].store(kEmpty, std::memory_order_release);
         --g_deleted;
     }

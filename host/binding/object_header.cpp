@@ -4,8 +4,7 @@
 
 namespace orv::host {
 
-ObjectHeader::ObjectHeader(HandleType tag, void* record)
-    : tag_(tag), self_(reinterpret_cast<std::uintptr_t>(record)) {
+ObjectHeader::ObjectHeader(HandleType tag, void* record) : tag_(tag), self_(reinterpret_cast<std::uintptr_t>(record)) {
     RegisterLiveRecord(self_, tag_);
 }
 

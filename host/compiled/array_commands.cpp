@@ -1,8 +1,8 @@
 // The array commands of compiled code. An array variable is the address of a cell holding E0
 // (host/compiled/array_object.h); a bound array holds one 32-bit upper bound per dimension.
 
-#include "host/compiled/array_object.h"
 #include "gen/commands/compiled.h"
+#include "host/compiled/array_object.h"
 
 namespace orv::cmd {
 

@@ -6,9 +6,9 @@
 #include <new>
 #include <vector>
 
-#include "host/image/program_image.h"
-#include "host/faults/runtime_error.h"
 #include "host/compiled/string_object.h"
+#include "host/faults/runtime_error.h"
+#include "host/image/program_image.h"
 
 namespace orv::host {
 namespace {
@@ -60,7 +60,7 @@ bool SizeBlock(std::uint32_t rows, std::uint32_t elementSize, std::uint32_t capa
         __builtin_add_overflow(total, static_cast<std::uint32_t>(kArrayBlockHeaderSize), &total) ||
         __builtin_mul_overflow(capacity, rows, &slots) || __builtin_mul_overflow(slots, elementSize, &elementBytes))
         return false;
-    s = ArrayBlockSummary{total,    total,         rows,  elementSize,          0, slots, elementBytes,
+    s = ArrayBlockSummary{total,    total,         rows,  elementSize,        0, slots, elementBytes,
                           capacity, capacityBytes, count, count * elementSize};
     return true;
 }
@@ -139,7 +139,8 @@ ArrayBlock* BlockOf(ArrayObject* array, std::uint32_t d) {
 }
 
 // The indices in the upper dimensions of last-dimension row `row`, for the given capacities.
-void UpperIndices(std::uint32_t row, std::uint32_t dimensions, const std::uint32_t* capacities, std::uint32_t* indices) {
+void UpperIndices(std::uint32_t row, std::uint32_t dimensions, const std::uint32_t* capacities,
+                  std::uint32_t* indices) {
     for (std::uint32_t d = dimensions - 1; d-- > 0;) {
         indices[d] = row % capacities[d];
         row /= capacities[d];
@@ -173,9 +174,7 @@ void DeleteArray(ArrayObject* array) {
 
 IntrusiveList& AllArrays() { return g_arrays; }
 
-ArrayObject* ArrayOf(std::uintptr_t e0) {
-    return reinterpret_cast<ArrayBlock*>(e0 - kArrayFirstElementOffset)->owner;
-}
+ArrayObject* ArrayOf(std::uintptr_t e0) { return reinterpret_cast<ArrayBlock*>(e0 - kArrayFirstElementOffset)->owner; }
 
 std::uintptr_t MakeArray(std::int32_t elementType, std::uint32_t dimensionCount, std::int32_t* bounds) {
     if (dimensionCount == 0) return 0;
@@ -194,7 +193,8 @@ std::uintptr_t MakeArray(std::int32_t elementType, std::uint32_t dimensionCount,
     auto* dimensions = new (std::nothrow) ArrayDimension[dimensionCount]();
     auto* targets = new (std::nothrow) std::int32_t[dimensionCount]();
     std::vector<ArrayBlock*> blocks;
-    if (!array || !dimensions || !targets || !BuildBlocks(elementType, dimensionCount, capacities.data(), counts.data(), blocks)) {
+    if (!array || !dimensions || !targets ||
+        !BuildBlocks(elementType, dimensionCount, capacities.data(), counts.data(), blocks)) {
         delete array;
         delete[] dimensions;
         delete[] targets;

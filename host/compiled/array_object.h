@@ -91,13 +91,13 @@ struct ArrayDimension {
 // Runtime-owned; compiled code reaches it only as E0 - 88.
 struct ArrayObject {
     ArrayObject() : header(HandleType::TzArr, this) {}
-    ObjectHeader header;        // tag 34 "tzarr", self
-    ListNode listNode;          // in the list of all arrays
+    ObjectHeader header;  // tag 34 "tzarr", self
+    ListNode listNode;    // in the list of all arrays
     std::int32_t elementType;
     std::uint32_t dimensionCount;
-    ArrayBlock* firstBlock;     // the first block of dimension 0
+    ArrayBlock* firstBlock;  // the first block of dimension 0
     ArrayDimension* dimensions;
-    std::int32_t* targetBounds; // one word per dimension, filled by re-dimensioning
+    std::int32_t* targetBounds;  // one word per dimension, filled by re-dimensioning
 };
 
 // Makes an array of `dimensionCount` dimensions with the given upper bounds (not negative) and

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "host/compiled/array_object.h"
 #include "base/engine_memory.h"
-#include "host/image/program_image.h"
+#include "host/compiled/array_object.h"
 #include "host/compiled/string_lending.h"
 #include "host/compiled/string_object.h"
 #include "host/compiled/user_types.h"
+#include "host/image/program_image.h"
 
 namespace orv::host {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "gen/commands/compiled.h"
-#include "base/handles.h"
 #include "base/engine_memory.h"
+#include "base/handles.h"
+#include "gen/commands/compiled.h"
 #include "host/compiled/number_text.h"
 #include "host/compiled/string_lending.h"
 #include "host/compiled/string_object.h"
@@ -127,12 +127,14 @@ std::uintptr_t tzStrStrictToFltRef2(void* out, const char* text) {
 
 std::int32_t tzStrToInt(std::uintptr_t string) {
     std::int32_t value = ParseIntegerText(StringChars(FromHandle<StringObject>(string)));
-    if (string && FromHandle<StringObject>(string)->refCount == 0) ReleaseStringObject(FromHandle<StringObject>(string));
+    if (string && FromHandle<StringObject>(string)->refCount == 0)
+        ReleaseStringObject(FromHandle<StringObject>(string));
     return value;
 }
 double tzStrToFlt(std::uintptr_t string) {
     double value = ParseDoubleText(StringChars(FromHandle<StringObject>(string)));
-    if (string && FromHandle<StringObject>(string)->refCount == 0) ReleaseStringObject(FromHandle<StringObject>(string));
+    if (string && FromHandle<StringObject>(string)->refCount == 0)
+        ReleaseStringObject(FromHandle<StringObject>(string));
     return value;
 }
 

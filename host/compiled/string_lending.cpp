@@ -174,7 +174,8 @@ void SetPendingWriteBack(StringWriteBack routine, void* numberVariable) {
 }
 
 void WriteBackInt(StringObject* object) {
-    if (object->numberVariable) *static_cast<std::int32_t*>(object->numberVariable) = ParseIntegerText(StringChars(object));
+    if (object->numberVariable)
+        *static_cast<std::int32_t*>(object->numberVariable) = ParseIntegerText(StringChars(object));
 }
 
 void WriteBackDouble(StringObject* object) {
@@ -190,7 +191,8 @@ void WriteBackIntText(StringObject* object) {
 }
 
 void WriteBackDoubleText(StringObject* object) {
-    if (object->numberSlot) ReplaceWithInteger(object, TruncateToInt32(*static_cast<const double*>(object->numberSlot)));
+    if (object->numberSlot)
+        ReplaceWithInteger(object, TruncateToInt32(*static_cast<const double*>(object->numberSlot)));
 }
 
 void WriteBackFloatText(StringObject* object) {

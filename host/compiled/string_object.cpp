@@ -257,13 +257,9 @@ StringObject* MakeSharingObject(StringObject* source) {
     return object;
 }
 
-const char* StringChars(const StringObject* object) {
-    return object && object->body ? object->body->chars : "";
-}
+const char* StringChars(const StringObject* object) { return object && object->body ? object->body->chars : ""; }
 
-std::uint32_t StringLength(const StringObject* object) {
-    return object && object->body ? object->body->length : 0;
-}
+std::uint32_t StringLength(const StringObject* object) { return object && object->body ? object->body->length : 0; }
 
 void AssignStringObject(StringObject** variable, StringObject* source) {
     if (!source) source = MakeStringObjectFromText("", 0);

@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/binding/handle_type.h"
 #include "base/intrusive_list.h"
+#include "host/binding/handle_type.h"
 
 // The strings of compiled code: reference-counted StringObjects that share copy-on-write
 // StringBody buffers. Compiled code holds object addresses in its variables, array elements and
@@ -34,23 +34,23 @@ struct StringObject;
 using StringWriteBack = void (*)(StringObject* object);
 
 struct StringBody {
-    char* chars;             // zero-terminated; from the engine heap, or in the image for constants
-    std::int32_t refCount;   // objects using this body
-    std::uint32_t length;    // bytes, terminator excluded
-    std::uint32_t capacity;  // bytes, terminator included
-    std::uint32_t flags;     // kBodyInFreePool, kBodyPooledClass
-    std::uint32_t sizeClass; // 0 to 3 for pooled bodies
+    char* chars;              // zero-terminated; from the engine heap, or in the image for constants
+    std::int32_t refCount;    // objects using this body
+    std::uint32_t length;     // bytes, terminator excluded
+    std::uint32_t capacity;   // bytes, terminator included
+    std::uint32_t flags;      // kBodyInFreePool, kBodyPooledClass
+    std::uint32_t sizeClass;  // 0 to 3 for pooled bodies
     std::uint32_t reserved;
-    ListNode useNode;        // in the list of bodies in use, or of pooled free bodies
-    ListNode classNode;      // in the free list of its size class while pooled
+    ListNode useNode;    // in the list of bodies in use, or of pooled free bodies
+    ListNode classNode;  // in the free list of its size class while pooled
 };
 
 struct StringObject {
-    HandleType tag;             // HandleType::TzStrObj
+    HandleType tag;  // HandleType::TzStrObj
     std::uint32_t reserved;
-    std::uintptr_t self;        // the object's own address
+    std::uintptr_t self;  // the object's own address
     StringBody* body;
-    std::int32_t refCount;      // holders; 0 marks a temporary
+    std::int32_t refCount;  // holders; 0 marks a temporary
     std::uint32_t reserved2;
     char* view;                 // the text currently lent out, or null
     std::uint32_t flags;        // kObjectFree, kObjectOnTemporaryViews, kObjectOnReferenceViews

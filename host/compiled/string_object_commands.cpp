@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "gen/commands/compiled.h"
 #include "base/handles.h"
+#include "gen/commands/compiled.h"
 #include "host/compiled/number_text.h"
 #include "host/compiled/string_lending.h"
 #include "host/compiled/string_object.h"
@@ -26,7 +26,8 @@ std::uint32_t TextLength(const char* text) {
 
 template <class Text>
 void AssignText(void* variable, const Text& text) {
-    if (StringObject* made = MakeStringObjectFromText(text.c_str(), text.size())) AssignStringObject(Variable(variable), made);
+    if (StringObject* made = MakeStringObjectFromText(text.c_str(), text.size()))
+        AssignStringObject(Variable(variable), made);
 }
 
 }  // namespace
@@ -41,7 +42,9 @@ std::uintptr_t tzMakeStr() { return ToHandle(MakeStringObjectFromText("", 0)); }
 
 void tzKillStr(std::uintptr_t string) { ReleaseStringObject(FromHandle<StringObject>(string)); }
 
-void tzAssignStr(void* variable, std::uintptr_t string) { AssignStringObject(Variable(variable), FromHandle<StringObject>(string)); }
+void tzAssignStr(void* variable, std::uintptr_t string) {
+    AssignStringObject(Variable(variable), FromHandle<StringObject>(string));
+}
 void tzAssignInt(void* variable, std::int32_t value) { AssignText(variable, IntegerText(value)); }
 void tzAssignFlt(void* variable, double value) { AssignText(variable, NumberText(value)); }
 void tzAssignFlt2(void* variable, float value) { AssignText(variable, NumberText(value)); }

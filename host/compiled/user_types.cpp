@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/faults/runtime_error.h"
 #include "host/compiled/string_object.h"
+#include "host/faults/runtime_error.h"
 
 namespace orv::host {
 namespace {
@@ -31,8 +31,14 @@ TypeDescriptor* LiveType(std::uintptr_t fields) {
 void LinkAfter(IntrusiveList& list, ListNode* after, ListNode* node) {
     node->prev = after;
     node->next = after ? after->next : list.first;
-    if (node->next) node->next->prev = node; else list.last = node;
-    if (after) after->next = node; else list.first = node;
+    if (node->next)
+        node->next->prev = node;
+    else
+        list.last = node;
+    if (after)
+        after->next = node;
+    else
+        list.first = node;
 }
 
 // Both live instances of one type, and not the same one: their descriptor.

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "host/app/host_state.h"
-#include "host/faults/notices.h"
 #include "host/app/program_end.h"
+#include "host/faults/notices.h"
 
 namespace orv::host {
 

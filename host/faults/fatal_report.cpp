@@ -1,14 +1,13 @@
 #include "host/faults/fatal_report.h"
 
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "host/app/program_end.h"
 #include "host/binding/command_validation.h"
 #include "host/faults/debug_error.h"
-#include "host/app/program_end.h"
 #include "host/image/program_image.h"
 #include "platform/signals/fault_signals.h"
 
@@ -79,7 +78,12 @@ bool WriteErrorChannelLine(const char* message, bool signalSafe) {
         sourceCell != program.bindTimeSourceFile ? reinterpret_cast<const char*>(sourceCell) : nullptr;
     char line[2048];
     TextBuilder text(line, sizeof line);
-    text.Add(errorText ? errorText : message).Add("|").Add(sourceFile).Add("|").AddUnsigned(*program.lineCell).Add("\n");
+    text.Add(errorText ? errorText : message)
+        .Add("|")
+        .Add(sourceFile)
+        .Add("|")
+        .AddUnsigned(*program.lineCell)
+        .Add("\n");
     if (signalSafe) {
         platform::signals::WriteUnbuffered(program.errorChannel, line, text.size());
     } else {

@@ -13,7 +13,8 @@ namespace {
         char message[512];
         ComposeFatalMessage(message, sizeof message);
         if (!WriteErrorChannelLine(message, true))
-            platform::win::WriteMessageBoxLine(message, "Debug Error", platform::win::MB_OK | platform::win::MB_ICONERROR);
+            platform::win::WriteMessageBoxLine(message, "Debug Error",
+                                               platform::win::MB_OK | platform::win::MB_ICONERROR);
     }
     platform::signals::ExitProcessNow(0);
 }

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "host/binding/command_binder.h"
 #include "host/app/host_state.h"
+#include "host/binding/command_binder.h"
 #include "host/compiled/string_object.h"
 
 namespace orv::host {

@@ -29,12 +29,12 @@ struct ProgramImageHeader {
     // string operands accept them. (The image's empty string object is registered in any case.)
     std::int32_t constantStringsOffset;
     std::uint32_t reserved[3];
-    std::uintptr_t startupRoutine;      // the runtime's ordinary start-up routine
-    std::int32_t commandTableOffset;    // the program's CommandImportTable, bound in place
-    std::int32_t typeTableOffset;       // TypeTable
-    std::int32_t mainOffset;            // the program's main function: void()
-    std::int32_t emptyStringOffset;     // the program's constant empty string object
-    std::int32_t dataTableOffset;       // DataTable
+    std::uintptr_t startupRoutine;    // the runtime's ordinary start-up routine
+    std::int32_t commandTableOffset;  // the program's CommandImportTable, bound in place
+    std::int32_t typeTableOffset;     // TypeTable
+    std::int32_t mainOffset;          // the program's main function: void()
+    std::int32_t emptyStringOffset;   // the program's constant empty string object
+    std::int32_t dataTableOffset;     // DataTable
     std::uint32_t reserved2;
     // The three position cells. At bind time sourceFile holds the offset of the error channel's
     // path (0 for none); once the program runs it holds the address of the name of the source file
@@ -80,7 +80,7 @@ struct DataBlockRecord {
     std::uint32_t readCount;  // items read so far
     std::uint32_t itemCount;
     std::uint32_t reserved;
-    std::uintptr_t items;     // address of the block's item data
+    std::uintptr_t items;  // address of the block's item data
     std::uint32_t unused;
     std::uint32_t reserved2;
 };

@@ -1,8 +1,8 @@
 // The plug-in commands. The validating entries check the handles of GetPluginFunction and
 // KillPlugin as plug-ins.
 
-#include "gen/commands/plugins.h"
 #include "base/handles.h"
+#include "gen/commands/plugins.h"
 #include "host/plugins/plugins.h"
 
 namespace orv::cmd {

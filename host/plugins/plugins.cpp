@@ -4,9 +4,9 @@
 #include <new>
 #include <string>
 
+#include "host/app/developer_data.h"
 #include "host/binding/command_binder.h"
 #include "host/binding/command_lock.h"
-#include "host/app/developer_data.h"
 #include "platform/dll/library.h"
 
 namespace orv::host {
@@ -17,7 +17,9 @@ IntrusiveList g_plugins;
 using InitExport = EntryWord* (*)();  // hands out the plug-in's CommandImportTable, or null
 using MainExport = void (*)();
 
-platform::dll::HMODULE Library(const PluginObject* plugin) { return static_cast<platform::dll::HMODULE>(plugin->module); }
+platform::dll::HMODULE Library(const PluginObject* plugin) {
+    return static_cast<platform::dll::HMODULE>(plugin->module);
+}
 
 // The first of `names` that the library exports, or null.
 void* FirstExport(const PluginObject* plugin, std::initializer_list<const char*> names) {

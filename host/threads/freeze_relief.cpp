@@ -61,7 +61,8 @@ void SuspendOverdueThreads(ThreadObject* self) {
         auto* thread = node->OwnerAs<ThreadObject>();
         platform::mfc::CWinThread* worker = thread->thread.load();
         if (thread == self || !worker || thread->suspended.load() || !Overdue(now, thread->lastYield.load())) continue;
-        if (platform::threads::SuspendThreadFor(worker->m_hThread.Native(), kFreezeReliefCycleMs)) thread->suspended.store(true);
+        if (platform::threads::SuspendThreadFor(worker->m_hThread.Native(), kFreezeReliefCycleMs))
+            thread->suspended.store(true);
     }
     ReleaseLockObject(listLock);
 }

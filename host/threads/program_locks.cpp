@@ -25,9 +25,7 @@ void ForgetOwnedLock(LockObject* lock) {
     abandoned->push_back(lock);
 }
 
-bool GivingUp(const LockObject& lock) {
-    return lock.killed.load() || (lock.flags.load() & kLockKillPending) != 0;
-}
+bool GivingUp(const LockObject& lock) { return lock.killed.load() || (lock.flags.load() & kLockKillPending) != 0; }
 
 }  // namespace
 
@@ -124,8 +122,10 @@ void DestroyAllLockObjects() {
             UnlinkListNode(g_locks, &first->node, false);
         }
         first->killed.store(true);
-        if (owner == std::thread::id{}) delete first;
-        else ForgetOwnedLock(first);
+        if (owner == std::thread::id{})
+            delete first;
+        else
+            ForgetOwnedLock(first);
     }
 }
 

@@ -4,13 +4,13 @@
 #include <new>
 #include <thread>
 
-#include "host/binding/command_lock.h"
-#include "host/faults/debug_error.h"
 #include "base/millisecs.h"
 #include "host/app/host_state.h"
 #include "host/app/program_end.h"
-#include "host/threads/program_locks.h"
+#include "host/binding/command_lock.h"
+#include "host/faults/debug_error.h"
 #include "host/faults/fault_handlers.h"
+#include "host/threads/program_locks.h"
 #include "platform/mfc/worker_thread.h"
 
 namespace orv::host {

@@ -30,18 +30,18 @@ using ThreadKillCallback = void (*)(std::uintptr_t thread);
 inline constexpr std::uint32_t kThreadKillRequested = 1;
 
 struct ThreadObject {
-    ObjectHeader header{HandleType::Thread, this};       // tag 44 and self
-    ListNode node;                                       // link in the thread list
-    std::atomic<std::uint32_t> killFlags{0};             // kThreadKillRequested
-    std::atomic<platform::mfc::CWinThread*> thread{nullptr};       // the worker thread that runs it
+    ObjectHeader header{HandleType::Thread, this};            // tag 44 and self
+    ListNode node;                                            // link in the thread list
+    std::atomic<std::uint32_t> killFlags{0};                  // kThreadKillRequested
+    std::atomic<platform::mfc::CWinThread*> thread{nullptr};  // the worker thread that runs it
     ProgramThreadFunction function = nullptr;
     std::int32_t userData = 0;
     std::atomic<ThreadKillCallback> killCallback{nullptr};
-    IntrusiveList heldLocks;                             // the locks this thread owns
-    std::atomic<bool> suspended{false};                  // held suspended by the watchdog
-    std::atomic<bool> listed{false};                     // in the thread list
-    std::atomic<double> lastYield{0.0};                  // GetMillisecs() when it last yielded
-    std::atomic<bool> released{false};                   // creation is complete; the function may run
+    IntrusiveList heldLocks;             // the locks this thread owns
+    std::atomic<bool> suspended{false};  // held suspended by the watchdog
+    std::atomic<bool> listed{false};     // in the thread list
+    std::atomic<double> lastYield{0.0};  // GetMillisecs() when it last yielded
+    std::atomic<bool> released{false};   // creation is complete; the function may run
 
     std::uintptr_t Handle() const { return reinterpret_cast<std::uintptr_t>(this); }
 };

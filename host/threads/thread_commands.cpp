@@ -2,8 +2,8 @@
 // addresses; the validating entries have checked them before the bare entry runs. Switches are
 // tested by their low byte.
 
-#include "gen/commands/threads.h"
 #include "base/handles.h"
+#include "gen/commands/threads.h"
 #include "host/threads/freeze_relief.h"
 #include "host/threads/program_locks.h"
 #include "host/threads/program_threads.h"
@@ -11,10 +11,7 @@
 namespace orv::cmd {
 
 using namespace orv::host;
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 std::uintptr_t MakeLock() { return reinterpret_cast<std::uintptr_t>(CreateLockObject()); }
 void KillLock(std::uintptr_t lock) { DestroyLockObject(FromHandle<LockObject>(lock)); }
@@ -43,7 +40,9 @@ std::uintptr_t GetRunningThread() {
 
 void SetFreezeRelief(std::int32_t on) { SetFreezeReliefOn((on & 0xFF) != 0); }
 std::int32_t GetFreezeRelief() { return IsFreezeReliefOn(); }
-void SetFreezeReliefTime(std::int32_t milliseconds) { ::orv::host::SetFreezeReliefTime(static_cast<std::uint32_t>(milliseconds)); }
+void SetFreezeReliefTime(std::int32_t milliseconds) {
+    ::orv::host::SetFreezeReliefTime(static_cast<std::uint32_t>(milliseconds));
+}
 std::int32_t GetFreezeReliefTime() { return static_cast<std::int32_t>(FreezeReliefTime()); }
 
 }  // namespace orv::cmd

@@ -48,7 +48,8 @@ void NullWaveOut::Play() {
             running = true;
             playedUntil = Clock::now();
         }
-        const Clock::time_point due = playedUntil + std::chrono::microseconds(PlayMicroseconds(format(), oldest->bufferLength));
+        const Clock::time_point due =
+            playedUntil + std::chrono::microseconds(PlayMicroseconds(format(), oldest->bufferLength));
         if (wake_.wait_until(lock, due, [&] { return stop_ || reset_; })) continue;
         playedUntil = due;
         lock.unlock();

@@ -12,9 +12,9 @@ class TestWaveOut;
 // What a test sets for its devices and reads back from them, kept by the test so that it outlives
 // the devices (the engine closes and frees its device at shutdown).
 struct TestWaveOutRecord {
-    bool failOpen = false;         // opening fails, as without any device
-    bool stuckOnReset = false;     // a reset hands nothing back, as a hung driver
-    TestWaveOut* device = nullptr; // the device opened last, until it is closed
+    bool failOpen = false;                          // opening fails, as without any device
+    bool stuckOnReset = false;                      // a reset hands nothing back, as a hung driver
+    TestWaveOut* device = nullptr;                  // the device opened last, until it is closed
     std::vector<std::vector<std::uint8_t>> blocks;  // every buffer's bytes as written, in order
     std::vector<std::string> events;                // "open", "reset", "close"
 };

@@ -54,8 +54,7 @@ class WaveOutDevice : public WaveBufferQueue {
 // Opens a device through the installed opener (by default the SDL2 device, and the null device
 // when that cannot be opened). Null when the opener gives none.
 std::unique_ptr<WaveOutDevice> WaveOutOpen(const WaveFormat& format, WaveOutCallback callback, std::uintptr_t instance);
-using WaveOutOpener =
-    std::function<std::unique_ptr<WaveOutDevice>(const WaveFormat&, WaveOutCallback, std::uintptr_t)>;
+using WaveOutOpener = std::function<std::unique_ptr<WaveOutDevice>(const WaveFormat&, WaveOutCallback, std::uintptr_t)>;
 // Replaces the opener (tests install the test device); an empty function restores the default.
 void SetWaveOutOpener(WaveOutOpener opener);
 // The default: the SDL2 device, else the null device.

@@ -9,7 +9,7 @@
 namespace orv::platform::console {
 
 enum class KeyKind : std::uint8_t {
-    kCharacter,    // `character` holds the character's bytes
+    kCharacter,  // `character` holds the character's bytes
     kEnter,
     kBackspace,
     kNoCharacter,  // arrows, function keys, Escape, control keys: they type nothing
@@ -34,7 +34,14 @@ class TerminalKeyDecoder {
     void Reset();
 
  private:
-    enum class State : std::uint8_t { kGround, kEscape, kControlSequence, kControlSequenceBracket, kShiftThree, kCharacter };
+    enum class State : std::uint8_t {
+        kGround,
+        kEscape,
+        kControlSequence,
+        kControlSequenceBracket,
+        kShiftThree,
+        kCharacter
+    };
     void FeedGround(std::uint8_t byte, std::vector<TerminalKey>& keys);
 
     State state_ = State::kGround;

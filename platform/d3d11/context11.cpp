@@ -80,7 +80,8 @@ void DeviceContext11::DSSetConstantBuffers(std::uint32_t first, std::uint32_t co
 void DeviceContext11::PSSetConstantBuffers(std::uint32_t first, std::uint32_t count, Buffer11* const* buffers) {
     SetSlots(pixelStage_.constantBuffers, first, count, buffers);
 }
-void DeviceContext11::VSSetShaderResources(std::uint32_t first, std::uint32_t count, ShaderResourceView11* const* views) {
+void DeviceContext11::VSSetShaderResources(std::uint32_t first, std::uint32_t count,
+                                           ShaderResourceView11* const* views) {
     SetSlots(vertexStage_.resources, first, count, views);
 }
 void DeviceContext11::HSSetShaderResources(std::uint32_t first, std::uint32_t count,
@@ -91,7 +92,8 @@ void DeviceContext11::DSSetShaderResources(std::uint32_t first, std::uint32_t co
                                            ShaderResourceView11* const* views) {
     SetSlots(domainStage_.resources, first, count, views);
 }
-void DeviceContext11::PSSetShaderResources(std::uint32_t first, std::uint32_t count, ShaderResourceView11* const* views) {
+void DeviceContext11::PSSetShaderResources(std::uint32_t first, std::uint32_t count,
+                                           ShaderResourceView11* const* views) {
     SetSlots(pixelStage_.resources, first, count, views);
 }
 void DeviceContext11::VSSetSamplers(std::uint32_t first, std::uint32_t count, SamplerState11* const* samplers) {
@@ -212,7 +214,8 @@ bool DeviceContext11::BindTargets() {
                                                                : gfx::TargetView{});
     }
     framebuffer_->SetDepthStencilTarget(
-        depth_ ? gfx::TargetView{depth_->texture()->texture(), static_cast<int>(depth_->mipSlice()), 0} : gfx::TargetView{});
+        depth_ ? gfx::TargetView{depth_->texture()->texture(), static_cast<int>(depth_->mipSlice()), 0}
+               : gfx::TargetView{});
     return framebuffer_->IsComplete() && gfx::BindFramebuffer(framebuffer_.get());
 }
 
@@ -232,7 +235,8 @@ bool DeviceContext11::BindStage(const ShaderBytecode& code, const StageBindings&
     int unit = firstUnit;
     for (const ShaderTextureBinding& wanted : code.textures) {
         // An empty slot reads as zero in the platform's shaders: bind no texture there.
-        ShaderResourceView11* view = wanted.textureSlot < kMaxShaderResources ? stage.resources[wanted.textureSlot].get() : nullptr;
+        ShaderResourceView11* view =
+            wanted.textureSlot < kMaxShaderResources ? stage.resources[wanted.textureSlot].get() : nullptr;
         const SamplerState11* sampler = stage.samplers[wanted.samplerSlot].get();
         if (sampler == nullptr && defaultSampler_ == nullptr) {
             // The platform's default sampler: linear filtering, clamped addresses.
@@ -311,7 +315,7 @@ bool DeviceContext11::PrepareDraw(std::uint32_t* topology) {
         return false;
     }
     if (indexBuffer_ && indexBuffer_->buffer() != nullptr) {
-        const gfx::IndexType type = indexFormat_ == DXGI_FORMAT_R32_UINT   ? gfx::IndexType::kUInt32
+        const gfx::IndexType type = indexFormat_ == DXGI_FORMAT_R32_UINT  ? gfx::IndexType::kUInt32
                                     : indexFormat_ == DXGI_FORMAT_R8_UINT ? gfx::IndexType::kUInt8
                                                                           : gfx::IndexType::kUInt16;
         layout->SetIndexBuffer(indexBuffer_->buffer(), type, indexOffset_);
@@ -372,10 +376,14 @@ namespace {
 
 gfx::Topology TopologyOf(std::uint32_t topology) {
     switch (topology) {
-        case D3D11_PRIMITIVE_TOPOLOGY_POINTLIST: return gfx::Topology::kPointList;
-        case D3D11_PRIMITIVE_TOPOLOGY_LINELIST: return gfx::Topology::kLineList;
-        case D3D11_PRIMITIVE_TOPOLOGY_LINESTRIP: return gfx::Topology::kLineStrip;
-        case D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP: return gfx::Topology::kTriangleStrip;
+        case D3D11_PRIMITIVE_TOPOLOGY_POINTLIST:
+            return gfx::Topology::kPointList;
+        case D3D11_PRIMITIVE_TOPOLOGY_LINELIST:
+            return gfx::Topology::kLineList;
+        case D3D11_PRIMITIVE_TOPOLOGY_LINESTRIP:
+            return gfx::Topology::kLineStrip;
+        case D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP:
+            return gfx::Topology::kTriangleStrip;
         default:
             return topology >= D3D11_PRIMITIVE_TOPOLOGY_1_CONTROL_POINT_PATCHLIST ? gfx::Topology::kPatchList
                                                                                   : gfx::Topology::kTriangleList;
@@ -392,10 +400,14 @@ int ControlPoints(std::uint32_t topology) {
 
 std::uint64_t Primitives(std::uint32_t topology, std::uint64_t vertices) {
     switch (topology) {
-        case D3D11_PRIMITIVE_TOPOLOGY_POINTLIST: return vertices;
-        case D3D11_PRIMITIVE_TOPOLOGY_LINELIST: return vertices / 2;
-        case D3D11_PRIMITIVE_TOPOLOGY_LINESTRIP: return vertices > 1 ? vertices - 1 : 0;
-        case D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP: return vertices > 2 ? vertices - 2 : 0;
+        case D3D11_PRIMITIVE_TOPOLOGY_POINTLIST:
+            return vertices;
+        case D3D11_PRIMITIVE_TOPOLOGY_LINELIST:
+            return vertices / 2;
+        case D3D11_PRIMITIVE_TOPOLOGY_LINESTRIP:
+            return vertices > 1 ? vertices - 1 : 0;
+        case D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP:
+            return vertices > 2 ? vertices - 2 : 0;
         default:
             return ControlPoints(topology) > 0 ? vertices / static_cast<std::uint64_t>(ControlPoints(topology))
                                                : vertices / 3;
@@ -527,10 +539,12 @@ HRESULT DeviceContext11::Map(Resource11* resource, std::uint32_t subresource, st
     } else {
         return E_INVALIDARG;  // default and immutable resources are not mapped
     }
-    if ((flags & D3D11_MAP_FLAG_DO_NOT_WAIT) != 0 && mapType != D3D11_MAP_WRITE_NO_OVERWRITE && IsStillDrawing(*resource))
+    if ((flags & D3D11_MAP_FLAG_DO_NOT_WAIT) != 0 && mapType != D3D11_MAP_WRITE_NO_OVERWRITE &&
+        IsStillDrawing(*resource))
         return DXGI_ERROR_WAS_STILL_DRAWING;
     gfx::CurrentContext current;
-    if (resource->GetType() == ResourceDimension::kBuffer) return static_cast<Buffer11*>(resource)->MapInto(mapType, out);
+    if (resource->GetType() == ResourceDimension::kBuffer)
+        return static_cast<Buffer11*>(resource)->MapInto(mapType, out);
     auto* texture = static_cast<Texture11*>(resource);
     const std::uint32_t level = subresource % texture->shape().mipLevels;
     out->pData = texture->Shadow(subresource).data();
@@ -568,7 +582,8 @@ HRESULT DeviceContext11::UpdateSubresource(Resource11* destination, std::uint32_
         return buffer->buffer()->Write(0, data, buffer->desc().ByteWidth) ? S_OK : E_FAIL;
     }
     auto* texture = static_cast<Texture11*>(destination);
-    if (subresource >= texture->SubresourceCount() || texture->shape().usage != D3D11_USAGE_DEFAULT) return E_INVALIDARG;
+    if (subresource >= texture->SubresourceCount() || texture->shape().usage != D3D11_USAGE_DEFAULT)
+        return E_INVALIDARG;
     return texture->texture()->Write(texture->Region(subresource), data, rowPitch, depthPitch) ? S_OK : E_INVALIDARG;
 }
 
@@ -589,7 +604,8 @@ HRESULT DeviceContext11::CopyResource(Resource11* destination, Resource11* sourc
         } else {
             const void* mapped = from->buffer()->Map(gfx::MapMode::kRead);
             if (mapped == nullptr) return E_FAIL;
-            bytes.assign(static_cast<const std::uint8_t*>(mapped), static_cast<const std::uint8_t*>(mapped) + from->desc().ByteWidth);
+            bytes.assign(static_cast<const std::uint8_t*>(mapped),
+                         static_cast<const std::uint8_t*>(mapped) + from->desc().ByteWidth);
             from->buffer()->Unmap();
         }
         if (to->buffer() == nullptr) {
@@ -650,7 +666,8 @@ void DeviceContext11::End(Query11* query) {
     gfx::CurrentContext current;
     if (query->occlusion() != nullptr) query->occlusion()->End();
     if (query->event() != nullptr) query->event()->Issue();
-    if (query->kind() == D3D11_QUERY_TIMESTAMP) query->timestamp = static_cast<std::uint64_t>(
+    if (query->kind() == D3D11_QUERY_TIMESTAMP)
+        query->timestamp = static_cast<std::uint64_t>(
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
                 .count());
     if (query->kind() == D3D11_QUERY_PIPELINE_STATISTICS) {
@@ -689,13 +706,17 @@ HRESULT DeviceContext11::GetData(Query11* query, void* data, std::uint32_t size,
             std::memcpy(data, &done, size);
             break;
         }
-        case D3D11_QUERY_TIMESTAMP: std::memcpy(data, &query->timestamp, size); break;
+        case D3D11_QUERY_TIMESTAMP:
+            std::memcpy(data, &query->timestamp, size);
+            break;
         case D3D11_QUERY_TIMESTAMP_DISJOINT: {
             const QueryDataTimestampDisjoint11 disjoint{1000000000ull, 0};  // timestamps count nanoseconds
             std::memcpy(data, &disjoint, size);
             break;
         }
-        default: std::memcpy(data, &query->result, size); break;
+        default:
+            std::memcpy(data, &query->result, size);
+            break;
     }
     return S_OK;
 }

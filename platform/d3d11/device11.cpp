@@ -39,11 +39,16 @@ std::uint32_t FullChain(std::uint32_t width, std::uint32_t height, std::uint32_t
 // The usage, CPU access and bind flags fit together as the platform requires.
 bool UsageFits(std::uint32_t usage, std::uint32_t bind, std::uint32_t cpu, bool initial) {
     switch (usage) {
-        case D3D11_USAGE_DEFAULT: return cpu == 0;
-        case D3D11_USAGE_IMMUTABLE: return cpu == 0 && initial;
-        case D3D11_USAGE_DYNAMIC: return cpu == D3D11_CPU_ACCESS_WRITE;
-        case D3D11_USAGE_STAGING: return bind == 0 && cpu != 0;
-        default: return false;
+        case D3D11_USAGE_DEFAULT:
+            return cpu == 0;
+        case D3D11_USAGE_IMMUTABLE:
+            return cpu == 0 && initial;
+        case D3D11_USAGE_DYNAMIC:
+            return cpu == D3D11_CPU_ACCESS_WRITE;
+        case D3D11_USAGE_STAGING:
+            return bind == 0 && cpu != 0;
+        default:
+            return false;
     }
 }
 
@@ -70,7 +75,8 @@ HRESULT Device11::CreateBuffer(const BufferDesc11* desc, const SubresourceData11
     if (desc == nullptr || desc->ByteWidth == 0) return E_INVALIDARG;
     const bool hasData = initial != nullptr && initial->pSysMem != nullptr;
     if (!UsageFits(desc->Usage, desc->BindFlags, desc->CPUAccessFlags, hasData)) return E_INVALIDARG;
-    constexpr std::uint32_t kBufferBinds = D3D11_BIND_VERTEX_BUFFER | D3D11_BIND_INDEX_BUFFER | D3D11_BIND_CONSTANT_BUFFER;
+    constexpr std::uint32_t kBufferBinds =
+        D3D11_BIND_VERTEX_BUFFER | D3D11_BIND_INDEX_BUFFER | D3D11_BIND_CONSTANT_BUFFER;
     if ((desc->BindFlags & ~kBufferBinds) != 0) return E_INVALIDARG;
     // Constant buffers are read in 16-byte registers.
     if ((desc->BindFlags & D3D11_BIND_CONSTANT_BUFFER) != 0 && desc->ByteWidth % 16 != 0) return E_INVALIDARG;
@@ -100,7 +106,8 @@ HRESULT Device11::MakeTexture(const Texture11::Shape& requested, const Subresour
         return E_INVALIDARG;  // the OpenGL core holds no texture arrays but a cube's faces
     const bool hasData = initial != nullptr;
     if (!UsageFits(shape.usage, shape.bindFlags, shape.cpuAccess, hasData)) return E_INVALIDARG;
-    constexpr std::uint32_t kTextureBinds = D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_RENDER_TARGET | D3D11_BIND_DEPTH_STENCIL;
+    constexpr std::uint32_t kTextureBinds =
+        D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_RENDER_TARGET | D3D11_BIND_DEPTH_STENCIL;
     if ((shape.bindFlags & ~kTextureBinds) != 0) return E_INVALIDARG;
     const std::uint32_t support = FormatSupport(shape.format);
     if ((shape.bindFlags & D3D11_BIND_RENDER_TARGET) != 0 && (support & D3D11_FORMAT_SUPPORT_RENDER_TARGET) == 0)
@@ -118,9 +125,9 @@ HRESULT Device11::MakeTexture(const Texture11::Shape& requested, const Subresour
     std::unique_ptr<gfx::Texture> texture;
     if (shape.usage != D3D11_USAGE_STAGING) {
         gfx::TextureDesc desc;
-        desc.shape = cube                                                 ? gfx::TextureShape::kCube
+        desc.shape = cube                                               ? gfx::TextureShape::kCube
                      : shape.dimension == ResourceDimension::kTexture3D ? gfx::TextureShape::kVolume
-                                                                          : gfx::TextureShape::k2D;
+                                                                        : gfx::TextureShape::k2D;
         desc.format = *pixel;
         desc.width = static_cast<int>(shape.width);
         desc.height = static_cast<int>(shape.height);
@@ -154,8 +161,9 @@ HRESULT Device11::MakeTexture(const Texture11::Shape& requested, const Subresour
                 const auto* bytes = static_cast<const std::uint8_t*>(data.pSysMem);
                 for (std::uint32_t z = 0; z < made->LevelDepth(level); ++z)
                     for (std::size_t y = 0; y < rows; ++y)
-                        std::copy_n(bytes + z * slicePitch + y * rowPitch, row,
-                                    shadow.begin() + static_cast<std::ptrdiff_t>(z * made->SlicePitch(level) + y * row));
+                        std::copy_n(
+                            bytes + z * slicePitch + y * rowPitch, row,
+                            shadow.begin() + static_cast<std::ptrdiff_t>(z * made->SlicePitch(level) + y * row));
             }
         }
     }
@@ -267,7 +275,8 @@ HRESULT Device11::CreateDepthStencilView(Resource11* resource, const DepthStenci
 
 namespace {
 
-HRESULT ReadStage(const void* bytecode, std::size_t size, const void* linkage, ShaderStage stage, ShaderBytecode* code) {
+HRESULT ReadStage(const void* bytecode, std::size_t size, const void* linkage, ShaderStage stage,
+                  ShaderBytecode* code) {
     if (bytecode == nullptr || linkage != nullptr) return E_INVALIDARG;
     if (!ReadShaderBytecode(bytecode, size, code, nullptr) || code->stage != stage) return E_INVALIDARG;
     return S_OK;
@@ -322,8 +331,9 @@ HRESULT Device11::CreateInputLayout(const InputElementDesc11* elements, std::uin
         if (element.SemanticName == nullptr || !format || element.InputSlot >= kMaxVertexBuffers ||
             element.InputSlotClass != D3D11_INPUT_PER_VERTEX_DATA)
             return E_INVALIDARG;
-        const std::uint32_t offset =
-            element.AlignedByteOffset == D3D11_APPEND_ALIGNED_ELEMENT ? nextOffset[element.InputSlot] : element.AlignedByteOffset;
+        const std::uint32_t offset = element.AlignedByteOffset == D3D11_APPEND_ALIGNED_ELEMENT
+                                         ? nextOffset[element.InputSlot]
+                                         : element.AlignedByteOffset;
         nextOffset[element.InputSlot] = offset + AttributeBytes(*format);
         offsetOf[i] = offset;
     }
@@ -334,9 +344,9 @@ HRESULT Device11::CreateInputLayout(const InputElementDesc11* elements, std::uin
             if (elements[i].SemanticIndex != input.semanticIndex) continue;
             const std::string name = elements[i].SemanticName;
             if (name.size() != input.semanticName.size() ||
-                !std::equal(name.begin(), name.end(), input.semanticName.begin(),
-                            [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) ==
-                                                        std::toupper(static_cast<unsigned char>(b)); }))
+                !std::equal(name.begin(), name.end(), input.semanticName.begin(), [](char a, char b) {
+                    return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+                }))
                 continue;
             match = &elements[i];
             offset = offsetOf[i];
@@ -374,8 +384,8 @@ HRESULT D3D11CreateDevice(DXGIAdapter* adapter, std::uint32_t driverType, void* 
     if (sdkVersion != D3D11_SDK_VERSION || software != nullptr) return E_INVALIDARG;
     if ((adapter != nullptr) != (driverType == D3D_DRIVER_TYPE_UNKNOWN)) return E_INVALIDARG;
     if (adapter == nullptr && driverType != D3D_DRIVER_TYPE_HARDWARE) return E_INVALIDARG;
-    if (featureLevels != nullptr && std::find(featureLevels, featureLevels + levelCount, D3D_FEATURE_LEVEL_11_0) ==
-                                        featureLevels + levelCount)
+    if (featureLevels != nullptr &&
+        std::find(featureLevels, featureLevels + levelCount, D3D_FEATURE_LEVEL_11_0) == featureLevels + levelCount)
         return E_INVALIDARG;
     if (DXGITestSwitches().refuseCreateDevice || !gfx::OpenContext()) return E_FAIL;
     auto* made = new Device11();

@@ -16,7 +16,7 @@ DXGITestSwitchSet g_switches;
 constexpr std::uint32_t kMaxTestAdapters = 10;
 
 // The fake adapter's modes (the desktop first), the same as the Direct3D 9 stand-in's adapter.
-constexpr std::uint32_t kModeSizes[][2] = {{1920, 1080}, {640, 480},   {800, 600},  {1024, 768},
+constexpr std::uint32_t kModeSizes[][2] = {{1920, 1080}, {640, 480},   {800, 600}, {1024, 768},
                                            {1280, 720},  {1280, 1024}, {1600, 900}};
 
 bool HasModes(DXGI_FORMAT format) {
@@ -50,7 +50,8 @@ bool Presentable(DXGI_FORMAT format) {
 
 class PresentedFrame final : public win::ClientFrame {
  public:
-    PresentedFrame(std::shared_ptr<gfx::Texture> front, DXGI_FORMAT format) : front_(std::move(front)), format_(format) {}
+    PresentedFrame(std::shared_ptr<gfx::Texture> front, DXGI_FORMAT format)
+        : front_(std::move(front)), format_(format) {}
     int width() const override { return front_->desc().width; }
     int height() const override { return front_->desc().height; }
     bool ReadPixels(std::vector<std::uint32_t>* pixels) const override {
@@ -175,7 +176,8 @@ HRESULT DXGISwapChain::Present(std::uint32_t /*syncInterval*/, std::uint32_t /*f
         if (front_ == nullptr) return E_OUTOFMEMORY;
     }
     if (!front_->CopyLevelFrom(*back, 0)) return DXGI_ERROR_INVALID_CALL;
-    if (win::PresentClientFrame(desc_.OutputWindow, std::make_shared<PresentedFrame>(front_, desc_.BufferDesc.Format)) == 0)
+    if (win::PresentClientFrame(desc_.OutputWindow,
+                                std::make_shared<PresentedFrame>(front_, desc_.BufferDesc.Format)) == 0)
         return DXGI_ERROR_INVALID_CALL;  // the window is gone
     return S_OK;
 }
@@ -195,8 +197,8 @@ HRESULT DXGISwapChain::GetDesc(SwapChainDesc11* out) const {
     return S_OK;
 }
 
-HRESULT DXGISwapChain::ResizeBuffers(std::uint32_t count, std::uint32_t width, std::uint32_t height,
-                                     DXGI_FORMAT format, std::uint32_t flags) {
+HRESULT DXGISwapChain::ResizeBuffers(std::uint32_t count, std::uint32_t width, std::uint32_t height, DXGI_FORMAT format,
+                                     std::uint32_t flags) {
     if (backBuffer_->references() > 1) return DXGI_ERROR_INVALID_CALL;  // someone still holds the old buffer
     SwapChainDesc11 desc = desc_;
     if (count != 0) desc.BufferCount = count;
@@ -205,7 +207,8 @@ HRESULT DXGISwapChain::ResizeBuffers(std::uint32_t count, std::uint32_t width, s
     if (format != DXGI_FORMAT_UNKNOWN) desc.BufferDesc.Format = format;
     desc.Flags = flags;
     if (!Presentable(desc.BufferDesc.Format)) return E_INVALIDARG;
-    Texture11* back = MakeBackBuffer(device_.get(), desc.BufferDesc.Width, desc.BufferDesc.Height, desc.BufferDesc.Format);
+    Texture11* back =
+        MakeBackBuffer(device_.get(), desc.BufferDesc.Width, desc.BufferDesc.Height, desc.BufferDesc.Format);
     if (back == nullptr) return E_OUTOFMEMORY;
     gfx::CurrentContext current;
     backBuffer_.Reset(back);
@@ -228,10 +231,10 @@ HRESULT DXGISwapChain::GetFullscreenState(int* fullscreen, DXGIOutput** target) 
 }
 
 HRESULT D3D11CreateDeviceAndSwapChain(DXGIAdapter* adapter, std::uint32_t driverType, void* software,
-                                      std::uint32_t flags, const std::uint32_t* featureLevels,
-                                      std::uint32_t levelCount, std::uint32_t sdkVersion,
-                                      const SwapChainDesc11* swapChainDesc, DXGISwapChain** swapChain,
-                                      Device11** device, std::uint32_t* featureLevel, DeviceContext11** context) {
+                                      std::uint32_t flags, const std::uint32_t* featureLevels, std::uint32_t levelCount,
+                                      std::uint32_t sdkVersion, const SwapChainDesc11* swapChainDesc,
+                                      DXGISwapChain** swapChain, Device11** device, std::uint32_t* featureLevel,
+                                      DeviceContext11** context) {
     if (swapChain) *swapChain = nullptr;
     Device11* made = nullptr;
     DeviceContext11* madeContext = nullptr;

@@ -140,21 +140,21 @@ HRESULT CreateDXGIFactory(const char* interfaceName, DXGIFactory** out);
 // A device (as D3D11CreateDevice) and a swap chain for it (as DXGIFactory::CreateSwapChain) in one
 // call; on a failure of the chain nothing is left behind.
 HRESULT D3D11CreateDeviceAndSwapChain(DXGIAdapter* adapter, std::uint32_t driverType, void* software,
-                                      std::uint32_t flags, const std::uint32_t* featureLevels,
-                                      std::uint32_t levelCount, std::uint32_t sdkVersion,
-                                      const SwapChainDesc11* swapChainDesc, DXGISwapChain** swapChain,
-                                      Device11** device, std::uint32_t* featureLevel, DeviceContext11** context);
+                                      std::uint32_t flags, const std::uint32_t* featureLevels, std::uint32_t levelCount,
+                                      std::uint32_t sdkVersion, const SwapChainDesc11* swapChainDesc,
+                                      DXGISwapChain** swapChain, Device11** device, std::uint32_t* featureLevel,
+                                      DeviceContext11** context);
 
 // Process-wide switches for tests; ResetDXGITestSwitches puts them back.
 struct DXGITestSwitchSet {
-    std::uint32_t adapters = 1;            // 1 to 10 adapters; those after the first copy the first
-    std::uint32_t outputs = 1;             // outputs of every adapter but the first, 0 to 10
-    std::vector<ModeDesc11> extraModes;    // appended to every output's list of their format
+    std::uint32_t adapters = 1;          // 1 to 10 adapters; those after the first copy the first
+    std::uint32_t outputs = 1;           // outputs of every adapter but the first, 0 to 10
+    std::vector<ModeDesc11> extraModes;  // appended to every output's list of their format
     bool unreadableAdapterDescription = false;
-    bool refuseFactory = false;      // CreateDXGIFactory fails
-    bool refuseCreateDevice = false; // D3D11CreateDevice fails
-    bool refuseSwapChain = false;    // CreateSwapChain fails
-    bool gpuBusy = false;            // work drawn since the last finished fence never finishes
+    bool refuseFactory = false;       // CreateDXGIFactory fails
+    bool refuseCreateDevice = false;  // D3D11CreateDevice fails
+    bool refuseSwapChain = false;     // CreateSwapChain fails
+    bool gpuBusy = false;             // work drawn since the last finished fence never finishes
 };
 DXGITestSwitchSet& DXGITestSwitches();
 void ResetDXGITestSwitches();

@@ -48,13 +48,13 @@ Texture11::Texture11(const Shape& shape, std::unique_ptr<gfx::Texture> texture, 
 }
 
 void Texture11::GetDesc(Texture1DDesc11* out) const {
-    *out = {shape_.width, shape_.mipLevels, shape_.arraySize, shape_.format, shape_.usage, shape_.bindFlags,
-            shape_.cpuAccess, shape_.miscFlags};
+    *out = {shape_.width, shape_.mipLevels, shape_.arraySize, shape_.format,
+            shape_.usage, shape_.bindFlags, shape_.cpuAccess, shape_.miscFlags};
 }
 
 void Texture11::GetDesc(Texture2DDesc11* out) const {
-    *out = {shape_.width,  shape_.height,    shape_.mipLevels, shape_.arraySize, shape_.format,
-            shape_.sample, shape_.usage,     shape_.bindFlags, shape_.cpuAccess, shape_.miscFlags};
+    *out = {shape_.width,  shape_.height, shape_.mipLevels, shape_.arraySize, shape_.format,
+            shape_.sample, shape_.usage,  shape_.bindFlags, shape_.cpuAccess, shape_.miscFlags};
 }
 
 void Texture11::GetDesc(Texture3DDesc11* out) const {
@@ -71,7 +71,8 @@ std::size_t Texture11::RowPitch(std::uint32_t level) const {
 }
 
 std::size_t Texture11::SlicePitch(std::uint32_t level) const {
-    return RowPitch(level) * static_cast<std::size_t>(gfx::RowCount(pixelFormat_, static_cast<int>(LevelHeight(level))));
+    return RowPitch(level) *
+           static_cast<std::size_t>(gfx::RowCount(pixelFormat_, static_cast<int>(LevelHeight(level))));
 }
 
 gfx::TextureRegion Texture11::Region(std::uint32_t subresource) const {
@@ -151,11 +152,15 @@ const gfx::Program* PixelShader11::ProgramWith(const VertexShader11& vertex, con
 
 std::uint32_t Query11::GetDataSize() const {
     switch (desc_.Query) {
-        case D3D11_QUERY_EVENT: return sizeof(int);
+        case D3D11_QUERY_EVENT:
+            return sizeof(int);
         case D3D11_QUERY_OCCLUSION:
-        case D3D11_QUERY_TIMESTAMP: return sizeof(std::uint64_t);
-        case D3D11_QUERY_TIMESTAMP_DISJOINT: return sizeof(QueryDataTimestampDisjoint11);
-        default: return sizeof(QueryDataPipelineStatistics11);
+        case D3D11_QUERY_TIMESTAMP:
+            return sizeof(std::uint64_t);
+        case D3D11_QUERY_TIMESTAMP_DISJOINT:
+            return sizeof(QueryDataTimestampDisjoint11);
+        default:
+            return sizeof(QueryDataPipelineStatistics11);
     }
 }
 

@@ -329,7 +329,8 @@ class InputLayout11 final : public Unknown11 {
 
 class Query11 final : public Unknown11 {
  public:
-    Query11(const QueryDesc11& desc, std::unique_ptr<gfx::OcclusionQuery> occlusion, std::unique_ptr<gfx::EventQuery> event)
+    Query11(const QueryDesc11& desc, std::unique_ptr<gfx::OcclusionQuery> occlusion,
+            std::unique_ptr<gfx::EventQuery> event)
         : desc_(desc), occlusion_(std::move(occlusion)), event_(std::move(event)) {}
     void GetDesc(QueryDesc11* out) const { *out = desc_; }
     std::uint32_t kind() const { return desc_.Query; }

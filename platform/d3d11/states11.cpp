@@ -10,20 +10,47 @@ namespace {
 bool BlendFactorOf(std::uint32_t value, gfx::BlendFactor* out) {
     using gfx::BlendFactor;
     switch (value) {
-        case 1: *out = BlendFactor::kZero; return true;
-        case 2: *out = BlendFactor::kOne; return true;
-        case 3: *out = BlendFactor::kSrcColor; return true;
-        case 4: *out = BlendFactor::kInvSrcColor; return true;
-        case 5: *out = BlendFactor::kSrcAlpha; return true;
-        case 6: *out = BlendFactor::kInvSrcAlpha; return true;
-        case 7: *out = BlendFactor::kDestAlpha; return true;
-        case 8: *out = BlendFactor::kInvDestAlpha; return true;
-        case 9: *out = BlendFactor::kDestColor; return true;
-        case 10: *out = BlendFactor::kInvDestColor; return true;
-        case 11: *out = BlendFactor::kSrcAlphaSaturate; return true;
-        case 14: *out = BlendFactor::kConstant; return true;
-        case 15: *out = BlendFactor::kInvConstant; return true;
-        default: return false;  // the second-source factors (16 to 19) have no second output here
+        case 1:
+            *out = BlendFactor::kZero;
+            return true;
+        case 2:
+            *out = BlendFactor::kOne;
+            return true;
+        case 3:
+            *out = BlendFactor::kSrcColor;
+            return true;
+        case 4:
+            *out = BlendFactor::kInvSrcColor;
+            return true;
+        case 5:
+            *out = BlendFactor::kSrcAlpha;
+            return true;
+        case 6:
+            *out = BlendFactor::kInvSrcAlpha;
+            return true;
+        case 7:
+            *out = BlendFactor::kDestAlpha;
+            return true;
+        case 8:
+            *out = BlendFactor::kInvDestAlpha;
+            return true;
+        case 9:
+            *out = BlendFactor::kDestColor;
+            return true;
+        case 10:
+            *out = BlendFactor::kInvDestColor;
+            return true;
+        case 11:
+            *out = BlendFactor::kSrcAlphaSaturate;
+            return true;
+        case 14:
+            *out = BlendFactor::kConstant;
+            return true;
+        case 15:
+            *out = BlendFactor::kInvConstant;
+            return true;
+        default:
+            return false;  // the second-source factors (16 to 19) have no second output here
     }
 }
 
@@ -53,12 +80,23 @@ bool StencilFaceOf(const DepthStencilOpDesc11& desc, gfx::StencilFace* out) {
 bool AddressOf(std::uint32_t value, gfx::AddressMode* out) {
     using gfx::AddressMode;
     switch (value) {
-        case 1: *out = AddressMode::kWrap; return true;
-        case 2: *out = AddressMode::kMirror; return true;
-        case 3: *out = AddressMode::kClamp; return true;
-        case 4: *out = AddressMode::kBorder; return true;
-        case 5: *out = AddressMode::kMirrorOnce; return true;
-        default: return false;
+        case 1:
+            *out = AddressMode::kWrap;
+            return true;
+        case 2:
+            *out = AddressMode::kMirror;
+            return true;
+        case 3:
+            *out = AddressMode::kClamp;
+            return true;
+        case 4:
+            *out = AddressMode::kBorder;
+            return true;
+        case 5:
+            *out = AddressMode::kMirrorOnce;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -113,7 +151,9 @@ HRESULT Device11::CreateRasterizerState(const RasterizerDesc11* desc, Rasterizer
         return E_INVALIDARG;
     gfx::RasterState state;
     state.fill = desc->FillMode == 2 ? gfx::FillMode::kWireframe : gfx::FillMode::kSolid;
-    state.cull = desc->CullMode == 1 ? gfx::CullMode::kNone : desc->CullMode == 2 ? gfx::CullMode::kFront : gfx::CullMode::kBack;
+    state.cull = desc->CullMode == 1   ? gfx::CullMode::kNone
+                 : desc->CullMode == 2 ? gfx::CullMode::kFront
+                                       : gfx::CullMode::kBack;
     state.frontCounterClockwise = desc->FrontCounterClockwise != 0;
     state.depthBias = static_cast<float>(desc->DepthBias);
     state.slopeDepthBias = desc->SlopeScaledDepthBias;

@@ -78,7 +78,13 @@ inline constexpr std::uint32_t D3D11_MAP_WRITE_NO_OVERWRITE = 5;
 inline constexpr std::uint32_t D3D11_MAP_FLAG_DO_NOT_WAIT = 0x100000;
 
 // Resource dimensions (what Resource11::GetType answers).
-enum class ResourceDimension : std::uint32_t { kUnknown = 0, kBuffer = 1, kTexture1D = 2, kTexture2D = 3, kTexture3D = 4 };
+enum class ResourceDimension : std::uint32_t {
+    kUnknown = 0,
+    kBuffer = 1,
+    kTexture1D = 2,
+    kTexture2D = 3,
+    kTexture3D = 4
+};
 
 // Format-support bits (CheckFormatSupport).
 inline constexpr std::uint32_t D3D11_FORMAT_SUPPORT_BUFFER = 0x1;

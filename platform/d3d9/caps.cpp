@@ -12,13 +12,14 @@ void FillCaps(std::uint32_t adapter, Caps9* caps) {
     caps->DeviceType = D3DDEVTYPE_HAL;
     caps->AdapterOrdinal = adapter;
     caps->PresentationIntervals = D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_IMMEDIATE;
-    caps->PrimitiveMiscCaps = D3DPMISCCAPS_MASKZ | D3DPMISCCAPS_CULLNONE | D3DPMISCCAPS_CULLCW |
-                              D3DPMISCCAPS_CULLCCW | D3DPMISCCAPS_BLENDOP | D3DPMISCCAPS_SEPARATEALPHABLEND;
+    caps->PrimitiveMiscCaps = D3DPMISCCAPS_MASKZ | D3DPMISCCAPS_CULLNONE | D3DPMISCCAPS_CULLCW | D3DPMISCCAPS_CULLCCW |
+                              D3DPMISCCAPS_BLENDOP | D3DPMISCCAPS_SEPARATEALPHABLEND;
     if (!TestSwitches().noColorWriteEnableCap) caps->PrimitiveMiscCaps |= D3DPMISCCAPS_COLORWRITEENABLE;
     caps->RasterCaps = 0x00000001u /* DITHER */ | 0x00000010u /* ZTEST */ | 0x00000080u /* FOGVERTEX */ |
-                       0x00000100u /* FOGTABLE */ | 0x00010000u /* FOGRANGE */ | 0x00002000u /* MIPMAPLODBIAS */ | 0x00020000u /* ANISOTROPY */ | 0x04000000u /* DEPTHBIAS */ |
+                       0x00000100u /* FOGTABLE */ | 0x00010000u /* FOGRANGE */ | 0x00002000u /* MIPMAPLODBIAS */ |
+                       0x00020000u /* ANISOTROPY */ | 0x04000000u /* DEPTHBIAS */ |
                        0x02000000u /* SLOPESCALEDEPTHBIAS */ | 0x01000000u /* SCISSORTEST */;
-    caps->ZCmpCaps = 0xFF;      // every comparison
+    caps->ZCmpCaps = 0xFF;  // every comparison
     caps->AlphaCmpCaps = 0xFF;
     caps->SrcBlendCaps = 0x3FFF;  // ZERO .. BLENDFACTOR
     caps->DestBlendCaps = 0x3FFF;
@@ -46,7 +47,7 @@ void FillCaps(std::uint32_t adapter, Caps9* caps) {
     caps->GuardBandRight = 32768.0f;
     caps->GuardBandBottom = 32768.0f;
     caps->StencilCaps = D3DSTENCILCAPS_ALL;
-    caps->FVFCaps = 8;  // texture coordinate sets
+    caps->FVFCaps = 8;                 // texture coordinate sets
     caps->TextureOpCaps = 0x03FFFFFF;  // every operation up to LERP
     caps->MaxTextureBlendStages = 8;
     caps->MaxSimultaneousTextures = 8;

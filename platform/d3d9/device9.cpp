@@ -75,7 +75,8 @@ LiveObjectCounts Device9::LiveObjects() const {
                 static_cast<int>(static_cast<const SwapChain9*>(child)->backBufferReferences());
         }
     }
-    if (implicitChain_ != nullptr) counts.backBufferReferences += static_cast<int>(implicitChain_->backBufferReferences());
+    if (implicitChain_ != nullptr)
+        counts.backBufferReferences += static_cast<int>(implicitChain_->backBufferReferences());
     return counts;
 }
 

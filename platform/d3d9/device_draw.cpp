@@ -63,16 +63,16 @@ HRESULT Device9::Clear(std::uint32_t count, const Rect9* rects, std::uint32_t fl
         const std::int64_t x2 = std::min<std::int64_t>(r.x2, right);
         const std::int64_t y2 = std::min<std::int64_t>(r.y2, bottom);
         if (x2 <= x1 || y2 <= y1) continue;
-        request.rect = gfx::Rect{static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2 - x1),
-                                 static_cast<int>(y2 - y1)};
+        request.rect =
+            gfx::Rect{static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2 - x1), static_cast<int>(y2 - y1)};
         if (!framebuffer_->Clear(request)) return D3DERR_INVALIDCALL;
     }
     return D3D_OK;
 }
 
-HRESULT Device9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseVertexIndex,
-                                      std::uint32_t minVertexIndex, std::uint32_t numVertices,
-                                      std::uint32_t startIndex, std::uint32_t primitiveCount) {
+HRESULT Device9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseVertexIndex, std::uint32_t minVertexIndex,
+                                      std::uint32_t numVertices, std::uint32_t startIndex,
+                                      std::uint32_t primitiveCount) {
     if (type != D3DPT_TRIANGLELIST || !inScene_) return D3DERR_INVALIDCALL;
     // DrawIndexedPrimitiveUP leaves no stream or indices behind: a caller that does not set them
     // again draws nothing.
@@ -112,10 +112,9 @@ HRESULT Device9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseVe
     return gfx::DrawIndexed(call) ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
-HRESULT Device9::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, std::uint32_t minVertexIndex,
-                                        std::uint32_t numVertices, std::uint32_t primitiveCount,
-                                        const void* indices, D3DFORMAT indexFormat, const void* vertices,
-                                        std::uint32_t stride) {
+HRESULT Device9::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, std::uint32_t minVertexIndex, std::uint32_t numVertices,
+                                        std::uint32_t primitiveCount, const void* indices, D3DFORMAT indexFormat,
+                                        const void* vertices, std::uint32_t stride) {
     if (type != D3DPT_TRIANGLELIST || !inScene_ || indices == nullptr || vertices == nullptr || stride == 0 ||
         numVertices == 0 || (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32) ||
         declaration_ == nullptr) {
@@ -144,8 +143,7 @@ HRESULT Device9::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, std::uint32_t min
     std::size_t indexOffset = 0;
     const std::size_t indexBytes = wide ? 4 : 2;
     if (!drawing_->Stream(false, first, static_cast<std::size_t>(numVertices) * stride, stride, &vertexOffset) ||
-        !drawing_->Stream(true, indices, static_cast<std::size_t>(indexCount) * indexBytes, indexBytes,
-                          &indexOffset)) {
+        !drawing_->Stream(true, indices, static_cast<std::size_t>(indexCount) * indexBytes, indexBytes, &indexOffset)) {
         return D3DERR_OUTOFVIDEOMEMORY;
     }
     // The vertex buffer's offset is a whole number of vertices, so the layout's offset can stay 0

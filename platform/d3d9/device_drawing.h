@@ -45,7 +45,9 @@ class DeviceDrawing {
     // Copies `size` bytes into the streaming vertex (or index) buffer; the offset they landed at,
     // or false when they do not fit.
     bool Stream(bool indices, const void* data, std::size_t size, std::size_t alignment, std::size_t* offset);
-    const gfx::Buffer* streamBuffer(bool indices) const { return indices ? streamIndices_.get() : streamVertices_.get(); }
+    const gfx::Buffer* streamBuffer(bool indices) const {
+        return indices ? streamIndices_.get() : streamVertices_.get();
+    }
 
     FixedFunctionPipeline& pipeline() { return pipeline_; }
 
@@ -66,7 +68,7 @@ class DeviceDrawing {
     bool rasterDirty_ = true;
     bool viewportDirty_ = true;
     bool targetsDirty_ = true;
-    bool framebufferBound_ = false;                 // the context draws into the device's framebuffer
+    bool framebufferBound_ = false;                   // the context draws into the device's framebuffer
     const gfx::VertexLayout* boundLayout_ = nullptr;  // the layout the context draws with
     std::array<bool, 8> textureDirty_{};
     const Surface9* attachedColor_[4] = {};

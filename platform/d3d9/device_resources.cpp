@@ -154,8 +154,8 @@ HRESULT Device9::CreateDepthStencilSurface(std::uint32_t width, std::uint32_t he
     desc.height = static_cast<int>(height);
     std::unique_ptr<gfx::Texture> made = gfx::Texture::Create(desc);
     if (made == nullptr) return D3DERR_OUTOFVIDEOMEMORY;
-    const SurfaceDesc9 surfaceDesc = {format, D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT,
-                                      D3DMULTISAMPLE_NONE, 0, width, height};
+    const SurfaceDesc9 surfaceDesc = {
+        format, D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, D3DMULTISAMPLE_NONE, 0, width, height};
     *surface = new Surface9(this, std::move(made), surfaceDesc);
     return D3D_OK;
 }

@@ -11,8 +11,8 @@ namespace orv::platform::d3d9 {
 namespace {
 
 constexpr DisplayMode9 kFirstAdapterModes[] = {
-    {1920, 1080, 60, D3DFMT_X8R8G8B8}, {640, 480, 60, D3DFMT_X8R8G8B8},   {800, 600, 60, D3DFMT_X8R8G8B8},
-    {1024, 768, 60, D3DFMT_X8R8G8B8},  {1280, 720, 60, D3DFMT_X8R8G8B8},  {1280, 1024, 60, D3DFMT_X8R8G8B8},
+    {1920, 1080, 60, D3DFMT_X8R8G8B8}, {640, 480, 60, D3DFMT_X8R8G8B8},  {800, 600, 60, D3DFMT_X8R8G8B8},
+    {1024, 768, 60, D3DFMT_X8R8G8B8},  {1280, 720, 60, D3DFMT_X8R8G8B8}, {1280, 1024, 60, D3DFMT_X8R8G8B8},
     {1600, 900, 60, D3DFMT_X8R8G8B8},
 };
 constexpr DisplayMode9 kSecondAdapterModes[] = {
@@ -146,8 +146,8 @@ HRESULT Direct3D9::CreateDevice(std::uint32_t adapter, D3DDEVTYPE type, win::HWN
     if (device == nullptr || parameters == nullptr || adapter >= GetAdapterCount()) return D3DERR_INVALIDCALL;
     *device = nullptr;
     if (type != D3DDEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
-    constexpr std::uint32_t kProcessing = D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING |
-                                          D3DCREATE_MIXED_VERTEXPROCESSING;
+    constexpr std::uint32_t kProcessing =
+        D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MIXED_VERTEXPROCESSING;
     const std::uint32_t processing = behaviourFlags & kProcessing;
     // Exactly one kind of vertex processing; a pure device needs hardware processing.
     if (processing == 0 || (processing & (processing - 1)) != 0) return D3DERR_INVALIDCALL;

@@ -26,8 +26,8 @@ class Direct3D9 final : public Unknown9 {
     std::uint32_t GetAdapterModeCount(std::uint32_t adapter, D3DFORMAT format) const;
     HRESULT EnumAdapterModes(std::uint32_t adapter, D3DFORMAT format, std::uint32_t mode, DisplayMode9* out) const;
     HRESULT GetAdapterDisplayMode(std::uint32_t adapter, DisplayMode9* out) const;
-    HRESULT CheckDeviceType(std::uint32_t adapter, D3DDEVTYPE type, D3DFORMAT displayFormat,
-                            D3DFORMAT backBufferFormat, win::BOOL windowed) const;
+    HRESULT CheckDeviceType(std::uint32_t adapter, D3DDEVTYPE type, D3DFORMAT displayFormat, D3DFORMAT backBufferFormat,
+                            win::BOOL windowed) const;
     // From a fixed table of (usage, resource type, format); the adapter format must be a display
     // format (D3DERR_INVALIDCALL otherwise).
     HRESULT CheckDeviceFormat(std::uint32_t adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, std::uint32_t usage,
@@ -51,11 +51,11 @@ Direct3D9* Direct3DCreate9(std::uint32_t sdkVersion);
 
 // Process-wide switches for tests; Reset puts them back.
 struct Direct3D9TestSwitches {
-    bool secondAdapter = false;            // a second adapter with modes of its own
-    std::vector<D3DFORMAT> depthFormats;   // when not empty: the only depth formats the checks accept
-    std::uint32_t refusedBehaviour = 0;    // CreateDevice answers NOTAVAILABLE when the flags have any of these bits
-    bool noColorWriteEnableCap = false;    // caps without D3DPMISCCAPS_COLORWRITEENABLE
-    bool refuseCreateDevice = false;       // every CreateDevice answers NOTAVAILABLE
+    bool secondAdapter = false;           // a second adapter with modes of its own
+    std::vector<D3DFORMAT> depthFormats;  // when not empty: the only depth formats the checks accept
+    std::uint32_t refusedBehaviour = 0;   // CreateDevice answers NOTAVAILABLE when the flags have any of these bits
+    bool noColorWriteEnableCap = false;   // caps without D3DPMISCCAPS_COLORWRITEENABLE
+    bool refuseCreateDevice = false;      // every CreateDevice answers NOTAVAILABLE
 };
 Direct3D9TestSwitches& TestSwitches();
 void ResetTestSwitches();

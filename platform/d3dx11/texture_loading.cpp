@@ -29,22 +29,31 @@ bool ReadFile(const char* file, images::Image* image) {
 
 DXGI_FORMAT FileFormatOf(images::PixelFormat format) {
     switch (format) {
-        case images::PixelFormat::kDxt1: return DXGI_FORMAT_BC1_UNORM;
+        case images::PixelFormat::kDxt1:
+            return DXGI_FORMAT_BC1_UNORM;
         case images::PixelFormat::kDxt2:
-        case images::PixelFormat::kDxt3: return DXGI_FORMAT_BC2_UNORM;
+        case images::PixelFormat::kDxt3:
+            return DXGI_FORMAT_BC2_UNORM;
         case images::PixelFormat::kDxt4:
-        case images::PixelFormat::kDxt5: return DXGI_FORMAT_BC3_UNORM;
-        default: return DXGI_FORMAT_R8G8B8A8_UNORM;
+        case images::PixelFormat::kDxt5:
+            return DXGI_FORMAT_BC3_UNORM;
+        default:
+            return DXGI_FORMAT_R8G8B8A8_UNORM;
     }
 }
 
 std::uint32_t FileKindOf(images::FileFormat file) {
     switch (file) {
-        case images::FileFormat::kBmp: return 0;
-        case images::FileFormat::kJpeg: return 1;
-        case images::FileFormat::kPng: return 3;
-        case images::FileFormat::kDds: return 4;
-        default: return 7;
+        case images::FileFormat::kBmp:
+            return 0;
+        case images::FileFormat::kJpeg:
+            return 1;
+        case images::FileFormat::kPng:
+            return 3;
+        case images::FileFormat::kDds:
+            return 4;
+        default:
+            return 7;
     }
 }
 
@@ -57,8 +66,8 @@ ImageInfo11 InfoOf(const images::ImageInfo& info) {
     out.MipLevels = static_cast<std::uint32_t>(info.mipLevels);
     out.MiscFlags = info.kind == images::ImageKind::kCube ? D3D11_RESOURCE_MISC_TEXTURECUBE : 0;
     out.Format = FileFormatOf(info.format);
-    out.ResourceDimension =
-        info.kind == images::ImageKind::kVolume ? D3D11_RESOURCE_DIMENSION_TEXTURE3D : D3D11_RESOURCE_DIMENSION_TEXTURE2D;
+    out.ResourceDimension = info.kind == images::ImageKind::kVolume ? D3D11_RESOURCE_DIMENSION_TEXTURE3D
+                                                                    : D3D11_RESOURCE_DIMENSION_TEXTURE2D;
     out.ImageFileFormat = FileKindOf(info.file);
     return out;
 }
@@ -79,25 +88,37 @@ bool PixelBytes(DXGI_FORMAT format, std::size_t* bytes) {
         case DXGI_FORMAT_R8G8B8A8_UNORM:
         case DXGI_FORMAT_B8G8R8A8_UNORM:
         case DXGI_FORMAT_B8G8R8X8_UNORM:
-        case DXGI_FORMAT_R10G10B10A2_UNORM: *bytes = 4; return true;
+        case DXGI_FORMAT_R10G10B10A2_UNORM:
+            *bytes = 4;
+            return true;
         case DXGI_FORMAT_B5G6R5_UNORM:
-        case DXGI_FORMAT_B5G5R5A1_UNORM: *bytes = 2; return true;
-        default: return false;
+        case DXGI_FORMAT_B5G5R5A1_UNORM:
+            *bytes = 2;
+            return true;
+        default:
+            return false;
     }
 }
 
-std::uint32_t Scale(std::uint32_t value, std::uint32_t from, std::uint32_t to) { return (value * to + from / 2) / from; }
+std::uint32_t Scale(std::uint32_t value, std::uint32_t from, std::uint32_t to) {
+    return (value * to + from / 2) / from;
+}
 
 std::uint32_t Encode(DXGI_FORMAT format, std::uint32_t argb) {
     const std::uint32_t a = argb >> 24, r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
     switch (format) {
-        case DXGI_FORMAT_R8G8B8A8_UNORM: return a << 24 | b << 16 | g << 8 | r;
-        case DXGI_FORMAT_B8G8R8A8_UNORM: return argb;
-        case DXGI_FORMAT_B8G8R8X8_UNORM: return 0xFF000000u | (argb & 0xFFFFFF);
+        case DXGI_FORMAT_R8G8B8A8_UNORM:
+            return a << 24 | b << 16 | g << 8 | r;
+        case DXGI_FORMAT_B8G8R8A8_UNORM:
+            return argb;
+        case DXGI_FORMAT_B8G8R8X8_UNORM:
+            return 0xFF000000u | (argb & 0xFFFFFF);
         case DXGI_FORMAT_R10G10B10A2_UNORM:
             return Scale(a, 255, 3) << 30 | Scale(b, 255, 1023) << 20 | Scale(g, 255, 1023) << 10 | Scale(r, 255, 1023);
-        case DXGI_FORMAT_B5G6R5_UNORM: return Scale(r, 255, 31) << 11 | Scale(g, 255, 63) << 5 | Scale(b, 255, 31);
-        default: return (a >= 128 ? 1u : 0u) << 15 | Scale(r, 255, 31) << 10 | Scale(g, 255, 31) << 5 | Scale(b, 255, 31);
+        case DXGI_FORMAT_B5G6R5_UNORM:
+            return Scale(r, 255, 31) << 11 | Scale(g, 255, 63) << 5 | Scale(b, 255, 31);
+        default:
+            return (a >= 128 ? 1u : 0u) << 15 | Scale(r, 255, 31) << 10 | Scale(g, 255, 31) << 5 | Scale(b, 255, 31);
     }
 }
 
@@ -105,8 +126,10 @@ std::uint32_t Decode(DXGI_FORMAT format, std::uint32_t word) {
     switch (format) {
         case DXGI_FORMAT_R8G8B8A8_UNORM:
             return (word & 0xFF00FF00u) | (word & 0xFF) << 16 | ((word >> 16) & 0xFF);
-        case DXGI_FORMAT_B8G8R8A8_UNORM: return word;
-        case DXGI_FORMAT_B8G8R8X8_UNORM: return 0xFF000000u | (word & 0xFFFFFF);
+        case DXGI_FORMAT_B8G8R8A8_UNORM:
+            return word;
+        case DXGI_FORMAT_B8G8R8X8_UNORM:
+            return 0xFF000000u | (word & 0xFFFFFF);
         case DXGI_FORMAT_R10G10B10A2_UNORM:
             return Scale(word >> 30, 3, 255) << 24 | Scale(word & 0x3FF, 1023, 255) << 16 |
                    Scale((word >> 10) & 0x3FF, 1023, 255) << 8 | Scale((word >> 20) & 0x3FF, 1023, 255);
@@ -129,7 +152,8 @@ bool EncodeLevels(const images::Image& bgra, DXGI_FORMAT format, std::vector<std
     out->clear();
     if (IsBlock(format)) {
         images::Image blocks;
-        if (format == DXGI_FORMAT_BC2_UNORM || !images::CompressImage(bgra, BlockFormatOf(format), &blocks)) return false;
+        if (format == DXGI_FORMAT_BC2_UNORM || !images::CompressImage(bgra, BlockFormatOf(format), &blocks))
+            return false;
         *out = blocks.levels;
         return true;
     }
@@ -219,9 +243,11 @@ HRESULT D3DX11CreateTextureFromFileA(Device11* device, const char* file, const I
     const std::uint32_t width = size(options.Width, info.Width), height = size(options.Height, info.Height);
     const std::uint32_t depth = size(options.Depth, info.Depth);
     const DXGI_FORMAT format =
-        options.Format == D3DX11_DEFAULT || options.Format == D3DX11_FROM_FILE || options.Format == 0 ? info.Format : options.Format;
+        options.Format == D3DX11_DEFAULT || options.Format == D3DX11_FROM_FILE || options.Format == 0 ? info.Format
+                                                                                                      : options.Format;
     if (!Convertible(format) && !(format == info.Format && IsBlock(format))) return Answer(E_NOTIMPL, result);
-    const int chain = images::FullChainLength(static_cast<int>(width), static_cast<int>(height), static_cast<int>(depth));
+    const int chain =
+        images::FullChainLength(static_cast<int>(width), static_cast<int>(height), static_cast<int>(depth));
     int levels = options.MipLevels == D3DX11_DEFAULT || options.MipLevels == 0 ? chain
                  : options.MipLevels == D3DX11_FROM_FILE                       ? image.info.mipLevels
                                                                                : static_cast<int>(options.MipLevels);
@@ -297,8 +323,9 @@ HRESULT D3DX11LoadTextureFromTexture(DeviceContext11* context, Resource11* sourc
     const DXGI_FORMAT fromFormat = from.shape().format, toFormat = to.shape().format;
     if ((!Convertible(fromFormat) && !IsBlock(fromFormat)) || !Convertible(toFormat)) return E_NOTIMPL;
     const std::uint32_t elements =
-        std::min(Or(load.NumElements, to.shape().arraySize), std::min(to.shape().arraySize - std::min(load.DstFirstElement, to.shape().arraySize),
-                                                                     from.shape().arraySize - std::min(load.SrcFirstElement, from.shape().arraySize)));
+        std::min(Or(load.NumElements, to.shape().arraySize),
+                 std::min(to.shape().arraySize - std::min(load.DstFirstElement, to.shape().arraySize),
+                          from.shape().arraySize - std::min(load.SrcFirstElement, from.shape().arraySize)));
     const std::uint32_t mips = std::min(Or(load.NumMips, to.shape().mipLevels),
                                         to.shape().mipLevels - std::min(load.DstFirstMip, to.shape().mipLevels));
     if (load.SrcFirstMip >= from.shape().mipLevels) return E_INVALIDARG;
@@ -312,7 +339,8 @@ HRESULT D3DX11LoadTextureFromTexture(DeviceContext11* context, Resource11* sourc
             const std::uint32_t toSub = (load.DstFirstElement + element) * to.shape().mipLevels + toLevel;
             std::vector<std::uint8_t> bytes, bgra;
             if (!ReadSubresource(from, fromSub, &bytes)) return E_FAIL;
-            const int fw = static_cast<int>(from.LevelWidth(fromLevel)), fh = static_cast<int>(from.LevelHeight(fromLevel)),
+            const int fw = static_cast<int>(from.LevelWidth(fromLevel)),
+                      fh = static_cast<int>(from.LevelHeight(fromLevel)),
                       fd = static_cast<int>(from.LevelDepth(fromLevel));
             if (!DecodeLevel(fromFormat, bytes, fw, fh, fd, &bgra)) return E_FAIL;
             images::Image level;
@@ -333,7 +361,8 @@ HRESULT D3DX11LoadTextureFromTexture(DeviceContext11* context, Resource11* sourc
 
 HRESULT D3DX11FilterTexture(DeviceContext11* context, Resource11* texture, std::uint32_t sourceLevel,
                             std::uint32_t /*mipFilter*/) {
-    if (context == nullptr || texture == nullptr || texture->GetType() == ResourceDimension::kBuffer) return E_INVALIDARG;
+    if (context == nullptr || texture == nullptr || texture->GetType() == ResourceDimension::kBuffer)
+        return E_INVALIDARG;
     auto& target = *static_cast<Texture11*>(texture);
     const std::uint32_t levels = target.shape().mipLevels;
     const std::uint32_t first = sourceLevel == D3DX11_DEFAULT ? 0 : sourceLevel;

@@ -76,8 +76,8 @@ struct TextureLoadInfo11 {
 
 // `pump` must be null; *result (when given) receives the answer too.
 HRESULT D3DX11GetImageInfoFromFileA(const char* file, void* pump, ImageInfo11* info, HRESULT* result);
-HRESULT D3DX11CreateTextureFromFileA(d3d11::Device11* device, const char* file, const ImageLoadInfo11* load,
-                                     void* pump, d3d11::Resource11** texture, HRESULT* result);
+HRESULT D3DX11CreateTextureFromFileA(d3d11::Device11* device, const char* file, const ImageLoadInfo11* load, void* pump,
+                                     d3d11::Resource11** texture, HRESULT* result);
 // Every mip level and element of the destination from the source, scaled (box filter) when the
 // sizes differ.
 HRESULT D3DX11LoadTextureFromTexture(d3d11::DeviceContext11* context, d3d11::Resource11* source,

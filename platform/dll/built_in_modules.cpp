@@ -162,9 +162,7 @@ void ClearBuiltInModuleSwitches() {
     }
 }
 
-void RegisterSystemModules() {
-    RegisterBuiltInModule("kernel32.dll", {{kGetLocaleInfoEx, &GetLocaleInfoExEntry}});
-}
+void RegisterSystemModules() { RegisterBuiltInModule("kernel32.dll", {{kGetLocaleInfoEx, &GetLocaleInfoExEntry}}); }
 
 namespace detail {
 

@@ -17,7 +17,8 @@ void StoreNumber(ParameterType type, float value, std::uint8_t* at) {
     if (type == ParameterType::kFloat) {
         std::memcpy(at, &value, 4);
     } else {
-        const std::int32_t n = type == ParameterType::kBool ? (value != 0.0f ? 1 : 0) : static_cast<std::int32_t>(value);
+        const std::int32_t n =
+            type == ParameterType::kBool ? (value != 0.0f ? 1 : 0) : static_cast<std::int32_t>(value);
         std::memcpy(at, &n, 4);
     }
 }
@@ -183,8 +184,7 @@ bool CompileEffect(std::string_view text, const CompileOptions& options, Compile
             if (compiled.hasVertex != compiled.hasPixel && ok) {
                 messages->push_back(options.fileName + "(" +
                                     std::to_string(std::max(pass.vertexShader.line, pass.pixelShader.line)) +
-                                    "): error X3000: pass '" + pass.name +
-                                    "' needs both a vertex and a pixel shader");
+                                    "): error X3000: pass '" + pass.name + "' needs both a vertex and a pixel shader");
                 ok = false;
             }
             passes.push_back(std::move(compiled));

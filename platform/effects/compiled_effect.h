@@ -38,8 +38,8 @@ struct CompiledEffect {
     EffectSource source;
     std::vector<std::vector<CompiledPass>> passes;  // [technique][pass]
     std::vector<ConstantBufferLayout> buffers;
-    std::vector<ParameterPlace> places;              // one per parameter
-    std::vector<std::vector<std::uint8_t>> values;   // starting values, packed, one per numeric parameter
+    std::vector<ParameterPlace> places;             // one per parameter
+    std::vector<std::vector<std::uint8_t>> values;  // starting values, packed, one per numeric parameter
 };
 
 struct CompileOptions {

@@ -31,19 +31,27 @@ bool IsSamplerType(ParameterType t) { return t >= ParameterType::kSampler && t <
 
 d3d11::DXGI_FORMAT FormatOf(std::uint32_t components) {
     switch (components) {
-        case 1: return d3d11::DXGI_FORMAT_R32_FLOAT;
-        case 2: return d3d11::DXGI_FORMAT_R32G32_FLOAT;
-        case 3: return d3d11::DXGI_FORMAT_R32G32B32_FLOAT;
-        default: return d3d11::DXGI_FORMAT_R32G32B32A32_FLOAT;
+        case 1:
+            return d3d11::DXGI_FORMAT_R32_FLOAT;
+        case 2:
+            return d3d11::DXGI_FORMAT_R32G32_FLOAT;
+        case 3:
+            return d3d11::DXGI_FORMAT_R32G32B32_FLOAT;
+        default:
+            return d3d11::DXGI_FORMAT_R32G32B32A32_FLOAT;
     }
 }
 
 d3d11::TextureDimension DimensionOf(ParameterType t) {
     switch (t) {
-        case ParameterType::kTexture1D: return d3d11::TextureDimension::Texture1D;
-        case ParameterType::kTexture3D: return d3d11::TextureDimension::Texture3D;
-        case ParameterType::kTextureCube: return d3d11::TextureDimension::TextureCube;
-        default: return d3d11::TextureDimension::Texture2D;
+        case ParameterType::kTexture1D:
+            return d3d11::TextureDimension::Texture1D;
+        case ParameterType::kTexture3D:
+            return d3d11::TextureDimension::Texture3D;
+        case ParameterType::kTextureCube:
+            return d3d11::TextureDimension::TextureCube;
+        default:
+            return d3d11::TextureDimension::Texture2D;
     }
 }
 
@@ -55,10 +63,14 @@ d3d11::SamplerDesc11 SamplerDescOf(const std::vector<StateAssignment>& states) {
         std::string value = s.value;
         for (char& c : value) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (EqualsIgnoringCase(s.name, "Filter")) {
-            if (value == "MIN_MAG_MIP_POINT") desc.Filter = 0;
-            else if (value == "MIN_MAG_POINT_MIP_LINEAR") desc.Filter = 0x1;
-            else if (value == "MIN_MAG_LINEAR_MIP_POINT") desc.Filter = 0x14;
-            else if (value == "ANISOTROPIC") desc.Filter = 0x55;
+            if (value == "MIN_MAG_MIP_POINT")
+                desc.Filter = 0;
+            else if (value == "MIN_MAG_POINT_MIP_LINEAR")
+                desc.Filter = 0x1;
+            else if (value == "MIN_MAG_LINEAR_MIP_POINT")
+                desc.Filter = 0x14;
+            else if (value == "ANISOTROPIC")
+                desc.Filter = 0x55;
             continue;
         }
         std::uint32_t* address = EqualsIgnoringCase(s.name, "AddressU")   ? &desc.AddressU
@@ -66,11 +78,16 @@ d3d11::SamplerDesc11 SamplerDescOf(const std::vector<StateAssignment>& states) {
                                  : EqualsIgnoringCase(s.name, "AddressW") ? &desc.AddressW
                                                                           : nullptr;
         if (address == nullptr) continue;
-        if (value == "WRAP") *address = 1;
-        else if (value == "MIRROR") *address = 2;
-        else if (value == "CLAMP") *address = 3;
-        else if (value == "BORDER") *address = 4;
-        else if (value == "MIRROR_ONCE") *address = 5;
+        if (value == "WRAP")
+            *address = 1;
+        else if (value == "MIRROR")
+            *address = 2;
+        else if (value == "CLAMP")
+            *address = 3;
+        else if (value == "BORDER")
+            *address = 4;
+        else if (value == "MIRROR_ONCE")
+            *address = 5;
     }
     return desc;
 }
@@ -214,7 +231,8 @@ bool Effect11::MakeShaders(std::vector<std::string>* messages) {
         desc.BindFlags = d3d11::D3D11_BIND_CONSTANT_BUFFER;
         d3d11::Buffer11* made = nullptr;
         if (d3d11::Failed(device_->CreateBuffer(&desc, nullptr, &made))) {
-            messages->push_back(compiled_->fileName + ": error: the constant buffer " + layout.name + " cannot be made");
+            messages->push_back(compiled_->fileName + ": error: the constant buffer " + layout.name +
+                                " cannot be made");
             return false;
         }
         buffers_.push_back(Adopt(made));
@@ -231,8 +249,8 @@ bool Effect11::MakeShaders(std::vector<std::string>* messages) {
                 code.glslSource = stage.glsl;
                 if (kind == d3d11::ShaderStage::Vertex) {
                     for (const SignatureElement& e : stage.inputs) {
-                        code.inputs.push_back({e.semantic, e.index, static_cast<std::uint32_t>(e.location),
-                                               FormatOf(e.components)});
+                        code.inputs.push_back(
+                            {e.semantic, e.index, static_cast<std::uint32_t>(e.location), FormatOf(e.components)});
                     }
                 }
                 for (const ConstantBufferLayout& b : stage.buffers) {
@@ -301,11 +319,16 @@ bool Effect11::MakeShaders(std::vector<std::string>* messages) {
 const std::vector<Annotation>* Effect11::AnnotationsOf(const Record& r) const {
     const EffectSource& s = compiled_->source;
     switch (r.kind) {
-        case Kind::kVariable: return &s.parameters[r.index].annotations;
-        case Kind::kTechnique: return &s.techniques[r.index].annotations;
-        case Kind::kPass: return &s.techniques[r.owner].passes[r.index].annotations;
-        case Kind::kGroup: return &s.groups[r.index].annotations;
-        default: return nullptr;
+        case Kind::kVariable:
+            return &s.parameters[r.index].annotations;
+        case Kind::kTechnique:
+            return &s.techniques[r.index].annotations;
+        case Kind::kPass:
+            return &s.techniques[r.owner].passes[r.index].annotations;
+        case Kind::kGroup:
+            return &s.groups[r.index].annotations;
+        default:
+            return nullptr;
     }
 }
 
@@ -464,10 +487,18 @@ HRESULT Effect11::GetVariableDesc(Handle11 variable, VariableDesc11* desc) const
     } else {
         return E_INVALIDARG;
     }
-    *desc = VariableDesc11{p->name.c_str(), p->semantic.empty() ? nullptr : p->semantic.c_str(),
-                           static_cast<std::uint32_t>(p->annotations.size()), p->parameterClass, p->type, p->elements,
-                           static_cast<std::uint32_t>(p->members.size()), p->rows, p->columns, PackedSize(*p),
-                           placed != nullptr ? placed->size : 0, placed != nullptr ? placed->arrayStride : 0};
+    *desc = VariableDesc11{p->name.c_str(),
+                           p->semantic.empty() ? nullptr : p->semantic.c_str(),
+                           static_cast<std::uint32_t>(p->annotations.size()),
+                           p->parameterClass,
+                           p->type,
+                           p->elements,
+                           static_cast<std::uint32_t>(p->members.size()),
+                           p->rows,
+                           p->columns,
+                           PackedSize(*p),
+                           placed != nullptr ? placed->size : 0,
+                           placed != nullptr ? placed->arrayStride : 0};
     return S_OK;
 }
 
@@ -476,13 +507,20 @@ const char* Effect11::GetName(Handle11 object) const {
     if (r == nullptr) return nullptr;
     const EffectSource& s = compiled_->source;
     switch (r->kind) {
-        case Kind::kVariable: return s.parameters[r->index].name.c_str();
-        case Kind::kTechnique: return s.techniques[r->index].name.c_str();
-        case Kind::kPass: return s.techniques[r->owner].passes[r->index].name.c_str();
-        case Kind::kGroup: return s.groups[r->index].name.c_str();
-        case Kind::kConstantBuffer: return compiled_->buffers[r->index].name.c_str();
-        case Kind::kAnnotation: return AnnotationAt(object)->name.c_str();
-        case Kind::kMember: return s.parameters[r->owner].members[r->index].name.c_str();
+        case Kind::kVariable:
+            return s.parameters[r->index].name.c_str();
+        case Kind::kTechnique:
+            return s.techniques[r->index].name.c_str();
+        case Kind::kPass:
+            return s.techniques[r->owner].passes[r->index].name.c_str();
+        case Kind::kGroup:
+            return s.groups[r->index].name.c_str();
+        case Kind::kConstantBuffer:
+            return compiled_->buffers[r->index].name.c_str();
+        case Kind::kAnnotation:
+            return AnnotationAt(object)->name.c_str();
+        case Kind::kMember:
+            return s.parameters[r->owner].members[r->index].name.c_str();
     }
     return nullptr;
 }
@@ -490,7 +528,8 @@ const char* Effect11::GetName(Handle11 object) const {
 std::uint32_t Effect11::GetCount(Handle11 object) const {
     const Record* r = FindAny(object);
     if (r == nullptr) return 0;
-    if (r->kind == Kind::kGroup) return static_cast<std::uint32_t>(compiled_->source.groups[r->index].techniques.size());
+    if (r->kind == Kind::kGroup)
+        return static_cast<std::uint32_t>(compiled_->source.groups[r->index].techniques.size());
     if (r->kind == Kind::kTechnique) {
         return static_cast<std::uint32_t>(compiled_->source.techniques[r->index].passes.size());
     }
@@ -542,7 +581,8 @@ HRESULT Effect11::SetMatrixArray(Handle11 variable, const float* matrices, std::
         float element[16] = {};
         std::size_t n = 0;
         for (std::uint32_t row = 0; row < p.rows && row < 4; ++row) {
-            for (std::uint32_t c = 0; c < p.columns && c < 4; ++c) element[n++] = transpose ? m[c * 4 + row] : m[row * 4 + c];
+            for (std::uint32_t c = 0; c < p.columns && c < 4; ++c)
+                element[n++] = transpose ? m[c * 4 + row] : m[row * 4 + c];
         }
         if (!values_.SetNumbers(r->index, element, (static_cast<std::size_t>(first) + e) * perElement, perElement)) {
             return E_INVALIDARG;
@@ -597,8 +637,8 @@ HRESULT Effect11::SetSamplerArray(Handle11 variable, d3d11::SamplerState11* cons
     auto& elements = samplers_[r->index];
     if (elements.empty() || first > elements.size() || count > elements.size() - first) return E_INVALIDARG;
     for (std::uint32_t i = 0; i < count; ++i) {
-        elements[first + i] = samplers[i] != nullptr ? d3d11::Ref<d3d11::SamplerState11>(samplers[i])
-                                                     : fileSamplers_[r->index];
+        elements[first + i] =
+            samplers[i] != nullptr ? d3d11::Ref<d3d11::SamplerState11>(samplers[i]) : fileSamplers_[r->index];
     }
     return S_OK;
 }

@@ -68,7 +68,7 @@ class Effect11 {
     Handle11 GetAnnotationByName(Handle11 object, const char* name) const;
 
     d3d11::HRESULT GetVariableDesc(Handle11 variable, VariableDesc11* desc) const;
-    const char* GetName(Handle11 object) const;  // technique, group, pass, variable or annotation
+    const char* GetName(Handle11 object) const;     // technique, group, pass, variable or annotation
     std::uint32_t GetCount(Handle11 object) const;  // techniques of a group, passes of a technique
 
     // Values: `count` numbers from number `first` (a number is one 4-byte component; element e of a
@@ -141,8 +141,8 @@ class Effect11 {
     d3d11::Ref<d3d11::Device11> device_;
     std::unique_ptr<CompiledEffect> compiled_;
     EffectValues values_;
-    std::vector<PassShaders> passShaders_;        // by technique, then pass, flattened
-    std::vector<std::size_t> firstPass_;          // index of each technique's first pass there
+    std::vector<PassShaders> passShaders_;  // by technique, then pass, flattened
+    std::vector<std::size_t> firstPass_;    // index of each technique's first pass there
     std::vector<d3d11::Ref<d3d11::Buffer11>> buffers_;
     // Per parameter, one per element.
     std::vector<std::vector<d3d11::Ref<d3d11::ShaderResourceView11>>> resources_;

@@ -60,8 +60,8 @@ d3d11::HRESULT D3DX11CompileFromFileA(const char* path, const Macro9* defines, v
     return d3d11::S_OK;
 }
 
-d3d11::HRESULT D3DX11CreateEffectFromMemory(const void* data, std::size_t size, std::uint32_t,
-                                            d3d11::Device11* device, Effect11** effect) {
+d3d11::HRESULT D3DX11CreateEffectFromMemory(const void* data, std::size_t size, std::uint32_t, d3d11::Device11* device,
+                                            Effect11** effect) {
     if (effect == nullptr) return d3d11::E_INVALIDARG;
     *effect = nullptr;
     if (device == nullptr || (data == nullptr && size > 0)) return d3d11::E_INVALIDARG;

@@ -109,10 +109,14 @@ bool Effect9::BuildPrograms(std::vector<std::string>* messages) {
 const std::vector<Annotation>* Effect9::AnnotationsOf(const Record& r) const {
     const EffectSource& s = compiled_->source;
     switch (r.kind) {
-        case Kind::kParameter: return &s.parameters[r.index].annotations;
-        case Kind::kTechnique: return &s.techniques[r.index].annotations;
-        case Kind::kPass: return &s.techniques[r.owner].passes[r.index].annotations;
-        case Kind::kAnnotation: return nullptr;
+        case Kind::kParameter:
+            return &s.parameters[r.index].annotations;
+        case Kind::kTechnique:
+            return &s.techniques[r.index].annotations;
+        case Kind::kPass:
+            return &s.techniques[r.owner].passes[r.index].annotations;
+        case Kind::kAnnotation:
+            return nullptr;
     }
     return nullptr;
 }
@@ -136,9 +140,16 @@ HRESULT Effect9::GetParameterDesc(D3DXHANDLE handle, ParameterDesc9* desc) const
     if (desc == nullptr) return D3DERR_INVALIDCALL;
     if (const Record* r = Find(handle, Kind::kParameter)) {
         const ParameterSource& p = compiled_->source.parameters[r->index];
-        *desc = ParameterDesc9{p.name.c_str(), p.semantic.empty() ? nullptr : p.semantic.c_str(), p.parameterClass,
-                               p.type, p.rows, p.columns, p.elements,
-                               static_cast<std::uint32_t>(p.annotations.size()), 0, p.shared ? 1u : 0u,
+        *desc = ParameterDesc9{p.name.c_str(),
+                               p.semantic.empty() ? nullptr : p.semantic.c_str(),
+                               p.parameterClass,
+                               p.type,
+                               p.rows,
+                               p.columns,
+                               p.elements,
+                               static_cast<std::uint32_t>(p.annotations.size()),
+                               0,
+                               p.shared ? 1u : 0u,
                                PackedSize(p)};
         if (p.parameterClass == ParameterClass::kObject) {
             desc->Rows = desc->Columns = 0;
@@ -149,7 +160,16 @@ HRESULT Effect9::GetParameterDesc(D3DXHANDLE handle, ParameterDesc9* desc) const
     const Annotation* annotation = AnnotationAt(handle);
     if (annotation == nullptr) return D3DERR_INVALIDCALL;
     const Annotation& a = *annotation;
-    *desc = ParameterDesc9{a.name.c_str(), nullptr, a.parameterClass, a.type, a.rows, a.columns, 0, 0, 0, 0,
+    *desc = ParameterDesc9{a.name.c_str(),
+                           nullptr,
+                           a.parameterClass,
+                           a.type,
+                           a.rows,
+                           a.columns,
+                           0,
+                           0,
+                           0,
+                           0,
                            a.value.isText ? static_cast<std::uint32_t>(sizeof(void*))
                                           : static_cast<std::uint32_t>(a.value.numbers.size() * 4)};
     return D3D_OK;
@@ -192,9 +212,9 @@ D3DXHANDLE Effect9::GetParameterBySemantic(D3DXHANDLE parent, const char* semant
     for (std::size_t i = 0; i < list.size(); ++i) {
         // Semantics are compared without regard to case, as the platform does.
         if (list[i].semantic.size() == std::strlen(semantic) &&
-            std::equal(list[i].semantic.begin(), list[i].semantic.end(), semantic,
-                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                                   std::tolower(static_cast<unsigned char>(b)); })) {
+            std::equal(list[i].semantic.begin(), list[i].semantic.end(), semantic, [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            })) {
             return HandleOf(Kind::kParameter, i);
         }
     }

@@ -148,7 +148,7 @@ class Effect9 {
     std::vector<std::vector<PassProgram>> programs_;
     std::vector<std::unique_ptr<gfx::Buffer>> buffers_;
     EffectValues values_;
-    std::vector<d3d9::BaseTexture9*> textures_;      // texture parameter values (each holds a reference)
+    std::vector<d3d9::BaseTexture9*> textures_;  // texture parameter values (each holds a reference)
     EffectHandles<Kind> handles_;
     std::size_t technique_ = 0;
     bool begun_ = false;

@@ -34,7 +34,8 @@ HRESULT D3DXCreateEffectFromFileA(d3d9::Device9* device, const char* path, const
     if (device == nullptr || path == nullptr || include != nullptr || pool != nullptr) return d3d9::D3DERR_INVALIDCALL;
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        if (errors != nullptr) *errors = d3dx9::BufferFromText(std::string(path) + ": error X3501: cannot open the file\n");
+        if (errors != nullptr)
+            *errors = d3dx9::BufferFromText(std::string(path) + ": error X3501: cannot open the file\n");
         return kEffectCompileFailed;
     }
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -49,8 +50,7 @@ HRESULT D3DXCreateEffect(d3d9::Device9* device, const void* data, std::uint32_t 
     if (device == nullptr || (data == nullptr && length > 0) || include != nullptr || pool != nullptr) {
         return d3d9::D3DERR_INVALIDCALL;
     }
-    return Create(device, std::string_view(static_cast<const char*>(data), length), "memory", defines, effect,
-                  errors);
+    return Create(device, std::string_view(static_cast<const char*>(data), length), "memory", defines, effect, errors);
 }
 
 }  // namespace orv::platform::effects

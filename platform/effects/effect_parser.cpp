@@ -35,9 +35,7 @@ class Parser {
     }
 
  private:
-    const Token& Peek(std::size_t ahead = 0) const {
-        return tokens_[std::min(at_ + ahead, tokens_.size() - 1)];
-    }
+    const Token& Peek(std::size_t ahead = 0) const { return tokens_[std::min(at_ + ahead, tokens_.size() - 1)]; }
     const Token& Next() {
         const Token& t = Peek();
         if (at_ < tokens_.size() - 1) ++at_;
@@ -150,7 +148,7 @@ class Parser {
         const std::size_t start = at_;
         bool isStatic = false;
         bool shared = false;
-        static const char* kModifiers[] = {"static", "uniform", "const", "extern", "shared", "volatile",
+        static const char* kModifiers[] = {"static",    "uniform",      "const",  "extern",  "shared",     "volatile",
                                            "row_major", "column_major", "inline", "precise", "groupshared"};
         while (Peek().kind == TokenKind::kName &&
                std::any_of(std::begin(kModifiers), std::end(kModifiers), [&](const char* m) { return Is(m); })) {
@@ -226,8 +224,8 @@ class Parser {
                 Blank(from, at_);
             }
             const bool isTexture = p.type >= ParameterType::kTexture && p.type <= ParameterType::kTextureCube &&
-                                   p.typeName.find('<') == std::string::npos && Lower(p.typeName).rfind("texture", 0) == 0 &&
-                                   dialect_ == Dialect::kFx2;
+                                   p.typeName.find('<') == std::string::npos &&
+                                   Lower(p.typeName).rfind("texture", 0) == 0 && dialect_ == Dialect::kFx2;
             if (Is("=")) {
                 const std::size_t from = at_;
                 Next();
@@ -273,8 +271,8 @@ class Parser {
         std::vector<ParameterSource> members;
         Expect("{");
         while (!Is("}")) {
-            static const char* kModifiers[] = {"row_major", "column_major", "linear", "nointerpolation",
-                                               "centroid", "noperspective", "sample", "precise"};
+            static const char* kModifiers[] = {"row_major", "column_major",  "linear", "nointerpolation",
+                                               "centroid",  "noperspective", "sample", "precise"};
             while (Peek().kind == TokenKind::kName &&
                    std::any_of(std::begin(kModifiers), std::end(kModifiers), [&](const char* m) { return Is(m); })) {
                 Next();
@@ -326,7 +324,8 @@ class Parser {
             if (Peek().kind != TokenKind::kNumber) Fail(Peek(), "an array size must be a number");
             const long size = std::strtol(Next().text.c_str(), nullptr, 0);
             if (size <= 0 || size > 65536) Fail(declarator, "array size out of range");
-            const std::uint64_t total = static_cast<std::uint64_t>(elements == 0 ? 1 : elements) * static_cast<std::uint64_t>(size);
+            const std::uint64_t total =
+                static_cast<std::uint64_t>(elements == 0 ? 1 : elements) * static_cast<std::uint64_t>(size);
             if (total > 65536) Fail(declarator, "array size out of range");
             elements = static_cast<std::uint32_t>(total);
             Expect("]");
@@ -389,8 +388,10 @@ class Parser {
             Next();
             while (!Is("}")) {
                 if (!Numbers(out)) return false;
-                if (Is(",")) Next();
-                else if (!Is("}")) return false;
+                if (Is(","))
+                    Next();
+                else if (!Is("}"))
+                    return false;
             }
             Next();
             return true;
@@ -404,8 +405,10 @@ class Parser {
             Next();
             while (!Is(")")) {
                 if (!Numbers(out)) return false;
-                if (Is(",")) Next();
-                else if (!Is(")")) return false;
+                if (Is(","))
+                    Next();
+                else if (!Is(")"))
+                    return false;
             }
             Next();
             return true;
@@ -418,8 +421,9 @@ class Parser {
         }
         if (Peek().kind != TokenKind::kNumber) return false;
         std::string text = Next().text;
-        while (!text.empty() && (text.back() == 'f' || text.back() == 'F' || text.back() == 'h' || text.back() == 'H' ||
-                                 text.back() == 'u' || text.back() == 'U' || text.back() == 'l' || text.back() == 'L')) {
+        while (!text.empty() &&
+               (text.back() == 'f' || text.back() == 'F' || text.back() == 'h' || text.back() == 'H' ||
+                text.back() == 'u' || text.back() == 'U' || text.back() == 'l' || text.back() == 'L')) {
             if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') && text.back() != 'u' &&
                 text.back() != 'U' && text.back() != 'l' && text.back() != 'L') {
                 break;  // hex digits
@@ -576,7 +580,8 @@ class Parser {
             if (Is("NULL") || Is("null") || Is("0")) {
                 Next();
             } else {
-                if (!Is("CompileShader")) Fail(Peek(), "a shader call takes CompileShader(<profile>, <entry>()) or NULL");
+                if (!Is("CompileShader"))
+                    Fail(Peek(), "a shader call takes CompileShader(<profile>, <entry>()) or NULL");
                 Next();
                 Expect("(");
                 s.profile = ExpectName();
@@ -617,7 +622,8 @@ class Parser {
             if (Is(")")) --depth;
             Next();
         }
-        if (at_ > from) s.value = std::string(source_.substr(tokens_[from].begin, tokens_[at_ - 1].end - tokens_[from].begin));
+        if (at_ > from)
+            s.value = std::string(source_.substr(tokens_[from].begin, tokens_[at_ - 1].end - tokens_[from].begin));
         Expect(")");
         Expect(";");
         p->states.push_back(s);
@@ -633,8 +639,8 @@ class Parser {
 
 }  // namespace
 
-bool DescribeType(const std::string& typeName, ParameterClass* parameterClass, ParameterType* type,
-                  std::uint32_t* rows, std::uint32_t* columns) {
+bool DescribeType(const std::string& typeName, ParameterClass* parameterClass, ParameterType* type, std::uint32_t* rows,
+                  std::uint32_t* columns) {
     const std::string t = Lower(typeName);
     *rows = 1;
     *columns = 1;
@@ -643,15 +649,24 @@ bool DescribeType(const std::string& typeName, ParameterClass* parameterClass, P
         ParameterType type;
     };
     static const Object kObjects[] = {
-        {"string", ParameterType::kString},         {"texture", ParameterType::kTexture},
-        {"texture1d", ParameterType::kTexture1D},   {"texture2d", ParameterType::kTexture2D},
-        {"texture3d", ParameterType::kTexture3D},   {"texturecube", ParameterType::kTextureCube},
-        {"sampler", ParameterType::kSampler},       {"sampler1d", ParameterType::kSampler1D},
-        {"sampler2d", ParameterType::kSampler2D},   {"sampler3d", ParameterType::kSampler3D},
-        {"samplercube", ParameterType::kSamplerCube}, {"samplerstate", ParameterType::kSampler},
-        {"samplercomparisonstate", ParameterType::kSampler}, {"pixelshader", ParameterType::kPixelShader},
-        {"vertexshader", ParameterType::kVertexShader}, {"blendstate", ParameterType::kUnsupported},
-        {"depthstencilstate", ParameterType::kUnsupported}, {"rasterizerstate", ParameterType::kUnsupported},
+        {"string", ParameterType::kString},
+        {"texture", ParameterType::kTexture},
+        {"texture1d", ParameterType::kTexture1D},
+        {"texture2d", ParameterType::kTexture2D},
+        {"texture3d", ParameterType::kTexture3D},
+        {"texturecube", ParameterType::kTextureCube},
+        {"sampler", ParameterType::kSampler},
+        {"sampler1d", ParameterType::kSampler1D},
+        {"sampler2d", ParameterType::kSampler2D},
+        {"sampler3d", ParameterType::kSampler3D},
+        {"samplercube", ParameterType::kSamplerCube},
+        {"samplerstate", ParameterType::kSampler},
+        {"samplercomparisonstate", ParameterType::kSampler},
+        {"pixelshader", ParameterType::kPixelShader},
+        {"vertexshader", ParameterType::kVertexShader},
+        {"blendstate", ParameterType::kUnsupported},
+        {"depthstencilstate", ParameterType::kUnsupported},
+        {"rasterizerstate", ParameterType::kUnsupported},
     };
     for (const Object& o : kObjects) {
         if (t == o.name) {
@@ -664,10 +679,10 @@ bool DescribeType(const std::string& typeName, ParameterClass* parameterClass, P
         const char* name;
         ParameterType type;
     };
-    static const Scalar kScalars[] = {{"float", ParameterType::kFloat}, {"half", ParameterType::kFloat},
+    static const Scalar kScalars[] = {{"float", ParameterType::kFloat},  {"half", ParameterType::kFloat},
                                       {"double", ParameterType::kFloat}, {"int", ParameterType::kInt},
-                                      {"uint", ParameterType::kInt},    {"dword", ParameterType::kInt},
-                                      {"bool", ParameterType::kBool},   {"min16float", ParameterType::kFloat}};
+                                      {"uint", ParameterType::kInt},     {"dword", ParameterType::kInt},
+                                      {"bool", ParameterType::kBool},    {"min16float", ParameterType::kFloat}};
     if (t == "matrix") {
         *parameterClass = ParameterClass::kMatrixRows;
         *type = ParameterType::kFloat;
@@ -694,7 +709,8 @@ bool DescribeType(const std::string& typeName, ParameterClass* parameterClass, P
             *columns = static_cast<std::uint32_t>(rest[0] - '0');
             return true;
         }
-        if (rest.size() == 3 && rest[0] >= '1' && rest[0] <= '4' && rest[1] == 'x' && rest[2] >= '1' && rest[2] <= '4') {
+        if (rest.size() == 3 && rest[0] >= '1' && rest[0] <= '4' && rest[1] == 'x' && rest[2] >= '1' &&
+            rest[2] <= '4') {
             *parameterClass = ParameterClass::kMatrixRows;
             *rows = static_cast<std::uint32_t>(rest[0] - '0');
             *columns = static_cast<std::uint32_t>(rest[2] - '0');

@@ -15,9 +15,26 @@ enum class Dialect { kFx2, kFx5 };  // fx_2_0 (Direct3D 9) and fx_5_0 (Direct3D 
 // The platform's effect parameter classes and types (D3DXPARAMETER_CLASS, D3DXPARAMETER_TYPE).
 enum class ParameterClass : std::uint32_t { kScalar, kVector, kMatrixRows, kMatrixColumns, kObject, kStruct };
 enum class ParameterType : std::uint32_t {
-    kVoid, kBool, kInt, kFloat, kString, kTexture, kTexture1D, kTexture2D, kTexture3D, kTextureCube,
-    kSampler, kSampler1D, kSampler2D, kSampler3D, kSamplerCube,
-    kPixelShader, kVertexShader, kPixelFragment, kVertexFragment, kUnsupported,
+    kVoid,
+    kBool,
+    kInt,
+    kFloat,
+    kString,
+    kTexture,
+    kTexture1D,
+    kTexture2D,
+    kTexture3D,
+    kTextureCube,
+    kSampler,
+    kSampler1D,
+    kSampler2D,
+    kSampler3D,
+    kSamplerCube,
+    kPixelShader,
+    kVertexShader,
+    kPixelFragment,
+    kVertexFragment,
+    kUnsupported,
 };
 
 // A value written in the file: numbers (bools and ints as numbers too) or one text.
@@ -88,8 +105,8 @@ struct ParameterSource {
     std::uint32_t columns = 1;
     std::uint32_t elements = 0;  // 0: not an array
     std::vector<Annotation> annotations;
-    Value initial;                          // the "= ..." value, when there is one
-    std::vector<StateAssignment> states;    // sampler_state and state-object blocks
+    Value initial;                            // the "= ..." value, when there is one
+    std::vector<StateAssignment> states;      // sampler_state and state-object blocks
     std::string constantBuffer = "$Globals";  // the cbuffer that holds it (fx_5_0)
     bool shared = false;
     int line = 0;
@@ -113,7 +130,7 @@ bool ParseEffect(std::string_view text, const std::string& fileName, Dialect dia
 
 // The class, type, rows and columns of a type name ("float4x3", "texture2D", "sampler_state"...);
 // false for names that are not effect types (structures, unknown names).
-bool DescribeType(const std::string& typeName, ParameterClass* parameterClass, ParameterType* type,
-                  std::uint32_t* rows, std::uint32_t* columns);
+bool DescribeType(const std::string& typeName, ParameterClass* parameterClass, ParameterType* type, std::uint32_t* rows,
+                  std::uint32_t* columns);
 
 }  // namespace orv::platform::effects

@@ -23,8 +23,8 @@ bool EffectValues::SetNumbers(std::size_t parameter, const float* values, std::s
         if (type == ParameterType::kFloat) {
             std::memcpy(at, &values[i], 4);
         } else {
-            const std::int32_t n = type == ParameterType::kBool ? (values[i] != 0.0f ? 1 : 0)
-                                                                : static_cast<std::int32_t>(values[i]);
+            const std::int32_t n =
+                type == ParameterType::kBool ? (values[i] != 0.0f ? 1 : 0) : static_cast<std::int32_t>(values[i]);
             std::memcpy(at, &n, 4);
         }
     }

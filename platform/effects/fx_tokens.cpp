@@ -106,9 +106,9 @@ bool Tokenize(std::string_view s, std::vector<Token>* tokens, std::string* error
             t.kind = TokenKind::kPunct;
             t.text = std::string(1, c);
         } else {
-            return fail("unexpected character '" + std::string(1, std::isprint(static_cast<unsigned char>(c)) ? c : '?') +
-                            "'",
-                        i);
+            return fail(
+                "unexpected character '" + std::string(1, std::isprint(static_cast<unsigned char>(c)) ? c : '?') + "'",
+                i);
         }
         t.end = i;
         tokens->push_back(std::move(t));

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <mutex>
 #include <cstdlib>
+#include <mutex>
 #include <sstream>
 
 #ifndef ENABLE_HLSL
@@ -65,17 +65,23 @@ SignatureElement SplitSemantic(const char* text) {
     std::size_t digits = s.size();
     while (digits > 0 && std::isdigit(static_cast<unsigned char>(s[digits - 1]))) --digits;
     element.semantic = s.substr(0, digits);
-    if (digits < s.size() && s.size() - digits < 5) element.index = static_cast<std::uint32_t>(std::stoul(s.substr(digits)));
+    if (digits < s.size() && s.size() - digits < 5)
+        element.index = static_cast<std::uint32_t>(std::stoul(s.substr(digits)));
     return element;
 }
 
 ScalarKind KindOf(spvc_basetype base) {
     switch (base) {
-        case SPVC_BASETYPE_BOOLEAN: return ScalarKind::kBool;
-        case SPVC_BASETYPE_INT32: return ScalarKind::kInt;
-        case SPVC_BASETYPE_UINT32: return ScalarKind::kUInt;
-        case SPVC_BASETYPE_FP32: return ScalarKind::kFloat;
-        default: return ScalarKind::kOther;
+        case SPVC_BASETYPE_BOOLEAN:
+            return ScalarKind::kBool;
+        case SPVC_BASETYPE_INT32:
+            return ScalarKind::kInt;
+        case SPVC_BASETYPE_UINT32:
+            return ScalarKind::kUInt;
+        case SPVC_BASETYPE_FP32:
+            return ScalarKind::kFloat;
+        default:
+            return ScalarKind::kOther;
     }
 }
 
@@ -180,7 +186,8 @@ class CrossCompiler {
             } else if (spvc_type_get_columns(memberType) > 1) {
                 unsigned stride = 16;
                 spvc_compiler_type_struct_member_matrix_stride(compiler_, type, i, &stride);
-                const bool rowMajor = spvc_compiler_has_member_decoration(compiler_, structId, i, SpvDecorationRowMajor);
+                const bool rowMajor =
+                    spvc_compiler_has_member_decoration(compiler_, structId, i, SpvDecorationRowMajor);
                 one = stride * (rowMajor ? spvc_type_get_vector_size(memberType) : spvc_type_get_columns(memberType));
             } else {
                 one = 4 * spvc_type_get_vector_size(memberType);
@@ -318,7 +325,8 @@ bool CompileStage(const StageRequest& request, StageLinks& links, StageShader* s
     const auto messagesFlags = static_cast<EShMessages>(flags);
     if (!unit.parse(GetDefaultResources(), 100, false, messagesFlags)) {
         AddGlslangLog(unit.getInfoLog(), request.fileName, messages);
-        if (messages->empty()) messages->push_back(request.fileName + ": error: " + request.entry + " does not compile");
+        if (messages->empty())
+            messages->push_back(request.fileName + ": error: " + request.entry + " does not compile");
         return false;
     }
     AddGlslangLog(unit.getInfoLog(), request.fileName, messages);
@@ -377,7 +385,8 @@ bool CompileStage(const StageRequest& request, StageLinks& links, StageShader* s
         for (std::size_t i = 0; i < count; ++i) {
             SamplerSource source;
             source.texture = SplitElement(spvc_compiler_get_name(compiler, pairs[i].image_id), &source.textureElement);
-            source.sampler = SplitElement(spvc_compiler_get_name(compiler, pairs[i].sampler_id), &source.samplerElement);
+            source.sampler =
+                SplitElement(spvc_compiler_get_name(compiler, pairs[i].sampler_id), &source.samplerElement);
             std::string combined = source.texture + "_" + source.sampler;
             if (source.textureElement != 0 || source.samplerElement != 0) {
                 combined += "_" + std::to_string(source.textureElement) + "_" + std::to_string(source.samplerElement);

@@ -26,21 +26,21 @@ enum class ScalarKind { kBool, kInt, kUInt, kFloat, kOther };
 // One member of a constant buffer, as the shader reads it.
 struct BufferMember {
     std::string name;
-    std::uint32_t offset = 0;       // bytes from the buffer's start
-    std::uint32_t size = 0;         // bytes the member spans (arrays: up to the last element's end)
+    std::uint32_t offset = 0;  // bytes from the buffer's start
+    std::uint32_t size = 0;    // bytes the member spans (arrays: up to the last element's end)
     ScalarKind kind = ScalarKind::kFloat;
-    std::uint32_t rows = 1;         // as the HLSL source declares them (float4x3: 4 rows, 3 columns)
+    std::uint32_t rows = 1;  // as the HLSL source declares them (float4x3: 4 rows, 3 columns)
     std::uint32_t columns = 1;
-    std::uint32_t elements = 0;     // 0: not an array
-    std::uint32_t arrayStride = 0;  // bytes between elements
-    std::uint32_t matrixStride = 0; // bytes between the registers of a matrix
-    bool rowRegisters = false;      // true: each register holds a row of the HLSL matrix; false: a column
+    std::uint32_t elements = 0;      // 0: not an array
+    std::uint32_t arrayStride = 0;   // bytes between elements
+    std::uint32_t matrixStride = 0;  // bytes between the registers of a matrix
+    bool rowRegisters = false;       // true: each register holds a row of the HLSL matrix; false: a column
     // A structure's members, their offsets from the start of one element.
     std::vector<BufferMember> fields;
 };
 
 struct ConstantBufferLayout {
-    std::string name;  // "$Globals" for the parameters outside any cbuffer
+    std::string name;      // "$Globals" for the parameters outside any cbuffer
     std::string glslName;  // the uniform block's name in the GLSL
     std::uint32_t size = 0;
     std::vector<BufferMember> members;
@@ -96,8 +96,8 @@ struct StageRequest {
     std::string fileName;     // for messages
     std::string entry;
     ShaderStage stage = ShaderStage::kVertex;
-    bool dx9 = true;          // D3D9 HLSL: sampler2D, tex2D, COLOR and POSITION semantics
-    std::string preamble;     // text compiled before the source ("#define" lines), not counted in lines
+    bool dx9 = true;       // D3D9 HLSL: sampler2D, tex2D, COLOR and POSITION semantics
+    std::string preamble;  // text compiled before the source ("#define" lines), not counted in lines
 };
 
 // Compiles one entry point. On failure false, with the compiler's messages in *messages as

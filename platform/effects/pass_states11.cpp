@@ -9,15 +9,15 @@ namespace {
 
 using Names = std::vector<std::pair<const char*, std::uint32_t>>;
 
-const Names kBlendFactors = {{"ZERO", 1},           {"ONE", 2},           {"SRC_COLOR", 3},    {"INV_SRC_COLOR", 4},
-                             {"SRC_ALPHA", 5},      {"INV_SRC_ALPHA", 6}, {"DEST_ALPHA", 7},   {"INV_DEST_ALPHA", 8},
-                             {"DEST_COLOR", 9},     {"INV_DEST_COLOR", 10}, {"SRC_ALPHA_SAT", 11},
-                             {"BLEND_FACTOR", 14},  {"INV_BLEND_FACTOR", 15}};
+const Names kBlendFactors = {
+    {"ZERO", 1},           {"ONE", 2},           {"SRC_COLOR", 3},        {"INV_SRC_COLOR", 4}, {"SRC_ALPHA", 5},
+    {"INV_SRC_ALPHA", 6},  {"DEST_ALPHA", 7},    {"INV_DEST_ALPHA", 8},   {"DEST_COLOR", 9},    {"INV_DEST_COLOR", 10},
+    {"SRC_ALPHA_SAT", 11}, {"BLEND_FACTOR", 14}, {"INV_BLEND_FACTOR", 15}};
 const Names kBlendOperations = {{"ADD", 1}, {"SUBTRACT", 2}, {"REV_SUBTRACT", 3}, {"MIN", 4}, {"MAX", 5}};
 const Names kComparisons = {{"NEVER", 1},   {"LESS", 2},      {"EQUAL", 3},         {"LESS_EQUAL", 4},
                             {"GREATER", 5}, {"NOT_EQUAL", 6}, {"GREATER_EQUAL", 7}, {"ALWAYS", 8}};
-const Names kStencilOperations = {{"KEEP", 1},   {"ZERO", 2}, {"REPLACE", 3}, {"INCR_SAT", 4},
-                                  {"DECR_SAT", 5}, {"INVERT", 6}, {"INCR", 7},  {"DECR", 8}};
+const Names kStencilOperations = {{"KEEP", 1},     {"ZERO", 2},   {"REPLACE", 3}, {"INCR_SAT", 4},
+                                  {"DECR_SAT", 5}, {"INVERT", 6}, {"INCR", 7},    {"DECR", 8}};
 const Names kWriteMasks = {{"ZERO", 0}, {"ALL", 1}};
 const Names kFillModes = {{"WIREFRAME", 2}, {"SOLID", 3}};
 const Names kCullModes = {{"NONE", 1}, {"FRONT", 2}, {"BACK", 3}};
@@ -67,10 +67,12 @@ bool Is(const StateAssignment& s, const char* name) { return Upper(s.name) == Up
 
 void ReadStencilFace(const StateAssignment& s, const char* prefix, d3d11::DepthStencilOpDesc11& face) {
     const std::string p = prefix;
-    if (Is(s, (p + "StencilFail").c_str())) face.StencilFailOp = ValueOf(s.value, kStencilOperations, face.StencilFailOp);
+    if (Is(s, (p + "StencilFail").c_str()))
+        face.StencilFailOp = ValueOf(s.value, kStencilOperations, face.StencilFailOp);
     if (Is(s, (p + "StencilDepthFail").c_str()))
         face.StencilDepthFailOp = ValueOf(s.value, kStencilOperations, face.StencilDepthFailOp);
-    if (Is(s, (p + "StencilPass").c_str())) face.StencilPassOp = ValueOf(s.value, kStencilOperations, face.StencilPassOp);
+    if (Is(s, (p + "StencilPass").c_str()))
+        face.StencilPassOp = ValueOf(s.value, kStencilOperations, face.StencilPassOp);
     if (Is(s, (p + "StencilFunc").c_str())) face.StencilFunc = ValueOf(s.value, kComparisons, face.StencilFunc);
 }
 

@@ -12,10 +12,14 @@ int VertexInputLocation9(const std::string& semantic, std::uint32_t index) {
         std::uint8_t usage;
     };
     static const Usage kUsages[] = {
-        {"POSITION", d3d9::D3DDECLUSAGE_POSITION},         {"SV_POSITION", d3d9::D3DDECLUSAGE_POSITION},
-        {"BLENDWEIGHT", d3d9::D3DDECLUSAGE_BLENDWEIGHT},   {"BLENDINDICES", d3d9::D3DDECLUSAGE_BLENDINDICES},
-        {"NORMAL", d3d9::D3DDECLUSAGE_NORMAL},             {"TEXCOORD", d3d9::D3DDECLUSAGE_TEXCOORD},
-        {"TANGENT", d3d9::D3DDECLUSAGE_TANGENT},           {"BINORMAL", d3d9::D3DDECLUSAGE_BINORMAL},
+        {"POSITION", d3d9::D3DDECLUSAGE_POSITION},
+        {"SV_POSITION", d3d9::D3DDECLUSAGE_POSITION},
+        {"BLENDWEIGHT", d3d9::D3DDECLUSAGE_BLENDWEIGHT},
+        {"BLENDINDICES", d3d9::D3DDECLUSAGE_BLENDINDICES},
+        {"NORMAL", d3d9::D3DDECLUSAGE_NORMAL},
+        {"TEXCOORD", d3d9::D3DDECLUSAGE_TEXCOORD},
+        {"TANGENT", d3d9::D3DDECLUSAGE_TANGENT},
+        {"BINORMAL", d3d9::D3DDECLUSAGE_BINORMAL},
         {"COLOR", d3d9::D3DDECLUSAGE_COLOR},
     };
     if (index > 255) return -1;

@@ -234,8 +234,7 @@ std::FILE* OpenStream(const char* path, const char* mode) {
     StreamInfo info;
     info.text = parsed.text;
     info.commit = parsed.commit && parsed.flags != O_RDONLY;
-    std::FILE* stream =
-        parsed.text ? OpenTextStream(path, parsed, info.descriptor) : OpenBinaryStream(path, parsed);
+    std::FILE* stream = parsed.text ? OpenTextStream(path, parsed, info.descriptor) : OpenBinaryStream(path, parsed);
     if (stream) {
         if (!info.text) info.descriptor = fileno(stream);
         std::lock_guard<std::mutex> lock(g_streamsLock);

@@ -1,8 +1,9 @@
 #include "platform/files/whole_file.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace orv::platform::files {
 

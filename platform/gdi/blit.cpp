@@ -52,9 +52,8 @@ BOOL BitBlt(HDC destHandle, int x, int y, int width, int height, HDC sourceHandl
     const internal::BrushRecord* brush =
         internal::RopUsesPattern(rop) ? internal::FindBrush(canvas, dest->state.brush) : nullptr;
     if (!needsSource) {
-        internal::ForEachPiece(drawable, area, [&](const RECT& piece) {
-            Combine(*dest, brush, piece, rop, [](int, int) { return 0u; });
-        });
+        internal::ForEachPiece(
+            drawable, area, [&](const RECT& piece) { Combine(*dest, brush, piece, rop, [](int, int) { return 0u; }); });
         return 1;
     }
     const std::shared_ptr<const Surface> pixels = SourcePixels(*dest, source);
@@ -62,13 +61,15 @@ BOOL BitBlt(HDC destHandle, int x, int y, int width, int height, HDC sourceHandl
     const POINT s = internal::ToSurface(*source, internal::ToDevice(source->state, sx, sy));
     // Only destination pixels whose source pixel lies on the source surface change.
     const int shiftX = s.x - d.x, shiftY = s.y - d.y;
-    drawable = internal::CombineRects(
-        drawable, {RECT{-shiftX, -shiftY, pixels->width - shiftX, pixels->height - shiftY}}, internal::SetOperation::kAnd);
+    drawable =
+        internal::CombineRects(drawable, {RECT{-shiftX, -shiftY, pixels->width - shiftX, pixels->height - shiftY}},
+                               internal::SetOperation::kAnd);
     internal::ForEachPiece(drawable, area, [&](const RECT& piece) {
         if (rop == SRCCOPY) {
             const std::size_t bytes = static_cast<std::size_t>(piece.right - piece.left) * sizeof(std::uint32_t);
             for (int row = piece.top; row < piece.bottom; ++row)
-                std::memcpy(dest->surface->Row(row) + piece.left, pixels->Row(row + shiftY) + piece.left + shiftX, bytes);
+                std::memcpy(dest->surface->Row(row) + piece.left, pixels->Row(row + shiftY) + piece.left + shiftX,
+                            bytes);
             return;
         }
         Combine(*dest, brush, piece, rop, [&](int px, int py) { return pixels->At(px + shiftX, py + shiftY); });
@@ -117,7 +118,8 @@ BOOL StretchBlt(HDC destHandle, int x, int y, int width, int height, HDC sourceH
                 }
                 const std::uint32_t pattern =
                     brush != nullptr && !brush->hollow ? internal::BrushPixelAt(*dest, *brush, px, py) : 0;
-                row[px] = rop == SRCCOPY ? sourcePixel : internal::ApplyRop(rop, pattern, sourcePixel, row[px]) & 0x00FFFFFF;
+                row[px] =
+                    rop == SRCCOPY ? sourcePixel : internal::ApplyRop(rop, pattern, sourcePixel, row[px]) & 0x00FFFFFF;
             }
         }
     });

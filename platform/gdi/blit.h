@@ -12,7 +12,6 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
 // Scales the source rectangle onto the destination rectangle, nearest pixel. A negative width or
 // height runs leftwards or upwards from the given point, which it includes; when destination and
 // source differ in sign the picture is mirrored.
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
-                DWORD rop);
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh, DWORD rop);
 
 }  // namespace orv::platform::win

@@ -1,9 +1,9 @@
 #include "platform/gdi/device_context.h"
 
+#include <utility>
+
 #include "platform/gdi/internal/canvas_state.h"
 #include "platform/gdi/internal/raster.h"
-
-#include <utility>
 
 namespace orv::platform::win {
 
@@ -41,7 +41,8 @@ void AttachBitmap(CanvasState& canvas, DeviceContextRecord& dc, HBITMAP bitmap) 
     internal::BitmapRecord* record = internal::FindBitmap(canvas, bitmap);
     dc.state.bitmap = bitmap;
     dc.surface = record != nullptr ? record->surface : nullptr;
-    dc.visible = dc.surface ? internal::RectList{RECT{0, 0, dc.surface->width, dc.surface->height}} : internal::RectList{};
+    dc.visible =
+        dc.surface ? internal::RectList{RECT{0, 0, dc.surface->width, dc.surface->height}} : internal::RectList{};
 }
 
 BOOL SetOrigin(HDC handle, POINT internal::DcState::*which, int x, int y, bool offset, POINT* previous) {
@@ -84,9 +85,18 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
     internal::DcState& s = dc->state;
     HGDIOBJ old = nullptr;
     switch (record->kind) {
-        case ObjectKind::kPen: old = s.pen; s.pen = static_cast<HPEN>(object); break;
-        case ObjectKind::kBrush: old = s.brush; s.brush = static_cast<HBRUSH>(object); break;
-        case ObjectKind::kFont: old = s.font; s.font = static_cast<HFONT>(object); break;
+        case ObjectKind::kPen:
+            old = s.pen;
+            s.pen = static_cast<HPEN>(object);
+            break;
+        case ObjectKind::kBrush:
+            old = s.brush;
+            s.brush = static_cast<HBRUSH>(object);
+            break;
+        case ObjectKind::kFont:
+            old = s.font;
+            s.font = static_cast<HFONT>(object);
+            break;
         case ObjectKind::kBitmap:
             if (dc->dcKind != internal::DcKind::kMemory) return nullptr;
             if (object == s.bitmap) return object;
@@ -95,7 +105,8 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
             Reselect(canvas, old, object);
             AttachBitmap(canvas, *dc, static_cast<HBITMAP>(object));
             return old;
-        default: return nullptr;
+        default:
+            return nullptr;
     }
     Reselect(canvas, old, object);
     return old;
@@ -104,18 +115,21 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
 HGDIOBJ GetCurrentObject(HDC handle, UINT kind) {
     return WithDc(handle, HGDIOBJ{nullptr}, [&](DeviceContextRecord& dc) -> HGDIOBJ {
         switch (kind) {
-            case OBJ_PEN: return dc.state.pen;
-            case OBJ_BRUSH: return dc.state.brush;
-            case OBJ_FONT: return dc.state.font;
-            case OBJ_BITMAP: return dc.state.bitmap;
-            default: return nullptr;
+            case OBJ_PEN:
+                return dc.state.pen;
+            case OBJ_BRUSH:
+                return dc.state.brush;
+            case OBJ_FONT:
+                return dc.state.font;
+            case OBJ_BITMAP:
+                return dc.state.bitmap;
+            default:
+                return nullptr;
         }
     });
 }
 
-HBITMAP GetSelectedBitmap(HDC handle) {
-    return static_cast<HBITMAP>(GetCurrentObject(handle, OBJ_BITMAP));
-}
+HBITMAP GetSelectedBitmap(HDC handle) { return static_cast<HBITMAP>(GetCurrentObject(handle, OBJ_BITMAP)); }
 
 int SaveDC(HDC handle) {
     CanvasState& canvas = TheCanvas();
@@ -147,13 +161,15 @@ BOOL RestoreDC(HDC handle, int level) {
 }
 
 COLORREF SetTextColor(HDC handle, COLORREF colour) {
-    return WithDc(handle, CLR_INVALID, [&](DeviceContextRecord& dc) { return std::exchange(dc.state.textColour, colour); });
+    return WithDc(handle, CLR_INVALID,
+                  [&](DeviceContextRecord& dc) { return std::exchange(dc.state.textColour, colour); });
 }
 COLORREF GetTextColor(HDC handle) {
     return WithDc(handle, CLR_INVALID, [&](DeviceContextRecord& dc) { return dc.state.textColour; });
 }
 COLORREF SetBkColor(HDC handle, COLORREF colour) {
-    return WithDc(handle, CLR_INVALID, [&](DeviceContextRecord& dc) { return std::exchange(dc.state.bkColour, colour); });
+    return WithDc(handle, CLR_INVALID,
+                  [&](DeviceContextRecord& dc) { return std::exchange(dc.state.bkColour, colour); });
 }
 COLORREF GetBkColor(HDC handle) {
     return WithDc(handle, CLR_INVALID, [&](DeviceContextRecord& dc) { return dc.state.bkColour; });
@@ -214,10 +230,13 @@ BOOL DPtoLP(HDC handle, POINT* points, int count) {
 int GetDeviceCaps(HDC handle, int index) {
     return WithDc(handle, 0, [&](DeviceContextRecord&) {
         switch (index) {
-            case BITSPIXEL: return 32;
+            case BITSPIXEL:
+                return 32;
             case LOGPIXELSX:
-            case LOGPIXELSY: return 96;
-            default: return 0;
+            case LOGPIXELSY:
+                return 96;
+            default:
+                return 0;
         }
     });
 }

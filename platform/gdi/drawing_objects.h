@@ -17,7 +17,7 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap);
 HGDIOBJ GetStockObject(int which);  // null for an unknown one
 
 // The classic system colours; a brush for each that is never deleted.
-COLORREF GetSysColor(int index);  // 0 for an unknown index
+COLORREF GetSysColor(int index);     // 0 for an unknown index
 HBRUSH GetSysColorBrush(int index);  // null for an unknown index
 
 // 32-bit bitmaps, all black. A width or height of 0 or less gives null (CreateCompatibleBitmap

@@ -1,8 +1,8 @@
 #include "platform/gdi/shapes.h"
 
 #include <algorithm>
-#include <utility>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/gdi/internal/raster.h"
 
@@ -95,7 +95,8 @@ BOOL MoveToEx(HDC handle, int x, int y, POINT* previous) {
 
 BOOL LineTo(HDC handle, int x, int y) {
     return WithDc(handle, BOOL{0}, [&](CanvasState& canvas, DeviceContextRecord& dc) {
-        const POINT from = internal::ToSurface(dc, internal::ToDevice(dc.state, dc.state.position.x, dc.state.position.y));
+        const POINT from =
+            internal::ToSurface(dc, internal::ToDevice(dc.state, dc.state.position.x, dc.state.position.y));
         const POINT to = internal::ToSurface(dc, internal::ToDevice(dc.state, x, y));
         dc.state.position = POINT{x, y};
         const internal::PenRecord* pen = DrawingPen(canvas, dc);
@@ -109,8 +110,14 @@ BOOL LineTo(HDC handle, int x, int y) {
         while (cx != to.x || cy != to.y) {
             Dot(dc, drawable, *pen, cx, cy);
             const int twice = 2 * error;
-            if (twice >= dy) { error += dy; cx += sx; }
-            if (twice <= dx) { error += dx; cy += sy; }
+            if (twice >= dy) {
+                error += dy;
+                cx += sx;
+            }
+            if (twice <= dx) {
+                error += dx;
+                cy += sy;
+            }
         }
         return BOOL{1};
     });
@@ -123,7 +130,8 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
         const internal::PenRecord* pen = DrawingPen(canvas, dc);
         const internal::BrushRecord* brush = internal::FindBrush(canvas, dc.state.brush);
         if (pen == nullptr) {
-            if (brush != nullptr) internal::FillWithBrush(dc, drawable, RECT{box.left, box.top, box.right - 1, box.bottom - 1}, *brush);
+            if (brush != nullptr)
+                internal::FillWithBrush(dc, drawable, RECT{box.left, box.top, box.right - 1, box.bottom - 1}, *brush);
             return BOOL{1};
         }
         int w = pen->width;
@@ -189,8 +197,9 @@ int FrameRect(HDC handle, const RECT* rect, HBRUSH brushHandle) {
         const RECT b = ToSurfaceRect(dc, rect->left, rect->top, rect->right, rect->bottom);
         if (b.left >= b.right || b.top >= b.bottom) return 1;
         const RectList drawable = internal::DrawableRects(dc);
-        for (const RECT& side : {RECT{b.left, b.top, b.right, b.top + 1}, RECT{b.left, b.bottom - 1, b.right, b.bottom},
-                                 RECT{b.left, b.top, b.left + 1, b.bottom}, RECT{b.right - 1, b.top, b.right, b.bottom}})
+        for (const RECT& side :
+             {RECT{b.left, b.top, b.right, b.top + 1}, RECT{b.left, b.bottom - 1, b.right, b.bottom},
+              RECT{b.left, b.top, b.left + 1, b.bottom}, RECT{b.right - 1, b.top, b.right, b.bottom}})
             internal::FillWithBrush(dc, drawable, side, *brush);
         return 1;
     });

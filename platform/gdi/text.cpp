@@ -70,7 +70,8 @@ void DrawGlyphs(DeviceContextRecord& dc, const internal::RectList& drawable, con
     }
     const int thickness = std::max(1, (face.ascent + face.descent) / 14);
     if (font.lfUnderline)
-        internal::FillSolid(dc, drawable, RECT{at.x, baseline + 1, penX, baseline + 1 + thickness}, dc.state.textColour);
+        internal::FillSolid(dc, drawable, RECT{at.x, baseline + 1, penX, baseline + 1 + thickness},
+                            dc.state.textColour);
     if (font.lfStrikeOut) {
         const int y = baseline - face.ascent / 3;
         internal::FillSolid(dc, drawable, RECT{at.x, y, penX, y + thickness}, dc.state.textColour);
@@ -98,7 +99,8 @@ int GetObjectFont(HFONT font, LOGFONT* out) {
     return sizeof(LOGFONT);
 }
 
-BOOL ExtTextOut(HDC handle, int x, int y, UINT options, const RECT* rect, const char* text, UINT length, const int* dx) {
+BOOL ExtTextOut(HDC handle, int x, int y, UINT options, const RECT* rect, const char* text, UINT length,
+                const int* dx) {
     CanvasState& canvas = TheCanvas();
     std::lock_guard<std::recursive_mutex> lock(canvas.mutex);
     DeviceContextRecord* dc = internal::FindDc(canvas, handle);
@@ -110,8 +112,7 @@ BOOL ExtTextOut(HDC handle, int x, int y, UINT options, const RECT* rect, const 
         const POINT b = internal::ToSurface(*dc, internal::ToDevice(dc->state, rect->right, rect->bottom));
         clipBox = RECT{a.x, a.y, b.x, b.y};
         if (options & ETO_OPAQUE) internal::FillSolid(*dc, drawable, clipBox, dc->state.bkColour);
-        if (options & ETO_CLIPPED)
-            drawable = internal::CombineRects(drawable, {clipBox}, internal::SetOperation::kAnd);
+        if (options & ETO_CLIPPED) drawable = internal::CombineRects(drawable, {clipBox}, internal::SetOperation::kAnd);
     }
     if (length == 0) return 1;
     const LOGFONT& font = SelectedFont(canvas, *dc);
@@ -157,7 +158,8 @@ BOOL GetTextMetrics(HDC handle, TEXTMETRIC* metrics) {
     m.tmAscent = face.ascent;
     m.tmDescent = face.descent;
     m.tmHeight = face.ascent + face.descent;
-    m.tmInternalLeading = std::max(0L, static_cast<long>(m.tmHeight - static_cast<LONG>(face.face->size->metrics.y_ppem)));
+    m.tmInternalLeading =
+        std::max(0L, static_cast<long>(m.tmHeight - static_cast<LONG>(face.face->size->metrics.y_ppem)));
     m.tmAveCharWidth = internal::AdvanceOf(face, 'x');
     m.tmMaxCharWidth = static_cast<LONG>((face.face->size->metrics.max_advance + 32) >> 6);
     m.tmWeight = font.lfWeight;

@@ -82,8 +82,8 @@ bool ReadGif(ByteSpan bytes, bool pixels, Image* image, std::string* error) {
     if (map == nullptr) return Fail(error, "the first frame has no colour map");
     if (frame.Width <= 0 || frame.Height <= 0 || frame.Left < 0 || frame.Top < 0 || frame.Width > kMaxDimension ||
         frame.Height > kMaxDimension)
-        return Fail(error, "a frame of " + std::to_string(frame.Width) + " x " + std::to_string(frame.Height) +
-                               " pixels");
+        return Fail(error,
+                    "a frame of " + std::to_string(frame.Width) + " x " + std::to_string(frame.Height) + " pixels");
     image->info.width = width;
     image->info.height = height;
     image->info.hasAlpha = true;

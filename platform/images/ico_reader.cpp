@@ -56,7 +56,8 @@ bool ReadBitmapImage(ByteSpan dib, bool pixels, Image* image, std::string* error
     if (!ReadBmp(ByteSpan(bmp.data(), bmp.size()), pixels, image, error)) return false;
 
     const auto width = static_cast<std::size_t>(image->info.width);
-    const std::size_t maskAt = pixelsAt + Stride(width, static_cast<std::size_t>(bits)) * static_cast<std::size_t>(height);
+    const std::size_t maskAt =
+        pixelsAt + Stride(width, static_cast<std::size_t>(bits)) * static_cast<std::size_t>(height);
     const std::size_t maskStride = Stride(width, 1);
     // A file without the mask rows is taken as fully opaque (beyond 32 bits' own alpha).
     const bool hasMask = maskAt <= dib.size() && maskStride * static_cast<std::size_t>(height) <= dib.size() - maskAt;

@@ -142,7 +142,8 @@ void EncodeIco(const Image& image, std::vector<std::uint8_t>* bytes) {
     for (int y = height - 1; y >= 0; --y) {
         std::vector<std::uint8_t> row(maskStride, 0);
         for (int x = 0; x < width; ++x)
-            if (image.info.hasAlpha && Pixel(image, x, y)[3] == 0) row[static_cast<std::size_t>(x / 8)] |= 0x80 >> (x % 8);
+            if (image.info.hasAlpha && Pixel(image, x, y)[3] == 0)
+                row[static_cast<std::size_t>(x / 8)] |= 0x80 >> (x % 8);
         for (const std::uint8_t b : row) out.U8(b);
     }
 }
@@ -189,8 +190,10 @@ bool EncodeImage(FileFormat format, const Image& image, std::vector<std::uint8_t
         case FileFormat::kTga:
         case FileFormat::kPcx:
             if (sixteenBit) break;
-            if (format == FileFormat::kTga) EncodeTga(image, bytes);
-            else EncodePcx(image, bytes);
+            if (format == FileFormat::kTga)
+                EncodeTga(image, bytes);
+            else
+                EncodePcx(image, bytes);
             return true;
         case FileFormat::kIco:
             if (info.width > 256 || info.height > 256) {

@@ -78,8 +78,10 @@ bool EncodeJpeg(const Image& image, int quality, std::vector<std::uint8_t>* byte
     job->errors.base.error_exit = OnError;
     const bool ok = Encode(job.get(), image, quality);
     jpeg_destroy_compress(&job->encoder);
-    if (ok) bytes->assign(job->out, job->out + job->outBytes);
-    else *error = std::string("JPEG: ") + job->errors.message;
+    if (ok)
+        bytes->assign(job->out, job->out + job->outBytes);
+    else
+        *error = std::string("JPEG: ") + job->errors.message;
     std::free(job->out);
     return ok;
 }

@@ -68,7 +68,8 @@ bool ReadPcx(ByteSpan bytes, bool pixels, Image* image, std::string* error) {
             std::uint32_t argb;
             if (paletted) {
                 const std::uint8_t* c = palette + 3 * scan[x];
-                argb = 0xFF000000u | static_cast<std::uint32_t>(c[0]) << 16 | static_cast<std::uint32_t>(c[1]) << 8 | c[2];
+                argb =
+                    0xFF000000u | static_cast<std::uint32_t>(c[0]) << 16 | static_cast<std::uint32_t>(c[1]) << 8 | c[2];
             } else if (mono) {
                 argb = (scan[x / 8] & (0x80 >> (x % 8))) != 0 ? 0xFFFFFFFFu : 0xFF000000u;
             } else {

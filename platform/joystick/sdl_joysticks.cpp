@@ -7,21 +7,31 @@ namespace {
 
 // An SDL axis reads -32768 to 32767; the calls give 0 to 65535.
 std::uint32_t AxisValue(SDL_Joystick* device, int axis) {
-    return axis < SDL_JoystickNumAxes(device) ? static_cast<std::uint32_t>(SDL_JoystickGetAxis(device, axis) + 32768) : 0;
+    return axis < SDL_JoystickNumAxes(device) ? static_cast<std::uint32_t>(SDL_JoystickGetAxis(device, axis) + 32768)
+                                              : 0;
 }
 
 std::uint32_t PovValue(SDL_Joystick* device) {
     if (SDL_JoystickNumHats(device) < 1) return kPovCentered;
     switch (SDL_JoystickGetHat(device, 0)) {
-        case SDL_HAT_UP: return 0;
-        case SDL_HAT_RIGHTUP: return 4500;
-        case SDL_HAT_RIGHT: return 9000;
-        case SDL_HAT_RIGHTDOWN: return 13500;
-        case SDL_HAT_DOWN: return 18000;
-        case SDL_HAT_LEFTDOWN: return 22500;
-        case SDL_HAT_LEFT: return 27000;
-        case SDL_HAT_LEFTUP: return 31500;
-        default: return kPovCentered;
+        case SDL_HAT_UP:
+            return 0;
+        case SDL_HAT_RIGHTUP:
+            return 4500;
+        case SDL_HAT_RIGHT:
+            return 9000;
+        case SDL_HAT_RIGHTDOWN:
+            return 13500;
+        case SDL_HAT_DOWN:
+            return 18000;
+        case SDL_HAT_LEFTDOWN:
+            return 22500;
+        case SDL_HAT_LEFT:
+            return 27000;
+        case SDL_HAT_LEFTUP:
+            return 31500;
+        default:
+            return kPovCentered;
     }
 }
 

@@ -5,7 +5,9 @@
 
 namespace orv::platform::mfc {
 
-ThreadHandle ThreadHandle::OfCurrentThread() { return ThreadHandle(pthread_self(), platform::win::GetCurrentThreadId()); }
+ThreadHandle ThreadHandle::OfCurrentThread() {
+    return ThreadHandle(pthread_self(), platform::win::GetCurrentThreadId());
+}
 
 bool DuplicateThreadHandle(const ThreadHandle& source, ThreadHandle* duplicate) {
     if (!source.IsValid() || duplicate == nullptr) {

@@ -19,7 +19,8 @@ class ThreadHandle {
     platform::win::DWORD ThreadId() const { return threadId_; }
 
  private:
-    ThreadHandle(pthread_t thread, platform::win::DWORD threadId) : valid_(true), thread_(thread), threadId_(threadId) {}
+    ThreadHandle(pthread_t thread, platform::win::DWORD threadId)
+        : valid_(true), thread_(thread), threadId_(threadId) {}
 
     bool valid_ = false;
     pthread_t thread_{};

@@ -12,7 +12,7 @@ class CWinApp : public CWinThread {
     explicit CWinApp(const char* appName = nullptr);
     ~CWinApp() override;
 
-    const char* m_pszAppName;    // as given (may be null)
+    const char* m_pszAppName;              // as given (may be null)
     platform::win::HINSTANCE m_hInstance;  // the program's instance
 };
 

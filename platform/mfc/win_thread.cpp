@@ -18,7 +18,8 @@ std::mutex& RegistryMutex() {
 }
 
 std::unordered_map<platform::win::DWORD, CWinThread*>& Registry() {
-    static auto* registry = new std::unordered_map<platform::win::DWORD, CWinThread*>;  // kept for exit-time destructors
+    static auto* registry =
+        new std::unordered_map<platform::win::DWORD, CWinThread*>;  // kept for exit-time destructors
     return *registry;
 }
 

@@ -30,7 +30,7 @@ class CWinThread {
 
     CWnd* m_pMainWnd = nullptr;
     platform::win::DWORD m_nThreadID = 0;  // 0 until attached
-    ThreadHandle m_hThread;      // the thread's own handle; invalid until attached
+    ThreadHandle m_hThread;                // the thread's own handle; invalid until attached
 
  protected:
     int quitCode_ = 0;

@@ -73,11 +73,10 @@ bool CWnd::CreateEx(win::DWORD exStyle, const char* className, const char* windo
     if (m_hWnd != nullptr) return false;
     CWnd* outer = t_creating;
     t_creating = this;
-    win::HWND hwnd = win::CreateWindowEx(exStyle, className, windowName, style, rect.left, rect.top,
-                                         rect.right - rect.left, rect.bottom - rect.top,
-                                         parent != nullptr ? parent->m_hWnd : nullptr,
-                                         reinterpret_cast<win::HMENU>(static_cast<std::uintptr_t>(id)),
-                                         AfxGetInstanceHandle(), param);
+    win::HWND hwnd = win::CreateWindowEx(
+        exStyle, className, windowName, style, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+        parent != nullptr ? parent->m_hWnd : nullptr, reinterpret_cast<win::HMENU>(static_cast<std::uintptr_t>(id)),
+        AfxGetInstanceHandle(), param);
     t_creating = outer;
     if (hwnd == nullptr) {
         // A creation that failed after the first message left the object bound to a dead window.
@@ -94,14 +93,17 @@ bool CWnd::DestroyWindow() {
 
 win::LRESULT CWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     switch (message) {
-        case win::WM_CLOSE: OnClose(); return 0;
+        case win::WM_CLOSE:
+            OnClose();
+            return 0;
         case win::WM_NCDESTROY: {
             win::LRESULT result = DefWindowProc(message, wParam, lParam);
             Detach();
             PostNcDestroy();  // may delete the object
             return result;
         }
-        default: return DefWindowProc(message, wParam, lParam);
+        default:
+            return DefWindowProc(message, wParam, lParam);
     }
 }
 
@@ -119,19 +121,15 @@ win::LRESULT CWnd::SendMessage(win::UINT message, win::WPARAM wParam, win::LPARA
 bool CWnd::ShowWindow(int command) { return win::ShowWindow(m_hWnd, command) != 0; }
 
 bool CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int width, int height, win::UINT flags) {
-    return win::SetWindowPos(m_hWnd, insertAfter != nullptr ? insertAfter->m_hWnd : win::HWND_TOP, x, y, width,
-                             height, flags) != 0;
+    return win::SetWindowPos(m_hWnd, insertAfter != nullptr ? insertAfter->m_hWnd : win::HWND_TOP, x, y, width, height,
+                             flags) != 0;
 }
 
 void CWnd::GetWindowRect(win::RECT* rect) const { win::GetWindowRect(m_hWnd, rect); }
 void CWnd::GetClientRect(win::RECT* rect) const { win::GetClientRect(m_hWnd, rect); }
 
-win::DWORD CWnd::GetStyle() const {
-    return static_cast<win::DWORD>(win::GetWindowLongPtr(m_hWnd, win::GWL_STYLE));
-}
-win::DWORD CWnd::GetExStyle() const {
-    return static_cast<win::DWORD>(win::GetWindowLongPtr(m_hWnd, win::GWL_EXSTYLE));
-}
+win::DWORD CWnd::GetStyle() const { return static_cast<win::DWORD>(win::GetWindowLongPtr(m_hWnd, win::GWL_STYLE)); }
+win::DWORD CWnd::GetExStyle() const { return static_cast<win::DWORD>(win::GetWindowLongPtr(m_hWnd, win::GWL_EXSTYLE)); }
 
 bool CWnd::IsWindowVisible() const { return win::IsWindowVisible(m_hWnd) != 0; }
 bool CWnd::IsZoomed() const { return win::IsZoomed(m_hWnd) != 0; }
@@ -174,7 +172,8 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
         win::SystemParametersInfo(win::SPI_GETWORKAREA, 0, &area, 0);
         centre = area;
         win::HWND owner = alternateOwner != nullptr ? alternateOwner->m_hWnd : win::GetWindow(m_hWnd, win::GW_OWNER);
-        if (owner != nullptr && win::IsWindowVisible(owner) && !win::IsIconic(owner)) win::GetWindowRect(owner, &centre);
+        if (owner != nullptr && win::IsWindowVisible(owner) && !win::IsIconic(owner))
+            win::GetWindowRect(owner, &centre);
     }
     win::RECT own{};
     GetWindowRect(&own);

@@ -82,7 +82,7 @@ bool InstallThreadAlternateStack() { return t_alternateStack.Install(); }
 
 void InstallFaultHandler(FaultHandler handler) {
     g_handler = handler;
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_sigaction = &OnFaultSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);

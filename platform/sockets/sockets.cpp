@@ -120,8 +120,7 @@ bool ConnectSocket(int socket, SocketAddress peer, int timeoutMilliseconds) {
 bool LocalAddress(int socket, SocketAddress& out) {
     sockaddr_in at{};
     socklen_t length = sizeof at;
-    if (::getsockname(socket, reinterpret_cast<sockaddr*>(&at), &length) != 0 || at.sin_family != AF_INET)
-        return false;
+    if (::getsockname(socket, reinterpret_cast<sockaddr*>(&at), &length) != 0 || at.sin_family != AF_INET) return false;
     out = FromSockaddr(at);
     return true;
 }

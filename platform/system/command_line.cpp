@@ -77,8 +77,10 @@ std::string ArgvToCommandLine(const std::vector<std::string>& arguments) {
     std::string line;
     for (const std::string& argument : arguments) {
         if (!line.empty()) line += ' ';
-        if (NeedsQuotes(argument)) AppendQuoted(line, argument);
-        else line += argument;
+        if (NeedsQuotes(argument))
+            AppendQuoted(line, argument);
+        else
+            line += argument;
     }
     return line;
 }

@@ -59,8 +59,10 @@ bool Spawn(const std::string& program, const std::vector<std::string>& arguments
     ::posix_spawnattr_destroy(&attributes);
     ::posix_spawn_file_actions_destroy(&actions);
     if (failure != 0) return false;
-    if (process != nullptr) *process = pid;
-    else ReleaseProcess(pid);
+    if (process != nullptr)
+        *process = pid;
+    else
+        ReleaseProcess(pid);
     return true;
 }
 

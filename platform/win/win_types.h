@@ -39,13 +39,13 @@ using HMENU = MenuObject*;
 using HICON = IconObject*;
 using HCURSOR = CursorObject*;
 using HBRUSH = BrushObject*;
-using HRGN = RegionObject*;  // like window handles: looked up in a table, never reused, never read through
+using HRGN = RegionObject*;        // like window handles: looked up in a table, never reused, never read through
 using HDC = DeviceContextObject*;  // drawing objects: looked up in the canvas's table before use
 using HBITMAP = BitmapObject*;
 using HPEN = PenObject*;
 using HFONT = FontObject*;
-using HGDIOBJ = void*;      // any drawing object (DeleteObject)
-using COLORREF = DWORD;     // 0x00BBGGRR
+using HGDIOBJ = void*;   // any drawing object (DeleteObject)
+using COLORREF = DWORD;  // 0x00BBGGRR
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);

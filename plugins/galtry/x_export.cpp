@@ -220,14 +220,14 @@ bool XExporter::FillMeshBuffers(std::uintptr_t entity, d3dx::XMesh& mesh, Export
             }
             calls_.Cells().KillTexture(texture);
         }
-        material.MatD3D.Diffuse = ColourOf(calls_.Cells().GetSurfaceColor(surface),
-                                           calls_.Cells().GetSurfaceColorAlpha(surface));
-        material.MatD3D.Ambient = ColourOf(calls_.Cells().GetSurfaceAmbient(surface),
-                                           calls_.Cells().GetSurfaceAmbientAlpha(surface));
-        material.MatD3D.Specular = ColourOf(calls_.Cells().GetSurfaceSpecular(surface),
-                                            calls_.Cells().GetSurfaceSpecularAlpha(surface));
-        material.MatD3D.Emissive = ColourOf(calls_.Cells().GetSurfaceEmissive(surface),
-                                            calls_.Cells().GetSurfaceEmissiveAlpha(surface));
+        material.MatD3D.Diffuse =
+            ColourOf(calls_.Cells().GetSurfaceColor(surface), calls_.Cells().GetSurfaceColorAlpha(surface));
+        material.MatD3D.Ambient =
+            ColourOf(calls_.Cells().GetSurfaceAmbient(surface), calls_.Cells().GetSurfaceAmbientAlpha(surface));
+        material.MatD3D.Specular =
+            ColourOf(calls_.Cells().GetSurfaceSpecular(surface), calls_.Cells().GetSurfaceSpecularAlpha(surface));
+        material.MatD3D.Emissive =
+            ColourOf(calls_.Cells().GetSurfaceEmissive(surface), calls_.Cells().GetSurfaceEmissiveAlpha(surface));
         material.MatD3D.Power = calls_.Cells().GetSurfaceSpecularPower(surface);
         if (!ok) break;
 
@@ -332,8 +332,8 @@ bool XExporter::BuildXAnimationSet(std::uintptr_t entity) {
             translations.push_back(key.translation);
         };
         if (count > 0) {
-            for (std::int32_t k = cmd.GetFirstKeyFrame(track); k >= 0 && static_cast<std::int32_t>(scales.size()) < count;
-                 k = cmd.GetNextKeyFrame(track, k)) {
+            for (std::int32_t k = cmd.GetFirstKeyFrame(track);
+                 k >= 0 && static_cast<std::int32_t>(scales.size()) < count; k = cmd.GetNextKeyFrame(track, k)) {
                 float position[3], rotation[3], scale[3];
                 cmd.GetFramePosEx(track, k, position);
                 cmd.GetFrameRotEx(track, k, rotation);
@@ -357,8 +357,8 @@ bool XExporter::BuildXAnimationSet(std::uintptr_t entity) {
 }
 
 bool XExporter::Save(const char* path, std::int32_t format) {
-    return x_.saveHierarchy(path, static_cast<DWORD>(format) & 3, root_, info_.setCount > 0 ? info_.controller : nullptr,
-                            nullptr) >= 0;
+    return x_.saveHierarchy(path, static_cast<DWORD>(format) & 3, root_,
+                            info_.setCount > 0 ? info_.controller : nullptr, nullptr) >= 0;
 }
 
 }  // namespace orv::galtry

@@ -26,8 +26,8 @@ struct XFunctions {
 };
 
 inline constexpr const char* kXFunctionNames[] = {"D3DXCreateMeshFVF", "D3DXSaveMeshHierarchyToFileA",
-                                                  "D3DXCreateAnimationController",
-                                                  "D3DXCreateKeyframedAnimationSet", "D3DXQuaternionRotationMatrix"};
+                                                  "D3DXCreateAnimationController", "D3DXCreateKeyframedAnimationSet",
+                                                  "D3DXQuaternionRotationMatrix"};
 
 // A mesh container followed by its surface count, which is also its material count.
 struct ExportMeshContainer : d3dx::XMeshContainer {

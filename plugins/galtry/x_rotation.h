@@ -6,8 +6,8 @@
 
 namespace orv::galtry {
 
-using platform::d3dx9::XQuaternion;
 using platform::d3dx9::Matrix9;
+using platform::d3dx9::XQuaternion;
 
 // Makes the three rotation rows of `m` orthonormal: the third row keeps its direction, the first
 // becomes the normalised cross product of the second and the third, the second the cross product

@@ -87,9 +87,12 @@ class Parser {
     ParseResult Run() {
         std::string_view value;
         switch (cursor_.Value("ObjectsCount |", value)) {
-            case Found::Absent: return {true, {}};  // an empty model
-            case Found::Broken: return {false, "\"ObjectsCount |\" has no \" |\" after its value"};
-            case Found::Yes: break;
+            case Found::Absent:
+                return {true, {}};  // an empty model
+            case Found::Broken:
+                return {false, "\"ObjectsCount |\" has no \" |\" after its value"};
+            case Found::Yes:
+                break;
         }
         const std::uint32_t count = ValueAsUnsigned(value);
         // Objects are added as they are read: a count larger than the file holds fails at the first
@@ -108,9 +111,12 @@ class Parser {
 
     bool Require(std::string_view key, std::string_view& value) {
         switch (cursor_.Value(key, value)) {
-            case Found::Yes: return true;
-            case Found::Absent: return Fail("missing \"" + std::string(key) + "\"");
-            case Found::Broken: return Fail("\"" + std::string(key) + "\" has no \" |\" after its value");
+            case Found::Yes:
+                return true;
+            case Found::Absent:
+                return Fail("missing \"" + std::string(key) + "\"");
+            case Found::Broken:
+                return Fail("\"" + std::string(key) + "\" has no \" |\" after its value");
         }
         return false;
     }
@@ -146,7 +152,8 @@ class Parser {
         if (vertexCount > 0 && !Mesh(limb, vertexCount)) return false;
 
         std::uint16_t rgb[3];
-        if (!RequireFloats("LimbOffset |", limb.offset.data(), 3) || !RequireFloats("LimbScale |", limb.scale.data(), 3) ||
+        if (!RequireFloats("LimbOffset |", limb.offset.data(), 3) ||
+            !RequireFloats("LimbScale |", limb.scale.data(), 3) ||
             !RequireFloats("LimbRotate |", limb.rotation.data(), 3))
             return false;
         if (!cursor_.Shorts("LimbColorRGB |", rgb)) return Fail("missing or unfinished \"LimbColorRGB |\"");
@@ -158,8 +165,8 @@ class Parser {
     bool Mesh(KeyedLimb& limb, std::int32_t vertexCount) {
         for (std::int32_t v = 0; v < vertexCount; ++v) {
             KeyedVertex& vertex = limb.vertices.emplace_back();
-            if (!RequireFloats("Pos |", vertex.position.data(), 3) || !RequireFloats("Normals |", vertex.normal.data(), 3) ||
-                !RequireFloats("UV |", vertex.uv.data(), 2))
+            if (!RequireFloats("Pos |", vertex.position.data(), 3) ||
+                !RequireFloats("Normals |", vertex.normal.data(), 3) || !RequireFloats("UV |", vertex.uv.data(), 2))
                 return false;
         }
         std::string_view value;
@@ -199,9 +206,12 @@ class Parser {
         std::string_view value;
         for (;;) {
             switch (cursor_.Value("AnimationSpeedMillisecondResponce |", value)) {
-                case Found::Absent: return true;
-                case Found::Broken: return Fail("\"AnimationSpeedMillisecondResponce |\" has no \" |\" after its value");
-                case Found::Yes: break;
+                case Found::Absent:
+                    return true;
+                case Found::Broken:
+                    return Fail("\"AnimationSpeedMillisecondResponce |\" has no \" |\" after its value");
+                case Found::Yes:
+                    break;
             }
             const std::uint32_t ms = ValueAsUnsigned(value);
             if (ms == 0) return Fail("an animation block has a speed of 0 ms");
@@ -213,9 +223,12 @@ class Parser {
     bool Block(float speed) {
         std::string_view value;
         switch (cursor_.Value("AnimationObjectFrames |", value)) {
-            case Found::Absent: return true;
-            case Found::Broken: return Fail("\"AnimationObjectFrames |\" has no \" |\" after its value");
-            case Found::Yes: break;
+            case Found::Absent:
+                return true;
+            case Found::Broken:
+                return Fail("\"AnimationObjectFrames |\" has no \" |\" after its value");
+            case Found::Yes:
+                break;
         }
         const std::size_t end = cursor_.Next("EndObjectFrames |");
         if (end == std::string_view::npos) return Fail("an animation block has no \"EndObjectFrames |\"");
@@ -240,7 +253,8 @@ class Parser {
 
     bool Key(std::uint32_t object, std::uint32_t limb, std::int32_t frame, float speed) {
         KeyedKey key{object, limb, frame, {}, {}, {}, speed};
-        if (!RequireFloats("LimbKeyOffset |", key.offset.data(), 3) || !RequireFloats("LimbKeyScale |", key.scale.data(), 3) ||
+        if (!RequireFloats("LimbKeyOffset |", key.offset.data(), 3) ||
+            !RequireFloats("LimbKeyScale |", key.scale.data(), 3) ||
             !RequireFloats("LimbKeyRotate |", key.rotation.data(), 3))
             return false;
         // Key 0 is the limb's base; later keys are written relative to it. A key before any key 0

@@ -20,9 +20,9 @@
 
 #include <cstdint>
 
-#include "host/image/program_image.h"
-#include "host/compiled/string_object.h"
 #include "gen/client_commands.h"
+#include "host/compiled/string_object.h"
+#include "host/image/program_image.h"
 
 namespace orv::program {
 
@@ -68,59 +68,64 @@ void DropStringVariable(host::StringObject* variable);
 // of the image, after the header; their addresses go into the image's list of string constants
 // (subsection 2, between the list's label in subsection 1 and its end in subsection 3), from
 // which the runtime learns them when it binds the program.
-#define ORV_TOOLKIT_STRING_ASM(SYM, TEXT)                                            \
-    ".pushsection .ucode,\"aw\",@progbits\n"                                      \
-    ".subsection 4\n"                                                             \
-    #SYM "_chars: .asciz " #TEXT "\n"                                             \
-    #SYM "_chars_end:\n"                                                          \
-    ".balign 8\n"                                                                 \
-    #SYM "_body:\n"                                                               \
-    ".quad " #SYM "_chars\n"                                                      \
-    ".long 1, " #SYM "_chars_end - " #SYM "_chars - 1, " #SYM "_chars_end - " #SYM "_chars\n" \
-    ".long 0, 0, 0\n"    /* flags, size class, reserved */                         \
-    ".zero 48\n"         /* list nodes */                                          \
-    ".globl " #SYM "\n"                                                           \
-    #SYM ":\n"                                                                    \
-    ".long 35, 0\n"      /* type tag */                                            \
-    ".quad " #SYM "\n"   /* self */                                                \
-    ".quad " #SYM "_body\n"                                                       \
-    ".long 1, 0\n"       /* count */                                               \
-    ".quad 0\n"          /* view */                                                \
-    ".long 0, 0\n"       /* flags, owner thread */                                 \
-    ".zero 24\n"         /* node in the object lists */                            \
-    ".quad " #SYM ", 0, 0\n"  /* lending node, owned by the object */             \
-    ".quad 0, 0, 0\n"    /* write-back, number slot, number variable */            \
-    ".subsection 2\n"                                                             \
-    ".quad " #SYM "\n"                                                            \
+#define ORV_TOOLKIT_STRING_ASM(SYM, TEXT)                                          \
+    ".pushsection .ucode,\"aw\",@progbits\n"                                       \
+    ".subsection 4\n" #SYM "_chars: .asciz " #TEXT "\n" #SYM                       \
+    "_chars_end:\n"                                                                \
+    ".balign 8\n" #SYM                                                             \
+    "_body:\n"                                                                     \
+    ".quad " #SYM                                                                  \
+    "_chars\n"                                                                     \
+    ".long 1, " #SYM "_chars_end - " #SYM "_chars - 1, " #SYM "_chars_end - " #SYM \
+    "_chars\n"                                                                     \
+    ".long 0, 0, 0\n" /* flags, size class, reserved */                            \
+    ".zero 48\n"      /* list nodes */                                             \
+    ".globl " #SYM "\n" #SYM                                                       \
+    ":\n"                                                                          \
+    ".long 35, 0\n" /* type tag */                                                 \
+    ".quad " #SYM                                                                  \
+    "\n" /* self */                                                                \
+    ".quad " #SYM                                                                  \
+    "_body\n"                                                                      \
+    ".long 1, 0\n" /* count */                                                     \
+    ".quad 0\n"    /* view */                                                      \
+    ".long 0, 0\n" /* flags, owner thread */                                       \
+    ".zero 24\n"   /* node in the object lists */                                  \
+    ".quad " #SYM                                                                  \
+    ", 0, 0\n"        /* lending node, owned by the object */                      \
+    ".quad 0, 0, 0\n" /* write-back, number slot, number variable */               \
+    ".subsection 2\n"                                                              \
+    ".quad " #SYM                                                                  \
+    "\n"                                                                           \
     ".popsection\n"
 
 // Declares a string constant of the image at namespace scope, in the file that holds
 // ORV_PROGRAM_IMAGE: ORV_STRING_CONSTANT(greeting, "Hello") makes `greeting` a StringObject in the
 // image; orv::program::Str(greeting) is the handle that commands take. The text must not contain
 // a zero byte.
-#define ORV_STRING_CONSTANT(NAME, TEXT)                                              \
-    asm(ORV_TOOLKIT_STRING_ASM(orv_ucode_str_##NAME, TEXT));                         \
-    extern "C" orv::host::StringObject orv_ucode_str_##NAME;                               \
+#define ORV_STRING_CONSTANT(NAME, TEXT)                      \
+    asm(ORV_TOOLKIT_STRING_ASM(orv_ucode_str_##NAME, TEXT)); \
+    extern "C" orv::host::StringObject orv_ucode_str_##NAME; \
     inline orv::host::StringObject& NAME = orv_ucode_str_##NAME;
 
 #define ORV_TOOLKIT_STR2(x) #x
 #define ORV_TOOLKIT_STR(x) ORV_TOOLKIT_STR2(x)
 
-#define ORV_TOOLKIT_IMAGE_HEAD                                                    \
-    ".pushsection .ucode,\"aw\",@progbits\n"                                      \
-    ".balign 64\n"                                                                \
-    ".globl orv_program_image\n"                                                  \
-    "orv_program_image:\n"                                                        \
-    ".long orv_ucode_strings - orv_program_image, 0, 0, 0\n"                      \
-    ".quad main\n"                                                                \
-    ".long orv_ucode_commands - orv_program_image\n"                              \
-    ".long orv_ucode_types - orv_program_image\n"                                 \
-    ".long orv_program_main - orv_program_image\n"                                \
-    ".long orv_ucode_empty_string - orv_program_image\n"                          \
-    ".long orv_ucode_data - orv_program_image\n"                                  \
+#define ORV_TOOLKIT_IMAGE_HEAD                               \
+    ".pushsection .ucode,\"aw\",@progbits\n"                 \
+    ".balign 64\n"                                           \
+    ".globl orv_program_image\n"                             \
+    "orv_program_image:\n"                                   \
+    ".long orv_ucode_strings - orv_program_image, 0, 0, 0\n" \
+    ".quad main\n"                                           \
+    ".long orv_ucode_commands - orv_program_image\n"         \
+    ".long orv_ucode_types - orv_program_image\n"            \
+    ".long orv_program_main - orv_program_image\n"           \
+    ".long orv_ucode_empty_string - orv_program_image\n"     \
+    ".long orv_ucode_data - orv_program_image\n"             \
     ".long 0\n"
 
-#define ORV_TOOLKIT_IMAGE_TAIL(FLAGS, EXTRA)                                      \
+#define ORV_TOOLKIT_IMAGE_TAIL(FLAGS, EXTRA) \
     ".quad 0\n"          /* program error text */                                 \
     ".long 0\n"          /* line */                                               \
     ".zero 28\n"                                                                  \
@@ -156,16 +161,14 @@ void DropStringVariable(host::StringObject* variable);
     ".popsection\n"                                                               \
     ORV_TOOLKIT_STRING_ASM(orv_ucode_empty_string, "")
 
-#define ORV_PROGRAM_IMAGE(FLAGS, EXTRA) \
-    asm(ORV_TOOLKIT_IMAGE_HEAD ".quad 0\n" ORV_TOOLKIT_IMAGE_TAIL(FLAGS, EXTRA));
+#define ORV_PROGRAM_IMAGE(FLAGS, EXTRA) asm(ORV_TOOLKIT_IMAGE_HEAD ".quad 0\n" ORV_TOOLKIT_IMAGE_TAIL(FLAGS, EXTRA));
 
-#define ORV_PROGRAM_IMAGE_WITH_CHANNEL(FLAGS, EXTRA, PATH)                       \
+#define ORV_PROGRAM_IMAGE_WITH_CHANNEL(FLAGS, EXTRA, PATH) \
     asm(ORV_TOOLKIT_IMAGE_HEAD ".quad orv_ucode_channel - orv_program_image\n"   \
             ORV_TOOLKIT_IMAGE_TAIL(FLAGS, EXTRA)                                 \
         ".pushsection .ucode,\"aw\",@progbits\n"                                 \
         "orv_ucode_channel: .asciz \"" PATH "\"\n"                               \
         ".popsection\n");
-
 
 // User types. ORV_USER_TYPE(NAME, STRING_FIELDS, FIELDS), in the file that holds
 // ORV_PROGRAM_IMAGE, declares a type of the image: its descriptor goes into the type table (types
@@ -178,26 +181,32 @@ void DropStringVariable(host::StringObject* variable);
 #define ORV_FIELD_DOUBLE(VALUE) ".double " #VALUE "\n"
 #define ORV_FIELD_STRING ".quad orv_ucode_empty_string\n"
 
-#define ORV_USER_TYPE(NAME, STRING_FIELDS, FIELDS)                                        \
-    asm(".pushsection .ucode,\"aw\",@progbits\n"                                         \
-        ".subsection 4\n"                                                                 \
-        ".balign 8\n"                                                                     \
-        "orv_ucode_template_" #NAME ":\n"                                                 \
-        ".quad 0, 0, 0\n"                                                                 \
-        ".long 1, 0x10000000 + (orv_ucode_type_" #NAME " - orv_ucode_types_first) / 72\n" \
-        FIELDS                                                                            \
-        "orv_ucode_template_" #NAME "_end:\n"                                             \
-        ".subsection 6\n"                                                                 \
-        ".balign 8\n"                                                                     \
-        ".globl orv_ucode_type_" #NAME "\n"                                               \
-        "orv_ucode_type_" #NAME ":\n"                                                     \
-        ".quad 0, 0, 0, 0, 0, 0\n" /* first, last, live list, free list */               \
-        ".long 0, " #STRING_FIELDS "\n" /* pooled instances, string fields */            \
-        ".quad orv_ucode_template_" #NAME "\n"                                            \
-        ".long orv_ucode_template_" #NAME "_end - orv_ucode_template_" #NAME ", 0\n"       \
-        ".popsection\n");                                                                 \
-    extern "C" orv::host::TypeDescriptor orv_ucode_type_##NAME;                                 \
-    extern "C" orv::host::TypeTable orv_ucode_types;                                            \
+#define ORV_USER_TYPE(NAME, STRING_FIELDS, FIELDS)                                               \
+    asm(".pushsection .ucode,\"aw\",@progbits\n"                                                 \
+        ".subsection 4\n"                                                                        \
+        ".balign 8\n"                                                                            \
+        "orv_ucode_template_" #NAME                                                              \
+        ":\n"                                                                                    \
+        ".quad 0, 0, 0\n"                                                                        \
+        ".long 1, 0x10000000 + (orv_ucode_type_" #NAME " - orv_ucode_types_first) / 72\n" FIELDS \
+        "orv_ucode_template_" #NAME                                                              \
+        "_end:\n"                                                                                \
+        ".subsection 6\n"                                                                        \
+        ".balign 8\n"                                                                            \
+        ".globl orv_ucode_type_" #NAME                                                           \
+        "\n"                                                                                     \
+        "orv_ucode_type_" #NAME                                                                  \
+        ":\n"                                                                                    \
+        ".quad 0, 0, 0, 0, 0, 0\n" /* first, last, live list, free list */                       \
+        ".long 0, " #STRING_FIELDS                                                               \
+        "\n" /* pooled instances, string fields */                                               \
+        ".quad orv_ucode_template_" #NAME                                                        \
+        "\n"                                                                                     \
+        ".long orv_ucode_template_" #NAME "_end - orv_ucode_template_" #NAME                     \
+        ", 0\n"                                                                                  \
+        ".popsection\n");                                                                        \
+    extern "C" orv::host::TypeDescriptor orv_ucode_type_##NAME;                                  \
+    extern "C" orv::host::TypeTable orv_ucode_types;                                             \
     inline const std::int32_t NAME = static_cast<std::int32_t>(&orv_ucode_type_##NAME - orv_ucode_types.types);
 
 // DATA blocks. ORV_DATA_BLOCK(NAME, ITEMS), in the file that holds ORV_PROGRAM_IMAGE, declares a
@@ -210,22 +219,24 @@ void DropStringVariable(host::StringObject* variable);
 #define ORV_DATA_TEXT(TEXT) \
     ".long 3, 9f - 8f\n8: .asciz " #TEXT "\n9:\n.set orv_ucode_data_items, orv_ucode_data_items + 1\n"
 
-#define ORV_DATA_BLOCK(NAME, ITEMS)                                                       \
-    asm(".pushsection .ucode,\"aw\",@progbits\n"                                         \
-        ".subsection 4\n"                                                                 \
-        ".set orv_ucode_data_items, 0\n"                                                  \
-        "orv_ucode_items_" #NAME ":\n"                                                    \
-        ITEMS                                                                             \
-        ".subsection 9\n"                                                                 \
-        ".balign 8\n"                                                                     \
-        ".globl orv_ucode_block_" #NAME "\n"                                              \
-        "orv_ucode_block_" #NAME ":\n"                                                    \
-        ".long 0, 0, orv_ucode_data_items, 0\n" /* cursor, items read, items */          \
-        ".quad orv_ucode_items_" #NAME "\n"                                               \
-        ".long 0, 0\n"                                                                    \
-        ".popsection\n");                                                                 \
-    extern "C" orv::host::DataBlockRecord orv_ucode_block_##NAME;                               \
-    extern "C" orv::host::DataTable orv_ucode_data;                                             \
+#define ORV_DATA_BLOCK(NAME, ITEMS)                                             \
+    asm(".pushsection .ucode,\"aw\",@progbits\n"                                \
+        ".subsection 4\n"                                                       \
+        ".set orv_ucode_data_items, 0\n"                                        \
+        "orv_ucode_items_" #NAME ":\n" ITEMS                                    \
+        ".subsection 9\n"                                                       \
+        ".balign 8\n"                                                           \
+        ".globl orv_ucode_block_" #NAME                                         \
+        "\n"                                                                    \
+        "orv_ucode_block_" #NAME                                                \
+        ":\n"                                                                   \
+        ".long 0, 0, orv_ucode_data_items, 0\n" /* cursor, items read, items */ \
+        ".quad orv_ucode_items_" #NAME                                          \
+        "\n"                                                                    \
+        ".long 0, 0\n"                                                          \
+        ".popsection\n");                                                       \
+    extern "C" orv::host::DataBlockRecord orv_ucode_block_##NAME;               \
+    extern "C" orv::host::DataTable orv_ucode_data;                             \
     inline const std::int32_t NAME = static_cast<std::int32_t>(&orv_ucode_block_##NAME - orv_ucode_data.blocks);
 
 #define ORV_PROGRAM_MAIN extern "C" void orv_program_main()

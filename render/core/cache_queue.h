@@ -29,17 +29,23 @@ struct RecordQueue {
     void Append(Record& record) {
         record.next = nullptr;
         record.previous = last;
-        if (last != nullptr) last->next = &record;
-        else first = &record;
+        if (last != nullptr)
+            last->next = &record;
+        else
+            first = &record;
         last = &record;
         record.flags |= kRecordQueued;
     }
     void Remove(Record& record) {
         if ((record.flags & kRecordQueued) == 0) return;
-        if (record.previous != nullptr) record.previous->next = record.next;
-        else first = record.next;
-        if (record.next != nullptr) record.next->previous = record.previous;
-        else last = record.previous;
+        if (record.previous != nullptr)
+            record.previous->next = record.next;
+        else
+            first = record.next;
+        if (record.next != nullptr)
+            record.next->previous = record.previous;
+        else
+            last = record.previous;
         record.next = record.previous = nullptr;
         record.flags &= ~kRecordQueued;
     }
@@ -51,8 +57,10 @@ struct RecordQueue {
 template <class Value>
 void SetCachedState(RecordQueue<Value>& queue, CachedRecord<Value>& record, Value value) {
     record.pending = value;
-    if (record.pending == record.current) queue.Remove(record);
-    else if ((record.flags & kRecordQueued) == 0) queue.Append(record);
+    if (record.pending == record.current)
+        queue.Remove(record);
+    else if ((record.flags & kRecordQueued) == 0)
+        queue.Append(record);
 }
 
 // current = pending = value, and off the queue: the device holds the value already.

@@ -30,10 +30,14 @@ class IntrusiveList {
         ListLink<T>& link = item.*Member;
         link.previous = after;
         link.next = after != nullptr ? (after->*Member).next : first_;
-        if (link.next != nullptr) (link.next->*Member).previous = &item;
-        else last_ = &item;
-        if (after != nullptr) (after->*Member).next = &item;
-        else first_ = &item;
+        if (link.next != nullptr)
+            (link.next->*Member).previous = &item;
+        else
+            last_ = &item;
+        if (after != nullptr)
+            (after->*Member).next = &item;
+        else
+            first_ = &item;
         link.linked = true;
         ++count_;
     }
@@ -42,10 +46,14 @@ class IntrusiveList {
     void Remove(T& item) {
         ListLink<T>& link = item.*Member;
         if (!link.linked) return;
-        if (link.previous != nullptr) (link.previous->*Member).next = link.next;
-        else first_ = link.next;
-        if (link.next != nullptr) (link.next->*Member).previous = link.previous;
-        else last_ = link.previous;
+        if (link.previous != nullptr)
+            (link.previous->*Member).next = link.next;
+        else
+            first_ = link.next;
+        if (link.next != nullptr)
+            (link.next->*Member).previous = link.previous;
+        else
+            last_ = link.previous;
         link = ListLink<T>{};
         --count_;
     }

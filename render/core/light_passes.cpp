@@ -110,8 +110,10 @@ bool BuildLightPasses(PassBucket& bucket) {
                 moved->surface = item->surface;
                 moved->entity = item->entity;
                 moved->lights = item->lights;
-                if (chosen >= 0) target->slotItems[chosen].PushBack(*moved);
-                else root->Bucket(3).secondItems.PushBack(*moved);
+                if (chosen >= 0)
+                    target->slotItems[chosen].PushBack(*moved);
+                else
+                    root->Bucket(3).secondItems.PushBack(*moved);
                 item->lights = SharedEmptyLightSet();
                 RenderItemPool().Give(item);
             }

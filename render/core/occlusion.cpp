@@ -58,8 +58,10 @@ bool NewerFrame(std::uint32_t frame, std::uint32_t than) { return static_cast<st
 
 void SendZFunc(RenderStateCache* cache, std::uint32_t value) {
     if (cache != nullptr) cache->StoreAppliedRenderState(kRsZFunc, value);
-    if (NativeDevice()) d3d9::SetRenderStateD3D9(CachedRenderStateId(kRsZFunc), value);
-    else facade::EmulateRenderState(CachedRenderStateId(kRsZFunc), value);
+    if (NativeDevice())
+        d3d9::SetRenderStateD3D9(CachedRenderStateId(kRsZFunc), value);
+    else
+        facade::EmulateRenderState(CachedRenderStateId(kRsZFunc), value);
 }
 
 void DrawBox(const OcclusionBoxItem& item, const BoxSurface& surface, RenderStateCache* cache, bool& depthTestSet) {
@@ -103,8 +105,10 @@ void DrawBox(const OcclusionBoxItem& item, const BoxSurface& surface, RenderStat
     renderer.countTriangles(surface.triangleCount);
     bool commit = true;
     if (!NativeDevice()) {
-        if (renderer.hasCurrentEffect()) commit = renderer.commitCurrentEffect();
-        else commit = facade::ApplyEmulatedStates() && pipeline->CommitState();
+        if (renderer.hasCurrentEffect())
+            commit = renderer.commitCurrentEffect();
+        else
+            commit = facade::ApplyEmulatedStates() && pipeline->CommitState();
     }
     if (commit) {
         DrawIndexedRecord draw;
@@ -181,8 +185,8 @@ void DrawOcclusionBoxes(IntrusiveList<OcclusionBoxItem, &OcclusionBoxItem::poolL
     cache->Flush();
     bool depthTestSet = true;
     while (OcclusionBoxItem* item = boxes.PopFront()) {
-        Axe::Query* query = item->record != nullptr && item->record->query != nullptr ? item->record->query->query
-                                                                                     : nullptr;
+        Axe::Query* query =
+            item->record != nullptr && item->record->query != nullptr ? item->record->query->query : nullptr;
         if (query != nullptr && query->Begin()) {
             DrawBox(*item, surface, cache, depthTestSet);
             query->End();
@@ -240,8 +244,10 @@ void PollOcclusionQueries(OcclusionHolder& holder) {
 void ReleaseOcclusionRecord(OcclusionRecord* record) {
     if (record == nullptr) return;
     if (OcclusionHolder* holder = record->holder) {
-        if ((record->flags & kOcclusionPending) != 0) holder->pending.Remove(*record);
-        else holder->resolved.Remove(*record);
+        if ((record->flags & kOcclusionPending) != 0)
+            holder->pending.Remove(*record);
+        else
+            holder->resolved.Remove(*record);
         record->holder = nullptr;
         record->flags &= ~kOcclusionPending;
         LeavePendingHolders(*holder);
@@ -263,8 +269,10 @@ void DeleteOcclusionRecord(OcclusionRecord* record) {
         record->holder = nullptr;
         LeavePendingHolders(*holder);
     }
-    if ((record->flags & kOcclusionIdle) != 0) g_idle.Remove(*record);
-    else g_active.Remove(*record);
+    if ((record->flags & kOcclusionIdle) != 0)
+        g_idle.Remove(*record);
+    else
+        g_active.Remove(*record);
     facade::ReleaseAndClear(record->query);
     delete record;
 }

@@ -19,13 +19,60 @@ struct StateDefault {
 // Every cached render state with the value a fresh Direct3D 9 device holds, except ZENABLE, which
 // is assumed off. Floats are their bit patterns.
 constexpr std::array<StateDefault, kCachedRenderStates> kRenderStateDefaults{{
-    {7, 0},   {8, 3},   {9, 2},   {14, 1},  {15, 0},   {19, 2},          {20, 1},          {22, 3},
-    {23, 4},  {24, 0},  {25, 8},  {26, 0},  {27, 0},   {28, 0},          {29, 0},          {34, 0},
-    {35, 0},  {36, 0},  {37, 0x3F800000u},  {38, 0x3F800000u},           {48, 0},          {52, 0},
-    {53, 1},  {54, 1},  {55, 1},  {56, 8},  {57, 0},   {58, 0xFFFFFFFFu}, {59, 0xFFFFFFFFu}, {136, 1},
-    {137, 1}, {139, 0}, {140, 0}, {141, 1}, {142, 1},  {143, 0},         {145, 1},         {146, 2},
-    {147, 0}, {148, 0}, {151, 0}, {152, 0}, {167, 0},  {168, 15},        {171, 1},         {186, 1},
-    {187, 1}, {188, 1}, {189, 8}, {175, 0}, {195, 0},  {206, 0},         {207, 2},         {208, 1},
+    {7, 0},
+    {8, 3},
+    {9, 2},
+    {14, 1},
+    {15, 0},
+    {19, 2},
+    {20, 1},
+    {22, 3},
+    {23, 4},
+    {24, 0},
+    {25, 8},
+    {26, 0},
+    {27, 0},
+    {28, 0},
+    {29, 0},
+    {34, 0},
+    {35, 0},
+    {36, 0},
+    {37, 0x3F800000u},
+    {38, 0x3F800000u},
+    {48, 0},
+    {52, 0},
+    {53, 1},
+    {54, 1},
+    {55, 1},
+    {56, 8},
+    {57, 0},
+    {58, 0xFFFFFFFFu},
+    {59, 0xFFFFFFFFu},
+    {136, 1},
+    {137, 1},
+    {139, 0},
+    {140, 0},
+    {141, 1},
+    {142, 1},
+    {143, 0},
+    {145, 1},
+    {146, 2},
+    {147, 0},
+    {148, 0},
+    {151, 0},
+    {152, 0},
+    {167, 0},
+    {168, 15},
+    {171, 1},
+    {186, 1},
+    {187, 1},
+    {188, 1},
+    {189, 8},
+    {175, 0},
+    {195, 0},
+    {206, 0},
+    {207, 2},
+    {208, 1},
     {209, 1},
 }};
 
@@ -34,14 +81,22 @@ constexpr std::array<std::uint32_t, kSamplerStatesPerSampler> kSamplerStateTypes
 
 std::uint32_t StageStateDefault(std::uint32_t stage, std::uint32_t position) {
     switch (position) {
-        case kTssColorOp: return stage == 0 ? 4 : 1;
-        case kTssColorArg1: return 2;
-        case kTssColorArg2: return 1;
-        case kTssAlphaOp: return stage == 0 ? 2 : 1;
-        case kTssAlphaArg1: return 2;
-        case kTssAlphaArg2: return 1;
-        case kTssTexCoordIndex: return stage;
-        default: return 0;
+        case kTssColorOp:
+            return stage == 0 ? 4 : 1;
+        case kTssColorArg1:
+            return 2;
+        case kTssColorArg2:
+            return 1;
+        case kTssAlphaOp:
+            return stage == 0 ? 2 : 1;
+        case kTssAlphaArg1:
+            return 2;
+        case kTssAlphaArg2:
+            return 1;
+        case kTssTexCoordIndex:
+            return stage;
+        default:
+            return 0;
     }
 }
 
@@ -50,8 +105,10 @@ std::uint32_t SamplerStateDefault(std::uint32_t position) {
         case kSampAddressU:
         case kSampAddressV:
         case kSampMagFilter:
-        case kSampMinFilter: return 1;
-        default: return 0;
+        case kSampMinFilter:
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -108,8 +165,7 @@ void RenderStateCache::SnapshotDeviceCaps(const DeviceCapsRecord& deviceCaps) {
 }
 
 void RenderStateCache::AssumeDeviceDefaultStates() {
-    for (std::uint32_t i = 0; i < kCachedRenderStates; ++i)
-        StoreAppliedRenderState(i, kRenderStateDefaults[i].value);
+    for (std::uint32_t i = 0; i < kCachedRenderStates; ++i) StoreAppliedRenderState(i, kRenderStateDefaults[i].value);
     for (std::uint32_t stage = 0; stage < kCachedStages; ++stage) {
         StoreAppliedTexture(stage, nullptr);
         for (std::uint32_t i = 0; i < kStageStatesPerStage; ++i)
@@ -161,8 +217,10 @@ void RenderStateCache::Flush() {
     FlushRenderTargets();
     const bool native = NativeDevice();
     Drain(renderQueue, [native](const StateRecord& record) {
-        if (native) d3d9::SetRenderStateD3D9(record.type, record.current);
-        else facade::EmulateRenderState(record.type, record.current);
+        if (native)
+            d3d9::SetRenderStateD3D9(record.type, record.current);
+        else
+            facade::EmulateRenderState(record.type, record.current);
     });
     Drain(textureQueue, [](const TextureRecord& record) {
         Ax::Texture* texture = record.current != nullptr ? record.current->texture : nullptr;
@@ -176,12 +234,16 @@ void RenderStateCache::Flush() {
         }
     });
     Drain(stageQueue, [native](const StateRecord& record) {
-        if (native) d3d9::SetTextureStageStateD3D9(record.unit, record.type, record.current);
-        else facade::EmulateStageState(record.unit, record.type, record.current);
+        if (native)
+            d3d9::SetTextureStageStateD3D9(record.unit, record.type, record.current);
+        else
+            facade::EmulateStageState(record.unit, record.type, record.current);
     });
     Drain(samplerQueue, [native](const StateRecord& record) {
-        if (native) d3d9::SetSamplerStateD3D9(record.unit, record.type, record.current);
-        else facade::EmulateSamplerState(record.unit, record.type, record.current);
+        if (native)
+            d3d9::SetSamplerStateD3D9(record.unit, record.type, record.current);
+        else
+            facade::EmulateSamplerState(record.unit, record.type, record.current);
     });
     PlaceLights();
 }

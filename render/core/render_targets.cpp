@@ -37,9 +37,12 @@ void DescribeSurface(RenderTargetRecord& record, const facade::IMosk3DSurface9& 
     if (surface.keepTexture) {
         from = &surface.description;
         out.type = 3;
-        if (from->kind == kResourceRenderTarget) out.usage = 1, out.pool = 0;
-        else if (from->kind == kResourceDepthStencil) out.usage = 2, out.pool = 0;
-        else out.usage = 0, out.pool = 1;
+        if (from->kind == kResourceRenderTarget)
+            out.usage = 1, out.pool = 0;
+        else if (from->kind == kResourceDepthStencil)
+            out.usage = 2, out.pool = 0;
+        else
+            out.usage = 0, out.pool = 1;
     } else if (surface.depthView != nullptr) {
         from = &surface.depthDescription;
         out.type = 1, out.usage = 2, out.pool = 0;
@@ -55,20 +58,29 @@ void DescribeSurface(RenderTargetRecord& record, const facade::IMosk3DSurface9& 
     record.stencilRange = 0;
     switch (out.format) {
         case kD24S8:
-        case kD24FS8: record.stencilRange = 256; break;
-        case kD24X4S4: record.stencilRange = 16; break;
-        case kD15S1: record.stencilRange = 2; break;
-        default: break;
+        case kD24FS8:
+            record.stencilRange = 256;
+            break;
+        case kD24X4S4:
+            record.stencilRange = 16;
+            break;
+        case kD15S1:
+            record.stencilRange = 2;
+            break;
+        default:
+            break;
     }
     if (record.stencilRange != 0) record.flags |= kTargetHasStencil;
-    record.fullViewport = DeviceViewport{0, 0, static_cast<std::int32_t>(out.width),
-                                         static_cast<std::int32_t>(out.height), 0.0f, 1.0f};
+    record.fullViewport =
+        DeviceViewport{0, 0, static_cast<std::int32_t>(out.width), static_cast<std::int32_t>(out.height), 0.0f, 1.0f};
 }
 
 void PoolOrDeleteBinding(TargetBinding* binding) {
     *binding = TargetBinding{};
-    if (g_idleBindings.Count() < kMaxIdleTargetObjects) g_idleBindings.PushBack(*binding);
-    else delete binding;
+    if (g_idleBindings.Count() < kMaxIdleTargetObjects)
+        g_idleBindings.PushBack(*binding);
+    else
+        delete binding;
 }
 
 // Takes the binding off both of its records; a record left without bindings leaves its clear queue.
@@ -177,8 +189,10 @@ TargetBinding* AcquireTargetBinding(bool depth) {
         TargetBinding* newest = colour->colourBindings.Last();
         bool needNew = newest == nullptr;
         if (newest != nullptr && targets.viewportChanged) {
-            if (!SameViewport(targets.requestedViewport, newest->viewport)) needNew = true;
-            else targets.viewportChanged = false;
+            if (!SameViewport(targets.requestedViewport, newest->viewport))
+                needNew = true;
+            else
+                targets.viewportChanged = false;
         }
         if (!needNew) {
             if (!depth) {

@@ -8,9 +8,9 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/d3d9/types/records.h"
 #include "render/facade/facade_buffers.h"
 #include "render/math/math_types.h"
-#include "platform/d3d9/types/records.h"
 
 namespace orv::render::core {
 
@@ -94,8 +94,8 @@ struct RendererPorts {
     // The drawing steps the passes call.
     void (*gatherLights)(void* source, std::uintptr_t argument) = [](void*, std::uintptr_t) {};
     void (*clearCurrentItem)() = [] {};
-    void (*prepareEntitiesForPass)(RenderPass& pass, void* entities, std::uintptr_t argument) =
-        [](RenderPass&, void*, std::uintptr_t) {};
+    void (*prepareEntitiesForPass)(RenderPass& pass, void* entities, std::uintptr_t argument) = [](RenderPass&, void*,
+                                                                                                   std::uintptr_t) {};
     void (*resetRenderStateCacheToPassDefaults)(RenderPass& pass) = [](RenderPass&) {};
     void (*resetPassStates)() = [] {};
     // Draws every surface of an entity filed into a pass tree (the effect loop per surface, the
@@ -109,11 +109,11 @@ struct RendererPorts {
     // keys; the light passes order items by them.
     void (*itemLights)(const RenderItem& item, std::array<void*, 8>& lights) =
         [](const RenderItem&, std::array<void*, 8>& lights) { lights.fill(nullptr); };
-    void (*lightKeys)(void* light, std::int32_t& first, std::uint32_t& second) =
-        [](void*, std::int32_t& first, std::uint32_t& second) {
-            first = 0;
-            second = 0;
-        };
+    void (*lightKeys)(void* light, std::int32_t& first, std::uint32_t& second) = [](void*, std::int32_t& first,
+                                                                                    std::uint32_t& second) {
+        first = 0;
+        second = 0;
+    };
     // Runs an effect group's effect to its next pass: true while another drawing pass follows.
     bool (*stepGroupEffect)(void* effect) = [](void*) { return false; };
 };

@@ -21,10 +21,17 @@ bool ReadInfo(const D3DX11Entries& entries, const char* path, TextureDescription
     if (format < 0) return false;
     std::int32_t kind = kResourceNone;
     switch (info.ResourceDimension) {
-        case d3dx::D3D11_RESOURCE_DIMENSION_TEXTURE1D: kind = kResourceTexture1D; break;
-        case d3dx::D3D11_RESOURCE_DIMENSION_TEXTURE2D: kind = kResourceTexture2D; break;
-        case d3dx::D3D11_RESOURCE_DIMENSION_TEXTURE3D: kind = kResourceVolumeTexture; break;
-        default: return false;
+        case d3dx::D3D11_RESOURCE_DIMENSION_TEXTURE1D:
+            kind = kResourceTexture1D;
+            break;
+        case d3dx::D3D11_RESOURCE_DIMENSION_TEXTURE2D:
+            kind = kResourceTexture2D;
+            break;
+        case d3dx::D3D11_RESOURCE_DIMENSION_TEXTURE3D:
+            kind = kResourceVolumeTexture;
+            break;
+        default:
+            return false;
     }
     out = TextureDescription{};
     out.width = info.Width;
@@ -71,8 +78,8 @@ void ApplyColourKey(std::uint32_t format, void* pixels, std::uint32_t width, std
                                        colourKey >> 24};
     std::uint32_t key = 0, mask = 0;
     for (int c = 0; c < 4; ++c) {
-        const auto value = static_cast<std::uint32_t>(static_cast<float>(channels[c]) / 255.0f *
-                                                      static_cast<float>(layout.mask[c]));
+        const auto value =
+            static_cast<std::uint32_t>(static_cast<float>(channels[c]) / 255.0f * static_cast<float>(layout.mask[c]));
         key |= (value << layout.shift[c]) & (layout.mask[c] << layout.shift[c]);
         mask |= layout.mask[c] << layout.shift[c];
     }
@@ -159,12 +166,19 @@ Ax::Texture* HxAssetFactory11::LoadTextureFromFile(const char* path, std::int32_
     native::Texture11* final = nullptr;
     native::HRESULT made = native::E_INVALIDARG;
     if (shape.dimension == native::ResourceDimension::kTexture3D) {
-        native::Texture3DDesc11 desc{shape.width, shape.height, shape.depth, shape.mipLevels, finalFormat,
-                                     native::D3D11_USAGE_DEFAULT, bind, 0, 0};
+        native::Texture3DDesc11 desc{shape.width,
+                                     shape.height,
+                                     shape.depth,
+                                     shape.mipLevels,
+                                     finalFormat,
+                                     native::D3D11_USAGE_DEFAULT,
+                                     bind,
+                                     0,
+                                     0};
         made = device->CreateTexture3D(&desc, nullptr, &final);
     } else if (shape.dimension == native::ResourceDimension::kTexture1D) {
-        native::Texture1DDesc11 desc{shape.width, shape.mipLevels, shape.arraySize, finalFormat,
-                                     native::D3D11_USAGE_DEFAULT, bind, 0, 0};
+        native::Texture1DDesc11 desc{
+            shape.width, shape.mipLevels, shape.arraySize, finalFormat, native::D3D11_USAGE_DEFAULT, bind, 0, 0};
         made = device->CreateTexture1D(&desc, nullptr, &final);
     } else {
         native::Texture2DDesc11 desc;

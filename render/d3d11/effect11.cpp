@@ -65,8 +65,7 @@ bool HxEffect11::BuildInputLayout() {
     std::vector<native::InputElementDesc11> elements;
     for (const native::ShaderInputElement& input : shader.inputs) {
         if (elements.size() == 16) break;
-        const VertexElement* element =
-            FindVertexElement(SemanticClassOfName(input.semanticName), input.semanticIndex);
+        const VertexElement* element = FindVertexElement(SemanticClassOfName(input.semanticName), input.semanticIndex);
         if (element == nullptr) return false;  // an input that EngineVertex does not hold: no layout
         elements.push_back({input.semanticName.c_str(), input.semanticIndex,
                             static_cast<native::DXGI_FORMAT>(element->dxgiFormat), 0, element->offset,
@@ -87,7 +86,8 @@ EffectHandle HxEffect11::HandleOf(std::int32_t kind, Handle11 object) {
         nodes_.push_back(std::make_unique<Node>(Node{kind, object}));
         known_.insert(reinterpret_cast<EffectHandle>(nodes_.back().get()));
     } catch (const std::bad_alloc&) {
-        if (!nodes_.empty() && known_.count(reinterpret_cast<EffectHandle>(nodes_.back().get())) == 0) nodes_.pop_back();
+        if (!nodes_.empty() && known_.count(reinterpret_cast<EffectHandle>(nodes_.back().get())) == 0)
+            nodes_.pop_back();
         return 0;
     }
     return reinterpret_cast<EffectHandle>(nodes_.back().get());
@@ -272,8 +272,7 @@ bool HxEffect11::GetPassDesc(EffectHandle pass, EffectPassDescription& out) {
     return true;
 }
 
-bool HxEffect11::SetBool(EffectHandle parameter, const std::int32_t* values, std::uint32_t first,
-                         std::uint32_t count) {
+bool HxEffect11::SetBool(EffectHandle parameter, const std::int32_t* values, std::uint32_t first, std::uint32_t count) {
     return SetInt(parameter, values, first, count);
 }
 
@@ -316,8 +315,7 @@ bool HxEffect11::SetVector(EffectHandle parameter, const float* const* vectors, 
     return all;
 }
 
-bool HxEffect11::SetValue(EffectHandle parameter, const void* data, std::uint32_t byteOffset,
-                          std::uint32_t byteCount) {
+bool HxEffect11::SetValue(EffectHandle parameter, const void* data, std::uint32_t byteOffset, std::uint32_t byteCount) {
     const Handle11 v = Object(parameter, kHandleVariable);
     return v != nullptr && Ok(effect_->SetRawValue(v, data, byteOffset, byteCount));
 }
@@ -329,14 +327,13 @@ bool HxEffect11::SetTexture(EffectHandle parameter, Ax::Texture* const* textures
     std::vector<native::ShaderResourceView11*> views(count, nullptr);
     for (std::uint32_t i = 0; i < count; ++i) {
         auto* texture = dynamic_cast<HxTexture11*>(textures[i]);
-        views[i] = texture != nullptr && texture->ShaderView() != nullptr ? texture->ShaderView()
-                                                                          : device_.WhiteTextureView();
+        views[i] =
+            texture != nullptr && texture->ShaderView() != nullptr ? texture->ShaderView() : device_.WhiteTextureView();
     }
     return Ok(effect_->SetResourceArray(v, views.data(), first, count));
 }
 
-bool HxEffect11::SetDepthStencilViewArray(EffectHandle, Ax::DepthStencilView* const*, std::uint32_t,
-                                          std::uint32_t) {
+bool HxEffect11::SetDepthStencilViewArray(EffectHandle, Ax::DepthStencilView* const*, std::uint32_t, std::uint32_t) {
     // Effects here have no view variables (their files cannot declare one), so none is ever set.
     return false;
 }
@@ -349,8 +346,8 @@ bool HxEffect11::SetBlendStateArray(EffectHandle parameter, const StateId* ids, 
                                     std::uint32_t count) {
     const Handle11 v = Object(parameter, kHandleVariable);
     if (v == nullptr || ids == nullptr || count >= 17 || first != 0 || count > 1) return false;
-    return count == 0 ||
-           Ok(effect_->SetBlendState(v, ids[0] == kNoState ? nullptr : reinterpret_cast<native::BlendState11*>(ids[0])));
+    return count == 0 || Ok(effect_->SetBlendState(
+                             v, ids[0] == kNoState ? nullptr : reinterpret_cast<native::BlendState11*>(ids[0])));
 }
 
 bool HxEffect11::SetDepthStencilStateArray(EffectHandle parameter, const StateId* ids, std::uint32_t first,

@@ -4,31 +4,51 @@ namespace orv::render::d3d11 {
 
 std::int32_t StageOperationCode(std::uint32_t value) {
     switch (value) {
-        case 0: return 0;    // disable
-        case 1: return 1;    // select argument 1
-        case 2: return 2;    // select argument 2
-        case 3: return 8;    // modulate
-        case 4: return 9;    // modulate 2x
-        case 5: return 10;   // modulate 4x
-        case 6: return 3;    // add
-        case 7: return 5;    // add signed
-        case 8: return 6;    // add signed 2x
-        case 9: return 7;    // subtract
-        case 10: return 4;   // add smooth
-        case 23: return 11;  // dot product
-        case 25: return 12;  // linear interpolation
-        default: return 0;
+        case 0:
+            return 0;  // disable
+        case 1:
+            return 1;  // select argument 1
+        case 2:
+            return 2;  // select argument 2
+        case 3:
+            return 8;  // modulate
+        case 4:
+            return 9;  // modulate 2x
+        case 5:
+            return 10;  // modulate 4x
+        case 6:
+            return 3;  // add
+        case 7:
+            return 5;  // add signed
+        case 8:
+            return 6;  // add signed 2x
+        case 9:
+            return 7;  // subtract
+        case 10:
+            return 4;  // add smooth
+        case 23:
+            return 11;  // dot product
+        case 25:
+            return 12;  // linear interpolation
+        default:
+            return 0;
     }
 }
 
 std::int32_t StageArgumentCode(std::uint32_t value) {
     switch (value) {
-        case 0xFFFFFFFFu: return 2;  // diffuse
-        case 0: return 1;            // current
-        case 1: return 5;            // texture
-        case 3: return 3;            // specular
-        case 4: return 4;            // temporary
-        default: return 0;
+        case 0xFFFFFFFFu:
+            return 2;  // diffuse
+        case 0:
+            return 1;  // current
+        case 1:
+            return 5;  // texture
+        case 3:
+            return 3;  // specular
+        case 4:
+            return 4;  // temporary
+        default:
+            return 0;
     }
 }
 

@@ -10,20 +10,63 @@
 namespace orv::render::d3d11 {
 
 const std::array<const char*, kEmulationVariableCount> kEmulationVariableNames = {
-    "giDiffuseMaterialSource", "giSpecularMaterialSource", "giAmbientMaterialSource", "giEmissiveMaterialSource",
-    "gvMaterialDiffuse", "gvMaterialSpecular", "gvMaterialAmbient", "gvMaterialEmissive", "gfMaterialShininess",
-    "gbLighting", "gbLocalViewerEnable", "gbSpecularEnable", "gvAmbient", "gLamp", "gfLampRange",
-    "gfLampConstantAttenuation", "gfLampLinearAttenuation", "gfLampQuadraticAttenuation", "gfLampSpotTheta",
-    "gfLampSpotPhi", "gfLampSpotFallOff",
-    "gbAlphaTestEnable", "gbFogEnable", "gbRangeFogEnable", "gfAlphaRef", "giAlphaFunc", "giFogType", "gvFogColor",
-    "gfFogRangeNear", "gfFogRangeFar", "gfFogDensity",
-    "giTextureType", "giTextureGenType", "gbTextureUsesCoord", "giTextureCoordIndex", "giTextureAlphaOp",
-    "giTextureColorOp", "giTextureAlphaArgA", "giTextureAlphaArgB", "giTextureAlphaArgC", "giTextureColorArgA",
-    "giTextureColorArgB", "giTextureColorArgC", "gvTextureConstant", "giLastColor", "giLastAlpha",
+    "giDiffuseMaterialSource",
+    "giSpecularMaterialSource",
+    "giAmbientMaterialSource",
+    "giEmissiveMaterialSource",
+    "gvMaterialDiffuse",
+    "gvMaterialSpecular",
+    "gvMaterialAmbient",
+    "gvMaterialEmissive",
+    "gfMaterialShininess",
+    "gbLighting",
+    "gbLocalViewerEnable",
+    "gbSpecularEnable",
+    "gvAmbient",
+    "gLamp",
+    "gfLampRange",
+    "gfLampConstantAttenuation",
+    "gfLampLinearAttenuation",
+    "gfLampQuadraticAttenuation",
+    "gfLampSpotTheta",
+    "gfLampSpotPhi",
+    "gfLampSpotFallOff",
+    "gbAlphaTestEnable",
+    "gbFogEnable",
+    "gbRangeFogEnable",
+    "gfAlphaRef",
+    "giAlphaFunc",
+    "giFogType",
+    "gvFogColor",
+    "gfFogRangeNear",
+    "gfFogRangeFar",
+    "gfFogDensity",
+    "giTextureType",
+    "giTextureGenType",
+    "gbTextureUsesCoord",
+    "giTextureCoordIndex",
+    "giTextureAlphaOp",
+    "giTextureColorOp",
+    "giTextureAlphaArgA",
+    "giTextureAlphaArgB",
+    "giTextureAlphaArgC",
+    "giTextureColorArgA",
+    "giTextureColorArgB",
+    "giTextureColorArgC",
+    "gvTextureConstant",
+    "giLastColor",
+    "giLastAlpha",
     "gmTextureTransform",
-    "giVertexBlend", "gbNormalizeNormals", "gfTweenFactor", "gmWorldViewProj", "gmWorldView", "gmWorldViewIT",
+    "giVertexBlend",
+    "gbNormalizeNormals",
+    "gfTweenFactor",
+    "gmWorldViewProj",
+    "gmWorldView",
+    "gmWorldViewIT",
     "gfTessFactor",
-    "gmBonePalette", "gtexTexture", "gtexSampler",
+    "gmBonePalette",
+    "gtexTexture",
+    "gtexSampler",
 };
 
 namespace {
@@ -37,8 +80,17 @@ constexpr ResultCode kInvalidCall = static_cast<ResultCode>(0x80070057);  // E_I
 
 // The texture-stage state types the pipeline takes.
 enum StageStateType : std::uint32_t {
-    kColourOp = 0, kColourArg1 = 1, kColourArg2 = 2, kAlphaOp = 3, kAlphaArg1 = 4, kAlphaArg2 = 5,
-    kTexCoordIndex = 10, kTransformFlags = 13, kColourArg0 = 14, kAlphaArg0 = 15, kConstant = 17,
+    kColourOp = 0,
+    kColourArg1 = 1,
+    kColourArg2 = 2,
+    kAlphaOp = 3,
+    kAlphaArg1 = 4,
+    kAlphaArg2 = 5,
+    kTexCoordIndex = 10,
+    kTransformFlags = 13,
+    kColourArg0 = 14,
+    kAlphaArg0 = 15,
+    kConstant = 17,
 };
 
 }  // namespace
@@ -93,8 +145,9 @@ bool HxLegacyPipeline11::Initialize() {
     std::array<native::InputElementDesc11, 13> elements{};
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const VertexElement& e = kEngineVertexElements[i];
-        elements[i] = {kNames[i], e.semanticIndex, static_cast<native::DXGI_FORMAT>(e.dxgiFormat), 0, e.offset,
-                       native::D3D11_INPUT_PER_VERTEX_DATA, 0};
+        elements[i] = {kNames[i], e.semanticIndex, static_cast<native::DXGI_FORMAT>(e.dxgiFormat),
+                       0,         e.offset,        native::D3D11_INPUT_PER_VERTEX_DATA,
+                       0};
     }
     if (code.empty() || device_.Native() == nullptr ||
         device_.Native()->CreateInputLayout(elements.data(), static_cast<std::uint32_t>(elements.size()), code.data(),
@@ -233,25 +286,45 @@ void HxLegacyPipeline11::SetTextureStageState(std::uint32_t stage, std::uint32_t
         if (wasOn != (code != 0) && stages_.textured[stage]) RecomputeLastStages();
     };
     switch (type) {
-        case kColourOp: operation(stages_.colour, kTextureColorOp); break;
-        case kAlphaOp: operation(stages_.alpha, kTextureAlphaOp); break;
-        case kColourArg1: SetInt(kTextureColorArgA, StageArgumentCode(value), stage); break;
-        case kColourArg2: SetInt(kTextureColorArgB, StageArgumentCode(value), stage); break;
-        case kColourArg0: SetInt(kTextureColorArgC, StageArgumentCode(value), stage); break;
-        case kAlphaArg1: SetInt(kTextureAlphaArgA, StageArgumentCode(value), stage); break;
-        case kAlphaArg2: SetInt(kTextureAlphaArgB, StageArgumentCode(value), stage); break;
-        case kAlphaArg0: SetInt(kTextureAlphaArgC, StageArgumentCode(value), stage); break;
-        case kTexCoordIndex: SetInt(kTextureCoordIndex, static_cast<std::int32_t>(value), stage); break;
-        case kTransformFlags: SetInt(kTextureUsesCoord, value != 0 ? 1 : 0, stage); break;
+        case kColourOp:
+            operation(stages_.colour, kTextureColorOp);
+            break;
+        case kAlphaOp:
+            operation(stages_.alpha, kTextureAlphaOp);
+            break;
+        case kColourArg1:
+            SetInt(kTextureColorArgA, StageArgumentCode(value), stage);
+            break;
+        case kColourArg2:
+            SetInt(kTextureColorArgB, StageArgumentCode(value), stage);
+            break;
+        case kColourArg0:
+            SetInt(kTextureColorArgC, StageArgumentCode(value), stage);
+            break;
+        case kAlphaArg1:
+            SetInt(kTextureAlphaArgA, StageArgumentCode(value), stage);
+            break;
+        case kAlphaArg2:
+            SetInt(kTextureAlphaArgB, StageArgumentCode(value), stage);
+            break;
+        case kAlphaArg0:
+            SetInt(kTextureAlphaArgC, StageArgumentCode(value), stage);
+            break;
+        case kTexCoordIndex:
+            SetInt(kTextureCoordIndex, static_cast<std::int32_t>(value), stage);
+            break;
+        case kTransformFlags:
+            SetInt(kTextureUsesCoord, value != 0 ? 1 : 0, stage);
+            break;
         case kConstant: {
-            const float rgba[4] = {static_cast<float>((value >> 16) & 0xFF) * kByte,
-                                   static_cast<float>((value >> 8) & 0xFF) * kByte,
-                                   static_cast<float>(value & 0xFF) * kByte,
-                                   static_cast<float>((value >> 24) & 0xFF) * kByte};
+            const float rgba[4] = {
+                static_cast<float>((value >> 16) & 0xFF) * kByte, static_cast<float>((value >> 8) & 0xFF) * kByte,
+                static_cast<float>(value & 0xFF) * kByte, static_cast<float>((value >> 24) & 0xFF) * kByte};
             SetVector(kTextureConstant, rgba, stage);
             break;
         }
-        default: break;  // bump mapping, luminance and the result argument have no effect here
+        default:
+            break;  // bump mapping, luminance and the result argument have no effect here
     }
 }
 

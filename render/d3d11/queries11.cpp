@@ -11,12 +11,18 @@ namespace {
 // The engine's query kinds (0 to 14) as Direct3D 11 kinds; -1 for the unsupported ones.
 std::int32_t NativeKind(std::int32_t kind) {
     switch (kind) {
-        case 3: return static_cast<std::int32_t>(native::D3D11_QUERY_EVENT);
-        case 4: return static_cast<std::int32_t>(native::D3D11_QUERY_OCCLUSION);
-        case 5: return static_cast<std::int32_t>(native::D3D11_QUERY_TIMESTAMP);
-        case 6: return static_cast<std::int32_t>(native::D3D11_QUERY_TIMESTAMP_DISJOINT);
-        case 8: return static_cast<std::int32_t>(native::D3D11_QUERY_PIPELINE_STATISTICS);
-        default: return -1;
+        case 3:
+            return static_cast<std::int32_t>(native::D3D11_QUERY_EVENT);
+        case 4:
+            return static_cast<std::int32_t>(native::D3D11_QUERY_OCCLUSION);
+        case 5:
+            return static_cast<std::int32_t>(native::D3D11_QUERY_TIMESTAMP);
+        case 6:
+            return static_cast<std::int32_t>(native::D3D11_QUERY_TIMESTAMP_DISJOINT);
+        case 8:
+            return static_cast<std::int32_t>(native::D3D11_QUERY_PIPELINE_STATISTICS);
+        default:
+            return -1;
     }
 }
 
@@ -50,8 +56,7 @@ std::int32_t HxQuery11::GetData(void* destination, std::uint32_t byteCount, bool
     return kQueryDataReady;
 }
 
-HxQueryFactory11::HxQueryFactory11(HxRenderFactory11& owner, native::Device11* device,
-                                   native::DeviceContext11* context)
+HxQueryFactory11::HxQueryFactory11(HxRenderFactory11& owner, native::Device11* device, native::DeviceContext11* context)
     : owner_(owner) {
     Use(device, context);
 }

@@ -185,35 +185,55 @@ bool HxRenderDevice11::CheckTextureSupport(TextureDescription& description) {
     if (!CheckFormatSupport(description.format, &support)) return false;
     std::uint32_t needed = 0;
     switch (description.kind) {
-        case kResourceTexture1D: needed = native::D3D11_FORMAT_SUPPORT_TEXTURE1D; break;
-        case kResourceTexture2D: needed = native::D3D11_FORMAT_SUPPORT_TEXTURE2D; break;
-        case kResourceVolumeTexture: needed = native::D3D11_FORMAT_SUPPORT_TEXTURE3D; break;
-        case kResourceCubeTexture: needed = native::D3D11_FORMAT_SUPPORT_TEXTURECUBE; break;
-        case kResourceRenderTarget: needed = native::D3D11_FORMAT_SUPPORT_RENDER_TARGET; break;
-        case kResourceDepthStencil: needed = native::D3D11_FORMAT_SUPPORT_DEPTH_STENCIL; break;
-        default: return false;
+        case kResourceTexture1D:
+            needed = native::D3D11_FORMAT_SUPPORT_TEXTURE1D;
+            break;
+        case kResourceTexture2D:
+            needed = native::D3D11_FORMAT_SUPPORT_TEXTURE2D;
+            break;
+        case kResourceVolumeTexture:
+            needed = native::D3D11_FORMAT_SUPPORT_TEXTURE3D;
+            break;
+        case kResourceCubeTexture:
+            needed = native::D3D11_FORMAT_SUPPORT_TEXTURECUBE;
+            break;
+        case kResourceRenderTarget:
+            needed = native::D3D11_FORMAT_SUPPORT_RENDER_TARGET;
+            break;
+        case kResourceDepthStencil:
+            needed = native::D3D11_FORMAT_SUPPORT_DEPTH_STENCIL;
+            break;
+        default:
+            return false;
     }
     if ((support & needed) == 0) return false;
     // The limits Direct3D 11 publishes per feature level; this device is always 11.0.
     std::uint32_t side = 16384, cube = 16384;
     switch (featureLevel_) {
         case 0xA000:
-        case 0xA100: side = cube = 8192; break;
-        case 0x9300: side = cube = 4096; break;
+        case 0xA100:
+            side = cube = 8192;
+            break;
+        case 0x9300:
+            side = cube = 4096;
+            break;
         case 0x9100:
         case 0x9200:
             side = 2048;
             cube = 512;
             break;
-        default: break;
+        default:
+            break;
     }
     switch (description.kind) {
-        case kResourceTexture1D: return description.width <= side;
+        case kResourceTexture1D:
+            return description.width <= side;
         case kResourceVolumeTexture:
             return description.width <= side && description.height <= side && description.depth <= side;
         case kResourceCubeTexture:
             return description.width <= cube && description.height <= cube && description.arraySize == 6;
-        default: return description.width <= side && description.height <= side;
+        default:
+            return description.width <= side && description.height <= side;
     }
 }
 
@@ -236,7 +256,8 @@ Ax::Buffer* HxRenderDevice11::CreateBuffer(const BufferDescription& description)
     desc.CPUAccessFlags = description.cpuAccess;
     const native::SubresourceData11 data{description.initialData, 0, 0};
     native::Buffer11* buffer = nullptr;
-    if (device_->CreateBuffer(&desc, description.initialData ? &data : nullptr, &buffer) != native::S_OK) return nullptr;
+    if (device_->CreateBuffer(&desc, description.initialData ? &data : nullptr, &buffer) != native::S_OK)
+        return nullptr;
     return new HxBuffer11(*this, buffer, description);
 }
 
@@ -256,16 +277,27 @@ Ax::Texture* HxRenderDevice11::CreateTexture(const TextureDescription& descripti
     // two-dimensional texture or target one texel high stays what it was asked to be.
     if (description.kind == kResourceTexture1D) {
         if (description.height < 2) {
-            native::Texture1DDesc11 desc{description.width,          mipLevels,        std::max(1u, description.arraySize),
-                                         static_cast<std::uint32_t>(format), description.usage, shaderResource,
-                                         description.cpuAccess,      0};
+            native::Texture1DDesc11 desc{description.width,
+                                         mipLevels,
+                                         std::max(1u, description.arraySize),
+                                         static_cast<std::uint32_t>(format),
+                                         description.usage,
+                                         shaderResource,
+                                         description.cpuAccess,
+                                         0};
             result = device_->CreateTexture1D(&desc, initial, &made);
         }
     } else if (description.depth > 1) {
         if (description.kind == kResourceVolumeTexture) {
-            native::Texture3DDesc11 desc{description.width, description.height, description.depth, mipLevels,
-                                         static_cast<std::uint32_t>(format), description.usage, shaderResource,
-                                         description.cpuAccess, 0};
+            native::Texture3DDesc11 desc{description.width,
+                                         description.height,
+                                         description.depth,
+                                         mipLevels,
+                                         static_cast<std::uint32_t>(format),
+                                         description.usage,
+                                         shaderResource,
+                                         description.cpuAccess,
+                                         0};
             result = device_->CreateTexture3D(&desc, initial, &made);
         }
     } else if (description.kind == kResourceTexture2D || description.kind == kResourceCubeTexture ||
@@ -279,10 +311,9 @@ Ax::Texture* HxRenderDevice11::CreateTexture(const TextureDescription& descripti
         desc.SampleDesc = {std::max(1u, description.multisampleCount), description.multisampleQuality};
         desc.Usage = description.usage;
         desc.CPUAccessFlags = description.cpuAccess;
-        desc.BindFlags = description.kind == kResourceDepthStencil ? native::D3D11_BIND_DEPTH_STENCIL
-                         : description.kind == kResourceRenderTarget
-                             ? shaderResource | native::D3D11_BIND_RENDER_TARGET
-                             : shaderResource;
+        desc.BindFlags = description.kind == kResourceDepthStencil   ? native::D3D11_BIND_DEPTH_STENCIL
+                         : description.kind == kResourceRenderTarget ? shaderResource | native::D3D11_BIND_RENDER_TARGET
+                                                                     : shaderResource;
         if (description.kind == kResourceCubeTexture) desc.MiscFlags = native::D3D11_RESOURCE_MISC_TEXTURECUBE;
         result = device_->CreateTexture2D(&desc, initial, &made);
     }
@@ -377,7 +408,7 @@ ResultCode HxRenderDevice11::SetIndexBuffer(std::uint32_t byteOffset, Ax::Buffer
     native::DXGI_FORMAT format = native::DXGI_FORMAT_UNKNOWN;
     if (hx != nullptr) {
         const std::uint32_t size = hx->description().elementSize;
-        format = size == 4 ? native::DXGI_FORMAT_R32_UINT
+        format = size == 4   ? native::DXGI_FORMAT_R32_UINT
                  : size == 2 ? native::DXGI_FORMAT_R16_UINT
                  : size == 1 ? native::DXGI_FORMAT_R8_UINT
                              : native::DXGI_FORMAT_UNKNOWN;
@@ -409,17 +440,20 @@ void HxRenderDevice11::SetPrimitiveTopology(std::int32_t topology) {
 
 ResultCode HxRenderDevice11::SetViewport(const DeviceViewport& viewport) {
     if (context_ == nullptr) return native::E_FAIL;
-    const native::Viewport11 native{static_cast<float>(viewport.x),     static_cast<float>(viewport.y),
-                                    static_cast<float>(viewport.width), static_cast<float>(viewport.height),
-                                    viewport.minDepth,                  viewport.maxDepth};
+    const native::Viewport11 native{static_cast<float>(viewport.x),
+                                    static_cast<float>(viewport.y),
+                                    static_cast<float>(viewport.width),
+                                    static_cast<float>(viewport.height),
+                                    viewport.minDepth,
+                                    viewport.maxDepth};
     context_->RSSetViewports(1, &native);
     return native::S_OK;
 }
 
 void HxRenderDevice11::BindTargets() {
     if (context_ == nullptr) return;
-    context_->OMSetRenderTargets(std::min<std::uint32_t>(targetCount_, native::kMaxRenderTargets), nativeTargets_.data(),
-                                 nativeDepth_);
+    context_->OMSetRenderTargets(std::min<std::uint32_t>(targetCount_, native::kMaxRenderTargets),
+                                 nativeTargets_.data(), nativeDepth_);
 }
 
 namespace {
@@ -449,8 +483,8 @@ bool HxRenderDevice11::SetRenderTarget(std::uint32_t index, Ax::RenderTargetView
     if (view != nullptr && context_ != nullptr) {
         TextureDescription description;
         view->GetTexture()->GetDesc(description, kDescriptionCreated);
-        const native::Viewport11 viewport{0, 0, static_cast<float>(description.width),
-                                          static_cast<float>(description.height), 0.0f, 1.0f};
+        const native::Viewport11 viewport{
+            0, 0, static_cast<float>(description.width), static_cast<float>(description.height), 0.0f, 1.0f};
         context_->RSSetViewports(1, &viewport);
     }
     return true;

@@ -174,8 +174,8 @@ const char* HxRenderFactory11::GetAdapterName() {
     if (selectedAdapter_->GetDesc(&desc) != native::S_OK) return "<RandomError>";
     // UTF-16 to the single-byte code page: what it cannot show becomes "?".
     adapterName_.clear();
-    for (std::size_t i = 0; i < std::size(desc.Description) && desc.Description[i] != u'\0' && adapterName_.size() < 128;
-         ++i)
+    for (std::size_t i = 0;
+         i < std::size(desc.Description) && desc.Description[i] != u'\0' && adapterName_.size() < 128; ++i)
         adapterName_.push_back(desc.Description[i] < 0x80 ? static_cast<char>(desc.Description[i]) : '?');
     return adapterName_.c_str();
 }

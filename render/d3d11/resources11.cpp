@@ -48,8 +48,8 @@ bool HxBuffer11::GetDesc(BufferDescription& out, std::int32_t /*selector*/) {
 std::int32_t HxBuffer11::Map(std::uint32_t flags, std::uint32_t byteOffset, std::uint32_t /*byteCount*/, void** data) {
     if (data) *data = nullptr;
     native::MappedSubresource11 mapped;
-    const std::int32_t answer = MapResource(*device_.Context(), *buffer_, 0, flags,
-                                            description_.usage == kUsageDynamic, &mapped);
+    const std::int32_t answer =
+        MapResource(*device_.Context(), *buffer_, 0, flags, description_.usage == kUsageDynamic, &mapped);
     if (answer == kMapped && data) *data = static_cast<std::uint8_t*>(mapped.pData) + byteOffset;
     return answer;
 }
@@ -61,8 +61,8 @@ Ax::Texture* HxRenderTargetView11::GetTexture() { return &texture_; }
 bool HxRenderTargetView11::Clear(std::uint32_t colour) {
     constexpr float kScale = 0.003921569f;  // 1 / 255
     const float rgba[4] = {static_cast<float>((colour >> 16) & 0xFF) * kScale,
-                           static_cast<float>((colour >> 8) & 0xFF) * kScale, static_cast<float>(colour & 0xFF) * kScale,
-                           static_cast<float>(colour >> 24) * kScale};
+                           static_cast<float>((colour >> 8) & 0xFF) * kScale,
+                           static_cast<float>(colour & 0xFF) * kScale, static_cast<float>(colour >> 24) * kScale};
     texture_.device().Context()->ClearRenderTargetView(texture_.TargetView(), rgba);
     return true;
 }

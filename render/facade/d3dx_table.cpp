@@ -73,9 +73,9 @@ ResultCode VolumeFromFile(IMosk3DDevice9* device, const char* path, std::uint32_
     return LoadTexture(device, path, kResourceVolumeTexture, mipLevels, format, colourKey, info, texture);
 }
 
-ResultCode CubeFromFile(IMosk3DDevice9* device, const char* path, std::uint32_t, std::uint32_t mipLevels,
-                        std::uint32_t, std::uint32_t format, std::uint32_t, std::uint32_t, std::uint32_t,
-                        std::uint32_t colourKey, ImageInfo* info, void*, IMosk3DCubeTexture9** texture) {
+ResultCode CubeFromFile(IMosk3DDevice9* device, const char* path, std::uint32_t, std::uint32_t mipLevels, std::uint32_t,
+                        std::uint32_t format, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t colourKey,
+                        ImageInfo* info, void*, IMosk3DCubeTexture9** texture) {
     return LoadTexture(device, path, kResourceCubeTexture, mipLevels, format, colourKey, info, texture);
 }
 

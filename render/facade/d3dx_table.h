@@ -30,7 +30,8 @@ struct D3DXFunctionTable {
                                               std::uint32_t height, std::uint32_t depth, std::uint32_t mipLevels,
                                               std::uint32_t usage, std::uint32_t format, std::uint32_t pool,
                                               std::uint32_t filter, std::uint32_t mipFilter, std::uint32_t colourKey,
-                                              ImageInfo* info, void* palette, IMosk3DVolumeTexture9** texture) = nullptr;
+                                              ImageInfo* info, void* palette,
+                                              IMosk3DVolumeTexture9** texture) = nullptr;
     ResultCode (*createCubeTextureFromFile)(IMosk3DDevice9* device, const char* path, std::uint32_t size,
                                             std::uint32_t mipLevels, std::uint32_t usage, std::uint32_t format,
                                             std::uint32_t pool, std::uint32_t filter, std::uint32_t mipFilter,
@@ -52,8 +53,8 @@ struct D3DXFunctionTable {
                                 IMosk3DDevice9* device, XMesh** mesh) = nullptr;
     ResultCode (*cleanMesh)(std::uint32_t cleanType, XMesh* mesh, const std::uint32_t* adjacencyIn, XMesh** cleaned,
                             std::uint32_t* adjacencyOut, XBuffer** errors) = nullptr;
-    ResultCode (*createEffectFromFile)(IMosk3DDevice9* device, const char* path, const void* defines,
-                                       void* include, std::uint32_t flags, void* pool, IMosk3DEffect9** effect,
+    ResultCode (*createEffectFromFile)(IMosk3DDevice9* device, const char* path, const void* defines, void* include,
+                                       std::uint32_t flags, void* pool, IMosk3DEffect9** effect,
                                        XBuffer** errors) = nullptr;
 };
 

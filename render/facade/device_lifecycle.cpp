@@ -143,8 +143,8 @@ bool EnsureDeviceReady(bool* createdNow) {
             created = true;
             state.stateCache->SnapshotDeviceCaps(device->caps);
             state.eventQueries = QueriesUsable(device, 8);
-            state.occlusionQueries = (device->caps.primitiveMiscCaps & kPrimitiveColorWriteEnable) != 0 &&
-                                     QueriesUsable(device, 9);
+            state.occlusionQueries =
+                (device->caps.primitiveMiscCaps & kPrimitiveColorWriteEnable) != 0 && QueriesUsable(device, 9);
             state.deviceNotCreated = false;
         }
         state.present = present;

@@ -30,8 +30,8 @@ win::HWND Hwnd(const DXWindowRecord& record) {
     return record.window != nullptr ? record.window->GetSafeHwnd() : nullptr;
 }
 
-constexpr win::DWORD kSizingStyles = win::WS_CAPTION | win::WS_THICKFRAME | win::WS_SYSMENU | win::WS_MINIMIZEBOX |
-                                     win::WS_MAXIMIZEBOX;
+constexpr win::DWORD kSizingStyles =
+    win::WS_CAPTION | win::WS_THICKFRAME | win::WS_SYSMENU | win::WS_MINIMIZEBOX | win::WS_MAXIMIZEBOX;
 
 // After a change of the window's frame or size: a new swap chain of the new client size.
 void FollowClientSize(DXWindowRecord& record) {
@@ -93,9 +93,9 @@ void EnterWindowedFullscreen(DXWindowRecord& record) {
     record.savedHadFrame = (style & win::WS_CAPTION) != 0;
     record.savedSizing = style & kSizingStyles;
     win::GetWindowRect(hwnd, &record.savedRect);
-    win::SetWindowLongPtr(hwnd, win::GWL_STYLE,
-                          static_cast<win::LONG_PTR>((style & ~kSizingStyles & ~win::WS_CHILD) | win::WS_POPUP |
-                                                     win::WS_VISIBLE));
+    win::SetWindowLongPtr(
+        hwnd, win::GWL_STYLE,
+        static_cast<win::LONG_PTR>((style & ~kSizingStyles & ~win::WS_CHILD) | win::WS_POPUP | win::WS_VISIBLE));
     win::RECT desktop{};
     win::GetWindowRect(win::GetDesktopWindow(), &desktop);
     win::SetWindowPos(hwnd, win::HWND_TOPMOST, desktop.left, desktop.top, desktop.right - desktop.left,
@@ -106,8 +106,8 @@ void EnterWindowedFullscreen(DXWindowRecord& record) {
 void LeaveWindowedFullscreen(DXWindowRecord& record) {
     const win::HWND hwnd = Hwnd(record);
     const auto style = static_cast<win::DWORD>(win::GetWindowLongPtr(hwnd, win::GWL_STYLE));
-    win::DWORD restored = (style & ~win::WS_POPUP & ~kSizingStyles) | win::WS_VISIBLE | win::WS_CLIPCHILDREN |
-                          record.savedSizing;
+    win::DWORD restored =
+        (style & ~win::WS_POPUP & ~kSizingStyles) | win::WS_VISIBLE | win::WS_CLIPCHILDREN | record.savedSizing;
     if (record.savedHadFrame) restored |= win::WS_CAPTION;
     win::SetWindowLongPtr(hwnd, win::GWL_STYLE, static_cast<win::LONG_PTR>(restored));
     const win::RECT& r = record.savedRect;
@@ -186,8 +186,8 @@ std::int32_t GetAdapterModeDepth(std::uint32_t adapter, std::uint32_t index) {
     return code == 21 || code == 22 || code == 35 ? 32 : 16;
 }
 
-bool SetDXWindowFullscreen(std::uintptr_t window, bool on, std::int32_t width, std::int32_t height,
-                           std::int32_t depth, std::int32_t flags) {
+bool SetDXWindowFullscreen(std::uintptr_t window, bool on, std::int32_t width, std::int32_t height, std::int32_t depth,
+                           std::int32_t flags) {
     DXWindowRecord* record = GetDXWindowRecord(window);
     if (record == nullptr) return false;
     FacadeState& state = Facade();

@@ -20,9 +20,9 @@ struct ViewportRecord;
 namespace orv::render::facade {
 
 // Record flags.
-inline constexpr std::uint32_t kDxExclusiveRequest = 0x1;  // creation: exclusive full screen asked for
-inline constexpr std::uint32_t kDxKeepDisplayMode = 0x2;   // never change the display mode for this window
-inline constexpr std::uint32_t kDxKeepSwapChainSize = 0x4; // keep the chain's size on resizes and restyles
+inline constexpr std::uint32_t kDxExclusiveRequest = 0x1;   // creation: exclusive full screen asked for
+inline constexpr std::uint32_t kDxKeepDisplayMode = 0x2;    // never change the display mode for this window
+inline constexpr std::uint32_t kDxKeepSwapChainSize = 0x4;  // keep the chain's size on resizes and restyles
 inline constexpr std::uint32_t kDxClosing = 0x8;
 inline constexpr std::uint32_t kDxDeviceSwapChain = 0x10;  // renders through the device's own chain
 inline constexpr std::uint32_t kDxInactive = 0x80;

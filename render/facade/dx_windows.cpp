@@ -86,8 +86,10 @@ gui::CQuonWnd* TryCreate(const gui::WindowCreationRecord& program, bool* noFacad
     copy.popup = 0;
     copy.styleWord = 0;
     std::uint32_t flags = program.styleWord;
-    if (!fullscreen) flags &= ~kDxExclusiveRequest;
-    else copy.parent = 0;
+    if (!fullscreen)
+        flags &= ~kDxExclusiveRequest;
+    else
+        copy.parent = 0;
     gui::CQuonWnd* window = gui::CreateQuonWindow(&copy);
     if (window == nullptr) return nullptr;
 

@@ -25,8 +25,8 @@ DXWindowRecord* GetDXWindowRecord(std::uintptr_t window);
 // chain, else its client size.
 void GetDXWindowDrawnSize(const DXWindowRecord& record, std::int32_t& width, std::int32_t& height);
 
-bool SetDXWindowFullscreen(std::uintptr_t window, bool on, std::int32_t width, std::int32_t height,
-                           std::int32_t depth, std::int32_t flags);
+bool SetDXWindowFullscreen(std::uintptr_t window, bool on, std::int32_t width, std::int32_t height, std::int32_t depth,
+                           std::int32_t flags);
 void SetDXWindowDrawCallback(std::uintptr_t window, std::uintptr_t callback);
 std::uintptr_t GetDXWindowDrawCallback(std::uintptr_t window);
 void SetDXWindowFPSLimit(std::uintptr_t window, std::int32_t limit);

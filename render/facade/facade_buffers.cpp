@@ -86,7 +86,8 @@ ResultCode UnlockSurfaceBuffer(IMosk3DDevice9* device, IMosk3DBufferBase* buffer
     delete buffer->buffer;
     buffer->buffer = nullptr;
     buffer->description.initialData = buffer->staging;
-    if (device != nullptr && device->device != nullptr) buffer->buffer = device->device->CreateBuffer(buffer->description);
+    if (device != nullptr && device->device != nullptr)
+        buffer->buffer = device->device->CreateBuffer(buffer->description);
     buffer->description.initialData = nullptr;
     if (buffer->buffer == nullptr) return d9::D3DERR_INVALIDCALL;
     std::free(buffer->staging);

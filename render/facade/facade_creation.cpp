@@ -119,8 +119,8 @@ ResultCode ResetFacadeDevice(IMosk3DDevice9* device, platform::win::HWND focusWi
     if (format < 0) return kNotAvailable;
     DeviceParameters parameters;
     parameters.window = focusWindow != nullptr ? focusWindow : present->hDeviceWindow;
-    parameters.modes.push_back(
-        DisplayModeEntry{present->BackBufferWidth, present->BackBufferHeight, present->FullScreen_RefreshRateInHz, format});
+    parameters.modes.push_back(DisplayModeEntry{present->BackBufferWidth, present->BackBufferHeight,
+                                                present->FullScreen_RefreshRateInHz, format});
     parameters.multisampleCount = 1;
     parameters.multisampleQuality = 0;
     if (present->PresentationInterval != platform::d3d9::D3DPRESENT_INTERVAL_IMMEDIATE)

@@ -26,8 +26,8 @@ constexpr std::uint32_t kRTypeSurface = 1;
 }  // namespace
 
 ResultCode CreateFacadeDevice(IMosk3D9* facade, std::uint32_t adapter, std::uint32_t /*deviceType*/,
-                              platform::win::HWND focusWindow, std::uint32_t /*behaviour*/,
-                              PresentParameters* present, IMosk3DDevice9** out) {
+                              platform::win::HWND focusWindow, std::uint32_t /*behaviour*/, PresentParameters* present,
+                              IMosk3DDevice9** out) {
     if (facade == nullptr || out == nullptr || adapter >= facade->adapterCount) return kNotAvailable;
     Ax::RenderDevice* renderDevice = facade->factory->CreateDevice();
     if (renderDevice == nullptr) return kNotAvailable;
@@ -38,8 +38,8 @@ ResultCode CreateFacadeDevice(IMosk3D9* facade, std::uint32_t adapter, std::uint
         return reset;
     }
     device->pipeline = GetExtensionAs<Axe::LegacyPipeline>(*renderDevice);
-    device->assetFactory = facade->assetFactory != nullptr ? facade->assetFactory
-                                                           : GetExtensionAs<Axe::AssetFactory>(*renderDevice);
+    device->assetFactory =
+        facade->assetFactory != nullptr ? facade->assetFactory : GetExtensionAs<Axe::AssetFactory>(*renderDevice);
     if (device->pipeline == nullptr || device->assetFactory == nullptr) {
         device->Release();
         return kNotAvailable;
@@ -112,9 +112,12 @@ ResultCode CreateFacadeDepthStencilSurface(IMosk3DDevice9* device, std::uint32_t
 
 ResultCode CreateFacadeQuery(IMosk3DDevice9* device, std::uint32_t queryType, IMosk3DQuery9** out) {
     std::int32_t kind = -1;
-    if (queryType >= 4 && queryType <= 6) kind = static_cast<std::int32_t>(queryType) - 4;
-    else if (queryType == 8 || queryType == 9) kind = static_cast<std::int32_t>(queryType) - 5;
-    else if (queryType >= 10 && queryType <= 18) kind = static_cast<std::int32_t>(queryType) - 5;
+    if (queryType >= 4 && queryType <= 6)
+        kind = static_cast<std::int32_t>(queryType) - 4;
+    else if (queryType == 8 || queryType == 9)
+        kind = static_cast<std::int32_t>(queryType) - 5;
+    else if (queryType >= 10 && queryType <= 18)
+        kind = static_cast<std::int32_t>(queryType) - 5;
     Axe::QueryFactory* factory = device->facade->queryFactory;
     if (kind < 0 || factory == nullptr) return kNotAvailable;
     if (out == nullptr) return factory->IsSupported(kind) ? kOk : kNotAvailable;
@@ -129,8 +132,8 @@ ResultCode CheckFacadeDeviceFormat(IMosk3D9* facade, std::uint32_t adapter, std:
                                    std::uint32_t checkFormat) {
     if (facade->nativeMarker != nullptr)
         return d3d9::CheckDeviceFormatD3D9(adapter, deviceType, adapterFormat, usage, resourceType, checkFormat);
-    const bool plainUsage = usage == kD3DUsageAutoGenMipMap || usage == kD3DUsageDepthStencil ||
-                            usage == kD3DUsageRenderTarget;
+    const bool plainUsage =
+        usage == kD3DUsageAutoGenMipMap || usage == kD3DUsageDepthStencil || usage == kD3DUsageRenderTarget;
     if (!plainUsage && resourceType != kRTypeTexture && resourceType != kRTypeVolumeTexture &&
         resourceType != kRTypeCubeTexture && resourceType != kRTypeVertexBuffer && resourceType != kRTypeIndexBuffer)
         return kNotAvailable;

@@ -61,8 +61,8 @@ struct FacadePorts {
         [](const scene::ViewportRecord&) -> std::int32_t { return 0; };
     scene::EntityRecord* (*createTextEntity)(scene::ViewportRecord& viewport, const char* text, std::int32_t y) =
         [](scene::ViewportRecord&, const char*, std::int32_t) -> scene::EntityRecord* { return nullptr; };
-    void (*placeTextEntity)(scene::EntityRecord& entity, const char* text, std::int32_t y, bool shown) =
-        [](scene::EntityRecord&, const char*, std::int32_t, bool) {};
+    void (*placeTextEntity)(scene::EntityRecord& entity, const char* text, std::int32_t y,
+                            bool shown) = [](scene::EntityRecord&, const char*, std::int32_t, bool) {};
     void (*deleteTextEntity)(scene::EntityRecord& entity) = [](scene::EntityRecord&) {};
 
     // The scene renderer's frame of one DX window: bind its back buffer, clear and draw its

@@ -40,8 +40,10 @@ void Set3DTweening(std::int32_t on) { ToggleFlag(kFrameTweening, on); }
 void Set3DTweenFrameDrop(std::int32_t on) { ToggleFlag(kFrameTweenFrameDrop, on); }
 void Set3DAnimationTweening(std::int32_t on) { Frame().animationTweening = (on & 0xFF) != 0; }
 void Set3DVSync(std::int32_t on) {
-    if ((on & 0xFF) != 0) Frame().flags |= kFrameVSync;
-    else Frame().flags &= ~kFrameVSync;
+    if ((on & 0xFF) != 0)
+        Frame().flags |= kFrameVSync;
+    else
+        Frame().flags &= ~kFrameVSync;
 }
 void Set3DMaxOcclusionDelay(std::int32_t frames) { Frame().maxOcclusionDelay = frames; }
 std::int32_t Get3DTargetFPS() { return Frame().targetFps; }

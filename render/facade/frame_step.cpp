@@ -48,10 +48,13 @@ bool RenderFrameStep(bool* tickDue) {
     const std::int32_t dropCap = frame.targetFps / 12;
     const auto cell = reinterpret_cast<DrawCallback>(host::ReadDeveloperCell(host::kFrameDrawCallbackCell));
     DrawChoice choice = DrawChoice::kDefault;
-    if (cell != nullptr) choice = DrawChoice::kCell;
+    if (cell != nullptr)
+        choice = DrawChoice::kCell;
     else if (Facade().device == nullptr) {
-        if (!DxWindows().empty()) choice = DrawChoice::kNothing;
-        else if (Facade().lostDevice == nullptr) return false;
+        if (!DxWindows().empty())
+            choice = DrawChoice::kNothing;
+        else if (Facade().lostDevice == nullptr)
+            return false;
     }
     const bool ready = EnsureDeviceReady(nullptr);
     const std::uint32_t now = platform::clock::GetTickMs();
@@ -115,8 +118,10 @@ bool RenderFrameStep(bool* tickDue) {
         std::recursive_mutex* lock = host::SceneDrawLock();
         if (lock != nullptr) lock->lock();
         bool drew = true;
-        if (choice == DrawChoice::kCell) drew = (cell(frame.tweenFraction) & 0xFF) != 0;
-        else if (choice == DrawChoice::kDefault) drew = DrawDefault();
+        if (choice == DrawChoice::kCell)
+            drew = (cell(frame.tweenFraction) & 0xFF) != 0;
+        else if (choice == DrawChoice::kDefault)
+            drew = DrawDefault();
         if (drew) ++frame.framesInPeriod;
         if (lock != nullptr) lock->unlock();
         answer = true;

@@ -83,8 +83,10 @@ void ColourFactor(std::uint32_t value, std::int32_t BlendTargetDescription::*col
     const EmulatedBlendRecord& blend = g_states.blend;
     std::int32_t factor = MapBlendFactor(value);
     if (blend.blendingOff) {
-        if (factor == 5) factor = 2;       // source alpha: one
-        else if (factor == 6) factor = 1;  // inverse source alpha: zero
+        if (factor == 5)
+            factor = 2;  // source alpha: one
+        else if (factor == 6)
+            factor = 1;  // inverse source alpha: zero
     }
     Target0().*colour = factor;
     if (!blend.separateAlpha && !blend.blendingOff) Target0().*alpha = ColourFactorToAlpha(factor);
@@ -134,14 +136,24 @@ void SendFogRange() {
 
 void InstallRenderStates(StateEmulationTables& tables) {
     auto& rs = tables.renderStates;
-    rs[7] = [](std::uint32_t v) { g_states.depthStencil.description.depthEnable = On(v); DepthStencilChanged(); };
-    rs[8] = [](std::uint32_t v) { g_states.rasterizer.description.fillMode = MapFillMode(v); RasterizerChanged(); };
+    rs[7] = [](std::uint32_t v) {
+        g_states.depthStencil.description.depthEnable = On(v);
+        DepthStencilChanged();
+    };
+    rs[8] = [](std::uint32_t v) {
+        g_states.rasterizer.description.fillMode = MapFillMode(v);
+        RasterizerChanged();
+    };
     rs[9] = [](std::uint32_t) { BlendChanged(); };
-    rs[14] = [](std::uint32_t v) { g_states.depthStencil.description.depthWriteMask = On(v); DepthStencilChanged(); };
+    rs[14] = [](std::uint32_t v) {
+        g_states.depthStencil.description.depthWriteMask = On(v);
+        DepthStencilChanged();
+    };
     rs[15] = [](std::uint32_t v) {
         g_states.blend.alphaTest = On(v);
         g_states.stateChanged = true;
-        if (Axe::LegacyPipeline* p = Pipeline()) p->SetAlphaRef(g_states.blend.alphaTest ? g_states.blend.alphaReference : 0.0f);
+        if (Axe::LegacyPipeline* p = Pipeline())
+            p->SetAlphaRef(g_states.blend.alphaTest ? g_states.blend.alphaReference : 0.0f);
     };
     rs[19] = [](std::uint32_t v) {
         ColourFactor(v, &BlendTargetDescription::sourceBlend, &BlendTargetDescription::sourceAlphaBlend);
@@ -153,7 +165,10 @@ void InstallRenderStates(StateEmulationTables& tables) {
         g_states.rasterizer.description.cullMode = static_cast<std::int32_t>(v);
         RasterizerChanged();
     };
-    rs[23] = [](std::uint32_t v) { g_states.depthStencil.description.depthComparison = MapComparison(v); DepthStencilChanged(); };
+    rs[23] = [](std::uint32_t v) {
+        g_states.depthStencil.description.depthComparison = MapComparison(v);
+        DepthStencilChanged();
+    };
     rs[24] = [](std::uint32_t v) {
         g_states.blend.alphaReference = static_cast<float>(v) * kByteScale;
         g_states.stateChanged = true;
@@ -179,21 +194,51 @@ void InstallRenderStates(StateEmulationTables& tables) {
         if (Axe::LegacyPipeline* p = Pipeline()) p->SetFogColor(c);
     };
     rs[35] = &FogType;
-    rs[36] = [](std::uint32_t v) { g_states.blend.fogStart = BitsAsFloat(v); SendFogRange(); };
-    rs[37] = [](std::uint32_t v) { g_states.blend.fogEnd = BitsAsFloat(v); SendFogRange(); };
+    rs[36] = [](std::uint32_t v) {
+        g_states.blend.fogStart = BitsAsFloat(v);
+        SendFogRange();
+    };
+    rs[37] = [](std::uint32_t v) {
+        g_states.blend.fogEnd = BitsAsFloat(v);
+        SendFogRange();
+    };
     rs[38] = [](std::uint32_t v) {
         g_states.stateChanged = true;
         if (Axe::LegacyPipeline* p = Pipeline()) p->SetFogDensity(BitsAsFloat(v));
     };
     rs[48] = &PipelineFlag<&Axe::LegacyPipeline::SetRangeFogEnable>;
-    rs[52] = [](std::uint32_t v) { g_states.depthStencil.description.stencilEnable = On(v); DepthStencilChanged(); };
-    rs[53] = [](std::uint32_t v) { g_states.depthStencil.description.frontFace.failOperation = MapStencilOperation(v); DepthStencilChanged(); };
-    rs[54] = [](std::uint32_t v) { g_states.depthStencil.description.frontFace.depthFailOperation = MapStencilOperation(v); DepthStencilChanged(); };
-    rs[55] = [](std::uint32_t v) { g_states.depthStencil.description.frontFace.passOperation = MapStencilOperation(v); DepthStencilChanged(); };
-    rs[56] = [](std::uint32_t v) { g_states.depthStencil.description.frontFace.comparison = MapComparison(v); DepthStencilChanged(); };
-    rs[57] = [](std::uint32_t v) { g_states.depthStencil.stencilReference = v; DepthStencilChanged(); };
-    rs[58] = [](std::uint32_t v) { g_states.depthStencil.description.stencilReadMask = static_cast<std::uint8_t>(v); DepthStencilChanged(); };
-    rs[59] = [](std::uint32_t v) { g_states.depthStencil.description.stencilWriteMask = static_cast<std::uint8_t>(v); DepthStencilChanged(); };
+    rs[52] = [](std::uint32_t v) {
+        g_states.depthStencil.description.stencilEnable = On(v);
+        DepthStencilChanged();
+    };
+    rs[53] = [](std::uint32_t v) {
+        g_states.depthStencil.description.frontFace.failOperation = MapStencilOperation(v);
+        DepthStencilChanged();
+    };
+    rs[54] = [](std::uint32_t v) {
+        g_states.depthStencil.description.frontFace.depthFailOperation = MapStencilOperation(v);
+        DepthStencilChanged();
+    };
+    rs[55] = [](std::uint32_t v) {
+        g_states.depthStencil.description.frontFace.passOperation = MapStencilOperation(v);
+        DepthStencilChanged();
+    };
+    rs[56] = [](std::uint32_t v) {
+        g_states.depthStencil.description.frontFace.comparison = MapComparison(v);
+        DepthStencilChanged();
+    };
+    rs[57] = [](std::uint32_t v) {
+        g_states.depthStencil.stencilReference = v;
+        DepthStencilChanged();
+    };
+    rs[58] = [](std::uint32_t v) {
+        g_states.depthStencil.description.stencilReadMask = static_cast<std::uint8_t>(v);
+        DepthStencilChanged();
+    };
+    rs[59] = [](std::uint32_t v) {
+        g_states.depthStencil.description.stencilWriteMask = static_cast<std::uint8_t>(v);
+        DepthStencilChanged();
+    };
     rs[137] = &PipelineFlag<&Axe::LegacyPipeline::SetLighting>;
     rs[140] = &FogType;
     rs[141] = [](std::uint32_t v) {
@@ -222,23 +267,39 @@ void InstallRenderStates(StateEmulationTables& tables) {
         if (Axe::LegacyPipeline* p = Pipeline()) p->SetEmissiveMaterialSource(!g_states.blend.emissiveIsColour1);
     };
     rs[167] = &PipelineFlag<&Axe::LegacyPipeline::SetVertexBlend>;
-    rs[168] = [](std::uint32_t v) { Target0().writeMask = static_cast<std::uint8_t>(v); BlendChanged(); };
+    rs[168] = [](std::uint32_t v) {
+        Target0().writeMask = static_cast<std::uint8_t>(v);
+        BlendChanged();
+    };
     rs[171] = [](std::uint32_t v) {
         const std::int32_t operation = MapBlendOperation(v);
         Target0().blendOperation = operation;
         if (!g_states.blend.separateAlpha && !g_states.blend.blendingOff) Target0().alphaBlendOperation = operation;
         BlendChanged();
     };
-    rs[186] = [](std::uint32_t v) { g_states.depthStencil.description.backFace.failOperation = MapStencilOperation(v); DepthStencilChanged(); };
-    rs[187] = [](std::uint32_t v) { g_states.depthStencil.description.backFace.depthFailOperation = MapStencilOperation(v); DepthStencilChanged(); };
-    rs[188] = [](std::uint32_t v) { g_states.depthStencil.description.backFace.passOperation = MapStencilOperation(v); DepthStencilChanged(); };
-    rs[189] = [](std::uint32_t v) { g_states.depthStencil.description.backFace.comparison = MapComparison(v); DepthStencilChanged(); };
+    rs[186] = [](std::uint32_t v) {
+        g_states.depthStencil.description.backFace.failOperation = MapStencilOperation(v);
+        DepthStencilChanged();
+    };
+    rs[187] = [](std::uint32_t v) {
+        g_states.depthStencil.description.backFace.depthFailOperation = MapStencilOperation(v);
+        DepthStencilChanged();
+    };
+    rs[188] = [](std::uint32_t v) {
+        g_states.depthStencil.description.backFace.passOperation = MapStencilOperation(v);
+        DepthStencilChanged();
+    };
+    rs[189] = [](std::uint32_t v) {
+        g_states.depthStencil.description.backFace.comparison = MapComparison(v);
+        DepthStencilChanged();
+    };
     rs[206] = [](std::uint32_t v) {
         g_states.blend.separateAlpha = On(v);
         RebuildBlend();
     };
     rs[207] = [](std::uint32_t v) {
-        SeparateAlpha(MapBlendFactor(v), &EmulatedBlendRecord::separateSource, &BlendTargetDescription::sourceAlphaBlend);
+        SeparateAlpha(MapBlendFactor(v), &EmulatedBlendRecord::separateSource,
+                      &BlendTargetDescription::sourceAlphaBlend);
     };
     rs[208] = [](std::uint32_t v) {
         SeparateAlpha(MapBlendFactor(v), &EmulatedBlendRecord::separateDestination,
@@ -331,11 +392,16 @@ std::int32_t MapAddress(std::uint32_t value) { return Lookup(kAddresses, value);
 
 std::int32_t ColourFactorToAlpha(std::int32_t factor) {
     switch (factor) {
-        case 3: return 5;
-        case 4: return 6;
-        case 9: return 7;
-        case 10: return 8;
-        default: return factor;
+        case 3:
+            return 5;
+        case 4:
+            return 6;
+        case 9:
+            return 7;
+        case 10:
+            return 8;
+        default:
+            return factor;
     }
 }
 

@@ -74,13 +74,13 @@ bool SendEmulatedStates(Axe::LegacyPipeline& pipeline);
 
 // The value maps: a Direct3D 9 value to the state descriptions' number. A value without an entry,
 // and any value past the end of a map, becomes 0.
-std::int32_t MapBlendFactor(std::uint32_t value);      // 0..17
-std::int32_t MapBlendOperation(std::uint32_t value);   // 0..5
-std::int32_t MapComparison(std::uint32_t value);       // 0..8
-std::int32_t MapStencilOperation(std::uint32_t value); // 0..8
-std::int32_t MapFillMode(std::uint32_t value);         // 0..8
-std::int32_t MapFilter(std::uint32_t value);           // 0..3
-std::int32_t MapAddress(std::uint32_t value);          // 0..6
+std::int32_t MapBlendFactor(std::uint32_t value);       // 0..17
+std::int32_t MapBlendOperation(std::uint32_t value);    // 0..5
+std::int32_t MapComparison(std::uint32_t value);        // 0..8
+std::int32_t MapStencilOperation(std::uint32_t value);  // 0..8
+std::int32_t MapFillMode(std::uint32_t value);          // 0..8
+std::int32_t MapFilter(std::uint32_t value);            // 0..3
+std::int32_t MapAddress(std::uint32_t value);           // 0..6
 // A colour blend factor as the matching alpha factor (source colour to source alpha, ...).
 std::int32_t ColourFactorToAlpha(std::int32_t factor);
 

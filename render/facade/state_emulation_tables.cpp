@@ -14,7 +14,8 @@ void EmulateRenderState(std::uint32_t state, std::uint32_t value) {
 
 void EmulateSamplerState(std::uint32_t sampler, std::uint32_t type, std::uint32_t value) {
     const StateEmulationTables& tables = EmulationHandlers();
-    if (type < kEmulatedSamplerStates && tables.samplerStates[type] != nullptr) tables.samplerStates[type](sampler, value);
+    if (type < kEmulatedSamplerStates && tables.samplerStates[type] != nullptr)
+        tables.samplerStates[type](sampler, value);
 }
 
 void EmulateStageState(std::uint32_t stage, std::uint32_t type, std::uint32_t value) {

@@ -17,9 +17,13 @@ ListenerRecord& Listener(std::uintptr_t handle) { return *FromHandle<ListenerRec
 }  // namespace
 
 std::uintptr_t MakeBone(std::uintptr_t parent) { return ToHandle(CreateBone(EntOrNull(parent))); }
-std::uintptr_t MakeBone2D(std::uintptr_t viewport) { return ToHandle(CreateBone2D(FromHandle<ViewportRecord>(viewport))); }
+std::uintptr_t MakeBone2D(std::uintptr_t viewport) {
+    return ToHandle(CreateBone2D(FromHandle<ViewportRecord>(viewport)));
+}
 void KillAllBones() { scene::KillAllBones(); }
-std::int32_t GetBoneSurfaceCount(std::uintptr_t bone) { return static_cast<std::int32_t>(Bone(bone).boundSurfaceCount); }
+std::int32_t GetBoneSurfaceCount(std::uintptr_t bone) {
+    return static_cast<std::int32_t>(Bone(bone).boundSurfaceCount);
+}
 std::uintptr_t GetBoneSurface(std::uintptr_t bone, std::int32_t index) {
     if (index < 0) return 0;
     return reinterpret_cast<std::uintptr_t>(BoundSurfaceAt(Bone(bone), static_cast<std::uint32_t>(index)));

@@ -56,19 +56,29 @@ void DestroyListener(ListenerRecord& listener) {
 void SetListenerGain(ListenerRecord& listener, float volume, std::int32_t channel) {
     if (volume < 0.0f) volume = 0.0f;
     switch (static_cast<std::uint32_t>(channel)) {
-        case 0: listener.leftGain = listener.rightGain = volume; break;
-        case 1: listener.leftGain = volume; break;
-        case 2: listener.rightGain = volume; break;
-        default: break;
+        case 0:
+            listener.leftGain = listener.rightGain = volume;
+            break;
+        case 1:
+            listener.leftGain = volume;
+            break;
+        case 2:
+            listener.rightGain = volume;
+            break;
+        default:
+            break;
     }
 }
 
 float GetListenerGain(const ListenerRecord& listener, std::int32_t channel) {
     switch (static_cast<std::uint32_t>(channel)) {
         case 0:
-        case 1: return listener.leftGain;
-        case 2: return listener.rightGain;
-        default: return 0.0f;
+        case 1:
+            return listener.leftGain;
+        case 2:
+            return listener.rightGain;
+        default:
+            return 0.0f;
     }
 }
 

@@ -120,7 +120,9 @@ void ReleaseEntTracks(EntityRecord& entity) {
     }
 }
 
-AnimTrackLink* EntTrackLinkAt(const EntityRecord& entity, std::int32_t index) { return LinkAt(entity.trackLinks, index); }
+AnimTrackLink* EntTrackLinkAt(const EntityRecord& entity, std::int32_t index) {
+    return LinkAt(entity.trackLinks, index);
+}
 AnimTrackLink* TrackEntLinkAt(const AnimTrack& track, std::int32_t index) { return LinkAt(track.entityLinks, index); }
 
 void AttachEntTrack(EntityRecord& entity, AnimTrack* track, bool recursive) {
@@ -170,8 +172,7 @@ void DetachEntTrackAt(EntityRecord& entity, std::int32_t index, bool recursive) 
 }
 
 void CopyEntTrackAt(EntityRecord& entity, std::int32_t index, std::int32_t first, std::int32_t last, bool recursive) {
-    if (recursive)
-        ForEachChild(entity, [&](EntityRecord& child) { CopyEntTrackAt(child, index, first, last, true); });
+    if (recursive) ForEachChild(entity, [&](EntityRecord& child) { CopyEntTrackAt(child, index, first, last, true); });
     AnimTrackLink* link = LinkAt(entity.trackLinks, index);
     if (link == nullptr) return;
     if (AnimTrack* copy = CopyAnimTrackRange(*link->track, first, last)) AttachEntTrack(entity, copy, false);

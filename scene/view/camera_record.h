@@ -14,9 +14,9 @@ struct ViewportRecord;
 inline constexpr std::uint16_t kProjectionOrthographic = 1;
 
 struct CameraRecord : EntityRecord {
-    ListNode cameraLink;       // in the global camera list
-    IntrusiveList preShaders;   // CameraShaderLink records on pre-processing effects
-    IntrusiveList postShaders;  // and on post-processing effects
+    ListNode cameraLink;           // in the global camera list
+    IntrusiveList preShaders;      // CameraShaderLink records on pre-processing effects
+    IntrusiveList postShaders;     // and on post-processing effects
     IntrusiveList renderTextures;  // render textures bound to this camera
     IntrusiveList viewports;       // viewports that view through this camera (their camera link)
     std::uint32_t projectionChanges = 0;

@@ -23,8 +23,8 @@ struct ViewportRecord;
 struct LightPorts {
     // A light's destroy takes itself out of the light list of a surface that links it. Without the
     // surfaces a destroyed light only empties its own list.
-    void (*unlinkSurfaceLight)(geometry::SurfaceRecord& surface, LightRecord& light) =
-        [](geometry::SurfaceRecord&, LightRecord&) {};
+    void (*unlinkSurfaceLight)(geometry::SurfaceRecord& surface, LightRecord& light) = [](geometry::SurfaceRecord&,
+                                                                                          LightRecord&) {};
 };
 
 const LightPorts& GetLightPorts();
@@ -47,8 +47,8 @@ void SetViewQueryPorts(const ViewQueryPorts& ports);
 // answer as if no shader existed: no effect has a processing flag, so nothing can be attached.
 struct ViewShaderPorts {
     // The effect a handle uses (compared for identity only) and the effect's flags word.
-    const void* (*effectOf)(const geometry::ShaderHandle& handle) =
-        [](const geometry::ShaderHandle& handle) -> const void* { return &handle; };
+    const void* (*effectOf)(const geometry::ShaderHandle& handle) = [](const geometry::ShaderHandle& handle) -> const
+        void* { return &handle; };
     std::uint32_t (*effectFlags)(const geometry::ShaderHandle& handle) =
         [](const geometry::ShaderHandle&) -> std::uint32_t { return 0; };
     // A new handle on the handle's effect, holding one more reference on it; null when none can be made.

@@ -149,9 +149,8 @@ void RemoveAllViewportShaders(ViewportRecord& viewport) {
 }
 
 void LeaveCameraShaders(ViewportRecord& viewport, CameraRecord& camera) {
-    ForEachLink(camera, [&](CameraShaderLink& link) {
-        Shaders().destroyInstance(Shaders().effectOf(*link.handle), viewport);
-    });
+    ForEachLink(camera,
+                [&](CameraShaderLink& link) { Shaders().destroyInstance(Shaders().effectOf(*link.handle), viewport); });
 }
 
 void JoinCameraShaders(ViewportRecord& viewport, CameraRecord& camera) {

@@ -121,8 +121,7 @@ bool AddChunksFor(Bank& bank, std::uint32_t n) {
         ++added;
     last = std::max(last, kBankMinLastChunk);
 
-    const std::uint64_t capacity =
-        std::uint64_t{bank.capacity} + std::uint64_t{added - 1} * kBankChunkSize + last;
+    const std::uint64_t capacity = std::uint64_t{bank.capacity} + std::uint64_t{added - 1} * kBankChunkSize + last;
     const std::uint64_t count = std::uint64_t{bank.chunkCount} + added;
     if (capacity > std::numeric_limits<std::uint32_t>::max() || count > std::numeric_limits<std::uint32_t>::max())
         return false;
@@ -186,7 +185,9 @@ BankPosition LocateBankOffset(const Bank& bank, std::uint32_t offset) {
     const std::uint32_t* starts = bank.chunkStarts;
     std::uint32_t chunk = offset / kBankChunkSize;
     if (offset - starts[chunk] >= bank.chunkSizes[chunk])
-        chunk = static_cast<std::uint32_t>(std::upper_bound(starts + chunk + 1, starts + bank.chunkCount, offset) - starts) - 1;
+        chunk = static_cast<std::uint32_t>(std::upper_bound(starts + chunk + 1, starts + bank.chunkCount, offset) -
+                                           starts) -
+                1;
     return {chunk, offset - starts[chunk]};
 }
 
@@ -265,8 +266,8 @@ void CopyBankRange(const Bank* source, std::int32_t sourceOffset, Bank* destinat
     BankPosition s = LocateBankOffset(*source, from);
     BankPosition d = LocateBankOffset(*destination, to);
     while (left > 0) {
-        const std::uint32_t piece = std::min({source->chunkSizes[s.chunk] - s.offset,
-                                              destination->chunkSizes[d.chunk] - d.offset, left});
+        const std::uint32_t piece =
+            std::min({source->chunkSizes[s.chunk] - s.offset, destination->chunkSizes[d.chunk] - d.offset, left});
         std::memmove(destination->chunks[d.chunk] + d.offset, source->chunks[s.chunk] + s.offset, piece);
         s.offset += piece;
         d.offset += piece;

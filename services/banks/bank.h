@@ -25,12 +25,12 @@ struct Bank {
     Bank() = default;
 
     host::ObjectHeader header{host::HandleType::Memory, this};  // tag 20 and self; tag 0 and null once destructed
-    ListNode node;                                  // link in the list of every bank
-    std::uint32_t size = 0;                         // logical size; bounds every read and write
+    ListNode node;                                              // link in the list of every bank
+    std::uint32_t size = 0;                                     // logical size; bounds every read and write
     std::uint32_t chunkCount = 0;
-    std::uint32_t capacity = 0;                     // sum of the chunk sizes, never below size
-    std::uint32_t* chunkSizes = nullptr;            // chunkCount entries; null when there are no chunks
-    std::uint8_t** chunks = nullptr;                // chunkCount blocks; null when there are no chunks
+    std::uint32_t capacity = 0;           // sum of the chunk sizes, never below size
+    std::uint32_t* chunkSizes = nullptr;  // chunkCount entries; null when there are no chunks
+    std::uint8_t** chunks = nullptr;      // chunkCount blocks; null when there are no chunks
     // The bank offset of each chunk's first byte: chunkCount entries kept in chunkSizes' block,
     // right after the sizes, so that a chunk is found without summing the sizes before it.
     std::uint32_t* chunkStarts = nullptr;

@@ -8,15 +8,14 @@
 #include <bit>
 #include <cstring>
 
-#include "gen/commands/banks.h"
-#include "base/text_result.h"
-#include "base/handles.h"
 #include "base/engine_memory.h"
+#include "base/handles.h"
+#include "base/text_result.h"
+#include "gen/commands/banks.h"
 #include "services/banks/bank.h"
 
 namespace orv::services {
 namespace {
-
 
 // A value's bytes are copied in one piece when they lie in one chunk, else byte-wise with the
 // bytes outside the bank skipped.
@@ -74,7 +73,9 @@ void KillBank(std::uintptr_t bank) { DeleteBank(FromHandle<Bank>(bank)); }
 
 void SetBankSize(std::uintptr_t bank, std::int32_t size) { ResizeBank(FromHandle<Bank>(bank), size); }
 
-std::int32_t GetBankSize(std::uintptr_t bank) { return bank ? static_cast<std::int32_t>(FromHandle<Bank>(bank)->size) : 0; }
+std::int32_t GetBankSize(std::uintptr_t bank) {
+    return bank ? static_cast<std::int32_t>(FromHandle<Bank>(bank)->size) : 0;
+}
 
 void CopyBank(std::uintptr_t source, std::int32_t sourceOffset, std::uintptr_t destination,
               std::int32_t destinationOffset, std::int32_t count) {

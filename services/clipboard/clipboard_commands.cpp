@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "gen/commands/clipboard.h"
-#include "base/text_result.h"
 #include "base/engine_memory.h"
+#include "base/text_result.h"
+#include "gen/commands/clipboard.h"
 #include "platform/clipboard/clipboard_store.h"
 
 namespace orv::cmd {

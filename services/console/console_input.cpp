@@ -30,7 +30,9 @@ bool StillOpen() {
 
 // A terminal's batch is everything that has arrived; from other input one byte at a time, so that
 // nothing past what the wait needs is used up.
-io::ReadResult ReadBatch(char* buffer, bool terminal) { return io::ReadConsoleBytes(buffer, terminal ? kBatchBytes : 1); }
+io::ReadResult ReadBatch(char* buffer, bool terminal) {
+    return io::ReadConsoleBytes(buffer, terminal ? kBatchBytes : 1);
+}
 
 // Reads what was typed before the wait began, one main-loop step after each batch, and drops it.
 void DrainTypedAhead() {

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <new>
 
-#include "gen/commands/datafiles.h"
-#include "base/text_result.h"
-#include "base/handles.h"
 #include "base/engine_memory.h"
+#include "base/handles.h"
+#include "base/text_result.h"
+#include "gen/commands/datafiles.h"
 #include "services/datafiles/data_files.h"
 
 namespace orv::services {
@@ -67,11 +67,13 @@ namespace orv::cmd {
 using namespace orv::services;
 
 std::uintptr_t DFSCreate(const char* name) {
-    return OpenDataFile(host::HandleType::Dfs, name, [&](std::int32_t slot) { return Forward(DataFileFunctionTable().DFSCreate, slot, name); });
+    return OpenDataFile(host::HandleType::Dfs, name,
+                        [&](std::int32_t slot) { return Forward(DataFileFunctionTable().DFSCreate, slot, name); });
 }
 
 std::uintptr_t DFSOpen(const char* name) {
-    return OpenDataFile(host::HandleType::Dfs, name, [&](std::int32_t slot) { return Forward(DataFileFunctionTable().DFSOpen, slot, name); });
+    return OpenDataFile(host::HandleType::Dfs, name,
+                        [&](std::int32_t slot) { return Forward(DataFileFunctionTable().DFSOpen, slot, name); });
 }
 
 void DFSClose(std::uintptr_t handle) { DestroyDataFileHandle(FromHandle<DataFileHandle>(handle)); }
@@ -111,7 +113,8 @@ std::uintptr_t KFSCreate(const char* name, std::int32_t n, std::int32_t y, std::
 }
 
 std::uintptr_t KFSOpen(const char* name) {
-    return OpenDataFile(host::HandleType::Kfs, name, [&](std::int32_t slot) { return Forward(DataFileFunctionTable().KFSOpen, slot, name); });
+    return OpenDataFile(host::HandleType::Kfs, name,
+                        [&](std::int32_t slot) { return Forward(DataFileFunctionTable().KFSOpen, slot, name); });
 }
 
 void KFSClose(std::uintptr_t handle) { DestroyDataFileHandle(FromHandle<DataFileHandle>(handle)); }

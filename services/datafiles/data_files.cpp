@@ -116,7 +116,9 @@ void FreeDataFileSlot(std::int32_t slot) {
     if (slot >= 1 && slot <= kDataFileSlotCount) g_slotInUse[slot - 1] = 0;
 }
 
-IntrusiveList& DataFileHandleList(host::HandleType tag) { return tag == host::HandleType::Dfs ? g_dfsHandles : g_kfsHandles; }
+IntrusiveList& DataFileHandleList(host::HandleType tag) {
+    return tag == host::HandleType::Dfs ? g_dfsHandles : g_kfsHandles;
+}
 
 void CloseAllDfsHandles() { CloseAll(g_dfsHandles, DestroyDataFileHandle); }
 void CloseAllKfsHandles() { CloseAll(g_kfsHandles, DestroyDataFileHandle); }

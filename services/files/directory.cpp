@@ -3,8 +3,8 @@
 #include <new>
 #include <vector>
 
-#include "host/app/file_functions.h"
 #include "base/path_helpers.h"
+#include "host/app/file_functions.h"
 #include "platform/files/folder_search.h"
 #include "platform/files/private_folders.h"
 #include "services/files/file_commands.h"

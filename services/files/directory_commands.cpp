@@ -3,25 +3,23 @@
 
 #include <string>
 
-#include "gen/commands/files.h"
-#include "base/handles.h"
 #include "base/engine_memory.h"
+#include "base/handles.h"
+#include "gen/commands/files.h"
 #include "services/files/directory.h"
 
 namespace orv::cmd {
 
 using namespace orv::services;
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 std::uintptr_t OpenDir(const char* path) { return reinterpret_cast<std::uintptr_t>(OpenDirectoryObject(path)); }
 
 void ReadDir(char** result, std::uintptr_t directory) {
     std::string name;
-    if (result && ReadDirectoryEntry(FromHandle<DirectoryObject>(directory), name)) *result = CopyTextToEngineMemory(name.c_str());
+    if (result && ReadDirectoryEntry(FromHandle<DirectoryObject>(directory), name))
+        *result = CopyTextToEngineMemory(name.c_str());
 }
 
 void CloseDir(std::uintptr_t directory) { CloseDirectoryObject(FromHandle<DirectoryObject>(directory)); }

@@ -14,19 +14,18 @@
 #include <memory>
 #include <new>
 
-#include "base/handles.h"
-#include "gen/commands/files.h"
 #include "base/engine_memory.h"
+#include "base/handles.h"
+#include "base/path_helpers.h"
+#include "gen/commands/files.h"
 #include "host/app/file_functions.h"
 #include "host/app/instance_folder.h"
-#include "base/path_helpers.h"
 #include "platform/files/file_copy.h"
 #include "platform/files/folder_search.h"
 
 namespace orv::services {
 
 namespace {
-
 
 // `Count` bytes read into a zeroed value, little-endian.
 template <std::size_t Count>
@@ -82,7 +81,6 @@ void SyncPendingWrites(const char* path) {
     MakeAbsolutePath(key);
     if (PathShareRecord* record = FindPathShareRecord(key)) SyncPathShare(record);
 }
-
 
 // Looks the normalised path up as the system lists its folder: the first match, or false.
 bool FindFirstEntry(const char* path, platform::files::FolderEntry& entry) {
@@ -151,9 +149,15 @@ Bank* ReadFileToNewBank(FileObject* file, std::int32_t count) {
     return bank;
 }
 
-void WriteFileByte(FileObject* file, std::int32_t value) { WriteLittleEndian<1>(file, static_cast<std::uint32_t>(value)); }
-void WriteFileShort(FileObject* file, std::int32_t value) { WriteLittleEndian<2>(file, static_cast<std::uint32_t>(value)); }
-void WriteFileInt(FileObject* file, std::int32_t value) { WriteLittleEndian<4>(file, static_cast<std::uint32_t>(value)); }
+void WriteFileByte(FileObject* file, std::int32_t value) {
+    WriteLittleEndian<1>(file, static_cast<std::uint32_t>(value));
+}
+void WriteFileShort(FileObject* file, std::int32_t value) {
+    WriteLittleEndian<2>(file, static_cast<std::uint32_t>(value));
+}
+void WriteFileInt(FileObject* file, std::int32_t value) {
+    WriteLittleEndian<4>(file, static_cast<std::uint32_t>(value));
+}
 void WriteFileFloat(FileObject* file, float value) { WriteLittleEndian<4>(file, std::bit_cast<std::uint32_t>(value)); }
 
 void WriteFileCString(FileObject* file, const char* text) {
@@ -212,7 +216,8 @@ std::int32_t GetPathKind(const char* path) {
 }
 
 std::int64_t GetFileSizeByPath(const char* path) {
-    if (host::FileFunctions.sizeOverride) return std::min<std::int64_t>(host::FileFunctions.sizeOverride(path), INT32_MAX);
+    if (host::FileFunctions.sizeOverride)
+        return std::min<std::int64_t>(host::FileFunctions.sizeOverride(path), INT32_MAX);
     std::string key(TextOrEmpty(path));
     MakeAbsolutePath(key);
     // A path the program has open: its writers are flushed and the size measured through them.
@@ -281,7 +286,9 @@ void WriteLine(std::uintptr_t file, const char* text) { WriteFileLine(FromHandle
 void WriteFromPtr(std::uintptr_t file, void* memory, std::int32_t count) {
     if (count > 0) WriteFileBytes(FromHandle<FileObject>(file), memory, static_cast<std::size_t>(count));
 }
-void WriteBank(std::uintptr_t file, std::uintptr_t bank, std::int32_t count) { WriteFileFromBank(FromHandle<FileObject>(file), FromHandle<Bank>(bank), count); }
+void WriteBank(std::uintptr_t file, std::uintptr_t bank, std::int32_t count) {
+    WriteFileFromBank(FromHandle<FileObject>(file), FromHandle<Bank>(bank), count);
+}
 void WriteFromBank(std::uintptr_t file, std::uintptr_t bank, std::int32_t offset, std::int32_t count) {
     WriteFileFromBankRange(FromHandle<FileObject>(file), FromHandle<Bank>(bank), offset, count);
 }
@@ -292,10 +299,14 @@ std::int32_t RemoveFile(const char* path) { return RemoveFileByPath(path); }
 std::int32_t FileExists(const char* path) { return GetPathKind(path); }
 std::int32_t FileSize(const char* path) { return ClampFileOffset(GetFileSizeByPath(path)); }
 
-std::int32_t SeekFile(std::uintptr_t file, std::int32_t position) { return SeekFileObject(FromHandle<FileObject>(file), position); }
+std::int32_t SeekFile(std::uintptr_t file, std::int32_t position) {
+    return SeekFileObject(FromHandle<FileObject>(file), position);
+}
 std::int32_t FilePos(std::uintptr_t file) { return ClampFileOffset(GetFileObjectPos(FromHandle<FileObject>(file))); }
 std::int32_t Eof(std::uintptr_t file) { return IsFileObjectAtEnd(FromHandle<FileObject>(file)) ? 1 : 0; }
-std::int32_t GetFileSize(std::uintptr_t file) { return ClampFileOffset(GetFileObjectSize(FromHandle<FileObject>(file))); }
+std::int32_t GetFileSize(std::uintptr_t file) {
+    return ClampFileOffset(GetFileObjectSize(FromHandle<FileObject>(file)));
+}
 void GetFileName(char** result, std::uintptr_t file) { SetTextResult(result, FromHandle<FileObject>(file)->path); }
 
 void MakeTempFile(char** result, const char* kind) {

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "host/app/file_functions.h"
 #include "base/path_helpers.h"
+#include "host/app/file_functions.h"
 #include "platform/files/streams.h"
 
 namespace orv::services {

@@ -50,13 +50,13 @@ struct FileObject {
 
 // One per path with at least one open file object.
 struct PathShareRecord {
-    ListNode node;                   // in the list of every share record
-    std::string key;                 // the normalised absolute path, case kept
-    std::int64_t trackedSize = 0;    // the file's length as last measured
-    bool sizeStale = false;          // a writer was flushed since: the next size need measures
-    IntrusiveList files;             // the file objects open on this path, in order of opening
-    IntrusiveList readers;           // objects that read since the last synchronisation
-    IntrusiveList writers;           // objects that wrote since the last synchronisation
+    ListNode node;                 // in the list of every share record
+    std::string key;               // the normalised absolute path, case kept
+    std::int64_t trackedSize = 0;  // the file's length as last measured
+    bool sizeStale = false;        // a writer was flushed since: the next size need measures
+    IntrusiveList files;           // the file objects open on this path, in order of opening
+    IntrusiveList readers;         // objects that read since the last synchronisation
+    IntrusiveList writers;         // objects that wrote since the last synchronisation
 };
 
 // Every open file object, and every share record, in order of creation.

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "gen/commands/ini.h"
 #include "base/engine_memory.h"
 #include "base/path_helpers.h"
+#include "gen/commands/ini.h"
 #include "platform/files/path_presence.h"
 #include "services/files/file_object.h"
 #include "services/ini/ini_text.h"
@@ -80,9 +80,8 @@ void RemoveSectionINI(const char* file, const char* section) {
 }
 
 void RemoveDataINI(const char* file, const char* section, const char* key) {
-    EditIniFile(file, [&](std::string& contents) {
-        return ini::RemoveKey(contents, TextOrEmpty(section), TextOrEmpty(key));
-    });
+    EditIniFile(
+        file, [&](std::string& contents) { return ini::RemoveKey(contents, TextOrEmpty(section), TextOrEmpty(key)); });
 }
 
 std::int32_t ReadIntINI(const char* file, const char* section, const char* key) {

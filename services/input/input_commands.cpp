@@ -48,7 +48,9 @@ win::HWND CoordinateWindow(std::uintptr_t window) {
 
 // The wheel cells hold 120 per notch; the commands speak in notches.
 std::int32_t Notches(std::int32_t units) { return units / 120; }
-std::int32_t Units(std::int32_t notches) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(notches) * 120u); }
+std::int32_t Units(std::int32_t notches) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(notches) * 120u);
+}
 
 }  // namespace
 

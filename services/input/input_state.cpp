@@ -202,12 +202,8 @@ void SetMousePosInWindow(std::int32_t x, std::int32_t y, std::uintptr_t window) 
     win::SetCursorPos(point.x, point.y);
 }
 
-void SetMouseXInWindow(std::int32_t x, std::uintptr_t window) {
-    SetMousePosInWindow(x, CursorIn(window).y, window);
-}
+void SetMouseXInWindow(std::int32_t x, std::uintptr_t window) { SetMousePosInWindow(x, CursorIn(window).y, window); }
 
-void SetMouseYInWindow(std::int32_t y, std::uintptr_t window) {
-    SetMousePosInWindow(CursorIn(window).x, y, window);
-}
+void SetMouseYInWindow(std::int32_t y, std::uintptr_t window) { SetMousePosInWindow(CursorIn(window).x, y, window); }
 
 }  // namespace orv::services::input

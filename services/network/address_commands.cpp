@@ -1,7 +1,7 @@
 // The host-address commands and the conversions between address integers and dotted texts.
+#include "base/text_result.h"
 #include "gen/commands/network.h"
 #include "services/network/ip_address.h"
-#include "base/text_result.h"
 
 namespace orv::cmd {
 

@@ -1,10 +1,10 @@
 // The stream and server commands: opening, polling, queries, the UDP datagram cycle and flushing.
 // Stream and server handles have been checked by the validating entries; a null one does nothing.
-#include "gen/commands/network.h"
 #include "base/handles.h"
+#include "base/text_result.h"
+#include "gen/commands/network.h"
 #include "services/network/ip_address.h"
 #include "services/network/stream_io.h"
-#include "base/text_result.h"
 
 namespace orv::services {
 namespace {
@@ -35,11 +35,13 @@ std::uintptr_t OpenUDPStream(const char* host, std::int32_t remotePort, std::int
 }
 
 std::uintptr_t OpenTCPStream2(std::int32_t ip, std::int32_t remotePort, std::int32_t localPort) {
-    return ToHandle(OpenStreamObject(FormatDottedIp(static_cast<std::uint32_t>(ip)).c_str(), remotePort, localPort, true));
+    return ToHandle(
+        OpenStreamObject(FormatDottedIp(static_cast<std::uint32_t>(ip)).c_str(), remotePort, localPort, true));
 }
 
 std::uintptr_t OpenUDPStream2(std::int32_t ip, std::int32_t remotePort, std::int32_t localPort) {
-    return ToHandle(OpenStreamObject(FormatDottedIp(static_cast<std::uint32_t>(ip)).c_str(), remotePort, localPort, false));
+    return ToHandle(
+        OpenStreamObject(FormatDottedIp(static_cast<std::uint32_t>(ip)).c_str(), remotePort, localPort, false));
 }
 
 void KillStream(std::uintptr_t stream) { DestroyStreamObject(FromHandle<StreamObject>(stream)); }
@@ -53,7 +55,9 @@ std::int32_t IsStreamValid(std::uintptr_t stream) {
 }
 
 std::int32_t StreamBytesAvail(std::uintptr_t stream) {
-    return FromHandle<StreamObject>(stream) ? static_cast<std::int32_t>(CountStreamBytes(*FromHandle<StreamObject>(stream))) : 0;
+    return FromHandle<StreamObject>(stream)
+               ? static_cast<std::int32_t>(CountStreamBytes(*FromHandle<StreamObject>(stream)))
+               : 0;
 }
 
 // A host name that does not resolve flushes to the peer address's own address.
@@ -65,7 +69,8 @@ void FlushStream(std::uintptr_t stream, const char* host, std::int32_t port) {
 }
 
 void FlushStream2(std::uintptr_t stream, std::int32_t ip, std::int32_t port) {
-    if (FromHandle<StreamObject>(stream) != nullptr) FlushUdpSendQueue(*FromHandle<StreamObject>(stream), static_cast<std::uint32_t>(ip), port);
+    if (FromHandle<StreamObject>(stream) != nullptr)
+        FlushUdpSendQueue(*FromHandle<StreamObject>(stream), static_cast<std::uint32_t>(ip), port);
 }
 
 void UpdateAllStreams() { UpdateAllStreamObjects(); }
@@ -74,7 +79,9 @@ void UpdateStream(std::uintptr_t stream) {
     if (FromHandle<StreamObject>(stream) != nullptr) UpdateStreamObject(*FromHandle<StreamObject>(stream));
 }
 
-std::int32_t GetStreamPort(std::uintptr_t stream) { return FromHandle<StreamObject>(stream) ? FromHandle<StreamObject>(stream)->port : 0; }
+std::int32_t GetStreamPort(std::uintptr_t stream) {
+    return FromHandle<StreamObject>(stream) ? FromHandle<StreamObject>(stream)->port : 0;
+}
 
 std::int32_t GetStreamRealIP(std::uintptr_t stream) {
     return FromHandle<StreamObject>(stream) ? static_cast<std::int32_t>(FromHandle<StreamObject>(stream)->ip) : 0;
@@ -84,7 +91,9 @@ void GetStreamDottedIP(char** result, std::uintptr_t stream) {
     if (FromHandle<StreamObject>(stream) != nullptr) GiveDotted(result, FromHandle<StreamObject>(stream)->ip);
 }
 
-std::int32_t GetUDPMsgPort(std::uintptr_t stream) { return FromHandle<StreamObject>(stream) ? FromHandle<StreamObject>(stream)->senderPort : 0; }
+std::int32_t GetUDPMsgPort(std::uintptr_t stream) {
+    return FromHandle<StreamObject>(stream) ? FromHandle<StreamObject>(stream)->senderPort : 0;
+}
 
 std::int32_t GetUDPMsgRealIp(std::uintptr_t stream) {
     return FromHandle<StreamObject>(stream) ? static_cast<std::int32_t>(FromHandle<StreamObject>(stream)->senderIp) : 0;

@@ -2,7 +2,6 @@
 
 #include <new>
 
-
 namespace orv::services {
 namespace {
 

@@ -23,18 +23,18 @@ struct StreamObject {
     StreamObject() = default;
 
     host::ObjectHeader header{host::HandleType::Stream, this};  // tag 37 and self
-    ListNode node;                                  // link in the stream list
+    ListNode node;                                              // link in the stream list
     std::uint32_t flags = 0;
-    int socket = platform::sockets::kNoSocket;               // kNoSocket when there is none or it was closed
-    std::uint32_t ip = 0;        // the local bound address; for an accepted stream the client's
-    std::int32_t port = 0;       // the matching port
-    std::uint32_t remoteIp = 0;  // the default peer given when opening; 0 when there is none
+    int socket = platform::sockets::kNoSocket;  // kNoSocket when there is none or it was closed
+    std::uint32_t ip = 0;                       // the local bound address; for an accepted stream the client's
+    std::int32_t port = 0;                      // the matching port
+    std::uint32_t remoteIp = 0;                 // the default peer given when opening; 0 when there is none
     std::int32_t remotePort = 0;
-    std::int32_t maxMessage = 0;     // the most bytes one datagram carries; 0 for TCP (no limit)
-    Bank* receiveBanks[2] = {};      // the current one holds the unread bytes, oldest first
-    Bank* sendQueue = nullptr;       // UDP bytes written and not sent yet
-    std::uint32_t currentBank = 0;   // 0 or 1
-    std::uint32_t senderIp = 0;      // sender of the last datagram taken
+    std::int32_t maxMessage = 0;    // the most bytes one datagram carries; 0 for TCP (no limit)
+    Bank* receiveBanks[2] = {};     // the current one holds the unread bytes, oldest first
+    Bank* sendQueue = nullptr;      // UDP bytes written and not sent yet
+    std::uint32_t currentBank = 0;  // 0 or 1
+    std::uint32_t senderIp = 0;     // sender of the last datagram taken
     std::int32_t senderPort = 0;
     platform::sockets::SocketAddress peerAddress;  // where a UDP flush without a target sends
     // Set when the engine stopped the stream itself: a receive bank that could not grow, or a peer
@@ -47,7 +47,7 @@ struct TcpServerObject {
     TcpServerObject() = default;
 
     host::ObjectHeader header{host::HandleType::Server, this};  // tag 38 and self
-    ListNode node;                                  // link in the server list
+    ListNode node;                                              // link in the server list
     int socket = platform::sockets::kNoSocket;
 };
 

@@ -60,7 +60,8 @@ bool FromOwnPeer(const StreamObject& stream, const platform::sockets::SocketAddr
 void ReceiveUdp(StreamObject& stream) {
     if (!platform::sockets::IsReadable(stream.socket)) return;
     platform::sockets::SocketAddress sender;
-    const platform::sockets::IoResult got = platform::sockets::ReceiveFrom(stream.socket, g_scratch, kStreamPieceSize, sender);
+    const platform::sockets::IoResult got =
+        platform::sockets::ReceiveFrom(stream.socket, g_scratch, kStreamPieceSize, sender);
     if (got.status == platform::sockets::IoStatus::WouldBlock) return;
     if (got.status != platform::sockets::IoStatus::Done) {
         CloseStreamSocket(stream);
@@ -83,8 +84,7 @@ void ReceiveUdp(StreamObject& stream) {
 
 void UpdateStreamObject(StreamObject& stream) {
     if (!IsStreamOpen(stream)) return;
-    if (stream.remoteIp != 0 && stream.remotePort != 0)
-        FlushUdpSendQueue(stream, stream.remoteIp, stream.remotePort);
+    if (stream.remoteIp != 0 && stream.remotePort != 0) FlushUdpSendQueue(stream, stream.remoteIp, stream.remotePort);
     if (!IsStreamOpen(stream)) return;
     if (stream.flags & kStreamTcp)
         ReceiveTcp(stream);

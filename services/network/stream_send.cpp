@@ -43,7 +43,8 @@ void SendStreamBytes(StreamObject& stream, const void* data, std::uint32_t count
     if (address != 0) target.ip = address;
     if (port != 0) target.port = static_cast<std::uint16_t>(port);
     const std::uint32_t piece = std::min(count, DatagramLimit(stream));
-    const platform::sockets::IoResult sent = platform::sockets::SendDatagram(stream.socket, data, piece, target, timeout);
+    const platform::sockets::IoResult sent =
+        platform::sockets::SendDatagram(stream.socket, data, piece, target, timeout);
     if (sent.status != platform::sockets::IoStatus::Done) CloseStreamSocket(stream);
 }
 

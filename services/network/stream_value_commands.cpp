@@ -11,17 +11,17 @@
 #include <optional>
 #include <string>
 
-#include "gen/commands/network.h"
 #include "base/handles.h"
-#include "services/network/stream_io.h"
 #include "base/text_result.h"
+#include "gen/commands/network.h"
+#include "services/network/stream_io.h"
 
 namespace orv::services {
 namespace {
 
-
 void Send(std::uintptr_t stream, const void* data, std::uint32_t count) {
-    if (FromHandle<StreamObject>(stream) != nullptr) SendStreamBytes(*FromHandle<StreamObject>(stream), data, count, false, 0, 0);
+    if (FromHandle<StreamObject>(stream) != nullptr)
+        SendStreamBytes(*FromHandle<StreamObject>(stream), data, count, false, 0, 0);
 }
 
 void SendLittleEndian(std::uintptr_t stream, std::uint32_t value) {
@@ -115,9 +115,13 @@ void WriteStreamLine(std::uintptr_t stream, const char* text) {
     Send(stream, line.data(), static_cast<std::uint32_t>(line.size()));
 }
 
-void WriteStreamInt(std::uintptr_t stream, std::int32_t value) { SendLittleEndian(stream, static_cast<std::uint32_t>(value)); }
+void WriteStreamInt(std::uintptr_t stream, std::int32_t value) {
+    SendLittleEndian(stream, static_cast<std::uint32_t>(value));
+}
 
-void WriteStreamFloat(std::uintptr_t stream, float value) { SendLittleEndian(stream, std::bit_cast<std::uint32_t>(value)); }
+void WriteStreamFloat(std::uintptr_t stream, float value) {
+    SendLittleEndian(stream, std::bit_cast<std::uint32_t>(value));
+}
 
 void WriteStreamByte(std::uintptr_t stream, std::int32_t value) {
     const auto byte = static_cast<std::uint8_t>(value);

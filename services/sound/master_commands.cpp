@@ -42,7 +42,9 @@ std::uintptr_t GetSoundPostCallback() { return reinterpret_cast<std::uintptr_t>(
 void SetMasterSoundBufferScale(float scale) {
     // Truncated toward zero; out-of-range (or not-a-number) scales end at the nearest bound.
     const double buffers = static_cast<double>(scale) * kDefaultBufferScale;
-    Output().bufferScale = buffers >= kRingBuffers ? kRingBuffers : buffers >= 1 ? static_cast<std::int32_t>(buffers) : 1;
+    Output().bufferScale = buffers >= kRingBuffers ? kRingBuffers
+                           : buffers >= 1          ? static_cast<std::int32_t>(buffers)
+                                                   : 1;
 }
 
 float GetMasterSoundBufferScale() { return static_cast<float>(Output().bufferScale) * 0.05f; }

@@ -35,7 +35,8 @@ bool OpenOggSource(SoundObject& sound, const std::string& path) {
     sound.bitsPerSample = 16;
     const std::uint64_t bytes = static_cast<std::uint64_t>(frames) * sound.channels * 2;
     // The byte count is 32-bit: longer streams play their first 4 GB.
-    sound.dataBytes = static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, 0xFFFFFFFFu - 0xFFFFFFFFu % (sound.channels * 2)));
+    sound.dataBytes =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, 0xFFFFFFFFu - 0xFFFFFFFFu % (sound.channels * 2)));
     return true;
 }
 

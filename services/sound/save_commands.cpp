@@ -30,7 +30,9 @@ std::int32_t SaveSoundOggPassive(std::uintptr_t sound, const char* path, std::in
     return StartSoundOggSave(Sound(sound), path, quality) ? 1 : 0;
 }
 
-std::int32_t ContinueSaveSound(std::uintptr_t sound, float budgetMs) { return SaveSoundStep(Sound(sound), budgetMs) ? 1 : 0; }
+std::int32_t ContinueSaveSound(std::uintptr_t sound, float budgetMs) {
+    return SaveSoundStep(Sound(sound), budgetMs) ? 1 : 0;
+}
 
 std::int32_t IsSoundSaving(std::uintptr_t sound) { return (Sound(sound).flags & kSoundSaving) != 0 ? 1 : 0; }
 

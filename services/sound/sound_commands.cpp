@@ -125,7 +125,9 @@ void SetSoundChannelVolume(std::uintptr_t sound, float volume, std::int32_t chan
 
 float GetSoundChannelVolume(std::uintptr_t handle, std::int32_t channel) {
     const SoundObject* sound = Idle(handle);
-    return sound != nullptr ? static_cast<float>(ByChannel(sound->channelVolumeLeft, sound->channelVolumeRight, channel)) : 0.0f;
+    return sound != nullptr
+               ? static_cast<float>(ByChannel(sound->channelVolumeLeft, sound->channelVolumeRight, channel))
+               : 0.0f;
 }
 
 void SetSoundVolume(std::uintptr_t sound, float volume, std::int32_t channel) {
@@ -184,6 +186,8 @@ void SetSoundCallback(std::uintptr_t sound, void* callback) {
     Sound(sound).callback = reinterpret_cast<SoundCallback>(callback);
 }
 
-std::uintptr_t GetSoundCallback(std::uintptr_t sound) { return reinterpret_cast<std::uintptr_t>(Sound(sound).callback); }
+std::uintptr_t GetSoundCallback(std::uintptr_t sound) {
+    return reinterpret_cast<std::uintptr_t>(Sound(sound).callback);
+}
 
 }  // namespace orv::cmd

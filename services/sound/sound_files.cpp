@@ -38,7 +38,8 @@ bool ReadWavFile(SoundObject& sound, const std::string& path, bool forceStream) 
     }
     // The data the file really holds: a header that announces more plays what is there.
     const std::int64_t held = GetFileObjectSize(file) - kWavHeaderBytes;
-    const std::uint32_t dataBytes = held < format.dataBytes ? static_cast<std::uint32_t>(held > 0 ? held : 0) : format.dataBytes;
+    const std::uint32_t dataBytes =
+        held < format.dataBytes ? static_cast<std::uint32_t>(held > 0 ? held : 0) : format.dataBytes;
     if (dataBytes > kStreamingThreshold || forceStream) {
         sound.streamFile = file;
         sound.dataStart = kWavHeaderBytes;

@@ -165,9 +165,7 @@ void RecomputeSoundLength(SoundObject& sound) {
     UpdateSoundStep(sound);
 }
 
-void UpdateSoundStep(SoundObject& sound) {
-    sound.step = sound.sampleRate * (1.0 / kOutputRate) * sound.speed;
-}
+void UpdateSoundStep(SoundObject& sound) { sound.step = sound.sampleRate * (1.0 / kOutputRate) * sound.speed; }
 
 void UpdateSoundEffectFlag(SoundObject& sound) {
     const bool effects = sound.pan != 0 || sound.volumeLeft != 1.0 || sound.volumeRight != 1.0 ||

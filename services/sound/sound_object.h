@@ -50,8 +50,8 @@ struct SoundObject {
 
     host::ObjectHeader header{host::HandleType::Sound, this};
     ListNode soundListNode;  // in the list of every sound, in creation order
-    ListNode playNode;        // in the play list while playing
-    ListNode recordNode;      // in the record list while recording
+    ListNode playNode;       // in the play list while playing
+    ListNode recordNode;     // in the record list while recording
     std::uint32_t flags = 0;
     double pan = 0;
     double volumeLeft = 1.0;
@@ -66,11 +66,11 @@ struct SoundObject {
     FileObject* editWriteFile = nullptr;
     std::uint32_t editReadCursor = 0;
     std::uint32_t editWriteCursor = 0;
-    std::string tempPath;  // this sound's own temporary file, deleted with the sound
+    std::string tempPath;        // this sound's own temporary file, deleted with the sound
     std::string conversionPath;  // the file a conversion into an editable sound renders into
     OggVorbis_File* oggFile = nullptr;
-    double step = 1.0;      // source frames per output frame
-    double fraction = 0;    // the resampler's fractional position
+    double step = 1.0;          // source frames per output frame
+    double fraction = 0;        // the resampler's fractional position
     std::int64_t position = 0;  // play position in source frames
     std::int64_t length = 0;    // length in source frames
     std::int64_t fetched = 0;   // source bytes fetched into the mixer since the last seek

@@ -64,8 +64,8 @@ void OnWaveOutDone(platform::audio::WaveOutDevice* device, std::uint32_t message
 std::int32_t MixSoundOutput(bool limit);
 // Appends bytes to the ring, writing each buffer that fills to the device.
 std::int32_t WriteSoundOutputBlock(const void* bytes, std::uint32_t count);
-// Shutdown: destroys every sound (which ends every recording), has the device hand back every buffer (waiting a bounded time),
-// closes the device and frees the ring.
+// Shutdown: destroys every sound (which ends every recording), has the device hand back every buffer (waiting a bounded
+// time), closes the device and frees the ring.
 void ShutdownSoundOutput();
 
 // The ring buffers not queued at the device.

@@ -210,8 +210,7 @@ void ReadSoundSource(SoundObject& sound, std::uint8_t* destination, std::int64_t
     } else if (sound.flags & kSoundStreamed) {
         const std::uint64_t end = sound.dataStart + static_cast<std::uint64_t>(sound.dataBytes);
         const std::uint64_t available = sound.readOffset < end ? end - sound.readOffset : 0;
-        if (sound.streamFile != nullptr)
-            got = ReadFileBytes(sound.streamFile, destination, std::min(bytes, available));
+        if (sound.streamFile != nullptr) got = ReadFileBytes(sound.streamFile, destination, std::min(bytes, available));
         sound.readOffset += bytes;
         // A short read leaves the file behind the offset; the next read starts where the offset says.
         if (sound.streamFile != nullptr && got < bytes && sound.readOffset < end)

@@ -58,8 +58,9 @@ void HoldForSave(SoundObject& sound, SoundSaveState* state, std::uint32_t kindFl
 }
 
 float Progress(const SoundObject& sound) {
-    return sound.length > 0 ? static_cast<float>(static_cast<double>(sound.position) / static_cast<double>(sound.length))
-                            : 1.0f;
+    return sound.length > 0
+               ? static_cast<float>(static_cast<double>(sound.position) / static_cast<double>(sound.length))
+               : 1.0f;
 }
 
 bool BudgetSpent(std::uint32_t start, float budgetMs) {

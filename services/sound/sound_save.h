@@ -18,9 +18,9 @@ struct SoundSaveState {
     std::uint32_t channels = 2;
     std::uint32_t rate = 44100;
     std::uint32_t bits = 16;
-    FileObject* file = nullptr;  // closed with the state
-    float progress = 0;          // 0..1
-    std::uint32_t bytesLeft = 0; // WAV: data bytes still to be written
+    FileObject* file = nullptr;     // closed with the state
+    float progress = 0;             // 0..1
+    std::uint32_t bytesLeft = 0;    // WAV: data bytes still to be written
     OggEncoder* encoder = nullptr;  // Ogg: this save's encoder, until its end-of-stream page
 };
 

@@ -13,8 +13,10 @@ bool ExecuteFile(std::string file, const std::string& parameters, std::string di
     if (!directory.empty()) MakeAbsolutePath(directory);
     sys::ProcessId process = 0;
     if (!sys::ShellExecuteOpen(file, parameters, directory, &process)) return false;
-    if (wait) sys::WaitForProcessEnd(process);
-    else sys::ReleaseProcess(process);
+    if (wait)
+        sys::WaitForProcessEnd(process);
+    else
+        sys::ReleaseProcess(process);
     return true;
 }
 

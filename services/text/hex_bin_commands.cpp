@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "gen/commands/text.h"
 #include "base/text_result.h"
+#include "gen/commands/text.h"
 
 namespace orv::services {
 namespace {
@@ -72,7 +72,8 @@ struct Padded {
 template <std::size_t Count>
 void HexValue(char** result, std::uint32_t value) {
     if (char* block = NewTextResult(result, 2 * Count))
-        for (std::size_t i = 0; i < Count; ++i) WriteHexByte(block + 2 * i, static_cast<std::uint8_t>(value >> (8 * i)));
+        for (std::size_t i = 0; i < Count; ++i)
+            WriteHexByte(block + 2 * i, static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
 // Binary digits of the low `Count` bytes of value, most significant first.

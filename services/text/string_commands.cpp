@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "gen/commands/text.h"
 #include "base/text_result.h"
+#include "gen/commands/text.h"
 
 namespace orv::services {
 namespace {
@@ -42,7 +42,8 @@ void MapBytes(char** result, const char* source, Map map) {
     source = TextOrEmpty(source);
     const std::size_t length = std::strlen(source);
     if (char* block = NewTextResult(result, length))
-        for (std::size_t i = 0; i < length; ++i) block[i] = static_cast<char>(map(static_cast<unsigned char>(source[i])));
+        for (std::size_t i = 0; i < length; ++i)
+            block[i] = static_cast<char>(map(static_cast<unsigned char>(source[i])));
 }
 
 // The padded text of LSet (text first) and RSet (text last), exactly `width` bytes.

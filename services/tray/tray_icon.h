@@ -32,7 +32,7 @@ struct TrayIconObject {
     gui::WinImage* image = nullptr;  // the window image shown; one use held
     platform::shell::NOTIFYICONDATA notifyData{};
     gui::MenuItem* menu = nullptr;  // the menu item shown as popup menu
-    std::uint16_t menuButton = 0;  // 0 left, 1 right, 2 middle, 3 the fourth button's message
+    std::uint16_t menuButton = 0;   // 0 left, 1 right, 2 middle, 3 the fourth button's message
     std::uint16_t pressCounts[3] = {};
     std::uint16_t doubleCounts[3] = {};
 };

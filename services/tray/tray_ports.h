@@ -24,8 +24,8 @@ struct TrayPorts {
         return nullptr;
     };
     // Shows the menu item's submenu as a popup menu at the screen point for the window object.
-    void (*showMenuPopup)(std::uintptr_t window, gui::MenuItem* menu, std::int32_t x, std::int32_t y) =
-        [](std::uintptr_t, gui::MenuItem*, std::int32_t, std::int32_t) {};
+    void (*showMenuPopup)(std::uintptr_t window, gui::MenuItem* menu, std::int32_t x,
+                          std::int32_t y) = [](std::uintptr_t, gui::MenuItem*, std::int32_t, std::int32_t) {};
 };
 
 const TrayPorts& GetTrayPorts();

@@ -14,17 +14,16 @@
 #include <new>
 #include <string>
 
-#include "gen/commands/xml.h"
 #include "base/handles.h"
 #include "base/path_helpers.h"
 #include "base/text_result.h"
+#include "gen/commands/xml.h"
 #include "services/xml/xml_document.h"
 #include "services/xml/xml_file.h"
 #include "services/xml/xml_names.h"
 
 namespace orv::services {
 namespace {
-
 
 std::string AbsolutePath(const char* path) {
     std::string normalised(text::TextOrEmpty(path));
@@ -34,7 +33,9 @@ std::string AbsolutePath(const char* path) {
 
 // The handle's target, else the document's root element; null when there is neither.
 TiXmlNode* Target(XmlDocumentObject* document, std::uintptr_t element) {
-    if (XmlElementHandle* handle = FromHandle<XmlElementHandle>(element); handle != nullptr && handle->target != nullptr) return handle->target;
+    if (XmlElementHandle* handle = FromHandle<XmlElementHandle>(element);
+        handle != nullptr && handle->target != nullptr)
+        return handle->target;
     return document->document.FirstChildElement();
 }
 
@@ -45,7 +46,8 @@ TiXmlElement* TargetElement(XmlDocumentObject* document, std::uintptr_t element)
 
 // Where a new node goes: under the handle's target, or at the document level for a 0 handle.
 TiXmlNode* Parent(XmlDocumentObject* document, std::uintptr_t parent) {
-    if (XmlElementHandle* handle = FromHandle<XmlElementHandle>(parent); handle != nullptr && handle->target != nullptr) return handle->target;
+    if (XmlElementHandle* handle = FromHandle<XmlElementHandle>(parent); handle != nullptr && handle->target != nullptr)
+        return handle->target;
     return &document->document;
 }
 
@@ -218,13 +220,15 @@ std::int32_t GetElementIdXML(std::uintptr_t document, std::uintptr_t element) {
 }
 
 void GetFirstAttributeXML(char** result, std::uintptr_t document, std::uintptr_t element) {
-    const TiXmlElement* target = document != 0 ? TargetElement(FromHandle<XmlDocumentObject>(document), element) : nullptr;
+    const TiXmlElement* target =
+        document != 0 ? TargetElement(FromHandle<XmlDocumentObject>(document), element) : nullptr;
     const TiXmlAttribute* attribute = target != nullptr ? target->FirstAttribute() : nullptr;
     GiveValue(result, attribute != nullptr ? attribute->Value() : nullptr);
 }
 
 void GetLastAttributeXML(char** result, std::uintptr_t document, std::uintptr_t element) {
-    const TiXmlElement* target = document != 0 ? TargetElement(FromHandle<XmlDocumentObject>(document), element) : nullptr;
+    const TiXmlElement* target =
+        document != 0 ? TargetElement(FromHandle<XmlDocumentObject>(document), element) : nullptr;
     const TiXmlAttribute* attribute = target != nullptr ? target->LastAttribute() : nullptr;
     GiveValue(result, attribute != nullptr ? attribute->Value() : nullptr);
 }
@@ -236,7 +240,8 @@ void GetElementValueXML(char** result, std::uintptr_t document, std::uintptr_t e
 }
 
 void GetAttributeXML(char** result, std::uintptr_t document, const char* name, std::uintptr_t element) {
-    const TiXmlElement* target = document != 0 ? TargetElement(FromHandle<XmlDocumentObject>(document), element) : nullptr;
+    const TiXmlElement* target =
+        document != 0 ? TargetElement(FromHandle<XmlDocumentObject>(document), element) : nullptr;
     GiveValue(result, target != nullptr ? target->Attribute(text::TextOrEmpty(name)) : nullptr);
 }
 

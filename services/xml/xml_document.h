@@ -1,7 +1,7 @@
 #pragma once
-#include <cstdint>
-
 #include <tinyxml.h>
+
+#include <cstdint>
 
 #include "base/intrusive_list.h"
 #include "host/binding/object_header.h"
@@ -42,10 +42,10 @@ struct XmlDocumentObject {
     XmlDocumentObject() = default;
 
     host::ObjectHeader header{host::HandleType::Xml, this};  // tag 31 and self
-    TiXmlDocument document;                       // tab size 8 (columns of parse errors)
-    bool byteOrderMark = false;                   // read from a file that began with the mark; saves keep it
-    ListNode node;                                // in the list of every open document
-    IntrusiveList records;                        // XmlElementRecords in order of creation
+    TiXmlDocument document;                                  // tab size 8 (columns of parse errors)
+    bool byteOrderMark = false;                              // read from a file that began with the mark; saves keep it
+    ListNode node;                                           // in the list of every open document
+    IntrusiveList records;                                   // XmlElementRecords in order of creation
 };
 
 // Every open document, in order of creation.

@@ -1,8 +1,8 @@
 #pragma once
+#include <tinyxml.h>
+
 #include <cstddef>
 #include <string>
-
-#include <tinyxml.h>
 
 #include "services/xml/xml_text_shape.h"
 
@@ -27,9 +27,9 @@ inline constexpr std::size_t kMaxXmlNesting = 1000;
 // Replaces the tree with the contents of the file at `path` (a normalised path; CR LF and CR line
 // ends read as LF). False, with the tree empty, when the file cannot be opened as a file (a folder
 // cannot), holds a zero byte, nests deeper than kMaxXmlNesting, has an unreadable declaration, a
-// broken reference or (read as UTF-8) a broken character, has anything but white space after the last node TinyXML can read at the
-// document level, makes TinyXML report an error, or memory runs out.
-// `byteOrderMark` tells whether the file began with the UTF-8 byte-order mark.
+// broken reference or (read as UTF-8) a broken character, has anything but white space after the last node TinyXML can
+// read at the document level, makes TinyXML report an error, or memory runs out. `byteOrderMark` tells whether the file
+// began with the UTF-8 byte-order mark.
 bool LoadXmlFile(TiXmlDocument& document, const std::string& path, bool& byteOrderMark);
 
 // Writes the tree to the file at `path` (see PrintXmlDocument: every text reads back whole); false

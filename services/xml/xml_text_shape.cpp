@@ -9,7 +9,6 @@
 namespace orv::services {
 namespace {
 
-
 // The position just past the first `end` at or after `from`; the end of the text when there is none.
 std::size_t PastNext(std::string_view text, std::size_t from, std::string_view end) {
     const std::size_t at = text.find(end, from);
@@ -173,8 +172,7 @@ XmlTextShape ScanXmlText(std::string_view text) {
             at = PastNext(text, at + 9, "]]>");
         } else if (StartsWithXmlMarkup(text, at)) {
             std::string_view encoding;
-            const std::size_t end =
-                at == firstNode ? PastPlainDeclaration(text, at, encoding) : std::string_view::npos;
+            const std::size_t end = at == firstNode ? PastPlainDeclaration(text, at, encoding) : std::string_view::npos;
             if (end == std::string_view::npos) {
                 shape.unreadableDeclaration = true;
                 return shape;

@@ -98,9 +98,9 @@ TEST(PathHelpersMakeAbsolutePath, UsesProcessCurrentDirectory) {
             std::string text;
             std::string expected;
         };
-        for (const Case& c : {Case{"sub\\f.txt", (root / "inner/sub/f.txt").string()},
-                              Case{"../f.txt", (root / "f.txt").string()}, Case{"", (root / "inner").string()},
-                              Case{"/etc/x/", "/etc/x"}}) {
+        for (const Case& c :
+             {Case{"sub\\f.txt", (root / "inner/sub/f.txt").string()}, Case{"../f.txt", (root / "f.txt").string()},
+              Case{"", (root / "inner").string()}, Case{"/etc/x/", "/etc/x"}}) {
             std::string text = c.text;
             MakeAbsolutePath(text);
             EXPECT_EQ(text, c.expected) << "path \"" << c.text << "\"";
@@ -226,14 +226,10 @@ TEST(PathHelpersText, ReplaceCharText) {
         std::string expected;
     };
     const Case cases[] = {
-        {"a\\b\\c", "\\", "/", "a/b/c"},
-        {"a.b.c", ".", "", "abc"},
-        {"a-b-", "-", "--", "a--b--"},
-        {"abab", "ab", "x", "abab"},  // a longer search text never matches
-        {"abc", "", "x", "abc"},
-        {"", "a", "b", ""},
-        {"a\0b"s, "\0"s, "-", "a-b"},
-        {"aaa", "a", "aa", "aaaaaa"},  // replacements are not scanned again
+        {"a\\b\\c", "\\", "/", "a/b/c"}, {"a.b.c", ".", "", "abc"},
+        {"a-b-", "-", "--", "a--b--"},   {"abab", "ab", "x", "abab"},  // a longer search text never matches
+        {"abc", "", "x", "abc"},         {"", "a", "b", ""},
+        {"a\0b"s, "\0"s, "-", "a-b"},    {"aaa", "a", "aa", "aaaaaa"},  // replacements are not scanned again
     };
     for (const Case& c : cases) {
         std::string text = c.text;

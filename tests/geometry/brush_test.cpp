@@ -35,7 +35,9 @@ ShaderHandle* FakeShaderOn(FakeEffect& effect) {
     g_liveShaders.push_back(shader);
     return reinterpret_cast<ShaderHandle*>(shader);
 }
-FakeShader* Fake(const ShaderHandle* handle) { return reinterpret_cast<FakeShader*>(const_cast<ShaderHandle*>(handle)); }
+FakeShader* Fake(const ShaderHandle* handle) {
+    return reinterpret_cast<FakeShader*>(const_cast<ShaderHandle*>(handle));
+}
 std::uintptr_t AsHandle(ShaderHandle* handle) { return reinterpret_cast<std::uintptr_t>(handle); }
 
 void InstallFakeShaders() {
@@ -112,14 +114,20 @@ TEST_F(BrushTest, EveryChannelByteReadsBackUnchanged) {
         std::int32_t (*get)(std::uintptr_t);
     };
     const Channel channels[] = {
-        {cmd::SetBrushColorRed, cmd::GetBrushColorRed},       {cmd::SetBrushColorGreen, cmd::GetBrushColorGreen},
-        {cmd::SetBrushColorBlue, cmd::GetBrushColorBlue},     {cmd::SetBrushColorAlpha, cmd::GetBrushColorAlpha},
-        {cmd::SetBrushAmbientRed, cmd::GetBrushAmbientRed},   {cmd::SetBrushAmbientGreen, cmd::GetBrushAmbientGreen},
-        {cmd::SetBrushAmbientBlue, cmd::GetBrushAmbientBlue}, {cmd::SetBrushAmbientAlpha, cmd::GetBrushAmbientAlpha},
-        {cmd::SetBrushSpecularRed, cmd::GetBrushSpecularRed}, {cmd::SetBrushSpecularGreen, cmd::GetBrushSpecularGreen},
+        {cmd::SetBrushColorRed, cmd::GetBrushColorRed},
+        {cmd::SetBrushColorGreen, cmd::GetBrushColorGreen},
+        {cmd::SetBrushColorBlue, cmd::GetBrushColorBlue},
+        {cmd::SetBrushColorAlpha, cmd::GetBrushColorAlpha},
+        {cmd::SetBrushAmbientRed, cmd::GetBrushAmbientRed},
+        {cmd::SetBrushAmbientGreen, cmd::GetBrushAmbientGreen},
+        {cmd::SetBrushAmbientBlue, cmd::GetBrushAmbientBlue},
+        {cmd::SetBrushAmbientAlpha, cmd::GetBrushAmbientAlpha},
+        {cmd::SetBrushSpecularRed, cmd::GetBrushSpecularRed},
+        {cmd::SetBrushSpecularGreen, cmd::GetBrushSpecularGreen},
         {cmd::SetBrushSpecularBlue, cmd::GetBrushSpecularBlue},
         {cmd::SetBrushSpecularAlpha, cmd::GetBrushSpecularAlpha},
-        {cmd::SetBrushEmissiveRed, cmd::GetBrushEmissiveRed}, {cmd::SetBrushEmissiveGreen, cmd::GetBrushEmissiveGreen},
+        {cmd::SetBrushEmissiveRed, cmd::GetBrushEmissiveRed},
+        {cmd::SetBrushEmissiveGreen, cmd::GetBrushEmissiveGreen},
         {cmd::SetBrushEmissiveBlue, cmd::GetBrushEmissiveBlue},
         {cmd::SetBrushEmissiveAlpha, cmd::GetBrushEmissiveAlpha},
     };
@@ -308,27 +316,37 @@ TEST_F(BrushTest, BrushesCompareByPropertyBytesShaderEffectAndLayerRecords) {
         {"a flag", [](std::uintptr_t, std::uintptr_t b) { cmd::SetBrushCastsShadows(b, 1); }, false},
         {"the tessellation factor", [](std::uintptr_t, std::uintptr_t b) { cmd::SetBrushTessellationFactor(b, 2, 0); },
          false},
-        {"layers loaded separately from one file", [&](std::uintptr_t a, std::uintptr_t b) {
+        {"layers loaded separately from one file",
+         [&](std::uintptr_t a, std::uintptr_t b) {
              texture(a, 1);
              texture(b, 1);
-         }, true},
+         },
+         true},
         {"a layer on one only", [&](std::uintptr_t a, std::uintptr_t) { texture(a, 0); }, false},
-        {"the same file on different layers", [&](std::uintptr_t a, std::uintptr_t b) {
+        {"the same file on different layers",
+         [&](std::uintptr_t a, std::uintptr_t b) {
              texture(a, 0);
              texture(b, 1);
-         }, false},
-        {"layer records with another blend", [&](std::uintptr_t a, std::uintptr_t b) {
+         },
+         false},
+        {"layer records with another blend",
+         [&](std::uintptr_t a, std::uintptr_t b) {
              texture(a, 0);
              texture(b, 0, 2);
-         }, false},
-        {"shaders on one effect", [&](std::uintptr_t a, std::uintptr_t b) {
+         },
+         false},
+        {"shaders on one effect",
+         [&](std::uintptr_t a, std::uintptr_t b) {
              cmd::SetBrushShader(a, AsHandle(shaderA));
              cmd::SetBrushShader(b, AsHandle(shaderA));
-         }, true},
-        {"shaders on two effects", [&](std::uintptr_t a, std::uintptr_t b) {
+         },
+         true},
+        {"shaders on two effects",
+         [&](std::uintptr_t a, std::uintptr_t b) {
              cmd::SetBrushShader(a, AsHandle(shaderA));
              cmd::SetBrushShader(b, AsHandle(shaderB));
-         }, false},
+         },
+         false},
         {"a shader on one only", [&](std::uintptr_t a, std::uintptr_t) { cmd::SetBrushShader(a, AsHandle(shaderA)); },
          false},
     };
@@ -407,7 +425,6 @@ TEST_F(BrushTest, CopiesAndLoadsKeepTheBrushList) {
     EXPECT_EQ(cmd::LoadBrush(path.c_str()), 0u);
     EXPECT_EQ(cmd::LoadTexture(path.c_str(), 0), 0u);
 }
-
 
 TEST_F(BrushTest, StaleAndWrongHandlesFailTheChecksQuietly) {
     orv::test::BoundTable bound{host::kBindQuietProbes};

@@ -77,7 +77,8 @@ class TextureDrawTest : public GeometryTest {
         EXPECT_NE(record.image->deviceTexture, nullptr);
         legacy->SetTexture(0, record.image->deviceTexture->texture);
         const bool matrix = (record.mapping.mappingFlags & kMappingMatrixInForce) != 0;
-        EXPECT_EQ(render::d3d9::SetTextureStageStateD3D9(0, d9::D3DTSS_TEXTURETRANSFORMFLAGS, matrix ? static_cast<std::uint32_t>(d9::D3DTTFF_COUNT2) : 0u),
+        EXPECT_EQ(render::d3d9::SetTextureStageStateD3D9(0, d9::D3DTSS_TEXTURETRANSFORMFLAGS,
+                                                         matrix ? static_cast<std::uint32_t>(d9::D3DTTFF_COUNT2) : 0u),
                   d9::D3D_OK);
         if (matrix) legacy->SetTextureTransform(0, record.matrix.m);
 

@@ -136,8 +136,8 @@ render::ResultCode RecordingLoader(render::facade::IMosk3DDevice9* device, const
                                    void* palette, render::facade::IMosk3DTexture9** texture) {
     g_calls.push_back({mipLevels, format});
     if (g_refuseDxt5 && format == render::kD3D9FormatDxt5) return render::facade::kNotAvailable;
-    return g_realLoader(device, path, width, height, mipLevels, usage, format, pool, filter, mipFilter, colourKey,
-                        info, palette, texture);
+    return g_realLoader(device, path, width, height, mipLevels, usage, format, pool, filter, mipFilter, colourKey, info,
+                        palette, texture);
 }
 
 TEST_F(TextureTest, FilesBecomeDxt5WithOneRetryUnlessDdsOrUncompressed) {
@@ -259,10 +259,8 @@ TEST_F(TextureTest, TheTextureMatrixFollowsPositionRotationAndScale) {
         EXPECT_EQ(record.mapping.mappingFlags & kMappingMatrixInForce, 0u);
         c.apply(texture);
         EXPECT_EQ(record.mapping.mappingFlags & kMappingMatrixInForce, kMappingMatrixInForce);
-        const float expected[4][4] = {{c.row0[0], c.row0[1], 0, 0},
-                                      {c.row1[0], c.row1[1], 0, 0},
-                                      {c.row2[0], c.row2[1], 1, 0},
-                                      {0, 0, 0, 1}};
+        const float expected[4][4] = {
+            {c.row0[0], c.row0[1], 0, 0}, {c.row1[0], c.row1[1], 0, 0}, {c.row2[0], c.row2[1], 1, 0}, {0, 0, 0, 1}};
         for (int r = 0; r < 4; ++r)
             for (int col = 0; col < 4; ++col) {
                 EXPECT_TRUE(std::isfinite(record.matrix(r, col)));
@@ -317,21 +315,27 @@ TEST_F(TextureTest, RecordsCompareByImageMappingMipBiasAndTheirOwnCoordinateSet)
         {"two loads of one file", [](std::uintptr_t, std::uintptr_t) {}, true},
         {"blend", [](std::uintptr_t, std::uintptr_t b) { cmd::SetTextureBlend(b, 2); }, false},
         {"mip bias", [](std::uintptr_t, std::uintptr_t b) { cmd::SetTextureMipBias(b, 0.0f); }, false},
-        {"the same position set on both", [](std::uintptr_t a, std::uintptr_t b) {
+        {"the same position set on both",
+         [](std::uintptr_t a, std::uintptr_t b) {
              cmd::PositionTexture(a, 0.5f, 0.5f);
              cmd::PositionTexture(b, 0.5f, 0.5f);
-         }, true},
+         },
+         true},
         {"coordinate set while unused", [](std::uintptr_t, std::uintptr_t b) { cmd::SetTextureCoords(b, 1); }, true},
-        {"coordinate set in use", [](std::uintptr_t a, std::uintptr_t b) {
+        {"coordinate set in use",
+         [](std::uintptr_t a, std::uintptr_t b) {
              cmd::SetTextureUsesCoords(a, 1);
              cmd::SetTextureUsesCoords(b, 1);
              cmd::SetTextureCoords(b, 1);
-         }, false},
+         },
+         false},
         // Floats compare by their bits in the mapping: -0 is not 0.
-        {"position -0", [](std::uintptr_t a, std::uintptr_t b) {
+        {"position -0",
+         [](std::uintptr_t a, std::uintptr_t b) {
              cmd::PositionTexture(a, 0.0f, 0.0f);
              cmd::PositionTexture(b, -0.0f, 0.0f);
-         }, false},
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

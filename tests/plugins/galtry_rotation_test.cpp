@@ -1,10 +1,10 @@
 // The .x exporter's own arithmetic: rotation rows made orthonormal, the quaternion a .x file stores
 // for them, and the file-name part of a texture path.
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "plugins/galtry/path_tail.h"
 #include "plugins/galtry/x_rotation.h"
@@ -72,8 +72,9 @@ TEST(GaltryRotation, OrthonormalisingKeepsTheThirdRowsDirectionAndRebuildsTheOth
 
 TEST(GaltryRotation, ATexturePathKeepsOnlyItsFileName) {
     const std::pair<std::string, std::string> cases[] = {
-        {"C:\\models\\skin.png", "skin.png"}, {"models/wood.bmp", "wood.bmp"}, {"plain.jpg", "plain.jpg"},
-        {"/root.tga", "root.tga"},            {"mixed/dir\\last.dds", "last.dds"}, {"folder/", ""},
+        {"C:\\models\\skin.png", "skin.png"}, {"models/wood.bmp", "wood.bmp"},
+        {"plain.jpg", "plain.jpg"},           {"/root.tga", "root.tga"},
+        {"mixed/dir\\last.dds", "last.dds"},  {"folder/", ""},
     };
     for (const auto& [path, tail] : cases) EXPECT_EQ(galtry::GetPathTail(path), tail) << path;
 }

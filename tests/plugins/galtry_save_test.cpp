@@ -1,9 +1,8 @@
 // Galtry loaded by the runtime: SaveEntToX called as the converter calls it, on entity trees made
 // through commands, with the written files read back through the model library.
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -227,8 +226,8 @@ TEST_F(GaltrySave, MeshesKeepTheirGeometryMaterialsAndSurfaceOrderInBothEncoding
     const std::uintptr_t quad = Program().MakeSurface(mesh, 0);
     ASSERT_NE(red, 0u);
     ASSERT_NE(quad, 0u);
-    const float corners[7][5] = {{0, 0, 0, 0, 0},   {1, 0, 0, 1, 0},   {0, 1, 0, 0, 1},  {2, 0, 1, 0, 0.25f},
-                                 {3, 0, 1, 1, 0.5f}, {3, 1, 1, 1, 1},   {2, 1, 1, 0, 0.75f}};
+    const float corners[7][5] = {{0, 0, 0, 0, 0},    {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1},    {2, 0, 1, 0, 0.25f},
+                                 {3, 0, 1, 1, 0.5f}, {3, 1, 1, 1, 1}, {2, 1, 1, 0, 0.75f}};
     for (int v = 0; v < 7; ++v) {
         const float* c = corners[v];
         Program().AddSurfaceVertex(v < 3 ? red : quad, c[0], c[1], c[2], c[3], c[4]);

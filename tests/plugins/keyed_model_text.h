@@ -25,13 +25,15 @@ inline std::string Limb(const std::string& name, int parent, const std::string& 
 inline std::string Triangle() {
     std::string mesh = Field("VertexCount", {"3"});
     for (int v = 0; v < 3; ++v)
-        mesh += Field("Pos", {std::to_string(v), "0", "0"}) + Field("Normals", {"0", "0", "1"}) + Field("UV", {"0.5", "1"});
+        mesh +=
+            Field("Pos", {std::to_string(v), "0", "0"}) + Field("Normals", {"0", "0", "1"}) + Field("UV", {"0.5", "1"});
     return mesh + Field("VertIndexCount", {"3"}) + Field("Index", {"0", "1", "2"});
 }
 
 // One object with the given limbs.
 inline std::string Model(std::initializer_list<std::string> limbs) {
-    std::string text = Field("ObjectsCount", {"1"}) + Field("NewObject") + Field("Limbs", {std::to_string(limbs.size())});
+    std::string text =
+        Field("ObjectsCount", {"1"}) + Field("NewObject") + Field("Limbs", {std::to_string(limbs.size())});
     for (const std::string& limb : limbs) text += limb;
     return text;
 }

@@ -1,9 +1,8 @@
 // Merrow loaded by the runtime: Load3KV called as a program calls it, on small models that the
 // test writes, with its results read back through commands.
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -78,11 +77,13 @@ TEST_F(MerrowLoad, AFailedLoadGivesZeroLeavesNothingAndRestoresTheCurrentFolder)
         std::string path;
     };
     const std::size_t before = host::LiveRecordCount();
-    for (const Case& c : {Case{"a missing file", "models/none.3kv"},
-                          Case{"a block for object 1 of 0", Write("a.3kv", Field("ObjectsCount", {"0"}) + Block("10", KeySet(0, 1)))},
-                          Case{"a missing limb key", Write("b.3kv", Field("ObjectsCount", {"1"}) + Field("NewObject") + Field("Limbs", {"1"}))},
-                          Case{"a speed of 0 ms", Write("c.3kv", Field("ObjectsCount", {"0"}) + Block("0", ""))},
-                          Case{"a folder", "models"}}) {
+    for (const Case& c :
+         {Case{"a missing file", "models/none.3kv"},
+          Case{"a block for object 1 of 0", Write("a.3kv", Field("ObjectsCount", {"0"}) + Block("10", KeySet(0, 1)))},
+          Case{"a missing limb key",
+               Write("b.3kv", Field("ObjectsCount", {"1"}) + Field("NewObject") + Field("Limbs", {"1"}))},
+          Case{"a speed of 0 ms", Write("c.3kv", Field("ObjectsCount", {"0"}) + Block("0", ""))},
+          Case{"a folder", "models"}}) {
         EXPECT_EQ(Load3KV()(c.path.c_str()), 0u) << c.what;
         EXPECT_EQ(fs::current_path(), folder_) << c.what;
         EXPECT_EQ(host::LiveRecordCount(), before) << c.what;

@@ -2,9 +2,8 @@
 // the runtime, which binds the table the plug-in laid out, and the plug-in then calls commands.
 
 #include <dlfcn.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -74,8 +73,10 @@ TEST(PluginBinding, TextsGoInAndComeBackThroughTheHelpers) {
     namespace fs = std::filesystem;
     const std::uintptr_t plugin = Program().LoadEnginePlugin(PLUGIN_BOUND);
     ASSERT_NE(plugin, 0u);
-    auto currentDir = reinterpret_cast<const char* (*)()>(Program().GetPluginFunction(plugin, "CurrentDirThroughCells"));
-    auto exists = reinterpret_cast<std::int32_t (*)(const char*)>(Program().GetPluginFunction(plugin, "FileExistsThroughCells"));
+    auto currentDir =
+        reinterpret_cast<const char* (*)()>(Program().GetPluginFunction(plugin, "CurrentDirThroughCells"));
+    auto exists =
+        reinterpret_cast<std::int32_t (*)(const char*)>(Program().GetPluginFunction(plugin, "FileExistsThroughCells"));
     ASSERT_TRUE(currentDir && exists);
     const fs::path saved = fs::current_path();
     EXPECT_EQ(fs::path(currentDir()), saved);

@@ -171,16 +171,17 @@ TEST_F(MotionTest, OrbitAxisAndCentreAreStoredInTheParentsSpace) {
     cmd.ScaleEnt(parent, 2, 2, 2);
     const std::uintptr_t child = cmd.MakePivot(parent);
     cmd.SetEntOrbitCenter(child, 5, 0, 2, 1);
-    EXPECT_TRUE(VectorNear({cmd.GetEntOrbitCenterX(child, 0), cmd.GetEntOrbitCenterY(child, 0), cmd.GetEntOrbitCenterZ(child, 0)},
-                           {-1, 0, 0}));
+    EXPECT_TRUE(VectorNear(
+        {cmd.GetEntOrbitCenterX(child, 0), cmd.GetEntOrbitCenterY(child, 0), cmd.GetEntOrbitCenterZ(child, 0)},
+        {-1, 0, 0}));
     float c[3];
     cmd.GetEntOrbitCenter(child, &c[0], &c[1], &c[2], 1);
     EXPECT_TRUE(VectorNear({c[0], c[1], c[2]}, {5, 0, 2}));
     cmd.SetEntOrbitAxis(child, 1, 0, 0, 1);
-    EXPECT_TRUE(VectorNear({cmd.GetEntOrbitAxisX(child, 0), cmd.GetEntOrbitAxisY(child, 0), cmd.GetEntOrbitAxisZ(child, 0)},
-                           {0, 0, 1}));
-    EXPECT_TRUE(VectorNear({cmd.GetEntOrbitAxisX(child, 1), cmd.GetEntOrbitAxisY(child, 1), cmd.GetEntOrbitAxisZ(child, 1)},
-                           {1, 0, 0}));
+    EXPECT_TRUE(VectorNear(
+        {cmd.GetEntOrbitAxisX(child, 0), cmd.GetEntOrbitAxisY(child, 0), cmd.GetEntOrbitAxisZ(child, 0)}, {0, 0, 1}));
+    EXPECT_TRUE(VectorNear(
+        {cmd.GetEntOrbitAxisX(child, 1), cmd.GetEntOrbitAxisY(child, 1), cmd.GetEntOrbitAxisZ(child, 1)}, {1, 0, 0}));
 }
 
 }  // namespace

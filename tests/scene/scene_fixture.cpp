@@ -49,10 +49,12 @@ void SceneTest::TearDown() {
     host::SetEngineSubsystems(nullptr);
 }
 
-::testing::AssertionResult MatrixNear(const render::Matrix4x4& actual, const render::Matrix4x4& expected, float tolerance) {
+::testing::AssertionResult MatrixNear(const render::Matrix4x4& actual, const render::Matrix4x4& expected,
+                                      float tolerance) {
     for (int i = 0; i < 16; ++i)
         if (!(std::fabs(actual.m[i] - expected.m[i]) <= tolerance)) {
-            auto failure = ::testing::AssertionFailure() << "element " << i << ": " << actual.m[i] << " vs " << expected.m[i];
+            auto failure = ::testing::AssertionFailure()
+                           << "element " << i << ": " << actual.m[i] << " vs " << expected.m[i];
             return failure;
         }
     return ::testing::AssertionSuccess();

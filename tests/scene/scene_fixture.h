@@ -46,7 +46,9 @@ class RecordingSceneHooks : public SceneSubsystems {
     void* CreatePhysicsWorld(const render::Vector3& gravity) override;
     // The teardown of each entity's physics, in the order entities are torn down.
     std::vector<std::uintptr_t> tornDown;
-    void ReleaseEntPhysics(EntityRecord& entity) override { tornDown.push_back(reinterpret_cast<std::uintptr_t>(&entity)); }
+    void ReleaseEntPhysics(EntityRecord& entity) override {
+        tornDown.push_back(reinterpret_cast<std::uintptr_t>(&entity));
+    }
     void PostDestroyPhysicsWorld(void* physicsWorld) override;
 
  private:
@@ -74,7 +76,8 @@ class SceneTest : public ::testing::Test {
 std::uintptr_t MakeKind(std::int32_t kind, host::HandleType tag);
 
 // Element-wise comparison of matrices and vectors within a tolerance.
-::testing::AssertionResult MatrixNear(const render::Matrix4x4& actual, const render::Matrix4x4& expected, float tolerance = 1e-4f);
+::testing::AssertionResult MatrixNear(const render::Matrix4x4& actual, const render::Matrix4x4& expected,
+                                      float tolerance = 1e-4f);
 ::testing::AssertionResult VectorNear(render::Vector3 actual, render::Vector3 expected, float tolerance = 1e-4f);
 
 }  // namespace orv::scene::test

@@ -1,9 +1,10 @@
 // The hierarchy, worlds, z-groups and visibility counts.
+#include "scene/scene_graph.h"
+
 #include <random>
 #include <vector>
 
 #include "host/binding/live_records.h"
-#include "scene/scene_graph.h"
 #include "tests/scene/scene_fixture.h"
 #include "tests/scene/scene_invariants.h"
 
@@ -153,14 +154,15 @@ TEST_F(SceneGraphTest, ZGroupCountsHoldAfterManyRandomChanges) {
     std::mt19937 random(2718);
     auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     std::vector<std::uintptr_t> live;
-    const HandleType tags[] = {HandleType::Pivot, HandleType::Mesh, HandleType::Bone, HandleType::Camera,
+    const HandleType tags[] = {HandleType::Pivot, HandleType::Mesh,    HandleType::Bone,    HandleType::Camera,
                                HandleType::Light, HandleType::Sound3D, HandleType::Listener};
     for (int step = 0; step < 1500; ++step) {
         const int action = live.empty() ? 0 : pick(8);
         std::uintptr_t e = live.empty() ? 0 : live[static_cast<std::size_t>(pick(static_cast<int>(live.size())))];
         std::uintptr_t other = live.empty() ? 0 : live[static_cast<std::size_t>(pick(static_cast<int>(live.size())))];
         switch (action) {
-            case 0: case 1: {
+            case 0:
+            case 1: {
                 cmd.SetCurrentZGroup(pick(7) - 3);
                 const int kind = 1 + pick(7);
                 const std::uintptr_t made = MakeKind(kind, tags[kind - 1]);
@@ -168,12 +170,24 @@ TEST_F(SceneGraphTest, ZGroupCountsHoldAfterManyRandomChanges) {
                 live.push_back(made);
                 break;
             }
-            case 2: cmd.SetEntParent(e, pick(4) == 0 ? 0 : other, pick(2)); break;
-            case 3: cmd.SetEntZGroup(e, pick(9) - 4, pick(2)); break;
-            case 4: cmd.SetEntVisible(e, pick(2), pick(2)); break;
-            case 5: cmd.SetEntWorld(e, pick(2) == 0 ? H(world) : H(second)); break;
-            case 6: cmd.ReleaseEntChildren(e, pick(3) == 0); break;
-            default: cmd.KillEnt(e); break;
+            case 2:
+                cmd.SetEntParent(e, pick(4) == 0 ? 0 : other, pick(2));
+                break;
+            case 3:
+                cmd.SetEntZGroup(e, pick(9) - 4, pick(2));
+                break;
+            case 4:
+                cmd.SetEntVisible(e, pick(2), pick(2));
+                break;
+            case 5:
+                cmd.SetEntWorld(e, pick(2) == 0 ? H(world) : H(second));
+                break;
+            case 6:
+                cmd.ReleaseEntChildren(e, pick(3) == 0);
+                break;
+            default:
+                cmd.KillEnt(e);
+                break;
         }
         std::erase_if(live, [](std::uintptr_t h) { return !host::IsLiveRecord(h, HandleType::Entity); });
         ASSERT_TRUE(ZGroupCountsHold(*world)) << "step " << step << " action " << action;

@@ -74,17 +74,22 @@ class Checker {
             for (int z = 0; z < kZGroupCount; ++z)
                 for (int k = 1; k < kKindSlots; ++k) {
                     const auto zz = static_cast<std::size_t>(z);
-                    if (sub.visible[zz][k] > 0) ++mine.visible[zz][k];
-                    else if (sub.hidden[zz][k] > 0) ++mine.hidden[zz][k];
-                    else continue;
+                    if (sub.visible[zz][k] > 0)
+                        ++mine.visible[zz][k];
+                    else if (sub.hidden[zz][k] > 0)
+                        ++mine.hidden[zz][k];
+                    else
+                        continue;
                     ++uses[zz];
                 }
         }
         if (children != node.childCount) Fail("a child count is wrong");
         const auto own = static_cast<std::size_t>(node.zGroup);
         ++uses[own];
-        if ((node.flags & kNodeVisible) != 0) ++mine.visible[own][node.kind];
-        else ++mine.hidden[own][node.kind];
+        if ((node.flags & kNodeVisible) != 0)
+            ++mine.visible[own][node.kind];
+        else
+            ++mine.hidden[own][node.kind];
         for (int z = 0; z < kZGroupCount; ++z) {
             const auto zz = static_cast<std::size_t>(z);
             const ZGroupSlot* slot = node.slots[zz];

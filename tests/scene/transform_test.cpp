@@ -105,14 +105,16 @@ TEST_F(TransformTest, NestedEntitiesHaveTheProductOfTheirLocalMatrices) {
         EulerAngles r;
         Vector3 s;
     };
-    for (const Setting& s : {Setting{a, {5, -2, 1}, {10, 20, 30}, {2, 1, 1}}, Setting{b, {0, 3, 0}, {-40, 5, 0}, {1, 3, 1}},
-                             Setting{c, {1, 1, 1}, {0, 0, 75}, {0.5f, 0.5f, 2}}}) {
+    for (const Setting& s :
+         {Setting{a, {5, -2, 1}, {10, 20, 30}, {2, 1, 1}}, Setting{b, {0, 3, 0}, {-40, 5, 0}, {1, 3, 1}},
+          Setting{c, {1, 1, 1}, {0, 0, 75}, {0.5f, 0.5f, 2}}}) {
         cmd.PositionEnt(s.e, s.p.x, s.p.y, s.p.z, 0);
         cmd.RotateEnt(s.e, s.r.pitch, s.r.yaw, s.r.roll, 0);
         cmd.ScaleEnt(s.e, s.s.x, s.s.y, s.s.z);
     }
-    const M4 expected = Mul(Mul(Local({1, 1, 1}, {0, 0, 75}, {0.5f, 0.5f, 2}), Local({0, 3, 0}, {-40, 5, 0}, {1, 3, 1})),
-                            Local({5, -2, 1}, {10, 20, 30}, {2, 1, 1}));
+    const M4 expected =
+        Mul(Mul(Local({1, 1, 1}, {0, 0, 75}, {0.5f, 0.5f, 2}), Local({0, 3, 0}, {-40, 5, 0}, {1, 3, 1})),
+            Local({5, -2, 1}, {10, 20, 30}, {2, 1, 1}));
     Matrix4x4 world;
     cmd.GetEntMatrix(c, world.m, 1);
     EXPECT_TRUE(MatrixNear(world, ToFloat(expected)));
@@ -150,16 +152,30 @@ TEST_F(TransformTest, CachedMatricesStayCurrentThroughRandomChanges) {
     for (int step = 0; step < 600; ++step) {
         const std::uintptr_t e = entities[random() % entities.size()];
         switch (random() % 6) {
-            case 0: cmd.PositionEnt(e, uniform(-5, 5), uniform(-5, 5), uniform(-5, 5), static_cast<int>(random() % 2)); break;
-            case 1: cmd.RotateEnt(e, uniform(-80, 80), uniform(-180, 180), uniform(-180, 180), static_cast<int>(random() % 2)); break;
-            case 2: cmd.ScaleEnt(e, uniform(0.5f, 2), uniform(0.5f, 2), uniform(0.5f, 2)); break;
-            case 3: cmd.SetEntParent(e, random() % 3 == 0 ? 0 : entities[random() % entities.size()], static_cast<int>(random() % 2)); break;
-            case 4: cmd.MoveEnt(e, uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)); break;
+            case 0:
+                cmd.PositionEnt(e, uniform(-5, 5), uniform(-5, 5), uniform(-5, 5), static_cast<int>(random() % 2));
+                break;
+            case 1:
+                cmd.RotateEnt(e, uniform(-80, 80), uniform(-180, 180), uniform(-180, 180),
+                              static_cast<int>(random() % 2));
+                break;
+            case 2:
+                cmd.ScaleEnt(e, uniform(0.5f, 2), uniform(0.5f, 2), uniform(0.5f, 2));
+                break;
+            case 3:
+                cmd.SetEntParent(e, random() % 3 == 0 ? 0 : entities[random() % entities.size()],
+                                 static_cast<int>(random() % 2));
+                break;
+            case 4:
+                cmd.MoveEnt(e, uniform(-1, 1), uniform(-1, 1), uniform(-1, 1));
+                break;
             default: {
                 // Reads fill caches at random places, so later changes meet valid caches.
                 EntityRecord& entity = E(entities[random() % entities.size()]);
-                if (random() % 2 == 0) GetEntWorldMatrix(entity);
-                else GetEntInverseWorldRotationMatrix(entity);
+                if (random() % 2 == 0)
+                    GetEntWorldMatrix(entity);
+                else
+                    GetEntInverseWorldRotationMatrix(entity);
                 break;
             }
         }
@@ -212,9 +228,10 @@ TEST_F(TransformTest, ChangesAreScaledByTheTimeFactor) {
         float custom;
         float expectedX;
     };
-    for (const Case& c : {Case{"world time", 0.5f, 1, 0, 0.0f, 5.0f}, Case{"ignores world time", 0.5f, 0, 0, 0.0f, 10.0f},
-                          Case{"custom time", 0.5f, 1, 1, 0.1f, 1.0f}, Case{"both: ignoring wins", 0.5f, 0, 1, 0.1f, 10.0f},
-                          Case{"negative world time", -1.0f, 1, 0, 0.0f, -10.0f}}) {
+    for (const Case& c :
+         {Case{"world time", 0.5f, 1, 0, 0.0f, 5.0f}, Case{"ignores world time", 0.5f, 0, 0, 0.0f, 10.0f},
+          Case{"custom time", 0.5f, 1, 1, 0.1f, 1.0f}, Case{"both: ignoring wins", 0.5f, 0, 1, 0.1f, 10.0f},
+          Case{"negative world time", -1.0f, 1, 0, 0.0f, -10.0f}}) {
         cmd.SetWorldTime(H(world), c.worldTime);
         EXPECT_EQ(cmd.GetWorldTime(H(world)), c.worldTime) << "stored unchanged";
         const std::uintptr_t parent = cmd.MakePivot(0);
@@ -248,9 +265,10 @@ TEST_F(TransformTest, SetEntMatrixTakesScaleRotationAndPositionApartEvenWithoutA
         EulerAngles rotation;
         bool rotationKept;
     };
-    for (const Case& c : {Case{"all axes", {2, 3, 4}, {10, 20, 30}, true}, Case{"x flattened", {0, 3, 4}, {10, 20, 30}, true},
-                          Case{"z flattened", {2, 3, 0}, {-15, 40, 5}, true}, Case{"two axes gone", {0, 0, 4}, {10, 20, 30}, false},
-                          Case{"nothing left", {0, 0, 0}, {10, 20, 30}, false}}) {
+    for (const Case& c :
+         {Case{"all axes", {2, 3, 4}, {10, 20, 30}, true}, Case{"x flattened", {0, 3, 4}, {10, 20, 30}, true},
+          Case{"z flattened", {2, 3, 0}, {-15, 40, 5}, true}, Case{"two axes gone", {0, 0, 4}, {10, 20, 30}, false},
+          Case{"nothing left", {0, 0, 0}, {10, 20, 30}, false}}) {
         const std::uintptr_t e = cmd.MakePivot(0);
         const Matrix4x4 m = ToFloat(Local({1, 2, 3}, c.rotation, c.scale));
         cmd.SetEntMatrix(e, const_cast<float*>(m.m), 0);
@@ -262,7 +280,8 @@ TEST_F(TransformTest, SetEntMatrixTakesScaleRotationAndPositionApartEvenWithoutA
         EXPECT_TRUE(VectorNear({s[0], s[1], s[2]}, c.scale, 1e-4f)) << c.what;
         EXPECT_TRUE(VectorNear({p[0], p[1], p[2]}, {1, 2, 3}, 1e-4f)) << c.what;
         if (c.rotationKept) {
-            EXPECT_TRUE(VectorNear({r[0], r[1], r[2]}, {c.rotation.pitch, c.rotation.yaw, c.rotation.roll}, 1e-2f)) << c.what;
+            EXPECT_TRUE(VectorNear({r[0], r[1], r[2]}, {c.rotation.pitch, c.rotation.yaw, c.rotation.roll}, 1e-2f))
+                << c.what;
         }
         cmd.KillEnt(e);
     }

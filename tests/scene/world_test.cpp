@@ -85,10 +85,10 @@ TEST_F(WorldTest, PhysicsWorldsAreCountedByTheirUsersOnOneProcessor) {
     EXPECT_EQ(world->physicsUsers, 0u);
     ReleaseWorldPhysics(*second);
     EXPECT_EQ(PhysicsWorldCount(), 0u);
-    EXPECT_EQ(hooks.trace, (std::vector<std::string>{"CreateSharedPhysicsObjects", "CreatePhysicsWorld -10",
-                                                     "CreatePhysicsWorld -10", "PostDestroyPhysicsWorld",
-                                                     "PostDestroyPhysicsWorld", "RunQueuedPhysicsCommands",
-                                                     "DeleteSharedPhysicsObjects"}));
+    EXPECT_EQ(hooks.trace,
+              (std::vector<std::string>{"CreateSharedPhysicsObjects", "CreatePhysicsWorld -10",
+                                        "CreatePhysicsWorld -10", "PostDestroyPhysicsWorld", "PostDestroyPhysicsWorld",
+                                        "RunQueuedPhysicsCommands", "DeleteSharedPhysicsObjects"}));
 }
 
 TEST_F(WorldTest, AFailedAcquisitionRestoresTheCounts) {

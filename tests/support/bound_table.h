@@ -36,7 +36,8 @@ inline const client::CommandCells& RuntimeBoundCells(host::EntryWord flags) {
         host::BindProgramImportTable(t.data(), true);
         return t;
     }();
-    static const client::CommandCells cells(table.data() + host::kFirstCommandSlot, table.data() + client::kFreeFunctionSlot);
+    static const client::CommandCells cells(table.data() + host::kFirstCommandSlot,
+                                            table.data() + client::kFreeFunctionSlot);
     return cells;
 }
 

@@ -415,7 +415,8 @@ std::string DdsFile(const images::Image& image, DdsPixels pixels) {
 namespace {
 
 int GifWrite(GifFileType* gif, const GifByteType* data, int length) {
-    static_cast<std::string*>(gif->UserData)->append(reinterpret_cast<const char*>(data), static_cast<std::size_t>(length));
+    static_cast<std::string*>(gif->UserData)
+        ->append(reinterpret_cast<const char*>(data), static_cast<std::size_t>(length));
     return length;
 }
 
@@ -453,7 +454,8 @@ std::string GifFile(const Picture& picture, const GifOptions& options) {
     std::vector<GifPixelType> line(static_cast<std::size_t>(picture.width));
     for (const int y : order) {
         for (int x = 0; x < picture.width; ++x)
-            line[static_cast<std::size_t>(x)] = static_cast<GifPixelType>(indices[static_cast<std::size_t>(y * picture.width + x)]);
+            line[static_cast<std::size_t>(x)] =
+                static_cast<GifPixelType>(indices[static_cast<std::size_t>(y * picture.width + x)]);
         ok = ok && EGifPutLine(gif, line.data(), picture.width) != GIF_ERROR;
     }
     EGifCloseFile(gif, nullptr);
@@ -486,7 +488,8 @@ std::string PcxPalettedFile(const Picture& picture) {
     for (int y = 0; y < picture.height; ++y)
         for (unsigned x = 0; x < lineBytes; ++x) {
             // Every index as a run of one, so that indices of 192 and above are written as runs.
-            const int index = x < static_cast<unsigned>(picture.width) ? indices[static_cast<std::size_t>(y * picture.width) + x] : 0;
+            const int index =
+                x < static_cast<unsigned>(picture.width) ? indices[static_cast<std::size_t>(y * picture.width) + x] : 0;
             out.push_back(static_cast<char>(0xC1));
             out.push_back(static_cast<char>(index));
         }

@@ -125,8 +125,7 @@ inline std::string ReceiveExactly(int fd, std::size_t count) {
 }
 
 // The next datagram and its sender's port; "<none>" when nothing arrives within the bound.
-inline std::string ReceiveDatagram(int fd, std::uint16_t* senderPort = nullptr,
-                                   int milliseconds = kWaitMilliseconds) {
+inline std::string ReceiveDatagram(int fd, std::uint16_t* senderPort = nullptr, int milliseconds = kWaitMilliseconds) {
     if (!WaitReadable(fd, milliseconds)) return "<none>";
     std::string bytes(70000, '\0');
     sockaddr_in from{};

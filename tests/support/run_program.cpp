@@ -71,7 +71,8 @@ ProgramRun RunProgram(const std::string& executable, const std::filesystem::path
     run.out = ReadAll(outFile);
     run.err = ReadAll(errFile);
     if (pid > 0 && !ended)
-        run.err += "\n[the program did not end within " + std::to_string(kProgramTimeLimit.count()) + " s and was killed]";
+        run.err +=
+            "\n[the program did not end within " + std::to_string(kProgramTimeLimit.count()) + " s and was killed]";
     std::filesystem::remove(outFile);
     std::filesystem::remove(errFile);
     return run;

@@ -39,8 +39,7 @@ inline platform::d3d11::ShaderBytecode ColourPixelShader(bool textured = false) 
                             "layout(location = 0) in vec4 v_colour;\n"
                             "layout(location = 1) in vec2 v_uv;\n"
                             "layout(location = 0) out vec4 o_colour;\n") +
-                        (textured ? "uniform sampler2D SPIRV_Cross_CombinedtexSampler;\n" : "") +
-                        "void main() {\n" +
+                        (textured ? "uniform sampler2D SPIRV_Cross_CombinedtexSampler;\n" : "") + "void main() {\n" +
                         (textured ? "    o_colour = v_colour * texture(SPIRV_Cross_CombinedtexSampler, v_uv);\n"
                                   : "    o_colour = v_colour;\n") +
                         "}\n";

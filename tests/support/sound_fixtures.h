@@ -18,7 +18,7 @@ struct WavHeader {
     std::string wave = "WAVE";
     std::string fmt = "fmt ";
     std::string dataId = "data";
-    std::string extraChunk;   // bytes placed between the fmt chunk and the data chunk
+    std::string extraChunk;      // bytes placed between the fmt chunk and the data chunk
     std::int64_t dataSize = -1;  // the size the header announces; -1: the PCM's own size
 };
 
@@ -28,8 +28,8 @@ inline void PutLe(std::string& out, std::uint32_t value, int bytes) {
 
 // A WAV file of the PCM bytes behind the described header.
 inline std::string MakeWav(const WavHeader& header, const std::string& pcm) {
-    const std::uint32_t dataSize = header.dataSize >= 0 ? static_cast<std::uint32_t>(header.dataSize)
-                                                      : static_cast<std::uint32_t>(pcm.size());
+    const std::uint32_t dataSize =
+        header.dataSize >= 0 ? static_cast<std::uint32_t>(header.dataSize) : static_cast<std::uint32_t>(pcm.size());
     const std::uint32_t frame = header.channels * (header.bits / 8u);
     std::string out = header.riff;
     PutLe(out, 36 + dataSize, 4);
@@ -71,7 +71,9 @@ std::string StereoPcm16(std::int64_t frames, Left left, Right right) {
 // A 44,100 Hz 16-bit stereo WAV whose frame i holds (i % 1000, -(i % 1000)): every frame tells its
 // own position.
 inline std::string CountingWav(std::int64_t frames) {
-    return MakeWav({}, StereoPcm16(frames, [](std::int64_t i) { return i % 1000; }, [](std::int64_t i) { return -(i % 1000); }));
+    return MakeWav({},
+                   StereoPcm16(
+                       frames, [](std::int64_t i) { return i % 1000; }, [](std::int64_t i) { return -(i % 1000); }));
 }
 
 }  // namespace orv::test

@@ -80,14 +80,17 @@ void PseudoTerminal::Type(std::string_view bytes) {
 bool PseudoTerminal::WaitFor(std::string_view text, int milliseconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (shown_.find(text) == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || master_ < 0) return false;
         pollfd ready{master_, POLLIN, 0};
         if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
         char buffer[512];
         const ssize_t got = ::read(master_, buffer, sizeof buffer);
-        if (got > 0) shown_.append(buffer, static_cast<std::size_t>(got));
-        else if (got == 0 || errno != EINTR) return shown_.find(text) != std::string::npos;  // the other side is gone
+        if (got > 0)
+            shown_.append(buffer, static_cast<std::size_t>(got));
+        else if (got == 0 || errno != EINTR)
+            return shown_.find(text) != std::string::npos;  // the other side is gone
     }
     return true;
 }
@@ -116,7 +119,8 @@ TerminalProgram::TerminalProgram(const std::string& executable, const std::files
     std::vector<std::string> variables;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view variable(*entry);
-        if (variable.rfind("TMPDIR=", 0) != 0 && variable.rfind("XDG_RUNTIME_DIR=", 0) != 0) variables.emplace_back(variable);
+        if (variable.rfind("TMPDIR=", 0) != 0 && variable.rfind("XDG_RUNTIME_DIR=", 0) != 0)
+            variables.emplace_back(variable);
     }
     variables.push_back("TMPDIR=" + folder.string());
     variables.push_back("XDG_RUNTIME_DIR=" + folder.string());

@@ -23,7 +23,8 @@ Result Generate(const std::string& catalogue, const std::string& perFile = "") {
     auto dir = std::filesystem::temp_directory_path() / ("catalogue_gen_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "catalogue.txt") << catalogue;
-    std::string command = std::string(CATALOGUE_GEN) + " " + (dir / "catalogue.txt").string() + " " + dir.string() + " " + perFile + " 2>&1";
+    std::string command = std::string(CATALOGUE_GEN) + " " + (dir / "catalogue.txt").string() + " " + dir.string() +
+                          " " + perFile + " 2>&1";
     Result r{0, {}, {}};
     FILE* p = ::popen(command.c_str(), "r");
     char buffer[512];
@@ -122,9 +123,10 @@ TEST(CatalogueGen, WritesAFlatPluginTableInitialiserOfEverySlot) {
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string& init = r.files["gen/plugin_table_init.h"];
     EXPECT_NE(init.find("kPluginSlotCount = 3;"), std::string::npos) << init;
-    for (const char* store : {"table[0] = 2;", "table[1] = 3;", "table[2] = reinterpret_cast<std::uintptr_t>(freeCell);",
-                              "table[9] = 0;", "table[10] = reinterpret_cast<std::uintptr_t>(cells + 0);",
-                              "table[12] = reinterpret_cast<std::uintptr_t>(cells + 2);"})
+    for (const char* store :
+         {"table[0] = 2;", "table[1] = 3;", "table[2] = reinterpret_cast<std::uintptr_t>(freeCell);", "table[9] = 0;",
+          "table[10] = reinterpret_cast<std::uintptr_t>(cells + 0);",
+          "table[12] = reinterpret_cast<std::uintptr_t>(cells + 2);"})
         EXPECT_NE(init.find(store), std::string::npos) << store;
     EXPECT_EQ(init.find("table[13]"), std::string::npos);
     EXPECT_EQ(init.find("for ("), std::string::npos);
@@ -141,9 +143,10 @@ TEST(CatalogueGen, WritesStrictAndQuietEntriesThatCheckInline) {
     for (const char* text :
          {"std::int32_t Valid10(", "std::int32_t Probe10(", "static std::int32_t Valid10Checked(",
           "static std::int32_t Probe10Checked(", "live_records::FoundNearHome(live, a1, HandleType::Entity)",
-          "(a2 == 0 || live_records::FoundNearHome(live, a2, HandleType::Camera))", "CheckHandle(HandleType::Entity, a1);",
-          "CheckHandleOrNull(HandleType::Camera, a2);", "if (!ProbeHandle(HandleType::Entity, a1)) {",
-          "if (!ProbeHandleOrNull(HandleType::Camera, a2)) {", "void Valid11("})
+          "(a2 == 0 || live_records::FoundNearHome(live, a2, HandleType::Camera))",
+          "CheckHandle(HandleType::Entity, a1);", "CheckHandleOrNull(HandleType::Camera, a2);",
+          "if (!ProbeHandle(HandleType::Entity, a1)) {", "if (!ProbeHandleOrNull(HandleType::Camera, a2)) {",
+          "void Valid11("})
         EXPECT_NE(f.find(text), std::string::npos) << text;
     EXPECT_EQ(f.find("Probe11"), std::string::npos);
     EXPECT_EQ(f.find("ValidatorCells"), std::string::npos);

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "gen/client_commands.h"
 #include "host/binding/command_binder.h"
 #include "host/binding/command_validation.h"
 #include "host/binding/live_records.h"
 #include "host/binding/object_header.h"
-#include "gen/client_commands.h"
 #include "tests/fixtures/mini_commands.h"
 #include "tests/support/bound_table.h"
 
@@ -144,7 +144,8 @@ TEST(ValidatingTables, StrictAndQuietEntriesAreSeparateTables) {
     BoundTable strict(kBindValidating), quiet(kBindQuietProbes);
     for (std::uint32_t slot : {12u, 15u, 17u, 18u, 22u, 10u})
         EXPECT_NE(strict.table[slot], quiet.table[slot]) << "slot " << slot;
-    for (std::uint32_t slot : {14u, 16u, 19u, 20u, 21u}) EXPECT_EQ(strict.table[slot], quiet.table[slot]) << "slot " << slot;
+    for (std::uint32_t slot : {14u, 16u, 19u, 20u, 21u})
+        EXPECT_EQ(strict.table[slot], quiet.table[slot]) << "slot " << slot;
     TestPlugin released;
     released.header.Release();
     EXPECT_EQ(quiet.Cells().ScaleValue(H(released), 1.0f), 0.0f);
@@ -166,8 +167,7 @@ TEST(StrictChecks, ReportTheTypeAndTheCommand) {
     static TestPlugin plugin;
     released.header.Release();
     const Case cases[] = {
-        {"light where a camera must be",
-         [](const client::CommandCells& c) { c.LinkThings(H(camera), H(light)); },
+        {"light where a camera must be", [](const client::CommandCells& c) { c.LinkThings(H(camera), H(light)); },
          "Error: Invalid camera handle in function LinkThings"},
         {"null where null is not allowed",
          [](const client::CommandCells& c) {
@@ -177,8 +177,7 @@ TEST(StrictChecks, ReportTheTypeAndTheCommand) {
          "Error: Invalid entity handle in function DescribeThing"},
         {"a released record", [](const client::CommandCells& c) { c.ScaleValue(H(released), 1); },
          "Error: Invalid plugin handle in function ScaleValue"},
-        {"an address that was never a record",
-         [](const client::CommandCells& c) { c.ScaleValue(0x7ffd12340000, 1); },
+        {"an address that was never a record", [](const client::CommandCells& c) { c.ScaleValue(0x7ffd12340000, 1); },
          "Error: Invalid plugin handle in function ScaleValue"},
         {"two bad handles: the first is reported",
          [](const client::CommandCells& c) { c.LinkThings(H(released), H(released)); },

@@ -12,13 +12,13 @@
 #include <thread>
 #include <vector>
 
+#include "gen/client_commands.h"
 #include "gen/command_tables.h"
 #include "gen/commands/mini.h"
 #include "gen/commands/numbers.h"
 #include "host/binding/command_binder.h"
 #include "host/binding/command_lock.h"
 #include "host/binding/object_header.h"
-#include "gen/client_commands.h"
 #include "tests/support/bound_table.h"
 #include "tests/support/command_lock_holder.h"
 

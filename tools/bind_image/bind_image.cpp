@@ -20,7 +20,6 @@
 
 namespace {
 
-
 [[noreturn]] void Fail(const std::string& why) {
     std::fprintf(stderr, "bind_image: %s\n", why.c_str());
     std::exit(1);
@@ -102,6 +101,7 @@ int main(int argc, char** argv) {
         out.write(file.data(), static_cast<std::streamsize>(file.size()));
         if (!out) Fail("cannot write " + temp);
     }
-    if (::chmod(temp.c_str(), 0755) != 0 || std::rename(temp.c_str(), argv[2]) != 0) Fail(std::string("cannot create ") + argv[2]);
+    if (::chmod(temp.c_str(), 0755) != 0 || std::rename(temp.c_str(), argv[2]) != 0)
+        Fail(std::string("cannot create ") + argv[2]);
     return 0;
 }

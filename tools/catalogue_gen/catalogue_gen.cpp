@@ -43,14 +43,14 @@ struct Check {
 struct Command {
     int slot = 0;
     std::string name;
-    int same = 0;               // slot whose entry this slot shares, or 0
-    int fixLastOf = 0;          // slot of the longer form, or 0
-    std::string fixedValue;     // literal for the dropped last argument
+    int same = 0;            // slot whose entry this slot shares, or 0
+    int fixLastOf = 0;       // slot of the longer form, or 0
+    std::string fixedValue;  // literal for the dropped last argument
     bool hasSig = false;
-    std::string result;         // result kind
+    std::string result;  // result kind
     std::vector<std::string> args;
     std::vector<Check> checks;
-    std::string family;         // the library that defines the bare entry (commands with sig= only)
+    std::string family;  // the library that defines the bare entry (commands with sig= only)
     int line = 0;
 };
 
@@ -75,17 +75,16 @@ int ParseInt(const std::string& s, int line) {
 
 const std::map<std::string, std::string>& ResultTypes() {
     static const std::map<std::string, std::string> m = {
-        {"none", "void"},     {"int", "std::int32_t"}, {"handle", "std::uintptr_t"},
-        {"float", "float"},   {"double", "double"},    {"text", "void"},
+        {"none", "void"},   {"int", "std::int32_t"}, {"handle", "std::uintptr_t"},
+        {"float", "float"}, {"double", "double"},    {"text", "void"},
     };
     return m;
 }
 
 const std::map<std::string, std::string>& ArgTypes() {
     static const std::map<std::string, std::string> m = {
-        {"int", "std::int32_t"},     {"float", "float"},  {"double", "double"},
-        {"text", "const char*"},     {"ptr", "void*"},    {"floats", "float*"},
-        {"handle", "std::uintptr_t"},
+        {"int", "std::int32_t"}, {"float", "float"},   {"double", "double"},         {"text", "const char*"},
+        {"ptr", "void*"},        {"floats", "float*"}, {"handle", "std::uintptr_t"},
     };
     return m;
 }
@@ -188,12 +187,14 @@ void Validate(std::vector<Command>& all) {
         if (!c.hasSig && !c.family.empty()) Fail(c.line, "family= belongs to the slot with the signature");
         if (c.same) {
             const Command& t = At(all, c.same, c.line);
-            if (t.name != c.name || t.same || t.fixLastOf) Fail(c.line, "same= must name a plain slot of the same command");
+            if (t.name != c.name || t.same || t.fixLastOf)
+                Fail(c.line, "same= must name a plain slot of the same command");
             if (c.hasSig || !c.checks.empty()) Fail(c.line, "a same= slot takes signature and checks from its target");
         }
         if (c.fixLastOf) {
             const Command& t = At(all, c.fixLastOf, c.line);
-            if (t.name != c.name || t.same || t.fixLastOf) Fail(c.line, "fixlast= must name a plain slot of the same command");
+            if (t.name != c.name || t.same || t.fixLastOf)
+                Fail(c.line, "fixlast= must name a plain slot of the same command");
             if (c.hasSig) Fail(c.line, "a fixlast= slot takes its signature from its target");
             if (t.hasSig) {
                 if (t.args.empty()) Fail(c.line, "fixlast= target has no argument to fix");
@@ -220,9 +221,7 @@ std::string FunctionName(const Command& c, const std::map<std::string, int>& las
     return lastSlot.at(c.name) == c.slot ? c.name : c.name + "_" + std::to_string(c.slot);
 }
 
-std::string ArgType(const std::string& kind) {
-    return kind == "textout" ? "char**" : ArgTypes().at(kind);
-}
+std::string ArgType(const std::string& kind) { return kind == "textout" ? "char**" : ArgTypes().at(kind); }
 
 std::string ResultType(const Command& c) { return ResultTypes().at(c.result); }
 
@@ -354,9 +353,9 @@ std::string FamilySource(const std::vector<Command>& all, const std::map<std::st
     for (const Command* c : mine)
         if (c->fixLastOf) {
             const Command& t = all[c->fixLastOf - kFirstSlot];
-            o << ResultType(*c) << " Bare" << c->slot << "(" << ParamList(*c, true) << ") { return cmd::"
-              << FunctionName(t, lastSlot) << "(" << ArgNames(*c) << (c->args.empty() ? "" : ", ") << c->fixedValue
-              << "); }\n";
+            o << ResultType(*c) << " Bare" << c->slot << "(" << ParamList(*c, true)
+              << ") { return cmd::" << FunctionName(t, lastSlot) << "(" << ArgNames(*c) << (c->args.empty() ? "" : ", ")
+              << c->fixedValue << "); }\n";
         }
     o << "\n";
 
@@ -385,8 +384,7 @@ std::string FamilySource(const std::vector<Command>& all, const std::map<std::st
     // (host/binding/command_validation.h) and goes on as above.
     for (const Command* cp : mine) {
         const Command& c = *cp;
-        const std::string bare =
-            c.fixLastOf ? "Bare" + std::to_string(c.slot) : "cmd::" + FunctionName(c, lastSlot);
+        const std::string bare = c.fixLastOf ? "Bare" + std::to_string(c.slot) : "cmd::" + FunctionName(c, lastSlot);
         const bool isVoid = ResultType(c) == "void";
         const size_t shift = c.result == "text" ? 1 : 0;
         std::vector<Check> checks = c.checks;
@@ -428,7 +426,8 @@ std::string FamilySource(const std::vector<Command>& all, const std::map<std::st
             for (size_t i = 0; i < checks.size(); ++i) {
                 const Check& k = checks[i];
                 if (i) o << " &&\n          ";
-                const std::string found = "live_records::FoundNearHome(live, " + arg(k) + ", HandleType::" + k.type + ")";
+                const std::string found =
+                    "live_records::FoundNearHome(live, " + arg(k) + ", HandleType::" + k.type + ")";
                 o << (k.nullAllowed ? "(" + arg(k) + " == 0 || " + found + ")" : found);
             }
             o << ")) [[unlikely]]\n        return " << entry << "Checked(" << ArgNames(c) << ");\n"
@@ -501,7 +500,8 @@ std::string CatalogueSource(const std::vector<Command>& all) {
         o << "},\n";
     }
     o << "};\n\nconst CommandTableSet& CommandTables() {\n    static const CommandTableSet tables = {\n"
-      << "        BareEntryTable, ValidatingEntryTable, ProbingEntryTable, ThreadSafeStubTable, ThreadSafeStubInnerCells,\n"
+      << "        BareEntryTable, ValidatingEntryTable, ProbingEntryTable, ThreadSafeStubTable, "
+         "ThreadSafeStubInnerCells,\n"
       << "        kCommandCount,\n"
       << "        reinterpret_cast<EntryWord>(&ReportMissingCommand), kCommandCatalogue};\n"
       << "    return tables;\n}\n\n}  // namespace orv::gen\n";
@@ -528,7 +528,8 @@ std::string ClientHeader(const std::vector<Command>& all, const std::map<std::st
       << "// bound it. For a table bound in place, cell 0 is word 10 of the table.\n"
       << "class CommandCells {\n public:\n"
       << "    using FreeFunction = void (*)(void*);\n"
-      << "    CommandCells(const std::uintptr_t* cell0, const std::uintptr_t* freeCell) : cell0_(cell0), free_(freeCell) {}\n"
+      << "    CommandCells(const std::uintptr_t* cell0, const std::uintptr_t* freeCell) : cell0_(cell0), "
+         "free_(freeCell) {}\n"
       << "    std::uintptr_t Cell(std::uint32_t slot) const { return cell0_[slot - kFirstCommandSlot]; }\n"
       << "    // Releases a text that a command handed out.\n"
       << "    void Free(void* block) const { reinterpret_cast<FreeFunction>(*free_)(block); }\n\n";
@@ -555,7 +556,8 @@ std::string PluginTableInit(const std::vector<Command>& all) {
       << "// Fills a plug-in's command table: word 0 the bind flags (validating entries), word 1 the slot\n"
       << "// count, word 2 the address of the free-function cell, words 3 to 9 zero, and word 10 + i the\n"
       << "// address of command cell i. The runtime later writes through these addresses.\n"
-      << "inline void InitCommandImportTable(std::uintptr_t* table, std::uintptr_t* cells, std::uintptr_t* freeCell) {\n"
+      << "inline void InitCommandImportTable(std::uintptr_t* table, std::uintptr_t* cells, std::uintptr_t* freeCell) "
+         "{\n"
       << "    table[0] = 2;\n    table[1] = " << all.size() << ";\n"
       << "    table[" << orv::host::kFreeFunctionSlot << "] = reinterpret_cast<std::uintptr_t>(freeCell);\n";
     for (int w = static_cast<int>(orv::host::kFreeFunctionSlot) + 1; w < kFirstSlot; ++w)

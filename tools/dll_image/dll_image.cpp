@@ -7,8 +7,8 @@
 // The output defines `const std::uint8_t <name>[]` and `const std::uint32_t <name>Chunks` in
 // namespace orv.
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>

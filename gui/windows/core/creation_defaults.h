@@ -6,10 +6,10 @@
 namespace orv::gui {
 
 struct CreationDefaults {
-    bool hidden = false;         // new windows are not shown
-    bool clientSize = false;     // records give the client area instead of the outer rectangle
-    bool centred = true;         // records of MakeWindow2 and the gadget creators centre their window
-    bool xp = false;             // new windows have the skin on and no system-menu style
+    bool hidden = false;      // new windows are not shown
+    bool clientSize = false;  // records give the client area instead of the outer rectangle
+    bool centred = true;      // records of MakeWindow2 and the gadget creators centre their window
+    bool xp = false;          // new windows have the skin on and no system-menu style
     std::int32_t visualStyles = 1;
 };
 

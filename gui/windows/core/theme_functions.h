@@ -19,8 +19,8 @@ struct ThemeFunctions {
     // Every name bound, by its index in kThemeFunctionNames.
     void* bound[48] = {};
     // SetLayeredWindowAttributes of the window system.
-    platform::win::BOOL (*SetLayeredWindowAttributes)(platform::win::HWND window, std::uint32_t key,
-                                                      std::uint8_t alpha, std::uint32_t flags) = nullptr;
+    platform::win::BOOL (*SetLayeredWindowAttributes)(platform::win::HWND window, std::uint32_t key, std::uint8_t alpha,
+                                                      std::uint32_t flags) = nullptr;
 };
 
 extern const char* const kThemeFunctionNames[48];

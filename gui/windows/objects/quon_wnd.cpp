@@ -5,9 +5,9 @@
 #include "gui/windows/objects/window_kill.h"
 #include "gui/windows/objects/window_list.h"
 #include "gui/windows/placement/drag_area.h"
-#include "gui/windows/procedure/child_placement.h"
 #include "gui/windows/procedure/active_captions.h"
 #include "gui/windows/procedure/caption_clicks.h"
+#include "gui/windows/procedure/child_placement.h"
 #include "gui/windows/procedure/notifications.h"
 #include "gui/windows/procedure/window_mouse.h"
 #include "gui/windows/procedure/window_nc_painting.h"
@@ -110,21 +110,37 @@ win::LRESULT CQuonWnd::Dispatch(win::UINT message, win::WPARAM wParam, win::LPAR
     // The skinned caption buttons and the hover marks follow the mouse first.
     switch (message) {
         case win::WM_MOUSEMOVE:
-        case win::WM_NCMOUSEMOVE: GetWindowPorts().trackSkinCaptionButtons(0); break;
-        case win::WM_NCLBUTTONDOWN: GetWindowPorts().trackSkinCaptionButtons(1); break;
-        case win::WM_LBUTTONUP: GetWindowPorts().trackSkinCaptionButtons(2); break;
-        default: break;
+        case win::WM_NCMOUSEMOVE:
+            GetWindowPorts().trackSkinCaptionButtons(0);
+            break;
+        case win::WM_NCLBUTTONDOWN:
+            GetWindowPorts().trackSkinCaptionButtons(1);
+            break;
+        case win::WM_LBUTTONUP:
+            GetWindowPorts().trackSkinCaptionButtons(2);
+            break;
+        default:
+            break;
     }
     // The left button's drags come before the input record takes the press or the release.
     switch (message) {
-        case win::WM_MOUSEMOVE: HandleDragMouseMove(*this, lParam); break;
-        case win::WM_LBUTTONDOWN: HandleDragButtonDown(*this, lParam); break;
-        case win::WM_LBUTTONUP: HandleDragButtonUp(*this); break;
-        default: break;
+        case win::WM_MOUSEMOVE:
+            HandleDragMouseMove(*this, lParam);
+            break;
+        case win::WM_LBUTTONDOWN:
+            HandleDragButtonDown(*this, lParam);
+            break;
+        case win::WM_LBUTTONUP:
+            HandleDragButtonUp(*this);
+            break;
+        default:
+            break;
     }
     if (HandleInputMessage(*this, message, wParam, lParam, &result)) return result;
     switch (message) {
-        case win::WM_SIZE: HandleSize(*this, wParam, lParam); break;
+        case win::WM_SIZE:
+            HandleSize(*this, wParam, lParam);
+            break;
         case win::WM_ACTIVATE:
             if (gadgetKind == GadgetKind::DxWindow && hostedControl != nullptr)
                 GetWindowPorts().setDxWindowInactive(*this, win::HIWORD(wParam) != 0);
@@ -135,16 +151,20 @@ win::LRESULT CQuonWnd::Dispatch(win::UINT message, win::WPARAM wParam, win::LPAR
         case win::WM_CLOSE:
             if (IsMainWindow(this)) return 0;  // never closes on request
             break;
-        case win::WM_ERASEBKGND: return EraseWindowBackground(*this, wParam, lParam);
+        case win::WM_ERASEBKGND:
+            return EraseWindowBackground(*this, wParam, lParam);
         case win::WM_DRAWITEM:
             if (HandleDrawItem(*this, wParam, lParam)) return 1;
             break;
         case win::WM_MEASUREITEM:
             if (HandleMeasureItem(wParam, lParam)) return 1;
             break;
-        case win::WM_NCPAINT: return PaintWindowFrame(*this, wParam, lParam);
+        case win::WM_NCPAINT:
+            return PaintWindowFrame(*this, wParam, lParam);
             break;
-        case win::WM_WINDOWPOSCHANGING: HandlePositionChanging(*this, reinterpret_cast<win::WINDOWPOS*>(lParam)); break;
+        case win::WM_WINDOWPOSCHANGING:
+            HandlePositionChanging(*this, reinterpret_cast<win::WINDOWPOS*>(lParam));
+            break;
         case win::WM_WINDOWPOSCHANGED: {
             if (CQuonWnd* child = MaximisedChild(*this)) FitMaximisedChild(*child);
             UpdateActiveCaptions(parent);
@@ -182,25 +202,40 @@ win::LRESULT CQuonWnd::Dispatch(win::UINT message, win::WPARAM wParam, win::LPAR
         case win::WM_NCRBUTTONUP:
             if (HandleCaptionRightRelease(*this, lParam)) return 0;
             break;
-        case win::WM_SYSMENU_REQUEST: HandleSystemMenuRequest(*this); break;
+        case win::WM_SYSMENU_REQUEST:
+            HandleSystemMenuRequest(*this);
+            break;
         case win::WM_COMMAND:
             if (HandleCommand(*this, wParam, &result)) return result;
             break;
-        case win::WM_SYSCOMMAND: host::RunSoundAndNetworkStep(true, true, false); break;
+        case win::WM_SYSCOMMAND:
+            host::RunSoundAndNetworkStep(true, true, false);
+            break;
         case win::WM_TIMER:
             // Timer 1 of the main window keeps sound and network going while a modal loop of the
             // system holds the program's own loop.
             if (!host::Host().inProgramCode) host::RunSoundAndNetworkStep(true, true, true);
             break;
         case win::WM_HSCROLL:
-        case win::WM_VSCROLL: HandleScroll(*this, wParam, lParam); break;
-        case win::WM_SIZING: HandleChildSizing(*this, wParam, reinterpret_cast<win::RECT*>(lParam)); break;
-        case win::WM_MOVING: HandleChildMoving(*this); break;
-        case win::WM_ENTERSIZEMOVE: moreFlags |= kWindowInSizeMove; break;
-        case win::WM_EXITSIZEMOVE: moreFlags &= static_cast<std::uint16_t>(~kWindowInSizeMove); break;
+        case win::WM_VSCROLL:
+            HandleScroll(*this, wParam, lParam);
+            break;
+        case win::WM_SIZING:
+            HandleChildSizing(*this, wParam, reinterpret_cast<win::RECT*>(lParam));
+            break;
+        case win::WM_MOVING:
+            HandleChildMoving(*this);
+            break;
+        case win::WM_ENTERSIZEMOVE:
+            moreFlags |= kWindowInSizeMove;
+            break;
+        case win::WM_EXITSIZEMOVE:
+            moreFlags &= static_cast<std::uint16_t>(~kWindowInSizeMove);
+            break;
         case win::WM_INITMENUPOPUP:  // the class library's menu update does not run
         case win::WM_PRINT:
-        case win::WM_PRINTCLIENT: return 0;
+        case win::WM_PRINTCLIENT:
+            return 0;
         default:
             if (message == FindReplaceMessage()) HandleFindReplace(*this, lParam);
             break;

@@ -55,7 +55,8 @@ CQuonWnd* CreateQuonWindow(WindowCreationRecord* record) {
     if (record == nullptr) return nullptr;
     auto* window = new (std::nothrow) CQuonWnd;
     if (window == nullptr) return nullptr;
-    if (std::uintptr_t foreign = host::ReadDeveloperCell(host::kAdoptWindowCell)) return AdoptForeignWindow(window, foreign);
+    if (std::uintptr_t foreign = host::ReadDeveloperCell(host::kAdoptWindowCell))
+        return AdoptForeignWindow(window, foreign);
 
     if (record->popup) {
         record->parent = 0;

@@ -11,8 +11,8 @@ class CQuonWnd;
 // The window description that MakeWindowEx and the gadget creators take from the program. Field
 // order as programs know it; the parent handle is pointer-sized, so the record is 48 bytes here.
 struct WindowCreationRecord {
-    std::int32_t x;            // left edge in the parent's client area, or on the screen
-    std::int32_t y;            // top edge, likewise (below the parent's tool bar)
+    std::int32_t x;  // left edge in the parent's client area, or on the screen
+    std::int32_t y;  // top edge, likewise (below the parent's tool bar)
     std::int32_t width;
     std::int32_t height;
     std::int32_t colourDepth;  // DX windows: 32, else 16

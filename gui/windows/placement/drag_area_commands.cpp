@@ -9,8 +9,7 @@ namespace orv::cmd {
 
 using namespace orv::gui;
 
-void AddWindowDragArea(std::uintptr_t window, std::int32_t x, std::int32_t y, std::int32_t width,
-                       std::int32_t height) {
+void AddWindowDragArea(std::uintptr_t window, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
     if (CQuonWnd* found = WindowFromHandle(window)) AddDragArea(*found, x, y, width, height);
 }
 

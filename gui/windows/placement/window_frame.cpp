@@ -63,7 +63,8 @@ void SetWindowHasFrame(CQuonWnd& window, bool on) {
         SetWindowRectangle(window, client, true);
         CutFrameAway(window, client.right - client.left, client.bottom - client.top);
     }
-    win::RedrawWindow(window.GetSafeHwnd(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW);
+    win::RedrawWindow(window.GetSafeHwnd(), nullptr, nullptr,
+                      win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW);
     g_frameChangeRunning = false;
 }
 
@@ -71,7 +72,8 @@ void CutFrameAway(CQuonWnd& window, std::int32_t clientWidth, std::int32_t clien
     // The client area in window coordinates: what is left of the window once the frame is cut.
     const FrameWidths frame = GetFrameWidths(window);
     win::SetWindowRgn(window.GetSafeHwnd(),
-                      win::CreateRectRgn(frame.left, frame.top, frame.left + clientWidth, frame.top + clientHeight), true);
+                      win::CreateRectRgn(frame.left, frame.top, frame.left + clientWidth, frame.top + clientHeight),
+                      true);
 }
 
 bool GetWindowHasFrame(const CQuonWnd& window) { return !(window.flags & kWindowFrameless); }

@@ -149,9 +149,8 @@ void SetWindowHeight(CQuonWnd& window, std::int32_t height, bool client) {
 }
 
 void SetWindowRectangle(CQuonWnd& window, const win::RECT& given, bool client) {
-    ResizeFreely(window, [&] {
-        Place(window, client ? OuterFromClient(given, GetFrameWidths(window)) : given, kSetterFlags);
-    });
+    ResizeFreely(window,
+                 [&] { Place(window, client ? OuterFromClient(given, GetFrameWidths(window)) : given, kSetterFlags); });
 }
 
 }  // namespace orv::gui

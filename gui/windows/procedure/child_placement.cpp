@@ -23,9 +23,7 @@ namespace win = platform::win;
 
 namespace {
 
-CQuonWnd* ParentOf(const CQuonWnd& child) {
-    return (child.flags & kWindowChild) ? child.parent : nullptr;
-}
+CQuonWnd* ParentOf(const CQuonWnd& child) { return (child.flags & kWindowChild) ? child.parent : nullptr; }
 
 // Keeps the cursor's y, in the parent's client coordinates, between `low` and `high`.
 void KeepCursorInBand(CQuonWnd& parent, int low, int high) {
@@ -83,7 +81,8 @@ void PlaceZoomedChild(CQuonWnd& child, win::WINDOWPOS& pos) {
 void KeepBelowParentsBars(CQuonWnd& window, win::WINDOWPOS& pos) {
     if (window.IsBarHost() || !(win::GetWindowLongPtr(window.GetSafeHwnd(), win::GWL_STYLE) & win::WS_CHILD)) return;
     // The system parent decides, also while a new window does not know its parent object yet.
-    auto* parent = dynamic_cast<CQuonWnd*>(platform::mfc::CWnd::FromHandlePermanent(win::GetParent(window.GetSafeHwnd())));
+    auto* parent =
+        dynamic_cast<CQuonWnd*>(platform::mfc::CWnd::FromHandlePermanent(win::GetParent(window.GetSafeHwnd())));
     if (parent == nullptr) return;
     // Whether a bar host of that kind lies below the window in Z order.
     auto hostBelow = [&](const CQuonWnd& bar, GadgetKind kind) {

@@ -89,8 +89,9 @@ void PaintItem(win::HDC dc, const DrawItem& item) {
             } else if (win::HBITMAP bitmap =
                            image.image != nullptr ? GetWindowPorts().imageBitmap(image.image) : nullptr) {
                 // Once at the rectangle's top-left, cut to the rectangle's size.
-                win::DrawState(dc, nullptr, nullptr, reinterpret_cast<win::LPARAM>(bitmap), 0, item.rect.left, item.rect.top,
-                               item.rect.right - item.rect.left, item.rect.bottom - item.rect.top, win::DST_BITMAP);
+                win::DrawState(dc, nullptr, nullptr, reinterpret_cast<win::LPARAM>(bitmap), 0, item.rect.left,
+                               item.rect.top, item.rect.right - item.rect.left, item.rect.bottom - item.rect.top,
+                               win::DST_BITMAP);
             }
             break;
         }

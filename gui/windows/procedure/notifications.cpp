@@ -47,7 +47,8 @@ bool HandleCommand(CQuonWnd& window, win::WPARAM wParam, win::LRESULT* result) {
             if (code == win::CBN_SELCHANGE && window.hostedControl != nullptr)
                 Notify(window, GadgetEvent::SelectionChanged, window.hostedControl);
             return false;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -132,8 +133,10 @@ void HandleFindReplace(CQuonWnd& window, win::LPARAM lParam) {
 std::int32_t ScrollRequestPosition(int request, std::int32_t position, std::int32_t min, std::int32_t max,
                                    std::int32_t thumb) {
     switch (request) {
-        case win::SB_LINEUP: return position > min ? position - 1 : position;
-        case win::SB_LINEDOWN: return position < max ? position + 1 : position;
+        case win::SB_LINEUP:
+            return position > min ? position - 1 : position;
+        case win::SB_LINEDOWN:
+            return position < max ? position + 1 : position;
         case win::SB_PAGEUP: {
             if (position <= min) return position;
             const std::int64_t distance = std::int64_t{position} - min;  // a tenth of the way, at least one
@@ -145,10 +148,14 @@ std::int32_t ScrollRequestPosition(int request, std::int32_t position, std::int3
             return static_cast<std::int32_t>(position + (distance >= 10 ? distance / 10 : 1));
         }
         case win::SB_THUMBPOSITION:
-        case win::SB_THUMBTRACK: return thumb;
-        case win::SB_TOP: return min;
-        case win::SB_BOTTOM: return max;
-        default: return position;
+        case win::SB_THUMBTRACK:
+            return thumb;
+        case win::SB_TOP:
+            return min;
+        case win::SB_BOTTOM:
+            return max;
+        default:
+            return position;
     }
 }
 

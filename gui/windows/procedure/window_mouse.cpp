@@ -67,22 +67,25 @@ void ShowShape(win::HCURSOR cursor) {
     if (cursor != nullptr && win::GetCursor() != cursor) win::SetCursor(cursor);
 }
 
-win::HCURSOR CursorOfImage(WinImage* image) {
-    return image != nullptr ? GetWindowPorts().imageCursor(image) : nullptr;
-}
+win::HCURSOR CursorOfImage(WinImage* image) { return image != nullptr ? GetWindowPorts().imageCursor(image) : nullptr; }
 
 // The sizing arrow for the edge bits under the cursor; null for none.
 const char* EdgeShape(std::int16_t edges) {
     switch (edges) {
         case kEdgeRight:
-        case kEdgeLeft: return win::IDC_SIZEWE;
+        case kEdgeLeft:
+            return win::IDC_SIZEWE;
         case kEdgeTop:
-        case kEdgeBottom: return win::IDC_SIZENS;
+        case kEdgeBottom:
+            return win::IDC_SIZENS;
         case kEdgeRight | kEdgeBottom:
-        case kEdgeLeft | kEdgeTop: return win::IDC_SIZENWSE;
+        case kEdgeLeft | kEdgeTop:
+            return win::IDC_SIZENWSE;
         case kEdgeRight | kEdgeTop:
-        case kEdgeLeft | kEdgeBottom: return win::IDC_SIZENESW;
-        default: return nullptr;
+        case kEdgeLeft | kEdgeBottom:
+            return win::IDC_SIZENESW;
+        default:
+            return nullptr;
     }
 }
 
@@ -175,13 +178,13 @@ void EdgeDragStep(CQuonWnd& window, win::POINT cursor) {
     win::InvalidateRect(hwnd, nullptr, 1);
     win::SendMessage(hwnd, win::WM_SETREDRAW, 0, 0);
     if (edges & kEdgeLeft) {
-        const std::int32_t width = SizeAndRemember(window, true, current.right - wanted.left, current.right, true,
-                                                   kLeftShrink, kLeftGrow);
+        const std::int32_t width =
+            SizeAndRemember(window, true, current.right - wanted.left, current.right, true, kLeftShrink, kLeftGrow);
         SetWindowPosX(window, ToPlacement(window, win::POINT{current.right - width, 0}).x, true);
     }
     if (edges & kEdgeTop) {
-        const std::int32_t height = SizeAndRemember(window, false, current.bottom - wanted.top, current.bottom, true,
-                                                    kTopShrink, kTopGrow);
+        const std::int32_t height =
+            SizeAndRemember(window, false, current.bottom - wanted.top, current.bottom, true, kTopShrink, kTopGrow);
         SetWindowPosY(window, ToPlacement(window, win::POINT{0, current.bottom - height}).y, true);
     }
     if (edges & kEdgeRight)
@@ -189,8 +192,9 @@ void EdgeDragStep(CQuonWnd& window, win::POINT cursor) {
     if (edges & kEdgeBottom)
         SizeAndRemember(window, false, wanted.bottom - current.top, current.top, false, kBottomShrink, kBottomGrow);
     win::SendMessage(hwnd, win::WM_SETREDRAW, 1, 0);
-    win::RedrawWindow(hwnd, nullptr, nullptr,
-                      win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW | win::RDW_FRAME);
+    win::RedrawWindow(
+        hwnd, nullptr, nullptr,
+        win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW | win::RDW_FRAME);
     // What the window covered before shows again.
     if (IsChild(window)) {
         win::HWND parent = win::GetParent(hwnd);

@@ -14,6 +14,7 @@ namespace orv::gui {
 //
 // Not yet painted here: background images (window images do not exist yet; gui/paint draws every
 // mode from a bitmap).
-platform::win::LRESULT EraseWindowBackground(CQuonWnd& window, platform::win::WPARAM wParam, platform::win::LPARAM lParam);
+platform::win::LRESULT EraseWindowBackground(CQuonWnd& window, platform::win::WPARAM wParam,
+                                             platform::win::LPARAM lParam);
 
 }  // namespace orv::gui

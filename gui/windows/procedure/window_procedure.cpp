@@ -62,14 +62,30 @@ bool HandleInputMessage(CQuonWnd& window, win::UINT message, win::WPARAM wParam,
                 return true;
             }
             return false;
-        case win::WM_CHAR: input::AppendKeyLogText(std::string(1, static_cast<char>(wParam & 0xFF)), recorder); return false;
-        case win::WM_MOUSEMOVE: input::MarkMouseMoved(recorder); return false;
-        case win::WM_LBUTTONDOWN: input::RecordMouseButtonDown(0, recorder); return false;
-        case win::WM_RBUTTONDOWN: input::RecordMouseButtonDown(1, recorder); return false;
-        case win::WM_MBUTTONDOWN: input::RecordMouseButtonDown(2, recorder); return false;
-        case win::WM_LBUTTONUP: input::RecordMouseButtonUp(0, recorder); return false;
-        case win::WM_RBUTTONUP: input::RecordMouseButtonUp(1, recorder); return false;
-        case win::WM_MBUTTONUP: input::RecordMouseButtonUp(2, recorder); return false;
+        case win::WM_CHAR:
+            input::AppendKeyLogText(std::string(1, static_cast<char>(wParam & 0xFF)), recorder);
+            return false;
+        case win::WM_MOUSEMOVE:
+            input::MarkMouseMoved(recorder);
+            return false;
+        case win::WM_LBUTTONDOWN:
+            input::RecordMouseButtonDown(0, recorder);
+            return false;
+        case win::WM_RBUTTONDOWN:
+            input::RecordMouseButtonDown(1, recorder);
+            return false;
+        case win::WM_MBUTTONDOWN:
+            input::RecordMouseButtonDown(2, recorder);
+            return false;
+        case win::WM_LBUTTONUP:
+            input::RecordMouseButtonUp(0, recorder);
+            return false;
+        case win::WM_RBUTTONUP:
+            input::RecordMouseButtonUp(1, recorder);
+            return false;
+        case win::WM_MBUTTONUP:
+            input::RecordMouseButtonUp(2, recorder);
+            return false;
         case win::WM_LBUTTONDBLCLK:
         case win::WM_RBUTTONDBLCLK:
         case win::WM_MBUTTONDBLCLK: {
@@ -79,8 +95,11 @@ bool HandleInputMessage(CQuonWnd& window, win::UINT message, win::WPARAM wParam,
             input::RecordMouseButtonDown(button, recorder);
             return false;
         }
-        case win::WM_MOUSEWHEEL: input::AddMouseWheelDelta(win::GET_WHEEL_DELTA_WPARAM(wParam)); return false;
-        default: return false;
+        case win::WM_MOUSEWHEEL:
+            input::AddMouseWheelDelta(win::GET_WHEEL_DELTA_WPARAM(wParam));
+            return false;
+        default:
+            return false;
     }
 }
 
@@ -109,7 +128,8 @@ void HandleSize(CQuonWnd& window, win::WPARAM sizeType, win::LPARAM clientSize) 
             window.moreFlags &= static_cast<std::uint16_t>(~kWindowMaximised);
             callback = window.restoreCallback;
             break;
-        default: return;
+        default:
+            return;
     }
     if (callback != nullptr) GuardedWindowCallback(window, [&] { callback(window.Handle()); });
 }

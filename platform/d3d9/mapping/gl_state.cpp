@@ -152,7 +152,7 @@ gfx::DepthStencilState DepthStencilStateOf(const std::uint32_t* rs, bool depthTa
     // Counter-clockwise triangles are the back faces; their own operations only in two-sided mode.
     state.back = rs[D3DRS_TWOSIDEDSTENCILMODE] != 0 ? FaceOf(rs, D3DRS_CCW_STENCILFAIL, D3DRS_CCW_STENCILZFAIL,
                                                              D3DRS_CCW_STENCILPASS, D3DRS_CCW_STENCILFUNC)
-                                                      : state.front;
+                                                    : state.front;
     return state;
 }
 
@@ -210,7 +210,8 @@ gfx::SamplerDesc SamplerDescOf(const std::uint32_t* ss) {
     desc.addressV = AddressOf(ss[D3DSAMP_ADDRESSV]);
     desc.addressW = AddressOf(ss[D3DSAMP_ADDRESSW]);
     ColorOf(ss[D3DSAMP_BORDERCOLOR], desc.border);
-    desc.maxAnisotropy = ss[D3DSAMP_MAXANISOTROPY] >= 1 ? static_cast<int>(std::min<std::uint32_t>(ss[D3DSAMP_MAXANISOTROPY], 16)) : 1;
+    desc.maxAnisotropy =
+        ss[D3DSAMP_MAXANISOTROPY] >= 1 ? static_cast<int>(std::min<std::uint32_t>(ss[D3DSAMP_MAXANISOTROPY], 16)) : 1;
     const float bias = FloatFromState(ss[D3DSAMP_MIPMAPLODBIAS]);
     desc.lodBias = std::isfinite(bias) ? bias : 0.0f;
     // MAXMIPLEVEL is the finest level used.

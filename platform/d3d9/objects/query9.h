@@ -34,11 +34,11 @@ class Query9 final : public DeviceChild9 {
     // Puts the query back to never issued (Reset).
     void ForgetIssues();
 
-    bool begun_ = false;          // between Issue(BEGIN) and Issue(END)
-    bool counting_ = false;       // the OpenGL query counts (not begun while the device was lost)
-    bool issued_ = false;         // Issue(END) came
-    bool issuedCounting_ = false; // ... and ended a count
-    int notReadyPolls_ = 0;  // test hook: polls still to answer S_FALSE
+    bool begun_ = false;           // between Issue(BEGIN) and Issue(END)
+    bool counting_ = false;        // the OpenGL query counts (not begun while the device was lost)
+    bool issued_ = false;          // Issue(END) came
+    bool issuedCounting_ = false;  // ... and ended a count
+    int notReadyPolls_ = 0;        // test hook: polls still to answer S_FALSE
 };
 
 }  // namespace orv::platform::d3d9

@@ -41,14 +41,10 @@ void SwapChain9::Rebuild(const PresentParameters9& parameters, std::unique_ptr<g
     parameters_ = parameters;
     texture_ = std::move(backBuffer);
     front_.reset();
-    const SurfaceDesc9 desc = {parameters.BackBufferFormat,
-                               D3DRTYPE_SURFACE,
-                               D3DUSAGE_RENDERTARGET,
-                               D3DPOOL_DEFAULT,
-                               D3DMULTISAMPLE_NONE,
-                               0,
-                               parameters.BackBufferWidth,
-                               parameters.BackBufferHeight};
+    const SurfaceDesc9 desc = {parameters.BackBufferFormat, D3DRTYPE_SURFACE,
+                               D3DUSAGE_RENDERTARGET,       D3DPOOL_DEFAULT,
+                               D3DMULTISAMPLE_NONE,         0,
+                               parameters.BackBufferWidth,  parameters.BackBufferHeight};
     surface_ = new Surface9(device(), this, texture_.get(), 0, desc);
 }
 

@@ -8,8 +8,14 @@ namespace {
 std::uint32_t LevelSize(std::uint32_t size, std::uint32_t level) { return std::max<std::uint32_t>(1, size >> level); }
 
 SurfaceDesc9 LevelDesc(const TextureLayout9& layout, std::uint32_t level) {
-    return {layout.format, D3DRTYPE_SURFACE, layout.usage, layout.pool, D3DMULTISAMPLE_NONE, 0,
-            LevelSize(layout.width, level), LevelSize(layout.height, level)};
+    return {layout.format,
+            D3DRTYPE_SURFACE,
+            layout.usage,
+            layout.pool,
+            D3DMULTISAMPLE_NONE,
+            0,
+            LevelSize(layout.width, level),
+            LevelSize(layout.height, level)};
 }
 
 }  // namespace
@@ -44,7 +50,8 @@ HRESULT Texture9::GetLevelDesc(std::uint32_t level, SurfaceDesc9* desc) const {
 HRESULT Texture9::GetSurfaceLevel(std::uint32_t level, Surface9** surface) {
     if (surface == nullptr || level >= layout_.levels) return D3DERR_INVALIDCALL;
     Surface9*& made = surfaces_[level];
-    if (made == nullptr) made = new Surface9(device(), this, texture_.get(), static_cast<int>(level), LevelDesc(layout_, level));
+    if (made == nullptr)
+        made = new Surface9(device(), this, texture_.get(), static_cast<int>(level), LevelDesc(layout_, level));
     made->AddRef();
     *surface = made;
     return D3D_OK;
@@ -64,8 +71,13 @@ VolumeTexture9::VolumeTexture9(Device9* device, const TextureLayout9& layout, st
 
 HRESULT VolumeTexture9::GetLevelDesc(std::uint32_t level, VolumeDesc9* desc) const {
     if (desc == nullptr || level >= layout_.levels) return D3DERR_INVALIDCALL;
-    *desc = {layout_.format, D3DRTYPE_VOLUME, layout_.usage, layout_.pool, LevelSize(layout_.width, level),
-             LevelSize(layout_.height, level), LevelSize(layout_.depth, level)};
+    *desc = {layout_.format,
+             D3DRTYPE_VOLUME,
+             layout_.usage,
+             layout_.pool,
+             LevelSize(layout_.width, level),
+             LevelSize(layout_.height, level),
+             LevelSize(layout_.depth, level)};
     return D3D_OK;
 }
 

@@ -16,8 +16,7 @@ std::uint32_t Unknown9::Release() {
     return now - 1;
 }
 
-DeviceChild9::DeviceChild9(Device9* device, ObjectKind kind, D3DPOOL pool)
-    : device_(device), kind_(kind), pool_(pool) {
+DeviceChild9::DeviceChild9(Device9* device, ObjectKind kind, D3DPOOL pool) : device_(device), kind_(kind), pool_(pool) {
     if (device_ != nullptr && kind_ != ObjectKind::kPartOfAnother) device_->Register(this);
 }
 

@@ -48,8 +48,8 @@ Value Sample(const std::vector<Key>& keys, double ticks, Value fallback, Mix mix
     if (keys.empty()) return fallback;
     if (ticks <= keys.front().Time) return keys.front().Value;
     if (ticks >= keys.back().Time) return keys.back().Value;
-    const auto later = std::upper_bound(keys.begin(), keys.end(), ticks,
-                                        [](double t, const Key& key) { return t < key.Time; });
+    const auto later =
+        std::upper_bound(keys.begin(), keys.end(), ticks, [](double t, const Key& key) { return t < key.Time; });
     const Key& a = *(later - 1);
     const Key& b = *later;
     const double span = b.Time - a.Time;
@@ -134,7 +134,9 @@ class KeyframedAnimationSet final : public RefCounted<XKeyframedAnimationSet> {
     DWORD GetNumTranslationKeys(DWORD a) override {
         return a < animations_.size() ? Count(animations_[a].translation) : 0;
     }
-    HRESULT GetScaleKeys(DWORD a, XKeyVector3* keys) override { return CopyKeys(animations_, a, &Animation::scale, keys); }
+    HRESULT GetScaleKeys(DWORD a, XKeyVector3* keys) override {
+        return CopyKeys(animations_, a, &Animation::scale, keys);
+    }
     HRESULT GetRotationKeys(DWORD a, XKeyQuaternion* keys) override {
         return CopyKeys(animations_, a, &Animation::rotation, keys);
     }
@@ -340,8 +342,8 @@ class AnimationController final : public RefCounted<XAnimationController> {
 
 }  // namespace
 
-HRESULT D3DXCreateKeyframedAnimationSet(const char* name, double ticksPerSecond, DWORD playback,
-                                        DWORD numAnimations, DWORD, const void*, XKeyframedAnimationSet** set) {
+HRESULT D3DXCreateKeyframedAnimationSet(const char* name, double ticksPerSecond, DWORD playback, DWORD numAnimations,
+                                        DWORD, const void*, XKeyframedAnimationSet** set) {
     if (set == nullptr) return D3DERR_INVALIDCALL;
     *set = nullptr;
     if (!(ticksPerSecond > 0) || playback > D3DXPLAY_PINGPONG) return D3DERR_INVALIDCALL;

@@ -23,8 +23,8 @@ ORV_EXPORT HRESULT D3DXFrameDestroy(d3dx::XFrame* root, d3dx::XAllocateHierarchy
 }
 
 ORV_EXPORT HRESULT D3DXCreateKeyframedAnimationSet(const char* name, double ticksPerSecond, DWORD playback,
-                                                   DWORD numAnimations, DWORD numCallbackKeys,
-                                                   const void* callbackKeys, d3dx::XKeyframedAnimationSet** set) {
+                                                   DWORD numAnimations, DWORD numCallbackKeys, const void* callbackKeys,
+                                                   d3dx::XKeyframedAnimationSet** set) {
     return d3dx::D3DXCreateKeyframedAnimationSet(name, ticksPerSecond, playback, numAnimations, numCallbackKeys,
                                                  callbackKeys, set);
 }
@@ -43,8 +43,8 @@ ORV_EXPORT d3dx::Matrix9* D3DXMatrixRotationQuaternion(d3dx::Matrix9* out, const
 }
 
 ORV_EXPORT HRESULT D3DXLoadMeshFromXA(const char* path, DWORD options, Device9* device, d3dx::XBuffer** adjacency,
-                                      d3dx::XBuffer** materials, d3dx::XBuffer** effectInstances,
-                                      DWORD* materialCount, d3dx::XMesh** mesh) {
+                                      d3dx::XBuffer** materials, d3dx::XBuffer** effectInstances, DWORD* materialCount,
+                                      d3dx::XMesh** mesh) {
     return d3dx::D3DXLoadMeshFromXA(path, options, device, adjacency, materials, effectInstances, materialCount, mesh);
 }
 
@@ -55,7 +55,6 @@ ORV_EXPORT HRESULT D3DXLoadMeshHierarchyFromXA(const char* path, DWORD options, 
 }
 
 ORV_EXPORT HRESULT D3DXSaveMeshHierarchyToFileA(const char* path, DWORD format, const d3dx::XFrame* root,
-                                                d3dx::XAnimationController* controller,
-                                                d3dx::XSaveUserData* userData) {
+                                                d3dx::XAnimationController* controller, d3dx::XSaveUserData* userData) {
     return d3dx::D3DXSaveMeshHierarchyToFileA(path, format, root, controller, userData);
 }

@@ -80,13 +80,22 @@ HRESULT SkinInfo::GetBoneInfluence(DWORD bone, DWORD* vertices, float* weights) 
 DWORD D3DXGetFVFVertexSize(DWORD fvf) {
     DWORD size = 0;
     switch (fvf & D3DFVF_POSITION_MASK) {
-        case D3DFVF_XYZ: size = 12; break;
+        case D3DFVF_XYZ:
+            size = 12;
+            break;
         case D3DFVF_XYZRHW:
-        case D3DFVF_XYZW: size = 16; break;
-        case 0x006: case 0x008: case 0x00A: case 0x00C: case 0x00E:
+        case D3DFVF_XYZW:
+            size = 16;
+            break;
+        case 0x006:
+        case 0x008:
+        case 0x00A:
+        case 0x00C:
+        case 0x00E:
             size = 12 + 4 * (((fvf & D3DFVF_POSITION_MASK) - 0x004) / 2);
             break;
-        default: return 0;
+        default:
+            return 0;
     }
     if (fvf & D3DFVF_NORMAL) size += 12;
     if (fvf & D3DFVF_PSIZE) size += 4;
@@ -99,8 +108,7 @@ DWORD D3DXGetFVFVertexSize(DWORD fvf) {
     return size;
 }
 
-HRESULT D3DXCreateMeshFVF(DWORD faces, DWORD vertices, DWORD options, DWORD fvf, d3d9::Device9* device,
-                          XMesh** mesh) {
+HRESULT D3DXCreateMeshFVF(DWORD faces, DWORD vertices, DWORD options, DWORD fvf, d3d9::Device9* device, XMesh** mesh) {
     if (mesh == nullptr) return D3DERR_INVALIDCALL;
     *mesh = nullptr;
     const DWORD stride = D3DXGetFVFVertexSize(fvf);

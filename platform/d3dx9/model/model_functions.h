@@ -8,8 +8,7 @@ namespace orv::platform::d3dx9 {
 // A mesh of `faces` triangles and `vertices` vertices in the vertex format `fvf`, buffers zeroed.
 // Fails with D3DERR_INVALIDCALL without a device, for 0 faces or vertices, for a vertex format the
 // library cannot size, and for more than 65535 vertices with 16-bit indices.
-HRESULT D3DXCreateMeshFVF(DWORD faces, DWORD vertices, DWORD options, DWORD fvf, d3d9::Device9* device,
-                          XMesh** mesh);
+HRESULT D3DXCreateMeshFVF(DWORD faces, DWORD vertices, DWORD options, DWORD fvf, d3d9::Device9* device, XMesh** mesh);
 HRESULT D3DXCreateBuffer(DWORD size, XBuffer** buffer);
 // Bytes per vertex of a vertex format; 0 for a format that names no position or bits the library
 // does not know.
@@ -19,9 +18,8 @@ DWORD D3DXGetFVFVertexSize(DWORD fvf);
 // children first.
 HRESULT D3DXFrameDestroy(XFrame* root, XAllocateHierarchy* allocator);
 
-HRESULT D3DXCreateKeyframedAnimationSet(const char* name, double ticksPerSecond, DWORD playback,
-                                        DWORD numAnimations, DWORD numCallbackKeys, const void* callbackKeys,
-                                        XKeyframedAnimationSet** set);
+HRESULT D3DXCreateKeyframedAnimationSet(const char* name, double ticksPerSecond, DWORD playback, DWORD numAnimations,
+                                        DWORD numCallbackKeys, const void* callbackKeys, XKeyframedAnimationSet** set);
 HRESULT D3DXCreateAnimationController(DWORD maxOutputs, DWORD maxSets, DWORD maxTracks, DWORD maxEvents,
                                       XAnimationController** controller);
 

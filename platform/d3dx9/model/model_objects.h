@@ -78,9 +78,8 @@ class XKeyframedAnimationSet : public XUnknown {
     virtual HRESULT GetTranslationKeys(DWORD animation, XKeyVector3* keys) = 0;
     // Adds an animation for `name` (copied, with the key arrays); fails when the set is full. Names
     // may repeat (frames of one name); lookups by name find the first.
-    virtual HRESULT RegisterAnimationSRTKeys(const char* name, DWORD numScale, DWORD numRotation,
-                                             DWORD numTranslation, const XKeyVector3* scaleKeys,
-                                             const XKeyQuaternion* rotationKeys,
+    virtual HRESULT RegisterAnimationSRTKeys(const char* name, DWORD numScale, DWORD numRotation, DWORD numTranslation,
+                                             const XKeyVector3* scaleKeys, const XKeyQuaternion* rotationKeys,
                                              const XKeyVector3* translationKeys, DWORD* index) = 0;
     // The pose of one animation at a periodic position (seconds, see GetPeriodicPosition).
     virtual HRESULT GetSRT(double periodicPosition, DWORD animation, XVector3* scale, XQuaternion* rotation,
@@ -95,8 +94,8 @@ class XAnimationController : public XUnknown {
     virtual DWORD GetMaxNumTracks() = 0;
     // An output: a matrix that receives scale x rotation x translation of the animation named
     // `name` (the optional scale, rotation and translation cells receive the parts).
-    virtual HRESULT RegisterAnimationOutput(const char* name, Matrix9* matrix, XVector3* scale,
-                                            XQuaternion* rotation, XVector3* translation) = 0;
+    virtual HRESULT RegisterAnimationOutput(const char* name, Matrix9* matrix, XVector3* scale, XQuaternion* rotation,
+                                            XVector3* translation) = 0;
     virtual HRESULT RegisterAnimationSet(XKeyframedAnimationSet* set) = 0;
     virtual HRESULT UnregisterAnimationSet(XKeyframedAnimationSet* set) = 0;
     virtual DWORD GetNumAnimationSets() = 0;

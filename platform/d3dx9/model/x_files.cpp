@@ -25,14 +25,19 @@ constexpr std::uint32_t kDefaultTicksPerSecond = 4800;
 
 HRESULT ResultOf(ReadError error) {
     switch (error) {
-        case ReadError::None: return S_OK;
+        case ReadError::None:
+            return S_OK;
         case ReadError::BadHeader:
-        case ReadError::Compressed: return D3DXFERR_BADFILETYPE;
-        case ReadError::BadFloatSize: return D3DXFERR_BADFILEFLOATSIZE;
+        case ReadError::Compressed:
+            return D3DXFERR_BADFILETYPE;
+        case ReadError::BadFloatSize:
+            return D3DXFERR_BADFILEFLOATSIZE;
         case ReadError::Truncated:
         case ReadError::Syntax:
-        case ReadError::TooDeep: return D3DXFERR_PARSEERROR;
-        case ReadError::BadData: return D3DXFERR_BADVALUE;
+        case ReadError::TooDeep:
+            return D3DXFERR_PARSEERROR;
+        case ReadError::BadData:
+            return D3DXFERR_BADVALUE;
     }
     return D3DXFERR_BADFILE;
 }
@@ -220,10 +225,9 @@ class HierarchyBuilder {
             materials[i].pTextureFilename = m.texture ? const_cast<char*>(m.texture->c_str()) : nullptr;
         }
         const XMeshData data{D3DXMESHTYPE_MESH, built.mesh};
-        result = allocator_.CreateMeshContainer(mesh.name.empty() ? nullptr : mesh.name.c_str(), &data,
-                                                materials.empty() ? nullptr : materials.data(), nullptr,
-                                                static_cast<DWORD>(materials.size()), built.adjacency.data(),
-                                                built.skin, out);
+        result = allocator_.CreateMeshContainer(
+            mesh.name.empty() ? nullptr : mesh.name.c_str(), &data, materials.empty() ? nullptr : materials.data(),
+            nullptr, static_cast<DWORD>(materials.size()), built.adjacency.data(), built.skin, out);
         built.mesh->Release();
         if (built.skin) built.skin->Release();
         if (result == S_OK && *out) (*out)->pNextMeshContainer = nullptr;
@@ -381,7 +385,8 @@ void SceneAnimation(XAnimationController& controller, xfile::Scene& scene) {
             a.frame = r.name;
             for (const auto& k : r.rotation)
                 a.rotation.push_back({tick(k.Time, toBase), {k.Value.x, k.Value.y, k.Value.z, k.Value.w}});
-            for (const auto& k : r.scale) a.scale.push_back({tick(k.Time, toBase), {k.Value.x, k.Value.y, k.Value.z, 0}});
+            for (const auto& k : r.scale)
+                a.scale.push_back({tick(k.Time, toBase), {k.Value.x, k.Value.y, k.Value.z, 0}});
             for (const auto& k : r.translation)
                 a.position.push_back({tick(k.Time, toBase), {k.Value.x, k.Value.y, k.Value.z, 0}});
             set.animations.push_back(std::move(a));

@@ -10,9 +10,9 @@
 namespace orv::platform::d3dx9::xfile {
 
 struct BuiltMesh {
-    XMesh* mesh = nullptr;               // one reference for the caller
-    std::vector<DWORD> adjacency;        // three per triangle: the triangle across each edge, or ~0
-    SkinInfo* skin = nullptr;            // one reference for the caller, or null without skin weights
+    XMesh* mesh = nullptr;         // one reference for the caller
+    std::vector<DWORD> adjacency;  // three per triangle: the triangle across each edge, or ~0
+    SkinInfo* skin = nullptr;      // one reference for the caller, or null without skin weights
 };
 
 // Fails with the mesh creation's result; a mesh without triangles gives S_OK and no mesh.

@@ -33,11 +33,11 @@ struct SceneMesh {
     std::string name;
     std::vector<XVector3> positions;
     std::vector<std::vector<std::uint32_t>> faces;
-    std::vector<XVector3> normals;                           // empty: none
-    std::vector<std::vector<std::uint32_t>> normalFaces;     // one per face, same corner counts
-    std::vector<std::pair<float, float>> textureCoords;      // empty or one per position
-    std::vector<std::uint32_t> colors;                       // empty or one 0xAARRGGBB per position
-    std::vector<std::uint32_t> faceMaterials;                // empty or one per face
+    std::vector<XVector3> normals;                        // empty: none
+    std::vector<std::vector<std::uint32_t>> normalFaces;  // one per face, same corner counts
+    std::vector<std::pair<float, float>> textureCoords;   // empty or one per position
+    std::vector<std::uint32_t> colors;                    // empty or one 0xAARRGGBB per position
+    std::vector<std::uint32_t> faceMaterials;             // empty or one per face
     std::vector<SceneMaterial> materials;
     std::vector<SceneSkinWeights> skin;
 };

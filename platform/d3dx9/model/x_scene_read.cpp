@@ -263,8 +263,8 @@ class SceneReader {
                 Matrix9 m = values.Matrix();
                 SceneKey scale = key, position = key, rotation = key;
                 for (int row = 0; row < 3; ++row) {
-                    const float length = std::sqrt(m.m[row][0] * m.m[row][0] + m.m[row][1] * m.m[row][1] +
-                                                   m.m[row][2] * m.m[row][2]);
+                    const float length =
+                        std::sqrt(m.m[row][0] * m.m[row][0] + m.m[row][1] * m.m[row][1] + m.m[row][2] * m.m[row][2]);
                     scale.values[row] = length;
                     if (length > 0)
                         for (int column = 0; column < 3; ++column) m.m[row][column] /= length;

@@ -3,10 +3,10 @@
 // the frames with their matrices and meshes (normals, texture coordinates, vertex colours and the
 // material list with inline materials), then the animation sets with rotation, scale and position
 // keys.
+#include <algorithm>
 #include <cctype>
 #include <cinttypes>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -20,9 +20,7 @@ namespace {
 // binary drops the separators and gathers numbers into integer and float lists.
 class Emitter {
  public:
-    explicit Emitter(bool binary) : binary_(binary) {
-        out_ = binary ? "xof 0303bin 0032" : "xof 0303txt 0032\n";
-    }
+    explicit Emitter(bool binary) : binary_(binary) { out_ = binary ? "xof 0303bin 0032" : "xof 0303txt 0032\n"; }
 
     void Open(const std::string& type, const std::string& name) {
         if (binary_) {
@@ -119,7 +117,9 @@ class Emitter {
             Word(20);
             Word(11);
         } else {
-            out_ += "template AnimTicksPerSecond {\n <9e415a43-7ba6-4a73-8743-b73d47e88476>\n DWORD AnimTicksPerSecond;\n}\n";
+            out_ +=
+                "template AnimTicksPerSecond {\n <9e415a43-7ba6-4a73-8743-b73d47e88476>\n DWORD "
+                "AnimTicksPerSecond;\n}\n";
         }
     }
     std::string Finish() {

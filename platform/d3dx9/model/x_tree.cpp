@@ -84,8 +84,8 @@ class TextLexer {
     bool StartsNumber() const {
         const char c = bytes_[at_];
         if (c >= '0' && c <= '9') return true;
-        if (c == '-' || c == '+') return IsDigitAt(at_ + 1) || (bytes_.size() > at_ + 2 && bytes_[at_ + 1] == '.' &&
-                                                                 IsDigitAt(at_ + 2));
+        if (c == '-' || c == '+')
+            return IsDigitAt(at_ + 1) || (bytes_.size() > at_ + 2 && bytes_[at_ + 1] == '.' && IsDigitAt(at_ + 2));
         return c == '.' && IsDigitAt(at_ + 1);
     }
     void SkipBlanks() {
@@ -189,14 +189,39 @@ class BinaryLexer {
                 listIsFloat_ = id == 7;
                 return Next();
             }
-            case 10: token.kind = Kind::OBrace; break;
-            case 11: token.kind = Kind::CBrace; break;
+            case 10:
+                token.kind = Kind::OBrace;
+                break;
+            case 11:
+                token.kind = Kind::CBrace;
+                break;
             case 19:
-            case 20: token.kind = Kind::Separator; break;
-            case 31: token.kind = Kind::Template; break;
-            case 12: case 13: case 14: case 15: case 16: case 17: case 18:
-            case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47: case 48: case 49: case 50:
-            case 51: case 52:
+            case 20:
+                token.kind = Kind::Separator;
+                break;
+            case 31:
+                token.kind = Kind::Template;
+                break;
+            case 12:
+            case 13:
+            case 14:
+            case 15:
+            case 16:
+            case 17:
+            case 18:
+            case 40:
+            case 41:
+            case 42:
+            case 43:
+            case 44:
+            case 45:
+            case 46:
+            case 47:
+            case 48:
+            case 49:
+            case 50:
+            case 51:
+            case 52:
                 token.kind = Kind::Other;
                 break;
             default:
@@ -290,8 +315,8 @@ class Parser {
     Token Expect(Kind kind, const char* what) {
         Token token = Take();
         if (token.kind == kind) return token;
-        if (token.kind == Kind::End) Fail(ReadError::Truncated, std::string("file ends where ") + what + " belongs",
-                                          token.offset);
+        if (token.kind == Kind::End)
+            Fail(ReadError::Truncated, std::string("file ends where ") + what + " belongs", token.offset);
         Fail(ReadError::Syntax, std::string("expected ") + what, token.offset);
     }
     // `template Name { <GUID> members [restriction] }`: nothing inside nests, so the first `}` ends it.
@@ -316,14 +341,28 @@ class Parser {
         while (true) {
             const Token& token = Peek(0);
             switch (token.kind) {
-                case Kind::CBrace: Take(); return object;
-                case Kind::Separator: Take(); break;
-                case Kind::Number: object->values.push_back({false, Take().number, {}}); break;
-                case Kind::String: object->values.push_back({true, 0, Take().text}); break;
-                case Kind::Name: object->children.push_back(Object(depth + 1)); break;
-                case Kind::OBrace: object->references.push_back(Reference()); break;
-                case Kind::End: Fail(ReadError::Truncated, "file ends inside " + object->type, token.offset);
-                default: Fail(ReadError::Syntax, "unexpected token inside " + object->type, token.offset);
+                case Kind::CBrace:
+                    Take();
+                    return object;
+                case Kind::Separator:
+                    Take();
+                    break;
+                case Kind::Number:
+                    object->values.push_back({false, Take().number, {}});
+                    break;
+                case Kind::String:
+                    object->values.push_back({true, 0, Take().text});
+                    break;
+                case Kind::Name:
+                    object->children.push_back(Object(depth + 1));
+                    break;
+                case Kind::OBrace:
+                    object->references.push_back(Reference());
+                    break;
+                case Kind::End:
+                    Fail(ReadError::Truncated, "file ends inside " + object->type, token.offset);
+                default:
+                    Fail(ReadError::Syntax, "unexpected token inside " + object->type, token.offset);
             }
         }
     }

@@ -29,14 +29,20 @@ struct CanvasWithStock {
         const COLORREF penColours[2] = {RGB(255, 255, 255), RGB(0, 0, 0)};
         for (int i = 0; i < 3; ++i) {
             auto pen = std::make_unique<PenRecord>();
-            if (i < 2) pen->colour = penColours[i]; else pen->style = PS_NULL;
+            if (i < 2)
+                pen->colour = penColours[i];
+            else
+                pen->style = PS_NULL;
             canvas.stockPens[i] = reinterpret_cast<HPEN>(Stock(std::move(pen)));
         }
-        const COLORREF brushColours[5] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
-                                          RGB(64, 64, 64), RGB(0, 0, 0)};
+        const COLORREF brushColours[5] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128), RGB(64, 64, 64),
+                                          RGB(0, 0, 0)};
         for (int i = 0; i < 6; ++i) {
             auto brush = std::make_unique<BrushRecord>();
-            if (i < 5) brush->colour = brushColours[i]; else brush->hollow = true;
+            if (i < 5)
+                brush->colour = brushColours[i];
+            else
+                brush->hollow = true;
             canvas.stockBrushes[i] = reinterpret_cast<HBRUSH>(Stock(std::move(brush)));
         }
         for (int i = 0; i < kSystemColourCount; ++i) {
@@ -70,9 +76,7 @@ Record* FindOfKind(CanvasState& canvas, const void* handle, ObjectKind kind) {
 
 CanvasState& TheCanvas() { return Everything().canvas; }
 
-COLORREF SystemColour(int index) {
-    return index >= 0 && index < kSystemColourCount ? kSystemColours[index] : 0;
-}
+COLORREF SystemColour(int index) { return index >= 0 && index < kSystemColourCount ? kSystemColours[index] : 0; }
 
 HBRUSH SystemColourBrush(int index) {
     return index >= 0 && index < kSystemColourCount ? Everything().systemBrushes[index] : nullptr;
@@ -124,7 +128,8 @@ bool DeleteCanvasObject(const void* handle) {
     CanvasState& canvas = TheCanvas();
     std::lock_guard<std::recursive_mutex> lock(canvas.mutex);
     GdiObject* object = FindObject(canvas, handle);
-    if (object == nullptr || object->kind == ObjectKind::kDeviceContext || object->kind == ObjectKind::kIcon) return false;
+    if (object == nullptr || object->kind == ObjectKind::kDeviceContext || object->kind == ObjectKind::kIcon)
+        return false;
     if (object->stock) return true;
     if (object->selections > 0) return false;
     canvas.objects.erase(handle);

@@ -20,8 +20,8 @@ enum class ObjectKind { kDeviceContext, kBitmap, kPen, kBrush, kFont, kIcon };
 
 struct GdiObject {
     ObjectKind kind;
-    bool stock = false;   // a stock object: never deleted
-    int selections = 0;   // device contexts that have it selected
+    bool stock = false;  // a stock object: never deleted
+    int selections = 0;  // device contexts that have it selected
     explicit GdiObject(ObjectKind k) : kind(k) {}
     virtual ~GdiObject() = default;
 };
@@ -95,8 +95,8 @@ struct DeviceContextRecord : GdiObject {
 struct CanvasState {
     std::recursive_mutex mutex;
     std::unordered_map<const void*, std::unique_ptr<GdiObject>> objects;
-    HPEN stockPens[3]{};      // white, black, null
-    HBRUSH stockBrushes[6]{};  // white, light grey, grey, dark grey, black, null
+    HPEN stockPens[3]{};            // white, black, null
+    HBRUSH stockBrushes[6]{};       // white, light grey, grey, dark grey, black, null
     HBITMAP stockBitmap = nullptr;  // the 1 x 1 bitmap a new memory device context holds
     HFONT stockFont = nullptr;
 };
@@ -140,11 +140,7 @@ COLORREF SystemColour(int index);
 HBRUSH SystemColourBrush(int index);
 
 // Pixel colour of a COLORREF, and back.
-constexpr std::uint32_t PixelOf(COLORREF c) {
-    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
-constexpr COLORREF ColourOf(std::uint32_t p) {
-    return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
-}
+constexpr std::uint32_t PixelOf(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+constexpr COLORREF ColourOf(std::uint32_t p) { return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16); }
 
 }  // namespace orv::platform::win::internal

@@ -10,10 +10,10 @@
 namespace orv::platform::win::internal {
 
 struct SizedFace {
-    FT_Face face = nullptr;  // sized for the logical font; null when no face could be loaded
+    FT_Face face = nullptr;       // sized for the logical font; null when no face could be loaded
     bool emboldenGlyphs = false;  // bold asked for and the face found is not bold
-    int ascent = 0;   // pixels above the baseline
-    int descent = 0;  // pixels below it
+    int ascent = 0;               // pixels above the baseline
+    int descent = 0;              // pixels below it
 };
 
 // The face for the logical font, sized to its height (negative: character height in pixels;

@@ -180,11 +180,20 @@ void Press(HWND hwnd, POINT point) {
     });
     SetCapture(hwnd);
     switch (part) {
-        case Part::LineUp: Tell(hwnd, SB_LINEUP); break;
-        case Part::LineDown: Tell(hwnd, SB_LINEDOWN); break;
-        case Part::PageUp: Tell(hwnd, SB_PAGEUP); break;
-        case Part::PageDown: Tell(hwnd, SB_PAGEDOWN); break;
-        default: break;  // the thumb waits for the cursor to move
+        case Part::LineUp:
+            Tell(hwnd, SB_LINEUP);
+            break;
+        case Part::LineDown:
+            Tell(hwnd, SB_LINEDOWN);
+            break;
+        case Part::PageUp:
+            Tell(hwnd, SB_PAGEUP);
+            break;
+        case Part::PageDown:
+            Tell(hwnd, SB_PAGEDOWN);
+            break;
+        default:
+            break;  // the thumb waits for the cursor to move
     }
 }
 
@@ -219,7 +228,8 @@ void PaintTrack(HDC dc, RECT rect) {
                GetBValue(c);
     };
     std::uint32_t bits[8 * 8];
-    for (int i = 0; i < 64; ++i) bits[i] = ((i % 8 + i / 8) % 2) != 0 ? pixel(COLOR_BTNHIGHLIGHT) : pixel(COLOR_SCROLLBAR);
+    for (int i = 0; i < 64; ++i)
+        bits[i] = ((i % 8 + i / 8) % 2) != 0 ? pixel(COLOR_BTNHIGHLIGHT) : pixel(COLOR_SCROLLBAR);
     HBITMAP pattern = CreateBitmap(8, 8, 1, 32, bits);
     HBRUSH brush = CreatePatternBrush(pattern);
     FillRect(dc, &rect, brush);
@@ -291,16 +301,26 @@ LRESULT ScrollBarProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             break;
         }
         case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK: Press(hwnd, PointOf(lParam)); return 0;
-        case WM_MOUSEMOVE: Drag(hwnd, PointOf(lParam)); return 0;
-        case WM_LBUTTONUP: Release(hwnd); return 0;
+        case WM_LBUTTONDBLCLK:
+            Press(hwnd, PointOf(lParam));
+            return 0;
+        case WM_MOUSEMOVE:
+            Drag(hwnd, PointOf(lParam));
+            return 0;
+        case WM_LBUTTONUP:
+            Release(hwnd);
+            return 0;
         case WM_CAPTURECHANGED:
             // The press ends without a word to the parent when another window takes the mouse.
             if (reinterpret_cast<HWND>(lParam) != hwnd) Update(hwnd, [](ScrollBar& b) { b.pressed = Part::None; });
             return 0;
-        case WM_ERASEBKGND: return 1;  // the paint covers every pixel
-        case WM_PAINT: Paint(hwnd); return 0;
-        default: break;
+        case WM_ERASEBKGND:
+            return 1;  // the paint covers every pixel
+        case WM_PAINT:
+            Paint(hwnd);
+            return 0;
+        default:
+            break;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
 }

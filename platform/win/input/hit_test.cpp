@@ -51,7 +51,8 @@ LRESULT DefaultHitTest(HWND hwnd, POINT screen) {
         if (window == nullptr) return HTNOWHERE;
         outer = ScreenRectOf(*window);
         const RECT inner = ClientRectOf(*window);
-        client = RECT{outer.left + inner.left, outer.top + inner.top, outer.left + inner.right, outer.top + inner.bottom};
+        client =
+            RECT{outer.left + inner.left, outer.top + inner.top, outer.left + inner.right, outer.top + inner.bottom};
         style = window->style;
         exStyle = window->exStyle;
     }

@@ -89,8 +89,9 @@ MouseTarget FindMouseTarget() {
     }
     target.hwnd = WindowFromPoint(target.cursor);
     if (target.hwnd == nullptr) return target;
-    target.hit = SendMessage(target.hwnd, WM_NCHITTEST, 0,
-                             MAKELPARAM(static_cast<unsigned>(target.cursor.x), static_cast<unsigned>(target.cursor.y)));
+    target.hit =
+        SendMessage(target.hwnd, WM_NCHITTEST, 0,
+                    MAKELPARAM(static_cast<unsigned>(target.cursor.x), static_cast<unsigned>(target.cursor.y)));
     if (target.hit == HTNOWHERE || target.hit == HTTRANSPARENT || target.hit == HTERROR) target.hwnd = nullptr;
     return target;
 }

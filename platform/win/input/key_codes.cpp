@@ -23,28 +23,25 @@ struct Named {
     WPARAM key;
 };
 constexpr Named kNamedKeys[] = {
-    {0x01, false, 0x1B},  // escape
-    {0x0E, false, 0x08},  // backspace
-    {0x0F, false, 0x09},  // tab
-    {0x1C, false, 0x0D},  // return
-    {0x1C, true, 0x0D},   // keypad enter
-    {0x1D, false, 0x11},  // control
-    {0x1D, true, 0x11},
-    {0x2A, false, 0x10},  // shift
-    {0x36, false, 0x10},
-    {0x38, false, 0x12},  // alt
-    {0x38, true, 0x12},
-    {0x39, false, 0x20},  // space
-    {0x47, true, 0x24},   // home
-    {0x48, true, 0x26},   // up
-    {0x49, true, 0x21},   // page up
-    {0x4B, true, 0x25},   // left
-    {0x4D, true, 0x27},   // right
-    {0x4F, true, 0x23},   // end
-    {0x50, true, 0x28},   // down
-    {0x51, true, 0x22},   // page down
-    {0x52, true, 0x2D},   // insert
-    {0x53, true, 0x2E},   // delete
+    {0x01, false, 0x1B},                       // escape
+    {0x0E, false, 0x08},                       // backspace
+    {0x0F, false, 0x09},                       // tab
+    {0x1C, false, 0x0D},                       // return
+    {0x1C, true, 0x0D},                        // keypad enter
+    {0x1D, false, 0x11},                       // control
+    {0x1D, true, 0x11},  {0x2A, false, 0x10},  // shift
+    {0x36, false, 0x10}, {0x38, false, 0x12},  // alt
+    {0x38, true, 0x12},  {0x39, false, 0x20},  // space
+    {0x47, true, 0x24},                        // home
+    {0x48, true, 0x26},                        // up
+    {0x49, true, 0x21},                        // page up
+    {0x4B, true, 0x25},                        // left
+    {0x4D, true, 0x27},                        // right
+    {0x4F, true, 0x23},                        // end
+    {0x50, true, 0x28},                        // down
+    {0x51, true, 0x22},                        // page down
+    {0x52, true, 0x2D},                        // insert
+    {0x53, true, 0x2E},                        // delete
 };
 
 }  // namespace
@@ -72,8 +69,10 @@ unsigned CharacterOf(WPARAM virtualKey, bool shifted) {
         case 0x09:
         case 0x0D:
         case 0x1B:
-        case 0x20: return static_cast<unsigned>(virtualKey);
-        default: return 0;
+        case 0x20:
+            return static_cast<unsigned>(virtualKey);
+        default:
+            return 0;
     }
 }
 

@@ -38,9 +38,9 @@ void RunLoop(HWND hwnd, bool sizing, WPARAM edge, const POINT* offsets, int coun
     for (int i = 0; i < count && offsets != nullptr && IsWindow(hwnd); ++i) {
         const POINT offset = offsets[i];
         SetCursorPos(cursor.x + offset.x, cursor.y + offset.y);
-        RECT proposed = sizing ? Sized(start, edge, offset)
-                               : RECT{start.left + offset.x, start.top + offset.y, start.right + offset.x,
-                                      start.bottom + offset.y};
+        RECT proposed =
+            sizing ? Sized(start, edge, offset)
+                   : RECT{start.left + offset.x, start.top + offset.y, start.right + offset.x, start.bottom + offset.y};
         SendMessage(hwnd, sizing ? WM_SIZING : WM_MOVING, sizing ? edge : 0, reinterpret_cast<LPARAM>(&proposed));
         if (!IsWindow(hwnd)) return;
         if (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD)

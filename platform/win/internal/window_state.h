@@ -55,36 +55,36 @@ struct Window {
     HMENU menu = nullptr;  // a child's id
     LONG_PTR userData = 0;
     std::vector<std::uint8_t> extraBytes;
-    Window* parent = nullptr;            // the desktop for top-level windows; null only for the desktop
-    Window* owner = nullptr;             // top-level windows only
-    std::vector<Window*> children;       // Z order, top first
-    RECT rect{};                         // window rectangle in the parent's client coordinates (screen for top-level)
-    RECT frame{};                        // non-client thickness on each side, fixed at the last frame calculation
-    bool clientResized = false;          // a frame change resized the client area; WM_SIZE not sent yet
-    bool clientMoved = false;            // a frame change moved the client area; WM_MOVE not sent yet
-    RECT normalRect{};                   // the restored rectangle, kept while minimised or maximised
-    POINT minPosition{-1, -1};           // where the window was last parked minimised
-    POINT maxPosition{-1, -1};           // where the window was last placed maximised
-    bool minPositionFixed = false;       // minPosition given with WPF_SETMINPOSITION: park there
-    bool restoreToMaximized = false;     // minimised from maximised: restoring maximises again
-    std::string text;                    // the text DefWindowProc keeps (WM_SETTEXT, WM_GETTEXT)
-    HICON bigIcon = nullptr;             // the icons DefWindowProc keeps (WM_SETICON, WM_GETICON)
+    Window* parent = nullptr;         // the desktop for top-level windows; null only for the desktop
+    Window* owner = nullptr;          // top-level windows only
+    std::vector<Window*> children;    // Z order, top first
+    RECT rect{};                      // window rectangle in the parent's client coordinates (screen for top-level)
+    RECT frame{};                     // non-client thickness on each side, fixed at the last frame calculation
+    bool clientResized = false;       // a frame change resized the client area; WM_SIZE not sent yet
+    bool clientMoved = false;         // a frame change moved the client area; WM_MOVE not sent yet
+    RECT normalRect{};                // the restored rectangle, kept while minimised or maximised
+    POINT minPosition{-1, -1};        // where the window was last parked minimised
+    POINT maxPosition{-1, -1};        // where the window was last placed maximised
+    bool minPositionFixed = false;    // minPosition given with WPF_SETMINPOSITION: park there
+    bool restoreToMaximized = false;  // minimised from maximised: restoring maximises again
+    std::string text;                 // the text DefWindowProc keeps (WM_SETTEXT, WM_GETTEXT)
+    HICON bigIcon = nullptr;          // the icons DefWindowProc keeps (WM_SETICON, WM_GETICON)
     HICON smallIcon = nullptr;
-    HRGN windowRegion = nullptr;         // SetWindowRgn's region, owned by the window; null: the whole window
-    bool redrawOff = false;              // WM_SETREDRAW(FALSE): no update region, no painting until TRUE
-    bool layeredSet = false;             // SetLayeredWindowAttributes was called since WS_EX_LAYERED came
-    COLORREF layeredKey = 0;             // its colour key, alpha and LWA_* flags
+    HRGN windowRegion = nullptr;  // SetWindowRgn's region, owned by the window; null: the whole window
+    bool redrawOff = false;       // WM_SETREDRAW(FALSE): no update region, no painting until TRUE
+    bool layeredSet = false;      // SetLayeredWindowAttributes was called since WS_EX_LAYERED came
+    COLORREF layeredKey = 0;      // its colour key, alpha and LWA_* flags
     BYTE layeredAlpha = 0;
     DWORD layeredFlags = 0;
-    std::vector<RECT> invalid;           // the update region in client coordinates, as disjoint bands
-    bool eraseNeeded = false;            // the background of the update region is still to be erased
-    bool frameNeeded = false;            // the non-client area is still to be drawn
-    bool internalPaint = false;          // a paint without an update region was asked for (RDW_INTERNALPAINT)
-    std::shared_ptr<Surface> surface;    // top-level windows: their pixels, once drawn into (painting.h)
+    std::vector<RECT> invalid;         // the update region in client coordinates, as disjoint bands
+    bool eraseNeeded = false;          // the background of the update region is still to be erased
+    bool frameNeeded = false;          // the non-client area is still to be drawn
+    bool internalPaint = false;        // a paint without an update region was asked for (RDW_INTERNALPAINT)
+    std::shared_ptr<Surface> surface;  // top-level windows: their pixels, once drawn into (painting.h)
     std::shared_ptr<const ClientFrame> presentedFrame;  // presented, not yet on the surface (client_frames.h)
-    DWORD threadId = 0;                  // 0 for the desktop, which belongs to no thread
-    std::shared_ptr<ThreadQueue> queue;  // null for the desktop
-    bool sizeMovePending = true;         // WM_SIZE and WM_MOVE not sent since creation
+    DWORD threadId = 0;                                 // 0 for the desktop, which belongs to no thread
+    std::shared_ptr<ThreadQueue> queue;                 // null for the desktop
+    bool sizeMovePending = true;                        // WM_SIZE and WM_MOVE not sent since creation
     bool destroying = false;
 };
 

@@ -19,8 +19,8 @@
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_activation.h"
 #include "platform/win/windows/window_data.h"
-#include "platform/win/windows/window_relations.h"
 #include "platform/win/windows/window_icons.h"
+#include "platform/win/windows/window_relations.h"
 #include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::win {
@@ -77,16 +77,26 @@ LRESULT DefaultSetCursor(HWND hwnd, WPARAM wParam, LPARAM lParam) {
             return 1;
         }
         case HTERROR:
-        case HTNOWHERE: return 0;
+        case HTNOWHERE:
+            return 0;
         case HTLEFT:
-        case HTRIGHT: shape = IDC_SIZEWE; break;
+        case HTRIGHT:
+            shape = IDC_SIZEWE;
+            break;
         case HTTOP:
-        case HTBOTTOM: shape = IDC_SIZENS; break;
+        case HTBOTTOM:
+            shape = IDC_SIZENS;
+            break;
         case HTTOPLEFT:
-        case HTBOTTOMRIGHT: shape = IDC_SIZENWSE; break;
+        case HTBOTTOMRIGHT:
+            shape = IDC_SIZENWSE;
+            break;
         case HTTOPRIGHT:
-        case HTBOTTOMLEFT: shape = IDC_SIZENESW; break;
-        default: break;
+        case HTBOTTOMLEFT:
+            shape = IDC_SIZENESW;
+            break;
+        default:
+            break;
     }
     SetCursor(LoadCursor(nullptr, shape));
     return 1;
@@ -115,25 +125,36 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return result;
         }
         case WM_GETTEXT:
-        case WM_GETTEXTLENGTH: return internal::DefaultTextMessage(hwnd, message, wParam, lParam);
+        case WM_GETTEXTLENGTH:
+            return internal::DefaultTextMessage(hwnd, message, wParam, lParam);
         case WM_SETICON: {
             const LRESULT result = internal::DefaultIconMessage(hwnd, message, wParam, lParam);
             internal::RepaintCaption(hwnd, std::nullopt);
             return result;
         }
-        case WM_GETICON: return internal::DefaultIconMessage(hwnd, message, wParam, lParam);
-        case WM_SETREDRAW: return internal::SetRedrawFlag(hwnd, wParam != 0);
-        case WM_NCACTIVATE: internal::RepaintCaption(hwnd, wParam != 0); return 1;
+        case WM_GETICON:
+            return internal::DefaultIconMessage(hwnd, message, wParam, lParam);
+        case WM_SETREDRAW:
+            return internal::SetRedrawFlag(hwnd, wParam != 0);
+        case WM_NCACTIVATE:
+            internal::RepaintCaption(hwnd, wParam != 0);
+            return 1;
         case WM_PAINT:
         case WM_ERASEBKGND:
-        case WM_NCPAINT: return internal::DefaultPaintMessage(hwnd, message, wParam, lParam);
+        case WM_NCPAINT:
+            return internal::DefaultPaintMessage(hwnd, message, wParam, lParam);
         case WM_ACTIVATE:
             if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) SetFocus(hwnd);
             return 0;
-        case WM_CLOSE: DestroyWindow(hwnd); return 0;
-        case WM_SETCURSOR: return DefaultSetCursor(hwnd, wParam, lParam);
-        case WM_MOUSEACTIVATE: return DefaultMouseActivate(hwnd, wParam, lParam);
-        case WM_NCHITTEST: return internal::DefaultHitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        case WM_CLOSE:
+            DestroyWindow(hwnd);
+            return 0;
+        case WM_SETCURSOR:
+            return DefaultSetCursor(hwnd, wParam, lParam);
+        case WM_MOUSEACTIVATE:
+            return DefaultMouseActivate(hwnd, wParam, lParam);
+        case WM_NCHITTEST:
+            return internal::DefaultHitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(hwnd, WM_CLOSE, 0, 0);
             return 0;
@@ -142,7 +163,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             internal::SendSizeAndMove(hwnd, !(pos->flags & SWP_NOSIZE), !(pos->flags & SWP_NOMOVE));
             return 0;
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 

@@ -1,9 +1,10 @@
 #include "platform/win/messages/message_box.h"
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <deque>
 #include <mutex>
-#include <unistd.h>
 
 namespace orv::platform::win {
 namespace {
@@ -30,22 +31,33 @@ struct ButtonSet {
 
 ButtonSet Buttons(unsigned type) {
     switch (type & 0xF) {
-        case MB_OKCANCEL: return {"OK|Cancel", IDOK};
-        case MB_ABORTRETRYIGNORE: return {"Abort|Retry|Ignore", IDABORT};
-        case MB_YESNOCANCEL: return {"Yes|No|Cancel", IDYES};
-        case MB_YESNO: return {"Yes|No", IDYES};
-        case MB_RETRYCANCEL: return {"Retry|Cancel", IDRETRY};
-        default: return {"OK", IDOK};
+        case MB_OKCANCEL:
+            return {"OK|Cancel", IDOK};
+        case MB_ABORTRETRYIGNORE:
+            return {"Abort|Retry|Ignore", IDABORT};
+        case MB_YESNOCANCEL:
+            return {"Yes|No|Cancel", IDYES};
+        case MB_YESNO:
+            return {"Yes|No", IDYES};
+        case MB_RETRYCANCEL:
+            return {"Retry|Cancel", IDRETRY};
+        default:
+            return {"OK", IDOK};
     }
 }
 
 const char* Icon(unsigned type) {
     switch (type & 0xF0) {
-        case MB_ICONERROR: return "error";
-        case MB_ICONQUESTION: return "question";
-        case MB_ICONWARNING: return "warning";
-        case MB_ICONINFORMATION: return "information";
-        default: return "none";
+        case MB_ICONERROR:
+            return "error";
+        case MB_ICONQUESTION:
+            return "question";
+        case MB_ICONWARNING:
+            return "warning";
+        case MB_ICONINFORMATION:
+            return "information";
+        default:
+            return "none";
     }
 }
 
@@ -87,9 +99,12 @@ void WriteMessageBoxLine(const char* text, const char* caption, unsigned type) {
     line.Add(" text=\"");
     // Line breaks are shown escaped so that one box stays one line.
     for (const char* p = text ? text : ""; *p; ++p) {
-        if (*p == '\n') line.Add("\\n");
-        else if (*p == '\r') line.Add("\\r");
-        else line.Put(*p);
+        if (*p == '\n')
+            line.Add("\\n");
+        else if (*p == '\r')
+            line.Add("\\r");
+        else
+            line.Put(*p);
     }
     line.Add("\"\n");
     line.Flush();

@@ -6,7 +6,6 @@
 // an answer.
 namespace orv::platform::win {
 
-
 // Button sets (low 4 bits of the type).
 inline constexpr unsigned MB_OK = 0x0;
 inline constexpr unsigned MB_OKCANCEL = 0x1;

@@ -95,7 +95,9 @@ void PaintFrame(HWND hwnd, std::optional<bool> active, HRGN clip = nullptr) {
         if (f.style & WS_SYSMENU) caption.icon = CaptionIconOf(hwnd);
         PaintCaption(dc, caption);
     }
-    if (f.menuBar) PaintMenuBar(hwnd, dc, RECT{f.client.left, f.client.top - GetSystemMetrics(SM_CYMENU), f.client.right, f.client.top});
+    if (f.menuBar)
+        PaintMenuBar(hwnd, dc,
+                     RECT{f.client.left, f.client.top - GetSystemMetrics(SM_CYMENU), f.client.right, f.client.top});
     ReleaseDC(hwnd, dc);
 }
 
@@ -123,7 +125,8 @@ LRESULT DefaultPaintMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM /*lPa
             // wParam 1: the whole frame; otherwise the region (screen coordinates) left to paint.
             PaintFrame(hwnd, std::nullopt, wParam == 1 ? nullptr : reinterpret_cast<HRGN>(wParam));
             return 0;
-        default: return 0;
+        default:
+            return 0;
     }
 }
 

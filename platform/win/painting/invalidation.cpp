@@ -56,8 +56,7 @@ void Redraw(Window& window, const RectList& area, UINT flags) {
         if (flags & RDW_NOINTERNALPAINT) window.internalPaint = false;
     }
     if (window.invalid.empty()) window.eraseNeeded = false;
-    const bool children =
-        (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(window.style & WS_CLIPCHILDREN));
+    const bool children = (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(window.style & WS_CLIPCHILDREN));
     if (!children) return;
     for (Window* child : window.children) {
         const RECT placed = internal::ClientRectInParent(*child);
@@ -91,8 +90,8 @@ void InvalidateResizedWindow(State& /*state*/, Window& window, const RECT& befor
     const LONG oldWidth = before.right - before.left;
     const LONG oldHeight = before.bottom - before.top;
     const UINT classStyle = window.windowClass->style;
-    const bool whole = ((classStyle & CS_HREDRAW) && now.right != oldWidth) ||
-                       ((classStyle & CS_VREDRAW) && now.bottom != oldHeight);
+    const bool whole =
+        ((classStyle & CS_HREDRAW) && now.right != oldWidth) || ((classStyle & CS_VREDRAW) && now.bottom != oldHeight);
     RectList area{now};
     if (!whole) area = CombineRects(area, RectList{RECT{0, 0, oldWidth, oldHeight}}, SetOperation::kDiff);
     Redraw(window, area, RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN);

@@ -1,7 +1,5 @@
 #include "platform/win/painting/painting.h"
 
-#include "platform/win/painting/client_frames.h"
-
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -13,6 +11,7 @@
 #include "platform/win/internal/visible_area.h"
 #include "platform/win/internal/window_tree.h"
 #include "platform/win/messages/message_queue.h"
+#include "platform/win/painting/client_frames.h"
 #include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::win {

@@ -31,7 +31,7 @@ inline constexpr UINT WM_NCPAINT = 0x0085;
 
 struct PAINTSTRUCT {
     HDC hdc;
-    BOOL fErase;  // the background is still to be erased (WM_ERASEBKGND answered 0)
+    BOOL fErase;   // the background is still to be erased (WM_ERASEBKGND answered 0)
     RECT rcPaint;  // the update region's bounds, client coordinates
 };
 

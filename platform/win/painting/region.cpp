@@ -72,11 +72,21 @@ int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
     if (second == nullptr) return ERROR;
     internal::SetOperation operation{};
     switch (mode) {
-        case RGN_AND: operation = internal::SetOperation::kAnd; break;
-        case RGN_OR: operation = internal::SetOperation::kOr; break;
-        case RGN_XOR: operation = internal::SetOperation::kXor; break;
-        case RGN_DIFF: operation = internal::SetOperation::kDiff; break;
-        default: SetLastError(ERROR_INVALID_PARAMETER); return ERROR;
+        case RGN_AND:
+            operation = internal::SetOperation::kAnd;
+            break;
+        case RGN_OR:
+            operation = internal::SetOperation::kOr;
+            break;
+        case RGN_XOR:
+            operation = internal::SetOperation::kXor;
+            break;
+        case RGN_DIFF:
+            operation = internal::SetOperation::kDiff;
+            break;
+        default:
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return ERROR;
     }
     target->rects = internal::CombineRects(first->rects, second->rects, operation);
     return internal::RegionKind(target->rects);

@@ -26,9 +26,9 @@ int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
         window->windowRegion = region;
         if (given != nullptr) given->ownerWindow = hwnd;
     }
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED |
-                     (redraw ? 0 : SWP_NOREDRAW));
+    SetWindowPos(
+        hwnd, nullptr, 0, 0, 0, 0,
+        SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | (redraw ? 0 : SWP_NOREDRAW));
     return 1;
 }
 

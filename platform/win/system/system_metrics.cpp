@@ -20,14 +20,13 @@ struct Metric {
 // below it (1); SM_CYMINTRACK is a caption with a sizing frame above and below it. A maximised
 // window covers the work area with its sizing frame beyond each edge.
 constexpr Metric kMetrics[] = {
-    {SM_CXSCREEN, 1920},    {SM_CYSCREEN, 1080},   {SM_CXVSCROLL, 16},    {SM_CYHSCROLL, 16},
-    {SM_CYCAPTION, 19},     {SM_CXBORDER, 1},      {SM_CYBORDER, 1},      {SM_CXDLGFRAME, 3},
-    {SM_CYDLGFRAME, 3},     {SM_CXICON, 32},       {SM_CYICON, 32},       {SM_CYMENU, 19},
-    {SM_CXSIZE, 18},        {SM_CYSIZE, 18},       {SM_CXFRAME, 4},       {SM_CYFRAME, 4},
-    {SM_CXMINTRACK, 112},   {SM_CYMINTRACK, 27},   {SM_CXEDGE, 2},        {SM_CYEDGE, 2},
-    {SM_CXSMICON, 16},      {SM_CYSMICON, 16},     {SM_CYSMCAPTION, 16},  {SM_CXMINIMIZED, 160},
-    {SM_CYMINIMIZED, 24},   {SM_CXMAXIMIZED, 1928}, {SM_CYMAXIMIZED, 1048}, {SM_CYVSCROLL, 16},
-    {SM_CXHSCROLL, 16},     {SM_CYVTHUMB, 16},     {SM_CXHTHUMB, 16},
+    {SM_CXSCREEN, 1920},    {SM_CYSCREEN, 1080},    {SM_CXVSCROLL, 16},   {SM_CYHSCROLL, 16},    {SM_CYCAPTION, 19},
+    {SM_CXBORDER, 1},       {SM_CYBORDER, 1},       {SM_CXDLGFRAME, 3},   {SM_CYDLGFRAME, 3},    {SM_CXICON, 32},
+    {SM_CYICON, 32},        {SM_CYMENU, 19},        {SM_CXSIZE, 18},      {SM_CYSIZE, 18},       {SM_CXFRAME, 4},
+    {SM_CYFRAME, 4},        {SM_CXMINTRACK, 112},   {SM_CYMINTRACK, 27},  {SM_CXEDGE, 2},        {SM_CYEDGE, 2},
+    {SM_CXSMICON, 16},      {SM_CYSMICON, 16},      {SM_CYSMCAPTION, 16}, {SM_CXMINIMIZED, 160}, {SM_CYMINIMIZED, 24},
+    {SM_CXMAXIMIZED, 1928}, {SM_CYMAXIMIZED, 1048}, {SM_CYVSCROLL, 16},   {SM_CXHSCROLL, 16},    {SM_CYVTHUMB, 16},
+    {SM_CXHTHUMB, 16},
 };
 
 // The task bar lies along the bottom edge of the screen and is this tall; the work area is the

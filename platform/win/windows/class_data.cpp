@@ -1,8 +1,8 @@
 #include "platform/win/windows/class_data.h"
 
 #include <cstring>
-#include <type_traits>
 #include <mutex>
+#include <type_traits>
 
 #include "platform/win/internal/window_state.h"
 #include "platform/win/system/last_error.h"
@@ -42,17 +42,28 @@ ULONG_PTR GetClassLongPtr(HWND hwnd, int index) {
     WindowClassRecord* record = ClassOf(state, hwnd);
     if (record == nullptr) return 0;
     switch (index) {
-        case GCLP_MENUNAME: return AsValue(record->menuName);
-        case GCLP_HBRBACKGROUND: return AsValue(record->background);
-        case GCLP_HCURSOR: return AsValue(record->cursor);
-        case GCLP_HICON: return AsValue(record->icon);
-        case GCLP_HMODULE: return AsValue(record->instance);
-        case GCL_CBWNDEXTRA: return AsValue(record->windowExtraBytes);
-        case GCL_CBCLSEXTRA: return AsValue(record->classExtraBytes);
-        case GCLP_WNDPROC: return AsValue(record->procedure);
-        case GCL_STYLE: return AsValue(record->style);
-        case GCW_ATOM: return AsValue(record->atom);
-        default: break;
+        case GCLP_MENUNAME:
+            return AsValue(record->menuName);
+        case GCLP_HBRBACKGROUND:
+            return AsValue(record->background);
+        case GCLP_HCURSOR:
+            return AsValue(record->cursor);
+        case GCLP_HICON:
+            return AsValue(record->icon);
+        case GCLP_HMODULE:
+            return AsValue(record->instance);
+        case GCL_CBWNDEXTRA:
+            return AsValue(record->windowExtraBytes);
+        case GCL_CBCLSEXTRA:
+            return AsValue(record->classExtraBytes);
+        case GCLP_WNDPROC:
+            return AsValue(record->procedure);
+        case GCL_STYLE:
+            return AsValue(record->style);
+        case GCW_ATOM:
+            return AsValue(record->atom);
+        default:
+            break;
     }
     if (!IsExtraByteIndex(*record, index)) {
         SetLastError(ERROR_INVALID_INDEX);
@@ -100,7 +111,8 @@ ULONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value) {
             previous = AsValue(record->style);
             record->style = static_cast<UINT>(value);
             return previous;
-        default: break;
+        default:
+            break;
     }
     if (!IsExtraByteIndex(*record, index)) {
         SetLastError(ERROR_INVALID_INDEX);

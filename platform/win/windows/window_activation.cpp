@@ -86,8 +86,7 @@ HWND ActivateWindow(HWND hwnd, WORD how) {
     }
     if (hwnd != nullptr) {
         SendMessage(hwnd, WM_NCACTIVATE, 1, 0);
-        SendMessage(hwnd, WM_ACTIVATE, MAKEWPARAM(how, IsMinimized(hwnd) ? 1 : 0),
-                    reinterpret_cast<LPARAM>(previous));
+        SendMessage(hwnd, WM_ACTIVATE, MAKEWPARAM(how, IsMinimized(hwnd) ? 1 : 0), reinterpret_cast<LPARAM>(previous));
     }
     bool focusOutside = false;
     {

@@ -64,11 +64,16 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
     Window* window = internal::FindWindowOrFail(state, hwnd);
     if (window == nullptr) return 0;
     switch (index) {
-        case GWL_STYLE: return static_cast<LONG_PTR>(window->style);
-        case GWL_EXSTYLE: return static_cast<LONG_PTR>(window->exStyle);
-        case GWLP_USERDATA: return window->userData;
-        case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(window->procedure);
-        default: break;
+        case GWL_STYLE:
+            return static_cast<LONG_PTR>(window->style);
+        case GWL_EXSTYLE:
+            return static_cast<LONG_PTR>(window->exStyle);
+        case GWLP_USERDATA:
+            return window->userData;
+        case GWLP_WNDPROC:
+            return reinterpret_cast<LONG_PTR>(window->procedure);
+        default:
+            break;
     }
     if (!IsExtraByteIndex(*window, index)) {
         SetLastError(ERROR_INVALID_INDEX);
@@ -99,7 +104,8 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
             previous = reinterpret_cast<LONG_PTR>(window->procedure);
             window->procedure = reinterpret_cast<WNDPROC>(value);
             return previous;
-        default: break;
+        default:
+            break;
     }
     if (!IsExtraByteIndex(*window, index)) {
         SetLastError(ERROR_INVALID_INDEX);

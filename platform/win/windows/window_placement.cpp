@@ -209,10 +209,14 @@ HWND GetWindow(HWND hwnd, UINT relation) {
     const std::vector<Window*>& siblings = window->parent->children;
     auto at = std::find(siblings.begin(), siblings.end(), window);
     switch (relation) {
-        case GW_HWNDFIRST: return siblings.front()->handle;
-        case GW_HWNDLAST: return siblings.back()->handle;
-        case GW_HWNDNEXT: return (at + 1 == siblings.end()) ? nullptr : (*(at + 1))->handle;
-        default: return (at == siblings.begin()) ? nullptr : (*(at - 1))->handle;  // GW_HWNDPREV
+        case GW_HWNDFIRST:
+            return siblings.front()->handle;
+        case GW_HWNDLAST:
+            return siblings.back()->handle;
+        case GW_HWNDNEXT:
+            return (at + 1 == siblings.end()) ? nullptr : (*(at + 1))->handle;
+        default:
+            return (at == siblings.begin()) ? nullptr : (*(at - 1))->handle;  // GW_HWNDPREV
     }
 }
 

@@ -33,18 +33,35 @@ struct ShowCommand {
 
 bool Describe(int command, ShowCommand& described) {
     switch (command) {
-        case SW_HIDE: described = {Target::kHidden, false}; return true;
+        case SW_HIDE:
+            described = {Target::kHidden, false};
+            return true;
         case SW_SHOWNORMAL:
         case SW_RESTORE:
-        case SW_SHOWDEFAULT: described = {Target::kNormal, true}; return true;  // no start-up information here
-        case SW_SHOWNOACTIVATE: described = {Target::kNormal, false}; return true;
-        case SW_SHOWMINIMIZED: described = {Target::kMinimized, true}; return true;
+        case SW_SHOWDEFAULT:
+            described = {Target::kNormal, true};
+            return true;  // no start-up information here
+        case SW_SHOWNOACTIVATE:
+            described = {Target::kNormal, false};
+            return true;
+        case SW_SHOWMINIMIZED:
+            described = {Target::kMinimized, true};
+            return true;
         case SW_MINIMIZE:
-        case SW_SHOWMINNOACTIVE: described = {Target::kMinimized, false}; return true;
-        case SW_SHOWMAXIMIZED: described = {Target::kMaximized, true}; return true;
-        case SW_SHOW: described = {Target::kKeep, true}; return true;
-        case SW_SHOWNA: described = {Target::kKeep, false}; return true;
-        default: return false;
+        case SW_SHOWMINNOACTIVE:
+            described = {Target::kMinimized, false};
+            return true;
+        case SW_SHOWMAXIMIZED:
+            described = {Target::kMaximized, true};
+            return true;
+        case SW_SHOW:
+            described = {Target::kKeep, true};
+            return true;
+        case SW_SHOWNA:
+            described = {Target::kKeep, false};
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -99,7 +116,8 @@ bool ChangeState(Window& window, Target target, RECT& placed) {
             window.style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
             placed = window.normalRect;
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -203,8 +221,8 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
     if (window == nullptr) return 0;
     const bool minimized = (window->style & WS_MINIMIZE) != 0;
     const bool maximized = (window->style & WS_MAXIMIZE) != 0;
-    placement->flags = (window->restoreToMaximized ? WPF_RESTORETOMAXIMIZED : 0) |
-                       (window->minPositionFixed ? WPF_SETMINPOSITION : 0);
+    placement->flags =
+        (window->restoreToMaximized ? WPF_RESTORETOMAXIMIZED : 0) | (window->minPositionFixed ? WPF_SETMINPOSITION : 0);
     placement->showCmd = minimized ? SW_SHOWMINIMIZED : maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
     placement->ptMinPosition = window->minPosition;
     placement->ptMaxPosition = window->maxPosition;

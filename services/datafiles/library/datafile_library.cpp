@@ -243,20 +243,24 @@ ORV_EXPORT std::int32_t DFSLoad(std::int32_t slot, std::int32_t record) {
     OpenFile* file = Find(slot, false);
     if (!file) return kNotOpen;
     if (!InRecords(*file, record)) return kBadArgument;
-    return Guarded([&] {
-        file->working = file->records[static_cast<std::size_t>(record - 1)];
-        return 0;
-    }, kBadArgument);
+    return Guarded(
+        [&] {
+            file->working = file->records[static_cast<std::size_t>(record - 1)];
+            return 0;
+        },
+        kBadArgument);
 }
 
 ORV_EXPORT std::int32_t DFSAdd(std::int32_t slot) {
     OpenFile* file = Find(slot, false);
     if (!file) return kNotOpen;
-    return Guarded([&] {
-        file->records.push_back(file->working);
-        std::int32_t written = WriteRecords(*file);
-        return written < 0 ? written : static_cast<std::int32_t>(file->records.size());
-    }, kWriteFailed);
+    return Guarded(
+        [&] {
+            file->records.push_back(file->working);
+            std::int32_t written = WriteRecords(*file);
+            return written < 0 ? written : static_cast<std::int32_t>(file->records.size());
+        },
+        kWriteFailed);
 }
 
 ORV_EXPORT std::int32_t DFSDelete(std::int32_t slot, std::int32_t record) {
@@ -271,71 +275,84 @@ ORV_EXPORT std::int32_t DFSField(std::int32_t slot, std::int32_t count) {
     OpenFile* file = Find(slot, false);
     if (!file) return kNotOpen;
     if (count < 0) return kBadArgument;
-    return Guarded([&] {
-        file->working.resize(static_cast<std::size_t>(count));
-        return 0;
-    }, kBadArgument);
+    return Guarded(
+        [&] {
+            file->working.resize(static_cast<std::size_t>(count));
+            return 0;
+        },
+        kBadArgument);
 }
 
 ORV_EXPORT const char* DFSGet(std::int32_t slot, std::int32_t field) {
     OpenFile* file = Find(slot, false);
     if (!file) return nullptr;
-    return Guarded([&]() -> const char* {
-        bool inside = field >= 1 && static_cast<std::size_t>(field) <= file->working.size();
-        file->lastText = inside ? file->working[static_cast<std::size_t>(field - 1)] : std::string();
-        return file->lastText.c_str();
-    }, "");
+    return Guarded(
+        [&]() -> const char* {
+            bool inside = field >= 1 && static_cast<std::size_t>(field) <= file->working.size();
+            file->lastText = inside ? file->working[static_cast<std::size_t>(field - 1)] : std::string();
+            return file->lastText.c_str();
+        },
+        "");
 }
 
 ORV_EXPORT std::int32_t DFSPut(std::int32_t slot, std::int32_t field, const char* text) {
     OpenFile* file = Find(slot, false);
     if (!file) return kNotOpen;
     if (field < 1) return kBadArgument;
-    return Guarded([&] {
-        if (file->working.size() < static_cast<std::size_t>(field)) file->working.resize(static_cast<std::size_t>(field));
-        file->working[static_cast<std::size_t>(field - 1)] = text ? text : "";
-        return 0;
-    }, kBadArgument);
+    return Guarded(
+        [&] {
+            if (file->working.size() < static_cast<std::size_t>(field))
+                file->working.resize(static_cast<std::size_t>(field));
+            file->working[static_cast<std::size_t>(field - 1)] = text ? text : "";
+            return 0;
+        },
+        kBadArgument);
 }
 
 ORV_EXPORT std::int32_t DFSSave(std::int32_t slot, std::int32_t record) {
     OpenFile* file = Find(slot, false);
     if (!file) return kNotOpen;
     if (!InRecords(*file, record)) return kBadArgument;
-    return Guarded([&] {
-        file->records[static_cast<std::size_t>(record - 1)] = file->working;
-        return WriteRecords(*file);
-    }, kWriteFailed);
+    return Guarded(
+        [&] {
+            file->records[static_cast<std::size_t>(record - 1)] = file->working;
+            return WriteRecords(*file);
+        },
+        kWriteFailed);
 }
 
 ORV_EXPORT std::int32_t KFSCreate(std::int32_t slot, const char* name, std::int32_t keyLength, std::int32_t duplicates,
                                   std::int32_t folded) {
     if (slot < 1 || slot > kSlotCount || !name) return kOpenFailed;
-    return Guarded([&] {
-        Close(slot);
-        auto file = std::make_unique<OpenFile>();
-        file->keyed = true;
-        file->path = name;
-        file->keyLength = static_cast<std::uint32_t>(std::clamp(keyLength, 0, kMaxKeyLength));
-        file->duplicates = duplicates != 0;
-        file->folded = folded != 0;
-        if (WriteIndex(*file) != 0) return kOpenFailed;
-        g_slots[slot - 1] = std::move(file);
-        return 0;
-    }, kOpenFailed);
+    return Guarded(
+        [&] {
+            Close(slot);
+            auto file = std::make_unique<OpenFile>();
+            file->keyed = true;
+            file->path = name;
+            file->keyLength = static_cast<std::uint32_t>(std::clamp(keyLength, 0, kMaxKeyLength));
+            file->duplicates = duplicates != 0;
+            file->folded = folded != 0;
+            if (WriteIndex(*file) != 0) return kOpenFailed;
+            g_slots[slot - 1] = std::move(file);
+            return 0;
+        },
+        kOpenFailed);
 }
 
 ORV_EXPORT std::int32_t KFSOpen(std::int32_t slot, const char* name) {
     if (slot < 1 || slot > kSlotCount || !name) return kOpenFailed;
-    return Guarded([&] {
-        Close(slot);
-        auto file = std::make_unique<OpenFile>();
-        file->keyed = true;
-        file->path = name;
-        if (!ReadIndex(*file)) return kOpenFailed;
-        g_slots[slot - 1] = std::move(file);
-        return 0;
-    }, kOpenFailed);
+    return Guarded(
+        [&] {
+            Close(slot);
+            auto file = std::make_unique<OpenFile>();
+            file->keyed = true;
+            file->path = name;
+            if (!ReadIndex(*file)) return kOpenFailed;
+            g_slots[slot - 1] = std::move(file);
+            return 0;
+        },
+        kOpenFailed);
 }
 
 ORV_EXPORT std::int32_t KFSClose(std::int32_t slot) {
@@ -348,18 +365,21 @@ ORV_EXPORT std::int32_t KFSAdd(std::int32_t slot, const char* key, std::int32_t 
     OpenFile* file = Find(slot, true);
     if (!file) return kNotOpen;
     if (record < 0) return kBadArgument;
-    return Guarded([&] {
-        std::string cut = CutKey(*file, key);
-        // After every entry whose key is not greater, so equal keys keep the order of adding.
-        auto at = std::upper_bound(file->entries.begin(), file->entries.end(), cut,
-                                   [&](const std::string& k, const KeyEntry& e) { return CompareKeys(*file, k, e.key) < 0; });
-        if (!file->duplicates && at != file->entries.begin() && CompareKeys(*file, (at - 1)->key, cut) == 0)
-            (at - 1)->record = record;
-        else
-            file->entries.insert(at, {std::move(cut), record});
-        file->cursor = -1;
-        return WriteIndex(*file);
-    }, kWriteFailed);
+    return Guarded(
+        [&] {
+            std::string cut = CutKey(*file, key);
+            // After every entry whose key is not greater, so equal keys keep the order of adding.
+            auto at = std::upper_bound(
+                file->entries.begin(), file->entries.end(), cut,
+                [&](const std::string& k, const KeyEntry& e) { return CompareKeys(*file, k, e.key) < 0; });
+            if (!file->duplicates && at != file->entries.begin() && CompareKeys(*file, (at - 1)->key, cut) == 0)
+                (at - 1)->record = record;
+            else
+                file->entries.insert(at, {std::move(cut), record});
+            file->cursor = -1;
+            return WriteIndex(*file);
+        },
+        kWriteFailed);
 }
 
 ORV_EXPORT std::int32_t KFSCount(std::int32_t slot) {
@@ -380,13 +400,16 @@ ORV_EXPORT std::int32_t KFSDelete(std::int32_t slot) {
 ORV_EXPORT std::int32_t KFSFind(std::int32_t slot, const char* key) {
     OpenFile* file = Find(slot, true);
     if (!file) return kNotOpen;
-    return Guarded([&] {
-        std::string cut = CutKey(*file, key);
-        auto at = std::lower_bound(file->entries.begin(), file->entries.end(), cut,
-                                   [&](const KeyEntry& e, const std::string& k) { return CompareKeys(*file, e.key, k) < 0; });
-        if (at == file->entries.end() || CompareKeys(*file, at->key, cut) != 0) return kNotFound;
-        return CursorResult(*file, static_cast<std::int32_t>(at - file->entries.begin()));
-    }, kNotFound);
+    return Guarded(
+        [&] {
+            std::string cut = CutKey(*file, key);
+            auto at = std::lower_bound(
+                file->entries.begin(), file->entries.end(), cut,
+                [&](const KeyEntry& e, const std::string& k) { return CompareKeys(*file, e.key, k) < 0; });
+            if (at == file->entries.end() || CompareKeys(*file, at->key, cut) != 0) return kNotFound;
+            return CursorResult(*file, static_cast<std::int32_t>(at - file->entries.begin()));
+        },
+        kNotFound);
 }
 
 ORV_EXPORT std::int32_t KFSNext(std::int32_t slot) {
@@ -398,7 +421,8 @@ ORV_EXPORT std::int32_t KFSNext(std::int32_t slot) {
 ORV_EXPORT std::int32_t KFSPrevious(std::int32_t slot) {
     OpenFile* file = Find(slot, true);
     if (!file) return kNotOpen;
-    return CursorResult(*file, file->cursor < 0 ? static_cast<std::int32_t>(file->entries.size()) - 1 : file->cursor - 1);
+    return CursorResult(*file,
+                        file->cursor < 0 ? static_cast<std::int32_t>(file->entries.size()) - 1 : file->cursor - 1);
 }
 
 ORV_EXPORT std::int32_t KFSReset(std::int32_t slot) {

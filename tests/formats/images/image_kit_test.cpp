@@ -1,12 +1,13 @@
 // The image kit on files made by the tests' writers and its own: every type code loads and saves,
 // a misnamed file still loads, and a PNG's alpha channel comes from the mask's average colour.
+#include "formats/images/image_kit.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "formats/images/image_kit.h"
 #include "tests/support/image_files.h"
 #include "tests/support/run_program.h"
 
@@ -29,7 +30,8 @@ class ImageKit : public ::testing::Test {
     }
     // A kit image of a flat colour (0x00RRGGBB), through a BMP file.
     KitPtr Flat(const std::string& name, int width, int height, std::uint32_t rgb) const {
-        Picture p{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width * height), 0xFF000000u | rgb)};
+        Picture p{width, height,
+                  std::vector<std::uint32_t>(static_cast<std::size_t>(width * height), 0xFF000000u | rgb)};
         return KitPtr(LoadImageFile(Write(name, test::BmpFile(p)).c_str(), 1));
     }
     static std::uint32_t AlphaAt(const KitImage& image, int x, int y) {

@@ -375,9 +375,12 @@ TEST_F(Editing, MergeSurfaceIntoJoinsAndDestroysTheSourceOrRefusesLeavingBoth) {
     };
     const Case cases[] = {
         {"same brush", [](client::CommandCells&, std::uintptr_t, std::uintptr_t) {}, true},
-        {"source transparent", [](client::CommandCells& c, std::uintptr_t, std::uintptr_t b) { c.SetSurfaceColorAlpha(b, 128); }, false},
-        {"surface transparent", [](client::CommandCells& c, std::uintptr_t a, std::uintptr_t) { c.SetSurfaceColorAlpha(a, 128); }, false},
-        {"brushes differ", [](client::CommandCells& c, std::uintptr_t, std::uintptr_t b) { c.SetSurfaceColor(b, 0xFF0000); }, false},
+        {"source transparent",
+         [](client::CommandCells& c, std::uintptr_t, std::uintptr_t b) { c.SetSurfaceColorAlpha(b, 128); }, false},
+        {"surface transparent",
+         [](client::CommandCells& c, std::uintptr_t a, std::uintptr_t) { c.SetSurfaceColorAlpha(a, 128); }, false},
+        {"brushes differ",
+         [](client::CommandCells& c, std::uintptr_t, std::uintptr_t b) { c.SetSurfaceColor(b, 0xFF0000); }, false},
         {"counts past the merge limit",
          [](client::CommandCells&, std::uintptr_t, std::uintptr_t b) {
              for (int i = 0; i < 65533; ++i) AddVertex(S(b), 0, 0, 0);

@@ -211,11 +211,15 @@ TEST_F(Meshes, TheBoxCoversTheSurfacesAndACustomBoxTakesOverWithoutAJump) {
 class RecordingMeshHooks : public MeshSubsystems {
  public:
     std::vector<std::string> trace;
-    void AddEntBatchCount(scene::EntityRecord&, std::uint32_t t) override { trace.push_back("add " + std::to_string(t)); }
+    void AddEntBatchCount(scene::EntityRecord&, std::uint32_t t) override {
+        trace.push_back("add " + std::to_string(t));
+    }
     void RemoveEntBatchCount(scene::EntityRecord&, std::uint32_t t) override {
         trace.push_back("remove " + std::to_string(t));
     }
-    void MakeEntBatchRoot(scene::EntityRecord&, std::uint32_t t) override { trace.push_back("root " + std::to_string(t)); }
+    void MakeEntBatchRoot(scene::EntityRecord&, std::uint32_t t) override {
+        trace.push_back("root " + std::to_string(t));
+    }
     void ReleaseEntBatchRoot(scene::EntityRecord&, std::uint32_t t) override {
         trace.push_back("unroot " + std::to_string(t));
     }
@@ -235,11 +239,8 @@ TEST_F(Meshes, TheTriangleTotalMakesEveryInstanceABatchRootAtSixtyFour) {
         bool root;
     };
     const Step steps[] = {
-        {60, {"add 60", "add 60"}, false},
-        {64, {"root 60", "root 60"}, true},
-        {70, {}, true},
-        {63, {"unroot 63", "unroot 63"}, false},
-        {10, {"remove 53", "remove 53"}, false},
+        {60, {"add 60", "add 60"}, false},       {64, {"root 60", "root 60"}, true},      {70, {}, true},
+        {63, {"unroot 63", "unroot 63"}, false}, {10, {"remove 53", "remove 53"}, false},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.triangles);

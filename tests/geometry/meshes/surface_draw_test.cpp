@@ -104,8 +104,8 @@ TEST_F(SurfaceDraw, DynamicVerticesDrawThroughANewDynamicBuffer) {
     ASSERT_NO_FATAL_FAILURE(Draw(surface));
     legacy->EndScene();
     SaveScreenshot(target.get(), "surface_dynamic_triangle.png");
-    EXPECT_EQ(PixelAt(target.get(), 60, 4), kGreen);   // inside the upper right triangle
-    EXPECT_EQ(PixelAt(target.get(), 4, 60), kBlue);    // outside it
+    EXPECT_EQ(PixelAt(target.get(), 60, 4), kGreen);  // inside the upper right triangle
+    EXPECT_EQ(PixelAt(target.get(), 4, 60), kBlue);   // outside it
 }
 
 }  // namespace

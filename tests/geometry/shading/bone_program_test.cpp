@@ -17,10 +17,10 @@ TEST(BoneProgram, ASlotBoundThroughTheCommandsIsSeenFromBothSidesAndGoesWithTheB
     const test::ProgramNotices notices = test::SplitProgramNotices(run.err, "Bones");
     EXPECT_TRUE(notices.other.empty()) << run.err;
     const std::vector<test::ShownValues> expected = {
-        {"new", 0, 0, 0, 0},             // no surfaces, no bound slots
-        {"bound", -2, 0, 0, 1111},       // offset moves the mesh origin into the bone's space
-        {"killed", 0, 0, 0, 10},         // the slot is empty again
-        {"listener", 0, 0.5f, 0, 7},     // both gains 0, then the right one 0.5; channel 3 reads 0
+        {"new", 0, 0, 0, 0},          // no surfaces, no bound slots
+        {"bound", -2, 0, 0, 1111},    // offset moves the mesh origin into the bone's space
+        {"killed", 0, 0, 0, 10},      // the slot is empty again
+        {"listener", 0, 0.5f, 0, 7},  // both gains 0, then the right one 0.5; channel 3 reads 0
     };
     SCOPED_TRACE(run.err + "exit " + std::to_string(run.exitCode));
     test::ExpectShownValues(test::ParseShownValues(notices.texts), expected, 1e-3f);

@@ -1,14 +1,15 @@
 // Bone slots: binding and unbinding with the bones' lists kept in step (both ways a binding can
 // end), offsets given or worked out from the poses, what a moved bone marks, and CPU skinning from
 // the bound bones' matrices against matrices worked out here.
+#include "geometry/meshes/surface_bones.h"
+
 #include <array>
 #include <cstring>
 #include <vector>
 
-#include "geometry/meshes/surface_bones.h"
+#include "geometry/meshes/mesh_entity.h"
 #include "geometry/shading/surface_skinning.h"
 #include "geometry/shading/surface_vertices.h"
-#include "geometry/meshes/mesh_entity.h"
 #include "platform/d3d9/device9.h"
 #include "platform/d3d9/types/result_codes.h"
 #include "render/d3d9/native_routines.h"
@@ -46,17 +47,15 @@ std::array<float, 3> UploadedPosition(SurfaceRecord& surface) {
     render::facade::IMosk3DDevice9* device = render::facade::Facade().device;
     void* data = nullptr;
     EngineVertex vertex{};
-    EXPECT_EQ(render::facade::LockSurfaceBuffer(device, surface.vertexBuffer, 0, sizeof vertex, &data,
-                                                render::kLockReadOnly),
-              platform::d3d9::D3D_OK);
+    EXPECT_EQ(
+        render::facade::LockSurfaceBuffer(device, surface.vertexBuffer, 0, sizeof vertex, &data, render::kLockReadOnly),
+        platform::d3d9::D3D_OK);
     if (data != nullptr) std::memcpy(&vertex, data, sizeof vertex);
     render::facade::UnlockSurfaceBuffer(device, surface.vertexBuffer);
     return {vertex.position[0], vertex.position[1], vertex.position[2]};
 }
 
-scene::BoneRecord* B(std::uintptr_t handle) {
-    return scene::AsBone(reinterpret_cast<scene::EntityRecord*>(handle));
-}
+scene::BoneRecord* B(std::uintptr_t handle) { return scene::AsBone(reinterpret_cast<scene::EntityRecord*>(handle)); }
 
 // Two bones on slots 1 and 2 of surface `s`: bone 1 bound at (1, 0, 0) with the offset worked out
 // from the poses, then moved to (4, 0, 0); bone 2 bound with the identity offset, then scaled by 2.

@@ -1,9 +1,10 @@
 // Drawing a bitmap into a rectangle: stretched, tiled and at its natural size, with and without a
 // keyed-out colour, clipped to the clip rectangle, on a bitmap of a memory device context.
+#include "gui/images/draw_image.h"
+
 #include <gtest/gtest.h>
 
 #include "gui/images/bitmap_pixels.h"
-#include "gui/images/draw_image.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/drawing_objects.h"
 #include "platform/win/painting/gdi_objects.h"

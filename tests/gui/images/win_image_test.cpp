@@ -111,12 +111,14 @@ struct IconFile {
     std::uint32_t Colour(int x, int y) const {
         const std::size_t at = 22 + 40 + 4 * Index(x, y);
         return static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at + 2])) << 16 |
-               static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at + 1])) << 8 | static_cast<std::uint8_t>(bytes[at]);
+               static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at + 1])) << 8 |
+               static_cast<std::uint8_t>(bytes[at]);
     }
     bool Masked(int x, int y) const {
         const int d = Side();
         const std::size_t stride = static_cast<std::size_t>((d / 8 + 3) / 4 * 4);
-        const std::size_t at = 22 + 40 + 1024 + static_cast<std::size_t>(d * d) + static_cast<std::size_t>(d - 1 - y) * stride;
+        const std::size_t at =
+            22 + 40 + 1024 + static_cast<std::size_t>(d * d) + static_cast<std::size_t>(d - 1 - y) * stride;
         return (static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(x / 8)]) & (0x80 >> (x % 8))) != 0;
     }
     std::string bytes;
@@ -157,8 +159,8 @@ TEST_F(WinImages, BeyondTwoHundredFiftyFiveColoursTheRestTakeEntryZero) {
 
 TEST_F(WinImages, TransparentColoursAreMaskedAsBlackAndAlphaColoursKeepTheirColour) {
     Picture picture = FewColours(16, 16, 3);
-    picture.argb[0] = 0xFFFFFFFFu;                    // (0, 0) white
-    picture.argb[1] = 0xFF102030u;                    // (1, 0) the alpha colour
+    picture.argb[0] = 0xFFFFFFFFu;  // (0, 0) white
+    picture.argb[1] = 0xFF102030u;  // (1, 0) the alpha colour
     const std::uintptr_t image = Load(picture);
     cmd.AddWinImageTransparentColor(image, static_cast<std::int32_t>(kWhite));
     cmd.AddWinImageAlphaColor(image, static_cast<std::int32_t>(win::RGB(0x10, 0x20, 0x30)));

@@ -175,7 +175,8 @@ TEST(BackgroundTest, ImageModesScreenshot) {
         x += 100;
     }
     win::SetViewportOrgEx(target.dc, 0, 0, nullptr);
-    EXPECT_TRUE(test::WriteSurfacePng(*win::GetBitmapSurface(target.bitmap), test::ScreenshotPath("background_modes.png")));
+    EXPECT_TRUE(
+        test::WriteSurfacePng(*win::GetBitmapSurface(target.bitmap), test::ScreenshotPath("background_modes.png")));
     win::DeleteObject(image);
 }
 

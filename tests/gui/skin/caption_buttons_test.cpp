@@ -1,9 +1,10 @@
 // The caption buttons of skinned windows under the mouse: hot, pressed, left and entered again,
 // released over or away from the button; one press at a time; the hover marks; and the close that
 // waits for the next main-loop step.
+#include "gui/skin/caption_buttons.h"
+
 #include <gtest/gtest.h>
 
-#include "gui/skin/caption_buttons.h"
 #include "gui/skin/caption_state.h"
 #include "gui/skin/skin_geometry.h"
 #include "gui/skin/skin_settings.h"

@@ -1,14 +1,15 @@
 // The skin painter: gradient strips, part states and their fallback, the geometry of the caption
 // buttons, and what a skinned frame looks like on screen.
+#include "gui/skin/skin_painter.h"
+
 #include <gtest/gtest.h>
 
-#include "gui/skin/gradient_strip.h"
-#include "gui/skin/skin_geometry.h"
-#include "gui/skin/skin_painter.h"
-#include "gui/skin/skin_settings.h"
-#include "gui/windows/look/window_title.h"
 #include "gui/fonts/font_list.h"
 #include "gui/fonts/quon_font.h"
+#include "gui/skin/gradient_strip.h"
+#include "gui/skin/skin_geometry.h"
+#include "gui/skin/skin_settings.h"
+#include "gui/windows/look/window_title.h"
 #include "host/app/main_loop.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/drawing_objects.h"
@@ -173,7 +174,7 @@ TEST_F(SkinParts, ASkinnedFrameShowsItsPartsButtonsAndTitle) {
     SetWindowTitleFont(*window, font);
     SetWindowTitle(*window, "Skinned");
     SetPartGrad(*window, 0, win::RGB(0, 0, 96), win::RGB(0, 160, 255), 0);
-    SetPartGradMode(*window, 0, 1, 0);  // vertical, over the whole window
+    SetPartGradMode(*window, 0, 1, 0);                   // vertical, over the whole window
     SetPartColor(*window, 3, win::RGB(200, 120, 0), 0);  // the left border
     SetPartColor(*window, 4, win::RGB(200, 120, 0), 0);  // the right border
     SetPartColor(*window, 5, win::RGB(120, 60, 0), 0);   // the bottom border
@@ -190,7 +191,8 @@ TEST_F(SkinParts, ASkinnedFrameShowsItsPartsButtonsAndTitle) {
     EXPECT_EQ(WindowPixel(*window, closeRect.left + 2, closeRect.top + 2), kRed) << "row 0 of the close button";
     EXPECT_EQ(WindowPixel(*window, left.left + 1, 60), win::RGB(200, 120, 0)) << "the left border part";
     EXPECT_EQ(WindowPixel(*window, 100, bottom.top + 2), win::RGB(120, 60, 0)) << "the bottom border part";
-    const win::COLORREF top = WindowPixel(*window, 120, caption.top), low = WindowPixel(*window, 120, caption.bottom - 1);
+    const win::COLORREF top = WindowPixel(*window, 120, caption.top),
+                        low = WindowPixel(*window, 120, caption.bottom - 1);
     EXPECT_GT(win::GetBValue(top), win::GetBValue(low)) << "the background gradient runs lighter upwards";
     EXPECT_EQ(win::GetRValue(top), 0);
     bool titleDrawn = false;
@@ -207,7 +209,8 @@ TEST_F(SkinParts, ASkinnedFrameShowsItsPartsButtonsAndTitle) {
     Move(centre.x, centre.y);
     Flush(*window);
     EXPECT_EQ(WindowPixel(*window, closeRect.left + 2, closeRect.top + 2), kGreen) << "row 3 (hot)";
-    test::WriteSurfacePng(*win::GetWindowSurface(window->GetSafeHwnd()), test::ScreenshotPath("skin_frame_hot_close.png"));
+    test::WriteSurfacePng(*win::GetWindowSurface(window->GetSafeHwnd()),
+                          test::ScreenshotPath("skin_frame_hot_close.png"));
     Move(0, 0);
     host::RunMainLoopStep(false, false, false);  // no window hears of the desktop; the main-loop step does
     Flush(*window);

@@ -1,8 +1,9 @@
 // The skin settings: what the setters store and ignore, what the getters read, the image uses the
 // record holds, and copying settings between windows.
+#include "gui/skin/skin_settings.h"
+
 #include <gtest/gtest.h>
 
-#include "gui/skin/skin_settings.h"
 #include "gui/skin/window_skin.h"
 #include "gui/windows/objects/window_kill.h"
 #include "tests/gui/skin/skin_fixture.h"

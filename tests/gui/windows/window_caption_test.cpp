@@ -203,7 +203,8 @@ TEST_F(SkinSystemMenu, ARightClickOnTheCaptionOpensTheSkinMenuOnlyWhenReleasedIn
         win::InjectMouseButton(1, true);
         win::PumpPendingMessages();
         const win::TrackedMenu beforeRelease = win::LastTrackedMenu();
-        EXPECT_FALSE(beforeRelease.point.x == at.x && beforeRelease.point.y == at.y) << c.what << ": the press shows nothing";
+        EXPECT_FALSE(beforeRelease.point.x == at.x && beforeRelease.point.y == at.y)
+            << c.what << ": the press shows nothing";
         win::InjectMouseButton(1, false);
         win::PumpPendingMessages();
         const win::TrackedMenu shown = win::LastTrackedMenu();

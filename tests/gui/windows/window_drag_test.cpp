@@ -36,8 +36,8 @@ class WindowDrag : public test::WindowFixture {};
 
 struct EdgeCase {
     const char* edge;
-    int grabX, grabY;  // inside the client area, relative to its top-left (negative: from the right/bottom)
-    int dx, dy;        // how far the cursor goes
+    int grabX, grabY;   // inside the client area, relative to its top-left (negative: from the right/bottom)
+    int dx, dy;         // how far the cursor goes
     int width, height;  // client size afterwards (the window starts at 300 x 200)
     bool rightStays, bottomStays;
 };

@@ -407,10 +407,9 @@ TEST(ScrollRequests, PagesMoveATenthOfTheWayButAtLeastOne) {
         int request;
         std::int32_t position, expected;
     } cases[] = {
-        {kPageUp, 105, 104}, {kPageUp, 150, 145}, {kPageUp, 100, 100}, {kPageUp, 110, 109},
-        {kPageDown, 195, 196}, {kPageDown, 150, 155}, {kPageDown, 200, 200}, {kLineUp, 100, 100},
-        {kLineUp, 101, 100}, {kLineDown, 200, 200}, {kLineDown, 199, 200}, {kThumb, 150, 123},
-        {kTop, 150, 100}, {kBottom, 150, 200}, {99, 150, 150},
+        {kPageUp, 105, 104},   {kPageUp, 150, 145},   {kPageUp, 100, 100}, {kPageUp, 110, 109}, {kPageDown, 195, 196},
+        {kPageDown, 150, 155}, {kPageDown, 200, 200}, {kLineUp, 100, 100}, {kLineUp, 101, 100}, {kLineDown, 200, 200},
+        {kLineDown, 199, 200}, {kThumb, 150, 123},    {kTop, 150, 100},    {kBottom, 150, 200}, {99, 150, 150},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ScrollRequestPosition(c.request, c.position, 100, 200, 123), c.expected)

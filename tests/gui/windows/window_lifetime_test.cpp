@@ -148,8 +148,8 @@ TEST_F(WindowLifetime, AChildStartsBelowItsParentsToolBar) {
     EXPECT_EQ(rect.left, 5);
     EXPECT_EQ(rect.top, 28) << "y = 0 sits right below the 28-pixel tool bar";
     EXPECT_EQ(CountWindows(), 1) << "children are not top-level";
-    EXPECT_EQ(Rectangle(*parent, true).top - Rectangle(*parent, false).top,
-              GetFrameWidths(*parent).top + 28) << "the parent's client rectangle excludes its tool bar";
+    EXPECT_EQ(Rectangle(*parent, true).top - Rectangle(*parent, false).top, GetFrameWidths(*parent).top + 28)
+        << "the parent's client rectangle excludes its tool bar";
 }
 
 TEST_F(WindowLifetime, CentringPlacesAChildInItsParentAndAWindowOnTheWorkArea) {

@@ -66,19 +66,37 @@ TEST_F(WindowNotifications, CommandsReachTheMenuItemOrGadgetTheirIdNames) {
         const char* what;
         GuiIdKind kind;
         win::WORD code;
-        bool hosted;                 // the window hosts a control
+        bool hosted;                  // the window hosts a control
         std::vector<Notice> notices;  // what the gadgets are told
-        bool menuItem;               // the menu item is run
+        bool menuItem;                // the menu item is run
     } cases[] = {
         {"a menu item's choice", GuiIdKind::MenuItem, 0, false, {}, true},
-        {"an edit's change", GuiIdKind::Edit, win::EN_CHANGE, false, {{nullptr, GadgetEvent::EditChanged, &gadget}}, false},
+        {"an edit's change",
+         GuiIdKind::Edit,
+         win::EN_CHANGE,
+         false,
+         {{nullptr, GadgetEvent::EditChanged, &gadget}},
+         false},
         {"an edit's other notice", GuiIdKind::Edit, 0x100, false, {}, false},
-        {"a button's click", GuiIdKind::Button, win::BN_CLICKED, true, {{nullptr, GadgetEvent::ButtonClicked, &other}}, false},
+        {"a button's click",
+         GuiIdKind::Button,
+         win::BN_CLICKED,
+         true,
+         {{nullptr, GadgetEvent::ButtonClicked, &other}},
+         false},
         {"a click of a button no window hosts", GuiIdKind::Button, win::BN_CLICKED, false, {}, false},
-        {"a drop box's selection", GuiIdKind::DropBox, win::CBN_SELCHANGE, true,
-         {{nullptr, GadgetEvent::SelectionChanged, &other}}, false},
-        {"a list box's selection", GuiIdKind::ListBox, win::LBN_SELCHANGE, true,
-         {{nullptr, GadgetEvent::SelectionChanged, &other}}, false},
+        {"a drop box's selection",
+         GuiIdKind::DropBox,
+         win::CBN_SELCHANGE,
+         true,
+         {{nullptr, GadgetEvent::SelectionChanged, &other}},
+         false},
+        {"a list box's selection",
+         GuiIdKind::ListBox,
+         win::LBN_SELCHANGE,
+         true,
+         {{nullptr, GadgetEvent::SelectionChanged, &other}},
+         false},
         {"a list box's double click", GuiIdKind::ListBox, 2, true, {}, false},
         {"a slider's notice", GuiIdKind::Slider, 0, true, {}, false},
     };
@@ -173,9 +191,12 @@ TEST_F(WindowNotifications, AScrollBarHostMovesItsControlAsTheClicksAskAndCallsT
         int y;
         int to;
     } cases[] = {
-        {"page up, 5 from the minimum", 105, 18, 104}, {"page up, 50 from the minimum", 150, 18, 145},
-        {"page down", 150, 182, 155},                   {"page down, 5 from the maximum", 195, 182, 196},
-        {"line up", 150, 5, 149},                       {"line down at the maximum", 200, 195, 200},
+        {"page up, 5 from the minimum", 105, 18, 104},
+        {"page up, 50 from the minimum", 150, 18, 145},
+        {"page down", 150, 182, 155},
+        {"page down, 5 from the maximum", 195, 182, 196},
+        {"line up", 150, 5, 149},
+        {"line down at the maximum", 200, 195, 200},
     };
     for (const Case& c : cases) {
         win::SetScrollPos(bar, win::SB_CTL, c.from, 1);

@@ -2,8 +2,8 @@
 
 #include <thread>
 
-#include "host/faults/debug_error.h"
 #include "host/app/host_state.h"
+#include "host/faults/debug_error.h"
 
 namespace orv {
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,19 +43,23 @@ Trace Join(std::initializer_list<Trace> parts) {
 }
 
 TEST_F(MainLoopStep, RunsItsStepsInOrder) {
-    const Trace renderNoTick = {"UpdateAllDxWindows", "DrainChangedSurfaces", "DrainDirtyMeshBounds",
+    const Trace renderNoTick = {"UpdateAllDxWindows",        "DrainChangedSurfaces",       "DrainDirtyMeshBounds",
                                 "RunPhysicsCommandExecutor", "ApplyDeferredEntityUpdates", "AdvanceRenderFrame",
-                                "Run3DSoundFrame", "RunRenderFrameStep", "FreePerFrameRecords",
+                                "Run3DSoundFrame",           "RunRenderFrameStep",         "FreePerFrameRecords",
                                 "ResetEffectFrameCell"};
-    const Trace renderTick = {"UpdateAllDxWindows", "DrainChangedSurfaces", "DrainDirtyMeshBounds",
-                              "RunPhysicsCommandExecutor", "StepEveryPhysicsWorld", "ApplyDeferredEntityUpdates",
-                              "AdvanceRenderFrame", "LockEntityTransforms", "UnlockEntityTransforms",
-                              "LockMovements", "UnlockMovements", "Run3DSoundFrame", "RunRenderFrameStep",
-                              "FreePerFrameRecords", "ResetEffectFrameCell"};
+    const Trace renderTick = {"UpdateAllDxWindows",     "DrainChangedSurfaces",
+                              "DrainDirtyMeshBounds",   "RunPhysicsCommandExecutor",
+                              "StepEveryPhysicsWorld",  "ApplyDeferredEntityUpdates",
+                              "AdvanceRenderFrame",     "LockEntityTransforms",
+                              "UnlockEntityTransforms", "LockMovements",
+                              "UnlockMovements",        "Run3DSoundFrame",
+                              "RunRenderFrameStep",     "FreePerFrameRecords",
+                              "ResetEffectFrameCell"};
     const Trace renderTickWithPhysicsThread = {
-        "UpdateAllDxWindows", "DrainChangedSurfaces", "DrainDirtyMeshBounds", "ApplyDeferredEntityUpdates",
-        "AdvanceRenderFrame", "LockEntityTransforms", "UnlockEntityTransforms", "LockMovements", "UnlockMovements",
-        "Run3DSoundFrame", "RunRenderFrameStep", "FreePerFrameRecords", "ResetEffectFrameCell"};
+        "UpdateAllDxWindows",  "DrainChangedSurfaces", "DrainDirtyMeshBounds",   "ApplyDeferredEntityUpdates",
+        "AdvanceRenderFrame",  "LockEntityTransforms", "UnlockEntityTransforms", "LockMovements",
+        "UnlockMovements",     "Run3DSoundFrame",      "RunRenderFrameStep",     "FreePerFrameRecords",
+        "ResetEffectFrameCell"};
     struct Case {
         const char* what;
         bool render, sound, network, tweening, tickFlag, physicsThread, tickFires;
@@ -70,14 +73,26 @@ TEST_F(MainLoopStep, RunsItsStepsInOrder) {
         {"rendering, no tick due", true, true, true, true, false, false, false,
          Join({kWindowsAndInput, {"PollJoysticks"}, kSoundAndNetwork, renderNoTick, kSoundAndNetwork, {"Sleep 1"}})},
         {"rendering, tick due", true, true, true, true, true, false, false,
-         Join({kWindowsAndInput, {"PreparePhysicsFrame", "PollJoysticks"}, kSoundAndNetwork, renderTick,
-               kSoundAndNetwork, {"Sleep 1"}})},
+         Join({kWindowsAndInput,
+               {"PreparePhysicsFrame", "PollJoysticks"},
+               kSoundAndNetwork,
+               renderTick,
+               kSoundAndNetwork,
+               {"Sleep 1"}})},
         {"tweening off: every rendering step is a tick", true, true, true, false, false, false, false,
-         Join({kWindowsAndInput, {"PreparePhysicsFrame", "PollJoysticks"}, kSoundAndNetwork, renderTick,
-               kSoundAndNetwork, {"Sleep 1"}})},
+         Join({kWindowsAndInput,
+               {"PreparePhysicsFrame", "PollJoysticks"},
+               kSoundAndNetwork,
+               renderTick,
+               kSoundAndNetwork,
+               {"Sleep 1"}})},
         {"a physics thread steps the worlds itself", true, true, true, true, true, true, false,
-         Join({kWindowsAndInput, {"PreparePhysicsFrame", "PollJoysticks"}, kSoundAndNetwork,
-               renderTickWithPhysicsThread, kSoundAndNetwork, {"Sleep 1"}})},
+         Join({kWindowsAndInput,
+               {"PreparePhysicsFrame", "PollJoysticks"},
+               kSoundAndNetwork,
+               renderTickWithPhysicsThread,
+               kSoundAndNetwork,
+               {"Sleep 1"}})},
         {"the render tick fired: no sleep", true, false, false, true, false, false, true,
          Join({kWindowsAndInput, {"PollJoysticks"}, renderNoTick, {"Sleep 0"}})},
     };
@@ -121,7 +136,11 @@ TEST_F(MainLoopStep, SleepAmountFollowsTheRules) {
         {"high-performance mode does not sleep", true, {false, 1.0f, 0.0f}, 1, {-1}, {0}},
         {"tracking with the high mark at 1.0 never sleeps", false, {true, 1.0f, 0.0f}, 5, {0.99f, -1}, {0, 0}},
         {"usage above the high mark adds 1 ms per sample", false, {true, 0.5f, 0.2f}, 1, {0.9f, 0.9f, -1}, {2, 3, 3}},
-        {"usage below the low mark takes 1 ms, never below 0", false, {true, 0.5f, 0.2f}, 2, {0.1f, 0.1f, 0.1f},
+        {"usage below the low mark takes 1 ms, never below 0",
+         false,
+         {true, 0.5f, 0.2f},
+         2,
+         {0.1f, 0.1f, 0.1f},
          {1, 0, 0}},
         {"usage between the marks leaves the amount", false, {true, 0.5f, 0.2f}, 3, {0.3f, 0.2f, 0.5f}, {3, 3, 3}},
         {"never above 500 ms", false, {true, 0.5f, 0.2f}, 500, {0.9f}, {500}},
@@ -201,12 +220,9 @@ TEST_F(PauseSteps, SleepsFiveMillisecondsWhileFarFromTheEndThenOneAndRunsAStepAf
         std::vector<std::uint32_t> sleeps;
     };
     const Case cases[] = {
-        {0, 0, {}},
-        {3, 0, {1, 1, 1}},
-        {10, 0, {5, 5}},
-        {12, 0, {5, 5, 1, 1}},
+        {0, 0, {}},         {3, 0, {1, 1, 1}}, {10, 0, {5, 5}}, {12, 0, {5, 5, 1, 1}},
         {20, 3, {5, 5, 1}},  // the second step carries the time past 20 - 5: on in 1 ms steps
-        {12, 9, {5}},         // a step longer than the time left ends the pause
+        {12, 9, {5}},        // a step longer than the time left ends the pause
     };
     for (const Case& c : cases) {
         paced.sleeps.clear();

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "base/engine_memory.h"
 #include "gen/commands/app.h"
 #include "host/app/developer_data.h"
-#include "base/engine_memory.h"
 #include "host/app/file_functions.h"
 #include "host/app/host_state.h"
 

@@ -23,15 +23,40 @@ using Trace = std::vector<std::string>;
 // The teardown order: compiled-code objects first, the physics thread stopped through the world
 // deletions before physics goes, the GUI before the services it uses, plug-ins and the command
 // lock last.
-const Trace kSubsystemOrder = {
-    "ShutdownCompiledObjects", "ShutdownCpuUsage", "FreeDxWindowTextLines", "FreeSurfaceGrids", "DeleteAllWorlds",
-    "WaitForPhysicsThreadStop", "RunPhysicsCommandExecutor", "ShutdownPhysics", "DeleteWorldListLock",
-    "Reset3DSoundChannels", "DeleteNativeModelReadersAndWriters", "CloseTweenStepPool", "DeleteAllAnimTracks",
-    "DeleteAllSurfaces", "FreeListNodePools", "DeleteAllBrushes", "DeleteAllShaderHandles", "Free3DFontTextures",
-    "DeleteAllTextureHandles", "DeleteAllViewports", "DeleteZGroupsAndWorldGroups", "ShutdownGuiCore",
-    "ShutdownAviFiles", "ShutdownXmlDocuments", "ShutdownTrayIcons", "ShutdownJoysticks", "ShutdownTimers",
-    "ShutdownSoundOutput", "ShutdownNetwork", "ShutdownFiles", "ShutdownDirectories", "ShutdownDataFiles",
-    "ShutdownBanks", "ShutdownPluginsAndCommandLock"};
+const Trace kSubsystemOrder = {"ShutdownCompiledObjects",
+                               "ShutdownCpuUsage",
+                               "FreeDxWindowTextLines",
+                               "FreeSurfaceGrids",
+                               "DeleteAllWorlds",
+                               "WaitForPhysicsThreadStop",
+                               "RunPhysicsCommandExecutor",
+                               "ShutdownPhysics",
+                               "DeleteWorldListLock",
+                               "Reset3DSoundChannels",
+                               "DeleteNativeModelReadersAndWriters",
+                               "CloseTweenStepPool",
+                               "DeleteAllAnimTracks",
+                               "DeleteAllSurfaces",
+                               "FreeListNodePools",
+                               "DeleteAllBrushes",
+                               "DeleteAllShaderHandles",
+                               "Free3DFontTextures",
+                               "DeleteAllTextureHandles",
+                               "DeleteAllViewports",
+                               "DeleteZGroupsAndWorldGroups",
+                               "ShutdownGuiCore",
+                               "ShutdownAviFiles",
+                               "ShutdownXmlDocuments",
+                               "ShutdownTrayIcons",
+                               "ShutdownJoysticks",
+                               "ShutdownTimers",
+                               "ShutdownSoundOutput",
+                               "ShutdownNetwork",
+                               "ShutdownFiles",
+                               "ShutdownDirectories",
+                               "ShutdownDataFiles",
+                               "ShutdownBanks",
+                               "ShutdownPluginsAndCommandLock"};
 
 TEST(Shutdown, SubsystemsGoInTheirFixedOrder) {
     test::InstalledRecorder installed;

@@ -1,12 +1,12 @@
-#include "gen/command_tables.h"
 #include "host/binding/command_binder.h"
 
 #include <gtest/gtest.h>
 
-#include "base/engine_memory.h"
-
 #include <string>
 #include <vector>
+
+#include "base/engine_memory.h"
+#include "gen/command_tables.h"
 
 namespace orv {
 
@@ -28,9 +28,13 @@ struct FakeTables {
     host::CommandTableSet set;
 
     FakeTables()
-        : bare(Make(kBareBase)), validating(Make(kValidatingBase)), probing(Make(kProbingBase)), stubs(Make(kStubBase)),
+        : bare(Make(kBareBase)),
+          validating(Make(kValidatingBase)),
+          probing(Make(kProbingBase)),
+          stubs(Make(kStubBase)),
           inner(kCommandCount, 0),
-          set{bare.data(), validating.data(), probing.data(), stubs.data(), inner.data(), kCommandCount, kMissing, nullptr} {}
+          set{bare.data(),  validating.data(), probing.data(), stubs.data(),
+              inner.data(), kCommandCount,     kMissing,       nullptr} {}
 
     static std::vector<host::EntryWord> Make(host::EntryWord base) {
         std::vector<host::EntryWord> t(kCommandTableWords, 0);
@@ -93,17 +97,16 @@ TEST_P(FirstBindFlags, ChooseTheEntriesOfEveryLaterBind) {
         ASSERT_EQ(fake.inner[i], c.innerBase ? c.innerBase + i : 0) << "stub inner cell " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FirstBindFlags,
-    ::testing::Values(FlagCase{0, 2, kValidatingBase, 0},                  // nothing asked: validating
-                      FlagCase{1, 1, kBareBase, 0},                        // other bit set: bare entries
-                      FlagCase{2, 2, kValidatingBase, 0},                  //
-                      FlagCase{4, 4, kProbingBase, 0},                     // quiet probes
-                      FlagCase{6, 6, kProbingBase, 0},                     // quiet probes win over strict
-                      FlagCase{8, 10, kStubBase, kValidatingBase},         // stubs around validating
-                      FlagCase{9, 9, kStubBase, kBareBase},                // stubs around bare entries
-                      FlagCase{12, 12, kStubBase, kProbingBase}),          // stubs, quiet probes
-    [](const auto& info) { return "flags" + std::to_string(info.param.requested); });
+INSTANTIATE_TEST_SUITE_P(Cases, FirstBindFlags,
+                         ::testing::Values(FlagCase{0, 2, kValidatingBase, 0},           // nothing asked: validating
+                                           FlagCase{1, 1, kBareBase, 0},                 // other bit set: bare entries
+                                           FlagCase{2, 2, kValidatingBase, 0},           //
+                                           FlagCase{4, 4, kProbingBase, 0},              // quiet probes
+                                           FlagCase{6, 6, kProbingBase, 0},              // quiet probes win over strict
+                                           FlagCase{8, 10, kStubBase, kValidatingBase},  // stubs around validating
+                                           FlagCase{9, 9, kStubBase, kBareBase},         // stubs around bare entries
+                                           FlagCase{12, 12, kStubBase, kProbingBase}),   // stubs, quiet probes
+                         [](const auto& info) { return "flags" + std::to_string(info.param.requested); });
 
 TEST(CommandBinder, SecondTableWithQuietProbesStillGetsStrictEntriesOfTheFirst) {
     FakeTables fake;
@@ -158,7 +161,8 @@ TEST(CommandBinder, ThroughPointersWritesTheClientsVariablesAndLeavesItsTableAlo
     table[0] = 2;
     table[1] = kCount;
     table[2] = reinterpret_cast<host::EntryWord>(&freeCell);
-    for (std::size_t i = 0; i < kCount; ++i) table[host::kFirstCommandSlot + i] = reinterpret_cast<host::EntryWord>(&cells[i]);
+    for (std::size_t i = 0; i < kCount; ++i)
+        table[host::kFirstCommandSlot + i] = reinterpret_cast<host::EntryWord>(&cells[i]);
     const std::vector<host::EntryWord> before = table;
 
     ASSERT_TRUE(binder.BindCommandTable(table.data(), false));
@@ -185,9 +189,9 @@ TEST(RuntimeCommandTables, BindFreeFunctionSharedEntriesAndMissingCommands) {
     auto t = ClientTable(1, 2200, 2200);
     ASSERT_TRUE(binder.BindCommandTable(t.data(), true));
     EXPECT_EQ(t[2], reinterpret_cast<host::EntryWord>(&FreeEngineMemory));
-    EXPECT_EQ(t[227], t[2151]);    // one entry for both slots of MakeText2D
-    EXPECT_EQ(t[2106], t[2155]);   // and of ApplyEntForce
-    EXPECT_NE(t[224], t[2150]);    // MakeCube's earlier slot has one argument fewer
+    EXPECT_EQ(t[227], t[2151]);   // one entry for both slots of MakeText2D
+    EXPECT_EQ(t[2106], t[2155]);  // and of ApplyEntForce
+    EXPECT_NE(t[224], t[2150]);   // MakeCube's earlier slot has one argument fewer
     for (std::size_t slot = kCommandTableWords; slot < kCommandTableWords + 11; ++slot)
         EXPECT_EQ(t[slot], reinterpret_cast<host::EntryWord>(&host::ReportMissingCommand)) << "slot " << slot;
     EXPECT_EQ(t[kCommandTableWords + 11], kUntouched);

@@ -5,9 +5,9 @@
 #include <set>
 #include <string>
 
+#include "gen/client_commands.h"
 #include "gen/command_tables.h"
 #include "host/binding/command_tables.h"
-#include "gen/client_commands.h"
 
 namespace orv {
 
@@ -21,9 +21,9 @@ TEST(CommandCatalogue, SlotsHoldTheirCommands) {
         std::uint32_t slot;
         const char* name;
     };
-    for (const Case& c : {Case{10, "RunAnimation"}, Case{224, "MakeCube"}, Case{2150, "MakeCube"},
-                          Case{227, "MakeText2D"}, Case{1230, "LoadEnginePlugin"}, Case{1975, "tzAlloc"},
-                          Case{2143, "Chr"}, Case{2198, "GetWindowCount"}}) {
+    for (const Case& c :
+         {Case{10, "RunAnimation"}, Case{224, "MakeCube"}, Case{2150, "MakeCube"}, Case{227, "MakeText2D"},
+          Case{1230, "LoadEnginePlugin"}, Case{1975, "tzAlloc"}, Case{2143, "Chr"}, Case{2198, "GetWindowCount"}}) {
         EXPECT_STREQ(AtSlot(c.slot).name, c.name) << "slot " << c.slot;
         EXPECT_EQ(AtSlot(c.slot).slot, c.slot);
     }
@@ -68,7 +68,8 @@ TEST(CommandCatalogue, RecordsEveryArgumentThatMayBeNull) {
         const host::CommandInfo& info = AtSlot(c.slot);
         bool found = false;
         for (std::uint32_t k = 0; k < info.checkCount; ++k)
-            found |= info.checks[k].argument == c.argument && info.checks[k].type == c.type && info.checks[k].nullAllowed;
+            found |=
+                info.checks[k].argument == c.argument && info.checks[k].type == c.type && info.checks[k].nullAllowed;
         EXPECT_TRUE(found) << info.name << " argument " << c.argument;
     }
 }

@@ -184,7 +184,8 @@ TEST(LiveRecords, ChurnRehashesInPlaceAndKeepsTheRecordsThatStay) {
     EXPECT_GT(end.rehashes, start.rehashes);
     EXPECT_EQ(end.growths, start.growths) << "the live records still fit";
     EXPECT_EQ(CountMatching(fresh, 0, kFresh - kWindow, host::HandleType::Stream, false), kFresh - kWindow);
-    for (std::size_t i = kFresh - kWindow; i < kFresh; ++i) host::UnregisterLiveRecord(fresh[i], host::HandleType::Stream);
+    for (std::size_t i = kFresh - kWindow; i < kFresh; ++i)
+        host::UnregisterLiveRecord(fresh[i], host::HandleType::Stream);
     for (std::size_t i = 0; i < staying; ++i) host::UnregisterLiveRecord(stay[i], host::HandleType::Stream);
 }
 
@@ -502,11 +503,12 @@ TEST(HandleType, NamesAreTheReportTexts) {
         host::HandleType type;
         const char* name;
     };
-    for (const Case& c : {Case{host::HandleType::AnimTrack, "animtrack"}, Case{host::HandleType::Entity, "entity"},
-                          Case{host::HandleType::Font3D, "3d font"}, Case{host::HandleType::World3D, "3d world"},
-                          Case{host::HandleType::XmlElement, "xml element"}, Case{host::HandleType::TzStrObj, "tzstrobj"},
-                          Case{host::HandleType::FindReplaceCtrl, "findreplacectrl"}, Case{host::HandleType::Window, "window"},
-                          Case{host::HandleType::Ray, "ray"}})
+    for (const Case& c :
+         {Case{host::HandleType::AnimTrack, "animtrack"}, Case{host::HandleType::Entity, "entity"},
+          Case{host::HandleType::Font3D, "3d font"}, Case{host::HandleType::World3D, "3d world"},
+          Case{host::HandleType::XmlElement, "xml element"}, Case{host::HandleType::TzStrObj, "tzstrobj"},
+          Case{host::HandleType::FindReplaceCtrl, "findreplacectrl"}, Case{host::HandleType::Window, "window"},
+          Case{host::HandleType::Ray, "ray"}})
         EXPECT_STREQ(HandleTypeName(c.type), c.name);
     EXPECT_EQ(static_cast<int>(HandleType::Ray), kHandleTypeCount);
     EXPECT_EQ(HandleTypeName(HandleType::None), nullptr);

@@ -1,6 +1,8 @@
 // Arrays as compiled code sees them: E0, row headers leading to the count words, child row
 // addresses, padding slots, and what re-dimensioning keeps, clears and adds.
 
+#include "host/compiled/array_object.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <tuple>
 #include <vector>
 
-#include "host/compiled/array_object.h"
 #include "tests/host/compiled/compiled_code_test_support.h"
 
 namespace orv {
@@ -125,7 +126,7 @@ struct RedimCase {
     const char* name;
     std::int32_t type;
     std::vector<std::int32_t> from, to;
-    bool sameBlocks;  // the change fits every row capacity: rows stay where they are
+    bool sameBlocks;                        // the change fits every row capacity: rows stay where they are
     std::vector<std::uint32_t> capacities;  // after the change
 };
 
@@ -183,8 +184,10 @@ TEST_P(ArrayRedim, KeepsElementsWithinBothBoundsAndClearsTheRest) {
         std::string where = ::testing::PrintToString(at);
         if (strings) {
             auto* s = *reinterpret_cast<host::StringObject**>(element);
-            if (within) EXPECT_EQ(Text(s), std::to_string(Tag(at))) << where;
-            else EXPECT_EQ(s, Empty()) << where;
+            if (within)
+                EXPECT_EQ(Text(s), std::to_string(Tag(at))) << where;
+            else
+                EXPECT_EQ(s, Empty()) << where;
         } else if (c.type == host::kArrayOfDoubles) {
             EXPECT_EQ(*reinterpret_cast<double*>(element), within ? Tag(at) + 0.5 : 0.0) << where;
         } else {
@@ -204,16 +207,16 @@ TEST_P(ArrayRedim, KeepsElementsWithinBothBoundsAndClearsTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArrayRedim,
-    ::testing::Values(
-        RedimCase{"IntsTwoThreeToFourOne", 1, {2, 3}, {4, 1}, false, {8, 4}},
-        RedimCase{"StringsTwoThreeToFourOne", host::kArrayOfStrings, {2, 3}, {4, 1}, false, {8, 4}},
-        RedimCase{"DoublesShrinkWithinCapacity", host::kArrayOfDoubles, {2, 3}, {1, 2}, true, {4, 4}},
-        RedimCase{"StringsShrinkWithinCapacity", host::kArrayOfStrings, {3, 2}, {1, 1}, true, {4, 4}},
-        RedimCase{"GrowWithinPaddingMovesNothing", 1, {2}, {3}, true, {4}},
-        RedimCase{"ShrinkByOneStepKeepsTheCapacity", 1, {8}, {7}, true, {12}},
-        RedimCase{"ShrinkByTwoStepsRepacks", 1, {8}, {3}, false, {4}},
-        RedimCase{"StringsThreeDimensionsMixed", host::kArrayOfStrings, {1, 4, 2}, {2, 1, 5}, false, {4, 8, 8}},
-        RedimCase{"DoublesWiderRows", host::kArrayOfDoubles, {2, 3}, {2, 9}, false, {4, 12}}),
+    ::testing::Values(RedimCase{"IntsTwoThreeToFourOne", 1, {2, 3}, {4, 1}, false, {8, 4}},
+                      RedimCase{"StringsTwoThreeToFourOne", host::kArrayOfStrings, {2, 3}, {4, 1}, false, {8, 4}},
+                      RedimCase{"DoublesShrinkWithinCapacity", host::kArrayOfDoubles, {2, 3}, {1, 2}, true, {4, 4}},
+                      RedimCase{"StringsShrinkWithinCapacity", host::kArrayOfStrings, {3, 2}, {1, 1}, true, {4, 4}},
+                      RedimCase{"GrowWithinPaddingMovesNothing", 1, {2}, {3}, true, {4}},
+                      RedimCase{"ShrinkByOneStepKeepsTheCapacity", 1, {8}, {7}, true, {12}},
+                      RedimCase{"ShrinkByTwoStepsRepacks", 1, {8}, {3}, false, {4}},
+                      RedimCase{
+                          "StringsThreeDimensionsMixed", host::kArrayOfStrings, {1, 4, 2}, {2, 1, 5}, false, {4, 8, 8}},
+                      RedimCase{"DoublesWiderRows", host::kArrayOfDoubles, {2, 3}, {2, 9}, false, {4, 12}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Arrays, TheSameBoundsOrNoArrayChangeNothing) {
@@ -261,8 +264,8 @@ TEST_F(Arrays, NegativeBoundsAndOverflowingSizesStopTheProgram) {
     EXPECT_EXIT(redim({2, 2}, {2, -1}), ::testing::ExitedWithCode(0), negative);
     EXPECT_EXIT(make({-1}), ::testing::ExitedWithCode(0), negative);
     // Sizes whose byte counts overflow are never under-allocated.
-    for (const std::vector<std::int32_t>& bounds : std::vector<std::vector<std::int32_t>>{
-             {0x7FFFFFFF}, {0x3FFFFFFF}, {65535, 65535}, {2047, 2047, 2047}})
+    for (const std::vector<std::int32_t>& bounds :
+         std::vector<std::vector<std::int32_t>>{{0x7FFFFFFF}, {0x3FFFFFFF}, {65535, 65535}, {2047, 2047, 2047}})
         EXPECT_EXIT(make(bounds), ::testing::ExitedWithCode(0), memory) << ::testing::PrintToString(bounds);
     EXPECT_EXIT(redim({3, 3}, {70000, 70000}), ::testing::ExitedWithCode(0), memory);
 }

@@ -21,8 +21,8 @@ std::string Box(const char* text) {
 TEST(ArraysTypesDataProgram, ReadsRecordsIntoInstancesAndSumsThemInArrays) {
     ScratchFolder folder;
     auto run = RunProgram(std::string(PROGRAMS_DIR) + "/arrays_types_data", folder.path());
-    EXPECT_EQ(run.err, Box("pear 34.8, apple 4.5, total 39.3; read 6 of 6, then 0") +
-                           Box("first apple, variables cleared"));
+    EXPECT_EQ(run.err,
+              Box("pear 34.8, apple 4.5, total 39.3; read 6 of 6, then 0") + Box("first apple, variables cleared"));
     EXPECT_EQ(run.exitCode, 0);
 }
 

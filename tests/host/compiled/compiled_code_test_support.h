@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "host/image/program_image.h"
 #include "host/compiled/string_object.h"
+#include "host/image/program_image.h"
 #include "tests/host/compiled/string_test_support.h"
 
 namespace orv::test {

@@ -1,6 +1,8 @@
 // DATA blocks: the current block, the read cursor, the conversions between the item kinds, and
 // what reads give when there is nothing to read.
 
+#include "host/compiled/data_blocks.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include <variant>
 #include <vector>
 
-#include "host/compiled/data_blocks.h"
 #include "tests/host/compiled/compiled_code_test_support.h"
 
 namespace orv {
@@ -104,19 +105,18 @@ TEST_P(DataConversions, EachReadConvertsTheItemToItsKind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DataConversions,
-    ::testing::Values(
-        Conversion{"TextWithTrailingLetters", std::string("12abc"), 12, 12.0, 12.0f, "12abc"},
-        Conversion{"TextOfADecimal", std::string("3.25"), 3, 3.25, 3.25f, "3.25"},
-        Conversion{"TextWithoutANumber", std::string("abc"), 0, 0.0, 0.0f, "abc"},
-        Conversion{"TextBeyondTheIntegerRange", std::string("99999999999"), 2147483647, 99999999999.0,
-                   99999999999.0f, "99999999999"},
-        Conversion{"DoubleTruncatesTowardZero", 2.9, 2, 2.9, 2.9f, "2.9"},
-        Conversion{"NegativeDoubleTruncatesTowardZero", -2.9, -2, -2.9, -2.9f, "-2.9"},
-        Conversion{"DoubleHalf", 0.5, 0, 0.5, 0.5f, "0.5"},
-        Conversion{"DoubleRoundsToSingle", 0.1, 0, 0.1, 0.1f, "0.1"},
-        Conversion{"Integer", std::int32_t{7}, 7, 7.0, 7.0f, "7"},
-        Conversion{"NegativeInteger", std::int32_t{-2147483647 - 1}, -2147483647 - 1, -2147483648.0, -2147483648.0f,
-                   "-2147483648"}),
+    ::testing::Values(Conversion{"TextWithTrailingLetters", std::string("12abc"), 12, 12.0, 12.0f, "12abc"},
+                      Conversion{"TextOfADecimal", std::string("3.25"), 3, 3.25, 3.25f, "3.25"},
+                      Conversion{"TextWithoutANumber", std::string("abc"), 0, 0.0, 0.0f, "abc"},
+                      Conversion{"TextBeyondTheIntegerRange", std::string("99999999999"), 2147483647, 99999999999.0,
+                                 99999999999.0f, "99999999999"},
+                      Conversion{"DoubleTruncatesTowardZero", 2.9, 2, 2.9, 2.9f, "2.9"},
+                      Conversion{"NegativeDoubleTruncatesTowardZero", -2.9, -2, -2.9, -2.9f, "-2.9"},
+                      Conversion{"DoubleHalf", 0.5, 0, 0.5, 0.5f, "0.5"},
+                      Conversion{"DoubleRoundsToSingle", 0.1, 0, 0.1, 0.1f, "0.1"},
+                      Conversion{"Integer", std::int32_t{7}, 7, 7.0, 7.0f, "7"},
+                      Conversion{"NegativeInteger", std::int32_t{-2147483647 - 1}, -2147483647 - 1, -2147483648.0,
+                                 -2147483648.0f, "-2147483648"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DataBlocks, ABlockGivesItsItemsInOrderThenEmptyValues) {

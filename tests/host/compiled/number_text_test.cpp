@@ -1,13 +1,13 @@
 // Number texts and the reading of numbers from texts, which every string command and conversion
 // shares.
 
+#include "host/compiled/number_text.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
-
-#include "host/compiled/number_text.h"
 
 namespace orv {
 
@@ -23,9 +23,9 @@ TEST(NumberText, TwelveDecimalsWithoutTrailingZerosOrPoint) {
         const char* text;
     };
     for (const Case& c : {Case{1.5, "1.5"}, Case{2, "2"}, Case{0, "0"}, Case{-0.0, "-0"}, Case{-2.5, "-2.5"},
-                          Case{100, "100"}, Case{1e-13, "0"}, Case{-1e-13, "-0"}, Case{0.0000000000007, "0.000000000001"},
-                          Case{123456789.125, "123456789.125"}, Case{1.0 / 3, "0.333333333333"},
-                          Case{static_cast<double>(0.1f), "0.10000000149"}}) {
+                          Case{100, "100"}, Case{1e-13, "0"}, Case{-1e-13, "-0"},
+                          Case{0.0000000000007, "0.000000000001"}, Case{123456789.125, "123456789.125"},
+                          Case{1.0 / 3, "0.333333333333"}, Case{static_cast<double>(0.1f), "0.10000000149"}}) {
         host::NumberText text(c.value);
         EXPECT_STREQ(text.c_str(), c.text) << c.value;
         EXPECT_EQ(text.size(), std::string(c.text).size()) << c.value;
@@ -40,7 +40,8 @@ TEST(NumberText, TheWholeIntegerPartOfTheLargestDouble) {
 }
 
 TEST(NumberText, IntegerTexts) {
-    for (std::int32_t value : {0, 7, -7, kMax, kMin}) EXPECT_EQ(host::IntegerText(value).c_str(), std::to_string(value));
+    for (std::int32_t value : {0, 7, -7, kMax, kMin})
+        EXPECT_EQ(host::IntegerText(value).c_str(), std::to_string(value));
     EXPECT_EQ(host::IntegerText(kMin).size(), 11u);
 }
 
@@ -49,11 +50,11 @@ TEST(NumberText, LeadingIntegerOfATextClampedToThe32BitRange) {
         const char* text;
         std::int32_t value;
     };
-    for (const Case& c : {Case{" 42abc", 42}, Case{"abc", 0}, Case{"", 0}, Case{nullptr, 0}, Case{"12abc", 12},
-                          Case{"-2.9", -2}, Case{"+17", 17}, Case{"\t\n-0", 0}, Case{"0x1F", 0},
-                          Case{"2147483647", kMax}, Case{"2147483648", kMax}, Case{"99999999999", kMax},
-                          Case{"-2147483648", kMin}, Case{"-2147483649", kMin}, Case{"-99999999999999999999999", kMin},
-                          Case{"99999999999999999999999", kMax}}) {
+    for (const Case& c :
+         {Case{" 42abc", 42}, Case{"abc", 0}, Case{"", 0}, Case{nullptr, 0}, Case{"12abc", 12}, Case{"-2.9", -2},
+          Case{"+17", 17}, Case{"\t\n-0", 0}, Case{"0x1F", 0}, Case{"2147483647", kMax}, Case{"2147483648", kMax},
+          Case{"99999999999", kMax}, Case{"-2147483648", kMin}, Case{"-2147483649", kMin},
+          Case{"-99999999999999999999999", kMin}, Case{"99999999999999999999999", kMax}}) {
         EXPECT_EQ(host::ParseIntegerText(c.text), c.value) << (c.text ? c.text : "(null)");
     }
 }
@@ -80,8 +81,7 @@ TEST(NumberText, TruncationTowardZeroSaturatesOutsideThe32BitRange) {
     const double inf = std::numeric_limits<double>::infinity();
     for (const Case& c : {Case{-2.9, -2}, Case{2.9, 2}, Case{-0.5, 0}, Case{2147483647.9, kMax},
                           Case{2147483648.0, kMax}, Case{3e9, kMax}, Case{inf, kMax}, Case{-2147483648.9, kMin},
-                          Case{-2147483649.0, kMin}, Case{-3e9, kMin}, Case{-inf, kMin},
-                          Case{std::nan(""), 0}}) {
+                          Case{-2147483649.0, kMin}, Case{-3e9, kMin}, Case{-inf, kMin}, Case{std::nan(""), 0}}) {
         EXPECT_EQ(host::TruncateToInt32(c.value), c.result) << c.value;
     }
 }

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "host/binding/command_binder.h"
 #include "base/engine_memory.h"
 #include "gen/client_commands.h"
+#include "host/binding/command_binder.h"
 #include "programs/toolkit/program.h"
 #include "tests/host/compiled/string_test_support.h"
 #include "tests/support/bound_table.h"
@@ -32,7 +32,6 @@ std::uintptr_t H(const host::StringObject* s) { return reinterpret_cast<std::uin
 host::StringObject* S(std::uintptr_t h) { return reinterpret_cast<host::StringObject*>(h); }
 
 using test::BoundTable;
-
 
 class StringCommands : public test::StringStateTest {
  protected:

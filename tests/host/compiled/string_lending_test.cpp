@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <string>
 #include <future>
+#include <string>
 #include <thread>
 
-#include "gen/commands/compiled.h"
 #include "base/engine_memory.h"
+#include "gen/commands/compiled.h"
 #include "programs/toolkit/program.h"
 #include "tests/host/compiled/string_test_support.h"
 
@@ -177,8 +177,8 @@ TEST_F(StringLending, NumberSlotsGoBackIntoTheirStringsAsIntegerText) {
         double slotValue;  // what the command leaves in the slot
         const char* text;
     };
-    for (const Case& c : {Case{-2.9, "-2"}, Case{77.99, "77"}, Case{3e9, "2147483647"}, Case{-3e9, "-2147483648"},
-                          Case{nan, "0"}}) {
+    for (const Case& c :
+         {Case{-2.9, "-2"}, Case{77.99, "77"}, Case{3e9, "2147483647"}, Case{-3e9, "-2147483648"}, Case{nan, "0"}}) {
         SCOPED_TRACE(c.text);
         host::StringObject* variable = Held("2.5");
         double slot = 0;

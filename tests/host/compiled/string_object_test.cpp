@@ -13,8 +13,8 @@
 #include "base/engine_memory.h"
 #include "gen/commands/compiled.h"
 #include "host/app/host_state.h"
-#include "host/image/program_image.h"
 #include "host/compiled/string_lending.h"
+#include "host/image/program_image.h"
 #include "programs/toolkit/program.h"
 #include "tests/host/compiled/string_test_support.h"
 
@@ -108,14 +108,14 @@ TEST_F(StringObjects, AppendExtendsAnUnsharedTemporaryInPlaceAndCopiesOtherwise)
     };
     const Case cases[] = {
         {"abc", false, "de", true, true},
-        {"abcdef", false, "g", true, true},                       // 7 characters still fit 8
-        {"abcdef", false, "gh", true, false},                     // 8 do not
+        {"abcdef", false, "g", true, true},    // 7 characters still fit 8
+        {"abcdef", false, "gh", true, false},  // 8 do not
         {"abc", false, "", true, true},
         {"abc", true, "de", false, false},
-        {"abc", true, "", false, true},                           // shares the held body
-        {"abcdefgh", false, std::string(30, 'x'), true, true},    // a longer text with room: body of 64
-        {"abcdefgh", false, std::string(55, 'x'), true, true},    // 63 characters fill the 64 exactly
-        {"abcdefgh", false, std::string(56, 'x'), true, false},   // 64 do not
+        {"abc", true, "", false, true},                          // shares the held body
+        {"abcdefgh", false, std::string(30, 'x'), true, true},   // a longer text with room: body of 64
+        {"abcdefgh", false, std::string(55, 'x'), true, true},   // 63 characters fill the 64 exactly
+        {"abcdefgh", false, std::string(56, 'x'), true, false},  // 64 do not
         {"abcdefgh", false, std::string(16, 'x'), true, true},
         {std::string(47, 'a'), false, std::string(17, 'x'), true, false},
     };
@@ -126,8 +126,9 @@ TEST_F(StringObjects, AppendExtendsAnUnsharedTemporaryInPlaceAndCopiesOtherwise)
             host::StringObject* first = c.held ? Held(c.first) : Temporary(c.first);
             host::StringBody* body = first->body;
             host::StringObject* result =
-                zeroTerminated ? AddZeroTerminated(first, c.second.c_str())
-                               : host::AppendTextToString(first, c.second.data(), static_cast<std::uint32_t>(c.second.size()));
+                zeroTerminated
+                    ? AddZeroTerminated(first, c.second.c_str())
+                    : host::AppendTextToString(first, c.second.data(), static_cast<std::uint32_t>(c.second.size()));
             EXPECT_EQ(result == first, c.sameObject);
             EXPECT_EQ(result->body == body, c.sameBody);
             EXPECT_EQ(Text(result), c.first + c.second);
@@ -218,8 +219,7 @@ TEST_F(StringObjects, ComparisonOrdersOnlyTextsOfEqualLength) {
             EXPECT_EQ(order, 1);
         else
             EXPECT_EQ((order > 0) - (order < 0), c.sign);
-        EXPECT_EQ(host::CompareStringWithText(Held(c.a), c.b, static_cast<std::uint32_t>(std::strlen(c.b))),
-                  order);
+        EXPECT_EQ(host::CompareStringWithText(Held(c.a), c.b, static_cast<std::uint32_t>(std::strlen(c.b))), order);
     }
     // The temporaries are released; the held strings stay.
     EXPECT_EQ(LiveStrings(), 8u);
@@ -289,8 +289,10 @@ TEST_F(StringObjects, ImageConstantsHaveTheRuntimeLayoutAndAreNeverReleasedOrWri
 
 TEST_F(StringObjects, TextsBeyondTheLengthLimitStopTheProgramAsOutOfMemory) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const char* expected = "caption=\"Debug Error\" icon=error buttons=OK text=\"Out of memory\\. Program will now close\\.\"";
-    EXPECT_EXIT(host::MakeStringObjectFromText("x", host::kMaxStringLength + 1), ::testing::ExitedWithCode(0), expected);
+    const char* expected =
+        "caption=\"Debug Error\" icon=error buttons=OK text=\"Out of memory\\. Program will now close\\.\"";
+    EXPECT_EXIT(host::MakeStringObjectFromText("x", host::kMaxStringLength + 1), ::testing::ExitedWithCode(0),
+                expected);
     EXPECT_EXIT(
         {
             host::StringObject* s = Temporary("abc");

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "host/compiled/compiled_objects.h"
 #include "host/binding/live_records.h"
+#include "host/compiled/compiled_objects.h"
 #include "host/compiled/string_object.h"
 
 namespace orv::test {
@@ -32,7 +32,9 @@ inline host::StringObject* Held(const std::string& text) {
     return s;
 }
 
-inline std::string Text(const host::StringObject* s) { return std::string(host::StringChars(s), host::StringLength(s)); }
+inline std::string Text(const host::StringObject* s) {
+    return std::string(host::StringChars(s), host::StringLength(s));
+}
 
 inline std::size_t LiveStrings() { return CountNodes(Strings().liveObjects); }
 

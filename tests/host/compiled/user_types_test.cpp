@@ -1,13 +1,14 @@
 // User-type instances: creation from the template, the live list in creation order, kills with
 // and without a variable, the pool of killed instances, and the moves.
 
+#include "host/compiled/user_types.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "host/compiled/user_types.h"
 #include "tests/host/compiled/compiled_code_test_support.h"
 
 namespace orv {
@@ -161,8 +162,10 @@ class TypeMoves : public UserTypes, public ::testing::WithParamInterface<MoveCas
 TEST_P(TypeMoves, MoveTheInstanceNextToTheAnchor) {
     const MoveCase& m = GetParam();
     std::vector<std::uintptr_t> p{host::MakeTypeInstance(0), host::MakeTypeInstance(0), host::MakeTypeInstance(0)};
-    if (m.after) host::MoveTypeInstanceAfter(p[m.anchor], p[m.moved]);
-    else host::MoveTypeInstanceBefore(p[m.anchor], p[m.moved]);
+    if (m.after)
+        host::MoveTypeInstanceAfter(p[m.anchor], p[m.moved]);
+    else
+        host::MoveTypeInstanceBefore(p[m.anchor], p[m.moved]);
     std::vector<std::uintptr_t> expected;
     for (int i : m.order) expected.push_back(p[i]);
     EXPECT_EQ(Walk(0), expected);
@@ -174,17 +177,16 @@ TEST_P(TypeMoves, MoveTheInstanceNextToTheAnchor) {
     EXPECT_EQ(host::InstanceHeader(expected.front())->node.prev, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TypeMoves,
-    ::testing::Values(MoveCase{"FirstAfterLast", true, 2, 0, {1, 2, 0}},
-                      MoveCase{"LastBeforeFirst", false, 0, 2, {2, 0, 1}},
-                      MoveCase{"FirstAfterMiddle", true, 1, 0, {1, 0, 2}},
-                      MoveCase{"LastBeforeMiddle", false, 1, 2, {0, 2, 1}},
-                      MoveCase{"MiddleAfterLast", true, 2, 1, {0, 2, 1}},
-                      MoveCase{"SameInstanceBefore", false, 1, 1, {0, 1, 2}},
-                      MoveCase{"SameInstanceAfter", true, 2, 2, {0, 1, 2}},
-                      MoveCase{"AlreadyBefore", false, 1, 0, {0, 1, 2}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TypeMoves,
+                         ::testing::Values(MoveCase{"FirstAfterLast", true, 2, 0, {1, 2, 0}},
+                                           MoveCase{"LastBeforeFirst", false, 0, 2, {2, 0, 1}},
+                                           MoveCase{"FirstAfterMiddle", true, 1, 0, {1, 0, 2}},
+                                           MoveCase{"LastBeforeMiddle", false, 1, 2, {0, 2, 1}},
+                                           MoveCase{"MiddleAfterLast", true, 2, 1, {0, 2, 1}},
+                                           MoveCase{"SameInstanceBefore", false, 1, 1, {0, 1, 2}},
+                                           MoveCase{"SameInstanceAfter", true, 2, 2, {0, 1, 2}},
+                                           MoveCase{"AlreadyBefore", false, 1, 0, {0, 1, 2}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UserTypes, MovesBetweenTypesOrWithDeadInstancesChangeNothing) {
     std::uintptr_t a = host::MakeTypeInstance(0), b = host::MakeTypeInstance(0), other = host::MakeTypeInstance(1);

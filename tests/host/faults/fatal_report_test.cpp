@@ -2,6 +2,8 @@
 // the rule that a second report ends the process at once. Each case ends its process, so each runs
 // in a forked child.
 
+#include "host/faults/fatal_report.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -11,12 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "gen/client_commands.h"
 #include "gen/command_count.h"
 #include "host/binding/command_binder.h"
-#include "host/faults/fatal_report.h"
 #include "host/faults/fault_handlers.h"
 #include "host/image/program_image.h"
-#include "gen/client_commands.h"
 #include "tests/support/run_program.h"
 
 namespace orv {
@@ -47,7 +48,8 @@ void NoticeWithABadWindow() {
     table[0] = 2;
     table[1] = kCommandCount;
     host::BindProgramImportTable(table.data(), true);
-    client::CommandCells(table.data() + host::kFirstCommandSlot, table.data() + 2).Notice("hello", 1, 1, kNotAWindow, "");
+    client::CommandCells(table.data() + host::kFirstCommandSlot, table.data() + 2)
+        .Notice("hello", 1, 1, kNotAWindow, "");
 }
 
 std::string ReadFile(const std::filesystem::path& p) {
@@ -63,7 +65,7 @@ TEST(ErrorChannel, TakesTheLineInsteadOfTheBox) {
         const char* what;
         const char* sourceFile;  // null: compiled code has not stored one yet
         const char* errorText;
-        bool fault;              // a fault outside every command instead of a bad handle
+        bool fault;  // a fault outside every command instead of a bad handle
         const char* line;
     };
     const Case cases[] = {
@@ -104,7 +106,8 @@ TEST(FaultReports, OutsideEveryCommandIsMemoryException) {
             std::raise(SIGSEGV);
             std::exit(3);
         },
-        ::testing::ExitedWithCode(0), "^\\[MessageBox\\] caption=\"Debug Error\" icon=error buttons=OK text=\"Memory Exception\"\n$");
+        ::testing::ExitedWithCode(0),
+        "^\\[MessageBox\\] caption=\"Debug Error\" icon=error buttons=OK text=\"Memory Exception\"\n$");
 }
 
 TEST(FaultReports, AFaultDuringAReportEndsTheProcessAtOnce) {

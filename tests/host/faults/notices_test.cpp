@@ -1,4 +1,3 @@
-#include "gen/command_tables.h"
 #include "host/faults/notices.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "gen/client_commands.h"
+#include "gen/command_tables.h"
 #include "host/app/host_state.h"
 #include "host/binding/command_binder.h"
 #include "platform/win/messages/message_box.h"
@@ -33,8 +33,7 @@ Shown Capture(const std::function<std::int32_t()>& show) {
 
 std::string BoxLine(const std::string& caption, const std::string& icon, const std::string& buttons,
                     const std::string& text) {
-    return "[MessageBox] caption=\"" + caption + "\" icon=" + icon + " buttons=" + buttons + " text=\"" + text +
-           "\"\n";
+    return "[MessageBox] caption=\"" + caption + "\" icon=" + icon + " buttons=" + buttons + " text=\"" + text + "\"\n";
 }
 
 // A program's command table bound in place by a binder of the runtime's own tables, called as a
@@ -70,10 +69,10 @@ TEST_F(Notices, TypeChoosesTheButtonsByItsLow16Bits) {
         {32, "Yes|No|Cancel"},
         {1, "OK"},
         {0, "OK"},
-        {3, "OK"},                                         // not a set of flags: 1 | 2 is no button set
-        {48, "OK"},                                        // nor is 16 | 32
-        {0x120, "OK"},                                     // bits 8 to 15 take part in the comparison
-        {0x10020, "Yes|No|Cancel"},                        // bits above 15 do not
+        {3, "OK"},                   // not a set of flags: 1 | 2 is no button set
+        {48, "OK"},                  // nor is 16 | 32
+        {0x120, "OK"},               // bits 8 to 15 take part in the comparison
+        {0x10020, "Yes|No|Cancel"},  // bits above 15 do not
         {static_cast<std::int32_t>(0xFFFF0002u), "OK|Cancel"},
         {0x10000, "OK"},
         {-1, "OK"},
@@ -90,10 +89,17 @@ TEST_F(Notices, KindChoosesTheIconByItsLow16Bits) {
         const char* icon;
     };
     const Case cases[] = {
-        {1, "warning"},  {2, "information"}, {4, "question"}, {8, "error"},
-        {3, "none"},     {0, "none"},        {16, "none"},    {-1, "none"},
-        {0x108, "none"},                                   // bits 8 to 15 take part in the comparison
-        {0x10008, "error"},                                // bits above 15 do not
+        {1, "warning"},
+        {2, "information"},
+        {4, "question"},
+        {8, "error"},
+        {3, "none"},
+        {0, "none"},
+        {16, "none"},
+        {-1, "none"},
+        {0x108, "none"},     // bits 8 to 15 take part in the
+                             // comparison
+        {0x10008, "error"},  // bits above 15 do not
     };
     for (const Case& c : cases) {
         Shown shown = Capture([&] { return host::ShowMessageBox("Low on space", 1, c.kind, 0, "Disk"); });
@@ -102,7 +108,8 @@ TEST_F(Notices, KindChoosesTheIconByItsLow16Bits) {
 }
 
 TEST_F(Notices, EveryBoxIsTaskModalInTheForegroundTopmostAndWithoutOwner) {
-    const unsigned placement = platform::win::MB_TASKMODAL | platform::win::MB_SETFOREGROUND | platform::win::MB_TOPMOST;
+    const unsigned placement =
+        platform::win::MB_TASKMODAL | platform::win::MB_SETFOREGROUND | platform::win::MB_TOPMOST;
     struct Case {
         std::int32_t type, kind;
     };

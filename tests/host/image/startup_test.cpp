@@ -34,16 +34,16 @@ TEST(Startup, UnboundRuntimeCannotStart) {
 TEST(Startup, DebugErrorEndsTheProgramAfterItsBox) {
     ScratchFolder folder;
     auto run = RunProgram(Program("end_by_debug_error"), folder.path());
-    EXPECT_EQ(run.err, Box("First", "information", "OK", "main ran") +
-                           Box("Debug Error", "error", "OK", "stopped on purpose"));
+    EXPECT_EQ(run.err,
+              Box("First", "information", "OK", "main ran") + Box("Debug Error", "error", "OK", "stopped on purpose"));
     EXPECT_EQ(run.exitCode, 0);
 }
 
 TEST(Startup, ProgramEndsWhenItsMainFunctionReturns) {
     ScratchFolder folder;
     auto run = RunProgram(Program("end_by_return"), folder.path());
-    EXPECT_EQ(run.err, Box("Question", "question", "Yes|No", "continue?") +
-                           Box("Notice", "none", "OK", "answered yes"));
+    EXPECT_EQ(run.err,
+              Box("Question", "question", "Yes|No", "continue?") + Box("Notice", "none", "OK", "answered yes"));
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "Orrivane"));
 }

@@ -4,9 +4,8 @@
 // lock.
 
 #include <dlfcn.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -18,14 +17,14 @@
 #include <thread>
 #include <vector>
 
+#include "base/engine_memory.h"
+#include "gen/client_commands.h"
+#include "host/app/developer_data.h"
+#include "host/app/file_functions.h"
 #include "host/binding/command_binder.h"
 #include "host/binding/command_lock.h"
-#include "host/app/developer_data.h"
-#include "base/engine_memory.h"
-#include "host/app/file_functions.h"
 #include "host/binding/live_records.h"
 #include "host/plugins/plugins.h"
-#include "gen/client_commands.h"
 #include "tests/support/bound_table.h"
 #include "tests/support/command_lock_holder.h"
 
@@ -88,15 +87,16 @@ TEST(PluginLoading, TheFirstInitAndMainExportsFoundAreUsedAndMainCallsCommandsTh
         const char* init;
         const char* main;
     };
-    for (const Case& c : {Case{PLUGIN_ALL_INITS, "initDll", "PluginMain"},
-                          Case{PLUGIN_TWO_INITS, "_initDll", "_PluginMain"},
-                          Case{PLUGIN_XR, "_xrInitCommands", "PluginMain"}}) {
+    for (const Case& c :
+         {Case{PLUGIN_ALL_INITS, "initDll", "PluginMain"}, Case{PLUGIN_TWO_INITS, "_initDll", "_PluginMain"},
+          Case{PLUGIN_XR, "_xrInitCommands", "PluginMain"}}) {
         SCOPED_TRACE(c.path);
         Loaded plugin(Program().LoadEnginePlugin(c.path));
         ASSERT_NE(plugin.handle, 0u);
         EXPECT_STREQ(Export<TextFn>(plugin.handle, "InitUsed")(), c.init);
         EXPECT_STREQ(Export<TextFn>(plugin.handle, "MainUsed")(), c.main);
-        EXPECT_EQ(Export<WordFn>(plugin.handle, "BoundFreeFunction")(), reinterpret_cast<std::uintptr_t>(&FreeEngineMemory));
+        EXPECT_EQ(Export<WordFn>(plugin.handle, "BoundFreeFunction")(),
+                  reinterpret_cast<std::uintptr_t>(&FreeEngineMemory));
         EXPECT_STREQ(Export<TextFn>(plugin.handle, "VersionSeen")(), "4.05.01");
         plugin.Kill();
         EXPECT_FALSE(IsLoaded(c.path));
@@ -115,8 +115,7 @@ TEST(PluginLoading, FailedLoadsGiveZeroAndLeaveNothingLoadedOrListed) {
     for (const Case& c : {Case{"a library without an init export", engine, PLUGIN_PLAIN},
                           Case{"a library without a main export", engine, PLUGIN_NO_MAIN},
                           Case{"a file that does not exist", plain, "/nonexistent/libnothing.so"},
-                          Case{"a file that is no library", plain, __FILE__},
-                          Case{"an empty path", plain, ""},
+                          Case{"a file that is no library", plain, __FILE__}, Case{"an empty path", plain, ""},
                           Case{"no path", plain, nullptr}}) {
         EXPECT_EQ(c.load(c.path), 0u) << c.what;
         EXPECT_EQ(host::LoadedPlugins().first, nullptr) << c.what;
@@ -185,9 +184,10 @@ TEST(PluginLoading, ARelativeFolderPathIsTakenFromTheExecutablesFolderAndADllNam
         std::string path;
         bool loads;
     };
-    for (const Case& c : {Case{sub + "/Beside.so", true}, Case{sub + "/Beside.dll", true}, Case{sub + "/Beside.DLL", true},
-                          Case{"./" + sub + "/Beside.dll", true}, Case{sub + "/Beside.dl", false},
-                          Case{sub + "/Missing.dll", false}, Case{(exeFolder / sub / "Beside.dll").string(), true}}) {
+    for (const Case& c :
+         {Case{sub + "/Beside.so", true}, Case{sub + "/Beside.dll", true}, Case{sub + "/Beside.DLL", true},
+          Case{"./" + sub + "/Beside.dll", true}, Case{sub + "/Beside.dl", false}, Case{sub + "/Missing.dll", false},
+          Case{(exeFolder / sub / "Beside.dll").string(), true}}) {
         Loaded plugin(Program().LoadPlugin(c.path.c_str()));
         EXPECT_EQ(plugin.handle != 0, c.loads) << c.path;
         if (plugin.handle) {

@@ -4,6 +4,8 @@
 // thread plays the main thread. Waits are bounded generously; nothing here asserts how fast
 // anything is.
 
+#include "host/threads/program_threads.h"
+
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
@@ -15,21 +17,19 @@
 #include <thread>
 #include <vector>
 
-#include "host/binding/command_binder.h"
-#include "host/binding/command_lock.h"
-#include "base/millisecs.h"
-#include "host/faults/fatal_report.h"
-#include "host/threads/freeze_relief.h"
-#include "host/app/host_state.h"
-#include "host/binding/live_records.h"
-#include "host/threads/program_locks.h"
-#include "host/threads/program_threads.h"
 #include "base/millisecs.h"
 #include "gen/client_commands.h"
-#include "tests/support/bound_table.h"
+#include "host/app/host_state.h"
+#include "host/binding/command_binder.h"
+#include "host/binding/command_lock.h"
+#include "host/binding/live_records.h"
+#include "host/faults/fatal_report.h"
+#include "host/threads/freeze_relief.h"
+#include "host/threads/program_locks.h"
 #include "platform/clock/engine_clock.h"
 #include "platform/mfc/win_thread.h"
 #include "runtime/engine_assembly.h"
+#include "tests/support/bound_table.h"
 
 namespace orv {
 
@@ -87,8 +87,8 @@ class ProgramThreads : public ::testing::Test {
 // --- Locks ---------------------------------------------------------------------------------------
 
 std::atomic<std::uintptr_t> g_lock{0};
-std::atomic<int> g_captured{0};   // captures that returned
-std::atomic<bool> g_owned{false}; // whether the last capture left the thread owning the lock
+std::atomic<int> g_captured{0};    // captures that returned
+std::atomic<bool> g_owned{false};  // whether the last capture left the thread owning the lock
 std::atomic<bool> g_go{false};
 
 // Captures the lock once, notes whether it owns it, and releases it again when it did.

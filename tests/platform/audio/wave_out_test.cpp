@@ -3,8 +3,9 @@
 // null device and SDL's (on SDL's own "dummy" driver, which plays nowhere at real-time pace) run
 // their own threads, so these tests wait for the callbacks without timing them.
 
-#include <gtest/gtest.h>
+#include "platform/audio/wave_out.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
@@ -17,7 +18,6 @@
 #include "platform/audio/null_wave_out.h"
 #include "platform/audio/sdl_wave_out.h"
 #include "platform/audio/test_wave_out.h"
-#include "platform/audio/wave_out.h"
 
 namespace orv::platform::audio {
 namespace {
@@ -75,7 +75,8 @@ TEST(WaveOut, TheTestDeviceHandsBuffersBackOnlyWhenToldAndGuardsQueuedOnes) {
     TestWaveOutRecord record;
     UseTestWaveOut(&record);
     Returns returns;
-    std::unique_ptr<WaveOutDevice> device = WaveOutOpen(WaveFormat{}, &Returns::Callback, reinterpret_cast<std::uintptr_t>(&returns));
+    std::unique_ptr<WaveOutDevice> device =
+        WaveOutOpen(WaveFormat{}, &Returns::Callback, reinterpret_cast<std::uintptr_t>(&returns));
     ASSERT_NE(device, nullptr);
     Buffers buffers(3);
     EXPECT_EQ(WaveOutWrite(device.get(), &buffers.headers[0]), WaveResult::kUnprepared);
@@ -107,10 +108,15 @@ TEST(WaveOut, RealTimeDevicesHandEveryBufferBackInOrder) {
         std::unique_ptr<WaveOutDevice> (*open)(Returns&);
     };
     const Case cases[] = {
-        {"null", [](Returns& r) -> std::unique_ptr<WaveOutDevice> {
-             return std::make_unique<NullWaveOut>(WaveFormat{}, &Returns::Callback, reinterpret_cast<std::uintptr_t>(&r));
+        {"null",
+         [](Returns& r) -> std::unique_ptr<WaveOutDevice> {
+             return std::make_unique<NullWaveOut>(WaveFormat{}, &Returns::Callback,
+                                                  reinterpret_cast<std::uintptr_t>(&r));
          }},
-        {"SDL", [](Returns& r) { return OpenSdlWaveOut(WaveFormat{}, &Returns::Callback, reinterpret_cast<std::uintptr_t>(&r)); }},
+        {"SDL",
+         [](Returns& r) {
+             return OpenSdlWaveOut(WaveFormat{}, &Returns::Callback, reinterpret_cast<std::uintptr_t>(&r));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,7 +151,8 @@ TEST(WaveOut, RealTimeDevicesHandEveryBufferBackInOrder) {
 TEST(WaveOut, TheDefaultOpenerFallsBackToTheNullDevice) {
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     Returns returns;
-    std::unique_ptr<WaveOutDevice> device = WaveOutOpen(WaveFormat{}, &Returns::Callback, reinterpret_cast<std::uintptr_t>(&returns));
+    std::unique_ptr<WaveOutDevice> device =
+        WaveOutOpen(WaveFormat{}, &Returns::Callback, reinterpret_cast<std::uintptr_t>(&returns));
     ::unsetenv("SDL_AUDIODRIVER");
     ASSERT_NE(device, nullptr);
     EXPECT_NE(dynamic_cast<NullWaveOut*>(device.get()), nullptr);

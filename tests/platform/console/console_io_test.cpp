@@ -2,18 +2,18 @@
 // wait, typed-ahead input dropped only on a terminal, the end of input and the hang-up, and a
 // broken output pipe that is reported instead of ending the process.
 
+#include "platform/console/console_io.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <string>
 
-#include "platform/console/console_io.h"
 #include "platform/console/hang_up.h"
 #include "tests/support/terminal.h"
 

@@ -1,11 +1,11 @@
 // The keys a terminal's bytes stand for, fed one byte at a time as reads may split them.
 
+#include "platform/console/terminal_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/console/terminal_keys.h"
 
 namespace orv::platform::console {
 namespace {
@@ -16,10 +16,18 @@ std::string Describe(const std::vector<TerminalKey>& keys) {
     for (const TerminalKey& key : keys) {
         if (!text.empty()) text += ' ';
         switch (key.kind) {
-            case KeyKind::kCharacter: text += "C(" + key.character + ")"; break;
-            case KeyKind::kEnter: text += "E"; break;
-            case KeyKind::kBackspace: text += "B"; break;
-            case KeyKind::kNoCharacter: text += "N"; break;
+            case KeyKind::kCharacter:
+                text += "C(" + key.character + ")";
+                break;
+            case KeyKind::kEnter:
+                text += "E";
+                break;
+            case KeyKind::kBackspace:
+                text += "B";
+                break;
+            case KeyKind::kNoCharacter:
+                text += "N";
+                break;
         }
     }
     return text;
@@ -61,7 +69,10 @@ TEST(TerminalKeys, BytesBecomeTheKeysTheyStandFor) {
         {"two-byte UTF-8", "\xC3\xA9", false, "C(\xC3\xA9)"},
         {"three-byte UTF-8", "\xE2\x82\xAC!", false, "C(\xE2\x82\xAC) C(!)"},
         {"four-byte UTF-8", "\xF0\x9F\x98\x80", false, "C(\xF0\x9F\x98\x80)"},
-        {"a character cut short keeps its byte", "\xC3" "a", false, "C(\xC3) C(a)"},
+        {"a character cut short keeps its byte",
+         "\xC3"
+         "a",
+         false, "C(\xC3) C(a)"},
         {"a stray continuation byte", "\xA9", false, "C(\xA9)"},
         {"a byte that starts no character", "\xFF", false, "C(\xFF)"},
         {"a lone Escape is the Escape key", "\x1b", true, "N"},

@@ -20,8 +20,8 @@ win::HWND MakeTestWindow(int width, int height) {
         return win::RegisterClass(&wc) != 0;
     }();
     if (!registered) return nullptr;
-    return win::CreateWindowEx(0, "OrvD3d11TestWindow", "d3d11", win::WS_POPUP | win::WS_VISIBLE, 10, 20, width,
-                               height, nullptr, nullptr, nullptr, nullptr);
+    return win::CreateWindowEx(0, "OrvD3d11TestWindow", "d3d11", win::WS_POPUP | win::WS_VISIBLE, 10, 20, width, height,
+                               nullptr, nullptr, nullptr, nullptr);
 }
 
 void D3D11Test::SetUp() {
@@ -108,7 +108,8 @@ std::vector<std::uint32_t> D3D11Test::Pixels(Texture11* texture) {
         for (std::uint32_t y = 0; y < desc.Height; ++y)
             for (std::uint32_t x = 0; x < desc.Width; ++x) {
                 const auto* p = static_cast<const std::uint8_t*>(mapped.pData) + y * mapped.RowPitch + 4 * x;
-                pixels.push_back(std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2]);
+                pixels.push_back(std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 |
+                                 p[2]);
             }
         context_->Unmap(staging, 0);
     }

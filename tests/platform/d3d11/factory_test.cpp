@@ -33,7 +33,8 @@ TEST_F(FactoryTest, TheFakeAdapterHasOneOutputWithTheDesktopModeFirst) {
     DXGIOutput* second = nullptr;
     EXPECT_EQ(adapter->EnumOutputs(1, &second), DXGI_ERROR_NOT_FOUND);
     std::uint32_t count = 0;
-    ASSERT_EQ(output->GetDisplayModeList(DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_ENUM_MODES_INTERLACED, &count, nullptr), S_OK);
+    ASSERT_EQ(output->GetDisplayModeList(DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_ENUM_MODES_INTERLACED, &count, nullptr),
+              S_OK);
     EXPECT_EQ(count, 7u);
     ModeDesc11 modes[7];
     count = 2;

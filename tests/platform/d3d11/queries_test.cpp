@@ -26,8 +26,12 @@ TEST_F(QueriesTest, OcclusionAndStatisticsCountWhatWasDrawn) {
     BindTarget(16, 16);
     UseColourShaders();
     // Covers the left half of the target: 8 x 16 pixels.
-    Buffer11* vertices = VertexBuffer({{-1, 1, 0, 1, 1, 1, 1}, {0, 1, 0, 1, 1, 1, 1}, {-1, -1, 0, 1, 1, 1, 1},
-                                       {0, 1, 0, 1, 1, 1, 1}, {0, -1, 0, 1, 1, 1, 1}, {-1, -1, 0, 1, 1, 1, 1}});
+    Buffer11* vertices = VertexBuffer({{-1, 1, 0, 1, 1, 1, 1},
+                                       {0, 1, 0, 1, 1, 1, 1},
+                                       {-1, -1, 0, 1, 1, 1, 1},
+                                       {0, 1, 0, 1, 1, 1, 1},
+                                       {0, -1, 0, 1, 1, 1, 1},
+                                       {-1, -1, 0, 1, 1, 1, 1}});
     const std::uint32_t stride = sizeof(ColourVertex), offset = 0;
     context_->IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
     Query11 *occlusion = nullptr, *statistics = nullptr;

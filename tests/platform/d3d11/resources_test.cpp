@@ -36,20 +36,38 @@ TEST_F(ResourcesTest, TextureDescriptionsMadeOrRefused) {
         {"plain", Plain2D(8, 8), S_OK},
         {"height 1", Plain2D(8, 1), S_OK},
         {"full chain", with([](auto& d) { d.MipLevels = 0; }), S_OK},
-        {"cube", with([](auto& d) { d.ArraySize = 6; d.MiscFlags = D3D11_RESOURCE_MISC_TEXTURECUBE; }), S_OK},
+        {"cube", with([](auto& d) {
+             d.ArraySize = 6;
+             d.MiscFlags = D3D11_RESOURCE_MISC_TEXTURECUBE;
+         }),
+         S_OK},
         {"render target", with([](auto& d) { d.BindFlags |= D3D11_BIND_RENDER_TARGET; }), S_OK},
-        {"depth", with([](auto& d) { d.Format = DXGI_FORMAT_D24_UNORM_S8_UINT; d.BindFlags = D3D11_BIND_DEPTH_STENCIL; }), S_OK},
+        {"depth", with([](auto& d) {
+             d.Format = DXGI_FORMAT_D24_UNORM_S8_UINT;
+             d.BindFlags = D3D11_BIND_DEPTH_STENCIL;
+         }),
+         S_OK},
         {"width 0", Plain2D(0, 8), E_INVALIDARG},
         {"array of 2", with([](auto& d) { d.ArraySize = 2; }), E_INVALIDARG},
-        {"cube of 5", with([](auto& d) { d.ArraySize = 5; d.MiscFlags = D3D11_RESOURCE_MISC_TEXTURECUBE; }), E_INVALIDARG},
+        {"cube of 5", with([](auto& d) {
+             d.ArraySize = 5;
+             d.MiscFlags = D3D11_RESOURCE_MISC_TEXTURECUBE;
+         }),
+         E_INVALIDARG},
         {"multisampled", with([](auto& d) { d.SampleDesc.Count = 4; }), E_INVALIDARG},
         {"too many levels", with([](auto& d) { d.MipLevels = 5; }), E_INVALIDARG},
         {"unknown format", with([](auto& d) { d.Format = 999; }), E_INVALIDARG},
         {"sampled depth", with([](auto& d) { d.Format = DXGI_FORMAT_D32_FLOAT; }), E_INVALIDARG},
-        {"compressed target", with([](auto& d) { d.Format = DXGI_FORMAT_BC1_UNORM; d.BindFlags |= D3D11_BIND_RENDER_TARGET; }),
+        {"compressed target", with([](auto& d) {
+             d.Format = DXGI_FORMAT_BC1_UNORM;
+             d.BindFlags |= D3D11_BIND_RENDER_TARGET;
+         }),
          E_INVALIDARG},
         {"immutable without data", with([](auto& d) { d.Usage = D3D11_USAGE_IMMUTABLE; }), E_INVALIDARG},
-        {"staging bound", with([](auto& d) { d.Usage = D3D11_USAGE_STAGING; d.CPUAccessFlags = D3D11_CPU_ACCESS_READ; }),
+        {"staging bound", with([](auto& d) {
+             d.Usage = D3D11_USAGE_STAGING;
+             d.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+         }),
          E_INVALIDARG},
         {"dynamic without write", with([](auto& d) { d.Usage = D3D11_USAGE_DYNAMIC; }), E_INVALIDARG},
         {"default with CPU access", with([](auto& d) { d.CPUAccessFlags = D3D11_CPU_ACCESS_WRITE; }), E_INVALIDARG},
@@ -151,8 +169,8 @@ TEST_F(ResourcesTest, DoNotWaitMapsOfABusyResourceAnswerWasStillDrawing) {
     Texture11* target = nullptr;
     BindTarget(8, 8, &target);
     UseColourShaders();
-    Buffer11* vertices = VertexBuffer({{0, 1, 0, 1, 1, 1, 1}, {1, -1, 0, 1, 1, 1, 1}, {-1, -1, 0, 1, 1, 1, 1}},
-                                      D3D11_USAGE_DYNAMIC);
+    Buffer11* vertices =
+        VertexBuffer({{0, 1, 0, 1, 1, 1, 1}, {1, -1, 0, 1, 1, 1, 1}, {-1, -1, 0, 1, 1, 1, 1}}, D3D11_USAGE_DYNAMIC);
     const std::uint32_t stride = sizeof(ColourVertex), offset = 0;
     context_->IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
     MappedSubresource11 mapped;

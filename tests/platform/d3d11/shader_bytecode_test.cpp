@@ -60,7 +60,8 @@ TEST(ShaderBytecode, WriterRefusesWhatTheReaderWould) {
     const Case cases[] = {
         {"stage", [](ShaderBytecode& s) { s.stage = static_cast<ShaderStage>(6); }, "unknown shader stage"},
         {"nul", [](ShaderBytecode& s) { s.glslSource.push_back('\0'); }, "shader source holds a NUL byte"},
-        {"semantic", [](ShaderBytecode& s) { s.inputs[0].semanticName = "9POS"; }, "vertex input semantic is not a name"},
+        {"semantic", [](ShaderBytecode& s) { s.inputs[0].semanticName = "9POS"; },
+         "vertex input semantic is not a name"},
         {"location", [](ShaderBytecode& s) { s.inputs[1].location = 0; }, "two vertex inputs at one location"},
         {"same semantic", [](ShaderBytecode& s) { s.inputs[1].semanticName = "POSITION"; },
          "two vertex inputs with one semantic"},
@@ -105,7 +106,11 @@ TEST(ShaderBytecode, ReaderRefusesMalformedBytes) {
         {"magic", [](auto& b) { b[0] = 'X'; }, "not shader bytecode (wrong magic)"},
         {"cut short", [](auto& b) { b.resize(b.size() - 1); }, "shader bytecode size does not match its bytes"},
         {"extra byte", [](auto& b) { b.push_back(0); }, "shader bytecode size does not match its bytes"},
-        {"extra byte with size", [](auto& b) { b.push_back(0); PutWord(b, 4, static_cast<std::uint32_t>(b.size())); },
+        {"extra byte with size",
+         [](auto& b) {
+             b.push_back(0);
+             PutWord(b, 4, static_cast<std::uint32_t>(b.size()));
+         },
          "bytes left over after the shader bytecode"},
         {"stage", [](auto& b) { PutWord(b, 8, 99); }, "unknown shader stage"},
         {"source past the end", [&](auto& b) { PutWord(b, sourceAt, 0xFFFFFF00u); }, "shader source runs past the end"},

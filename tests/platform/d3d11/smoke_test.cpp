@@ -48,8 +48,8 @@ TEST_F(SmokeTest, ATriangleReachesTheBackBufferAndTheWindow) {
     context_->ClearRenderTargetView(view, blue);
     UseColourShaders();
     // Apex at the top centre, clockwise as the default raster state's front faces are.
-    Buffer11* vertices = VertexBuffer({{0.0f, 0.75f, 0.5f, 1, 0, 0, 1}, {0.75f, -0.75f, 0.5f, 1, 0, 0, 1},
-                                       {-0.75f, -0.75f, 0.5f, 1, 0, 0, 1}});
+    Buffer11* vertices = VertexBuffer(
+        {{0.0f, 0.75f, 0.5f, 1, 0, 0, 1}, {0.75f, -0.75f, 0.5f, 1, 0, 0, 1}, {-0.75f, -0.75f, 0.5f, 1, 0, 0, 1}});
     const std::uint32_t stride = sizeof(ColourVertex), offset = 0;
     context_->IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
     context_->Draw(3, 0);

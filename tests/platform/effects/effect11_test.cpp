@@ -1,11 +1,12 @@
 // The Direct3D 11 view on the Direct3D 11-shaped device (Mesa): the fx_5_0 effect's groups,
 // techniques, variables and annotations through handles, and a pass applied and drawn.
+#include "platform/effects/effect11.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 
-#include "platform/effects/effect11.h"
 #include "platform/effects/effect11_entries.h"
 #include "tests/platform/d3d11/d3d11_fixture.h"
 #include "tests/platform/effects/effect_fixtures.h"
@@ -63,8 +64,8 @@ class Effect11Test : public d3d11::tests::D3D11Test {
         const int a = static_cast<int>((pixel >> shift) & 0xFF);
         const int b = static_cast<int>((expected >> shift) & 0xFF);
         if (std::abs(a - b) > tolerance) {
-            return ::testing::AssertionFailure() << std::hex << "pixel 0x" << (pixel & 0xFFFFFF) << ", expected 0x"
-                                                 << expected;
+            return ::testing::AssertionFailure()
+                   << std::hex << "pixel 0x" << (pixel & 0xFFFFFF) << ", expected 0x" << expected;
         }
     }
     return ::testing::AssertionSuccess();
@@ -132,7 +133,8 @@ TEST_F(Effect11Test, AppliesAPassAndDraws) {
     context_->IASetInputLayout(Keep(layout));
     context_->IASetPrimitiveTopology(d3d11::D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
     // One triangle over the whole target.
-    d3d11::Buffer11* vertices = VertexBuffer({{-1, -1, 0.5f, 0, 0, 0, 1}, {-1, 3, 0.5f, 0, 0, 0, 1}, {3, -1, 0.5f, 0, 0, 0, 1}});
+    d3d11::Buffer11* vertices =
+        VertexBuffer({{-1, -1, 0.5f, 0, 0, 0, 1}, {-1, 3, 0.5f, 0, 0, 0, 1}, {3, -1, 0.5f, 0, 0, 0, 1}});
     const std::uint32_t stride = sizeof(d3d11::tests::ColourVertex);
     const std::uint32_t offset = 0;
     context_->IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
@@ -252,8 +254,10 @@ technique11 Plain { pass P0 {
     context_->IASetInputLayout(Keep(layout));
     context_->IASetPrimitiveTopology(d3d11::D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
     // The same full-target triangle, front-facing and then back-facing.
-    d3d11::Buffer11* front = VertexBuffer({{-1, -1, 0.5f, 0, 0, 0, 1}, {-1, 3, 0.5f, 0, 0, 0, 1}, {3, -1, 0.5f, 0, 0, 0, 1}});
-    d3d11::Buffer11* back = VertexBuffer({{-1, -1, 0.5f, 0, 0, 0, 1}, {3, -1, 0.5f, 0, 0, 0, 1}, {-1, 3, 0.5f, 0, 0, 0, 1}});
+    d3d11::Buffer11* front =
+        VertexBuffer({{-1, -1, 0.5f, 0, 0, 0, 1}, {-1, 3, 0.5f, 0, 0, 0, 1}, {3, -1, 0.5f, 0, 0, 0, 1}});
+    d3d11::Buffer11* back =
+        VertexBuffer({{-1, -1, 0.5f, 0, 0, 0, 1}, {3, -1, 0.5f, 0, 0, 0, 1}, {-1, 3, 0.5f, 0, 0, 0, 1}});
     const std::uint32_t stride = sizeof(d3d11::tests::ColourVertex);
     const std::uint32_t offset = 0;
     const Handle11 tint = effect_->GetVariableByName("Tint");
@@ -265,9 +269,9 @@ technique11 Plain { pass P0 {
     };
     const Step steps[] = {
         {plain, front, {1, 0, 0, 1}, 0xFF0000},
-        {add, back, {0, 1, 0, 1}, 0xFFFF00},    // not culled, and added
-        {plain, back, {0, 0, 1, 1}, 0xFFFF00},  // culled again
-        {plain, front, {0, 0, 1, 1}, 0x0000FF}, // drawn without blending
+        {add, back, {0, 1, 0, 1}, 0xFFFF00},     // not culled, and added
+        {plain, back, {0, 0, 1, 1}, 0xFFFF00},   // culled again
+        {plain, front, {0, 0, 1, 1}, 0x0000FF},  // drawn without blending
     };
     for (const Step& step : steps) {
         context_->IASetVertexBuffers(0, 1, &step.vertices, &stride, &offset);
@@ -296,7 +300,8 @@ TEST_F(Effect11Test, CompilesFilesToEffectDataAndCreatesEffectsFromIt) {
               S_OK);
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(errors, nullptr);
-    ASSERT_EQ(D3DX11CreateEffectFromMemory(data->GetBufferPointer(), data->GetBufferSize(), 0, device_, &effect_), S_OK);
+    ASSERT_EQ(D3DX11CreateEffectFromMemory(data->GetBufferPointer(), data->GetBufferSize(), 0, device_, &effect_),
+              S_OK);
     ASSERT_NE(effect_, nullptr);
     EXPECT_EQ(effect_->GetCount(effect_->GetGroupByName("Main")), 2u);
     // Cut short by one byte, or one byte too long: refused.
@@ -317,18 +322,18 @@ TEST_F(Effect11Test, CompilesFilesToEffectDataAndCreatesEffectsFromIt) {
         std::ofstream out(path, std::ios::binary);
         out << kUndeclaredName;
     }
-    EXPECT_EQ(D3DX11CompileFromFileA(path.c_str(), nullptr, nullptr, "", "fx_5_0", 0, 0, nullptr, &data, &errors,
-                                     nullptr),
-              d3d11::E_FAIL);
+    EXPECT_EQ(
+        D3DX11CompileFromFileA(path.c_str(), nullptr, nullptr, "", "fx_5_0", 0, 0, nullptr, &data, &errors, nullptr),
+        d3d11::E_FAIL);
     EXPECT_EQ(data, nullptr);
     ASSERT_NE(errors, nullptr);
     const std::string text(static_cast<const char*>(errors->GetBufferPointer()), errors->GetBufferSize());
     EXPECT_EQ(text.rfind(path + "(6): error: ", 0), 0u) << text;
     errors->Release();
     // Only effects are compiled here.
-    EXPECT_EQ(D3DX11CompileFromFileA(path.c_str(), nullptr, nullptr, "PS", "ps_5_0", 0, 0, nullptr, &data, nullptr,
-                                     nullptr),
-              d3d11::E_INVALIDARG);
+    EXPECT_EQ(
+        D3DX11CompileFromFileA(path.c_str(), nullptr, nullptr, "PS", "ps_5_0", 0, 0, nullptr, &data, nullptr, nullptr),
+        d3d11::E_INVALIDARG);
     std::remove(path.c_str());
 }
 

@@ -1,11 +1,12 @@
 // The Direct3D 9 view on the device (Mesa): the two-technique effect's parameters and annotations
 // listed through handles, values set and read back, and full-screen passes drawn and probed.
+#include "platform/effects/effect9.h"
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 
 #include "platform/d3d9/texture_upload.h"
-#include "platform/effects/effect9.h"
 #include "platform/effects/effect_entries.h"
 #include "tests/platform/d3d9/device/device_fixture.h"
 #include "tests/platform/effects/effect_fixtures.h"
@@ -185,8 +186,8 @@ TEST_F(Effect9Test, DrawsFullScreenPassesOfEitherTechnique) {
     left.m[3][0] = -0.5f;
     ASSERT_EQ(effect_->SetMatrix(effect_->GetParameterByName(nullptr, "WorldViewProj"), &left), D3D_OK);
     DrawFullScreen(Argb(255, 255, 255, 255));
-    EXPECT_EQ(BackBufferAt(kSize / 4, kSize / 2) & 0xFFFF00, 0x800000u & 0xFFFF00) << std::hex
-                                                                                  << BackBufferAt(kSize / 4, kSize / 2);
+    EXPECT_EQ(BackBufferAt(kSize / 4, kSize / 2) & 0xFFFF00, 0x800000u & 0xFFFF00)
+        << std::hex << BackBufferAt(kSize / 4, kSize / 2);
     EXPECT_EQ(BackBufferAt(kSize * 3 / 4, kSize / 2) & 0xFFFFFF, 0x0000FFu) << "the right half keeps the clear colour";
     Save(*backBuffer(), "effect9_left_half.png");
 

@@ -130,9 +130,9 @@ technique11 T { pass P { } })";
         std::size_t number;
         ParameterType type;
     };
-    for (const Number& n : {Number{0, ParameterType::kInt}, Number{1, ParameterType::kFloat},
-                            Number{9, ParameterType::kBool}, Number{12, ParameterType::kBool},
-                            Number{13, ParameterType::kFloat}, Number{29, ParameterType::kInt}}) {
+    for (const Number& n :
+         {Number{0, ParameterType::kInt}, Number{1, ParameterType::kFloat}, Number{9, ParameterType::kBool},
+          Number{12, ParameterType::kBool}, Number{13, ParameterType::kFloat}, Number{29, ParameterType::kInt}}) {
         EXPECT_EQ(NumberType(*items, n.number), n.type) << n.number;
     }
 }

@@ -1,8 +1,9 @@
 // Copies between device contexts: every named raster operation, scaling, overlapping copies and
 // copies from outside the source.
+#include "platform/gdi/blit.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/gdi/blit.h"
 #include "platform/gdi/draw_state.h"
 #include "tests/platform/gdi/canvas_fixture.h"
 

@@ -1,8 +1,9 @@
 // Clip regions of device contexts: excluded and intersected rectangles, regions, and what
 // SaveDC/RestoreDC keep.
+#include "platform/gdi/clipping.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/gdi/clipping.h"
 #include "platform/win/painting/region.h"
 #include "tests/platform/gdi/canvas_fixture.h"
 

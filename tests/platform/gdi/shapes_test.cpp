@@ -12,8 +12,7 @@ struct Probe {
 };
 
 void ExpectProbes(const Canvas& canvas, std::initializer_list<Probe> probes) {
-    for (const Probe& p : probes)
-        EXPECT_EQ(canvas.At(p.x, p.y), p.colour) << "at (" << p.x << ", " << p.y << ")";
+    for (const Probe& p : probes) EXPECT_EQ(canvas.At(p.x, p.y), p.colour) << "at (" << p.x << ", " << p.y << ")";
 }
 
 TEST(ShapesTest, RectangleLeavesOutItsRightAndBottomEdges) {
@@ -21,9 +20,16 @@ TEST(ShapesTest, RectangleLeavesOutItsRightAndBottomEdges) {
     HBRUSH red = CreateSolidBrush(kRed);
     HGDIOBJ oldBrush = SelectObject(canvas.dc, red);
     ASSERT_TRUE(Rectangle(canvas.dc, 2, 3, 8, 9));
-    ExpectProbes(canvas, {{2, 3, kBlack}, {7, 3, kBlack}, {2, 8, kBlack}, {7, 8, kBlack},  // outline
-                          {3, 4, kRed}, {6, 7, kRed},                                        // inside
-                          {8, 3, kWhite}, {2, 9, kWhite}, {1, 3, kWhite}, {2, 2, kWhite}});  // outside
+    ExpectProbes(canvas, {{2, 3, kBlack},
+                          {7, 3, kBlack},
+                          {2, 8, kBlack},
+                          {7, 8, kBlack},  // outline
+                          {3, 4, kRed},
+                          {6, 7, kRed},  // inside
+                          {8, 3, kWhite},
+                          {2, 9, kWhite},
+                          {1, 3, kWhite},
+                          {2, 2, kWhite}});  // outside
     // With the null pen the filled area loses its last column and row.
     SelectObject(canvas.dc, GetStockObject(NULL_PEN));
     HBRUSH blue = CreateSolidBrush(kBlue);
@@ -83,10 +89,15 @@ TEST(ShapesTest, EllipseStaysInsideItsBoxAndFillsItsMiddle) {
     HBRUSH red = CreateSolidBrush(kRed);
     HGDIOBJ oldBrush = SelectObject(canvas.dc, red);
     ASSERT_TRUE(Ellipse(canvas.dc, 2, 4, 14, 12));
-    ExpectProbes(canvas, {{8, 8, kRed},                                    // centre
-                          {2, 8, kBlack}, {13, 8, kBlack}, {8, 4, kBlack}, {8, 11, kBlack},  // extremes
-                          {14, 8, kWhite}, {8, 12, kWhite},                // right and bottom edges are out
-                          {2, 4, kWhite}, {13, 11, kWhite}});              // corners are outside the ellipse
+    ExpectProbes(canvas, {{8, 8, kRed},  // centre
+                          {2, 8, kBlack},
+                          {13, 8, kBlack},
+                          {8, 4, kBlack},
+                          {8, 11, kBlack},  // extremes
+                          {14, 8, kWhite},
+                          {8, 12, kWhite},  // right and bottom edges are out
+                          {2, 4, kWhite},
+                          {13, 11, kWhite}});  // corners are outside the ellipse
     SelectObject(canvas.dc, oldBrush);
     DeleteObject(red);
 }
@@ -134,7 +145,7 @@ TEST(ShapesTest, SelectedObjectsAreNotDeleted) {
     EXPECT_EQ(canvas.At(1, 0), kRed);  // still usable
     SelectObject(canvas.dc, old);
     EXPECT_TRUE(DeleteObject(pen));
-    EXPECT_FALSE(DeleteObject(pen));  // gone
+    EXPECT_FALSE(DeleteObject(pen));                       // gone
     EXPECT_TRUE(DeleteObject(GetStockObject(BLACK_PEN)));  // stock objects stay
     EXPECT_NE(SelectObject(canvas.dc, GetStockObject(BLACK_PEN)), nullptr);
 }

@@ -1,10 +1,11 @@
 // Text through FreeType: extents, face resolution, drawing modes, and a screenshot of a few fonts.
+#include "platform/gdi/text.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "platform/gdi/text.h"
 #include "tests/platform/gdi/canvas_fixture.h"
 #include "tests/support/surface_png.h"
 
@@ -47,7 +48,8 @@ TEST(TextTest, ExtentsGrowWithTheTextAndTheSize) {
 
 TEST(TextTest, ArialIsLiberationSans) {
     Canvas canvas(4, 4);
-    HFONT arial = MakeFont("Arial", 16), liberation = MakeFont("Liberation Sans", 16), serif = MakeFont("Liberation Serif", 16);
+    HFONT arial = MakeFont("Arial", 16), liberation = MakeFont("Liberation Sans", 16),
+          serif = MakeFont("Liberation Serif", 16);
     const std::string text = "The quick brown fox";
     EXPECT_EQ(Extent(canvas.dc, arial, text).cx, Extent(canvas.dc, liberation, text).cx);
     EXPECT_NE(Extent(canvas.dc, arial, text).cx, Extent(canvas.dc, serif, text).cx);

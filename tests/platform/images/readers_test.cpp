@@ -330,8 +330,8 @@ TEST(ImageReaders, BmpAlphaMaskFollowsAShortHeader) {
         return out;
     };
     const std::string header = "BM" + le(14 + 52 + 4 + 4, 4) + le(0, 4) + le(14 + 52 + 4, 4) + le(52, 4) + le(1, 4) +
-                               le(1, 4) + le(1, 2) + le(32, 2) + le(6, 4) + le(4, 4) + le(0, 4) + le(0, 4) +
-                               le(0, 4) + le(0, 4) + le(0x00FF0000, 4) + le(0x0000FF00, 4) + le(0x000000FF, 4);
+                               le(1, 4) + le(1, 2) + le(32, 2) + le(6, 4) + le(4, 4) + le(0, 4) + le(0, 4) + le(0, 4) +
+                               le(0, 4) + le(0x00FF0000, 4) + le(0x0000FF00, 4) + le(0x000000FF, 4);
     ASSERT_EQ(header.size(), 14u + 52u);
     const std::string file = header + le(0xFF000000u, 4) + le(0x80123456u, 4);
     Image image;

@@ -43,7 +43,8 @@ void ExpectSamePixels(const Picture& expected, const Picture& got, int tolerance
     int worst = 0;
     for (std::size_t i = 0; i < expected.argb.size(); ++i)
         for (int shift = 0; shift < (alpha ? 32 : 24); shift += 8) {
-            const int a = static_cast<int>(expected.argb[i] >> shift & 0xFF), b = static_cast<int>(got.argb[i] >> shift & 0xFF);
+            const int a = static_cast<int>(expected.argb[i] >> shift & 0xFF),
+                      b = static_cast<int>(got.argb[i] >> shift & 0xFF);
             worst = std::max(worst, std::abs(a - b));
         }
     EXPECT_LE(worst, tolerance);
@@ -58,9 +59,9 @@ TEST(ImageWriters, EachFormatReadsBackThePixelsItWrote) {
         int tolerance;
     };
     const Case cases[] = {
-        {"bmp", FileFormat::kBmp, false, 0},  {"png rgb", FileFormat::kPng, false, 0},
-        {"png rgba", FileFormat::kPng, true, 0}, {"jpeg", FileFormat::kJpeg, false, 24},
-        {"tga 24", FileFormat::kTga, false, 0},  {"tga 32", FileFormat::kTga, true, 0},
+        {"bmp", FileFormat::kBmp, false, 0},          {"png rgb", FileFormat::kPng, false, 0},
+        {"png rgba", FileFormat::kPng, true, 0},      {"jpeg", FileFormat::kJpeg, false, 24},
+        {"tga 24", FileFormat::kTga, false, 0},       {"tga 32", FileFormat::kTga, true, 0},
         {"pcx 3 planes", FileFormat::kPcx, false, 0}, {"pcx 4 planes", FileFormat::kPcx, true, 0},
         {"ico", FileFormat::kIco, true, 0},
     };

@@ -1,11 +1,11 @@
 // Command lines as Windows programs split and join them.
 
+#include "platform/system/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/system/command_line.h"
 
 namespace orv::platform::system {
 namespace {
@@ -39,8 +39,9 @@ TEST(CommandLine, SplitsTheWayAWindowsProgramReadsItsArguments) {
 }
 
 TEST(CommandLine, JoinedArgumentsSplitBackIntoTheSameArguments) {
-    const Arguments arguments = {"/opt/my programs/run", "plain", "two words", "", "quote\"inside",
-                                 "ends with\\", "\\\\server\\share", "back\\\\\"slashes", "tab\there", "a\"\"b"};
+    const Arguments arguments = {
+        "/opt/my programs/run", "plain",     "two words", "", "quote\"inside", "ends with\\", "\\\\server\\share",
+        "back\\\\\"slashes",    "tab\there", "a\"\"b"};
     const std::string line = ArgvToCommandLine(arguments);
     EXPECT_EQ(CommandLineToArgv(line), arguments) << line;
     EXPECT_EQ(ArgvToCommandLine({"prog", "a b", "", "x\"y", "end\\"}), R"(prog "a b" "" "x\"y" end\)");

@@ -1,10 +1,11 @@
 // Frames presented into a window's client area: read only when someone looks at the surface, read
 // once, placed at the client origin and clipped like the window's own painting.
+#include "platform/win/painting/client_frames.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 
-#include "platform/win/painting/client_frames.h"
 #include "platform/win/painting/painting.h"
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_styles.h"

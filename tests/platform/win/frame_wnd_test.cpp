@@ -1,11 +1,12 @@
 // The class library's window objects: messages of a library window reach the bound object from the
 // first one on, a frame window's object goes with its window, and attaching binds without routing.
 
+#include "platform/mfc/frame_wnd.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/mfc/frame_wnd.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/windows/window.h"

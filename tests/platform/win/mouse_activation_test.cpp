@@ -45,8 +45,8 @@ class MouseActivationTest : public window_tests::WindowTest {
 };
 
 TEST_F(MouseActivationTest, StandardCursorsAreSharedHandlesAndNothingElseLoads) {
-    const char* const ids[] = {IDC_ARROW,    IDC_IBEAM,    IDC_WAIT,   IDC_CROSS,  IDC_UPARROW,
-                               IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZEWE, IDC_SIZENS, IDC_SIZEALL,
+    const char* const ids[] = {IDC_ARROW,    IDC_IBEAM,    IDC_WAIT,        IDC_CROSS,  IDC_UPARROW,
+                               IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZEWE,      IDC_SIZENS, IDC_SIZEALL,
                                IDC_NO,       IDC_HAND,     IDC_APPSTARTING, IDC_HELP};
     std::vector<HCURSOR> seen;
     for (const char* id : ids) {
@@ -77,10 +77,14 @@ TEST_F(MouseActivationTest, TheDefaultCursorFollowsTheFramePartsAndTheClassCurso
         POINT at;
         const char* shape;  // null: the cursor stays as it was
     } cases[] = {
-        {"caption", {250, 110}, IDC_ARROW},       {"left edge", {101, 200}, IDC_SIZEWE},
-        {"right edge", {398, 200}, IDC_SIZEWE},   {"bottom edge", {250, 298}, IDC_SIZENS},
-        {"top-left corner", {101, 101}, IDC_SIZENWSE}, {"bottom-right corner", {398, 298}, IDC_SIZENWSE},
-        {"top-right corner", {398, 101}, IDC_SIZENESW}, {"client, no class cursor", inside, nullptr},
+        {"caption", {250, 110}, IDC_ARROW},
+        {"left edge", {101, 200}, IDC_SIZEWE},
+        {"right edge", {398, 200}, IDC_SIZEWE},
+        {"bottom edge", {250, 298}, IDC_SIZENS},
+        {"top-left corner", {101, 101}, IDC_SIZENWSE},
+        {"bottom-right corner", {398, 298}, IDC_SIZENWSE},
+        {"top-right corner", {398, 101}, IDC_SIZENESW},
+        {"client, no class cursor", inside, nullptr},
     };
     HCURSOR cross = LoadCursor(nullptr, IDC_CROSS);
     for (const Case& c : cases) {

@@ -1,5 +1,7 @@
 // Paint messages from update regions, window device contexts on the top-level surface, and the
 // default frame and background painting.
+#include "platform/win/painting/painting.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/gdi/device_context.h"
@@ -8,7 +10,6 @@
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/painting/gdi_objects.h"
 #include "platform/win/painting/invalidation.h"
-#include "platform/win/painting/painting.h"
 #include "platform/win/system/system_metrics.h"
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_coordinates.h"

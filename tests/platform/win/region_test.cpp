@@ -42,7 +42,11 @@ TEST_F(RegionTest, CombinationsOfTwoOverlappingSquares) {
     const Case cases[] = {
         {"and", RGN_AND, SIMPLEREGION, {{5, 5, 10, 10}}, {5, 5, 10, 10}},
         {"or", RGN_OR, COMPLEXREGION, {{0, 0, 10, 10}, {5, 5, 15, 15}}, {0, 0, 15, 15}},
-        {"xor", RGN_XOR, COMPLEXREGION, {{0, 0, 10, 5}, {0, 5, 5, 10}, {10, 5, 15, 10}, {5, 10, 15, 15}}, {0, 0, 15, 15}},
+        {"xor",
+         RGN_XOR,
+         COMPLEXREGION,
+         {{0, 0, 10, 5}, {0, 5, 5, 10}, {10, 5, 15, 10}, {5, 10, 15, 15}},
+         {0, 0, 15, 15}},
         {"diff", RGN_DIFF, COMPLEXREGION, {{0, 0, 10, 5}, {0, 5, 5, 10}}, {0, 0, 10, 10}},
         {"copy", RGN_COPY, SIMPLEREGION, {{0, 0, 10, 10}}, {0, 0, 10, 10}},
     };
@@ -66,11 +70,21 @@ TEST_F(RegionTest, CombinationsOfTwoOverlappingSquares) {
                 const bool inB = x >= 5 && x < 15 && y >= 5 && y < 15;
                 bool expected = false;
                 switch (c.mode) {
-                    case RGN_AND: expected = inA && inB; break;
-                    case RGN_OR: expected = inA || inB; break;
-                    case RGN_XOR: expected = inA != inB; break;
-                    case RGN_DIFF: expected = inA && !inB; break;
-                    default: expected = inA; break;
+                    case RGN_AND:
+                        expected = inA && inB;
+                        break;
+                    case RGN_OR:
+                        expected = inA || inB;
+                        break;
+                    case RGN_XOR:
+                        expected = inA != inB;
+                        break;
+                    case RGN_DIFF:
+                        expected = inA && !inB;
+                        break;
+                    default:
+                        expected = inA;
+                        break;
                 }
                 EXPECT_EQ(PtInRegion(dest, x, y) != 0, expected) << x << ", " << y;
             }

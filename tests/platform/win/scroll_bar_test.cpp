@@ -100,9 +100,8 @@ TEST_F(ScrollBarTest, ThePositionStaysInTheRangeLessThePage) {
         int asked, kept;
         UINT pageKept;
     } cases[] = {
-        {100, 200, 0, 150, 150, 0},  {100, 200, 0, 250, 200, 0},  {100, 200, 0, 50, 100, 0},
-        {0, 100, 10, 100, 91, 10},   {0, 100, 10, 91, 91, 10},    {0, 9, 50, 5, 0, 10},
-        {-50, -10, 0, -60, -50, 0},  {10, 5, 0, 7, 10, 0},
+        {100, 200, 0, 150, 150, 0}, {100, 200, 0, 250, 200, 0}, {100, 200, 0, 50, 100, 0},  {0, 100, 10, 100, 91, 10},
+        {0, 100, 10, 91, 91, 10},   {0, 9, 50, 5, 0, 10},       {-50, -10, 0, -60, -50, 0}, {10, 5, 0, 7, 10, 0},
     };
     for (const Case& c : cases) {
         SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, c.min, c.max, c.page, c.asked, 0};
@@ -201,12 +200,9 @@ TEST_F(ScrollBarTest, DraggingTheThumbTracksAndTheReleaseGivesThePosition) {
     EXPECT_EQ(info.nPos, 0) << "the position waits for the parent";
     InjectMouseButton(0, false);
     PumpPendingMessages();
-    const std::vector<Request> expected{{WM_VSCROLL, SB_THUMBTRACK, 10},
-                                        {WM_VSCROLL, SB_THUMBTRACK, 20},
-                                        {WM_VSCROLL, SB_THUMBTRACK, 104},
-                                        {WM_VSCROLL, SB_THUMBTRACK, 168},
-                                        {WM_VSCROLL, SB_THUMBPOSITION, 168},
-                                        {WM_VSCROLL, SB_ENDSCROLL, 0}};
+    const std::vector<Request> expected{{WM_VSCROLL, SB_THUMBTRACK, 10},     {WM_VSCROLL, SB_THUMBTRACK, 20},
+                                        {WM_VSCROLL, SB_THUMBTRACK, 104},    {WM_VSCROLL, SB_THUMBTRACK, 168},
+                                        {WM_VSCROLL, SB_THUMBPOSITION, 168}, {WM_VSCROLL, SB_ENDSCROLL, 0}};
     EXPECT_EQ(Requests(bar), expected);
     EXPECT_EQ(GetCapture(), nullptr);
 }

@@ -171,7 +171,8 @@ TEST_F(TimerTest, WaitingGetMessageWakesWhenTheTestClockMakesATimerDue) {
 
 TEST_F(TimerTest, RealClockTimerWakesAWaitingGetMessage) {
     platform::clock::UseRealClock();
-    DWORD before = platform::clock::GetTickMs();  // read before the timer starts, so a slow start cannot shorten the wait seen
+    DWORD before =
+        platform::clock::GetTickMs();  // read before the timer starts, so a slow start cannot shorten the wait seen
     SetTimer(hwnd_, 1, 15, nullptr);
     MSG msg{};
     ASSERT_EQ(GetMessage(&msg, nullptr, 0, 0), 1);

@@ -33,8 +33,8 @@ void PrintTo(const Seen& seen, std::ostream* out) {
     *out << "{" << seen.hwnd << ", 0x" << std::hex << seen.message << ", " << seen.wParam << ", " << seen.lParam << "}";
 }
 
-constexpr UINT kActivationMessages[] = {WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS, WM_ENABLE,
-                                        WM_CANCELMODE, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED};
+constexpr UINT kActivationMessages[] = {WM_NCACTIVATE, WM_ACTIVATE,   WM_SETFOCUS,          WM_KILLFOCUS,
+                                        WM_ENABLE,     WM_CANCELMODE, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED};
 
 class WindowActivationTest : public window_tests::WindowTest {
  protected:
@@ -81,9 +81,9 @@ TEST_F(WindowActivationTest, ActivationPassesOnWhenTheActiveWindowGoes) {
     enum { owner, owned, plain, disabled, hidden };
     struct Case {
         const char* what;
-        int active;                             // activated before the step
-        std::function<void(HWND)> step;         // done to the active window
-        std::optional<int> expected;            // active afterwards; nothing for none
+        int active;                      // activated before the step
+        std::function<void(HWND)> step;  // done to the active window
+        std::optional<int> expected;     // active afterwards; nothing for none
     };
     const auto hide = [](HWND h) { ShowWindow(h, SW_HIDE); };
     const auto minimise = [](HWND h) { ShowWindow(h, SW_MINIMIZE); };
@@ -107,7 +107,8 @@ TEST_F(WindowActivationTest, ActivationPassesOnWhenTheActiveWindowGoes) {
         w[disabled] = Make(WS_POPUP | WS_VISIBLE | WS_DISABLED);
         w[hidden] = Make(WS_POPUP);
         SetActiveWindow(w[static_cast<std::size_t>(c.active)]);
-        for (int i : {owner, owned, plain, disabled, hidden}) SetWindowPos(w[static_cast<std::size_t>(i)], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        for (int i : {owner, owned, plain, disabled, hidden})
+            SetWindowPos(w[static_cast<std::size_t>(i)], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         ASSERT_EQ(GetActiveWindow(), w[static_cast<std::size_t>(c.active)]);
         c.step(w[static_cast<std::size_t>(c.active)]);
         EXPECT_EQ(GetActiveWindow(), c.expected ? w[static_cast<std::size_t>(*c.expected)] : nullptr);

@@ -127,10 +127,12 @@ TEST_F(WindowCoordinatesTest, ClientAreaIsTheWindowLessWhatAdjustWindowRectExAdd
         for (const LoggedMessage& m : Logged()) {
             if (m.hwnd != hwnd) continue;
             if (m.message == WM_SIZE) {
-                EXPECT_EQ(m.lParam, MAKELPARAM(static_cast<unsigned>(client.right), static_cast<unsigned>(client.bottom)));
+                EXPECT_EQ(m.lParam,
+                          MAKELPARAM(static_cast<unsigned>(client.right), static_cast<unsigned>(client.bottom)));
             }
             if (m.message == WM_MOVE) {
-                EXPECT_EQ(m.lParam, MAKELPARAM(static_cast<unsigned>(expected.left), static_cast<unsigned>(expected.top)));
+                EXPECT_EQ(m.lParam,
+                          MAKELPARAM(static_cast<unsigned>(expected.left), static_cast<unsigned>(expected.top)));
             }
         }
         DestroyWindow(hwnd);
@@ -185,7 +187,7 @@ TEST_F(WindowCoordinatesTest, StyleChangeMovesTheClientAreaAtTheNextFrameChange)
 
 TEST_F(WindowCoordinatesTest, PointsMapBetweenWindowsAndTheScreen) {
     HWND parent = Make(WS_POPUP | WS_BORDER, nullptr, 0, RECT{100, 200, 600, 700});  // client at 101, 201
-    HWND a = Make(WS_CHILD, parent, 0, RECT{10, 20, 50, 60});                       // client at 111, 221
+    HWND a = Make(WS_CHILD, parent, 0, RECT{10, 20, 50, 60});                        // client at 111, 221
     HWND b = Make(WS_CHILD | WS_BORDER, parent, 0, RECT{30, 5, 90, 95});             // client at 132, 207
 
     POINT points[2] = {{0, 0}, {5, -5}};

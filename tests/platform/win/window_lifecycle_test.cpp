@@ -146,13 +146,14 @@ TEST_F(WindowLifecycleTest, DestructionReachesOwnedWindowsThenChildrenInWindowsO
     std::vector<std::pair<HWND, UINT>> order;
     for (const LoggedMessage& m : Logged()) order.emplace_back(m.hwnd, m.message);
     // The active window is hidden and deactivated (no other window to activate) before WM_DESTROY.
-    EXPECT_THAT(order, ElementsAre(std::pair{top, WM_WINDOWPOSCHANGING}, std::pair{top, WM_WINDOWPOSCHANGED},
-                                   std::pair{top, WM_NCACTIVATE}, std::pair{top, WM_ACTIVATE},
-                                   std::pair{top, WM_KILLFOCUS}, std::pair{owned, WM_DESTROY}, std::pair{owned, WM_NCDESTROY},
-                                   std::pair{top, WM_DESTROY}, std::pair{child1, WM_DESTROY},
-                                   std::pair{grandchild, WM_DESTROY}, std::pair{child2, WM_DESTROY},
-                                   std::pair{grandchild, WM_NCDESTROY}, std::pair{child1, WM_NCDESTROY},
-                                   std::pair{child2, WM_NCDESTROY}, std::pair{top, WM_NCDESTROY}));
+    EXPECT_THAT(
+        order,
+        ElementsAre(std::pair{top, WM_WINDOWPOSCHANGING}, std::pair{top, WM_WINDOWPOSCHANGED},
+                    std::pair{top, WM_NCACTIVATE}, std::pair{top, WM_ACTIVATE}, std::pair{top, WM_KILLFOCUS},
+                    std::pair{owned, WM_DESTROY}, std::pair{owned, WM_NCDESTROY}, std::pair{top, WM_DESTROY},
+                    std::pair{child1, WM_DESTROY}, std::pair{grandchild, WM_DESTROY}, std::pair{child2, WM_DESTROY},
+                    std::pair{grandchild, WM_NCDESTROY}, std::pair{child1, WM_NCDESTROY},
+                    std::pair{child2, WM_NCDESTROY}, std::pair{top, WM_NCDESTROY}));
     for (HWND hwnd : {top, child1, grandchild, child2, owned}) EXPECT_FALSE(IsWindow(hwnd));
 }
 

@@ -61,9 +61,9 @@ TEST_F(WindowShowStateTest, TopLevelWindowMovesBetweenNormalMinimisedAndMaximise
     // focus unless it is minimised); SW_MINIMIZE and SW_HIDE deactivate it, there being no other
     // window to activate.
     const std::vector<UINT> stateChange{kChanging, kChanged, WM_SIZE, WM_MOVE};
-    const std::vector<UINT> activatingStateChange{kChanging, kChanged, WM_SIZE, WM_MOVE,
+    const std::vector<UINT> activatingStateChange{kChanging,     kChanged,    WM_SIZE,    WM_MOVE,
                                                   WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS};
-    const std::vector<UINT> deactivatingStateChange{kChanging, kChanged, WM_SIZE, WM_MOVE,
+    const std::vector<UINT> deactivatingStateChange{kChanging,     kChanged,    WM_SIZE,     WM_MOVE,
                                                     WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS};
     struct Step {
         int command;
@@ -76,8 +76,14 @@ TEST_F(WindowShowStateTest, TopLevelWindowMovesBetweenNormalMinimisedAndMaximise
         LPARAM clientSize;
     };
     const Step steps[] = {
-        {SW_SHOWMAXIMIZED, 0, {kShow, kChanging, kChanged, WM_SIZE, WM_MOVE, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS},
-         maximized, false, true, SIZE_MAXIMIZED, maximizedClient},
+        {SW_SHOWMAXIMIZED,
+         0,
+         {kShow, kChanging, kChanged, WM_SIZE, WM_MOVE, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS},
+         maximized,
+         false,
+         true,
+         SIZE_MAXIMIZED,
+         maximizedClient},
         {SW_SHOWMAXIMIZED, 1, {}, maximized, false, true, std::nullopt, 0},
         {SW_MINIMIZE, 1, deactivatingStateChange, minimized, true, false, SIZE_MINIMIZED, 0},
         {SW_RESTORE, 1, activatingStateChange, maximized, false, true, SIZE_MAXIMIZED, maximizedClient},
@@ -85,10 +91,22 @@ TEST_F(WindowShowStateTest, TopLevelWindowMovesBetweenNormalMinimisedAndMaximise
         {SW_SHOWNORMAL, 1, {}, normal, false, false, std::nullopt, 0},
         {SW_SHOWMINNOACTIVE, 1, stateChange, minimized, true, false, SIZE_MINIMIZED, 0},
         {SW_SHOWNOACTIVATE, 1, stateChange, normal, false, false, SIZE_RESTORED, normalClient},
-        {SW_HIDE, 1, {kShow, kChanging, kChanged, WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS}, normal, false, false,
-         std::nullopt, 0},
-        {SW_SHOWMINIMIZED, 0, {kShow, kChanging, kChanged, WM_SIZE, WM_MOVE, WM_NCACTIVATE, WM_ACTIVATE}, minimized,
-         true, false, SIZE_MINIMIZED, 0},
+        {SW_HIDE,
+         1,
+         {kShow, kChanging, kChanged, WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS},
+         normal,
+         false,
+         false,
+         std::nullopt,
+         0},
+        {SW_SHOWMINIMIZED,
+         0,
+         {kShow, kChanging, kChanged, WM_SIZE, WM_MOVE, WM_NCACTIVATE, WM_ACTIVATE},
+         minimized,
+         true,
+         false,
+         SIZE_MINIMIZED,
+         0},
         {SW_SHOWDEFAULT, 1, stateChange, normal, false, false, SIZE_RESTORED, normalClient},
     };
     HWND hwnd = Make(WS_OVERLAPPEDWINDOW, nullptr, 0, normal);

@@ -189,9 +189,7 @@ void ConvertSample(const char* build, const char* encoding) {
     mesh->Release();
 }
 
-TEST(Converter, TheSampleConvertsToATextXFile) {
-    ConvertSample("orrivane-converter", "txt ");
-}
+TEST(Converter, TheSampleConvertsToATextXFile) { ConvertSample("orrivane-converter", "txt "); }
 
 TEST(Converter, TheBinaryBuildWritesABinaryXFileFromTheSameInput) {
     ConvertSample("orrivane-converter-binary", "bin ");

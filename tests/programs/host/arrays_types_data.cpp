@@ -93,7 +93,8 @@ ORV_PROGRAM_MAIN {
     orv::program::DropStringVariable(Fields(first).name);
     cmd.tzKillType(&first, 1);
     cmd.tzKillArr(&totals);
-    std::snprintf(text, sizeof text, "first %s, variables %s", Fields(orv_ucode_type_kItem.firstLiveFields).name->body->chars,
+    std::snprintf(text, sizeof text, "first %s, variables %s",
+                  Fields(orv_ucode_type_kItem.firstLiveFields).name->body->chars,
                   first == 0 && totals == 0 ? "cleared" : "kept");
     cmd.Notice(text, 1, 2, 0, caption);
 }

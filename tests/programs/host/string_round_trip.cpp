@@ -1,6 +1,6 @@
 // A program that fills a string variable with a command's text result (GetEngineVersion) stored
-// through the variable's lent text cell, builds a message from string constants and that variable, fills an integer variable
-// the same way, and shows what its variables hold.
+// through the variable's lent text cell, builds a message from string constants and that variable, fills an integer
+// variable the same way, and shows what its variables hold.
 #include <cstring>
 
 #include "programs/toolkit/program.h"

@@ -22,9 +22,9 @@ ORV_PROGRAM_MAIN {
     record.popup = 1;
     std::uintptr_t c = cmd.MakeWindowEx(&record);
     std::uintptr_t main = cmd.GetWindowByIndex(a, 0);
-    std::string text = "made " + std::to_string(a != 0) + std::to_string(b != 0) + std::to_string(c != 0) +
-                       ", count " + std::to_string(cmd.GetWindowCount(main)) + ", record parent " +
-                       std::to_string(record.parent) + " centre " + std::to_string(record.centre) + ", third is c " +
+    std::string text = "made " + std::to_string(a != 0) + std::to_string(b != 0) + std::to_string(c != 0) + ", count " +
+                       std::to_string(cmd.GetWindowCount(main)) + ", record parent " + std::to_string(record.parent) +
+                       " centre " + std::to_string(record.centre) + ", third is c " +
                        std::to_string(cmd.GetWindowByIndex(main, 2) == c);
     cmd.Notice(text.c_str(), 1, 0, 0, "");
 

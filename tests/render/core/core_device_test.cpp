@@ -137,9 +137,9 @@ TEST_F(OcclusionOnDevice, AHiddenBoxCountsNoSamplesAndAVisibleOneSome) {
 
     // A 64 x 64 target with a D24S8 depth surface, cleared through deferred clears.
     facade::IMosk3DTexture9* target = nullptr;
-    ASSERT_EQ(facade::CreateFacadeTexture(state.device, 64, 64, 1, facade::kD3DUsageRenderTarget, 21, 0, &target,
-                                          nullptr),
-              facade::kOk);
+    ASSERT_EQ(
+        facade::CreateFacadeTexture(state.device, 64, 64, 1, facade::kD3DUsageRenderTarget, 21, 0, &target, nullptr),
+        facade::kOk);
     facade::IMosk3DSurface9* depth = nullptr;
     ASSERT_EQ(facade::CreateFacadeDepthStencilSurface(state.device, 64, 64, 75, 0, 0, true, &depth, nullptr),
               facade::kOk);

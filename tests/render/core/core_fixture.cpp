@@ -4,9 +4,9 @@
 
 #include "render/core/occlusion.h"
 #include "render/core/render_core.h"
-#include "render/interfaces/engine_format.h"
 #include "render/facade/facade_state.h"
 #include "render/facade/state_emulation_tables.h"
+#include "render/interfaces/engine_format.h"
 #include "render/math/matrix_ops.h"
 
 namespace orv::render::core::test {

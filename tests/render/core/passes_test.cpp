@@ -41,8 +41,8 @@ TEST_F(Passes, TrimmingGivesBackOnePercentOfTheSurplus) {
         std::uint32_t keptAfter, idleAfter;
     };
     const Case cases[] = {
-        {150, 40, 150, 149, 149},  // floor(110 x 0.01) = 1
-        {120, 40, 120, 120, 120},  // a surplus under 100 is kept
+        {150, 40, 150, 149, 149},   // floor(110 x 0.01) = 1
+        {120, 40, 120, 120, 120},   // a surplus under 100 is kept
         {150, 200, 150, 200, 150},  // a higher peak becomes the kept count
         {400, 0, 400, 396, 396},
     };
@@ -193,8 +193,8 @@ TEST_F(Passes, APassDrainsInItsFixedPhaseOrder) {
     InsertPassItemSortedB(*pass, first);
     InsertPassItemSortedA(*pass, last);
     ExecutePassPhases(*pass);
-    EXPECT_EQ(renderer.trace, (std::vector<std::string>{"entity 1", "item 2", "item 3", "item 4", "item 5", "item 6",
-                                                        "entity 7"}));
+    EXPECT_EQ(renderer.trace,
+              (std::vector<std::string>{"entity 1", "item 2", "item 3", "item 4", "item 5", "item 6", "entity 7"}));
     ReleaseRenderPass(pass);
     EXPECT_EQ(RenderItemPool().Counters().inUse, 0u);
 }
@@ -218,11 +218,9 @@ TEST_F(Passes, LightPassesOrderItemsByTheirLightsWithTiesToTheLowerSlot) {
     steps.keys = {{&x, {9, 0}}, {&a, {5, 0}}, {&b, {7, 0}}, {&p, {3, 1}}, {&q, {3, 1}}};
     int surfaces[5] = {1, 2, 3, 4, 5};
     steps.lightsOf = {
-        {&surfaces[0], {&x, &a}},
-        {&surfaces[1], {&x, &b}},
-        {&surfaces[2], {&x, &a}},
-        {&surfaces[3], {&x, &p, &q}},      // P and Q tie: the lower slot, P, is chosen
-        {&surfaces[4], {&x, nullptr, &a}},  // the list ends at the empty entry
+        {&surfaces[0], {&x, &a}},          {&surfaces[1], {&x, &b}},
+        {&surfaces[2], {&x, &a}},          {&surfaces[3], {&x, &p, &q}},  // P and Q tie: the lower slot, P, is chosen
+        {&surfaces[4], {&x, nullptr, &a}},                                // the list ends at the empty entry
     };
     ResetRenderPoolCounters();
     RenderPass* root = TakeRenderPass();

@@ -51,8 +51,10 @@ class Targets : public CoreTest {
     std::vector<std::string> DeviceCalls() {
         std::vector<std::string> calls;
         for (const fake::FakeCall& call : Log().Calls()) {
-            if (call.name == "Device.SetRenderTarget") calls.push_back("target " + Name(call.Address(1)));
-            else if (call.name == "Device.SetDepthStencilView") calls.push_back("depth " + Name(call.Address(0)));
+            if (call.name == "Device.SetRenderTarget")
+                calls.push_back("target " + Name(call.Address(1)));
+            else if (call.name == "Device.SetDepthStencilView")
+                calls.push_back("depth " + Name(call.Address(0)));
             else if (call.name == "Device.SetViewport")
                 calls.push_back("viewport " + std::to_string(call.Int(0)) + " " + std::to_string(call.Int(1)) + " " +
                                 std::to_string(call.Int(2)) + " " + std::to_string(call.Int(3)));
@@ -99,8 +101,7 @@ TEST_F(Targets, ColourAndDepthClearsOfOneViewportMergeIntoOneClear) {
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(Log().Count("Pipeline.Clear"), 0u);  // nothing before the flush
     Cache().Flush();
-    EXPECT_EQ(DeviceCalls(),
-              (std::vector<std::string>{"depth B", "target A", "clear 7 " + std::to_string(0xFF0000)}));
+    EXPECT_EQ(DeviceCalls(), (std::vector<std::string>{"depth B", "target A", "clear 7 " + std::to_string(0xFF0000)}));
     // The flush bound what was asked for: the next one binds nothing and clears nothing.
     Log().Clear();
     Cache().Flush();

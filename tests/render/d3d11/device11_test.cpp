@@ -183,7 +183,8 @@ TEST_F(Device11Test, StateObjectsPassTheirNumbersThrough) {
     ASSERT_NE(depthId, kNoState);
     depth.depthComparison = 0;
     EXPECT_EQ(device->CreateDepthStencilState(depth), kNoState);
-    const StateId rasterId = device->CreateRasterizerState(RasterizerDescription{3, 1, 0, 0.0f, 0.0f, kRasterDepthClip});
+    const StateId rasterId =
+        device->CreateRasterizerState(RasterizerDescription{3, 1, 0, 0.0f, 0.0f, kRasterDepthClip});
     ASSERT_NE(rasterId, kNoState);
     EXPECT_EQ(device->CreateRasterizerState(RasterizerDescription{7, 1, 0, 0.0f, 0.0f, 0}), kNoState);
     const float factor[4] = {1, 1, 1, 1};
@@ -243,7 +244,7 @@ TEST_F(Device11Test, QueriesOfTheFactoryCountAndWait) {
     }
     UseColourShaders();
     MakeTarget(8, 8);
-    const float quad[42] = {-1, 1, 0, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, -1, -1, 0, 1, 1, 1, 1,
+    const float quad[42] = {-1, 1, 0, 1, 1, 1, 1, 1, 1,  0, 1, 1, 1, 1, -1, -1, 0, 1, 1, 1, 1,
                             1,  1, 0, 1, 1, 1, 1, 1, -1, 0, 1, 1, 1, 1, -1, -1, 0, 1, 1, 1, 1};
     BufferDescription description;
     description.bindFlags = kBindVertexBuffer;

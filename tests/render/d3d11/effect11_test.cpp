@@ -1,11 +1,12 @@
 // The Direct3D 11 effect: compiling files with their messages in boxes, the input layout against
 // EngineVertex, handles by kind, the setters by element, and a pass committed and drawn.
+#include "render/d3d11/effect11.h"
+
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "platform/win/messages/message_box.h"
-#include "render/d3d11/effect11.h"
 #include "render/interfaces/engine_vertex.h"
 #include "tests/render/d3d11/backend11_fixture.h"
 
@@ -232,9 +233,10 @@ TEST_F(Effect11Test, CompileMessagesGoToBoxesOnlyWhenAsked) {
     EXPECT_EQ(platform::win::LastMessageBox().type & 0xF0, platform::win::MB_ICONERROR);
     EXPECT_EQ(Create(missing, false, &shown), nullptr);
     EXPECT_EQ(shown, "") << "no box without reports";
-    const std::string broken = WriteFile("fx11_broken.fx", "float4 PS() : SV_Target { return Nothing; }\n"
-                                                           "technique11 T { pass P {\n"
-                                                           "SetPixelShader(CompileShader(ps_5_0, PS())); } }\n");
+    const std::string broken = WriteFile("fx11_broken.fx",
+                                         "float4 PS() : SV_Target { return Nothing; }\n"
+                                         "technique11 T { pass P {\n"
+                                         "SetPixelShader(CompileShader(ps_5_0, PS())); } }\n");
     EXPECT_EQ(Create(broken, true, &shown), nullptr);
     EXPECT_NE(shown.find("Effect Compilation Error(s)"), std::string::npos) << shown;
     EXPECT_EQ(Device().effects().LiveCount(), 0) << "a failed effect is deleted";

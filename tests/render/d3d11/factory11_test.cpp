@@ -17,8 +17,8 @@ namespace {
 
 namespace dll = platform::dll;
 
-const char* const kLibraries[] = {"dxgi.dll", "d3d11.dll", "d3d10.dll", "d3dx11_42.dll", "Effects11.dll",
-                                  "D3DCompiler_42.dll"};
+const char* const kLibraries[] = {"dxgi.dll",      "d3d11.dll",     "d3d10.dll",
+                                  "d3dx11_42.dll", "Effects11.dll", "D3DCompiler_42.dll"};
 
 std::int32_t LoadsOfEveryLibrary() {
     std::int32_t loads = 0;
@@ -109,7 +109,9 @@ TEST_F(Factory11, TheEffectEntriesOfTheModuleTableCompileAndCreateEffects) {
     EXPECT_EQ(create(data->GetBufferPointer(), data->GetBufferSize(), 0, nullptr, &effect), native::E_INVALIDARG);
     native::Device11* device = nullptr;
     native::DeviceContext11* context = nullptr;
-    ASSERT_EQ(native::D3D11CreateDevice(nullptr, native::D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, native::D3D11_SDK_VERSION, &device, nullptr, &context), native::S_OK);
+    ASSERT_EQ(native::D3D11CreateDevice(nullptr, native::D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0,
+                                        native::D3D11_SDK_VERSION, &device, nullptr, &context),
+              native::S_OK);
     EXPECT_EQ(create(data->GetBufferPointer(), data->GetBufferSize(), 0, device, &effect), native::S_OK);
     ASSERT_NE(effect, nullptr);
     EXPECT_NE(effect->GetVariableByName("gColour"), nullptr);

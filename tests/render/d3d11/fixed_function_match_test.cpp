@@ -38,9 +38,10 @@ class FixedFunctionMatch : public Backend11Test {
         direct3d_ = d9::Direct3DCreate9(d9::D3D_SDK_VERSION);
         ASSERT_NE(direct3d_, nullptr);
         d9::PresentParameters9 p = d9::tests::WindowedParameters(kSize, kSize);
-        ASSERT_EQ(direct3d_->CreateDevice(0, d9::D3DDEVTYPE_HAL, nullptr,
-                                          d9::D3DCREATE_HARDWARE_VERTEXPROCESSING | d9::D3DCREATE_PUREDEVICE, &p, &d3d9_),
-                  d9::D3D_OK);
+        ASSERT_EQ(
+            direct3d_->CreateDevice(0, d9::D3DDEVTYPE_HAL, nullptr,
+                                    d9::D3DCREATE_HARDWARE_VERTEXPROCESSING | d9::D3DCREATE_PUREDEVICE, &p, &d3d9_),
+            d9::D3D_OK);
         ASSERT_EQ(d3d9_->CreateVertexDeclaration(d9::tests::kEngineDeclaration, &declaration_), d9::D3D_OK);
         ASSERT_EQ(d3d9_->SetVertexDeclaration(declaration_), d9::D3D_OK);
         MakeDevice(kSize, kSize);
@@ -176,7 +177,8 @@ class FixedFunctionMatch : public Backend11Test {
         std::size_t at = 0;
         for (std::size_t i = 0; i < a.size(); ++i) {
             for (int shift = 0; shift <= 16; shift += 8) {
-                const int d = std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF));
+                const int d =
+                    std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF));
                 if (d > worst) {
                     worst = d;
                     at = i;
@@ -283,7 +285,8 @@ TEST_F(FixedFunctionMatch, LitTexturedScenesAgree) {
          [&] {
              RenderState(d9::D3DRS_SPECULARENABLE, 1);
              pipeline_->SetSpecularEnable(1);
-             d9::Material9 material{{0.8f, 0.9f, 0.7f, 1}, {0.2f, 0.3f, 0.4f, 1}, {0.5f, 0.5f, 0.5f, 1}, {0.1f, 0, 0.05f, 0}, 8};
+             d9::Material9 material{
+                 {0.8f, 0.9f, 0.7f, 1}, {0.2f, 0.3f, 0.4f, 1}, {0.5f, 0.5f, 0.5f, 1}, {0.1f, 0, 0.05f, 0}, 8};
              ASSERT_EQ(d3d9_->SetMaterial(&material), d9::D3D_OK);
              pipeline_->SetMaterialSpecular(&material.Specular.r);
              pipeline_->SetMaterialPower(8);

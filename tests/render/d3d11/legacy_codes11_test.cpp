@@ -10,14 +10,13 @@ namespace {
 TEST(LegacyCodes11, StageOperationsArgumentsAndAlphaFunctionsAsTables) {
     // Direct3D 9 operation (the value passed is one less) -> effect code.
     const std::pair<std::uint32_t, std::int32_t> operations[] = {
-        {1, 0},  {2, 1},  {3, 2},  {4, 8}, {5, 9}, {6, 10}, {7, 3},  {8, 5},  {9, 6}, {10, 7},
-        {11, 4}, {24, 11}, {26, 12},
-        {12, 0},  // blend diffuse alpha: not supported
-        {13, 0}, {22, 0}, {25, 0}, {27, 0}, {0, 0}, {1000, 0}};
+        {1, 0},  {2, 1},  {3, 2},  {4, 8},  {5, 9},   {6, 10},  {7, 3},
+        {8, 5},  {9, 6},  {10, 7}, {11, 4}, {24, 11}, {26, 12}, {12, 0},  // blend diffuse alpha: not supported
+        {13, 0}, {22, 0}, {25, 0}, {27, 0}, {0, 0},   {1000, 0}};
     for (const auto& [d3d9, code] : operations) EXPECT_EQ(StageOperationCode(d3d9 - 1), code) << d3d9;
     // Direct3D 9 argument -> effect code.
-    const std::pair<std::uint32_t, std::int32_t> arguments[] = {{0, 2}, {1, 1}, {2, 5}, {3, 0}, {4, 3},
-                                                               {5, 4}, {6, 0}, {0x12, 0}};
+    const std::pair<std::uint32_t, std::int32_t> arguments[] = {{0, 2}, {1, 1}, {2, 5}, {3, 0},
+                                                                {4, 3}, {5, 4}, {6, 0}, {0x12, 0}};
     for (const auto& [d3d9, code] : arguments) EXPECT_EQ(StageArgumentCode(d3d9 - 1), code) << d3d9;
     const std::pair<std::int32_t, std::int32_t> functions[] = {{1, 0}, {4, 3}, {8, 7}, {6, 5}, {0, 5}, {9, 5}, {-1, 5}};
     for (const auto& [d3d9, code] : functions) EXPECT_EQ(AlphaFunctionCode(d3d9), code) << d3d9;

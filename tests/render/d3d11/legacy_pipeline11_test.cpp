@@ -1,10 +1,11 @@
 // The fixed-function extension on Direct3D 11: the emulation effect's variables and defaults, pass
 // selection by tween factor, the last stages, the state objects, clears, and lit, textured,
 // fogged draws whose pixels follow the fixed-function formulas.
+#include "render/d3d11/legacy_pipeline11.h"
+
 #include <cmath>
 #include <functional>
 
-#include "render/d3d11/legacy_pipeline11.h"
 #include "render/interfaces/engine_vertex.h"
 #include "tests/render/d3d11/backend11_fixture.h"
 
@@ -101,16 +102,16 @@ TEST_F(LegacyPipeline11Test, InitialisesEveryVariableWithItsDefault) {
         std::uint32_t element;
         std::int32_t value;
     };
-    for (const IntDefault& d : {IntDefault{kDiffuseMaterialSource, 0, 1}, IntDefault{kSpecularMaterialSource, 0, 2},
-                                IntDefault{kAmbientMaterialSource, 0, 0}, IntDefault{kLighting, 0, 1},
-                                IntDefault{kLocalViewerEnable, 0, 1}, IntDefault{kSpecularEnable, 0, 0},
-                                IntDefault{kAlphaFunc, 0, 7}, IntDefault{kFogType, 0, 0},
-                                IntDefault{kTextureColorOp, 0, 8}, IntDefault{kTextureColorOp, 1, 0},
-                                IntDefault{kTextureAlphaOp, 0, 1}, IntDefault{kTextureAlphaOp, 7, 0},
-                                IntDefault{kTextureColorArgA, 3, 5}, IntDefault{kTextureAlphaArgB, 6, 1},
-                                IntDefault{kTextureColorArgC, 2, 0}, IntDefault{kTextureCoordIndex, 5, 5},
-                                IntDefault{kTextureUsesCoord, 4, 1}, IntDefault{kVertexBlend, 0, 0}}) {
-        EXPECT_EQ(Int(d.variable, d.element), d.value) << kEmulationVariableNames[d.variable] << "[" << d.element << "]";
+    for (const IntDefault& d :
+         {IntDefault{kDiffuseMaterialSource, 0, 1}, IntDefault{kSpecularMaterialSource, 0, 2},
+          IntDefault{kAmbientMaterialSource, 0, 0}, IntDefault{kLighting, 0, 1}, IntDefault{kLocalViewerEnable, 0, 1},
+          IntDefault{kSpecularEnable, 0, 0}, IntDefault{kAlphaFunc, 0, 7}, IntDefault{kFogType, 0, 0},
+          IntDefault{kTextureColorOp, 0, 8}, IntDefault{kTextureColorOp, 1, 0}, IntDefault{kTextureAlphaOp, 0, 1},
+          IntDefault{kTextureAlphaOp, 7, 0}, IntDefault{kTextureColorArgA, 3, 5}, IntDefault{kTextureAlphaArgB, 6, 1},
+          IntDefault{kTextureColorArgC, 2, 0}, IntDefault{kTextureCoordIndex, 5, 5},
+          IntDefault{kTextureUsesCoord, 4, 1}, IntDefault{kVertexBlend, 0, 0}}) {
+        EXPECT_EQ(Int(d.variable, d.element), d.value)
+            << kEmulationVariableNames[d.variable] << "[" << d.element << "]";
     }
     EXPECT_EQ(Float(kFogRangeFar), 1.0f);
     EXPECT_EQ(Float(kFogDensity), 1.0f);
@@ -310,7 +311,8 @@ TEST_F(LegacyPipeline11Test, StateObjectsAndClears) {
     EXPECT_TRUE(pipeline.SetRasterizerState(RasterizerDescription{3, 1, 0, 0.0f, 0.0f, kRasterDepthClip}));
     EXPECT_FALSE(pipeline.SetRasterizerState(RasterizerDescription{7, 1, 0, 0.0f, 0.0f, 0})) << "no such fill mode";
     EXPECT_TRUE(pipeline.SetRasterizerState(RasterizerDescription{3, 1, 0, 0.0f, 0.0f, kRasterDepthClip}));
-    EXPECT_TRUE(pipeline.SetDepthStencilState(DepthStencilDescription{1, 1, 4, 0, 0xFF, 0xFF, {1, 1, 1, 8}, {1, 1, 1, 8}}, 0));
+    EXPECT_TRUE(
+        pipeline.SetDepthStencilState(DepthStencilDescription{1, 1, 4, 0, 0xFF, 0xFF, {1, 1, 1, 8}, {1, 1, 1, 8}}, 0));
 
     Ax::Texture* target = MakeTarget(8, 8);
     ASSERT_NE(target, nullptr);
@@ -349,7 +351,12 @@ TEST_F(LegacyPipeline11Test, DrawsFollowTheFixedFunctionFormulas) {
     Ax::Texture* grey = Solid(0xFF808080u);
     const Step steps[] = {
         {"directional light", [] {}, 0x408020},
-        {"ambient added", [&] { const float a[4] = {0.25f, 0.25f, 0.25f, 0}; SetGlobalAmbient(pipeline, a); }, 0x80C060},
+        {"ambient added",
+         [&] {
+             const float a[4] = {0.25f, 0.25f, 0.25f, 0};
+             SetGlobalAmbient(pipeline, a);
+         },
+         0x80C060},
         {"modulated by a grey texture",
          [&] {
              pipeline.SetTexture(0, grey);
@@ -368,7 +375,12 @@ TEST_F(LegacyPipeline11Test, DrawsFollowTheFixedFunctionFormulas) {
              pipeline.SetFogColor(white);
          },
          0xA0B098},
-        {"unlit: the vertex colour", [&] { pipeline.SetFogEnable(0); pipeline.SetLighting(0); }, 0x202020},
+        {"unlit: the vertex colour",
+         [&] {
+             pipeline.SetFogEnable(0);
+             pipeline.SetLighting(0);
+         },
+         0x202020},
         {"a light of type 0 is off",
          [&] {
              pipeline.SetLighting(1);

@@ -16,9 +16,8 @@ class Smoke11 : public Backend11Test {
  protected:
     Ax::Buffer* Triangle() {
         // Apex at the top centre, clockwise as front faces are.
-        static const Vertex kTriangle[] = {{0.0f, 0.75f, 0.5f, 1, 0, 0, 1},
-                                           {0.75f, -0.75f, 0.5f, 1, 0, 0, 1},
-                                           {-0.75f, -0.75f, 0.5f, 1, 0, 0, 1}};
+        static const Vertex kTriangle[] = {
+            {0.0f, 0.75f, 0.5f, 1, 0, 0, 1}, {0.75f, -0.75f, 0.5f, 1, 0, 0, 1}, {-0.75f, -0.75f, 0.5f, 1, 0, 0, 1}};
         BufferDescription description;
         description.bindFlags = kBindVertexBuffer;
         description.elementCount = 3;

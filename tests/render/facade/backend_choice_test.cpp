@@ -1,6 +1,7 @@
 // The facade's choice of back-end: launch options 0 make a Direct3D 11 factory; a DX window whose
 // Direct3D 11 device cannot be made is tried once more on Direct3D 9; a Direct3D 11 back-end whose
 // libraries cannot be loaded gives no window and leaves the launch options as they were.
+#include "gui/windows/objects/window_creation.h"
 #include "platform/d3d11/dxgi.h"
 #include "platform/dll/built_in_modules.h"
 #include "render/d3d11/render_factory11.h"
@@ -8,7 +9,6 @@
 #include "render/facade/dx_windows.h"
 #include "render/facade/facade_api.h"
 #include "render/facade/facade_objects.h"
-#include "gui/windows/objects/window_creation.h"
 #include "tests/render/facade/facade_fixture.h"
 
 namespace orv::render::facade::test {

@@ -69,7 +69,7 @@ TEST_F(DXWindowTest, PresentShowsTheFrameInTheWindowsClientArea) {
         const int x = origin.x - outer.left;
         const int y = origin.y - outer.top;
         for (const auto& [dx, dy] : {std::pair{0, 0}, std::pair{w.window->width - 1, w.window->height - 1},
-                                      std::pair{w.window->width / 2, w.window->height / 2}})
+                                     std::pair{w.window->width / 2, w.window->height / 2}})
             EXPECT_EQ(surface->At(x + dx, y + dy) & 0xFFFFFF, w.rgb) << w.file << " at " << dx << "," << dy;
     }
 }

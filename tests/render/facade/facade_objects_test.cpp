@@ -145,17 +145,17 @@ TEST_F(FacadeObjectsTest, EffectsWithoutNativeAccessRecordTheirTextureParameters
     ASSERT_TRUE(EnsureDirect3D());
     ASSERT_TRUE(EnsureDeviceReady(nullptr));  // on the fake there is no native device to test
     IMosk3DEffect9* effect = nullptr;
-    ASSERT_EQ(Facade().d3dx.createEffectFromFile(Facade().device, "shade.fx", nullptr, nullptr, 0, nullptr, &effect,
-                                                  nullptr),
-              kOk);
+    ASSERT_EQ(
+        Facade().d3dx.createEffectFromFile(Facade().device, "shade.fx", nullptr, nullptr, 0, nullptr, &effect, nullptr),
+        kOk);
     ASSERT_EQ(effect->textureParameterCount, 2u);
     EffectParameterDesc9 description;
     ASSERT_EQ(GetEffectParameterDesc(effect, effect->textureParameters[0], &description), kOk);
     EXPECT_STREQ(description.Name, "diffuse");
     EXPECT_STREQ(description.Semantic, "DIFFUSE");
     EXPECT_EQ(description.Type, 5);
-    EXPECT_EQ(Facade().d3dx.createEffectFromFile(Facade().device, "missing.fx", nullptr, nullptr, 0, nullptr,
-                                                 &effect, nullptr),
+    EXPECT_EQ(Facade().d3dx.createEffectFromFile(Facade().device, "missing.fx", nullptr, nullptr, 0, nullptr, &effect,
+                                                 nullptr),
               kNotAvailable);
     effect->Release();
     ReleaseDirect3D();

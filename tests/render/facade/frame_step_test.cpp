@@ -1,5 +1,7 @@
 // The frame step on the test clock: ticks, the tween fraction, stalls with and without frame drop,
 // and the frame commands.
+#include "render/facade/frame_step.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,7 +10,6 @@
 #include "host/app/developer_data.h"
 #include "platform/clock/engine_clock.h"
 #include "render/facade/frame_state.h"
-#include "render/facade/frame_step.h"
 #include "tests/render/facade/facade_fixture.h"
 
 namespace orv::render::facade::test {

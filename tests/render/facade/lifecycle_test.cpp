@@ -148,8 +148,7 @@ TEST_F(LifecycleTest, WindowedFullscreenChangesTheDisplayModeAndGivesItBack) {
 
     ASSERT_TRUE(SetDXWindowFullscreen(Handle(window), false, 0, 0, 32, 0));
     EXPECT_EQ(cmd::GetWindowFullscreen(), 0u);
-    EXPECT_EQ(win::DisplayChanges(),
-              (std::vector<win::DisplaySettings>{{32, 800, 600, 60}, {32, 1920, 1080, 60}}));
+    EXPECT_EQ(win::DisplayChanges(), (std::vector<win::DisplaySettings>{{32, 800, 600, 60}, {32, 1920, 1080, 60}}));
     win::RECT after{};
     win::GetWindowRect(hwnd, &after);
     EXPECT_EQ(after.left, before.left);

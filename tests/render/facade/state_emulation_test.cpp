@@ -57,19 +57,32 @@ TEST(StateEmulationMaps, MapDirect3D9ValuesAndGiveZeroPastTheirEnd) {
         std::int32_t expected;
     };
     const Case cases[] = {
-        {"blend factor", &MapBlendFactor, 1, 1},      {"blend factor", &MapBlendFactor, 11, 11},
-        {"blend factor", &MapBlendFactor, 12, 0},     {"blend factor", &MapBlendFactor, 13, 0},
-        {"blend factor", &MapBlendFactor, 15, 15},    {"blend factor", &MapBlendFactor, 17, 0},
-        {"blend factor", &MapBlendFactor, 18, 0},     {"blend factor", &MapBlendFactor, 0xFFFFFFFF, 0},
-        {"blend op", &MapBlendOperation, 5, 5},       {"blend op", &MapBlendOperation, 6, 0},
-        {"comparison", &MapComparison, 8, 8},         {"comparison", &MapComparison, 9, 0},
-        {"stencil op", &MapStencilOperation, 8, 8},   {"stencil op", &MapStencilOperation, 100, 0},
-        {"fill", &MapFillMode, 1, 0},                 {"fill", &MapFillMode, 2, 2},
-        {"fill", &MapFillMode, 3, 3},                 {"fill", &MapFillMode, 9, 0},
-        {"filter", &MapFilter, 0, 0},                 {"filter", &MapFilter, 1, 0},
-        {"filter", &MapFilter, 2, 1},                 {"filter", &MapFilter, 3, 2},
-        {"filter pyramidal", &MapFilter, 6, 0},       {"filter gaussian", &MapFilter, 7, 0},
-        {"address", &MapAddress, 5, 5},               {"address", &MapAddress, 6, 0},
+        {"blend factor", &MapBlendFactor, 1, 1},
+        {"blend factor", &MapBlendFactor, 11, 11},
+        {"blend factor", &MapBlendFactor, 12, 0},
+        {"blend factor", &MapBlendFactor, 13, 0},
+        {"blend factor", &MapBlendFactor, 15, 15},
+        {"blend factor", &MapBlendFactor, 17, 0},
+        {"blend factor", &MapBlendFactor, 18, 0},
+        {"blend factor", &MapBlendFactor, 0xFFFFFFFF, 0},
+        {"blend op", &MapBlendOperation, 5, 5},
+        {"blend op", &MapBlendOperation, 6, 0},
+        {"comparison", &MapComparison, 8, 8},
+        {"comparison", &MapComparison, 9, 0},
+        {"stencil op", &MapStencilOperation, 8, 8},
+        {"stencil op", &MapStencilOperation, 100, 0},
+        {"fill", &MapFillMode, 1, 0},
+        {"fill", &MapFillMode, 2, 2},
+        {"fill", &MapFillMode, 3, 3},
+        {"fill", &MapFillMode, 9, 0},
+        {"filter", &MapFilter, 0, 0},
+        {"filter", &MapFilter, 1, 0},
+        {"filter", &MapFilter, 2, 1},
+        {"filter", &MapFilter, 3, 2},
+        {"filter pyramidal", &MapFilter, 6, 0},
+        {"filter gaussian", &MapFilter, 7, 0},
+        {"address", &MapAddress, 5, 5},
+        {"address", &MapAddress, 6, 0},
         {"address", &MapAddress, 7, 0},
     };
     for (const Case& c : cases) {
@@ -127,9 +140,12 @@ TEST_F(StateEmulationTest, HandlersCallThePipelineAsTheStateSays) {
     };
     for (const Case& c : cases) {
         context_->log.Clear();
-        if (c.kind == 0) EmulateRenderState(c.state, c.value);
-        else if (c.kind == 1) EmulateStageState(2, c.state, c.value);
-        else EmulateSamplerState(1, c.state, c.value);
+        if (c.kind == 0)
+            EmulateRenderState(c.state, c.value);
+        else if (c.kind == 1)
+            EmulateStageState(2, c.state, c.value);
+        else
+            EmulateSamplerState(1, c.state, c.value);
         std::vector<std::string> calls;
         for (const auto& call : context_->log.Calls()) calls.push_back(call.Describe());
         EXPECT_EQ(calls, c.calls) << "kind " << c.kind << " state " << c.state << " value " << c.value;
@@ -206,9 +222,9 @@ TEST_F(StateEmulationTest, DefaultsGoOutOnceAndOnlyDirtyRecordsFollow) {
     EmulateRenderState(8, 2);  // wireframe
     EXPECT_EQ(Sent(), std::vector<std::string>{"Pipeline.SetRasterizerState"});
     EXPECT_EQ(pipeline_.Rasterizer().fillMode, 2);
-    EmulateSamplerState(3, 6, 3);   // min filter anisotropic
-    EmulateSamplerState(9, 6, 2);   // sampler 9 is not emulated
-    EmulateSamplerState(3, 1, 3);   // clamp
+    EmulateSamplerState(3, 6, 3);  // min filter anisotropic
+    EmulateSamplerState(9, 6, 2);  // sampler 9 is not emulated
+    EmulateSamplerState(3, 1, 3);  // clamp
     EmulateSamplerState(3, 4, 0x80FF0000);
     EmulateSamplerState(3, 8, FloatBits(-1.5f));
     EmulateSamplerState(3, 10, 4);
@@ -229,7 +245,7 @@ TEST_F(StateEmulationTest, DepthAndStencilStatesFillTheRecordAndCullingFrontFace
         std::uint32_t state;
         std::uint32_t value;
     };
-    const Case states[] = {{7, 1}, {14, 0}, {23, 9}, {52, 1}, {53, 2}, {54, 3}, {55, 7}, {56, 3},
+    const Case states[] = {{7, 1},     {14, 0},     {23, 9},     {52, 1},  {53, 2},  {54, 3},  {55, 7}, {56, 3},
                            {57, 0x42}, {58, 0x1F0}, {59, 0x10F}, {186, 4}, {187, 5}, {188, 6}, {189, 6}};
     for (const Case& c : states) EmulateRenderState(c.state, c.value);
     EXPECT_EQ(Sent(), std::vector<std::string>{"Pipeline.SetDepthStencilState"});
@@ -265,9 +281,9 @@ TEST_F(StateEmulationTest, BlendFactorsFollowBlendingAndSeparateAlpha) {
         std::int32_t source, destination, operation, sourceAlpha, destinationAlpha, alphaOperation;
     };
     const Step steps[] = {
-        {19, 5, 2, 1, 1, 2, 1, 1},   // source alpha while blending is off: one
-        {20, 6, 2, 1, 1, 2, 1, 1},   // inverse source alpha while off: zero
-        {27, 1, 2, 1, 1, 2, 1, 1},   // blending on: alpha follows the colour part
+        {19, 5, 2, 1, 1, 2, 1, 1},  // source alpha while blending is off: one
+        {20, 6, 2, 1, 1, 2, 1, 1},  // inverse source alpha while off: zero
+        {27, 1, 2, 1, 1, 2, 1, 1},  // blending on: alpha follows the colour part
         {19, 5, 5, 1, 1, 5, 1, 1},
         {20, 4, 5, 4, 1, 5, 6, 1},   // inverse source colour: inverse source alpha for alpha
         {171, 3, 5, 4, 3, 5, 6, 3},  // reverse subtract

@@ -142,11 +142,9 @@ TEST_F(BonesTest, ListenerGainsFollowTheirChannels) {
     // Applied in order, each on the gains the previous one left.
     const Case cases[] = {
         {-2.0f, 0, 0.0f, 0.0f},  // below 0 becomes 0, on both channels
-        {0.5f, 2, 0.0f, 0.5f},
-        {0.75f, 1, 0.75f, 0.5f},
-        {9.0f, 3, 0.75f, 0.5f},   // other channels change nothing
-        {9.0f, -1, 0.75f, 0.5f},  // (unsigned, above 2)
-        {2.5f, 0, 2.5f, 2.5f},    // no upper limit
+        {0.5f, 2, 0.0f, 0.5f},   {0.75f, 1, 0.75f, 0.5f}, {9.0f, 3, 0.75f, 0.5f},  // other channels change nothing
+        {9.0f, -1, 0.75f, 0.5f},                                                   // (unsigned, above 2)
+        {2.5f, 0, 2.5f, 2.5f},                                                     // no upper limit
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.volume << " on channel " << c.channel);

@@ -22,7 +22,8 @@ class PlaybackTest : public SceneTest {
         DeleteAllWorlds();
         DeleteAllAnimTracks();
         SetMeshInstanceWalk(nullptr);
-        for (const IntrusiveList& list : Scene().animatedLists) EXPECT_EQ(list.first, nullptr) << "an entity stayed listed";
+        for (const IntrusiveList& list : Scene().animatedLists)
+            EXPECT_EQ(list.first, nullptr) << "an entity stayed listed";
         SceneTest::TearDown();
     }
 

@@ -111,8 +111,8 @@ TEST_F(PlaybackTest, SpeedsScaleTheStepAndANegativeSpeedHoldsTheEntityInTheLists
         float stored;
         float frameAfterTwoTicks;
     };
-    for (const Case& c : {Case{1, 1, 1, 1, 2}, Case{0.5f, 1, 1, 0.5f, 1}, Case{2, 0.25f, 1, 2, 1},
-                          Case{1, 1, 2, 1, 4}, Case{-2, 1, 1, 0, 0}, Case{1, -1, 1, 1, 0}}) {
+    for (const Case& c : {Case{1, 1, 1, 1, 2}, Case{0.5f, 1, 1, 0.5f, 1}, Case{2, 0.25f, 1, 2, 1}, Case{1, 1, 2, 1, 4},
+                          Case{-2, 1, 1, 0, 0}, Case{1, -1, 1, 1, 0}}) {
         SCOPED_TRACE(testing::Message() << "speed " << c.speed << " global " << c.global << " world " << c.worldTime);
         const std::uintptr_t pivot = Player(TrackWithKeys(100, {0, 100}));
         cmd.SetEntAnimSpeed(pivot, c.speed, 0);

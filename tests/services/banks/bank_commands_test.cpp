@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "gen/client_commands.h"
 #include "host/binding/command_binder.h"
 #include "host/binding/live_records.h"
 #include "host/binding/object_header.h"
-#include "gen/client_commands.h"
 #include "services/banks/bank.h"
 #include "tests/support/bound_table.h"
 
@@ -21,7 +21,6 @@ namespace orv {
 using namespace orv::host;
 using namespace orv::services;
 namespace {
-
 
 using test::BoundTable;
 
@@ -90,15 +89,18 @@ TEST_F(BankCommands, ValuesAreLittleEndianAndStraddleChunkBoundaries) {
             cmd.PokeInt(bank, value, offset);
             EXPECT_EQ(cmd.PeekInt(bank, offset), value);
             for (int i = 0; i < 4; ++i)
-                EXPECT_EQ(cmd.PeekByte(bank, offset + i), static_cast<std::int32_t>((static_cast<std::uint32_t>(value) >> (8 * i)) & 0xFF));
+                EXPECT_EQ(cmd.PeekByte(bank, offset + i),
+                          static_cast<std::int32_t>((static_cast<std::uint32_t>(value) >> (8 * i)) & 0xFF));
 
             cmd.PokeShort(bank, 0x1234FF80, offset);  // only the low 16 bits: 80 FF
             EXPECT_EQ(cmd.PeekShort(bank, offset), -128);
-            EXPECT_EQ(cmd.PeekByte(bank, offset + 2), static_cast<std::int32_t>((static_cast<std::uint32_t>(value) >> 16) & 0xFF));
+            EXPECT_EQ(cmd.PeekByte(bank, offset + 2),
+                      static_cast<std::int32_t>((static_cast<std::uint32_t>(value) >> 16) & 0xFF));
 
             const float quietNan = std::bit_cast<float>(0x7FC12345u);
             cmd.PokeFloat(bank, quietNan, offset);
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(cmd.PeekFloat(bank, offset)), 0x7FC12345u) << "float bytes move unchanged";
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(cmd.PeekFloat(bank, offset)), 0x7FC12345u)
+                << "float bytes move unchanged";
             cmd.PokeFloat(bank, -2.5f, offset);
             EXPECT_EQ(cmd.PeekFloat(bank, offset), -2.5f);
         }
@@ -116,9 +118,9 @@ TEST_F(BankCommands, BytesOutsideTheBankReadAsZeroAndAreNeverWritten) {
         std::int32_t offset;
         std::int32_t byte, shortValue, intValue;
     };
-    for (const Peek& p : {Peek{14, 0x0F, 0x100F, 0x0000100F}, Peek{15, 0x10, 0x0010, 0x00000010},
-                          Peek{16, 0, 0, 0}, Peek{-1, 0, 0x0100, 0x03020100}, Peek{-3, 0, 0, 0x01000000},
-                          Peek{-4, 0, 0, 0}, Peek{INT_MAX, 0, 0, 0}, Peek{INT_MIN, 0, 0, 0}}) {
+    for (const Peek& p : {Peek{14, 0x0F, 0x100F, 0x0000100F}, Peek{15, 0x10, 0x0010, 0x00000010}, Peek{16, 0, 0, 0},
+                          Peek{-1, 0, 0x0100, 0x03020100}, Peek{-3, 0, 0, 0x01000000}, Peek{-4, 0, 0, 0},
+                          Peek{INT_MAX, 0, 0, 0}, Peek{INT_MIN, 0, 0, 0}}) {
         SCOPED_TRACE(p.offset);
         EXPECT_EQ(cmd.PeekByte(bank, p.offset), p.byte);
         EXPECT_EQ(cmd.PeekShort(bank, p.offset), p.shortValue);
@@ -183,11 +185,11 @@ TEST_F(BankCommands, CopyBankClampsToBothBanksAndCrossesChunksOnBothSides) {
         std::int32_t from, to, count;
         std::int32_t copiedFrom, copiedTo, copied;
     };
-    for (const Case& c : {Case{1000, 524000, 2000, 1000, 524000, 2000}, Case{525000, 524000, 1000, 525000, 524000, 1000},
-                          Case{-5, 524280, 100, 0, 524280, 100},
-                          Case{599990, 10, 100, 599990, 10, 10}, Case{10, 599995, 100, 10, 599995, 5},
-                          Case{10, 20, 0, 0, 0, 0}, Case{10, 20, -1, 0, 0, 0}, Case{600000, 0, 10, 0, 0, 0},
-                          Case{0, 600000, 10, 0, 0, 0}}) {
+    for (const Case& c :
+         {Case{1000, 524000, 2000, 1000, 524000, 2000}, Case{525000, 524000, 1000, 525000, 524000, 1000},
+          Case{-5, 524280, 100, 0, 524280, 100}, Case{599990, 10, 100, 599990, 10, 10},
+          Case{10, 599995, 100, 10, 599995, 5}, Case{10, 20, 0, 0, 0, 0}, Case{10, 20, -1, 0, 0, 0},
+          Case{600000, 0, 10, 0, 0, 0}, Case{0, 600000, 10, 0, 0, 0}}) {
         SCOPED_TRACE(::testing::Message() << c.from << " -> " << c.to << " x " << c.count);
         std::vector<std::uint8_t> zeros(600000, 0);
         cmd.CopyPtrToBank(destination, zeros.data(), 0, 600000);

@@ -1,6 +1,8 @@
 // The bank record as a growable array: its chunk layout through growth and shrinking, contents that
 // never move, what happens when memory runs out, and the list of banks up to the shutdown.
 
+#include "services/banks/bank.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "host/binding/live_records.h"
-#include "services/banks/bank.h"
 
 namespace orv {
 
@@ -107,11 +108,11 @@ TEST_F(BankTest, EveryOffsetIsFoundInTheChunkThatTheSizesBeforeItPlaceItIn) {
     std::vector<std::int32_t> kilobyteSteps;  // many 1 KB chunks, far more than one per 512 KB
     for (std::int32_t size = 1; size <= 1200 * 1024; size += 1024) kilobyteSteps.push_back(size);
     const std::vector<std::vector<std::int32_t>> histories = {
-        {5000000},                             // one step: 512 KB chunks and a shorter last one
-        {3 * 524288},                          // one step ending on a whole chunk
-        {1, 2000000},                          // a 1 KB chunk before a run of 512 KB chunks
-        {1, 2000, 3000, 700000, 1500000},      // short steps between runs
-        {2000000, 600000, 3000000},            // shrunk into a run, then grown again
+        {5000000},                         // one step: 512 KB chunks and a shorter last one
+        {3 * 524288},                      // one step ending on a whole chunk
+        {1, 2000000},                      // a 1 KB chunk before a run of 512 KB chunks
+        {1, 2000, 3000, 700000, 1500000},  // short steps between runs
+        {2000000, 600000, 3000000},        // shrunk into a run, then grown again
         kilobyteSteps,
     };
     for (const auto& sizes : histories) {

@@ -3,7 +3,6 @@
 // XDG_RUNTIME_DIR at a folder of its own, so the clipboard it sees starts empty.
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,7 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using platform::clipboard::ClipboardImage;
 
-
 class Clipboard : public ::testing::Test {
  protected:
     void SetUp() override {
@@ -40,8 +38,10 @@ class Clipboard : public ::testing::Test {
         folder_ = root_ / "Orrivane-clipboard";
     }
     void TearDown() override {
-        if (saved_) ::setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
-        else ::unsetenv("XDG_RUNTIME_DIR");
+        if (saved_)
+            ::setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
         fs::remove_all(root_);
     }
     // The text result's bytes up to `length`, with its terminating zero checked.
@@ -156,7 +156,8 @@ TEST_F(Clipboard, AnImageFileThatIsNotWholeGivesNoImage) {
     ASSERT_EQ(whole.size(), 12u + 16u);
     std::string huge = whole;
     huge[7] = '\x7f';  // a width far beyond the bytes held
-    const std::string damaged[] = {whole.substr(0, 27), whole + "x", whole.substr(0, 8), "XXXX" + whole.substr(4), huge};
+    const std::string damaged[] = {whole.substr(0, 27), whole + "x", whole.substr(0, 8), "XXXX" + whole.substr(4),
+                                   huge};
     for (const std::string& bytes : damaged) {
         { std::ofstream(folder_ / "image", std::ios::binary | std::ios::trunc) << bytes; }
         ClipboardImage back;

@@ -10,7 +10,6 @@
 
 #include "base/millisecs.h"
 #include "host/binding/live_records.h"
-#include "base/millisecs.h"
 #include "platform/clock/engine_clock.h"
 #include "platform/system/processors.h"
 #include "services/clock/cpu_usage.h"
@@ -24,7 +23,6 @@ namespace orv {
 using namespace orv::host;
 using namespace orv::services;
 namespace {
-
 
 // The engine clock on the test clock, and back on the real clock afterwards.
 class ClockCommands : public ::testing::Test {

@@ -105,7 +105,9 @@ class ConsoleOnPipe : public ConsoleTest {
 };
 
 TEST_F(ConsoleOnPipe, BytesAreReadAsTheyComeAndNothingPastTheLineOrKeyIsUsedUp) {
-    input.Put("first line\r\nse\x7f" "econd\nxy\n");
+    input.Put(
+        "first line\r\nse\x7f"
+        "econd\nxy\n");
     EXPECT_EQ(ReadLine("1? "), "first line");
     EXPECT_EQ(ReadLine("2? "), "second");
     cmd.SetConsoleWaitForKey("key? ");

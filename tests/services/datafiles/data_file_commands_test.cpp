@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "gen/client_commands.h"
 #include "host/binding/command_binder.h"
 #include "host/binding/live_records.h"
-#include "gen/client_commands.h"
 #include "services/datafiles/data_files.h"
 #include "tests/support/bound_table.h"
 
@@ -19,7 +19,6 @@ namespace orv {
 using namespace orv::host;
 using namespace orv::services;
 namespace {
-
 
 using test::BoundTable;
 
@@ -38,13 +37,34 @@ std::string S(std::int32_t v) { return std::to_string(v); }
 
 DataFileFunctions FakeFunctions() {
     DataFileFunctions f{};
-    f.DFSCreate = [](std::int32_t s, const char* n) { Record("DFSCreate " + S(s) + " " + n); return g_fake->openStatus; };
-    f.DFSOpen = [](std::int32_t s, const char* n) { Record("DFSOpen " + S(s) + " " + n); return g_fake->openStatus; };
-    f.DFSClose = [](std::int32_t s) { Record("DFSClose " + S(s)); return g_fake->result; };
-    f.DFSLoad = [](std::int32_t s, std::int32_t x) { Record("DFSLoad " + S(s) + " " + S(x)); return g_fake->result; };
-    f.DFSAdd = [](std::int32_t s) { Record("DFSAdd " + S(s)); return g_fake->result; };
-    f.DFSDelete = [](std::int32_t s, std::int32_t x) { Record("DFSDelete " + S(s) + " " + S(x)); return g_fake->result; };
-    f.DFSField = [](std::int32_t s, std::int32_t x) { Record("DFSField " + S(s) + " " + S(x)); return g_fake->result; };
+    f.DFSCreate = [](std::int32_t s, const char* n) {
+        Record("DFSCreate " + S(s) + " " + n);
+        return g_fake->openStatus;
+    };
+    f.DFSOpen = [](std::int32_t s, const char* n) {
+        Record("DFSOpen " + S(s) + " " + n);
+        return g_fake->openStatus;
+    };
+    f.DFSClose = [](std::int32_t s) {
+        Record("DFSClose " + S(s));
+        return g_fake->result;
+    };
+    f.DFSLoad = [](std::int32_t s, std::int32_t x) {
+        Record("DFSLoad " + S(s) + " " + S(x));
+        return g_fake->result;
+    };
+    f.DFSAdd = [](std::int32_t s) {
+        Record("DFSAdd " + S(s));
+        return g_fake->result;
+    };
+    f.DFSDelete = [](std::int32_t s, std::int32_t x) {
+        Record("DFSDelete " + S(s) + " " + S(x));
+        return g_fake->result;
+    };
+    f.DFSField = [](std::int32_t s, std::int32_t x) {
+        Record("DFSField " + S(s) + " " + S(x));
+        return g_fake->result;
+    };
     f.DFSGet = [](std::int32_t s, std::int32_t x) {
         Record("DFSGet " + S(s) + " " + S(x));
         return g_fake->textPointer;
@@ -53,23 +73,50 @@ DataFileFunctions FakeFunctions() {
         Record("DFSPut " + S(s) + " " + S(x) + " " + y);
         return g_fake->result;
     };
-    f.DFSSave = [](std::int32_t s, std::int32_t x) { Record("DFSSave " + S(s) + " " + S(x)); return g_fake->result; };
+    f.DFSSave = [](std::int32_t s, std::int32_t x) {
+        Record("DFSSave " + S(s) + " " + S(x));
+        return g_fake->result;
+    };
     f.KFSCreate = [](std::int32_t s, const char* n, std::int32_t k, std::int32_t y, std::int32_t z) {
         Record("KFSCreate " + S(s) + " " + n + " " + S(k) + " " + S(y) + " " + S(z));
         return g_fake->openStatus;
     };
-    f.KFSOpen = [](std::int32_t s, const char* n) { Record("KFSOpen " + S(s) + " " + n); return g_fake->openStatus; };
-    f.KFSClose = [](std::int32_t s) { Record("KFSClose " + S(s)); return g_fake->result; };
+    f.KFSOpen = [](std::int32_t s, const char* n) {
+        Record("KFSOpen " + S(s) + " " + n);
+        return g_fake->openStatus;
+    };
+    f.KFSClose = [](std::int32_t s) {
+        Record("KFSClose " + S(s));
+        return g_fake->result;
+    };
     f.KFSAdd = [](std::int32_t s, const char* x, std::int32_t y) {
         Record("KFSAdd " + S(s) + " " + x + " " + S(y));
         return g_fake->result;
     };
-    f.KFSCount = [](std::int32_t s) { Record("KFSCount " + S(s)); return g_fake->result; };
-    f.KFSDelete = [](std::int32_t s) { Record("KFSDelete " + S(s)); return g_fake->result; };
-    f.KFSFind = [](std::int32_t s, const char* x) { Record("KFSFind " + S(s) + " " + x); return g_fake->result; };
-    f.KFSNext = [](std::int32_t s) { Record("KFSNext " + S(s)); return g_fake->result; };
-    f.KFSPrevious = [](std::int32_t s) { Record("KFSPrevious " + S(s)); return g_fake->result; };
-    f.KFSReset = [](std::int32_t s) { Record("KFSReset " + S(s)); return g_fake->result; };
+    f.KFSCount = [](std::int32_t s) {
+        Record("KFSCount " + S(s));
+        return g_fake->result;
+    };
+    f.KFSDelete = [](std::int32_t s) {
+        Record("KFSDelete " + S(s));
+        return g_fake->result;
+    };
+    f.KFSFind = [](std::int32_t s, const char* x) {
+        Record("KFSFind " + S(s) + " " + x);
+        return g_fake->result;
+    };
+    f.KFSNext = [](std::int32_t s) {
+        Record("KFSNext " + S(s));
+        return g_fake->result;
+    };
+    f.KFSPrevious = [](std::int32_t s) {
+        Record("KFSPrevious " + S(s));
+        return g_fake->result;
+    };
+    f.KFSReset = [](std::int32_t s) {
+        Record("KFSReset " + S(s));
+        return g_fake->result;
+    };
     return f;
 }
 
@@ -254,12 +301,12 @@ TEST_F(DataFileCommands, InitDataFileBindingsLeavesEveryFunctionUnboundAndEveryS
 }
 
 TEST_F(DataFileCommands, ShutdownClosesEveryOpenFileFirstToLastDfsBeforeKfs) {
-    cmd.KFSOpen("k1");                         // slot 1
-    std::uintptr_t d2 = cmd.DFSOpen("d2");     // slot 2
-    cmd.DFSOpen("d3");                         // slot 3
-    cmd.KFSOpen("k4");                         // slot 4
+    cmd.KFSOpen("k1");                      // slot 1
+    std::uintptr_t d2 = cmd.DFSOpen("d2");  // slot 2
+    cmd.DFSOpen("d3");                      // slot 3
+    cmd.KFSOpen("k4");                      // slot 4
     cmd.DFSClose(d2);
-    cmd.DFSOpen("d2 again");                   // slot 2, last in the DFS list
+    cmd.DFSOpen("d2 again");  // slot 2, last in the DFS list
     fake.calls.clear();
     ShutdownDataFiles();
     EXPECT_EQ(fake.calls, (Calls{"DFSClose 3", "DFSClose 2", "KFSClose 1", "KFSClose 4"}));

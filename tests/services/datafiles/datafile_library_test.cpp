@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "gen/client_commands.h"
 #include "host/binding/command_binder.h"
 #include "host/binding/live_records.h"
-#include "gen/client_commands.h"
 #include "platform/dll/library.h"
 #include "services/datafiles/data_files.h"
 #include "tests/support/bound_table.h"
@@ -161,8 +161,8 @@ TEST_F(DataFileLibrary, DfsRecordsAreWrittenAtOnceAndReadBackAfterReopening) {
     std::uintptr_t small = cmd.DFSCreate(Path("small.dfs").c_str());
     cmd.DFSPut(small, 2, "hi");
     cmd.DFSAdd(small);
-    const std::vector<std::uint8_t> expected = {'O', 'D', 'F', '1', 1, 0, 0, 0, 2, 0, 0, 0, 0, 0,
-                                                0,   0,   2,   0,   0, 0, 'h', 'i'};
+    const std::vector<std::uint8_t> expected = {'O', 'D', 'F', '1', 1, 0, 0, 0, 2, 0,   0,
+                                                0,   0,   0,   0,   0, 2, 0, 0, 0, 'h', 'i'};
     EXPECT_EQ(FileBytes(Path("small.dfs")), expected);
 }
 

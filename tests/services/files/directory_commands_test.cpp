@@ -2,7 +2,6 @@
 // removing folders, the current folder, and listings closed at shutdown.
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "gen/client_commands.h"
 #include "host/app/file_functions.h"
 #include "host/binding/live_records.h"
-#include "gen/client_commands.h"
 #include "services/files/directory.h"
 #include "services/files/standard_file_functions.h"
 #include "tests/support/bound_table.h"
@@ -26,7 +25,6 @@ using namespace orv::services;
 namespace {
 
 namespace fs = std::filesystem;
-
 
 class DirectoryCommands : public ::testing::Test {
  protected:
@@ -131,10 +129,10 @@ TEST_F(DirectoryCommands, MakeAndDeleteOnlyTheLastFolder) {
         std::int32_t result;
     };
     Touch("file");
-    for (const Step& s : {Step{true, "one", 1}, Step{true, "one", 0}, Step{true, "a/b", 0}, Step{true, "one/two/", 1},
-                          Step{true, "file", 0}, Step{false, "one", 0},  // not empty
-                          Step{false, "one\\two", 1}, Step{false, "one", 1}, Step{false, "one", 0},
-                          Step{false, "file", 0}}) {
+    for (const Step& s :
+         {Step{true, "one", 1}, Step{true, "one", 0}, Step{true, "a/b", 0}, Step{true, "one/two/", 1},
+          Step{true, "file", 0}, Step{false, "one", 0},  // not empty
+          Step{false, "one\\two", 1}, Step{false, "one", 1}, Step{false, "one", 0}, Step{false, "file", 0}}) {
         const std::string full = PathOf(s.path);
         EXPECT_EQ(s.make ? cmd.MakeDirectory(full.c_str()) : cmd.DeleteDirectory(full.c_str()), s.result)
             << (s.make ? "make " : "delete ") << s.path;
@@ -181,7 +179,8 @@ TEST_F(DirectoryCommands, ListingsGoThroughTheTableAndCloseAtShutdown) {
     nextCalls = 0;
     FileFunctions.findFirst = [](const char* pattern, FindData* entry) -> std::intptr_t {
         *entry = FindData{};
-        std::snprintf(entry->name, sizeof entry->name, "%s", std::string(pattern).substr(std::string(pattern).size() - 2).c_str());
+        std::snprintf(entry->name, sizeof entry->name, "%s",
+                      std::string(pattern).substr(std::string(pattern).size() - 2).c_str());
         return 42;
     };
     FileFunctions.findNext = [](std::intptr_t search, FindData* entry) {

@@ -2,8 +2,9 @@
 // values and texts on disk, lines with and without carriage returns, bank transfers, seeking, and
 // whole files by path (copy, move, remove, exists and size with wildcards, temporary files).
 
-#include <gtest/gtest.h>
+#include "services/files/file_commands.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,12 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "gen/client_commands.h"
 #include "host/app/file_functions.h"
 #include "host/app/instance_folder.h"
 #include "host/binding/live_records.h"
-#include "gen/client_commands.h"
 #include "services/banks/bank.h"
-#include "services/files/file_commands.h"
 #include "services/files/file_object.h"
 #include "services/files/standard_file_functions.h"
 #include "tests/support/bound_table.h"
@@ -34,7 +34,6 @@ using namespace orv::services;
 namespace {
 
 namespace fs = std::filesystem;
-
 
 using test::Bytes;
 using test::ReadDisk;
@@ -261,7 +260,7 @@ TEST_F(FileCommands, ReadToBankIsClampedToTheBankAndTheFile) {
     const std::string path = Counting("tobank.bin", 100);
     struct Case {
         std::int32_t bankSize, position, offset, count;
-        std::int32_t readTo;      // bytes [offset', readTo) of the bank are filled from the position
+        std::int32_t readTo;  // bytes [offset', readTo) of the bank are filled from the position
         std::int32_t positionAfter;
     };
     for (const Case& c : {Case{20, 0, 5, 50, 20, 15}, Case{20, 0, -3, 4, 4, 4}, Case{20, 0, 5, -1, 20, 15},
@@ -344,10 +343,10 @@ TEST_F(FileCommands, ExistsAndSizeWithWildcards) {
         std::string path;
         std::int32_t kind, size;
     };
-    for (const Case& c : {Case{"one.txt", 1, 5}, Case{"two.dat", 1, 0}, Case{"sub", 2, 0}, Case{"sub/", 2, 0},
-                          Case{"sub\\inner.txt", 1, 3}, Case{"missing", 0, 0}, Case{"*.txt", 1, 5},
-                          Case{"o?e.*", 1, 5}, Case{"*.dat", 1, 0}, Case{"s*", 2, 0}, Case{"sub/*.txt", 1, 3},
-                          Case{"*.none", 0, 0}, Case{"sub/x*", 0, 0}}) {
+    for (const Case& c :
+         {Case{"one.txt", 1, 5}, Case{"two.dat", 1, 0}, Case{"sub", 2, 0}, Case{"sub/", 2, 0},
+          Case{"sub\\inner.txt", 1, 3}, Case{"missing", 0, 0}, Case{"*.txt", 1, 5}, Case{"o?e.*", 1, 5},
+          Case{"*.dat", 1, 0}, Case{"s*", 2, 0}, Case{"sub/*.txt", 1, 3}, Case{"*.none", 0, 0}, Case{"sub/x*", 0, 0}}) {
         const std::string full = PathOf(c.path);
         EXPECT_EQ(cmd.FileExists(full.c_str()), c.kind) << c.path;
         EXPECT_EQ(cmd.FileSize(full.c_str()), c.size) << c.path;
@@ -369,9 +368,7 @@ TEST_F(FileCommands, SizeOfAFileBeingWrittenCountsThePendingBytes) {
 
 TEST_F(FileCommands, SizesBeyondTheIntegerRangeAreClamped) {
     const std::string path = PathOf("sparse.bin");
-    {
-        std::ofstream touch(path);
-    }
+    { std::ofstream touch(path); }
     ASSERT_EQ(::truncate(path.c_str(), (std::int64_t{5} << 30) + 7), 0);  // 5 GB and 7 bytes, sparse
     EXPECT_EQ(cmd.FileSize(path.c_str()), INT32_MAX);
     std::uintptr_t in = cmd.ReadFile(path.c_str(), 0);
@@ -429,7 +426,8 @@ TEST_F(FileCommands, MoveAcrossFoldersAndFileSystems) {
     EXPECT_EQ(ReadDisk(PathOf("from/to/n.bin")), "moved");
 
     // Onto another file system when /dev/shm is one: the file is copied and its source removed.
-    struct stat here {}, shm {};
+    struct stat here {
+    }, shm{};
     if (::stat("/dev/shm", &shm) == 0 && ::stat(folder_.c_str(), &here) == 0 && shm.st_dev != here.st_dev &&
         ::access("/dev/shm", W_OK) == 0) {
         const std::string away = "/dev/shm/orv_filecmds_" + std::to_string(getpid());

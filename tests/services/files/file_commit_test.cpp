@@ -35,7 +35,9 @@ std::string Read(FileObject* file, std::size_t count) {
     return text;
 }
 
-std::size_t Write(FileObject* file, const std::string& bytes) { return WriteFileBytes(file, bytes.data(), bytes.size()); }
+std::size_t Write(FileObject* file, const std::string& bytes) {
+    return WriteFileBytes(file, bytes.data(), bytes.size());
+}
 
 using FileCommits = test::FileLayerTest;
 

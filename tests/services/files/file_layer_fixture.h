@@ -3,7 +3,6 @@
 // named after the test; every file object still open is closed when the test ends.
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,9 +17,9 @@ class FileLayerTest : public ::testing::Test {
  protected:
     void SetUp() override {
         services::InitFileFunctionTable();
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("orv_files_" + std::to_string(getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ =
+            std::filesystem::temp_directory_path() / ("orv_files_" + std::to_string(getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }

@@ -1,8 +1,9 @@
 // The file layer: several file objects on one path kept in step, positions and sizes, text and
 // binary modes on disk, share records, and the standard functions of the file function table.
 
-#include <gtest/gtest.h>
+#include "services/files/file_object.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -17,7 +18,6 @@
 #include "host/app/file_functions.h"
 #include "host/binding/live_records.h"
 #include "platform/files/streams.h"
-#include "services/files/file_object.h"
 #include "services/files/standard_file_functions.h"
 #include "tests/services/files/file_layer_fixture.h"
 #include "tests/support/disk_files.h"
@@ -40,7 +40,9 @@ std::string Read(FileObject* file, std::size_t count) {
     return text;
 }
 
-std::size_t Write(FileObject* file, const std::string& bytes) { return WriteFileBytes(file, bytes.data(), bytes.size()); }
+std::size_t Write(FileObject* file, const std::string& bytes) {
+    return WriteFileBytes(file, bytes.data(), bytes.size());
+}
 
 bool IsLiveFile(FileObject* file) { return IsLiveRecord(reinterpret_cast<std::uintptr_t>(file), HandleType::File); }
 
@@ -179,8 +181,8 @@ TEST_F(FileLayer, SeeksAreClampedToTheSize) {
         std::int64_t position;
         std::int64_t expected;
     };
-    for (const Case& c : {Case{-1, 10}, Case{0, 0}, Case{3, 3}, Case{10, 10}, Case{11, 10},
-                          Case{INT32_MIN, 10}, Case{INT64_MAX, 10}}) {
+    for (const Case& c :
+         {Case{-1, 10}, Case{0, 0}, Case{3, 3}, Case{10, 10}, Case{11, 10}, Case{INT32_MIN, 10}, Case{INT64_MAX, 10}}) {
         EXPECT_EQ(SeekFileObject(file, c.position), 0) << c.position;
         EXPECT_EQ(GetFileObjectPos(file), c.expected) << c.position;
         EXPECT_EQ(IsFileObjectAtEnd(file), c.expected == 10) << c.position;
@@ -401,7 +403,8 @@ TEST_F(FileLayer, StandardOpenTakesTheLayersModeTexts) {
         EXPECT_EQ(FileFunctions.flush(stream), 0) << mode;
         EXPECT_EQ(platform::files::CloseStream(stream), 0) << mode;
     }
-    for (const char* mode : {"", "a", "rw", "rbt", "r+x", "wz"}) EXPECT_EQ(FileFunctions.open(path.c_str(), mode), nullptr) << mode;
+    for (const char* mode : {"", "a", "rw", "rbt", "r+x", "wz"})
+        EXPECT_EQ(FileFunctions.open(path.c_str(), mode), nullptr) << mode;
     EXPECT_EQ(FileFunctions.open(path.c_str(), nullptr), nullptr);
     EXPECT_EQ(FileFunctions.open(folder_.string().c_str(), "rbc"), nullptr);
     EXPECT_EQ(FileFunctions.remove(path.c_str()), 0);

@@ -4,7 +4,6 @@
 // chosen number of bytes, and real files that may not grow past a size limit.
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <algorithm>

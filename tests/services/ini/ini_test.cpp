@@ -2,7 +2,6 @@
 // code calls them, through a bound command table, on files in a folder of the test's own.
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,8 +10,8 @@
 #include <iterator>
 #include <string>
 
-#include "host/app/file_functions.h"
 #include "gen/client_commands.h"
+#include "host/app/file_functions.h"
 #include "services/files/file_object.h"
 #include "services/files/standard_file_functions.h"
 #include "services/ini/ini_text.h"
@@ -25,7 +24,6 @@ using namespace orv::services;
 namespace {
 
 namespace fs = std::filesystem;
-
 
 TEST(IniText, LooksUpSectionsAndKeysWithoutRegardToCaseOrSurroundingBlanks) {
     const std::string contents =
@@ -51,21 +49,21 @@ TEST(IniText, LooksUpSectionsAndKeysWithoutRegardToCaseOrSurroundingBlanks) {
         bool found;
         const char* value;
     } cases[] = {
-        {"video", "WIDTH", true, "640"},      // first matching section and key count
-        {" VIDEO ", "width ", true, "640"},   // names lose their blanks
-        {"Video", "Title", true, "a=b"},      // the value runs from the first "="
-        {"audio", "volume", true, ""},        // present but empty
-        {"Video", "Volume", false, ""},       // keys belong to their own section
+        {"video", "WIDTH", true, "640"},     // first matching section and key count
+        {" VIDEO ", "width ", true, "640"},  // names lose their blanks
+        {"Video", "Title", true, "a=b"},     // the value runs from the first "="
+        {"audio", "volume", true, ""},       // present but empty
+        {"Video", "Volume", false, ""},      // keys belong to their own section
         {"Audio", "Width", false, ""},
-        {"", "stray", false, ""},             // lines before the first section assign nothing
+        {"", "stray", false, ""},  // lines before the first section assign nothing
         {"Video", "no assignment here", false, ""},
         {"Missing", "Width", false, ""},
         {"Quotes", "padded", true, "  a b  "},  // a matching pair of double quotes goes, blanks stay
         {"Quotes", "empty", true, ""},
-        {"Quotes", "lone", true, "\""},         // one quote is no pair
+        {"Quotes", "lone", true, "\""},  // one quote is no pair
         {"Quotes", "open", true, "\"a"},
         {"Quotes", "inner", true, "a \"b\" c"},
-        {"Quotes", "both", true, "a\"b"},       // only the outer pair goes
+        {"Quotes", "both", true, "a\"b"},  // only the outer pair goes
     };
     for (const Case& c : cases) {
         std::string value;
@@ -113,12 +111,12 @@ TEST(IniText, EditsKeepTheLineEndsOfLinesTheyDoNotConcern) {
         {"[A]\nkeep=v\r\r\nk=1\n", "A", "k", "[A]\nkeep=v\r\r\nk=0\n"},
         {"[A]\nkeep=v\r\r\r\nk=1\n", "A", "k", "[A]\nkeep=v\r\r\r\nk=0\n"},
         {"[A]\r\nkeep=\r\r\nk=1\r\n", "A", "k", "[A]\r\nkeep=\r\r\nk=0\r\n"},
-        {"[A]\rk=1\n", "A", "k", "[A]\rk=0\n"},             // a replaced line keeps its own end
+        {"[A]\rk=1\n", "A", "k", "[A]\rk=0\n"},  // a replaced line keeps its own end
         {"[A]\nk=1", "A", "k", "[A]\nk=0"},
-        {"[A]\nk=1\r", "A", "j", "[A]\nk=1\rj=0\n"},        // an added line takes the first line end
-        {"[A]\nk=1", "A", "j", "[A]\nk=1\nj=0\n"},          // a last line without an end gets one
+        {"[A]\nk=1\r", "A", "j", "[A]\nk=1\rj=0\n"},  // an added line takes the first line end
+        {"[A]\nk=1", "A", "j", "[A]\nk=1\nj=0\n"},    // a last line without an end gets one
         {"[A]\r\nk=1", "B", "j", "[A]\r\nk=1\r\n[B]\r\nj=0\r\n"},
-        {"[A]", "A", "k", "[A]\r\nk=0\r\n"},                 // no line end yet: CR LF
+        {"[A]", "A", "k", "[A]\r\nk=0\r\n"},  // no line end yet: CR LF
         {"", "A", "k", "[A]\r\nk=0\r\n"},
     };
     for (const Case& c : cases) {
@@ -200,10 +198,10 @@ TEST_F(IniCommands, WritingCreatesTheFileAndReadsGiveWhatWasWrittenOrTheDefaults
     } cases[] = {
         {"Game", "Level", "12th floor", 12},  // a number followed by letters reads as the number
         {"GAME", "level", "12th floor", 12},
-        {"Game", "Lives", "+3", 3},            // a leading sign
+        {"Game", "Lives", "+3", 3},  // a leading sign
         {"Game", "Depth", "-40", -40},
-        {"Game", "Motto", "  hold on  ", 0},   // the quotes go, the blanks inside them stay
-        {"Game", "Bonus", "+12", 12},          // numbers are read from the unquoted value
+        {"Game", "Motto", "  hold on  ", 0},  // the quotes go, the blanks inside them stay
+        {"Game", "Bonus", "+12", 12},         // numbers are read from the unquoted value
         {"Game", "Missing", "", 0},
         {"Missing", "Level", "", 0},
     };

@@ -105,8 +105,8 @@ TEST_F(Joysticks, DirectionIsOneAtZeroMinusOneAtTheMaximumAndZeroBetween) {
         std::uint32_t reading;
         std::int32_t x;
     };
-    const Case cases[] = {{0, 1}, {1, 0}, {16383, 0}, {32767, 0}, {32768, 0}, {65534, 0}, {65535, -1},
-                          {98303, -2}, {131070, -3}};
+    const Case cases[] = {{0, 1},     {1, 0},      {16383, 0},  {32767, 0},  {32768, 0},
+                          {65534, 0}, {65535, -1}, {98303, -2}, {131070, -3}};
     for (const Case& c : cases) {
         pad.position.xPos = pad.position.yPos = pad.position.uPos = pad.position.vPos = c.reading;
         js::PollJoysticks();

@@ -19,7 +19,6 @@ namespace orv {
 using namespace orv::host;
 namespace {
 
-
 class MathCommands : public ::testing::Test {
  protected:
     test::BoundTable bound{kBindQuietProbes};
@@ -34,15 +33,13 @@ TEST_F(MathCommands, FloorAndCeilRoundThroughA32BitIntegerWithoutOverflowAtItsLi
     struct Case {
         float x, floor, ceil;
     };
-    for (const Case& c : {Case{-2.5f, -3, -2}, Case{-2.0f, -2, -2}, Case{2.7f, 2, 3}, Case{2.1f, 2, 3},
-                          Case{-2.7f, -3, -2}, Case{0.0f, 0, 0}, Case{-0.5f, -1, 0}, Case{0.5f, 0, 1},
-                          Case{-2147483648.0f, -2147483648.0f, -2147483648.0f},
-                          Case{2147483520.0f, 2147483520.0f, 2147483520.0f},
-                          Case{-2147483904.0f, -2147483648.0f, -2147483648.0f},
-                          // Beyond the range the 32-bit limit, or one past it, as a float.
-                          Case{3e9f, 2147483648.0f, 2147483648.0f}, Case{-3e9f, -2147483648.0f, -2147483648.0f},
-                          Case{std::numeric_limits<float>::infinity(), 2147483648.0f, 2147483648.0f},
-                          Case{nan, 0, 0}}) {
+    for (const Case& c :
+         {Case{-2.5f, -3, -2}, Case{-2.0f, -2, -2}, Case{2.7f, 2, 3}, Case{2.1f, 2, 3}, Case{-2.7f, -3, -2},
+          Case{0.0f, 0, 0}, Case{-0.5f, -1, 0}, Case{0.5f, 0, 1}, Case{-2147483648.0f, -2147483648.0f, -2147483648.0f},
+          Case{2147483520.0f, 2147483520.0f, 2147483520.0f}, Case{-2147483904.0f, -2147483648.0f, -2147483648.0f},
+          // Beyond the range the 32-bit limit, or one past it, as a float.
+          Case{3e9f, 2147483648.0f, 2147483648.0f}, Case{-3e9f, -2147483648.0f, -2147483648.0f},
+          Case{std::numeric_limits<float>::infinity(), 2147483648.0f, 2147483648.0f}, Case{nan, 0, 0}}) {
         SCOPED_TRACE(c.x);
         EXPECT_EQ(cmd.Floor(c.x), c.floor);
         EXPECT_EQ(cmd.Ceil(c.x), c.ceil);
@@ -80,10 +77,9 @@ TEST_F(MathCommands, TrigonometryWorksInDegrees) {
         float value, expected;
     };
     for (const Case& c : {Case{cmd.Sin(90), 1}, Case{cmd.Sin(30), 0.5f}, Case{cmd.Cos(60), 0.5f},
-                          Case{cmd.Cos(180), -1}, Case{cmd.Tan(45), 1}, Case{cmd.ASin(1), 90},
-                          Case{cmd.ACos(-1), 180}, Case{cmd.ATan(1), 45}, Case{cmd.ATan2(1, 0), 90},
-                          Case{cmd.ATan2(-1, -1), -135}, Case{cmd.Exp(0), 1}, Case{cmd.Log(cmd.Exp(2)), 2},
-                          Case{cmd.Log10(1000), 3}}) {
+                          Case{cmd.Cos(180), -1}, Case{cmd.Tan(45), 1}, Case{cmd.ASin(1), 90}, Case{cmd.ACos(-1), 180},
+                          Case{cmd.ATan(1), 45}, Case{cmd.ATan2(1, 0), 90}, Case{cmd.ATan2(-1, -1), -135},
+                          Case{cmd.Exp(0), 1}, Case{cmd.Log(cmd.Exp(2)), 2}, Case{cmd.Log10(1000), 3}}) {
         EXPECT_NEAR(c.value, c.expected, 2e-6f * std::max(1.0f, std::abs(c.expected)));
     }
     EXPECT_EQ(cmd.ATan2(1, 0), 90.0f);

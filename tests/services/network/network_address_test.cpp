@@ -18,13 +18,13 @@ TEST_F(NetworkAddresses, RealIPReadsDottedTextsPartByPart) {
     for (const Case& c : {
              Case{"192.168.1.2", 0xC0A80102u},
              Case{"127.0.0.1", 0x7F000001u},
-             Case{"1.2", 0x01020000u},           // missing parts are 0
+             Case{"1.2", 0x01020000u},  // missing parts are 0
              Case{"1.2.3", 0x01020300u},
-             Case{"1.2.3.4567", 0x010203C8u},    // the fourth part is read from "456"
+             Case{"1.2.3.4567", 0x010203C8u},  // the fourth part is read from "456"
              Case{"1.2.3.45x", 0x0102032Du},
-             Case{"300.0.0.1", 0x2C000001u},     // only the low 8 bits of a part count
+             Case{"300.0.0.1", 0x2C000001u},  // only the low 8 bits of a part count
              Case{"-1.0.0.0", 0xFF000000u},
-             Case{"10.0.0.1.5", 0x0A000001u},    // no fifth part
+             Case{"10.0.0.1.5", 0x0A000001u},  // no fifth part
              Case{"a.b.c.d", 0u},
              Case{"", 0u},
              Case{"255.255.255.255", 0xFFFFFFFFu},

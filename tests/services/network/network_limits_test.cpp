@@ -30,8 +30,7 @@ TEST_F(NetworkLimitsTest, FloodingPeerIsCappedWithoutStallingTheStep) {
         while (!stop) {
             pollfd entry{pair.peer.get(), POLLOUT, 0};
             if (::poll(&entry, 1, 10) <= 0) continue;
-            if (::send(pair.peer.get(), block.data(), block.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 &&
-                errno != EAGAIN)
+            if (::send(pair.peer.get(), block.data(), block.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN)
                 break;
         }
     });
@@ -132,7 +131,8 @@ TEST_F(NetworkLimitsTest, InterruptedCallsAreRetriedNeverTakenAsAClose) {
     std::thread reader([&] {
         // Small reads with pauses keep the writer waiting for room again and again.
         while (received.size() < data.size()) {
-            const std::string piece = ReceiveExactly(pair.peer.get(), std::min<std::size_t>(64 << 10, data.size() - received.size()));
+            const std::string piece =
+                ReceiveExactly(pair.peer.get(), std::min<std::size_t>(64 << 10, data.size() - received.size()));
             if (piece.empty()) break;
             received += piece;
             std::this_thread::sleep_for(std::chrono::microseconds(500));

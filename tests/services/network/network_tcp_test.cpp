@@ -36,15 +36,16 @@ TEST_F(TcpStreams, WritesPutExactlyTheBytesOfTheValuesOnTheWire) {
     cmd.WriteStreamFromPtr(pair.stream, const_cast<char*>(memory), 3);
     cmd.WriteStreamFromPtr(pair.stream, const_cast<char*>(memory), -1);
     cmd.WriteStreamString(pair.stream, nullptr);
-    const std::string expected = Bytes({1, 2, 3, 4, 0x00, 0x00, 0xC0, 0x3F, 0xFF, 'h', 'i', 0, 'y', 'o', '\n',
-                                        'm', 0, 'n', 0});
+    const std::string expected =
+        Bytes({1, 2, 3, 4, 0x00, 0x00, 0xC0, 0x3F, 0xFF, 'h', 'i', 0, 'y', 'o', '\n', 'm', 0, 'n', 0});
     EXPECT_EQ(ReceiveExactly(pair.peer.get(), expected.size()), expected);
 }
 
 TEST_F(TcpStreams, ReadsTakeTheValuesThePeerSent) {
     TcpPair pair = ConnectedPair();
     ASSERT_GE(pair.peer.get(), 0);
-    SendBytes(pair.peer.get(), Bytes({0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x20, 0xC1, 0xAB, 'o', 'k', 0, 'r', 'a', 'w'}));
+    SendBytes(pair.peer.get(),
+              Bytes({0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x20, 0xC1, 0xAB, 'o', 'k', 0, 'r', 'a', 'w'}));
     ASSERT_TRUE(WaitForBytes(pair.stream, 15));
     EXPECT_EQ(cmd.ReadStreamInt(pair.stream), -2);
     EXPECT_EQ(cmd.ReadStreamFloat(pair.stream), -10.0f);
@@ -100,19 +101,20 @@ TEST_F(TcpStreams, LineRules) {
         std::int32_t left;
     };
     const std::vector<Case> cases = {
-        {"ab\r\n", {"ab\r"}, 0},                         // a carriage return before the line feed stays
-        {"ab\n\r", {"ab"}, 0},                           // one directly after it is consumed
-        {"ab\n\r\rc\n", {"ab", "\rc"}, 0},               // only one
+        {"ab\r\n", {"ab\r"}, 0},                          // a carriage return before the line feed stays
+        {"ab\n\r", {"ab"}, 0},                            // one directly after it is consumed
+        {"ab\n\r\rc\n", {"ab", "\rc"}, 0},                // only one
         {std::string("ab\0\rcd\n", 7), {"ab", "cd"}, 0},  // a zero byte ends a line too
         {"\n\nx\n", {"", "", "x"}, 0},
-        {"ab\ncd", {"ab", "<none>"}, 2},                 // an open stream waits for the line's end
+        {"ab\ncd", {"ab", "<none>"}, 2},  // an open stream waits for the line's end
     };
     for (const Case& c : cases) {
         TcpPair pair = ConnectedPair();
         ASSERT_GE(pair.peer.get(), 0);
         SendBytes(pair.peer.get(), c.bytes);
         ASSERT_TRUE(WaitForBytes(pair.stream, static_cast<std::int32_t>(c.bytes.size())));
-        for (const std::string& line : c.lines) EXPECT_EQ(ReadLine(pair.stream), line) << testing::PrintToString(c.bytes);
+        for (const std::string& line : c.lines)
+            EXPECT_EQ(ReadLine(pair.stream), line) << testing::PrintToString(c.bytes);
         EXPECT_EQ(cmd.StreamBytesAvail(pair.stream), c.left) << testing::PrintToString(c.bytes);
         cmd.KillStream(pair.stream);
     }
@@ -142,15 +144,22 @@ TEST_F(TcpStreams, ClosedStreamGivesWhatIsLeft) {
         std::int32_t value;
         std::string text;
     };
-    for (const Case& c : {Case{Bytes({1, 2, 3}), 0, 197121, ""}, Case{"abc", 1, 0, "abc"}, Case{"ab\r", 2, 0, "ab\r"}}) {
+    for (const Case& c :
+         {Case{Bytes({1, 2, 3}), 0, 197121, ""}, Case{"abc", 1, 0, "abc"}, Case{"ab\r", 2, 0, "ab\r"}}) {
         TcpPair pair = ConnectedPair();
         ASSERT_GE(pair.peer.get(), 0);
         SendBytes(pair.peer.get(), c.bytes);
         pair.peer.Close();
         ASSERT_TRUE(WaitForClose(pair.stream));
-        if (c.read == 0) { EXPECT_EQ(cmd.ReadStreamInt(pair.stream), c.value); }
-        if (c.read == 1) { EXPECT_EQ(ReadString(pair.stream), c.text); }
-        if (c.read == 2) { EXPECT_EQ(ReadLine(pair.stream), c.text); }
+        if (c.read == 0) {
+            EXPECT_EQ(cmd.ReadStreamInt(pair.stream), c.value);
+        }
+        if (c.read == 1) {
+            EXPECT_EQ(ReadString(pair.stream), c.text);
+        }
+        if (c.read == 2) {
+            EXPECT_EQ(ReadLine(pair.stream), c.text);
+        }
         EXPECT_EQ(cmd.StreamBytesAvail(pair.stream), 0);
         EXPECT_EQ(cmd.IsStreamValid(pair.stream), 0);
         cmd.KillStream(pair.stream);

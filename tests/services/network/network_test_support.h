@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "gen/client_commands.h"
 #include "host/binding/command_binder.h"
 #include "host/binding/live_records.h"
-#include "gen/client_commands.h"
 #include "services/banks/bank.h"
 #include "services/network/stream_object.h"
 #include "tests/support/bound_table.h"
@@ -21,7 +21,6 @@ using namespace orv::services;
 
 class NetworkCommands : public ::testing::Test {
  protected:
-
     void SetUp() override { baselineRecords_ = LiveRecordCount(); }
     void TearDown() override {
         ShutdownNetwork();
@@ -44,8 +43,12 @@ class NetworkCommands : public ::testing::Test {
         cmd.Free(text);
         return result;
     }
-    std::string ReadString(std::uintptr_t s) { return TextOf([&](char** t) { cmd.ReadStreamString(t, s); }); }
-    std::string ReadLine(std::uintptr_t s) { return TextOf([&](char** t) { cmd.ReadStreamLine(t, s); }); }
+    std::string ReadString(std::uintptr_t s) {
+        return TextOf([&](char** t) { cmd.ReadStreamString(t, s); });
+    }
+    std::string ReadLine(std::uintptr_t s) {
+        return TextOf([&](char** t) { cmd.ReadStreamLine(t, s); });
+    }
 
     // Polls the stream until it holds `count` unread bytes; whether it did within the bound.
     bool WaitForBytes(std::uintptr_t s, std::int32_t count) {

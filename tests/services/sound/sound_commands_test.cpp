@@ -14,8 +14,9 @@ class SoundCommands : public SoundTest {
     std::uintptr_t Counting(std::int64_t frames, std::uint32_t rate = 44100) {
         WavHeader header;
         header.rate = rate;
-        return Load("count.wav", MakeWav(header, StereoPcm16(frames, [](std::int64_t i) { return i % 1000; },
-                                                           [](std::int64_t i) { return -(i % 1000); })));
+        return Load("count.wav", MakeWav(header, StereoPcm16(
+                                                     frames, [](std::int64_t i) { return i % 1000; },
+                                                     [](std::int64_t i) { return -(i % 1000); })));
     }
 };
 
@@ -44,7 +45,7 @@ TEST_F(SoundCommands, PositionsAreClampedToTheSound) {
         std::int32_t value;
         std::int32_t frame;
     };
-    const Case cases[] = {{true, -5, 0}, {true, 100000, 22050}, {true, 250, 11025},
+    const Case cases[] = {{true, -5, 0},  {true, 100000, 22050}, {true, 250, 11025},
                           {false, -1, 0}, {false, 99999, 22050}, {false, 77, 77}};
     for (const Case& c : cases) {
         if (c.byTime)
@@ -107,7 +108,7 @@ TEST_F(SoundCommands, SettingsReadBackByChannelAndKeepTheEffectFlagTrue) {
     EXPECT_EQ(cmd.GetSoundVolume(s, 5), 1.0f);  // any channel but 0 and 1 reads the right one
     EXPECT_NE(record.flags & sound::kSoundEffects, 0u);
     cmd.SetSoundVolume(s, 1.0f, 0);
-    record.pan = 0.25;  // a value set behind the command's back
+    record.pan = 0.25;               // a value set behind the command's back
     cmd.SetSoundVolume(s, 7.0f, 3);  // no such channel: stores nothing, still recomputes
     EXPECT_EQ(cmd.GetSoundVolume(s, 1), 1.0f);
     EXPECT_NE(record.flags & sound::kSoundEffects, 0u);

@@ -23,7 +23,8 @@ std::size_t OpenFileCount() {
 }
 
 TEST_F(SoundFiles, WavHeadersThatDoNotDescribePlayablePcmAreRefused) {
-    const std::string pcm = StereoPcm16(100, [](std::int64_t) { return 1; }, [](std::int64_t) { return 2; });
+    const std::string pcm = StereoPcm16(
+        100, [](std::int64_t) { return 1; }, [](std::int64_t) { return 2; });
     struct Case {
         const char* what;
         WavHeader header;
@@ -92,7 +93,9 @@ TEST_F(SoundFiles, DataBeyondTheThresholdIsReadFromTheFileWhilePlaying) {
 TEST_F(SoundFiles, AHeaderThatAnnouncesMoreThanTheFileHoldsPlaysWhatIsThere) {
     WavHeader header;
     header.dataSize = 1000000;  // the file has 400 bytes: 100 frames
-    const std::uintptr_t s = Load("cut.wav", MakeWav(header, StereoPcm16(100, [](std::int64_t) { return 9; }, [](std::int64_t) { return 9; })));
+    const std::uintptr_t s =
+        Load("cut.wav", MakeWav(header, StereoPcm16(
+                                            100, [](std::int64_t) { return 9; }, [](std::int64_t) { return 9; })));
     ASSERT_NE(s, 0u);
     EXPECT_EQ(cmd.GetSoundSampleCount(s), 100);
     cmd.KillSound(s);
@@ -105,11 +108,13 @@ TEST_F(SoundFiles, AnOggSaveLoadsBackWithTheFramesItRenderedAndItsSound) {
     header.rate = 22050;
     header.channels = 1;
     const std::int64_t frames = 11025;  // half a second
-    const std::uintptr_t source = Load("tone.wav", MakeWav(header, Pcm16([&] {
-        std::vector<std::int16_t> samples;
-        for (std::int64_t i = 0; i < frames; ++i) samples.push_back(static_cast<std::int16_t>((i % 50) < 25 ? 8000 : -8000));
-        return samples;
-    }())));
+    const std::uintptr_t source =
+        Load("tone.wav", MakeWav(header, Pcm16([&] {
+                                     std::vector<std::int16_t> samples;
+                                     for (std::int64_t i = 0; i < frames; ++i)
+                                         samples.push_back(static_cast<std::int16_t>((i % 50) < 25 ? 8000 : -8000));
+                                     return samples;
+                                 }())));
     ASSERT_NE(source, 0u);
     ASSERT_EQ(cmd.SaveSoundOgg(source, PathOf("tone.ogg").c_str(), 4), 1);
     const std::uintptr_t ogg = cmd.LoadSound(PathOf("tone.ogg").c_str());

@@ -15,7 +15,9 @@ class SoundMixer : public SoundTest {
  protected:
     // A 16-bit stereo sound at 44,100 Hz whose every frame is (left, right).
     std::uintptr_t Constant(const std::string& name, std::int64_t frames, std::int16_t left, std::int16_t right) {
-        return Load(name, MakeWav({}, StereoPcm16(frames, [=](std::int64_t) { return left; }, [=](std::int64_t) { return right; })));
+        return Load(name,
+                    MakeWav({}, StereoPcm16(
+                                    frames, [=](std::int64_t) { return left; }, [=](std::int64_t) { return right; })));
     }
     // The frames of one block.
     std::vector<Frame> Frames(std::size_t block, std::size_t count = sound::kFramesPerBlock) const {
@@ -82,7 +84,7 @@ TEST_F(SoundMixer, AnEightBitMonoSoundAtHalfTheRateIsDoubledToStereo) {
     ASSERT_NE(s, 0u);
     cmd.StartSound(s);
     const std::size_t block = MixOneBlock();
-    const std::vector<Frame> expected = {{-32768, -32768}, {-32768, -32768}, {32767, 32767}, {32767, 32767},
+    const std::vector<Frame> expected = {{-32768, -32768}, {-32768, -32768}, {32767, 32767},   {32767, 32767},
                                          {128, 128},       {128, 128},       {-32511, -32511}, {-32511, -32511}};
     EXPECT_EQ(Frames(block, 8), expected);
     cmd.KillSound(s);
@@ -98,7 +100,7 @@ TEST_F(SoundMixer, PanMovesOneChannelIntoTheOtherAndKeepsTheirSum) {
     // Left 1000, right 300: +1 gives (2L, R - L), -1 gives (L - R, 2R); the master pan adds to the
     // sound's own, and the sum is clamped to -1..1.
     const Case cases[] = {
-        {1.0f, 0.0f, {2000, -700}}, {-1.0f, 0.0f, {700, 600}}, {0.5f, 0.5f, {2000, -700}},
+        {1.0f, 0.0f, {2000, -700}}, {-1.0f, 0.0f, {700, 600}},  {0.5f, 0.5f, {2000, -700}},
         {0.0f, -1.0f, {700, 600}},  {1.0f, 1.0f, {2000, -700}}, {0.5f, 0.0f, {1500, -200}},
     };
     for (const Case& c : cases) {
@@ -115,7 +117,7 @@ TEST_F(SoundMixer, PanMovesOneChannelIntoTheOtherAndKeepsTheirSum) {
 TEST_F(SoundMixer, TheGainChainAppliesChannelVolumesMonoAndVolumesInItsOrder) {
     OneBlockPerStep();
     const std::uintptr_t s = Constant("gains.wav", 1024, 1000, 300);
-    cmd.SetMasterChannelVolume(0.5f, 1);  // L 500
+    cmd.SetMasterChannelVolume(0.5f, 1);    // L 500
     cmd.SetSoundChannelVolume(s, 2.0f, 2);  // R 600
     cmd.SetSoundMono(s, 1);                 // both 1100
     cmd.SetSoundVolume(s, 0.5f, 1);         // L 550
@@ -157,8 +159,10 @@ TEST_F(SoundMixer, ASoundThatDoesNotLoopEndsWithAShortBlockAndLeavesThePlayList)
         device.blocks.clear();
         WavHeader header;
         header.rate = c.rate;
-        const std::uintptr_t s = Load("end.wav", MakeWav(header, StereoPcm16(c.frames, [](std::int64_t i) { return 1 + i % 100; },
-                                                                         [](std::int64_t) { return 5; })));
+        const std::uintptr_t s = Load(
+            "end.wav",
+            MakeWav(header, StereoPcm16(
+                                c.frames, [](std::int64_t i) { return 1 + i % 100; }, [](std::int64_t) { return 5; })));
         cmd.StartSound(s);
         Complete(sound::kRingBuffers);
         cmd.HandleSound();
@@ -184,8 +188,9 @@ TEST_F(SoundMixer, ALoopingSoundShorterThanABlockRepeatsInsideTheBlock) {
         SCOPED_TRACE(rate);
         WavHeader header;
         header.rate = rate;
-        const std::uintptr_t s = Load("loop.wav", MakeWav(header, StereoPcm16(100, [](std::int64_t i) { return i + 1; },
-                                                                          [](std::int64_t i) { return -(i + 1); })));
+        const std::uintptr_t s = Load("loop.wav", MakeWav(header, StereoPcm16(
+                                                                      100, [](std::int64_t i) { return i + 1; },
+                                                                      [](std::int64_t i) { return -(i + 1); })));
         cmd.SetSoundPlayMode(s, 1);
         cmd.StartSound(s);
         const std::vector<Frame> frames = Frames(MixOneBlock());
@@ -264,7 +269,8 @@ TEST_F(SoundMixer, MasterSettingsClampAndReadBackByChannel) {
     EXPECT_EQ(cmd.GetMasterSoundVolume(5), 0.25f);
     cmd.SetMasterSoundPan(-4.0f);
     EXPECT_EQ(cmd.GetMasterSoundPan(), -1.0f);
-    const std::pair<float, float> scales[] = {{0.01f, 0.05f}, {50.0f, 10.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {-2.0f, 0.05f}};
+    const std::pair<float, float> scales[] = {
+        {0.01f, 0.05f}, {50.0f, 10.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {-2.0f, 0.05f}};
     for (const auto& [set, read] : scales) {
         cmd.SetMasterSoundBufferScale(set);
         EXPECT_FLOAT_EQ(cmd.GetMasterSoundBufferScale(), read) << set;
@@ -272,12 +278,14 @@ TEST_F(SoundMixer, MasterSettingsClampAndReadBackByChannel) {
 }
 
 TEST_F(SoundMixer, AStreamedWavPlaysTheSameFramesAsOneHeldInMemory) {
-    const std::string pcm = StereoPcm16(30000, [](std::int64_t i) { return i % 2000 - 1000; }, [](std::int64_t i) { return i % 77; });
+    const std::string pcm = StereoPcm16(
+        30000, [](std::int64_t i) { return i % 2000 - 1000; }, [](std::int64_t i) { return i % 77; });
     std::vector<std::vector<std::int16_t>> played;
     for (const bool streamed : {false, true}) {
         device.blocks.clear();
         // Cut to the threshold for memory; whole for streaming.
-        const std::uintptr_t s = Load(streamed ? "long.wav" : "short.wav", MakeWav({}, streamed ? pcm : pcm.substr(0, 102400)));
+        const std::uintptr_t s =
+            Load(streamed ? "long.wav" : "short.wav", MakeWav({}, streamed ? pcm : pcm.substr(0, 102400)));
         ASSERT_NE(s, 0u);
         EXPECT_EQ((Record(s).flags & sound::kSoundStreamed) != 0, streamed);
         cmd.SetSoundSpeed(s, 0.75f);  // resampled, so the staging blocks are read too

@@ -25,7 +25,8 @@ TEST(SoundProgram, TheMainLoopStepPlaysASoundToItsEndAndShutdownStopsTheRest) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     const ProgramRun run = RunProgram(std::string(PROGRAMS_DIR) + "/sound_playback", folder.path());
     ::unsetenv("SDL_AUDIODRIVER");
-    EXPECT_EQ(run.err, "[MessageBox] caption=\"Sound\" icon=none buttons=OK text=\"played to the end, 100 ms, saved 1\"\n");
+    EXPECT_EQ(run.err,
+              "[MessageBox] caption=\"Sound\" icon=none buttons=OK text=\"played to the end, 100 ms, saved 1\"\n");
     EXPECT_EQ(run.exitCode, 0);
     const std::string copy = ReadDisk(folder.path() / "copy.wav");
     ASSERT_EQ(copy.size(), 44u + 4410u * 4u);

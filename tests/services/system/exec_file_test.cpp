@@ -31,7 +31,8 @@ class ExecFileTest : public ::testing::Test {
     // The helper's arguments, once it has written them; waits up to 20 seconds.
     Arguments ArgumentsWritten(bool wait = true) const {
         const fs::path written = File("args.bin");
-        for (int i = 0; wait && i < 20000 && !fs::exists(written); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int i = 0; wait && i < 20000 && !fs::exists(written); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         Arguments arguments;
         std::ifstream in(written, std::ios::binary);
         if (!in) return {"<nothing written>"};

@@ -19,7 +19,6 @@ namespace orv {
 using namespace orv::host;
 namespace {
 
-
 // What a result cell holds when the command stored no text.
 const std::string kUnchanged = "<unchanged>";
 
@@ -56,17 +55,19 @@ class TextCommands : public ::testing::Test {
     client::CommandCells cmd = bound.Cells();
 };
 
-#define CASE(EXPR, EXPECTED) TextCase{[](const client::CommandCells& cmd, char** r) { cmd.EXPR; }, EXPECTED, #EXPR}
+#define CASE(EXPR, EXPECTED)                                                         \
+    TextCase {                                                                       \
+        [](const client::CommandCells& cmd, char** r) { cmd.EXPR; }, EXPECTED, #EXPR \
+    }
 
 TEST_F(TextCommands, CuttingClampsPositionsAndCountsToTheText) {
     Check({CASE(Left(r, "hello", 2), "he"), CASE(Left(r, "hello", 10), "hello"), CASE(Left(r, "hello", 0), ""),
            CASE(Left(r, "hello", -1), ""), CASE(Left(r, "", 3), ""), CASE(Left(r, nullptr, 3), ""),
            CASE(Right(r, "hello", 2), "lo"), CASE(Right(r, "hello", 99), "hello"), CASE(Right(r, "hello", 0), ""),
-           CASE(Right(r, "hello", INT_MIN), ""),
-           CASE(Mid(r, "hello", 1, 3), "ell"), CASE(Mid(r, "hello", -4, 2), "he"), CASE(Mid(r, "hello", 5, 1), ""),
-           CASE(Mid(r, "hello", 1, INT_MAX), "ello"), CASE(Mid(r, "hello", INT_MAX, INT_MAX), ""),
-           CASE(Mid(r, "hello", INT_MIN, INT_MAX), "hello"), CASE(Mid(r, "hello", 2, 0), ""),
-           CASE(Mid(r, "hello", 2, -1), ""), CASE(Mid(r, "", 0, 1), "")});
+           CASE(Right(r, "hello", INT_MIN), ""), CASE(Mid(r, "hello", 1, 3), "ell"), CASE(Mid(r, "hello", -4, 2), "he"),
+           CASE(Mid(r, "hello", 5, 1), ""), CASE(Mid(r, "hello", 1, INT_MAX), "ello"),
+           CASE(Mid(r, "hello", INT_MAX, INT_MAX), ""), CASE(Mid(r, "hello", INT_MIN, INT_MAX), "hello"),
+           CASE(Mid(r, "hello", 2, 0), ""), CASE(Mid(r, "hello", 2, -1), ""), CASE(Mid(r, "", 0, 1), "")});
 }
 
 TEST_F(TextCommands, InstrFindsFromAZeroBasedStartAndAnswersOneBased) {
@@ -75,10 +76,10 @@ TEST_F(TextCommands, InstrFindsFromAZeroBasedStartAndAnswersOneBased) {
         const char* find;
         std::int32_t start, position;
     };
-    for (const Case& c : {Case{"abcabc", "bc", 0, 2}, Case{"abcabc", "bc", 2, 5}, Case{"abcabc", "bc", 5, 0},
-                          Case{"abcabc", "", 0, 0}, Case{"", "a", 0, 0}, Case{"abcabc", "bc", -3, 2},
-                          Case{"abcabc", "bc", INT_MAX, 0}, Case{"abc", "abcd", 0, 0}, Case{"abc", "abc", 0, 1},
-                          Case{"abcABC", "AB", 0, 4}, Case{nullptr, "a", 0, 0}, Case{"abc", nullptr, 0, 0}}) {
+    for (const Case& c :
+         {Case{"abcabc", "bc", 0, 2}, Case{"abcabc", "bc", 2, 5}, Case{"abcabc", "bc", 5, 0}, Case{"abcabc", "", 0, 0},
+          Case{"", "a", 0, 0}, Case{"abcabc", "bc", -3, 2}, Case{"abcabc", "bc", INT_MAX, 0}, Case{"abc", "abcd", 0, 0},
+          Case{"abc", "abc", 0, 1}, Case{"abcABC", "AB", 0, 4}, Case{nullptr, "a", 0, 0}, Case{"abc", nullptr, 0, 0}}) {
         SCOPED_TRACE(testing::Message() << (c.text ? c.text : "null") << " / " << (c.find ? c.find : "null") << " @"
                                         << c.start);
         EXPECT_EQ(cmd.Instr(c.text, c.find, c.start), c.position);
@@ -100,10 +101,14 @@ TEST_F(TextCommands, CaseMappingTrimmingAndPadding) {
     Check({CASE(Upper(r, "aZ1 \xE9z{"), "AZ1 \xE9Z{"), CASE(Lower(r, "AbC@[\xC9"), "abc@[\xC9"), CASE(Upper(r, ""), ""),
            CASE(Trim(r, " \t\x01hi there\r\n "), "hi there"), CASE(Trim(r, "  \x1F "), ""), CASE(Trim(r, ""), ""),
            // Bytes from 128 up are characters, not blanks.
-           CASE(Trim(r, "\xC8" "abc\xE9"), "\xC8" "abc\xE9"), CASE(Trim(r, " caf\xE9 "), "caf\xE9"),
-           CASE(LSet(r, "abc", 5), "abc  "), CASE(LSet(r, "abcdef", 3), "abc"), CASE(LSet(r, "abc", -2), ""),
-           CASE(LSet(r, nullptr, 2), "  "), CASE(RSet(r, "abcdef", 3), "def"), CASE(RSet(r, "abc", 5), "  abc"),
-           CASE(RSet(r, "abc", 0), "")});
+           CASE(Trim(r,
+                     "\xC8"
+                     "abc\xE9"),
+                "\xC8"
+                "abc\xE9"),
+           CASE(Trim(r, " caf\xE9 "), "caf\xE9"), CASE(LSet(r, "abc", 5), "abc  "), CASE(LSet(r, "abcdef", 3), "abc"),
+           CASE(LSet(r, "abc", -2), ""), CASE(LSet(r, nullptr, 2), "  "), CASE(RSet(r, "abcdef", 3), "def"),
+           CASE(RSet(r, "abc", 5), "  abc"), CASE(RSet(r, "abc", 0), "")});
     EXPECT_EQ(cmd.Len("hello"), 5);
     EXPECT_EQ(cmd.Len(""), 0);
     EXPECT_EQ(cmd.Len(nullptr), 0);
@@ -127,31 +132,47 @@ TEST_F(TextCommands, ANullResultCellIsLeftAlone) {
 }
 
 TEST_F(TextCommands, HexAndBinaryTextsOfValues) {
-    Check({CASE(HexInt(r, 0x12345678), "78563412"), CASE(HexInt(r, -2), "FEFFFFFF"), CASE(HexByte(r, 255), "FF"),
-           CASE(HexByte(r, 0x1AB), "AB"), CASE(HexShort(r, 0x12345678), "7856"), CASE(HexFloat(r, 1.0f), "0000803F"),
-           CASE(HexString(r, "AB"), "4142"), CASE(HexString(r, "\xFF\x01"), "FF01"), CASE(HexString(r, ""), ""),
-           CASE(BinInt(r, 5), std::string(29, '0') + "101"), CASE(BinByte(r, 256), "00000000"),
-           CASE(BinShort(r, 0x1234ABCD), "1010101111001101"), CASE(BinFloat(r, -2.0f), "11" + std::string(30, '0')),
-           CASE(BinString(r, "AB"), "0100000101000010"), CASE(StringFromHex(r, "41424"), "AB"),
-           CASE(StringFromHex(r, "4100"), "A"), CASE(StringFromHex(r, "4"), ""),
+    Check({CASE(HexInt(r, 0x12345678), "78563412"),
+           CASE(HexInt(r, -2), "FEFFFFFF"),
+           CASE(HexByte(r, 255), "FF"),
+           CASE(HexByte(r, 0x1AB), "AB"),
+           CASE(HexShort(r, 0x12345678), "7856"),
+           CASE(HexFloat(r, 1.0f), "0000803F"),
+           CASE(HexString(r, "AB"), "4142"),
+           CASE(HexString(r, "\xFF\x01"), "FF01"),
+           CASE(HexString(r, ""), ""),
+           CASE(BinInt(r, 5), std::string(29, '0') + "101"),
+           CASE(BinByte(r, 256), "00000000"),
+           CASE(BinShort(r, 0x1234ABCD), "1010101111001101"),
+           CASE(BinFloat(r, -2.0f), "11" + std::string(30, '0')),
+           CASE(BinString(r, "AB"), "0100000101000010"),
+           CASE(StringFromHex(r, "41424"), "AB"),
+           CASE(StringFromHex(r, "4100"), "A"),
+           CASE(StringFromHex(r, "4"), ""),
            CASE(StringFromBin(r, "0100000101000010"), "AB"),
-           CASE(StringFromBin(r, "01000001" "00000000" "01000010"), "A"), CASE(StringFromBin(r, "0100000"), "")});
+           CASE(StringFromBin(r,
+                              "01000001"
+                              "00000000"
+                              "01000010"),
+                "A"),
+           CASE(StringFromBin(r, "0100000"), "")});
 
     struct Read {
         const char* text;
         std::int32_t intHex, shortHex, byteHex;
     };
-    for (const Read& c : {Read{"78563412", 0x12345678, 0x5678, 0x78}, Read{"1", 0x01000000, 0x0100, 0x01},
-                          Read{"7856341299", 0x12345678, 0x5678, 0x78}, Read{"FFFF", -65536, -1, 0xFF},
-                          Read{"ff", 0, 0, 0}, Read{"1x", 0x01000000, 0x0100, 1},
-                          Read{"", 0, 0, 0}, Read{nullptr, 0, 0, 0}}) {
+    for (const Read& c :
+         {Read{"78563412", 0x12345678, 0x5678, 0x78}, Read{"1", 0x01000000, 0x0100, 0x01},
+          Read{"7856341299", 0x12345678, 0x5678, 0x78}, Read{"FFFF", -65536, -1, 0xFF}, Read{"ff", 0, 0, 0},
+          Read{"1x", 0x01000000, 0x0100, 1}, Read{"", 0, 0, 0}, Read{nullptr, 0, 0, 0}}) {
         SCOPED_TRACE(c.text ? c.text : "null");
         EXPECT_EQ(cmd.IntFromHex(c.text), c.intHex);
         EXPECT_EQ(cmd.ShortFromHex(c.text), c.shortHex);
         EXPECT_EQ(cmd.ByteFromHex(c.text), c.byteHex);
     }
     EXPECT_EQ(cmd.IntFromBin("101"), 5);
-    EXPECT_EQ(cmd.IntFromBin(("1" + std::string(31, '0') + "111").c_str()), INT_MIN) << "characters past the 32nd are ignored";
+    EXPECT_EQ(cmd.IntFromBin(("1" + std::string(31, '0') + "111").c_str()), INT_MIN)
+        << "characters past the 32nd are ignored";
     EXPECT_EQ(cmd.IntFromBin("2x1"), 1) << "only '1' adds its bit";
     EXPECT_EQ(cmd.ShortFromBin("1111111111111111"), -1);
     EXPECT_EQ(cmd.ByteFromBin("11111111"), 255);
@@ -171,8 +192,10 @@ TEST_F(TextCommands, ValuesAndTextsGoThroughEachFamilyUnchanged) {
                                0x7F800000u, 0xFF800000u, 0x7FC12345u}) {
         SCOPED_TRACE(bits);
         const float v = std::bit_cast<float>(bits);
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(cmd.FloatFromHex(text([&](char** r) { cmd.HexFloat(r, v); }).c_str())), bits);
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(cmd.FloatFromBin(text([&](char** r) { cmd.BinFloat(r, v); }).c_str())), bits);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(cmd.FloatFromHex(text([&](char** r) { cmd.HexFloat(r, v); }).c_str())),
+                  bits);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(cmd.FloatFromBin(text([&](char** r) { cmd.BinFloat(r, v); }).c_str())),
+                  bits);
     }
     for (std::int32_t v : {0, 1, -1, -32768, 32767, 0x1234, 0x7FFF8000}) {
         SCOPED_TRACE(v);

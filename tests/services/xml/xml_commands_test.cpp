@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "gen/client_commands.h"
 #include "host/binding/command_binder.h"
 #include "host/binding/live_records.h"
-#include "gen/client_commands.h"
 #include "services/xml/xml_document.h"
 #include "services/xml/xml_file.h"
 #include "services/xml/xml_text_shape.h"
@@ -24,7 +24,6 @@ using namespace orv::services;
 namespace {
 
 namespace fs = std::filesystem;
-
 
 using test::BoundTable;
 using test::ReadDisk;
@@ -395,7 +394,8 @@ TEST_F(XmlCommands, LineEndsAByteOrderMarkWhiteSpaceAndAPlainDeclarationDoNotSto
         {"<a v=\"&lt;7&gt;&#x26;&#38;&quot;&apos;&amp;&#xFF;\"/>", "<7>&&\"'&\xFF"},
         {"<?xml version=\"1.0\"?><a v=\"&#x10FFFF;&#233;\"/>", "\xF4\x8F\xBF\xBF\xC3\xA9"},
         // Whole characters of two to four bytes read as UTF-8; any byte reads as itself otherwise.
-        {"<?xml version=\"1.0\"?><a v=\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80&lt;\"/>", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80<"},
+        {"<?xml version=\"1.0\"?><a v=\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80&lt;\"/>",
+         "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80<"},
         {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a v=\"\xCF&lt;\"/>", "\xCF<"},
         {"<a v=\"\xCF&lt;\xF0\"/>", "\xCF<\xF0"},
         {"<?xml version=\"1.0\" encoding=\"utf8-more\"?><a v=\"&#x20AC;\"/>", "\xE2\x82\xAC"},
@@ -487,8 +487,8 @@ TEST(XmlNesting, CountsStartTagsAndPassesOverMarkupThatOpensNoElement) {
         {"<a x=\"/>\" y='<b>'><b/></a>", 2},
         {"<a x=\"a/\"><b></b></a>", 2},
         {"<a>< b><1><-><_/><\xC3\xA9/>", 2},  // "<" and no letter: no start tag
-        {"<a><b><c>", 3},                           // never closed
-        {"</a></a><a><b/></a>", 2},  // stray end tags close nothing
+        {"<a><b><c>", 3},                     // never closed
+        {"</a></a><a><b/></a>", 2},           // stray end tags close nothing
         {"<a x=\"never closed", 1},
         {"<!-- never closed <a><b>", 0},
     };

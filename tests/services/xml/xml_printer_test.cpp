@@ -1,15 +1,14 @@
 // The text a saved XML document gets: TinyXML's own layout, except that a text's blanks that
 // reading would drop or merge are written as references, so every text reads back whole.
 
+#include "services/xml/xml_printer.h"
+
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include <tinyxml.h>
-
-#include "services/xml/xml_printer.h"
 
 namespace orv {
 namespace {
@@ -38,11 +37,11 @@ TiXmlDocument Parsed(const std::string& text) {
 TEST(XmlPrinter, WritesTinyXmlsLayoutForTextsWithoutBlanksAtRisk) {
     const std::string cases[] = {
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?><a/>",
-        "\xEF\xBB\xBF<a b=\"1\">x</a>",                                    // the byte-order mark is kept
-        "<a q='say \"hi\"' r=\"it's &amp; &lt;\">one two</a>",             // quotes pick the other quote
-        "<!DOCTYPE a><a><!--note--><b/>mixed text<c>in c</c>tail</a>",    // unknown, comment, mixed children
-        "<a><![CDATA[ raw  <kept> ]]><b/></a>",                            // CDATA is written raw
-        "<a>tab&#x09;and&#x0A;line</a>",                                   // control characters as references
+        "\xEF\xBB\xBF<a b=\"1\">x</a>",                                 // the byte-order mark is kept
+        "<a q='say \"hi\"' r=\"it's &amp; &lt;\">one two</a>",          // quotes pick the other quote
+        "<!DOCTYPE a><a><!--note--><b/>mixed text<c>in c</c>tail</a>",  // unknown, comment, mixed children
+        "<a><![CDATA[ raw  <kept> ]]><b/></a>",                         // CDATA is written raw
+        "<a>tab&#x09;and&#x0A;line</a>",                                // control characters as references
         "<a><b><c><d>deep</d></c></b></a>",
     };
     for (const std::string& text : cases) {

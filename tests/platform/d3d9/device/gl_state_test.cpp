@@ -1,9 +1,10 @@
 // The plain OpenGL state of a draw from the render and sampler states: the mappings whose faults a
 // pixel test would see only on some scenes (BOTH* blend values, depth bias units, samplers, depth
 // and stencil without a depth target).
+#include "platform/d3d9/mapping/gl_state.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/d3d9/mapping/gl_state.h"
 #include "platform/d3d9/types/render_states.h"
 
 namespace orv::platform::d3d9::tests {

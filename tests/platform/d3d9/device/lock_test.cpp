@@ -28,13 +28,13 @@ TEST_F(LockTest, EachBufferAcceptsOnlyTheLocksItsUsageAllows) {
         {kDynamic, 112, 112, D3DLOCK_NOOVERWRITE, D3D_OK},
         {kDynamic, 0, 0, D3DLOCK_DISCARD | D3DLOCK_NOOVERWRITE, D3DERR_INVALIDCALL},
         {kDynamic, 0, 0, D3DLOCK_DISCARD | D3DLOCK_READONLY, D3DERR_INVALIDCALL},
-        {0, 336, 0, 0, D3D_OK},                 // the empty end of the buffer
-        {0, 337, 0, 0, D3DERR_INVALIDCALL},     // beyond it
-        {0, 224, 113, 0, D3DERR_INVALIDCALL},   // running past it
+        {0, 336, 0, 0, D3D_OK},                // the empty end of the buffer
+        {0, 337, 0, 0, D3DERR_INVALIDCALL},    // beyond it
+        {0, 224, 113, 0, D3DERR_INVALIDCALL},  // running past it
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "usage " << c.usage << " offset " << c.offset << " size " << c.size
-                                          << " flags " << c.flags);
+        SCOPED_TRACE(::testing::Message()
+                     << "usage " << c.usage << " offset " << c.offset << " size " << c.size << " flags " << c.flags);
         for (bool index : {false, true}) {
             Resource9* resource = nullptr;
             BufferResource9* buffer = nullptr;
@@ -116,10 +116,10 @@ TEST_F(DrawCheckTest, DrawsThatWouldReadWhatTheyMayNotAreRefused) {
     const Case cases[] = {
         {"a plain draw", [] {}, [&] { return Draw(); }, D3D_OK},
         {"outside a scene", [&] { device_->EndScene(); }, [&] { return Draw(); }, D3DERR_INVALIDCALL},
-        {"from a locked vertex buffer", [&] { vertices_->Lock(0, 0, &data, D3DLOCK_READONLY); },
-         [&] { return Draw(); }, D3DERR_INVALIDCALL},
-        {"from a locked index buffer", [&] { indices_->Lock(0, 0, &data, D3DLOCK_READONLY); },
-         [&] { return Draw(); }, D3DERR_INVALIDCALL},
+        {"from a locked vertex buffer", [&] { vertices_->Lock(0, 0, &data, D3DLOCK_READONLY); }, [&] { return Draw(); },
+         D3DERR_INVALIDCALL},
+        {"from a locked index buffer", [&] { indices_->Lock(0, 0, &data, D3DLOCK_READONLY); }, [&] { return Draw(); },
+         D3DERR_INVALIDCALL},
         {"after DrawIndexedPrimitiveUP without binding again", [&] { DrawUp(quad); }, [&] { return Draw(); },
          D3DERR_INVALIDCALL},
         {"indices past the index buffer", [] {}, [&] { return Draw(0, 3, 2); }, D3DERR_INVALIDCALL},

@@ -88,8 +88,8 @@ TEST_F(ObjectTest, FormatChecksAnswerFromTheTableAndTheDepthSwitch) {
             << "usage " << c.usage << " type " << c.type << " format " << c.format;
     }
     // The adapter format must be a display format.
-    EXPECT_EQ(direct3d_->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, D3DUSAGE_DEPTHSTENCIL,
-                                           D3DRTYPE_SURFACE, D3DFMT_D16),
+    EXPECT_EQ(direct3d_->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE,
+                                           D3DFMT_D16),
               D3DERR_INVALIDCALL);
     EXPECT_EQ(direct3d_->CheckDepthStencilMatch(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_D16),
               D3DERR_INVALIDCALL);
@@ -107,15 +107,13 @@ TEST_F(ObjectTest, FormatChecksAnswerFromTheTableAndTheDepthSwitch) {
         EXPECT_EQ(direct3d_->CheckDepthStencilMatch(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, format),
                   D3DERR_NOTAVAILABLE);
     }
-    EXPECT_EQ(direct3d_->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL,
-                                           D3DRTYPE_SURFACE, D3DFMT_D16),
+    EXPECT_EQ(direct3d_->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE,
+                                           D3DFMT_D16),
               D3D_OK);
 
     EXPECT_EQ(direct3d_->CheckDeviceType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, 1), D3D_OK);
-    EXPECT_EQ(direct3d_->CheckDeviceType(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8, 1),
-              D3DERR_NOTAVAILABLE);
-    EXPECT_EQ(direct3d_->CheckDeviceType(0, D3DDEVTYPE_REF, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, 1),
-              D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(direct3d_->CheckDeviceType(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8, 1), D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(direct3d_->CheckDeviceType(0, D3DDEVTYPE_REF, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, 1), D3DERR_NOTAVAILABLE);
 }
 
 TEST_F(ObjectTest, RefusedBehaviourFlagsLeaveTheNextChoiceToTheCaller) {
@@ -168,8 +166,7 @@ TEST_F(ObjectTest, CreationResetAndExtraChainsWriteTheResolvedParametersBack) {
     PresentParameters9 windowedRate = WindowedParameters(2, 2);
     windowedRate.FullScreen_RefreshRateInHz = 60;
     const Case cases[] = {
-        {"windowed, size and format from the window and the display", fromWindow, D3D_OK, 200, 150, 1,
-         D3DFMT_X8R8G8B8},
+        {"windowed, size and format from the window and the display", fromWindow, D3D_OK, 200, 150, 1, D3DFMT_X8R8G8B8},
         {"windowed 2 x 2 with alpha and no window", tiny, D3D_OK, 2, 2, 1, D3DFMT_A8R8G8B8},
         {"full screen without a format", fullUnknown, D3DERR_INVALIDCALL, 800, 600, 0, D3DFMT_UNKNOWN},
         {"full screen in a mode of the adapter", fullMode, D3D_OK, 800, 600, 1, D3DFMT_X8R8G8B8},
@@ -196,8 +193,8 @@ TEST_F(ObjectTest, CreationResetAndExtraChainsWriteTheResolvedParametersBack) {
             EXPECT_EQ(p.BackBufferCount, c.count);
             EXPECT_EQ(p.BackBufferFormat, c.format);
             if (device != nullptr) {
-            EXPECT_EQ(device->Release(), 0u);
-        }
+                EXPECT_EQ(device->Release(), 0u);
+            }
         }
         // A failed Reset leaves the device waiting for another.
         PresentParameters9 again = WindowedParameters(kSize, kSize);

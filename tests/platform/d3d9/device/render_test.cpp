@@ -38,11 +38,12 @@ std::vector<std::uint8_t> StencilOf(const Surface9& depth) {
 
 TEST_F(RenderTest, ClearsStayInsideTheViewportAndIgnoreTheWriteMasks) {
     Surface9* depth = nullptr;
-    ASSERT_EQ(device_->CreateDepthStencilSurface(kSize, kSize, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, 1, &depth, nullptr),
-              D3D_OK);
+    ASSERT_EQ(
+        device_->CreateDepthStencilSurface(kSize, kSize, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, 1, &depth, nullptr),
+        D3D_OK);
     ASSERT_EQ(device_->SetDepthStencilSurface(depth), D3D_OK);
-    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL,
-                             Argb(255, 0, 0, 255), 1.0f, 0),
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, Argb(255, 0, 0, 255),
+                             1.0f, 0),
               D3D_OK);
     const Viewport9 inner = {16, 16, 32, 32, 0.0f, 1.0f};
     ASSERT_EQ(device_->SetViewport(&inner), D3D_OK);
@@ -137,8 +138,9 @@ TEST_F(RenderTest, BlendingMixesColourAndAlphaOnTheirOwnWhenAsked) {
 
 TEST_F(RenderTest, TwoSidedStencilCountsFrontAndBackFacesOnTheirOwn) {
     Surface9* depth = nullptr;
-    ASSERT_EQ(device_->CreateDepthStencilSurface(kSize, kSize, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, 1, &depth, nullptr),
-              D3D_OK);
+    ASSERT_EQ(
+        device_->CreateDepthStencilSurface(kSize, kSize, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, 1, &depth, nullptr),
+        D3D_OK);
     ASSERT_EQ(device_->SetDepthStencilSurface(depth), D3D_OK);
     DrawFlat();
     struct Case {
@@ -162,11 +164,12 @@ TEST_F(RenderTest, TwoSidedStencilCountsFrontAndBackFacesOnTheirOwn) {
         device_->SetRenderState(D3DRS_CCW_STENCILPASS, D3DSTENCILOP_DECR);
         device_->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
         ASSERT_EQ(device_->BeginScene(), D3D_OK);
-        ASSERT_EQ(DrawUp(Quad(-1, -1, 0.34f, 1, 0.5f, Vertex(0, 0, 0))), D3D_OK);               // front faces
+        ASSERT_EQ(DrawUp(Quad(-1, -1, 0.34f, 1, 0.5f, Vertex(0, 0, 0))), D3D_OK);            // front faces
         ASSERT_EQ(DrawUp(Reversed(Quad(-0.34f, -1, 1, 1, 0.5f, Vertex(0, 0, 0)))), D3D_OK);  // back faces
         const std::vector<std::uint8_t> stencil = StencilOf(*depth);
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(stencil[static_cast<std::size_t>(32 * kSize + columns[i])], c.counts[i]) << "column " << columns[i];
+            EXPECT_EQ(stencil[static_cast<std::size_t>(32 * kSize + columns[i])], c.counts[i])
+                << "column " << columns[i];
         }
         // Green where exactly one face passed.
         device_->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
@@ -247,7 +250,7 @@ TEST_F(RenderTest, TexturesWrittenForTheLoadersReachTheStages) {
     struct Case {
         const char* name;
         D3DFORMAT format;
-        std::uint32_t texel;    // the bytes of one texel
+        std::uint32_t texel;     // the bytes of one texel
         std::uint32_t expected;  // the drawn pixel, 0xRRGGBB
     };
     const float half = 0.5f;

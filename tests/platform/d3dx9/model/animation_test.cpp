@@ -51,9 +51,8 @@ TEST(Animation, PlaybackDecidesWhatLiesPastTheEnd) {
         double seconds;
         float x;
     } cases[] = {
-        {D3DXPLAY_LOOP, 1.0, 10},  {D3DXPLAY_LOOP, 1.25, 2.5},  {D3DXPLAY_LOOP, -0.25, 7.5},
-        {D3DXPLAY_ONCE, 3.0, 10},  {D3DXPLAY_ONCE, -1.0, 0},    {D3DXPLAY_PINGPONG, 1.25, 7.5},
-        {D3DXPLAY_PINGPONG, 2.0, 0},
+        {D3DXPLAY_LOOP, 1.0, 10}, {D3DXPLAY_LOOP, 1.25, 2.5},     {D3DXPLAY_LOOP, -0.25, 7.5}, {D3DXPLAY_ONCE, 3.0, 10},
+        {D3DXPLAY_ONCE, -1.0, 0}, {D3DXPLAY_PINGPONG, 1.25, 7.5}, {D3DXPLAY_PINGPONG, 2.0, 0},
     };
     for (const Case& c : cases) {
         Played p(c.playback);

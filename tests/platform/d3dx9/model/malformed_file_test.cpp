@@ -38,16 +38,18 @@ TEST(MalformedFile, IsRefusedWithAReason) {
         {"stray character", Text("Frame A { > }"), ReadError::Syntax, "unexpected character"},
         {"value outside objects", Text("12; Frame A { }"), ReadError::Syntax, "expected a template"},
         {"template without brace", Text("template X <1-2> }"), ReadError::Syntax, "expected '{'"},
-        {"deep nesting", Text(std::string(200, ' ') + [] {
-             std::string s;
-             for (int i = 0; i < 200; ++i) s += "Frame { ";
-             return s;
-         }()),
+        {"deep nesting",
+         Text(std::string(200, ' ') +
+              [] {
+                  std::string s;
+                  for (int i = 0; i < 200; ++i) s += "Frame { ";
+                  return s;
+              }()),
          ReadError::TooDeep, "nested"},
         {"vertex count beyond the values", Text("Mesh M { 1000000; 0;0;0;; 0;; }"), ReadError::BadData,
          "count of 1000000"},
-        {"corner beyond the vertices", Text("Mesh M { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,7;; }"),
-         ReadError::BadData, "corner 7"},
+        {"corner beyond the vertices", Text("Mesh M { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,7;; }"), ReadError::BadData,
+         "corner 7"},
         {"two-corner face", Text("Mesh M { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 2;0,1;; }"), ReadError::BadData,
          "fewer than three"},
         {"normals for other faces", Text(mesh + "MeshNormals { 1; 0;0;1;; 2; 3;0,0,0;, 3;0,0,0;; } }"),
@@ -63,8 +65,9 @@ TEST(MalformedFile, IsRefusedWithAReason) {
          ReadError::BadData, "5 values"},
         {"key type 9", Text("AnimationSet S { Animation { { A } AnimationKey { 9; 0; } } }"), ReadError::BadData,
          "key type 9"},
-        {"binary list longer than the file", Bin({1, 4, 0}) + "Mesh" + std::string("\x0a\x00\x06\x00\xff\xff\x00\x00", 8),
-         ReadError::Truncated, "list longer"},
+        {"binary list longer than the file",
+         Bin({1, 4, 0}) + "Mesh" + std::string("\x0a\x00\x06\x00\xff\xff\x00\x00", 8), ReadError::Truncated,
+         "list longer"},
         {"binary name longer than the file", Bin({1, 100, 0}) + "Me", ReadError::Truncated, "ends inside a token"},
         {"binary unknown token", Bin({99}), ReadError::Syntax, "unknown token 99"},
         {"binary half a token id", "xof 0303bin 0032\x01", ReadError::Truncated, "ends inside a token"},

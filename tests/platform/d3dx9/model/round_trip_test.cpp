@@ -253,9 +253,9 @@ TEST(RoundTripNames, KeyTimesThatAreNotWholeTicksGetAFinerTickRate) {
     TestAllocator allocator;
     XFrame* root = nullptr;
     XAnimationController* loaded = nullptr;
-    ASSERT_EQ(D3DXLoadMeshHierarchyFromXA(path.c_str(), D3DXMESH_32BIT, FakeDevice(), &allocator, nullptr, &root,
-                                          &loaded),
-              d3d9::S_OK);
+    ASSERT_EQ(
+        D3DXLoadMeshHierarchyFromXA(path.c_str(), D3DXMESH_32BIT, FakeDevice(), &allocator, nullptr, &root, &loaded),
+        d3d9::S_OK);
     XKeyframedAnimationSet* set = nullptr;
     loaded->GetAnimationSet(0, &set);
     EXPECT_NEAR(set->GetPeriod(), thirds->GetPeriod(), 1e-6);
@@ -306,9 +306,9 @@ TEST(RoundTripNames, FramesSharingANameKeepTheirOwnAnimations) {
     TestAllocator allocator;
     XFrame* root = nullptr;
     XAnimationController* loaded = nullptr;
-    ASSERT_EQ(D3DXLoadMeshHierarchyFromXA(path.c_str(), D3DXMESH_32BIT, FakeDevice(), &allocator, nullptr, &root,
-                                          &loaded),
-              d3d9::S_OK);
+    ASSERT_EQ(
+        D3DXLoadMeshHierarchyFromXA(path.c_str(), D3DXMESH_32BIT, FakeDevice(), &allocator, nullptr, &root, &loaded),
+        d3d9::S_OK);
     XFrame* arm = root->pFrameFirstChild;
     ASSERT_NE(arm->pFrameSibling, nullptr);
     EXPECT_STREQ(arm->Name, "Arm");
@@ -341,9 +341,9 @@ TEST(RoundTripNames, ATextureNameWithAQuoteCannotBeSavedAsTextButCanAsBinary) {
               d3d9::S_OK);
     TestAllocator allocator;
     XFrame* root = nullptr;
-    ASSERT_EQ(D3DXLoadMeshHierarchyFromXA(path.c_str(), D3DXMESH_32BIT, FakeDevice(), &allocator, nullptr, &root,
-                                          nullptr),
-              d3d9::S_OK);
+    ASSERT_EQ(
+        D3DXLoadMeshHierarchyFromXA(path.c_str(), D3DXMESH_32BIT, FakeDevice(), &allocator, nullptr, &root, nullptr),
+        d3d9::S_OK);
     EXPECT_STREQ(root->pMeshContainer->pMaterials[0].pTextureFilename, "odd\"name.png");
     D3DXFrameDestroy(root, &allocator);
 }

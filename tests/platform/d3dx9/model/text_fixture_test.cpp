@@ -31,9 +31,9 @@ TEST(TextFixture, TheTriangleLoadsAsAFrameWithAMeshAndAnAnimation) {
     EXPECT_EQ(mesh->GetNumFaces(), 1u);
     float* v = nullptr;
     mesh->LockVertexBuffer(D3DLOCK_READONLY, reinterpret_cast<void**>(&v));
-    EXPECT_FLOAT_EQ(v[0], -1);   // first position x
-    EXPECT_FLOAT_EQ(v[5], -1);   // first normal z
-    EXPECT_FLOAT_EQ(v[7], 1);    // first v
+    EXPECT_FLOAT_EQ(v[0], -1);        // first position x
+    EXPECT_FLOAT_EQ(v[5], -1);        // first normal z
+    EXPECT_FLOAT_EQ(v[7], 1);         // first v
     EXPECT_FLOAT_EQ(v[8 + 6], 0.5f);  // second u
     mesh->UnlockVertexBuffer();
     ASSERT_EQ(c->NumMaterials, 1u);
@@ -148,8 +148,7 @@ Mesh Quad {
     WriteFile(path, text);
     XMesh* built = nullptr;
     DWORD count = 0;
-    ASSERT_EQ(D3DXLoadMeshFromXA(path.c_str(), 0, FakeDevice(), nullptr, nullptr, nullptr, &count, &built),
-              d3d9::S_OK);
+    ASSERT_EQ(D3DXLoadMeshFromXA(path.c_str(), 0, FakeDevice(), nullptr, nullptr, nullptr, &count, &built), d3d9::S_OK);
     EXPECT_EQ(built->GetNumFaces(), 2u);  // the quad as a fan of two triangles
     EXPECT_EQ(built->GetFVF(), D3DFVF_XYZ | D3DFVF_DIFFUSE);
     std::uint16_t* indices = nullptr;
@@ -159,7 +158,6 @@ Mesh Quad {
     built->UnlockIndexBuffer();
     built->Release();
 }
-
 
 // Skin weights name their bone frame; a position split into several vertices (by its normals)
 // gives every one of them the weight.
