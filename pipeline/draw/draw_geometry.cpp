@@ -89,8 +89,8 @@ bool MemorySource(SurfaceRecord& surface) {
     } else {
         surface.readyVertices = nullptr;
         if (surface.rendererScratchCapacity < surface.vertexCount) {
-            const std::uint32_t capacity = std::min(surface.vertexCount + geometry::kGpuReserve,
-                                                    geometry::kGpuCapacityLimit);
+            const std::uint32_t capacity =
+                std::min(surface.vertexCount + geometry::kGpuReserve, geometry::kGpuCapacityLimit);
             std::free(surface.rendererScratch);
             surface.rendererScratch = std::malloc(std::size_t{surface.stride} * capacity);
             if (surface.rendererScratch == nullptr) {
@@ -198,7 +198,8 @@ void PlaceInstanceBones(SurfaceRecord& surface, scene::EntityRecord& instance) {
 
 std::uint32_t DrawnTriangles(const SurfaceRecord& surface) {
     // The buffers hold at most their capacity: that much is drawn from them.
-    return Draw().drawFromBuffers ? std::min(surface.triangleCount, surface.gpuTriangleCapacity) : surface.triangleCount;
+    return Draw().drawFromBuffers ? std::min(surface.triangleCount, surface.gpuTriangleCapacity)
+                                  : surface.triangleCount;
 }
 
 void IssueSurfaceDraw(const SurfaceRecord& surface) {

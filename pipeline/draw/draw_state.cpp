@@ -17,7 +17,6 @@ struct CameraInputs {
 
 CameraInputs g_camera;
 std::array<scene::EntityRecord*, 8> g_lightTable{};
-DrawPorts g_ports;
 
 const render::Matrix4x4& Identity() {
     static const render::Matrix4x4 identity = [] {
@@ -46,21 +45,16 @@ render::Axe::LegacyPipeline* LegacyPipeline() {
 }
 
 const render::Matrix4x4& RefreshedRenderMatrix(scene::EntityRecord& entity) {
-    g_ports.refreshRenderMatrix(entity);
+    GetDrawPorts().refreshRenderMatrix(entity);
     return entity.renderMatrix;
 }
-
-const DrawPorts& GetDrawPorts() { return g_ports; }
-void SetDrawPorts(const DrawPorts& ports) { g_ports = ports; }
 
 void SetDrawCamera(scene::CameraRecord* camera, const render::Matrix4x4* view, const render::Matrix4x4* projection) {
     g_camera = {camera, view, projection};
 }
 scene::CameraRecord* DrawCamera() { return g_camera.camera; }
 const render::Matrix4x4& DrawView() { return g_camera.view != nullptr ? *g_camera.view : Identity(); }
-const render::Matrix4x4& DrawProjection() {
-    return g_camera.projection != nullptr ? *g_camera.projection : Identity();
-}
+const render::Matrix4x4& DrawProjection() { return g_camera.projection != nullptr ? *g_camera.projection : Identity(); }
 
 std::array<scene::EntityRecord*, 8>& LightTable() { return g_lightTable; }
 
