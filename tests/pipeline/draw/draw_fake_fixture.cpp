@@ -11,7 +11,9 @@ namespace orv::pipeline::test {
 void DrawFakeTest::SetUp() {
     CoreTest::SetUp();
     DrawPorts ports;
-    ports.refreshRenderMatrix = [](scene::EntityRecord& entity) { entity.renderMatrix = scene::GetEntWorldMatrix(entity); };
+    ports.refreshRenderMatrix = [](scene::EntityRecord& entity) {
+        entity.renderMatrix = scene::GetEntWorldMatrix(entity);
+    };
     SetDrawPorts(ports);
     SetDrawCamera(nullptr, nullptr, nullptr);
     LightTable().fill(nullptr);

@@ -69,9 +69,9 @@ TEST_F(DrawFake, SoftwareSkinnedSurfacesAlwaysDrawFromMemory) {
     EXPECT_EQ(big.vertexBuffer, nullptr);
     const render::fake::FakeCall* draw = Log().Last("Device.DrawIndexedFromMemory");
     ASSERT_NE(draw, nullptr);
-    EXPECT_EQ(draw->Int(1), 100);      // vertices
-    EXPECT_EQ(draw->Int(2), 98 * 3);   // indices
-    EXPECT_EQ(draw->Int(3), 112);      // stride
+    EXPECT_EQ(draw->Int(1), 100);     // vertices
+    EXPECT_EQ(draw->Int(2), 98 * 3);  // indices
+    EXPECT_EQ(draw->Int(3), 112);     // stride
 }
 
 TEST_F(DrawFake, BufferCapacitiesGrowByFiftyWhenOutgrown) {

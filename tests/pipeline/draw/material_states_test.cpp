@@ -1,6 +1,8 @@
 // The fixed-function states of a brush, as pending values of a render-state cache: blend modes,
 // alpha test, texture stages and samplers, colour writes, culling, fill and shade, fog, depth,
 // colour sources, local viewer, lighting and the material.
+#include "pipeline/draw/material_states.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "geometry/meshes/surface_record.h"
-#include "pipeline/draw/material_states.h"
 #include "render/math/matrix_ops.h"
 
 namespace orv::pipeline::test {
@@ -109,16 +110,31 @@ TEST_F(MaterialStates, BrushesGiveTheirStates) {
          },
          {Rs(kRsSrcBlend, 5), Rs(kRsDestBlend, 6)},
          true},
-        {"blend 2", [](auto&, auto& b) { b.blend = 2; }, {Rs(kRsBlendOp, 1), Rs(kRsSrcBlend, 2), Rs(kRsDestBlend, 4)}, true},
-        {"blend 3", [](auto&, auto& b) { b.blend = 3; }, {Rs(kRsBlendOp, 1), Rs(kRsSrcBlend, 1), Rs(kRsDestBlend, 3)}, true},
-        {"blend 4", [](auto&, auto& b) { b.blend = 4; }, {Rs(kRsBlendOp, 1), Rs(kRsSrcBlend, 9), Rs(kRsDestBlend, 3)}, true},
+        {"blend 2",
+         [](auto&, auto& b) { b.blend = 2; },
+         {Rs(kRsBlendOp, 1), Rs(kRsSrcBlend, 2), Rs(kRsDestBlend, 4)},
+         true},
+        {"blend 3",
+         [](auto&, auto& b) { b.blend = 3; },
+         {Rs(kRsBlendOp, 1), Rs(kRsSrcBlend, 1), Rs(kRsDestBlend, 3)},
+         true},
+        {"blend 4",
+         [](auto&, auto& b) { b.blend = 4; },
+         {Rs(kRsBlendOp, 1), Rs(kRsSrcBlend, 9), Rs(kRsDestBlend, 3)},
+         true},
         {"blend 5 with depth flags 0: test on, writes off, less-equal",
          [](auto&, auto& b) { b.blend = 5; },
          {Rs(kRsBlendOp, 1), Rs(kRsSrcBlend, 2), Rs(kRsDestBlend, 2), Rs(kRsZEnable, 1), Rs(kRsZWriteEnable, 0),
           Rs(kRsZFunc, 4)},
          true},
-        {"blend 6", [](auto&, auto& b) { b.blend = 6; }, {Rs(kRsBlendOp, 3), Rs(kRsSrcBlend, 2), Rs(kRsDestBlend, 2)}, true},
-        {"blend 7", [](auto&, auto& b) { b.blend = 7; }, {Rs(kRsBlendOp, 2), Rs(kRsSrcBlend, 2), Rs(kRsDestBlend, 2)}, true},
+        {"blend 6",
+         [](auto&, auto& b) { b.blend = 6; },
+         {Rs(kRsBlendOp, 3), Rs(kRsSrcBlend, 2), Rs(kRsDestBlend, 2)},
+         true},
+        {"blend 7",
+         [](auto&, auto& b) { b.blend = 7; },
+         {Rs(kRsBlendOp, 2), Rs(kRsSrcBlend, 2), Rs(kRsDestBlend, 2)},
+         true},
         {"a masked layer on an opaque surface: alpha test, and the texture alpha multiplied in",
          [](auto& t, auto&) {
              t.records[0].mapping.flags = 0x2;
@@ -204,10 +220,11 @@ TEST_F(MaterialStates, BrushesGiveTheirStates) {
          [](auto&, auto& b) { b.flags |= geometry::kBrushUseVertexColour | geometry::kBrushUseVertexSpecular; },
          {Rs(kRsDiffuseMaterialSource, 1), Rs(kRsSpecularMaterialSource, 2), Rs(kRsSpecularEnable, 1)}},
         {"a specular colour switches specular on",
-         [](auto&, auto& b) { b.specular = {0.0f, 0.5f, 0.0f, 1.0f}; },
+         [](auto&, auto& b) {
+             b.specular = {0.0f, 0.5f, 0.0f, 1.0f};
+         },
          {Rs(kRsSpecularMaterialSource, 0), Rs(kRsSpecularEnable, 1), Rs(kRsDiffuseMaterialSource, 0),
-          Rs(kRsLighting, 1), Rs(kRsNormalizeNormals, 1), Rs(kRsEmissiveMaterialSource, 0),
-          Rs(kRsLocalViewer, 1)}},
+          Rs(kRsLighting, 1), Rs(kRsNormalizeNormals, 1), Rs(kRsEmissiveMaterialSource, 0), Rs(kRsLocalViewer, 1)}},
         {"full bright with vertex colour: the vertex colours drive the emissive source",
          [](auto&, auto& b) {
              b.flags |= geometry::kBrushFullBright | geometry::kBrushUseVertexColour;
@@ -245,8 +262,11 @@ TEST_F(MaterialStates, BrushesGiveTheirStates) {
          },
          {Rs(kRsFogEnable, 1), Rs(kRsFogColor, 0xFF0000), Rs(kRsFogVertexMode, 1), Rs(kRsFogDensity, F(0.5f)),
           Rs(kRsRangeFogEnable, 1)}},
-        {"squared exponential fog of a camera", [](auto& t, auto&) { t.camera.fogMode = 4; },
-         {Rs(kRsFogEnable, 1), Rs(kRsFogVertexMode, 2)}, false, true},
+        {"squared exponential fog of a camera",
+         [](auto& t, auto&) { t.camera.fogMode = 4; },
+         {Rs(kRsFogEnable, 1), Rs(kRsFogVertexMode, 2)},
+         false,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -260,8 +280,7 @@ TEST_F(MaterialStates, BrushesGiveTheirStates) {
         for (auto& record : records) record = geometry::TextureRecord{};
         for (int i = 0; i < 3; ++i) records[i].image = &images[i];
         c.set(*this, surface->brush.properties);
-        const bool blending =
-            ApplyMaterialStates(cache, *surface, c.withCamera ? &camera : nullptr, perspective);
+        const bool blending = ApplyMaterialStates(cache, *surface, c.withCamera ? &camera : nullptr, perspective);
         EXPECT_EQ(blending, c.blending);
         for (const Expect& e : c.expected)
             EXPECT_EQ(Pending(e), e.value) << "kind " << e.kind << " unit " << e.unit << " position " << e.position;
