@@ -119,8 +119,8 @@ DrawPixels::Quad DrawPixels::MakeQuad(float x0, float y0, float x1, float y1, fl
         cmd.AddSurfaceTriangle(quad.surface, 0, 2, 3);
     }
     cmd.UpdateSurfaceNormals(quad.surface, 0, 60.0f);
-    cmd.SetSurfaceColor(quad.surface, static_cast<std::int32_t>(((argb >> 16) & 0xFF) | (argb & 0xFF00) |
-                                                                ((argb & 0xFF) << 16)));
+    cmd.SetSurfaceColor(quad.surface,
+                        static_cast<std::int32_t>(((argb >> 16) & 0xFF) | (argb & 0xFF00) | ((argb & 0xFF) << 16)));
     cmd.SetSurfaceColorAlpha(quad.surface, static_cast<std::int32_t>(argb >> 24));
     cmd.SetSurfaceFullBright(quad.surface, 1);
     return quad;

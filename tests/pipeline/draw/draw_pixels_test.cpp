@@ -95,10 +95,10 @@ TEST_P(DrawPixels, MaskedAlphaColourMaskAndFullBright) {
 TEST_P(DrawPixels, CullingAndDepthRules) {
     struct Case {
         const char* what;
-        int culling;        // of the test quad
-        bool reversed;      // its winding
-        int nearZFlags;     // the red quad at z 10, drawn first
-        int farZFlags;      // the green quad at z 15, drawn second
+        int culling;     // of the test quad
+        bool reversed;   // its winding
+        int nearZFlags;  // the red quad at z 10, drawn first
+        int farZFlags;   // the green quad at z 15, drawn second
         std::uint32_t seen;
         std::uint32_t beside = 0x00FF00;  // where the far quad is alone
     };
@@ -212,6 +212,44 @@ TEST_P(DrawPixels, AtMostEightLightsLightASurface) {
         cmd.KillEnt(quad.mesh);
     }
     for (std::uintptr_t light : lights) cmd.KillEnt(light);
+}
+
+TEST_P(DrawPixels, ASkinnedMeshLooksTheSameBlendedOnTheDeviceAndSkinnedInSoftware) {
+    // A quad whose left corners follow bone 1 and right corners bone 2; bone 2 moves up one unit,
+    // so the quad's right edge rises.
+    const std::uintptr_t bone1 = cmd.MakeBone(0);
+    const std::uintptr_t bone2 = cmd.MakeBone(0);
+    std::vector<std::uint32_t> frames[2];
+    for (int software = 0; software < 2; ++software) {
+        SCOPED_TRACE(software != 0 ? "software" : "device");
+        const Quad quad = MakeQuad(-2.0f, -2.0f, 2.0f, 2.0f, 10.0f, 0xFFFF8000);
+        cmd.SetSurfaceBone(quad.surface, bone1, 1, nullptr);
+        cmd.SetSurfaceBone(quad.surface, bone2, 2, nullptr);
+        for (int v = 0; v < 4; ++v) {
+            const bool right = v == 1 || v == 2;
+            cmd.SetVertexBoneInd(quad.surface, v, 1, right ? 2 : 1);
+            cmd.SetVertexWeight(quad.surface, v, 1, 1.0f);
+        }
+        cmd.SetSurfaceSoftwareBones(quad.surface, software);
+        cmd.PositionEnt(bone2, 0.0f, 1.0f, 0.0f, 1);
+        ASSERT_NO_FATAL_FAILURE(BeginFrame(kBackground));
+        DrawMesh(quad.mesh);
+        EndFrame(software != 0 ? "draw_skinned_software" : "draw_skinned_device");
+        EXPECT_EQ(DrawFromBuffers(), false);
+        EXPECT_TRUE(NearRgb(Pixel(44, 12), 0xFF8000)) << "raised with the right edge";
+        EXPECT_TRUE(NearRgb(Pixel(44, 46), kBackground)) << "the right edge's old bottom";
+        EXPECT_TRUE(NearRgb(Pixel(19, 46), 0xFF8000)) << "the left edge stays";
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) frames[software].push_back(Pixel(x, y) & 0xFFFFFF);
+        cmd.KillEnt(quad.mesh);
+        cmd.PositionEnt(bone2, 0.0f, 0.0f, 0.0f, 1);
+    }
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < frames[0].size(); ++i)
+        if (!NearRgb(frames[0][i], frames[1][i], 8)) ++differing;
+    EXPECT_LE(differing, 8u) << "only pixels on the slanted edge may differ";
+    cmd.KillEnt(bone1);
+    cmd.KillEnt(bone2);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, DrawPixels, ::testing::Values(1, 0), BackEndName);
