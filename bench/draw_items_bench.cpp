@@ -270,12 +270,14 @@ void Draw_PlainOpenGl(benchmark::State& state) {
     auto vertices = gfx::Buffer::Create(grid.vertices.size() * sizeof(render::EngineVertex), gfx::BufferUsage::kStatic);
     auto indices = gfx::Buffer::Create(grid.indices.size() * 2, gfx::BufferUsage::kStatic);
     auto color = gfx::Texture::Create({gfx::TextureShape::k2D, gfx::PixelFormat::kBgrx8, kWidth, kHeight, 1, 1});
-    auto depth = gfx::Texture::Create({gfx::TextureShape::k2D, gfx::PixelFormat::kDepth24Stencil8, kWidth, kHeight, 1, 1});
+    auto depth =
+        gfx::Texture::Create({gfx::TextureShape::k2D, gfx::PixelFormat::kDepth24Stencil8, kWidth, kHeight, 1, 1});
     auto framebuffer = gfx::Framebuffer::Create();
     auto done = gfx::EventQuery::Create();
     if (program == nullptr || layout == nullptr || vertices == nullptr || indices == nullptr || color == nullptr ||
         depth == nullptr || framebuffer == nullptr || done == nullptr ||
-        !framebuffer->SetColorTarget(0, {color.get(), 0, 0}) || !framebuffer->SetDepthStencilTarget({depth.get(), 0, 0}) ||
+        !framebuffer->SetColorTarget(0, {color.get(), 0, 0}) ||
+        !framebuffer->SetDepthStencilTarget({depth.get(), 0, 0}) ||
         !vertices->Write(0, grid.vertices.data(), grid.vertices.size() * sizeof(render::EngineVertex)) ||
         !indices->Write(0, grid.indices.data(), grid.indices.size() * 2)) {
         state.SkipWithError(("no plain pipeline: " + log).c_str());

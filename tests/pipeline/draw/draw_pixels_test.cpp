@@ -7,6 +7,7 @@
 
 #include "geometry/meshes/surface_record.h"
 #include "pipeline/draw/draw_item.h"
+#include "pipeline/draw/instance_groups.h"
 #include "tests/pipeline/draw/draw_pixels_fixture.h"
 
 namespace orv::pipeline::test {
@@ -248,6 +249,54 @@ TEST_P(DrawPixels, ASkinnedMeshLooksTheSameBlendedOnTheDeviceAndSkinnedInSoftwar
     for (std::size_t i = 0; i < frames[0].size(); ++i)
         if (!NearRgb(frames[0][i], frames[1][i], 8)) ++differing;
     EXPECT_LE(differing, 8u) << "only pixels on the slanted edge may differ";
+    cmd.KillEnt(bone1);
+    cmd.KillEnt(bone2);
+}
+
+TEST_P(DrawPixels, ASecondInstanceOfASkinnedMeshShowsTheFirstInstancesPose) {
+    // A skinned quad like the one above, with a further instance four units to the left (an entity
+    // that only places it); the one item draws both, each with the first instance's pose, whether
+    // the device blends or the vertices are skinned in software.
+    const std::uintptr_t bone1 = cmd.MakeBone(0);
+    const std::uintptr_t bone2 = cmd.MakeBone(0);
+    const Quad quad = MakeQuad(0.5f, -2.0f, 3.5f, 2.0f, 10.0f, 0xFFFF8000);
+    cmd.SetSurfaceBone(quad.surface, bone1, 1, nullptr);
+    cmd.SetSurfaceBone(quad.surface, bone2, 2, nullptr);
+    for (int v = 0; v < 4; ++v) {
+        cmd.SetVertexBoneInd(quad.surface, v, 1, v == 1 || v == 2 ? 2 : 1);
+        cmd.SetVertexWeight(quad.surface, v, 1, 1.0f);
+    }
+    const std::uintptr_t copy = cmd.MakePivot(0);
+    ASSERT_NE(copy, 0u);
+    cmd.PositionEnt(copy, -4.0f, 0.0f, 0.0f, 1);
+    cmd.PositionEnt(bone2, 0.0f, 1.0f, 0.0f, 1);
+    auto& surface = *reinterpret_cast<geometry::SurfaceRecord*>(quad.surface);
+    render::core::LightSet* group = TakeInstanceGroup();
+    ASSERT_NE(group, nullptr);
+    ASSERT_TRUE(AppendInstance(*group, reinterpret_cast<scene::EntityRecord*>(copy)));
+    surface.instanceGroup = group;
+    for (int software = 0; software < 2; ++software) {
+        SCOPED_TRACE(software != 0 ? "software" : "device");
+        cmd.SetSurfaceSoftwareBones(quad.surface, software);
+        ASSERT_NO_FATAL_FAILURE(BeginFrame(kBackground));
+        DrawMesh(quad.mesh);
+        EndFrame(software != 0 ? "draw_skinned_instances_software" : "draw_skinned_instances_device");
+        EXPECT_EQ(TrianglesRenderedCount() % 4, 0u) << "two triangles for each of the two entities";
+        for (int dx : {0, -32}) {
+            SCOPED_TRACE(dx);
+            EXPECT_TRUE(NearRgb(Pixel(56 + dx, 12), 0xFF8000)) << "raised with the right edge";
+            EXPECT_TRUE(NearRgb(Pixel(56 + dx, 45), kBackground)) << "the right edge's old bottom";
+            EXPECT_TRUE(NearRgb(Pixel(38 + dx, 44), 0xFF8000)) << "the left edge stays";
+            EXPECT_TRUE(NearRgb(Pixel(38 + dx, 12), kBackground)) << "and is not raised";
+        }
+        ResetTrianglesRendered();
+    }
+    surface.instanceGroup = nullptr;
+    ReleaseInstanceEntries(*group);
+    render::core::LightSetPool().Give(group);
+    cmd.PositionEnt(bone2, 0.0f, 0.0f, 0.0f, 1);
+    cmd.KillEnt(copy);
+    cmd.KillEnt(quad.mesh);
     cmd.KillEnt(bone1);
     cmd.KillEnt(bone2);
 }
