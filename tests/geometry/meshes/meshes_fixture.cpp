@@ -13,9 +13,9 @@
 #include "platform/gfx/context.h"
 #include "platform/win/input/input_injection.h"
 #include "platform/win/system/display_settings.h"
-#include "render/facade/dx_windows.h"
-#include "render/facade/facade_api.h"
-#include "render/facade/frame_state.h"
+#include "render/facade/device/facade_api.h"
+#include "render/facade/frame/frame_state.h"
+#include "render/facade/windows/dx_windows.h"
 #include "runtime/engine_assembly.h"
 #include "services/clock/high_performance.h"
 

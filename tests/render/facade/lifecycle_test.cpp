@@ -13,10 +13,10 @@
 #include "platform/win/windows/window_coordinates.h"
 #include "platform/win/windows/window_placement.h"
 #include "render/d3d9/native_routines.h"
-#include "render/facade/device_lifecycle.h"
-#include "render/facade/dx_windows.h"
-#include "render/facade/facade_api.h"
-#include "render/facade/frame_step.h"
+#include "render/facade/device/device_lifecycle.h"
+#include "render/facade/device/facade_api.h"
+#include "render/facade/frame/frame_step.h"
+#include "render/facade/windows/dx_windows.h"
 #include "tests/render/facade/facade_fixture.h"
 
 namespace orv::render::facade::test {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "host/app/engine_hooks.h"
-#include "render/facade/frame_state.h"
+#include "render/facade/frame/frame_state.h"
 #include "scene/scene_graph.h"
 #include "scene/scene_state.h"
 #include "scene/transforms.h"

@@ -2,7 +2,7 @@
 #include <array>
 
 #include "render/d3d9/native_routines.h"
-#include "render/facade/facade_api.h"
+#include "render/facade/device/facade_api.h"
 #include "render/interfaces/engine_format.h"
 
 namespace orv::render::facade {

@@ -1,4 +1,4 @@
-#include "render/facade/facade_buffers.h"
+#include "render/facade/device/facade_buffers.h"
 
 #include <new>
 

@@ -7,7 +7,7 @@
 // hands back.
 #include <cstdint>
 
-#include "render/facade/facade_state.h"
+#include "render/facade/device/facade_state.h"
 
 namespace orv::scene {
 struct CameraRecord;

@@ -1,5 +1,5 @@
 // The lifecycle step and the two halves of a reset.
-#include "render/facade/device_lifecycle.h"
+#include "render/facade/device/device_lifecycle.h"
 
 #include <algorithm>
 
@@ -9,9 +9,9 @@
 #include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_styles.h"
 #include "render/d3d9/native_routines.h"
-#include "render/facade/facade_api.h"
-#include "render/facade/facade_ports.h"
-#include "render/facade/frame_state.h"
+#include "render/facade/device/facade_api.h"
+#include "render/facade/device/facade_ports.h"
+#include "render/facade/frame/frame_state.h"
 
 namespace orv::render::facade {
 

@@ -4,7 +4,7 @@
 // and the per-window settings of the window commands.
 #include <cstdint>
 
-#include "render/facade/dx_window_record.h"
+#include "render/facade/windows/dx_window_record.h"
 
 namespace orv::gui {
 struct WindowCreationRecord;

@@ -2,7 +2,7 @@
 // The device lifecycle: the step that keeps the device ready (creation, loss, reset, full-screen
 // changes), the release and re-creation of device-bound resources around a reset, and the swap
 // chains of DX windows.
-#include "render/facade/dx_window_record.h"
+#include "render/facade/windows/dx_window_record.h"
 
 namespace orv::render::facade {
 

@@ -9,11 +9,11 @@
 #include "platform/win/windows/window_data.h"
 #include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_styles.h"
-#include "render/facade/device_lifecycle.h"
-#include "render/facade/dx_windows.h"
-#include "render/facade/facade_api.h"
-#include "render/facade/facade_ports.h"
-#include "render/facade/frame_state.h"
+#include "render/facade/device/device_lifecycle.h"
+#include "render/facade/device/facade_api.h"
+#include "render/facade/device/facade_ports.h"
+#include "render/facade/frame/frame_state.h"
+#include "render/facade/windows/dx_windows.h"
 
 namespace orv::render::facade {
 

@@ -2,9 +2,9 @@
 // window's first viewport and started afresh every frame.
 #include "gui/fonts/font_list.h"
 #include "gui/fonts/text_measure.h"
-#include "render/facade/dx_windows.h"
-#include "render/facade/facade_ports.h"
-#include "render/facade/frame_state.h"
+#include "render/facade/device/facade_ports.h"
+#include "render/facade/frame/frame_state.h"
+#include "render/facade/windows/dx_windows.h"
 
 namespace orv::render::facade {
 

@@ -2,8 +2,8 @@
 // the occlusion delay, frames per second and triangle counts.
 #include "gen/commands/render_facade.h"
 #include "platform/clock/engine_clock.h"
-#include "render/facade/dx_windows.h"
-#include "render/facade/frame_state.h"
+#include "render/facade/frame/frame_state.h"
+#include "render/facade/windows/dx_windows.h"
 
 namespace orv::cmd {
 

@@ -1,4 +1,4 @@
-#include "render/facade/state_emulation_tables.h"
+#include "render/facade/emulation/state_emulation_tables.h"
 
 namespace orv::render::facade {
 

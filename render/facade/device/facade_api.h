@@ -3,8 +3,8 @@
 // textures, depth surfaces, queries, format checks and the depth-format choice.
 #include <cstdint>
 
-#include "render/facade/facade_objects.h"
-#include "render/facade/facade_state.h"
+#include "render/facade/device/facade_objects.h"
+#include "render/facade/device/facade_state.h"
 
 namespace orv::render::facade {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "render/facade/facade_objects.h"
+#include "render/facade/device/facade_objects.h"
 #include "render/interfaces/resources.h"
 
 namespace orv::render::facade {

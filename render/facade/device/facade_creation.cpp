@@ -3,8 +3,8 @@
 #include "host/app/developer_data.h"
 #include "render/d3d11/render_factory11.h"
 #include "render/d3d9/render_factory9.h"
-#include "render/facade/facade_api.h"
-#include "render/facade/state_emulation.h"
+#include "render/facade/device/facade_api.h"
+#include "render/facade/emulation/state_emulation.h"
 #include "render/interfaces/engine_format.h"
 
 namespace orv::render::facade {

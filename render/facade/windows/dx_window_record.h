@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/win/win_types.h"
-#include "render/facade/facade_objects.h"
+#include "render/facade/device/facade_objects.h"
 
 namespace orv::gui {
 class CQuonWnd;

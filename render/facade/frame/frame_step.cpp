@@ -1,14 +1,14 @@
-#include "render/facade/frame_step.h"
+#include "render/facade/frame/frame_step.h"
 
 #include <mutex>
 
 #include "host/app/developer_data.h"
 #include "host/threads/program_threads.h"
 #include "platform/clock/engine_clock.h"
-#include "render/facade/device_lifecycle.h"
-#include "render/facade/dx_windows.h"
-#include "render/facade/facade_state.h"
-#include "render/facade/frame_state.h"
+#include "render/facade/device/device_lifecycle.h"
+#include "render/facade/device/facade_state.h"
+#include "render/facade/frame/frame_state.h"
+#include "render/facade/windows/dx_windows.h"
 
 namespace orv::render::facade {
 

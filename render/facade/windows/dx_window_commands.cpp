@@ -5,8 +5,8 @@
 #include "gui/windows/objects/window_creation.h"
 #include "platform/win/system/display_settings.h"
 #include "render/d3d9/native_routines.h"
-#include "render/facade/dx_windows.h"
-#include "render/facade/facade_api.h"
+#include "render/facade/device/facade_api.h"
+#include "render/facade/windows/dx_windows.h"
 
 namespace orv::cmd {
 

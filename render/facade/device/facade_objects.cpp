@@ -1,4 +1,4 @@
-#include "render/facade/facade_objects.h"
+#include "render/facade/device/facade_objects.h"
 
 namespace orv::render::facade {
 

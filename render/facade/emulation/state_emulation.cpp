@@ -1,10 +1,10 @@
-#include "render/facade/state_emulation.h"
+#include "render/facade/emulation/state_emulation.h"
 
 #include <cstring>
 #include <utility>
 
-#include "render/facade/facade_state.h"
-#include "render/facade/state_emulation_tables.h"
+#include "render/facade/device/facade_state.h"
+#include "render/facade/emulation/state_emulation_tables.h"
 
 namespace orv::render::facade {
 namespace {

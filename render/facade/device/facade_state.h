@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "render/facade/d3dx_table.h"
-#include "render/facade/facade_objects.h"
+#include "render/facade/device/d3dx_table.h"
+#include "render/facade/device/facade_objects.h"
 
 namespace orv::render::facade {
 

@@ -1,6 +1,6 @@
 // Creating and destroying DX windows: the first window starts the 3D engine, the last one shuts it
 // down and resets it; the per-window settings of the window commands.
-#include "render/facade/dx_windows.h"
+#include "render/facade/windows/dx_windows.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,10 +18,10 @@
 #include "platform/win/windows/window_coordinates.h"
 #include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_styles.h"
-#include "render/facade/device_lifecycle.h"
-#include "render/facade/facade_api.h"
-#include "render/facade/facade_ports.h"
-#include "render/facade/frame_state.h"
+#include "render/facade/device/device_lifecycle.h"
+#include "render/facade/device/facade_api.h"
+#include "render/facade/device/facade_ports.h"
+#include "render/facade/frame/frame_state.h"
 #include "services/clock/high_performance.h"
 
 namespace orv::render::facade {

@@ -1,4 +1,4 @@
-#include "render/facade/facade_ports.h"
+#include "render/facade/device/facade_ports.h"
 
 namespace orv::render::facade {
 
