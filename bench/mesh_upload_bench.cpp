@@ -25,7 +25,7 @@
 #include "platform/gfx/context.h"
 #include "platform/gfx/draw.h"
 #include "platform/gfx/queries.h"
-#include "render/d3d9/native_routines.h"
+#include "render/d3d9/native/native_routines.h"
 #include "render/facade/device/facade_state.h"
 #include "render/facade/windows/dx_windows.h"
 #include "render/interfaces/extensions.h"

@@ -8,7 +8,7 @@
 #include "geometry/textures/texture_records.h"
 #include "platform/d3d9/device9.h"
 #include "platform/d3d9/types/render_states.h"
-#include "render/d3d9/native_routines.h"
+#include "render/d3d9/native/native_routines.h"
 #include "render/facade/device/device_lifecycle.h"
 #include "render/facade/device/facade_api.h"
 #include "render/interfaces/extensions.h"

@@ -1,6 +1,6 @@
 // The D3DX-style entries: texture requirements and creation, textures from files through the asset
 // factory, the mesh and frame functions of the native D3DX, and effects from files.
-#include "render/d3d9/native_routines.h"
+#include "render/d3d9/native/native_routines.h"
 #include "render/facade/device/facade_api.h"
 #include "render/interfaces/engine_format.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/d3dx9/d3dx9_types.h"
-#include "render/d3d9/d3dx_entries.h"
+#include "render/d3d9/native/d3dx_entries.h"
 #include "render/facade/device/facade_objects.h"
 
 namespace orv::render::facade {

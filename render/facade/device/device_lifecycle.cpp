@@ -8,7 +8,7 @@
 #include "platform/mfc/wnd.h"
 #include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_styles.h"
-#include "render/d3d9/native_routines.h"
+#include "render/d3d9/native/native_routines.h"
 #include "render/facade/device/facade_api.h"
 #include "render/facade/device/facade_ports.h"
 #include "render/facade/frame/frame_state.h"

@@ -2,7 +2,7 @@
 // device's creation and reset from Direct3D 9 present parameters.
 #include "host/app/developer_data.h"
 #include "render/d3d11/render_factory11.h"
-#include "render/d3d9/render_factory9.h"
+#include "render/d3d9/device/render_factory9.h"
 #include "render/facade/device/facade_api.h"
 #include "render/facade/emulation/state_emulation.h"
 #include "render/interfaces/engine_format.h"

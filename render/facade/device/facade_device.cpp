@@ -1,7 +1,7 @@
 // Facade devices, swap chains, textures, depth surfaces and queries, and the format checks.
 #include <array>
 
-#include "render/d3d9/native_routines.h"
+#include "render/d3d9/native/native_routines.h"
 #include "render/facade/device/facade_api.h"
 #include "render/interfaces/engine_format.h"
 

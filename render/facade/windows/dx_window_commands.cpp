@@ -4,7 +4,7 @@
 #include "gui/windows/objects/quon_wnd.h"
 #include "gui/windows/objects/window_creation.h"
 #include "platform/win/system/display_settings.h"
-#include "render/d3d9/native_routines.h"
+#include "render/d3d9/native/native_routines.h"
 #include "render/facade/device/facade_api.h"
 #include "render/facade/windows/dx_windows.h"
 

@@ -12,7 +12,7 @@
 #include "geometry/shading/surface_vertices.h"
 #include "platform/d3d9/device9.h"
 #include "platform/d3d9/types/result_codes.h"
-#include "render/d3d9/native_routines.h"
+#include "render/d3d9/native/native_routines.h"
 #include "render/facade/device/facade_state.h"
 #include "render/interfaces/map_flags.h"
 #include "scene/scene_state.h"

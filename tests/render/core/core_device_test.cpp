@@ -12,7 +12,7 @@
 #include "render/core/render_core.h"
 #include "render/core/render_passes.h"
 #include "render/core/render_state_cache.h"
-#include "render/d3d9/native_routines.h"
+#include "render/d3d9/native/native_routines.h"
 #include "render/facade/device/device_lifecycle.h"
 #include "render/facade/device/facade_api.h"
 #include "render/facade/device/facade_buffers.h"

@@ -15,7 +15,7 @@
 #include "platform/gfx/context.h"
 #include "platform/win/input/input_injection.h"
 #include "platform/win/system/display_settings.h"
-#include "render/d3d9/native_routines.h"
+#include "render/d3d9/native/native_routines.h"
 #include "render/facade/device/facade_api.h"
 #include "render/facade/frame/frame_state.h"
 #include "render/facade/windows/dx_windows.h"

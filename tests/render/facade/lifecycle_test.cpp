@@ -12,7 +12,7 @@
 #include "platform/win/system/display_settings.h"
 #include "platform/win/windows/window_coordinates.h"
 #include "platform/win/windows/window_placement.h"
-#include "render/d3d9/native_routines.h"
+#include "render/d3d9/native/native_routines.h"
 #include "render/facade/device/device_lifecycle.h"
 #include "render/facade/device/facade_api.h"
 #include "render/facade/frame/frame_step.h"

@@ -2,7 +2,7 @@
 // Textures of the Direct3D 9 back-end and the colour and depth views over their surfaces.
 #include <cstdint>
 
-#include "render/d3d9/objects9.h"
+#include "render/d3d9/device/objects9.h"
 
 namespace orv::render::d3d9::Kx {
 

@@ -1,8 +1,8 @@
-#include "render/d3d9/asset_factory9.h"
+#include "render/d3d9/extensions/asset_factory9.h"
 
 #include "platform/d3dx9/d3dx9_types.h"
-#include "render/d3d9/native_state.h"
-#include "render/d3d9/texture9.h"
+#include "render/d3d9/device/texture9.h"
+#include "render/d3d9/native/native_state.h"
 #include "render/interfaces/engine_format.h"
 
 namespace orv::render::d3d9::Kxi {

@@ -1,9 +1,9 @@
-#include "render/d3d9/d3dx_extra_entries.h"
+#include "render/d3d9/native/d3dx_extra_entries.h"
 
 #include <cmath>
 
 #include "platform/d3d9/texture_upload.h"
-#include "render/d3d9/native_modules.h"
+#include "render/d3d9/native/native_modules.h"
 
 namespace orv::render::d3d9::extra {
 namespace {

@@ -4,7 +4,7 @@
 // native device (one per DX window). Create on a created device resets the native device.
 #include <cstdint>
 
-#include "render/d3d9/native_headers.h"
+#include "render/d3d9/native/native_headers.h"
 #include "render/interfaces/render_device.h"
 
 namespace orv::render::d3d9 {

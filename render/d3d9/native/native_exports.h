@@ -5,7 +5,7 @@
 // either side does not compile.
 #include "platform/d3dx9/model/model_functions.h"
 #include "platform/dll/typed_export.h"
-#include "render/d3d9/d3dx_entries.h"
+#include "render/d3d9/native/d3dx_entries.h"
 
 namespace orv::render::d3d9 {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "platform/dll/library.h"
-#include "render/d3d9/d3dx_entries.h"
-#include "render/d3d9/native_headers.h"
+#include "render/d3d9/native/d3dx_entries.h"
+#include "render/d3d9/native/native_headers.h"
 
 namespace orv::render::d3d9 {
 

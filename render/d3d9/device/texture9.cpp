@@ -1,4 +1,4 @@
-#include "render/d3d9/texture9.h"
+#include "render/d3d9/device/texture9.h"
 
 #include "render/interfaces/map_flags.h"
 

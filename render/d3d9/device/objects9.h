@@ -3,7 +3,7 @@
 // vertex and index buffers.
 #include <cstdint>
 
-#include "render/d3d9/native_headers.h"
+#include "render/d3d9/native/native_headers.h"
 #include "render/interfaces/resources.h"
 
 namespace orv::render::d3d9 {

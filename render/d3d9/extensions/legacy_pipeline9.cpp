@@ -1,10 +1,10 @@
-#include "render/d3d9/legacy_pipeline9.h"
+#include "render/d3d9/extensions/legacy_pipeline9.h"
 
 #include <cstring>
 
-#include "render/d3d9/native_routines.h"
-#include "render/d3d9/native_state.h"
-#include "render/d3d9/texture9.h"
+#include "render/d3d9/device/texture9.h"
+#include "render/d3d9/native/native_routines.h"
+#include "render/d3d9/native/native_state.h"
 
 namespace orv::render::d3d9::Kxi {
 namespace {

@@ -1,10 +1,10 @@
-#include "render/d3d9/native_modules.h"
+#include "render/d3d9/native/native_modules.h"
 
 #include <mutex>
 
 #include "platform/dll/built_in_modules.h"
-#include "render/d3d9/d3dx_extra_entries.h"
-#include "render/d3d9/native_exports.h"
+#include "render/d3d9/native/d3dx_extra_entries.h"
+#include "render/d3d9/native/native_exports.h"
 
 namespace orv::render::d3d9 {
 namespace {

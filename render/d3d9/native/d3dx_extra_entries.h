@@ -2,7 +2,7 @@
 // D3DX entries that neither the D3DX texture functions nor the model library provide: texture
 // creation by the requirements check, the perspective matrix, effect creation (the effect
 // library's), and mesh cleaning, which answers "not available yet" (see native_modules.h).
-#include "render/d3d9/d3dx_entries.h"
+#include "render/d3d9/native/d3dx_entries.h"
 
 namespace orv::render::d3d9::extra {
 

@@ -1,9 +1,9 @@
-#include "render/d3d9/render_factory9.h"
+#include "render/d3d9/device/render_factory9.h"
 
-#include "render/d3d9/asset_factory9.h"
-#include "render/d3d9/native_state.h"
-#include "render/d3d9/queries9.h"
-#include "render/d3d9/render_device9.h"
+#include "render/d3d9/device/render_device9.h"
+#include "render/d3d9/extensions/asset_factory9.h"
+#include "render/d3d9/extensions/queries9.h"
+#include "render/d3d9/native/native_state.h"
 #include "render/interfaces/engine_format.h"
 
 namespace orv::render::d3d9::Kx {

@@ -1,7 +1,7 @@
 #pragma once
 // The query extension on Direct3D 9: kind 3 is the native event query, kind 4 the native occlusion
 // query; no other kind is supported.
-#include "render/d3d9/native_headers.h"
+#include "render/d3d9/native/native_headers.h"
 #include "render/interfaces/queries.h"
 
 namespace orv::render::d3d9::Kxi {

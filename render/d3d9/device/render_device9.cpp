@@ -1,11 +1,11 @@
-#include "render/d3d9/render_device9.h"
+#include "render/d3d9/device/render_device9.h"
 
 #include <cstring>
 
-#include "render/d3d9/caps_adjustment.h"
-#include "render/d3d9/legacy_pipeline9.h"
-#include "render/d3d9/native_state.h"
-#include "render/d3d9/texture9.h"
+#include "render/d3d9/device/caps_adjustment.h"
+#include "render/d3d9/device/texture9.h"
+#include "render/d3d9/extensions/legacy_pipeline9.h"
+#include "render/d3d9/native/native_state.h"
 #include "render/interfaces/engine_format.h"
 #include "render/interfaces/engine_vertex.h"
 

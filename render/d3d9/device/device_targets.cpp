@@ -1,8 +1,8 @@
 // The device's bindings: vertex and index buffers, viewport, colour and depth targets, the back
 // buffer's view, and presentation.
-#include "render/d3d9/native_state.h"
-#include "render/d3d9/render_device9.h"
-#include "render/d3d9/texture9.h"
+#include "render/d3d9/device/render_device9.h"
+#include "render/d3d9/device/texture9.h"
+#include "render/d3d9/native/native_state.h"
 #include "render/interfaces/engine_format.h"
 #include "render/interfaces/engine_vertex.h"
 

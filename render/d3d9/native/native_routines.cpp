@@ -1,8 +1,8 @@
-#include "render/d3d9/native_routines.h"
+#include "render/d3d9/native/native_routines.h"
 
 #include <cstring>
 
-#include "render/d3d9/native_state.h"
+#include "render/d3d9/native/native_state.h"
 
 namespace orv::render::d3d9 {
 namespace {

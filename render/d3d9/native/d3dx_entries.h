@@ -8,7 +8,7 @@
 #include "platform/d3d9/types/result_codes.h"
 #include "platform/d3dx9/model/model_objects.h"
 #include "platform/effects/effect_entries.h"
-#include "render/d3d9/native_headers.h"
+#include "render/d3d9/native/native_headers.h"
 
 namespace orv::render::d3d9 {
 

@@ -1,4 +1,4 @@
-#include "render/d3d9/caps_adjustment.h"
+#include "render/d3d9/device/caps_adjustment.h"
 
 namespace orv::render::d3d9 {
 

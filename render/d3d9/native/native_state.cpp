@@ -1,10 +1,10 @@
-#include "render/d3d9/native_state.h"
+#include "render/d3d9/native/native_state.h"
 
 #include <cstdio>
 
 #include "platform/dll/built_in_modules.h"
-#include "render/d3d9/native_exports.h"
-#include "render/d3d9/native_modules.h"
+#include "render/d3d9/native/native_exports.h"
+#include "render/d3d9/native/native_modules.h"
 
 namespace orv::render::d3d9 {
 namespace {

@@ -1,6 +1,6 @@
-#include "render/d3d9/queries9.h"
+#include "render/d3d9/extensions/queries9.h"
 
-#include "render/d3d9/native_state.h"
+#include "render/d3d9/native/native_state.h"
 
 namespace orv::render::d3d9::Kxi {
 namespace {
