@@ -1,22 +1,19 @@
-#include "scene/bones/place_2d.h"
+#include "scene/view/create_2d.h"
 
 #include "scene/entity_relink.h"
 #include "scene/scene_graph.h"
 #include "scene/scene_ports.h"
 #include "scene/transforms.h"
 #include "scene/view/viewport_record.h"
-#include "scene/world_record.h"
 
 namespace orv::scene {
 
-ViewportRecord* Viewport2DFor(ViewportRecord* viewport) {
+WorldRecord* World2DFor(ViewportRecord* viewport) {
     if (viewport == nullptr) viewport = DefaultViewport();
-    if (viewport == nullptr || viewport->World() == nullptr) return nullptr;
-    return viewport;
+    return viewport != nullptr ? viewport->World() : nullptr;
 }
 
-void PlaceIn2DWorld(EntityRecord& entity, ViewportRecord& viewport) {
-    WorldRecord& world = *viewport.World();
+void PlaceIn2DWorld(EntityRecord& entity, WorldRecord& world) {
     if (WorldOfNode(entity.node) != &world.root) {
         const ScenePorts& ports = GetScenePorts();
         ports.lockEntityTransforms();
