@@ -14,7 +14,7 @@
 #include "platform/audio/test_wave_out.h"
 #include "platform/clipboard/clipboard_store.h"
 #include "platform/d3dx9/model/x_scene.h"
-#include "platform/effects/effect_data.h"
+#include "platform/effects/compiled/effect_data.h"
 #include "platform/images/dxt.h"
 #include "platform/images/image_writer.h"
 #include "services/datafiles/data_files.h"

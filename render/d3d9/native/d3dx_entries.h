@@ -7,7 +7,7 @@
 #include "platform/d3d9/types/records.h"
 #include "platform/d3d9/types/result_codes.h"
 #include "platform/d3dx9/model/model_objects.h"
-#include "platform/effects/effect_entries.h"
+#include "platform/effects/d3d9/effect_entries.h"
 #include "render/d3d9/native/native_headers.h"
 
 namespace orv::render::d3d9 {

@@ -1,12 +1,12 @@
 // The Direct3D 9-shaped effect view.
-#include "platform/effects/effect9.h"
+#include "platform/effects/d3d9/effect9.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/d3d9/types/render_states.h"
-#include "platform/effects/pass_states9.h"
-#include "platform/effects/vertex_semantics9.h"
+#include "platform/effects/d3d9/pass_states9.h"
+#include "platform/effects/d3d9/vertex_semantics9.h"
 #include "platform/gfx/context.h"
 
 namespace orv::platform::effects {

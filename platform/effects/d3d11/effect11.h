@@ -15,9 +15,9 @@
 
 #include "platform/d3d11/context11.h"
 #include "platform/d3d11/device11.h"
-#include "platform/effects/compiled_effect.h"
-#include "platform/effects/effect_handles.h"
-#include "platform/effects/effect_values.h"
+#include "platform/effects/compiled/compiled_effect.h"
+#include "platform/effects/compiled/effect_handles.h"
+#include "platform/effects/compiled/effect_values.h"
 
 namespace orv::platform::effects {
 

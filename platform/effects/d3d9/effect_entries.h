@@ -7,7 +7,7 @@
 
 #include "platform/d3d9/device9.h"
 #include "platform/d3dx9/buffer.h"
-#include "platform/effects/effect9.h"
+#include "platform/effects/d3d9/effect9.h"
 
 namespace orv::platform::effects {
 

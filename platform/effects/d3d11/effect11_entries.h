@@ -8,9 +8,9 @@
 
 #include "platform/d3d11/device11.h"
 #include "platform/d3d11/objects11.h"
-#include "platform/effects/effect11.h"
-#include "platform/effects/effect_data.h"
-#include "platform/effects/effect_entries.h"
+#include "platform/effects/compiled/effect_data.h"
+#include "platform/effects/d3d11/effect11.h"
+#include "platform/effects/d3d9/effect_entries.h"
 
 namespace orv::platform::effects {
 

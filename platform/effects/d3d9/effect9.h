@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "platform/d3d9/device9.h"
-#include "platform/effects/compiled_effect.h"
-#include "platform/effects/effect_handles.h"
-#include "platform/effects/effect_values.h"
+#include "platform/effects/compiled/compiled_effect.h"
+#include "platform/effects/compiled/effect_handles.h"
+#include "platform/effects/compiled/effect_values.h"
 
 namespace orv::platform::effects {
 

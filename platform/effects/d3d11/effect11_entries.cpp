@@ -1,5 +1,5 @@
 // The Direct3D 11 effect calls and the compiled effect data.
-#include "platform/effects/effect11_entries.h"
+#include "platform/effects/d3d11/effect11_entries.h"
 
 #include <cstring>
 #include <fstream>

@@ -1,5 +1,5 @@
 // Compiled effect data: writing and the checked reader.
-#include "platform/effects/effect_data.h"
+#include "platform/effects/compiled/effect_data.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The effect file's tokens.
-#include "platform/effects/fx_tokens.h"
+#include "platform/effects/fx/fx_tokens.h"
 
 #include <cctype>
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "platform/effects/effect_source.h"
-#include "platform/effects/fx_tokens.h"
+#include "platform/effects/fx/effect_source.h"
+#include "platform/effects/fx/fx_tokens.h"
 
 namespace orv::platform::effects {
 namespace {

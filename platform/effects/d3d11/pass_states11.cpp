@@ -1,4 +1,4 @@
-#include "platform/effects/pass_states11.h"
+#include "platform/effects/d3d11/pass_states11.h"
 
 #include <cctype>
 #include <cstdlib>

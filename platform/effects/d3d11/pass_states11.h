@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/d3d11/types11.h"
-#include "platform/effects/effect_source.h"
+#include "platform/effects/fx/effect_source.h"
 
 namespace orv::platform::effects {
 

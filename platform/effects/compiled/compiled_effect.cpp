@@ -1,5 +1,5 @@
 // Compiling an effect: the front end, then every pass's entry points, then the parameters' places.
-#include "platform/effects/compiled_effect.h"
+#include "platform/effects/compiled/compiled_effect.h"
 
 #include <algorithm>
 #include <cstring>

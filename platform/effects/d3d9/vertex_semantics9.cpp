@@ -1,5 +1,5 @@
 // Vertex input semantics to declaration usages, then to the device's attribute locations.
-#include "platform/effects/vertex_semantics9.h"
+#include "platform/effects/d3d9/vertex_semantics9.h"
 
 #include "platform/d3d9/mapping/vertex_inputs.h"
 #include "platform/d3d9/types/vertex_element.h"

@@ -1,13 +1,13 @@
 // The Direct3D 11-shaped effect view.
-#include "platform/effects/effect11.h"
+#include "platform/effects/d3d11/effect11.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
 #include "platform/d3d11/shader_bytecode.h"
-#include "platform/effects/pass_states11.h"
-#include "platform/effects/pass_states9.h"
+#include "platform/effects/d3d11/pass_states11.h"
+#include "platform/effects/d3d9/pass_states9.h"
 
 namespace orv::platform::effects {
 namespace {

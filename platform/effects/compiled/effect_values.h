@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/effects/compiled_effect.h"
+#include "platform/effects/compiled/compiled_effect.h"
 
 namespace orv::platform::effects {
 

@@ -1,5 +1,5 @@
 // Pass and sampler states by name.
-#include "platform/effects/pass_states9.h"
+#include "platform/effects/d3d9/pass_states9.h"
 
 #include <cctype>
 #include <cstdlib>

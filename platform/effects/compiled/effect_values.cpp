@@ -1,5 +1,5 @@
 // Parameter values and the constant buffers made of them.
-#include "platform/effects/effect_values.h"
+#include "platform/effects/compiled/effect_values.h"
 
 #include <cstring>
 

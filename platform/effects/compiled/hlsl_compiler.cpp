@@ -1,5 +1,5 @@
 // HLSL to SPIR-V through glslang, SPIR-V to GLSL 4.50 core through SPIRV-Cross's C interface.
-#include "platform/effects/hlsl_compiler.h"
+#include "platform/effects/compiled/hlsl_compiler.h"
 
 #include <spirv_cross_c.h>
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/d3d9/device9.h"
-#include "platform/effects/effect_source.h"
+#include "platform/effects/fx/effect_source.h"
 
 namespace orv::platform::effects {
 

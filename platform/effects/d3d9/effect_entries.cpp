@@ -1,5 +1,5 @@
 // D3DX effect creation: the file's bytes, the definitions as the compiler's preamble, the effect.
-#include "platform/effects/effect_entries.h"
+#include "platform/effects/d3d9/effect_entries.h"
 
 #include <fstream>
 #include <iterator>

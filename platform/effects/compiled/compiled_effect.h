@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/effects/effect_source.h"
-#include "platform/effects/hlsl_compiler.h"
+#include "platform/effects/compiled/hlsl_compiler.h"
+#include "platform/effects/fx/effect_source.h"
 
 namespace orv::platform::effects {
 
