@@ -18,7 +18,7 @@
 #include "geometry/meshes/surface_record.h"
 #include "gui/windows/objects/main_window.h"
 #include "gui/windows/objects/quon_wnd.h"
-#include "host/app/host_state.h"
+#include "host/app/state/host_state.h"
 #include "host/threads/program_threads.h"
 #include "platform/d3d9/device9.h"
 #include "platform/gfx/buffers.h"

@@ -1,6 +1,6 @@
 #include "scene/scene_state.h"
 
-#include "host/app/physics_glue.h"
+#include "host/app/loop/physics_glue.h"
 #include "render/facade/frame/frame_state.h"
 #include "scene/entity_record.h"
 

@@ -8,7 +8,7 @@
 #include "base/path_helpers.h"
 #include "gui/images/bitmap_pixels.h"
 #include "gui/images/image_ports.h"
-#include "host/app/instance_folder.h"
+#include "host/app/state/instance_folder.h"
 #include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/icons.h"
 #include "platform/images/image_reader.h"

@@ -2,7 +2,7 @@
 
 #include "gui/windows/core/gui_cells.h"
 #include "gui/windows/objects/quon_wnd.h"
-#include "host/app/host_state.h"
+#include "host/app/state/host_state.h"
 #include "platform/mfc/wnd.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/input_messages.h"

@@ -4,7 +4,7 @@
 #include "gui/windows/objects/window_list.h"
 #include "gui/windows/procedure/draw_item_painting.h"
 #include "gui/windows/window_ports.h"
-#include "host/app/host_state.h"
+#include "host/app/state/host_state.h"
 #include "platform/gdi/device_context.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/painting/painting.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "gui/windows/objects/quon_wnd.h"
-#include "host/app/host_state.h"
+#include "host/app/state/host_state.h"
 #include "platform/mfc/wnd.h"
 #include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_styles.h"

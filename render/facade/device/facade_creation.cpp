@@ -1,6 +1,6 @@
 // The facade's life: the back-end choice and the facade's creation, its release, and the render
 // device's creation and reset from Direct3D 9 present parameters.
-#include "host/app/developer_data.h"
+#include "host/app/state/developer_data.h"
 #include "render/d3d11/render_factory11.h"
 #include "render/d3d9/device/render_factory9.h"
 #include "render/facade/device/facade_api.h"

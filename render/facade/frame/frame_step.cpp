@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "host/app/developer_data.h"
+#include "host/app/state/developer_data.h"
 #include "host/threads/program_threads.h"
 #include "platform/clock/engine_clock.h"
 #include "render/facade/device/device_lifecycle.h"

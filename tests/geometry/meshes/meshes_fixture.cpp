@@ -5,7 +5,7 @@
 #include "gui/windows/core/creation_defaults.h"
 #include "gui/windows/objects/main_window.h"
 #include "gui/windows/objects/quon_wnd.h"
-#include "host/app/host_state.h"
+#include "host/app/state/host_state.h"
 #include "host/threads/program_threads.h"
 #include "platform/clock/engine_clock.h"
 #include "platform/d3d9/direct3d9.h"

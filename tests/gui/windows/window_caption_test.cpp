@@ -10,7 +10,7 @@
 #include "base/intrusive_list.h"
 #include "gui/windows/core/gui_cells.h"
 #include "gui/windows/objects/quon_wnd.h"
-#include "host/app/host_state.h"
+#include "host/app/state/host_state.h"
 #include "platform/clock/engine_clock.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/input_injection.h"

@@ -13,7 +13,7 @@
 #include "gui/windows/placement/window_frame.h"
 #include "gui/windows/placement/window_geometry.h"
 #include "gui/windows/procedure/window_mouse.h"
-#include "host/app/engine_hooks.h"
+#include "host/app/lifecycle/engine_hooks.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/input_injection.h"
 #include "platform/win/messages/message_queue.h"

@@ -3,7 +3,7 @@
 #include "gui/windows/core/creation_defaults.h"
 #include "gui/windows/objects/window_kill.h"
 #include "gui/windows/objects/window_list.h"
-#include "host/app/host_state.h"
+#include "host/app/state/host_state.h"
 #include "platform/clock/engine_clock.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/input_injection.h"

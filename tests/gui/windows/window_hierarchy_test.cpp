@@ -9,7 +9,7 @@
 #include "gui/windows/objects/window_creation.h"
 #include "gui/windows/objects/window_kill.h"
 #include "gui/windows/objects/window_list.h"
-#include "host/app/host_state.h"
+#include "host/app/state/host_state.h"
 #include "host/binding/command_binder.h"
 #include "platform/win/windows/window_activation.h"
 #include "platform/win/windows/window_placement.h"

@@ -5,7 +5,7 @@
 
 #include "gui/windows/objects/quon_wnd.h"
 #include "gui/windows/objects/window_creation.h"
-#include "host/app/developer_data.h"
+#include "host/app/state/developer_data.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/win/painting/invalidation.h"
 #include "platform/win/painting/painting.h"

@@ -7,7 +7,7 @@
 #include "gui/windows/objects/quon_wnd.h"
 #include "gui/windows/objects/window_creation.h"
 #include "gui/windows/objects/window_kill.h"
-#include "host/app/developer_data.h"
+#include "host/app/state/developer_data.h"
 #include "platform/clock/engine_clock.h"
 #include "platform/dll/built_in_modules.h"
 #include "platform/win/painting/painting.h"

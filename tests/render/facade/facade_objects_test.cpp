@@ -2,7 +2,7 @@
 // they hold, formats convert, the depth format is chosen in order, and adapters are checked.
 #include <cstdlib>
 
-#include "host/app/developer_data.h"
+#include "host/app/state/developer_data.h"
 #include "platform/d3d9/direct3d9.h"
 #include "render/facade/device/device_lifecycle.h"
 #include "render/facade/device/facade_api.h"

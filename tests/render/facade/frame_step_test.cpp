@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gen/commands/render_facade.h"
-#include "host/app/developer_data.h"
+#include "host/app/state/developer_data.h"
 #include "platform/clock/engine_clock.h"
 #include "render/facade/frame/frame_state.h"
 #include "tests/render/facade/facade_fixture.h"

@@ -6,7 +6,7 @@
 
 #include "gen/commands/render_facade.h"
 #include "gui/windows/objects/quon_wnd.h"
-#include "host/app/developer_data.h"
+#include "host/app/state/developer_data.h"
 #include "platform/d3d9/device9.h"
 #include "platform/d3d9/direct3d9.h"
 #include "platform/win/system/display_settings.h"

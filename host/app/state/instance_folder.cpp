@@ -1,4 +1,4 @@
-#include "host/app/instance_folder.h"
+#include "host/app/state/instance_folder.h"
 
 #include <vector>
 

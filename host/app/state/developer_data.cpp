@@ -1,9 +1,9 @@
-#include "host/app/developer_data.h"
+#include "host/app/state/developer_data.h"
 
 #include <cstring>
 
-#include "host/app/file_functions.h"
-#include "host/app/host_ports.h"
+#include "host/app/state/file_functions.h"
+#include "host/app/state/host_ports.h"
 #include "platform/win/windows/window_data.h"
 #include "platform/win/windows/window_styles.h"
 

@@ -1,6 +1,6 @@
-#include "host/app/program_end.h"
+#include "host/app/lifecycle/program_end.h"
 
-#include "host/app/host_state.h"
+#include "host/app/state/host_state.h"
 #include "host/threads/program_threads.h"
 
 namespace orv::host {

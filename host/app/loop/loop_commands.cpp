@@ -1,7 +1,7 @@
 // The commands that hand control to the runtime's loop or end the program.
 #include "gen/commands/app.h"
-#include "host/app/main_loop.h"
-#include "host/app/program_end.h"
+#include "host/app/lifecycle/program_end.h"
+#include "host/app/loop/main_loop.h"
 
 namespace orv::cmd {
 

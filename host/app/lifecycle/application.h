@@ -3,7 +3,7 @@
 namespace orv::host {
 
 // Brings the runtime up in its fixed order, binds the compiled program and runs its main
-// function. The one application object is CQuonApp (host/app/quon_app.h); these are its steps.
+// function. The one application object is CQuonApp (host/app/lifecycle/quon_app.h); these are its steps.
 bool StartApplication();
 void InitSubsystems();
 void RunProgramMain();

@@ -1,4 +1,4 @@
-#include "host/app/host_ports.h"
+#include "host/app/state/host_ports.h"
 
 namespace orv::host {
 

@@ -1,10 +1,10 @@
-#include "host/app/physics_glue.h"
+#include "host/app/loop/physics_glue.h"
 
 #include <atomic>
 #include <chrono>
 #include <thread>
 
-#include "host/app/engine_hooks.h"
+#include "host/app/lifecycle/engine_hooks.h"
 
 namespace orv::host {
 namespace {

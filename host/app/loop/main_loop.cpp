@@ -1,10 +1,10 @@
-#include "host/app/main_loop.h"
+#include "host/app/loop/main_loop.h"
 
 #include "base/millisecs.h"
-#include "host/app/engine_hooks.h"
-#include "host/app/host_state.h"
-#include "host/app/physics_glue.h"
-#include "host/app/program_end.h"
+#include "host/app/lifecycle/engine_hooks.h"
+#include "host/app/lifecycle/program_end.h"
+#include "host/app/loop/physics_glue.h"
+#include "host/app/state/host_state.h"
 #include "platform/mfc/win_thread.h"
 #include "platform/win/messages/message_queue.h"
 

@@ -12,7 +12,7 @@ class CWnd;
 // overrides reach the layers that the build has. A method that is not overridden does its
 // fallback: the host's own work for the host's steps, and for a missing layer what the step amounts
 // to without it. Every other call upward goes through a port owned by the layer that makes it (the
-// host's own: host/app/host_ports.h), never through this list.
+// host's own: host/app/state/host_ports.h), never through this list.
 namespace orv::host {
 
 class EngineSubsystems {
@@ -32,7 +32,7 @@ class EngineSubsystems {
 
 #define ENGINE_STEP(name, fallback, what) virtual void name();
 #define ENGINE_HOOK(name, result, parameters, fallback, what) virtual result name parameters;
-#include "host/app/engine_hooks.def"
+#include "host/app/lifecycle/engine_hooks.def"
 #undef ENGINE_HOOK
 #undef ENGINE_STEP
 };

@@ -1,10 +1,10 @@
-#include "host/app/quon_app.h"
+#include "host/app/lifecycle/quon_app.h"
 
-#include "host/app/application.h"
-#include "host/app/engine_hooks.h"
-#include "host/app/host_state.h"
-#include "host/app/program_end.h"
-#include "host/app/shutdown.h"
+#include "host/app/lifecycle/application.h"
+#include "host/app/lifecycle/engine_hooks.h"
+#include "host/app/lifecycle/program_end.h"
+#include "host/app/lifecycle/shutdown.h"
+#include "host/app/state/host_state.h"
 #include "platform/win/messages/timer.h"
 
 namespace orv::host {

@@ -1,4 +1,4 @@
-#include "host/app/host_state.h"
+#include "host/app/state/host_state.h"
 
 namespace orv::host {
 namespace {

@@ -1,10 +1,10 @@
-#include "host/app/shutdown.h"
+#include "host/app/lifecycle/shutdown.h"
 
-#include "host/app/developer_data.h"
-#include "host/app/engine_hooks.h"
-#include "host/app/host_state.h"
-#include "host/app/instance_folder.h"
-#include "host/app/physics_glue.h"
+#include "host/app/lifecycle/engine_hooks.h"
+#include "host/app/loop/physics_glue.h"
+#include "host/app/state/developer_data.h"
+#include "host/app/state/host_state.h"
+#include "host/app/state/instance_folder.h"
 #include "platform/mfc/win_app.h"
 #include "platform/win/messages/timer.h"
 

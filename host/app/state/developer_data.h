@@ -3,7 +3,7 @@
 
 // The developer-data cells through which a plug-in or program reads or replaces engine internals.
 // Each consumer reads its cell when it needs it, so a replacement takes effect at the next use.
-// Cells 5 to 23 are the file function table (host/app/file_functions.h).
+// Cells 5 to 23 are the file function table (host/app/state/file_functions.h).
 namespace orv::host {
 
 inline constexpr int kDeveloperDataCellCount = 25;

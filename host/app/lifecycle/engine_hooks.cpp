@@ -1,7 +1,7 @@
-#include "host/app/engine_hooks.h"
+#include "host/app/lifecycle/engine_hooks.h"
 
 #include "base/millisecs.h"
-#include "host/app/main_window.h"
+#include "host/app/lifecycle/main_window.h"
 #include "host/binding/command_lock.h"
 #include "host/compiled/compiled_objects.h"
 #include "host/plugins/plugins.h"
@@ -20,7 +20,7 @@ EngineSubsystems* g_current = &g_fallbacks;
     void EngineSubsystems::name() { return fallback; }
 #define ENGINE_HOOK(name, result, parameters, fallback, what) \
     result EngineSubsystems::name parameters { return fallback; }
-#include "host/app/engine_hooks.def"
+#include "host/app/lifecycle/engine_hooks.def"
 #undef ENGINE_HOOK
 #undef ENGINE_STEP
 

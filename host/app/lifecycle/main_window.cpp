@@ -1,4 +1,4 @@
-#include "host/app/main_window.h"
+#include "host/app/lifecycle/main_window.h"
 
 #include <new>
 

@@ -6,8 +6,8 @@
 #include "base/engine_memory.h"
 #include "base/path_helpers.h"
 #include "gen/commands/app.h"
-#include "host/app/developer_data.h"
-#include "host/app/host_state.h"
+#include "host/app/state/developer_data.h"
+#include "host/app/state/host_state.h"
 #include "platform/dll/library.h"
 
 namespace orv::cmd {
