@@ -11,8 +11,8 @@
 #include "host/app/state/instance_folder.h"
 #include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/icons.h"
-#include "platform/images/image_reader.h"
-#include "platform/images/image_writer.h"
+#include "platform/images/readers/image_reader.h"
+#include "platform/images/writers/image_writer.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/painting/gdi_objects.h"
 

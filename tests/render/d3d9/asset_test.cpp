@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/d3d9/device9.h"
-#include "platform/images/dxt.h"
+#include "platform/images/pixels/dxt.h"
 #include "render/d3d9/native/native_routines.h"
 #include "render/interfaces/asset_factory.h"
 #include "tests/render/d3d9/backend_fixture.h"

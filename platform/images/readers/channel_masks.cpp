@@ -1,4 +1,4 @@
-#include "platform/images/channel_masks.h"
+#include "platform/images/readers/channel_masks.h"
 
 #include <bit>
 

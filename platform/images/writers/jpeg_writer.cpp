@@ -9,7 +9,7 @@
 #include <jpeglib.h>
 // clang-format on
 
-#include "platform/images/image_writer.h"
+#include "platform/images/writers/image_writer.h"
 
 namespace orv::platform::images {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/images/image_writer.h"
+#include "platform/images/writers/image_writer.h"
 
 namespace orv::platform::images {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/images/color_key.h"
+#include "platform/images/pixels/color_key.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // Box filtering of kBgra8 images: scaling to another size and building mip chains. Each
 // destination pixel is the average of the source area it covers, channel by channel (so a 2:1
 // step averages 2 x 2 pixels, or 2 x 2 x 2 in a volume).
-#include "platform/images/image.h"
+#include "platform/images/pixels/image.h"
 
 namespace orv::platform::images {
 

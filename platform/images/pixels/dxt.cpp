@@ -1,4 +1,4 @@
-#include "platform/images/dxt.h"
+#include "platform/images/pixels/dxt.h"
 
 #include <algorithm>
 #include <cstring>  // stb_dxt.h uses memcpy without including it
@@ -7,7 +7,7 @@
 #define STB_DXT_IMPLEMENTATION
 #include <stb/stb_dxt.h>
 
-#include "platform/images/readers.h"
+#include "platform/images/readers/readers.h"
 
 namespace orv::platform::images {
 namespace {

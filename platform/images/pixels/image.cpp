@@ -1,4 +1,4 @@
-#include "platform/images/image.h"
+#include "platform/images/pixels/image.h"
 
 #include <algorithm>
 #include <cstring>

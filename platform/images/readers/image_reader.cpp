@@ -1,10 +1,10 @@
-#include "platform/images/image_reader.h"
+#include "platform/images/readers/image_reader.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "platform/images/readers.h"
+#include "platform/images/readers/readers.h"
 
 namespace orv::platform::images {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "platform/images/image.h"
+#include "platform/images/pixels/image.h"
 
 namespace orv::platform::images {
 

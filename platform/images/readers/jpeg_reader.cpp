@@ -11,7 +11,7 @@
 #include <jerror.h>
 // clang-format on
 
-#include "platform/images/readers.h"
+#include "platform/images/readers/readers.h"
 
 namespace orv::platform::images {
 namespace {

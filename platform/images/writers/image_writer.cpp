@@ -1,5 +1,5 @@
 // The writers of our own formats (BMP, TGA, PCX, ICO) and the choice of a writer by format.
-#include "platform/images/image_writer.h"
+#include "platform/images/writers/image_writer.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "platform/images/resample.h"
+#include "platform/images/pixels/resample.h"
 
 #include <algorithm>
 #include <cmath>

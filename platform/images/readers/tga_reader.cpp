@@ -5,7 +5,7 @@
 // counts only where the descriptor gives the pixel alpha bits.
 #include <string>
 
-#include "platform/images/readers.h"
+#include "platform/images/readers/readers.h"
 
 namespace orv::platform::images {
 namespace {

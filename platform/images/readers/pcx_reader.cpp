@@ -6,7 +6,7 @@
 // blue) or 4 planes (with alpha), and 1 bit in 1 plane (black and white).
 #include <string>
 
-#include "platform/images/readers.h"
+#include "platform/images/readers/readers.h"
 
 namespace orv::platform::images {
 namespace {

@@ -4,7 +4,7 @@
 // premultiplied colours are kept as stored.
 #include <cstdint>
 
-#include "platform/images/image.h"
+#include "platform/images/pixels/image.h"
 
 namespace orv::platform::images {
 

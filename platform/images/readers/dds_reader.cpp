@@ -4,8 +4,8 @@
 // pixels of 8 to 32 bits given by channel masks (RGB, luminance, alpha only) become kBgra8.
 #include <string>
 
-#include "platform/images/channel_masks.h"
-#include "platform/images/readers.h"
+#include "platform/images/readers/channel_masks.h"
+#include "platform/images/readers/readers.h"
 
 namespace orv::platform::images {
 namespace {

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/images/readers.h"
+#include "platform/images/readers/readers.h"
 
 namespace orv::platform::images {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/images/image.h"
+#include "platform/images/pixels/image.h"
 
 namespace orv::platform::images {
 

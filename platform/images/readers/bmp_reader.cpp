@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/images/channel_masks.h"
-#include "platform/images/readers.h"
+#include "platform/images/readers/channel_masks.h"
+#include "platform/images/readers/readers.h"
 
 namespace orv::platform::images {
 namespace {
