@@ -13,8 +13,8 @@
 #include "host/app/lifecycle/program_end.h"
 #include "host/app/state/host_state.h"
 #include "platform/win/painting/invalidation.h"
+#include "platform/win/placement/window_placement.h"
 #include "platform/win/windows/window.h"
-#include "platform/win/windows/window_placement.h"
 
 namespace orv::gui {
 

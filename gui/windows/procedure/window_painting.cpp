@@ -8,9 +8,9 @@
 #include "platform/gdi/device_context.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/painting/painting.h"
-#include "platform/win/windows/window_coordinates.h"
+#include "platform/win/placement/window_coordinates.h"
+#include "platform/win/placement/window_show_state.h"
 #include "platform/win/windows/window_relations.h"
-#include "platform/win/windows/window_show_state.h"
 
 namespace orv::gui {
 

@@ -13,14 +13,14 @@
 #include "gui/windows/window_ports.h"
 #include "host/app/loop/main_loop.h"
 #include "host/app/state/host_state.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/input/input_messages.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/window_messages.h"
+#include "platform/win/placement/window_coordinates.h"
+#include "platform/win/placement/window_placement.h"
+#include "platform/win/placement/window_show_state.h"
 #include "platform/win/system/system_metrics.h"
-#include "platform/win/windows/window_coordinates.h"
-#include "platform/win/windows/window_placement.h"
-#include "platform/win/windows/window_show_state.h"
-#include "platform/win/windows/window_styles.h"
 #include "services/input/input_state.h"
 
 namespace orv::gui {

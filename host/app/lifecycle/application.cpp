@@ -7,11 +7,11 @@
 #include "host/app/state/instance_folder.h"
 #include "host/faults/notices.h"
 #include "host/image/program_image.h"
+#include "platform/win/classes/window_class.h"
 #include "platform/win/messages/def_window_proc.h"
 #include "platform/win/system/last_error.h"
 #include "platform/win/system/process.h"
 #include "platform/win/windows/window.h"
-#include "platform/win/windows/window_class.h"
 
 namespace orv::host {
 namespace {

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "platform/mfc/frame_wnd.h"
-#include "platform/win/windows/window_styles.h"
+#include "platform/win/classes/window_styles.h"
 
 namespace orv::host {
 

@@ -4,8 +4,8 @@
 
 #include "host/app/state/file_functions.h"
 #include "host/app/state/host_ports.h"
-#include "platform/win/windows/window_data.h"
-#include "platform/win/windows/window_styles.h"
+#include "platform/win/classes/window_data.h"
+#include "platform/win/classes/window_styles.h"
 
 namespace orv::host {
 

@@ -3,12 +3,12 @@
 #include <array>
 
 #include "gui/windows/objects/quon_wnd.h"
+#include "platform/win/classes/window_data.h"
+#include "platform/win/classes/window_styles.h"
+#include "platform/win/placement/window_coordinates.h"
+#include "platform/win/placement/window_placement.h"
 #include "platform/win/system/display_settings.h"
 #include "platform/win/windows/window.h"
-#include "platform/win/windows/window_coordinates.h"
-#include "platform/win/windows/window_data.h"
-#include "platform/win/windows/window_placement.h"
-#include "platform/win/windows/window_styles.h"
 #include "render/facade/device/device_lifecycle.h"
 #include "render/facade/device/facade_api.h"
 #include "render/facade/device/facade_ports.h"

@@ -12,7 +12,7 @@
 #include "gui/windows/look/window_skin_switch.h"
 #include "host/app/loop/main_loop.h"
 #include "platform/win/input/cursor.h"
-#include "platform/win/windows/window_placement.h"
+#include "platform/win/placement/window_placement.h"
 #include "tests/gui/skin/skin_fixture.h"
 
 namespace orv::gui {

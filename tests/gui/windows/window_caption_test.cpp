@@ -12,15 +12,15 @@
 #include "gui/windows/objects/quon_wnd.h"
 #include "host/app/state/host_state.h"
 #include "platform/clock/engine_clock.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/input_injection.h"
 #include "platform/win/input/input_messages.h"
 #include "platform/win/menus/menu.h"
 #include "platform/win/messages/message_queue.h"
+#include "platform/win/placement/window_placement.h"
+#include "platform/win/placement/window_show_state.h"
 #include "platform/win/windows/window_activation.h"
-#include "platform/win/windows/window_placement.h"
-#include "platform/win/windows/window_show_state.h"
-#include "platform/win/windows/window_styles.h"
 #include "tests/gui/windows/window_fixture.h"
 
 namespace orv::gui {

@@ -11,10 +11,10 @@
 #include "gui/windows/objects/window_list.h"
 #include "host/app/state/host_state.h"
 #include "host/binding/command_binder.h"
+#include "platform/win/classes/window_styles.h"
+#include "platform/win/placement/window_placement.h"
 #include "platform/win/windows/window_activation.h"
-#include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_relations.h"
-#include "platform/win/windows/window_styles.h"
 #include "tests/gui/windows/window_fixture.h"
 #include "tests/support/bound_table.h"
 

@@ -1,4 +1,4 @@
-#include "platform/win/windows/window_coordinates.h"
+#include "platform/win/placement/window_coordinates.h"
 
 #include <mutex>
 

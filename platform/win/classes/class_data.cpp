@@ -1,4 +1,4 @@
-#include "platform/win/windows/class_data.h"
+#include "platform/win/classes/class_data.h"
 
 #include <cstring>
 #include <mutex>

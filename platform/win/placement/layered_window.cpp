@@ -1,4 +1,4 @@
-#include "platform/win/windows/layered_window.h"
+#include "platform/win/placement/layered_window.h"
 
 #include <mutex>
 

@@ -1,10 +1,11 @@
-#include "platform/win/windows/window_class.h"
+#include "platform/win/classes/window_class.h"
 
 #include <algorithm>
 #include <cctype>
 #include <mutex>
 #include <string>
 
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/controls/scroll_bar.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/internal/class_registry.h"
@@ -12,7 +13,6 @@
 #include "platform/win/messages/def_window_proc.h"
 #include "platform/win/system/last_error.h"
 #include "platform/win/system/process.h"
-#include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::win {
 

@@ -1,14 +1,14 @@
-#include "platform/win/windows/window_data.h"
+#include "platform/win/classes/window_data.h"
 
 #include <cstring>
 #include <mutex>
 
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/internal/window_state.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/window_messages.h"
+#include "platform/win/placement/layered_window.h"
 #include "platform/win/system/last_error.h"
-#include "platform/win/windows/layered_window.h"
-#include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::win {
 

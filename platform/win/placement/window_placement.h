@@ -1,6 +1,6 @@
 #pragma once
+#include "platform/win/placement/window_show_state.h"  // minimised and maximised windows, WINDOWPLACEMENT
 #include "platform/win/win_types.h"
-#include "platform/win/windows/window_show_state.h"  // minimised and maximised windows, WINDOWPLACEMENT
 
 // Showing, placing and stacking windows. Called for a window of another thread, the operation runs
 // on the owning thread (in its next message retrieval) while the caller waits.
