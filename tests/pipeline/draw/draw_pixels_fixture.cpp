@@ -10,7 +10,7 @@
 #include "pipeline/draw/draw_state.h"
 #include "pipeline/draw/item_lights.h"
 #include "render/d3d11/render_device11.h"
-#include "render/facade/facade_state.h"
+#include "render/facade/device/facade_state.h"
 #include "render/interfaces/engine_format.h"
 #include "render/math/matrix_ops.h"
 #include "scene/transforms.h"
