@@ -223,6 +223,18 @@ TEST_F(DrawFake, MoreThanEightShownLinksTakeTheFirstEightAndNoGatheredLight) {
     DrawItem(MakeEntity(), surface);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(lights[static_cast<std::size_t>(i)]->render.inSlot, i < 8 ? 1 : 0) << i;
     Cache().ResetLightSlots();
+
+    // Seven links and a table that repeats one of them: the next gathered light takes the eighth
+    // slot the repeat leaves.
+    surface.lightCount = 7;
+    for (std::size_t i = 7; i < 9; ++i) surface.lights[i] = nullptr;
+    LightTable()[0] = lights[3].get();
+    LightTable()[1] = lights[9].get();
+    ForgetTransformEntity();
+    DrawItem(MakeEntity(), surface);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(lights[static_cast<std::size_t>(i)]->render.inSlot, i < 7 || i == 9 ? 1 : 0) << i;
+    Cache().ResetLightSlots();
     LightTable().fill(nullptr);
     surface.lights = {};
     surface.lightCount = 0;
