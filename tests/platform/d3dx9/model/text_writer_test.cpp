@@ -1,9 +1,14 @@
 // The text .x writer's exact bytes: a scene with every part the writer lays out, checked against
-// the file as the writer has always written it; floats as printf's "%f" writes them.
+// the file as the writer has always written it; floats as printf's "%f" writes them; a file written
+// block by block as it is made holds the same bytes as the whole text.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "platform/d3dx9/model/x_scene.h"
@@ -234,6 +239,120 @@ AnimationSet Idle_2 {
 TEST(TextWriter, TheSceneIsWrittenByteForByteAsBefore) {
     const xfile::Scene scene = GoldenScene();
     EXPECT_EQ(xfile::WriteText(scene), kGoldenText);
+}
+
+// What the writer has always written for a float: printf's "%f" of it as a double.
+std::string PrintfText(float value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
+    return text;
+}
+
+std::string WriterText(float value) {
+    char text[xfile::kMaxFloatText];
+    return std::string(text, xfile::WriteFloatText(text, value));
+}
+
+TEST(TextWriter, FloatsAreWrittenAsPrintfWritesThem) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float hard[] = {0.0f,
+                          -0.0f,
+                          1.0f,
+                          -1.0f,
+                          0.1f,
+                          1.0f / 3.0f,
+                          0.0078125f,  // exact ties at the sixth decimal, down to even and up to even
+                          0.0234375f,
+                          -0.0078125f,
+                          1.0000005f,  // just below a tie in binary
+                          4.9999997e-7f,
+                          5.0000006e-7f,
+                          -4.9999997e-7f,  // rounds to a negative zero
+                          -1e-30f,
+                          0.9999995f,
+                          -0.99999994f,
+                          9.9999995f,
+                          999999.94f,
+                          16777216.0f,
+                          123456.789f,
+                          1e7f,
+                          1e20f,
+                          std::numeric_limits<float>::max(),
+                          -std::numeric_limits<float>::max(),
+                          std::numeric_limits<float>::min(),
+                          std::numeric_limits<float>::denorm_min(),
+                          -std::numeric_limits<float>::denorm_min(),
+                          inf,
+                          -inf,
+                          nan,
+                          std::copysign(nan, -1.0f)};
+    for (float value : hard) EXPECT_EQ(WriterText(value), PrintfText(value)) << PrintfText(value);
+
+    // The exact ties (the odd multiples of 2^-7, whose seventh decimal is a final 5; floats have
+    // them below 2^17): every one below 2^10 and a sweep of the rest, with the floats either side,
+    // of both signs.
+    int mismatches = 0;
+    for (int k = 1; k < (1 << 24) && mismatches < 10; k += k < (1 << 17) ? 2 : 2 * 97) {
+        const float tie = static_cast<float>(k) / 128.0f;
+        for (float value : {tie, std::nextafter(tie, 0.0f), std::nextafter(tie, inf)}) {
+            for (float signed_value : {value, -value}) {
+                if (WriterText(signed_value) != PrintfText(signed_value)) {
+                    ADD_FAILURE() << PrintfText(signed_value) << " written as " << WriterText(signed_value);
+                    ++mismatches;
+                }
+            }
+        }
+    }
+    // A sweep over the bit patterns of all floats, every exponent, both signs.
+    for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << 32) && mismatches < 10; bits += 9973) {
+        const auto pattern = static_cast<std::uint32_t>(bits);
+        float value;
+        std::memcpy(&value, &pattern, 4);
+        if (WriterText(value) != PrintfText(value)) {
+            ADD_FAILURE() << std::hex << pattern << ": " << PrintfText(value) << " written as " << WriterText(value);
+            ++mismatches;
+        }
+    }
+}
+
+// A scene larger than the writer's blocks, with a line across every block boundary.
+xfile::Scene LargeScene() {
+    xfile::Scene scene;
+    auto frame = std::make_unique<xfile::SceneFrame>();
+    frame->name = "Large";
+    xfile::SceneMesh mesh;
+    for (std::uint32_t i = 0; i < 20000; ++i) {
+        const float f = static_cast<float>(i);
+        mesh.positions.push_back({f * 0.37f, -f * 1.25f, f * f});
+        mesh.textureCoords.emplace_back(f / 20000.0f, 1.0f - f / 20000.0f);
+        if (i >= 2) mesh.faces.push_back({i - 2, i - 1, i});
+    }
+    frame->meshes.push_back(std::move(mesh));
+    scene.frames.push_back(std::move(frame));
+    return scene;
+}
+
+TEST(TextWriter, AFileWrittenAsItIsMadeHasTheWholeTextsBytes) {
+    const xfile::Scene scene = LargeScene();
+    const std::string text = xfile::WriteText(scene), binary = xfile::WriteBinary(scene);
+    ASSERT_GT(text.size(), 4u << 16);
+    struct Case {
+        bool binary;
+        const std::string& whole;
+    };
+    for (const Case& c : {Case{false, text}, Case{true, binary}}) {
+        const std::string path = ScratchFile(c.binary ? "streamed_binary.x" : "streamed_text.x");
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        EXPECT_TRUE(c.binary ? xfile::WriteBinary(scene, fd) : xfile::WriteText(scene, fd));
+        ::close(fd);
+        EXPECT_TRUE(ReadFile(path) == c.whole) << path;
+    }
+    // A file that takes nothing is reported.
+    const int readOnly = ::open(ScratchFile("streamed_text.x").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(readOnly, 0);
+    EXPECT_FALSE(xfile::WriteText(scene, readOnly));
+    ::close(readOnly);
 }
 
 }  // namespace
