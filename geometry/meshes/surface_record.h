@@ -20,6 +20,11 @@ struct EntityRecord;
 namespace orv::geometry {
 struct SurfaceBoneTables;
 }
+namespace orv::render::core {
+struct LightSet;
+struct RenderItem;
+struct RenderPass;
+}  // namespace orv::render::core
 
 namespace orv::geometry {
 
@@ -136,6 +141,13 @@ struct SurfaceRecord {
     bool noHardwareBlending = false;
     EngineVertex* readyVertices = nullptr;  // the cached array the current upload copies, or none
     scene::EntityRecord* boneEntity = nullptr;
+    // The scene renderer's queueing state: the item it was filed as, the main pass it is queued in
+    // with that pass's queueing serial (the draw clears the pass), and its instance group (the
+    // shared empty light set while it is not instanced).
+    render::core::RenderItem* queuedItem = nullptr;
+    render::core::RenderPass* queuedPass = nullptr;
+    std::uint32_t queuedPassSerial = 0;
+    render::core::LightSet* instanceGroup = nullptr;
 };
 
 // The global lists: every live surface in creation order, and those whose box needs work.
