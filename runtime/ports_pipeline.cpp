@@ -1,6 +1,7 @@
 // The ports of the render core and the window frames that the scene renderer fills: the render
 // frame, the camera in force, the pending clears, light gathering, the drawing of queued items and
 // the texture groups of the passes.
+#include "pipeline/draw/draw_ports.h"
 #include "pipeline/frame/draw_seam.h"
 #include "pipeline/frame/window_frame.h"
 #include "pipeline/queue/item_queue.h"
@@ -60,6 +61,10 @@ void FillPipelinePorts() {
     };
     renderer.lightKeys = &pipeline::TextureImageKeys;
     render::core::SetRendererPorts(renderer);
+
+    pipeline::DrawPorts draw;
+    draw.refreshRenderMatrix = [](scene::EntityRecord& entity) { scene::ComputeEntRenderMatrix(entity); };
+    pipeline::SetDrawPorts(draw);
 
     render::facade::FacadePorts facade = render::facade::GetFacadePorts();
     facade.renderWindowFrame = &pipeline::RenderWindowFrame;

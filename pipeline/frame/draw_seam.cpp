@@ -1,15 +1,15 @@
 #include "pipeline/frame/draw_seam.h"
 
+#include "pipeline/draw/draw_item.h"
 #include "pipeline/queue/item_queue.h"
+#include "pipeline/queue/renderer_state.h"
 #include "render/facade/frame_state.h"
 
 namespace orv::pipeline {
 
 namespace {
 
-// The drawing of render items (pipeline/draw) is not merged into this build yet: until it is, the
-// queued items are made current and nothing is drawn.
-void DrawCurrentItem() {}
+void DrawCurrentItem() { DrawRenderItem(); }
 
 }  // namespace
 
@@ -20,10 +20,21 @@ void DrawQueuedRenderItem(void* surface, scene::EntityRecord* entity, render::co
 
 void DrawOrderTreeEntity(scene::EntityRecord& entity) { DrawTreeEntity(entity, &DrawCurrentItem); }
 
-void ApplyDrawCamera() {}
+void ApplyDrawCamera() {
+    FrameRenderState& state = Renderer();
+    SetDrawCamera(state.currentCamera3D, &state.matrices.slots[render::core::kCameraView],
+                  &state.matrices.slots[render::core::kCameraProjection]);
+}
 
-void ForgetDeviceTransform() {}
+void ForgetDeviceTransform() { ForgetTransformEntity(); }
 
-void ResetDrawnTriangles() { render::facade::Frame().trianglesLastFrame = 0; }
+void ResetDrawnTriangles() {
+    ResetTrianglesRendered();
+    PublishDrawnTriangles();
+}
+
+void PublishDrawnTriangles() {
+    render::facade::Frame().trianglesLastFrame = static_cast<std::int32_t>(TrianglesRenderedCount());
+}
 
 }  // namespace orv::pipeline

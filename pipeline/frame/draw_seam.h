@@ -20,7 +20,9 @@ void DrawOrderTreeEntity(scene::EntityRecord& entity);
 void ApplyDrawCamera();
 // The device transform must be set again by the next draw (after every camera set-up).
 void ForgetDeviceTransform();
-// The frame's drawn-triangle count back to 0 (the start of a render frame).
+// The frame's drawn-triangle count back to 0 (the start of a render frame), and the count so far
+// handed to GetTrisRendered (after each window).
 void ResetDrawnTriangles();
+void PublishDrawnTriangles();
 
 }  // namespace orv::pipeline

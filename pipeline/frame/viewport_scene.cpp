@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "pipeline/frame/draw_seam.h"
-#include "pipeline/queue/renderer_state.h"
 #include "pipeline/queue/item_queue.h"
+#include "pipeline/queue/renderer_state.h"
 #include "render/core/render_state_cache.h"
 #include "render/facade/dx_window_record.h"
 #include "render/math/matrix_ops.h"

@@ -1,8 +1,8 @@
 #include "pipeline/frame/window_frame.h"
 
 #include "pipeline/frame/draw_seam.h"
-#include "pipeline/queue/renderer_state.h"
 #include "pipeline/frame/viewport_scene.h"
+#include "pipeline/queue/renderer_state.h"
 #include "platform/clock/engine_clock.h"
 #include "render/core/occlusion.h"
 #include "render/core/render_passes.h"
@@ -121,9 +121,7 @@ void BoundFramesInFlight() {
 
 }  // namespace
 
-std::uint32_t DeviceClearColour(std::uint32_t c) {
-    return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-}
+std::uint32_t DeviceClearColour(std::uint32_t c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); }
 
 void BeginRenderFrame() {
     ++scene::Scene().renderFrameNumber;
@@ -199,6 +197,7 @@ bool RenderWindowFrame(render::facade::DXWindowRecord& window) {
     }
     // The scene ends on every path after it began, so that the window draws again next frame.
     pipeline->EndScene();
+    PublishDrawnTriangles();
     if (presented) {
         BoundFramesInFlight();
         window.swapChain->Present();

@@ -5,9 +5,10 @@
 #include "geometry/brushes/brush_record.h"
 #include "geometry/meshes/mesh_data.h"
 #include "geometry/meshes/mesh_entity.h"
-#include "geometry/meshes/pooled_nodes.h"
 #include "geometry/meshes/surface_record.h"
 #include "geometry/textures/texture_records.h"
+#include "pipeline/draw/draw_item.h"
+#include "pipeline/draw/instance_groups.h"
 #include "pipeline/queue/renderer_state.h"
 #include "render/core/render_passes.h"
 #include "render/core/render_pools.h"
@@ -149,27 +150,12 @@ bool AddInstance(geometry::SurfaceRecord& surface) {
     RenderItem* item = surface.queuedItem;
     if (item == nullptr) return true;
     if (surface.instanceGroup == nullptr || surface.instanceGroup == render::core::SharedEmptyLightSet()) {
-        LightSet* group = render::core::LightSetPool().Take();
+        LightSet* group = TakeInstanceGroup();
         if (group == nullptr) return false;
-        group->count = 1;
         surface.instanceGroup = group;
         item->lights = group;
     }
-    geometry::PooledNode* node = geometry::AllocPooledNode();
-    if (node == nullptr) return false;
-    LightSet* group = surface.instanceGroup;
-    node->data = reinterpret_cast<std::uintptr_t>(g_queue.entity);
-    node->link.owner = node;
-    node->link.next = nullptr;
-    auto* last = static_cast<geometry::PooledNode*>(group->lastEntry);
-    node->link.prev = last != nullptr ? &last->link : nullptr;
-    if (last != nullptr)
-        last->link.next = &node->link;
-    else
-        group->firstEntry = node;
-    group->lastEntry = node;
-    ++group->count;
-    return true;
+    return AppendInstance(*surface.instanceGroup, g_queue.entity);
 }
 
 bool FileSurface(geometry::SurfaceRecord& surface) {
@@ -385,15 +371,7 @@ void TextureImageKeys(void* image, std::int32_t& high, std::uint32_t& low) {
 }
 
 void ReleaseInstanceGroup(LightSet* group) {
-    if (group == nullptr) return;
-    auto* node = static_cast<geometry::PooledNode*>(group->firstEntry);
-    while (node != nullptr) {
-        auto* next = node->link.next != nullptr ? static_cast<geometry::PooledNode*>(node->link.next->owner) : nullptr;
-        geometry::FreePooledNode(node);
-        node = next;
-    }
-    group->firstEntry = group->lastEntry = nullptr;
-    group->count = 0;
+    if (group != nullptr) ReleaseInstanceEntries(*group);
 }
 
 void MakeItemCurrent(geometry::SurfaceRecord* surface, scene::EntityRecord* entity, LightSet* group) {
@@ -401,6 +379,7 @@ void MakeItemCurrent(geometry::SurfaceRecord* surface, scene::EntityRecord* enti
     g_queue.drawEntity = entity;
     g_queue.instanceGroup = group != nullptr ? group : render::core::SharedEmptyLightSet();
     if (surface != nullptr) surface->instanceGroup = g_queue.instanceGroup;
+    SetDrawItem(entity, surface);
 }
 
 void DrawTreeEntity(scene::EntityRecord& entity, void (*drawItem)()) {

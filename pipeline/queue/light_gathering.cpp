@@ -1,5 +1,6 @@
 #include "pipeline/queue/light_gathering.h"
 
+#include "pipeline/draw/draw_item.h"
 #include "scene/entity_record.h"
 #include "scene/scene_node.h"
 #include "scene/view/light_record.h"
@@ -61,6 +62,8 @@ bool GatherLights(scene::WorldGroup& group) {
     }
     g_lights.count = kLightTableSize;
     g_lights.zIndex = saved;
+    std::array<scene::EntityRecord*, kLightTableSize>& drawn = LightTable();
+    for (std::uint32_t i = 0; i < kLightTableSize; ++i) drawn[i] = g_lights.table[i];
     return true;
 }
 

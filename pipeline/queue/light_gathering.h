@@ -26,8 +26,8 @@ struct LightGathering {
 
 LightGathering& GatheredLights();
 
-// Fills the table for the world group, whose z-group the current light z-group names (set it
-// first); always true. The caller's current light z-group is kept.
+// Fills the table for the world group (and the draw's light table with the same lights), whose z-group the current
+// light z-group names (set it first); always true. The caller's current light z-group is kept.
 bool GatherLights(scene::WorldGroup& group);
 // Visits the current light node for the current light z-group; false once the table is full.
 bool WalkLightTree();

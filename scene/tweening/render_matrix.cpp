@@ -136,7 +136,8 @@ const Matrix4x4& ComputeEntRenderMatrix(EntityRecord& entity) {
     // longer holds is built again.
     if (entity.renderStepStamp == space.step && CorrectRenderSpace(entity)) return entity.renderMatrix;
     const std::uint32_t current = entity.physicsBuffer.current.load(std::memory_order_acquire) & 1u;
-    if (entity.body.sweepContext == nullptr && entity.physicsBuffer.valid[current].load(std::memory_order_acquire) != 0) {
+    if (entity.body.sweepContext == nullptr &&
+        entity.physicsBuffer.valid[current].load(std::memory_order_acquire) != 0) {
         entity.renderStepStamp = space.step;
         entity.renderSpaceIndex = space.index;
         // The body transform; its rotation rows keep the scale the body's shape was made with,
@@ -148,7 +149,8 @@ const Matrix4x4& ComputeEntRenderMatrix(EntityRecord& entity) {
 }
 
 TweenStep* SetEntTweenHintCore(EntityRecord& entity, double fraction, bool recursive) {
-    if (recursive) ForEachChild(entity, [fraction](EntityRecord& child) { SetEntTweenHintCore(child, fraction, true); });
+    if (recursive)
+        ForEachChild(entity, [fraction](EntityRecord& child) { SetEntTweenHintCore(child, fraction, true); });
     const std::uint32_t tick = FrameCounter();
     if (entity.frameStamps[kStampTweenStep] != tick) ReleaseStepsOf(entity);
     TweenStep* after = nullptr;
