@@ -3,7 +3,9 @@
 #include "pipeline/draw/draw_item.h"
 #include "pipeline/queue/item_queue.h"
 #include "pipeline/queue/renderer_state.h"
+#include "render/facade/facade_state.h"
 #include "render/facade/frame_state.h"
+#include "render/interfaces/legacy_pipeline.h"
 
 namespace orv::pipeline {
 
@@ -22,8 +24,18 @@ void DrawOrderTreeEntity(scene::EntityRecord& entity) { DrawTreeEntity(entity, &
 
 void ApplyDrawCamera() {
     FrameRenderState& state = Renderer();
-    SetDrawCamera(state.currentCamera3D, &state.matrices.slots[render::core::kCameraView],
-                  &state.matrices.slots[render::core::kCameraProjection]);
+    const Matrix4x4* slots = state.matrices.slots;
+    SetDrawCamera(state.currentCamera3D, &slots[render::core::kCameraView], &slots[render::core::kCameraProjection]);
+    // The camera transforms of the legacy pipeline (the back-end keeps those it uses).
+    render::facade::IMosk3DDevice9* device = render::facade::Facade().device;
+    if (device == nullptr || device->pipeline == nullptr) return;
+    render::Axe::LegacyPipeline& pipeline = *device->pipeline;
+    pipeline.SetViewTransform(slots[render::core::kCameraView].m);
+    pipeline.SetInverseViewTransform(slots[render::core::kCameraInverseView].m);
+    pipeline.SetProjectionTransform(slots[render::core::kCameraProjection].m);
+    pipeline.SetInverseProjectionTransform(slots[render::core::kCameraInverseProjection].m);
+    pipeline.SetViewProjectionTransform(slots[render::core::kCameraViewProjection].m);
+    pipeline.SetInverseViewProjectionTransform(slots[render::core::kCameraInverseViewProjection].m);
 }
 
 void ForgetDeviceTransform() { ForgetTransformEntity(); }
