@@ -4,14 +4,14 @@
 // answered or overdue frame retired, and no fences without event queries.
 #include <new>
 
+#include "gui/windows/objects/quon_wnd.h"
+#include "platform/clock/engine_clock.h"
+#include "platform/win/windows/window_placement.h"
+#include "platform/win/windows/window_styles.h"
 #include "render/core/occlusion.h"
 #include "render/facade/dx_window_record.h"
 #include "render/facade/dx_windows.h"
 #include "render/facade/facade_state.h"
-#include "platform/clock/engine_clock.h"
-#include "gui/windows/objects/quon_wnd.h"
-#include "platform/win/windows/window_placement.h"
-#include "platform/win/windows/window_styles.h"
 #include "scene/scene_state.h"
 #include "tests/pipeline/frame/frame_fixture.h"
 
@@ -46,17 +46,16 @@ void QueueFence(std::int32_t answer, std::uint32_t issuedMs) {
 TEST_P(WindowWalk, TheFrameRateLimitDecidesWhichCallsDraw) {
     struct Case {
         std::int32_t limit;
-        std::uint32_t last;     // the window's last frame time
-        std::uint32_t now;      // the clock at the call
+        std::uint32_t last;  // the window's last frame time
+        std::uint32_t now;   // the clock at the call
         bool draws;
     };
     const Case cases[] = {
-        {0, 5000, 5000, true},                // no limit: every call
-        {30, 5000, 5032, false},              // 1000 / 30 = 33 ms
-        {30, 5000, 5033, true},
-        {2000, 5000, 5000, true},             // above 1000 frames a second: no interval
-        {30, 0xFFFFFFF0u, 0x10u, false},      // 32 ms across the wrap
-        {30, 0xFFFFFFF0u, 0x11u, true},       // 33 ms across the wrap
+        {0, 5000, 5000, true},                                      // no limit: every call
+        {30, 5000, 5032, false},                                    // 1000 / 30 = 33 ms
+        {30, 5000, 5033, true},          {2000, 5000, 5000, true},  // above 1000 frames a second: no interval
+        {30, 0xFFFFFFF0u, 0x10u, false},                            // 32 ms across the wrap
+        {30, 0xFFFFFFF0u, 0x11u, true},                             // 33 ms across the wrap
     };
     render::facade::DXWindowRecord& record = Record(window);
     for (const Case& c : cases) {
