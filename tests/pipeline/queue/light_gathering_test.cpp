@@ -1,9 +1,10 @@
 // The light table of a z-group: shown lights in scene order, the z-group's own before those of
 // z-group 0, at most 8, hidden lights and lights of other z-groups left out.
+#include "pipeline/queue/light_gathering.h"
+
 #include <vector>
 
 #include "pipeline/draw/draw_item.h"
-#include "pipeline/queue/light_gathering.h"
 #include "scene/scene_node.h"
 #include "scene/world_record.h"
 #include "tests/pipeline/frame/frame_fixture.h"
