@@ -78,8 +78,7 @@ TEST_P(ViewportPixels, TheWindowCallbackFollowsEachViewportsSceneAndOverlay) {
     cmd.KillViewport(cameraless);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothBackEnds, ViewportPixels, ::testing::Values(BackEnd::kD3D9, BackEnd::kD3D11),
-                         BackEndName);
+INSTANTIATE_TEST_SUITE_P(BothBackEnds, ViewportPixels, ::testing::Values(BackEnd::kD3D9, BackEnd::kD3D11), BackEndName);
 
 }  // namespace
 }  // namespace orv::pipeline::test
