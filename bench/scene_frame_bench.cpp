@@ -197,7 +197,8 @@ void Frame_PlainOpenGl(benchmark::State& state) {
         p.layout->SetIndexBuffer(p.indices.get(), gfx::IndexType::kUInt16);
     }
     auto color = gfx::Texture::Create({gfx::TextureShape::k2D, gfx::PixelFormat::kBgrx8, kWidth, kHeight, 1, 1});
-    auto depth = gfx::Texture::Create({gfx::TextureShape::k2D, gfx::PixelFormat::kDepth24Stencil8, kWidth, kHeight, 1, 1});
+    auto depth =
+        gfx::Texture::Create({gfx::TextureShape::k2D, gfx::PixelFormat::kDepth24Stencil8, kWidth, kHeight, 1, 1});
     auto framebuffer = gfx::Framebuffer::Create();
     auto done = gfx::EventQuery::Create();
     if (program == nullptr || color == nullptr || depth == nullptr || framebuffer == nullptr || done == nullptr ||
