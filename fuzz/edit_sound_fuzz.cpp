@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "host/app/instance_folder.h"
+#include "host/app/state/instance_folder.h"
 #include "platform/audio/test_wave_in.h"
 #include "platform/audio/test_wave_out.h"
 #include "services/files/standard_file_functions.h"

@@ -7,6 +7,6 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
 endif()
 add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
 add_link_options(-fsanitize=address,undefined)
-# The PNG reader reads chunks whatever their checksums say (platform/images/png_reader.cpp), so
+# The PNG reader reads chunks whatever their checksums say (platform/images/readers/png_reader.cpp), so
 # that changed bytes reach the code behind the checksum check; the normal build refuses them.
 add_compile_definitions(ORV_FUZZ_IGNORE_PNG_CHECKSUMS)

@@ -17,9 +17,9 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/effects/effect_data.h"
-#include "platform/effects/effect_source.h"
-#include "platform/effects/pass_states11.h"
+#include "platform/effects/compiled/effect_data.h"
+#include "platform/effects/d3d11/pass_states11.h"
+#include "platform/effects/fx/effect_source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace orv::platform::effects;

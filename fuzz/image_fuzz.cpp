@@ -12,10 +12,10 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/images/color_key.h"
-#include "platform/images/dxt.h"
-#include "platform/images/readers.h"
-#include "platform/images/resample.h"
+#include "platform/images/pixels/color_key.h"
+#include "platform/images/pixels/dxt.h"
+#include "platform/images/pixels/resample.h"
+#include "platform/images/readers/readers.h"
 
 namespace orv::fuzz {
 namespace {

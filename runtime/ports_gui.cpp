@@ -16,8 +16,8 @@
 #include "gui/skin/window_skin.h"
 #include "gui/windows/objects/quon_wnd.h"
 #include "gui/windows/window_ports.h"
-#include "render/facade/dx_window_record.h"
-#include "render/facade/dx_windows.h"
+#include "render/facade/windows/dx_window_record.h"
+#include "render/facade/windows/dx_windows.h"
 #include "runtime/live_images.h"
 #include "runtime/port_wiring.h"
 

@@ -1,7 +1,7 @@
 // The host's ports: the window layer's adopted and system windows, and the input state after a
 // message box.
 #include "gui/windows/objects/quon_wnd.h"
-#include "host/app/host_ports.h"
+#include "host/app/state/host_ports.h"
 #include "runtime/port_wiring.h"
 #include "services/input/input_state.h"
 

@@ -10,7 +10,7 @@
 #include "render/core/render_core.h"
 #include "render/core/render_state_cache.h"
 #include "render/core/renderer_ports.h"
-#include "render/facade/facade_ports.h"
+#include "render/facade/device/facade_ports.h"
 #include "runtime/port_wiring.h"
 #include "scene/scene_node.h"
 #include "scene/tweening/render_matrix.h"

@@ -1,4 +1,4 @@
-#include "host/app/quon_app.h"
+#include "host/app/lifecycle/quon_app.h"
 #include "runtime/engine_assembly.h"
 
 int main() {

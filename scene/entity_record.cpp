@@ -3,7 +3,7 @@
 #include <new>
 
 #include "base/engine_memory.h"
-#include "render/facade/dx_window_record.h"
+#include "render/facade/windows/dx_window_record.h"
 #include "scene/entity_relink.h"
 #include "scene/scene_graph.h"
 #include "scene/scene_ports.h"

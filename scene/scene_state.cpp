@@ -1,7 +1,7 @@
 #include "scene/scene_state.h"
 
-#include "host/app/physics_glue.h"
-#include "render/facade/frame_state.h"
+#include "host/app/loop/physics_glue.h"
+#include "render/facade/frame/frame_state.h"
 #include "scene/entity_record.h"
 
 namespace orv::scene {

@@ -1,6 +1,6 @@
 // The world commands.
 #include "gen/commands/scene.h"
-#include "render/facade/dx_window_record.h"
+#include "render/facade/windows/dx_window_record.h"
 #include "scene/command_args.h"
 #include "scene/scene_graph.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/images/image_reader.h"
-#include "platform/images/image_writer.h"
+#include "platform/images/readers/image_reader.h"
+#include "platform/images/writers/image_writer.h"
 
 namespace orv::formats {
 

@@ -6,7 +6,7 @@
 //         7 TGA  8 PCX
 #include <cstdint>
 
-#include "platform/images/image.h"
+#include "platform/images/pixels/image.h"
 
 namespace orv::formats {
 

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "geometry/brushes/brush_ports.h"
-#include "render/facade/dx_window_record.h"
+#include "render/facade/windows/dx_window_record.h"
 
 namespace orv::geometry {
 

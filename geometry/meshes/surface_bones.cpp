@@ -7,7 +7,7 @@
 #include <new>
 
 #include "geometry/meshes/mesh_data.h"
-#include "render/facade/facade_state.h"
+#include "render/facade/device/facade_state.h"
 #include "render/math/matrix_ops.h"
 #include "scene/scene_state.h"
 #include "scene/transforms.h"

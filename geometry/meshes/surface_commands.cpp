@@ -7,7 +7,7 @@
 #include "geometry/meshes/mesh_entity.h"
 #include "geometry/meshes/mesh_ports.h"
 #include "geometry/meshes/surface_record.h"
-#include "render/facade/dx_window_record.h"
+#include "render/facade/windows/dx_window_record.h"
 
 namespace orv::cmd {
 

@@ -9,7 +9,7 @@
 #include "geometry/meshes/mesh_data.h"
 #include "geometry/meshes/mesh_ports.h"
 #include "geometry/meshes/surface_bones.h"
-#include "render/facade/frame_state.h"
+#include "render/facade/frame/frame_state.h"
 #include "scene/scene_state.h"
 
 namespace orv::geometry {

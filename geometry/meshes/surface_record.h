@@ -9,7 +9,7 @@
 #include "base/intrusive_list.h"
 #include "geometry/brushes/brush_record.h"
 #include "host/binding/object_header.h"
-#include "render/facade/facade_buffers.h"
+#include "render/facade/device/facade_buffers.h"
 #include "render/interfaces/engine_vertex.h"
 #include "scene/view/light_record.h"
 

@@ -10,9 +10,9 @@
 #include "geometry/meshes/surface_bones.h"
 #include "geometry/meshes/surface_record.h"
 #include "platform/d3d9/types/result_codes.h"
-#include "render/facade/dx_window_record.h"
-#include "render/facade/facade_state.h"
-#include "render/facade/frame_state.h"
+#include "render/facade/device/facade_state.h"
+#include "render/facade/frame/frame_state.h"
+#include "render/facade/windows/dx_window_record.h"
 #include "render/interfaces/map_flags.h"
 #include "scene/scene_state.h"
 

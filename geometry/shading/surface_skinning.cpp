@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "geometry/meshes/mesh_data.h"
-#include "render/d3d9/native_routines.h"
-#include "render/facade/facade_state.h"
-#include "render/facade/frame_state.h"
+#include "render/d3d9/native/native_routines.h"
+#include "render/facade/device/facade_state.h"
+#include "render/facade/frame/frame_state.h"
 #include "render/math/matrix_ops.h"
 #include "scene/transforms.h"
 

@@ -7,7 +7,7 @@
 #include "base/path_helpers.h"
 #include "geometry/textures/texture_records.h"
 #include "platform/d3dx9/d3dx9_types.h"
-#include "render/facade/facade_api.h"
+#include "render/facade/device/facade_api.h"
 #include "render/interfaces/engine_format.h"
 
 namespace orv::geometry {

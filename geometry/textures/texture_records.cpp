@@ -7,7 +7,7 @@
 #include <new>
 
 #include "geometry/textures/texture_ports.h"
-#include "render/facade/dx_window_record.h"
+#include "render/facade/windows/dx_window_record.h"
 #include "render/math/matrix_ops.h"
 
 namespace orv::geometry {

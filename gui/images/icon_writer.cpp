@@ -5,7 +5,7 @@
 
 #include "gui/images/bitmap_pixels.h"
 #include "gui/images/image_files.h"
-#include "platform/images/image_writer.h"
+#include "platform/images/writers/image_writer.h"
 
 namespace orv::gui {
 

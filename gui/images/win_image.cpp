@@ -6,7 +6,7 @@
 
 #include "gui/images/bitmap_pixels.h"
 #include "gui/images/image_files.h"
-#include "host/app/instance_folder.h"
+#include "host/app/state/instance_folder.h"
 #include "host/binding/live_records.h"
 #include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/icons.h"

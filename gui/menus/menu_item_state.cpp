@@ -3,7 +3,7 @@
 #include "gui/menus/menu_item.h"
 #include "gui/windows/objects/quon_wnd.h"
 #include "gui/windows/window_ports.h"
-#include "host/app/host_state.h"
+#include "host/app/state/host_state.h"
 #include "platform/win/menus/menu.h"
 #include "platform/win/menus/menu_bar.h"
 

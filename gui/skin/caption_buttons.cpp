@@ -12,7 +12,7 @@
 #include "gui/windows/placement/window_visibility.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/painting/invalidation.h"
-#include "platform/win/windows/window_placement.h"
+#include "platform/win/placement/window_placement.h"
 #include "platform/win/windows/window_relations.h"
 
 namespace orv::gui {

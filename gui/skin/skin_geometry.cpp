@@ -3,8 +3,8 @@
 #include "gui/skin/window_skin.h"
 #include "gui/windows/objects/quon_wnd.h"
 #include "gui/windows/window_ports.h"
+#include "platform/win/placement/window_placement.h"
 #include "platform/win/system/system_metrics.h"
-#include "platform/win/windows/window_placement.h"
 
 namespace orv::gui {
 

@@ -29,9 +29,9 @@
 #include "platform/win/painting/gdi_objects.h"
 #include "platform/win/painting/invalidation.h"
 #include "platform/win/painting/region.h"
+#include "platform/win/placement/window_placement.h"
 #include "platform/win/windows/window_activation.h"
 #include "platform/win/windows/window_icons.h"
-#include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_relations.h"
 
 namespace orv::gui {

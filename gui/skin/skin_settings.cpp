@@ -6,7 +6,7 @@
 #include "gui/windows/objects/quon_wnd.h"
 #include "platform/win/painting/gdi_objects.h"
 #include "platform/win/painting/painting.h"
-#include "platform/win/windows/window_placement.h"
+#include "platform/win/placement/window_placement.h"
 
 namespace orv::gui {
 

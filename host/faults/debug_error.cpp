@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "host/app/host_state.h"
-#include "host/app/program_end.h"
+#include "host/app/lifecycle/program_end.h"
+#include "host/app/state/host_state.h"
 #include "host/faults/notices.h"
 
 namespace orv::host {

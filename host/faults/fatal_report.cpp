@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/app/program_end.h"
+#include "host/app/lifecycle/program_end.h"
 #include "host/binding/command_validation.h"
 #include "host/faults/debug_error.h"
 #include "host/image/program_image.h"

@@ -1,6 +1,6 @@
 #include "host/faults/notices.h"
 
-#include "host/app/host_ports.h"
+#include "host/app/state/host_ports.h"
 #include "platform/win/messages/message_box.h"
 
 namespace orv::host {

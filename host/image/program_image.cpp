@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "host/app/host_state.h"
+#include "host/app/state/host_state.h"
 #include "host/binding/command_binder.h"
 #include "host/compiled/string_object.h"
 

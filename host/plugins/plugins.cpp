@@ -4,7 +4,7 @@
 #include <new>
 #include <string>
 
-#include "host/app/developer_data.h"
+#include "host/app/state/developer_data.h"
 #include "host/binding/command_binder.h"
 #include "host/binding/command_lock.h"
 #include "platform/dll/library.h"

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "base/millisecs.h"
-#include "host/app/host_state.h"
+#include "host/app/state/host_state.h"
 #include "host/threads/program_locks.h"
 #include "host/threads/program_threads.h"
 #include "platform/mfc/win_thread.h"

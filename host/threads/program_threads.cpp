@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "base/millisecs.h"
-#include "host/app/host_state.h"
-#include "host/app/program_end.h"
+#include "host/app/lifecycle/program_end.h"
+#include "host/app/state/host_state.h"
 #include "host/binding/command_lock.h"
 #include "host/faults/debug_error.h"
 #include "host/faults/fault_handlers.h"

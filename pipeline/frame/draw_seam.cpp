@@ -3,8 +3,8 @@
 #include "pipeline/draw/draw_item.h"
 #include "pipeline/queue/item_queue.h"
 #include "pipeline/queue/renderer_state.h"
-#include "render/facade/facade_state.h"
-#include "render/facade/frame_state.h"
+#include "render/facade/device/facade_state.h"
+#include "render/facade/frame/frame_state.h"
 #include "render/interfaces/legacy_pipeline.h"
 
 namespace orv::pipeline {

@@ -6,7 +6,7 @@
 #include "pipeline/queue/item_queue.h"
 #include "pipeline/queue/renderer_state.h"
 #include "render/core/render_state_cache.h"
-#include "render/facade/dx_window_record.h"
+#include "render/facade/windows/dx_window_record.h"
 #include "render/math/matrix_ops.h"
 #include "render/math/rotation.h"
 #include "scene/transforms.h"

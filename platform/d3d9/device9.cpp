@@ -8,10 +8,10 @@
 #include "platform/d3d9/device_drawing.h"
 #include "platform/d3d9/mapping/format_map.h"
 #include "platform/gfx/context.h"
+#include "platform/win/classes/window_styles.h"
+#include "platform/win/placement/window_coordinates.h"
+#include "platform/win/placement/window_placement.h"
 #include "platform/win/windows/window.h"
-#include "platform/win/windows/window_coordinates.h"
-#include "platform/win/windows/window_placement.h"
-#include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::d3d9 {
 namespace {

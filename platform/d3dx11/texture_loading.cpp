@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/gfx/context.h"
-#include "platform/images/dxt.h"
-#include "platform/images/image_reader.h"
-#include "platform/images/resample.h"
+#include "platform/images/pixels/dxt.h"
+#include "platform/images/pixels/resample.h"
+#include "platform/images/readers/image_reader.h"
 
 namespace orv::platform::d3dx11 {
 namespace {

@@ -8,10 +8,10 @@
 #include "platform/d3d9/texture_upload.h"
 #include "platform/d3dx9/format_choice.h"
 #include "platform/d3dx9/texture_functions.h"
-#include "platform/images/color_key.h"
-#include "platform/images/dxt.h"
-#include "platform/images/image_reader.h"
-#include "platform/images/resample.h"
+#include "platform/images/pixels/color_key.h"
+#include "platform/images/pixels/dxt.h"
+#include "platform/images/pixels/resample.h"
+#include "platform/images/readers/image_reader.h"
 
 namespace orv::platform::d3dx9 {
 namespace {

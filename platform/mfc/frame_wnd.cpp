@@ -1,8 +1,8 @@
 #include "platform/mfc/frame_wnd.h"
 
 #include "platform/mfc/win_app.h"
-#include "platform/win/windows/window_class.h"
-#include "platform/win/windows/window_styles.h"
+#include "platform/win/classes/window_class.h"
+#include "platform/win/classes/window_styles.h"
 
 namespace orv::platform::mfc {
 

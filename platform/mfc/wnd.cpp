@@ -4,19 +4,19 @@
 #include <unordered_map>
 
 #include "platform/mfc/win_app.h"
+#include "platform/win/classes/window_class.h"
+#include "platform/win/classes/window_data.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/messages/def_window_proc.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/window_messages.h"
+#include "platform/win/placement/window_coordinates.h"
+#include "platform/win/placement/window_placement.h"
+#include "platform/win/placement/window_show_state.h"
 #include "platform/win/system/system_metrics.h"
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_activation.h"
-#include "platform/win/windows/window_class.h"
-#include "platform/win/windows/window_coordinates.h"
-#include "platform/win/windows/window_data.h"
-#include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_relations.h"
-#include "platform/win/windows/window_show_state.h"
-#include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::mfc {
 

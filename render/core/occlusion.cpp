@@ -5,10 +5,10 @@
 #include "render/core/render_passes.h"
 #include "render/core/render_state_cache.h"
 #include "render/core/renderer_ports.h"
-#include "render/d3d9/native_routines.h"
-#include "render/facade/facade_api.h"
-#include "render/facade/frame_state.h"
-#include "render/facade/state_emulation_tables.h"
+#include "render/d3d9/native/native_routines.h"
+#include "render/facade/device/facade_api.h"
+#include "render/facade/emulation/state_emulation_tables.h"
+#include "render/facade/frame/frame_state.h"
 #include "render/math/matrix_ops.h"
 
 namespace orv::render::core {

@@ -7,7 +7,7 @@
 
 #include "render/core/intrusive_list.h"
 #include "render/core/render_pools.h"
-#include "render/facade/facade_objects.h"
+#include "render/facade/device/facade_objects.h"
 
 namespace orv::render::core {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "render/core/renderer_ports.h"
-#include "render/d3d9/native_routines.h"
-#include "render/facade/state_emulation_tables.h"
+#include "render/d3d9/native/native_routines.h"
+#include "render/facade/emulation/state_emulation_tables.h"
 
 namespace orv::render::core {
 

@@ -11,7 +11,7 @@
 #include "platform/d3d9/types/records.h"
 #include "render/core/cache_queue.h"
 #include "render/core/render_targets.h"
-#include "render/facade/facade_state.h"
+#include "render/facade/device/facade_state.h"
 
 namespace orv::render::core {
 

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "render/core/render_state_cache.h"
-#include "render/facade/facade_api.h"
+#include "render/facade/device/facade_api.h"
 
 namespace orv::render::core {
 

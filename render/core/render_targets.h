@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "render/core/intrusive_list.h"
-#include "render/facade/facade_objects.h"
+#include "render/facade/device/facade_objects.h"
 #include "render/interfaces/descriptions.h"
 
 namespace orv::render::core {

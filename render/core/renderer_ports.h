@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "platform/d3d9/types/records.h"
-#include "render/facade/facade_buffers.h"
+#include "render/facade/device/facade_buffers.h"
 #include "render/math/math_types.h"
 
 namespace orv::render::core {

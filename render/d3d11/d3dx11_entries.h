@@ -2,7 +2,7 @@
 // The D3DX 11 effect compiler and texture entries of "d3dx11_42.dll", with their signatures, for the module table and
 // the asset factory (native_exports11.h declares them by name).
 #include "platform/d3dx11/texture_loading.h"
-#include "platform/effects/effect11_entries.h"
+#include "platform/effects/d3d11/effect11_entries.h"
 
 namespace orv::render::d3d11 {
 

@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/effects/effect11.h"
+#include "platform/effects/d3d11/effect11.h"
 #include "render/d3d11/native_modules11.h"
 #include "render/interfaces/effect.h"
 #include "render/interfaces/fund.h"

@@ -8,7 +8,7 @@
 #include "platform/d3d11/context11.h"
 #include "platform/d3d11/device11.h"
 #include "platform/d3d11/dxgi.h"
-#include "platform/effects/effect11_entries.h"
+#include "platform/effects/d3d11/effect11_entries.h"
 
 namespace orv::render::d3d11 {
 

@@ -3,8 +3,8 @@
 #include <new>
 
 #include "scene/bones/bone_ports.h"
-#include "scene/bones/place_2d.h"
 #include "scene/entity_relink.h"
+#include "scene/view/create_2d.h"
 
 namespace orv::scene {
 namespace {
@@ -65,14 +65,7 @@ BoneRecord* CreateBone(EntityRecord* parent) {
     return bone;
 }
 
-BoneRecord* CreateBone2D(ViewportRecord* viewport) {
-    viewport = Viewport2DFor(viewport);
-    if (viewport == nullptr) return nullptr;
-    BoneRecord* bone = NewBone();
-    if (bone == nullptr) return nullptr;
-    PlaceIn2DWorld(*bone, *viewport);
-    return bone;
-}
+BoneRecord* CreateBone2D(ViewportRecord* viewport) { return Create2D(viewport, NewBone); }
 
 void DestroyBone(BoneRecord& bone) {
     ReleaseEntRecord(bone);

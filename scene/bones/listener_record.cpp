@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "scene/bones/place_2d.h"
 #include "scene/entity_relink.h"
+#include "scene/view/create_2d.h"
 
 namespace orv::scene {
 namespace {
@@ -38,14 +38,7 @@ ListenerRecord* CreateListener(EntityRecord* parent) {
     return listener;
 }
 
-ListenerRecord* CreateListener2D(ViewportRecord* viewport) {
-    viewport = Viewport2DFor(viewport);
-    if (viewport == nullptr) return nullptr;
-    ListenerRecord* listener = NewListener();
-    if (listener == nullptr) return nullptr;
-    PlaceIn2DWorld(*listener, *viewport);
-    return listener;
-}
+ListenerRecord* CreateListener2D(ViewportRecord* viewport) { return Create2D(viewport, NewListener); }
 
 void DestroyListener(ListenerRecord& listener) {
     ReleaseEntRecord(listener);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <new>
 
-#include "render/facade/dx_window_record.h"
+#include "render/facade/windows/dx_window_record.h"
 #include "render/math/rotation.h"
 #include "scene/tracks/track_ports.h"
 #include "services/banks/bank.h"

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "render/facade/frame_state.h"
+#include "render/facade/frame/frame_state.h"
 #include "render/math/matrix_ops.h"
 #include "render/math/rotation.h"
 #include "scene/entity_record.h"

@@ -1,7 +1,7 @@
 // The camera commands: creation (in the current world or a viewport's 2D world), projection and
 // fog settings, the default camera of a window.
 #include "gen/commands/scene_view.h"
-#include "render/facade/dx_window_record.h"
+#include "render/facade/windows/dx_window_record.h"
 #include "scene/command_args.h"
 #include "scene/view/camera_record.h"
 #include "scene/view/viewport_record.h"

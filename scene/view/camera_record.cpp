@@ -3,9 +3,7 @@
 #include <new>
 
 #include "scene/entity_relink.h"
-#include "scene/scene_graph.h"
-#include "scene/scene_ports.h"
-#include "scene/transforms.h"
+#include "scene/view/create_2d.h"
 #include "scene/view/view_shaders.h"
 #include "scene/view/viewport_record.h"
 
@@ -43,22 +41,7 @@ CameraRecord* CreateCamera(EntityRecord* parent) {
     return camera;
 }
 
-CameraRecord* CreateCamera2D(ViewportRecord* viewport) {
-    if (viewport == nullptr) viewport = DefaultViewport();
-    if (viewport == nullptr || viewport->World() == nullptr) return nullptr;
-    CameraRecord* camera = NewCamera();
-    if (camera == nullptr) return nullptr;
-    WorldRecord& world = *viewport->World();
-    if (camera->node.parent != nullptr || WorldOfNode(camera->node) != &world.root) {
-        const ScenePorts& ports = GetScenePorts();
-        ports.lockEntityTransforms();
-        RelinkSceneNode(camera->node, nullptr, &world.root);
-        ports.unlockEntityTransforms();
-    }
-    camera->setVisible(*camera, true);
-    ResetEntState(*camera, true);
-    return camera;
-}
+CameraRecord* CreateCamera2D(ViewportRecord* viewport) { return Create2D(viewport, NewCamera); }
 
 void DestroyCamera(CameraRecord& camera) {
     while (ListNode* first = camera.viewports.first) BindViewportCamera(*first->OwnerAs<ViewportRecord>(), nullptr);

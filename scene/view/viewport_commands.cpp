@@ -1,7 +1,7 @@
 // The viewport commands: creation, rectangle, window, camera and world bindings, auto-resize,
 // window order, the default viewport and the coordinate conversions.
 #include "gen/commands/scene_view.h"
-#include "render/facade/dx_window_record.h"
+#include "render/facade/windows/dx_window_record.h"
 #include "render/math/program_memory.h"
 #include "scene/command_args.h"
 #include "scene/view/camera_record.h"

@@ -6,8 +6,8 @@
 #include <new>
 #include <vector>
 
-#include "render/facade/dx_window_record.h"
-#include "render/facade/dx_windows.h"
+#include "render/facade/windows/dx_window_record.h"
+#include "render/facade/windows/dx_windows.h"
 #include "scene/view/camera_record.h"
 #include "scene/view/view_ports.h"
 #include "scene/view/view_shaders.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "host/app/main_loop.h"
-#include "host/app/program_end.h"
+#include "host/app/lifecycle/program_end.h"
+#include "host/app/loop/main_loop.h"
 #include "platform/console/console_io.h"
 #include "platform/console/terminal_keys.h"
 #include "services/console/console_line.h"

@@ -1,6 +1,6 @@
 #include "services/console/console_state.h"
 
-#include "host/app/host_state.h"
+#include "host/app/state/host_state.h"
 #include "platform/console/console_io.h"
 #include "platform/console/hang_up.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/app/instance_folder.h"
+#include "host/app/state/instance_folder.h"
 #include "platform/dll/library.h"
 #include "platform/files/private_folders.h"
 #include "platform/files/whole_file.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/path_helpers.h"
-#include "host/app/file_functions.h"
+#include "host/app/state/file_functions.h"
 #include "platform/files/folder_search.h"
 #include "platform/files/private_folders.h"
 #include "services/files/file_commands.h"

@@ -18,8 +18,8 @@
 #include "base/handles.h"
 #include "base/path_helpers.h"
 #include "gen/commands/files.h"
-#include "host/app/file_functions.h"
-#include "host/app/instance_folder.h"
+#include "host/app/state/file_functions.h"
+#include "host/app/state/instance_folder.h"
 #include "platform/files/file_copy.h"
 #include "platform/files/folder_search.h"
 

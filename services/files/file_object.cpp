@@ -3,7 +3,7 @@
 #include <new>
 
 #include "base/path_helpers.h"
-#include "host/app/file_functions.h"
+#include "host/app/state/file_functions.h"
 #include "platform/files/streams.h"
 
 namespace orv::services {

@@ -8,7 +8,7 @@
 
 // The engine's file layer: every file the runtime opens (for the program's file commands, loaders,
 // savers, the instance folder) is a FileObject made here, and every open, read, seek, tell and
-// flush goes through the file function table (host/app/file_functions.h), read at each call.
+// flush goes through the file function table (host/app/state/file_functions.h), read at each call.
 //
 // Several file objects may be open on one path. They share a PathShareRecord, keyed by the path
 // made absolute and normalised with MakeAbsolutePath, case kept (file names are case-sensitive

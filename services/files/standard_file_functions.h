@@ -1,5 +1,5 @@
 #pragma once
-#include "host/app/file_functions.h"
+#include "host/app/state/file_functions.h"
 
 // The platform's own file functions, which fill the file function table at start-up.
 namespace orv::services {

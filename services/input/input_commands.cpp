@@ -8,7 +8,7 @@
 #include "base/engine_memory.h"
 #include "gen/commands/input.h"
 #include "platform/win/input/cursor.h"
-#include "platform/win/windows/window_coordinates.h"
+#include "platform/win/placement/window_coordinates.h"
 #include "services/input/input_ports.h"
 #include "services/input/input_state.h"
 

@@ -3,7 +3,7 @@
 #include <unordered_map>
 
 #include "platform/win/input/cursor.h"
-#include "platform/win/windows/window_coordinates.h"
+#include "platform/win/placement/window_coordinates.h"
 #include "services/input/input_ports.h"
 
 namespace orv::services::input {

@@ -1,6 +1,6 @@
 #include "services/joystick/joystick_tables.h"
 
-#include "host/app/host_state.h"
+#include "host/app/state/host_state.h"
 
 namespace orv::services::joystick {
 namespace {

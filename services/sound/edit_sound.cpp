@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "host/app/instance_folder.h"
+#include "host/app/state/instance_folder.h"
 #include "services/files/file_commands.h"
 #include "services/sound/sound_files.h"
 #include "services/sound/sound_output.h"

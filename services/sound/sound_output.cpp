@@ -6,7 +6,7 @@
 #include <new>
 #include <thread>
 
-#include "host/app/host_state.h"
+#include "host/app/state/host_state.h"
 #include "host/faults/debug_error.h"
 #include "services/sound/sound_pipeline.h"
 #include "services/sound/sound_record.h"

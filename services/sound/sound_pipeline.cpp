@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/app/host_state.h"
+#include "host/app/state/host_state.h"
 #include "services/sound/ogg_source.h"
 #include "services/sound/sound_output.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "host/app/host_state.h"
+#include "host/app/state/host_state.h"
 #include "services/sound/edit_sound.h"
 #include "services/sound/sound_output.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "host/app/host_state.h"
+#include "host/app/state/host_state.h"
 #include "host/binding/live_records.h"
 #include "platform/mfc/wnd.h"
 #include "platform/win/input/cursor.h"

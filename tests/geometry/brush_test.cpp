@@ -9,7 +9,7 @@
 #include "gen/commands/textures.h"
 #include "geometry/brushes/brush_ports.h"
 #include "geometry/brushes/brush_record.h"
-#include "render/facade/dx_windows.h"
+#include "render/facade/windows/dx_windows.h"
 #include "tests/geometry/geometry_fixture.h"
 #include "tests/support/bound_table.h"
 

@@ -7,7 +7,7 @@
 
 #include "geometry/brushes/brush_record.h"
 #include "geometry/textures/texture_records.h"
-#include "render/facade/dx_windows.h"
+#include "render/facade/windows/dx_windows.h"
 #include "runtime/engine_assembly.h"
 #include "tests/support/disk_files.h"
 

@@ -11,7 +11,7 @@
 #include "gen/commands/textures.h"
 #include "geometry/textures/texture_records.h"
 #include "platform/d3dx9/d3dx9_types.h"
-#include "render/facade/facade_api.h"
+#include "render/facade/device/facade_api.h"
 #include "render/interfaces/engine_format.h"
 #include "tests/geometry/geometry_fixture.h"
 

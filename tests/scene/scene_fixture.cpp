@@ -1,7 +1,7 @@
 #include "tests/scene/scene_fixture.h"
 
 #include "host/binding/live_records.h"
-#include "render/facade/frame_state.h"
+#include "render/facade/frame/frame_state.h"
 #include "scene/scene_graph.h"
 #include "scene/scene_state.h"
 

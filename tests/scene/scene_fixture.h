@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/app/engine_hooks.h"
+#include "host/app/lifecycle/engine_hooks.h"
 #include "render/math/math_types.h"
 #include "scene/entity_record.h"
 #include "scene/world_record.h"

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "render/facade/frame_state.h"
+#include "render/facade/frame/frame_state.h"
 #include "render/math/matrix_ops.h"
 #include "render/math/rotation.h"
 #include "scene/transforms.h"

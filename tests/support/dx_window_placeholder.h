@@ -5,7 +5,7 @@
 // window, viewports, swap chain or printed lines.
 #include <algorithm>
 
-#include "render/facade/dx_window_record.h"
+#include "render/facade/windows/dx_window_record.h"
 
 namespace orv::test {
 

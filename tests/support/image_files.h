@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/images/image.h"
+#include "platform/images/pixels/image.h"
 
 namespace orv::test {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/win/painting/painting.h"
-#include "platform/win/windows/window_coordinates.h"
-#include "platform/win/windows/window_placement.h"
+#include "platform/win/placement/window_coordinates.h"
+#include "platform/win/placement/window_placement.h"
 #include "tests/support/surface_png.h"
 
 namespace orv::test {

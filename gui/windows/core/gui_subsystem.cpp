@@ -5,8 +5,8 @@
 #include "gui/windows/core/theme_functions.h"
 #include "gui/windows/objects/quon_wnd.h"
 #include "gui/windows/objects/window_kill.h"
-#include "host/app/engine_hooks.h"
-#include "host/app/host_state.h"
+#include "host/app/lifecycle/engine_hooks.h"
+#include "host/app/state/host_state.h"
 #include "platform/win/system/system_version.h"
 
 namespace orv::gui {

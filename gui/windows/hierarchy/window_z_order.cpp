@@ -5,9 +5,9 @@
 #include "gui/windows/objects/quon_wnd.h"
 #include "gui/windows/procedure/active_captions.h"
 #include "gui/windows/window_ports.h"
+#include "platform/win/classes/window_styles.h"
+#include "platform/win/placement/window_placement.h"
 #include "platform/win/windows/window_activation.h"
-#include "platform/win/windows/window_placement.h"
-#include "platform/win/windows/window_styles.h"
 
 namespace orv::gui {
 

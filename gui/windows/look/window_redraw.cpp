@@ -1,14 +1,14 @@
 #include "gui/windows/look/window_redraw.h"
 
 #include "gui/windows/objects/quon_wnd.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/painting/invalidation.h"
+#include "platform/win/placement/window_coordinates.h"
+#include "platform/win/placement/window_placement.h"
 #include "platform/win/windows/window.h"
-#include "platform/win/windows/window_coordinates.h"
-#include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_relations.h"
-#include "platform/win/windows/window_styles.h"
 
 namespace orv::gui {
 

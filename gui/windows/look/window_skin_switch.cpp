@@ -6,8 +6,8 @@
 #include "gui/windows/look/window_title.h"
 #include "gui/windows/objects/quon_wnd.h"
 #include "gui/windows/window_ports.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/painting/invalidation.h"
-#include "platform/win/windows/window_styles.h"
 #include "platform/win/windows/window_text.h"
 
 namespace orv::gui {

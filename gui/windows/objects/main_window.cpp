@@ -5,7 +5,7 @@
 #include "gui/windows/objects/window_creation.h"
 #include "gui/windows/objects/window_kill.h"
 #include "gui/windows/placement/window_frame.h"
-#include "host/app/host_state.h"
+#include "host/app/state/host_state.h"
 
 namespace orv::gui {
 

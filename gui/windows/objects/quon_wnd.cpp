@@ -14,14 +14,14 @@
 #include "gui/windows/procedure/window_painting.h"
 #include "gui/windows/procedure/window_procedure.h"
 #include "gui/windows/window_ports.h"
-#include "host/app/host_state.h"
-#include "host/app/main_loop.h"
+#include "host/app/loop/main_loop.h"
+#include "host/app/state/host_state.h"
 #include "host/binding/live_records.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/input/input_messages.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/painting/painting.h"
 #include "platform/win/windows/window_icons.h"
-#include "platform/win/windows/window_styles.h"
 #include "services/input/input_state.h"
 
 namespace orv::gui {

@@ -1,6 +1,6 @@
 #pragma once
 #include "gui/windows/objects/quon_wnd.h"
-#include "host/app/host_state.h"
+#include "host/app/state/host_state.h"
 
 namespace orv::gui {
 

@@ -8,11 +8,11 @@
 #include "gui/windows/placement/window_frame.h"
 #include "gui/windows/placement/window_geometry.h"
 #include "gui/windows/window_ports.h"
-#include "host/app/developer_data.h"
-#include "platform/win/windows/class_data.h"
+#include "host/app/state/developer_data.h"
+#include "platform/win/classes/class_data.h"
+#include "platform/win/classes/window_class.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/windows/window.h"
-#include "platform/win/windows/window_class.h"
-#include "platform/win/windows/window_styles.h"
 
 namespace orv::gui {
 

@@ -10,11 +10,11 @@
 #include "gui/windows/placement/drag_area.h"
 #include "gui/windows/placement/window_visibility.h"
 #include "gui/windows/window_ports.h"
-#include "host/app/host_state.h"
-#include "host/app/program_end.h"
+#include "host/app/lifecycle/program_end.h"
+#include "host/app/state/host_state.h"
 #include "platform/win/painting/invalidation.h"
+#include "platform/win/placement/window_placement.h"
 #include "platform/win/windows/window.h"
-#include "platform/win/windows/window_placement.h"
 
 namespace orv::gui {
 

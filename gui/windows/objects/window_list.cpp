@@ -3,9 +3,9 @@
 #include "gui/windows/core/gui_cells.h"
 #include "gui/windows/objects/quon_wnd.h"
 #include "gui/windows/placement/window_visibility.h"
-#include "host/app/host_state.h"
+#include "host/app/state/host_state.h"
 #include "platform/win/input/cursor.h"
-#include "platform/win/windows/window_coordinates.h"
+#include "platform/win/placement/window_coordinates.h"
 #include "platform/win/windows/window_relations.h"
 
 namespace orv::gui {

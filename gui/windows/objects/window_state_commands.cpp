@@ -7,7 +7,7 @@
 #include "gui/windows/objects/command_access.h"
 #include "gui/windows/objects/window_flags.h"
 #include "gui/windows/placement/window_visibility.h"
-#include "host/app/host_state.h"
+#include "host/app/state/host_state.h"
 
 namespace orv::cmd {
 

@@ -7,7 +7,7 @@
 #include "gui/windows/procedure/window_mouse.h"
 #include "gui/windows/window_ports.h"
 #include "platform/win/input/cursor.h"
-#include "platform/win/windows/window_coordinates.h"
+#include "platform/win/placement/window_coordinates.h"
 
 namespace orv::gui {
 

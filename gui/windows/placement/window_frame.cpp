@@ -3,12 +3,12 @@
 #include "gui/windows/hierarchy/window_z_order.h"
 #include "gui/windows/objects/quon_wnd.h"
 #include "gui/windows/placement/window_geometry.h"
+#include "platform/win/classes/window_data.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/painting/invalidation.h"
 #include "platform/win/painting/region.h"
 #include "platform/win/painting/window_region.h"
 #include "platform/win/system/system_metrics.h"
-#include "platform/win/windows/window_data.h"
-#include "platform/win/windows/window_styles.h"
 
 namespace orv::gui {
 

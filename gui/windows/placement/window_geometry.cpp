@@ -2,12 +2,12 @@
 
 #include "gui/windows/objects/quon_wnd.h"
 #include "gui/windows/placement/window_frame.h"
+#include "platform/win/classes/window_data.h"
+#include "platform/win/classes/window_styles.h"
+#include "platform/win/placement/window_coordinates.h"
+#include "platform/win/placement/window_placement.h"
 #include "platform/win/system/system_metrics.h"
-#include "platform/win/windows/window_coordinates.h"
-#include "platform/win/windows/window_data.h"
-#include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_relations.h"
-#include "platform/win/windows/window_styles.h"
 
 namespace orv::gui {
 

@@ -2,8 +2,8 @@
 
 #include "gui/windows/objects/quon_wnd.h"
 #include "gui/windows/placement/window_geometry.h"
-#include "platform/win/windows/window_placement.h"
-#include "platform/win/windows/window_styles.h"
+#include "platform/win/classes/window_styles.h"
+#include "platform/win/placement/window_placement.h"
 
 namespace orv::gui {
 

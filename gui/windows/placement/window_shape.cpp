@@ -8,7 +8,7 @@
 #include "platform/win/painting/gdi_objects.h"
 #include "platform/win/painting/region.h"
 #include "platform/win/painting/window_region.h"
-#include "platform/win/windows/layered_window.h"
+#include "platform/win/placement/layered_window.h"
 
 namespace orv::gui {
 

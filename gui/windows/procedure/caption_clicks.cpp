@@ -2,16 +2,16 @@
 
 #include "gui/windows/core/gui_cells.h"
 #include "gui/windows/objects/quon_wnd.h"
-#include "host/app/host_state.h"
+#include "host/app/state/host_state.h"
 #include "platform/mfc/wnd.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/input_messages.h"
 #include "platform/win/menus/menu.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/window_messages.h"
+#include "platform/win/placement/window_placement.h"
 #include "platform/win/system/system_metrics.h"
-#include "platform/win/windows/window_placement.h"
-#include "platform/win/windows/window_styles.h"
 
 namespace orv::gui {
 

@@ -7,15 +7,15 @@
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/icons.h"
 #include "platform/gdi/text.h"
+#include "platform/win/classes/window_data.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/painting/gdi_objects.h"
 #include "platform/win/painting/painting.h"
 #include "platform/win/painting/region.h"
+#include "platform/win/placement/window_placement.h"
 #include "platform/win/system/system_metrics.h"
-#include "platform/win/windows/window_data.h"
 #include "platform/win/windows/window_icons.h"
-#include "platform/win/windows/window_placement.h"
-#include "platform/win/windows/window_styles.h"
 
 namespace orv::gui {
 

@@ -4,13 +4,13 @@
 #include "gui/windows/objects/window_list.h"
 #include "gui/windows/procedure/draw_item_painting.h"
 #include "gui/windows/window_ports.h"
-#include "host/app/host_state.h"
+#include "host/app/state/host_state.h"
 #include "platform/gdi/device_context.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/painting/painting.h"
-#include "platform/win/windows/window_coordinates.h"
+#include "platform/win/placement/window_coordinates.h"
+#include "platform/win/placement/window_show_state.h"
 #include "platform/win/windows/window_relations.h"
-#include "platform/win/windows/window_show_state.h"
 
 namespace orv::gui {
 

@@ -7,6 +7,8 @@
 
 #include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/shapes.h"
+#include "platform/win/classes/window_data.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/input_messages.h"
 #include "platform/win/internal/controls.h"
@@ -17,12 +19,10 @@
 #include "platform/win/painting/gdi_objects.h"
 #include "platform/win/painting/invalidation.h"
 #include "platform/win/painting/painting.h"
+#include "platform/win/placement/window_coordinates.h"
 #include "platform/win/system/last_error.h"
 #include "platform/win/system/system_metrics.h"
-#include "platform/win/windows/window_coordinates.h"
-#include "platform/win/windows/window_data.h"
 #include "platform/win/windows/window_relations.h"
-#include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::win {
 

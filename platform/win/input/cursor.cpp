@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "platform/gdi/internal/rect_set.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/input/input_messages.h"
 #include "platform/win/internal/pointer_state.h"
 #include "platform/win/internal/window_tree.h"
 #include "platform/win/system/last_error.h"
-#include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::win {
 

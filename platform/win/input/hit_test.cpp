@@ -2,11 +2,11 @@
 
 #include <mutex>
 
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/input/input_messages.h"
 #include "platform/win/internal/frame_metrics.h"
 #include "platform/win/internal/window_tree.h"
 #include "platform/win/system/system_metrics.h"
-#include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::win::internal {
 namespace {

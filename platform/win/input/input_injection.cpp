@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/clock/engine_clock.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/input_messages.h"
 #include "platform/win/internal/activation.h"
@@ -11,9 +12,8 @@
 #include "platform/win/internal/pointer_state.h"
 #include "platform/win/internal/window_tree.h"
 #include "platform/win/messages/message_queue.h"
+#include "platform/win/placement/window_coordinates.h"
 #include "platform/win/windows/window_activation.h"
-#include "platform/win/windows/window_coordinates.h"
-#include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::win {
 

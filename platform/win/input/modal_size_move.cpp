@@ -1,15 +1,15 @@
 // The system's modal move and size loops, as the injection calls run them.
 
+#include "platform/win/classes/window_data.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/input_injection.h"
 #include "platform/win/input/input_messages.h"
 #include "platform/win/messages/message_queue.h"
+#include "platform/win/placement/window_coordinates.h"
+#include "platform/win/placement/window_placement.h"
 #include "platform/win/windows/window.h"
-#include "platform/win/windows/window_coordinates.h"
-#include "platform/win/windows/window_data.h"
-#include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_relations.h"
-#include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::win {
 

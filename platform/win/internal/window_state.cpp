@@ -5,12 +5,12 @@
 #include <cstdlib>
 
 #include "platform/clock/engine_clock.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/internal/class_registry.h"
 #include "platform/win/internal/frame_metrics.h"
 #include "platform/win/internal/window_tree.h"
 #include "platform/win/system/last_error.h"
 #include "platform/win/system/process.h"
-#include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::win::internal {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/internal/frame_metrics.h"
-#include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::win::internal {
 namespace {

@@ -9,6 +9,7 @@
 #include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/shapes.h"
 #include "platform/gdi/text.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/input/input_messages.h"
 #include "platform/win/internal/default_caption.h"
 #include "platform/win/internal/menu_bar_painting.h"
@@ -18,10 +19,9 @@
 #include "platform/win/messages/control_notifications.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/painting/invalidation.h"
+#include "platform/win/placement/window_placement.h"
 #include "platform/win/system/last_error.h"
 #include "platform/win/system/system_metrics.h"
-#include "platform/win/windows/window_placement.h"
-#include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::win {
 

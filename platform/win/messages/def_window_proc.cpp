@@ -2,6 +2,9 @@
 
 #include <mutex>
 
+#include "platform/win/classes/class_data.h"
+#include "platform/win/classes/window_data.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/input_messages.h"
 #include "platform/win/internal/default_icons.h"
@@ -15,13 +18,10 @@
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/painting/painting.h"
-#include "platform/win/windows/class_data.h"
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_activation.h"
-#include "platform/win/windows/window_data.h"
 #include "platform/win/windows/window_icons.h"
 #include "platform/win/windows/window_relations.h"
-#include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::win {
 

@@ -9,8 +9,8 @@
 #include "platform/gdi/icons.h"
 #include "platform/gdi/shapes.h"
 #include "platform/gdi/text.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/system/system_metrics.h"
-#include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::win::internal {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/shapes.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/internal/default_caption.h"
 #include "platform/win/internal/default_icons.h"
 #include "platform/win/internal/frame_metrics.h"
@@ -14,9 +15,8 @@
 #include "platform/win/painting/gdi_objects.h"
 #include "platform/win/painting/painting.h"
 #include "platform/win/painting/region.h"
+#include "platform/win/placement/window_placement.h"
 #include "platform/win/system/system_metrics.h"
-#include "platform/win/windows/window_placement.h"
-#include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::win::internal {
 namespace {

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/gdi/internal/rect_set.h"
+#include "platform/win/classes/window_class.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/internal/paint_delivery.h"
 #include "platform/win/internal/region_table.h"
 #include "platform/win/internal/update_region.h"
@@ -12,8 +14,6 @@
 #include "platform/win/painting/painting.h"
 #include "platform/win/painting/region.h"
 #include "platform/win/system/last_error.h"
-#include "platform/win/windows/window_class.h"
-#include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::win {
 

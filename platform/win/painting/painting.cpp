@@ -7,12 +7,12 @@
 
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/internal/canvas_state.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/internal/paint_delivery.h"
 #include "platform/win/internal/visible_area.h"
 #include "platform/win/internal/window_tree.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/painting/client_frames.h"
-#include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::win {
 

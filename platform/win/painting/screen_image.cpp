@@ -4,9 +4,9 @@
 #include <mutex>
 
 #include "platform/gdi/internal/rect_set.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/internal/window_state.h"
-#include "platform/win/windows/layered_window.h"
-#include "platform/win/windows/window_styles.h"
+#include "platform/win/placement/layered_window.h"
 
 namespace orv::platform::win {
 

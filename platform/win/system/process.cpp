@@ -6,8 +6,8 @@
 
 #include <cstring>
 
+#include "platform/win/placement/layered_window.h"
 #include "platform/win/system/last_error.h"
-#include "platform/win/windows/layered_window.h"
 
 namespace orv::platform::win {
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/internal/frame_metrics.h"
 #include "platform/win/system/last_error.h"
-#include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::win {
 namespace {

@@ -1,16 +1,16 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/internal/class_registry.h"
 #include "platform/win/internal/window_notices.h"
 #include "platform/win/internal/window_state.h"
 #include "platform/win/internal/window_tree.h"
 #include "platform/win/messages/window_messages.h"
+#include "platform/win/placement/window_placement.h"
 #include "platform/win/system/last_error.h"
 #include "platform/win/system/process.h"
 #include "platform/win/windows/window.h"
-#include "platform/win/windows/window_placement.h"
-#include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::win {
 

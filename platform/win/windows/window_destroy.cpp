@@ -1,6 +1,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/internal/activation.h"
 #include "platform/win/internal/window_notices.h"
 #include "platform/win/internal/window_state.h"
@@ -8,7 +9,6 @@
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/system/last_error.h"
 #include "platform/win/windows/window.h"
-#include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::win {
 

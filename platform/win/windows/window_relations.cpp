@@ -2,11 +2,11 @@
 
 #include <mutex>
 
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/internal/window_state.h"
 #include "platform/win/internal/window_tree.h"
+#include "platform/win/placement/window_placement.h"
 #include "platform/win/system/last_error.h"
-#include "platform/win/windows/window_placement.h"
-#include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::win {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/binding/live_records.h"
-#include "render/facade/dx_windows.h"
+#include "render/facade/windows/dx_windows.h"
 #include "scene/entity_record.h"
 #include "tests/geometry/meshes/meshes_fixture.h"
 

@@ -2,8 +2,8 @@
 // the DX window, read back as pixels; then edited, uploaded again and drawn again.
 #include "geometry/meshes/mesh_entity.h"
 #include "platform/d3d9/types/result_codes.h"
-#include "render/d3d9/native_routines.h"
-#include "render/facade/facade_state.h"
+#include "render/d3d9/native/native_routines.h"
+#include "render/facade/device/facade_state.h"
 #include "render/interfaces/legacy_pipeline.h"
 #include "render/interfaces/render_device.h"
 #include "tests/geometry/meshes/meshes_fixture.h"

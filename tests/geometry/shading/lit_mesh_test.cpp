@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "geometry/meshes/mesh_entity.h"
-#include "render/facade/facade_state.h"
+#include "render/facade/device/facade_state.h"
 #include "render/interfaces/legacy_pipeline.h"
 #include "render/interfaces/render_device.h"
 #include "scene/transforms.h"

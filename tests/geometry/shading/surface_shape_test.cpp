@@ -7,7 +7,7 @@
 #include "geometry/shading/surface_tangents.h"
 #include "geometry/shading/surface_vertices.h"
 #include "geometry/shading/vertex_weights.h"
-#include "render/facade/facade_state.h"
+#include "render/facade/device/facade_state.h"
 #include "tests/geometry/shading/shading_fixture.h"
 
 namespace orv::geometry::test {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "geometry/shading/surface_vertices.h"
-#include "render/facade/facade_state.h"
+#include "render/facade/device/facade_state.h"
 #include "tests/geometry/shading/shading_fixture.h"
 
 namespace orv::geometry::test {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/clipboard/clipboard_store.h"
-#include "platform/images/image_reader.h"
+#include "platform/images/readers/image_reader.h"
 #include "tests/gui/images/image_fixture.h"
 
 namespace orv::test {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "gui/images/win_image.h"
-#include "host/app/instance_folder.h"
+#include "host/app/state/instance_folder.h"
 #include "tests/gui/windows/window_fixture.h"
 #include "tests/support/image_files.h"
 #include "tests/support/run_program.h"

@@ -16,7 +16,7 @@
 #include "platform/win/menus/menu.h"
 #include "platform/win/menus/menu_bar.h"
 #include "platform/win/painting/painting.h"
-#include "platform/win/windows/window_placement.h"
+#include "platform/win/placement/window_placement.h"
 #include "tests/gui/menus/menu_fixture.h"
 #include "tests/support/surface_png.h"
 

@@ -10,8 +10,8 @@
 #include "platform/win/input/input_injection.h"
 #include "platform/win/menus/menu.h"
 #include "platform/win/menus/menu_bar.h"
+#include "platform/win/placement/window_coordinates.h"
 #include "platform/win/system/system_metrics.h"
-#include "platform/win/windows/window_coordinates.h"
 #include "tests/gui/menus/menu_fixture.h"
 
 namespace orv::gui {

@@ -10,9 +10,9 @@
 #include "gui/skin/skin_settings.h"
 #include "gui/windows/core/gui_cells.h"
 #include "gui/windows/look/window_skin_switch.h"
-#include "host/app/main_loop.h"
+#include "host/app/loop/main_loop.h"
 #include "platform/win/input/cursor.h"
-#include "platform/win/windows/window_placement.h"
+#include "platform/win/placement/window_placement.h"
 #include "tests/gui/skin/skin_fixture.h"
 
 namespace orv::gui {

@@ -6,7 +6,7 @@
 #include "gui/windows/look/window_skin_switch.h"
 #include "gui/windows/objects/main_window.h"
 #include "gui/windows/procedure/active_captions.h"
-#include "host/app/host_state.h"
+#include "host/app/state/host_state.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/shapes.h"

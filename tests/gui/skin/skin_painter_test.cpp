@@ -10,7 +10,7 @@
 #include "gui/skin/skin_geometry.h"
 #include "gui/skin/skin_settings.h"
 #include "gui/windows/look/window_title.h"
-#include "host/app/main_loop.h"
+#include "host/app/loop/main_loop.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/shapes.h"

@@ -15,7 +15,7 @@
 #include "gui/windows/objects/quon_wnd.h"
 #include "gui/windows/objects/window_creation.h"
 #include "gui/windows/window_ports.h"
-#include "host/app/engine_hooks.h"
+#include "host/app/lifecycle/engine_hooks.h"
 #include "host/binding/command_binder.h"
 #include "platform/win/win_types.h"
 #include "services/tray/tray_ports.h"

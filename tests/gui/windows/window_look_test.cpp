@@ -23,7 +23,7 @@
 #include "platform/win/painting/region.h"
 #include "platform/win/painting/screen_image.h"
 #include "platform/win/painting/window_region.h"
-#include "platform/win/windows/layered_window.h"
+#include "platform/win/placement/layered_window.h"
 #include "platform/win/windows/window_icons.h"
 #include "tests/gui/windows/window_fixture.h"
 #include "tests/support/bound_table.h"

@@ -4,8 +4,8 @@
 #include "platform/gdi/gdi_types.h"
 #include "platform/win/painting/invalidation.h"
 #include "platform/win/painting/painting.h"
-#include "platform/win/windows/window_coordinates.h"
-#include "platform/win/windows/window_placement.h"
+#include "platform/win/placement/window_coordinates.h"
+#include "platform/win/placement/window_placement.h"
 #include "platform/win/windows/window_relations.h"
 #include "tests/gui/windows/window_fixture.h"
 

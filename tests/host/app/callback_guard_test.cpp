@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "host/app/host_state.h"
+#include "host/app/state/host_state.h"
 #include "host/faults/debug_error.h"
 
 namespace orv {

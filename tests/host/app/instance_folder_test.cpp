@@ -1,7 +1,7 @@
 // Instance folders between runs. Each run is a forked child with its own process state; the runs
 // talk to the test through pipes.
 
-#include "host/app/instance_folder.h"
+#include "host/app/state/instance_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

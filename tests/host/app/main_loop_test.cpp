@@ -1,4 +1,4 @@
-#include "host/app/main_loop.h"
+#include "host/app/loop/main_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/millisecs.h"
-#include "host/app/host_state.h"
-#include "host/app/program_end.h"
+#include "host/app/lifecycle/program_end.h"
+#include "host/app/state/host_state.h"
 #include "platform/clock/engine_clock.h"
 #include "tests/host/app/recording_subsystems.h"
 

@@ -1,4 +1,4 @@
-#include "host/app/physics_glue.h"
+#include "host/app/loop/physics_glue.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/app/engine_hooks.h"
+#include "host/app/lifecycle/engine_hooks.h"
 
 namespace orv {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/app/engine_hooks.h"
+#include "host/app/lifecycle/engine_hooks.h"
 
 namespace orv::test {
 
@@ -17,7 +17,7 @@ class RecordingSubsystems : public EngineSubsystems {
 #define ENGINE_STEP(name, fallback, what) \
     void name() override { trace.push_back(#name); }
 #define ENGINE_HOOK(name, result, parameters, fallback, what)
-#include "host/app/engine_hooks.def"
+#include "host/app/lifecycle/engine_hooks.def"
 #undef ENGINE_HOOK
 #undef ENGINE_STEP
 

@@ -7,9 +7,9 @@
 
 #include "base/engine_memory.h"
 #include "gen/commands/app.h"
-#include "host/app/developer_data.h"
-#include "host/app/file_functions.h"
-#include "host/app/host_state.h"
+#include "host/app/state/developer_data.h"
+#include "host/app/state/file_functions.h"
+#include "host/app/state/host_state.h"
 
 namespace orv {
 

@@ -1,4 +1,4 @@
-#include "host/app/shutdown.h"
+#include "host/app/lifecycle/shutdown.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "gen/commands/app.h"
-#include "host/app/developer_data.h"
-#include "host/app/host_state.h"
-#include "host/app/program_end.h"
+#include "host/app/lifecycle/program_end.h"
+#include "host/app/state/developer_data.h"
+#include "host/app/state/host_state.h"
 #include "tests/host/app/recording_subsystems.h"
 
 namespace orv {

@@ -12,7 +12,7 @@
 
 #include "base/engine_memory.h"
 #include "gen/commands/compiled.h"
-#include "host/app/host_state.h"
+#include "host/app/state/host_state.h"
 #include "host/compiled/string_lending.h"
 #include "host/image/program_image.h"
 #include "programs/toolkit/program.h"

@@ -10,7 +10,7 @@
 
 #include "gen/client_commands.h"
 #include "gen/command_tables.h"
-#include "host/app/host_state.h"
+#include "host/app/state/host_state.h"
 #include "host/binding/command_binder.h"
 #include "platform/win/messages/message_box.h"
 

@@ -19,8 +19,8 @@
 
 #include "base/engine_memory.h"
 #include "gen/client_commands.h"
-#include "host/app/developer_data.h"
-#include "host/app/file_functions.h"
+#include "host/app/state/developer_data.h"
+#include "host/app/state/file_functions.h"
 #include "host/binding/command_binder.h"
 #include "host/binding/command_lock.h"
 #include "host/binding/live_records.h"

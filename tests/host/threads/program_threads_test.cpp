@@ -19,7 +19,7 @@
 
 #include "base/millisecs.h"
 #include "gen/client_commands.h"
-#include "host/app/host_state.h"
+#include "host/app/state/host_state.h"
 #include "host/binding/command_binder.h"
 #include "host/binding/command_lock.h"
 #include "host/binding/live_records.h"

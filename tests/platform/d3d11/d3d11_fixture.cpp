@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "platform/gdi/surface.h"
+#include "platform/win/classes/window_class.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/messages/def_window_proc.h"
 #include "platform/win/windows/window.h"
-#include "platform/win/windows/window_class.h"
-#include "platform/win/windows/window_styles.h"
 #include "tests/support/shader_fixtures.h"
 #include "tests/support/surface_png.h"
 

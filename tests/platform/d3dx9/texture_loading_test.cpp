@@ -6,8 +6,8 @@
 #include "platform/d3d9/texture_upload.h"
 #include "platform/d3dx9/texture_functions.h"
 #include "platform/gdi/surface.h"
-#include "platform/images/dxt.h"
-#include "platform/images/resample.h"
+#include "platform/images/pixels/dxt.h"
+#include "platform/images/pixels/resample.h"
 #include "tests/platform/d3dx9/device_fixture.h"
 #include "tests/support/surface_png.h"
 

@@ -1,13 +1,13 @@
 // The Direct3D 11 view on the Direct3D 11-shaped device (Mesa): the fx_5_0 effect's groups,
 // techniques, variables and annotations through handles, and a pass applied and drawn.
-#include "platform/effects/effect11.h"
+#include "platform/effects/d3d11/effect11.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 
-#include "platform/effects/effect11_entries.h"
+#include "platform/effects/d3d11/effect11_entries.h"
 #include "tests/platform/d3d11/d3d11_fixture.h"
 #include "tests/platform/effects/effect_fixtures.h"
 

@@ -1,13 +1,13 @@
 // The Direct3D 9 view on the device (Mesa): the two-technique effect's parameters and annotations
 // listed through handles, values set and read back, and full-screen passes drawn and probed.
-#include "platform/effects/effect9.h"
+#include "platform/effects/d3d9/effect9.h"
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 
 #include "platform/d3d9/texture_upload.h"
-#include "platform/effects/effect_entries.h"
+#include "platform/effects/d3d9/effect_entries.h"
 #include "tests/platform/d3d9/device/device_fixture.h"
 #include "tests/platform/effects/effect_fixtures.h"
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/effects/compiled_effect.h"
-#include "platform/effects/effect_source.h"
+#include "platform/effects/compiled/compiled_effect.h"
+#include "platform/effects/fx/effect_source.h"
 #include "tests/platform/effects/effect_fixtures.h"
 
 namespace orv::platform::effects::tests {

@@ -1,5 +1,5 @@
 // The colour key: exactly the pixels of the key's four channels become transparent black.
-#include "platform/images/color_key.h"
+#include "platform/images/pixels/color_key.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // DXT blocks: decoding of hand-made blocks of every kind, and round trips of pictures through the
 // encoder within a tolerance.
-#include "platform/images/dxt.h"
+#include "platform/images/pixels/dxt.h"
 
 #include <gtest/gtest.h>
 

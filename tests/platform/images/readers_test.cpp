@@ -6,7 +6,7 @@
 #include <functional>
 #include <span>
 
-#include "platform/images/image_reader.h"
+#include "platform/images/readers/image_reader.h"
 #include "tests/support/image_files.h"
 
 namespace orv::platform::images {

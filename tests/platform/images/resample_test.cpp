@@ -1,5 +1,5 @@
 // Box filtering: the chain's level sizes, the averages of each step, and scaling to a power of two.
-#include "platform/images/resample.h"
+#include "platform/images/pixels/resample.h"
 
 #include <gtest/gtest.h>
 

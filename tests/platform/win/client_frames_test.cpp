@@ -6,9 +6,9 @@
 
 #include <atomic>
 
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/painting/painting.h"
 #include "platform/win/windows/window.h"
-#include "platform/win/windows/window_styles.h"
 #include "tests/platform/win/window_test_support.h"
 
 namespace orv::platform::win::window_tests {

@@ -7,10 +7,10 @@
 
 #include <vector>
 
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/windows/window.h"
-#include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::mfc {
 namespace {

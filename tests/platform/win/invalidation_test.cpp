@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/win/classes/window_class.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/messages/def_window_proc.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/window_messages.h"
@@ -12,11 +14,9 @@
 #include "platform/win/painting/painting.h"
 #include "platform/win/painting/region.h"
 #include "platform/win/painting/window_region.h"
+#include "platform/win/placement/window_placement.h"
 #include "platform/win/system/last_error.h"
 #include "platform/win/windows/window.h"
-#include "platform/win/windows/window_class.h"
-#include "platform/win/windows/window_placement.h"
-#include "platform/win/windows/window_styles.h"
 #include "tests/platform/win/window_test_support.h"
 
 namespace orv::platform::win {

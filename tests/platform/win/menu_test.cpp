@@ -9,6 +9,7 @@
 
 #include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/shapes.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/input/input_injection.h"
 #include "platform/win/input/input_messages.h"
 #include "platform/win/menus/menu_bar.h"
@@ -16,11 +17,10 @@
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/painting/gdi_objects.h"
+#include "platform/win/placement/window_coordinates.h"
+#include "platform/win/placement/window_placement.h"
 #include "platform/win/system/last_error.h"
 #include "platform/win/system/system_metrics.h"
-#include "platform/win/windows/window_coordinates.h"
-#include "platform/win/windows/window_placement.h"
-#include "platform/win/windows/window_styles.h"
 #include "tests/platform/win/window_test_support.h"
 
 namespace orv::platform::win {

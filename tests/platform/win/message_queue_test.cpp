@@ -5,12 +5,12 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/messages/registered_message.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/system/last_error.h"
 #include "platform/win/system/process.h"
 #include "platform/win/windows/window.h"
-#include "platform/win/windows/window_styles.h"
 #include "tests/platform/win/window_test_support.h"
 
 namespace orv::platform::win {

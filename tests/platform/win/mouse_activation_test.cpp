@@ -7,18 +7,18 @@
 #include <vector>
 
 #include "platform/clock/engine_clock.h"
+#include "platform/win/classes/class_data.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/input_injection.h"
 #include "platform/win/input/input_messages.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/window_messages.h"
+#include "platform/win/placement/window_coordinates.h"
+#include "platform/win/placement/window_placement.h"
 #include "platform/win/system/last_error.h"
-#include "platform/win/windows/class_data.h"
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_activation.h"
-#include "platform/win/windows/window_coordinates.h"
-#include "platform/win/windows/window_placement.h"
-#include "platform/win/windows/window_styles.h"
 #include "tests/platform/win/window_test_support.h"
 
 namespace orv::platform::win {

@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/win/classes/window_data.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/painting/gdi_objects.h"
 #include "platform/win/painting/painting.h"
 #include "platform/win/painting/region.h"
 #include "platform/win/painting/window_region.h"
+#include "platform/win/placement/layered_window.h"
+#include "platform/win/placement/window_placement.h"
 #include "platform/win/system/last_error.h"
-#include "platform/win/windows/layered_window.h"
-#include "platform/win/windows/window_data.h"
-#include "platform/win/windows/window_placement.h"
-#include "platform/win/windows/window_styles.h"
 #include "tests/platform/win/window_test_support.h"
 #include "tests/support/surface_png.h"
 

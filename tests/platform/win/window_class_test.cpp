@@ -1,16 +1,16 @@
-#include "platform/win/windows/window_class.h"
+#include "platform/win/classes/window_class.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "platform/win/classes/class_data.h"
+#include "platform/win/classes/window_data.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/messages/def_window_proc.h"
 #include "platform/win/system/last_error.h"
 #include "platform/win/system/process.h"
-#include "platform/win/windows/class_data.h"
 #include "platform/win/windows/window.h"
-#include "platform/win/windows/window_data.h"
-#include "platform/win/windows/window_styles.h"
 
 namespace orv::platform::win {
 namespace {

@@ -1,12 +1,12 @@
-#include "platform/win/windows/window_data.h"
+#include "platform/win/classes/window_data.h"
 
 #include <gtest/gtest.h>
 
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/messages/def_window_proc.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/system/last_error.h"
-#include "platform/win/windows/window_styles.h"
 #include "tests/platform/win/window_test_support.h"
 
 namespace orv::platform::win {

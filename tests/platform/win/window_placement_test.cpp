@@ -1,4 +1,4 @@
-#include "platform/win/windows/window_placement.h"
+#include "platform/win/placement/window_placement.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,12 +8,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win/classes/window_data.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/system/process.h"
 #include "platform/win/windows/window.h"
-#include "platform/win/windows/window_data.h"
-#include "platform/win/windows/window_styles.h"
 #include "tests/platform/win/window_test_support.h"
 
 namespace orv::platform::win {

@@ -4,11 +4,11 @@
 
 #include <vector>
 
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/messages/window_messages.h"
+#include "platform/win/placement/window_placement.h"
 #include "platform/win/system/last_error.h"
 #include "platform/win/windows/window.h"
-#include "platform/win/windows/window_placement.h"
-#include "platform/win/windows/window_styles.h"
 #include "tests/platform/win/window_test_support.h"
 
 namespace orv::platform::win {

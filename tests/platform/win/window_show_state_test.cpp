@@ -1,4 +1,4 @@
-#include "platform/win/windows/window_show_state.h"
+#include "platform/win/placement/window_show_state.h"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +6,14 @@
 #include <optional>
 #include <vector>
 
+#include "platform/win/classes/window_data.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/messages/window_messages.h"
+#include "platform/win/placement/window_coordinates.h"
+#include "platform/win/placement/window_placement.h"
 #include "platform/win/system/last_error.h"
 #include "platform/win/system/system_metrics.h"
 #include "platform/win/windows/window.h"
-#include "platform/win/windows/window_coordinates.h"
-#include "platform/win/windows/window_data.h"
-#include "platform/win/windows/window_placement.h"
-#include "platform/win/windows/window_styles.h"
 #include "tests/platform/win/window_test_support.h"
 
 namespace orv::platform::win {

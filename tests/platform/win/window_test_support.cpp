@@ -5,14 +5,14 @@
 #include "platform/clock/engine_clock.h"
 #include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/shapes.h"
+#include "platform/win/classes/window_class.h"
 #include "platform/win/messages/def_window_proc.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/painting/gdi_objects.h"
 #include "platform/win/painting/painting.h"
+#include "platform/win/placement/window_coordinates.h"
+#include "platform/win/placement/window_placement.h"
 #include "platform/win/windows/window.h"
-#include "platform/win/windows/window_class.h"
-#include "platform/win/windows/window_coordinates.h"
-#include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_relations.h"
 
 namespace orv::platform::win::window_tests {

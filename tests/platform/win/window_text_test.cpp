@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/messages/window_messages.h"
+#include "platform/win/placement/layered_window.h"
 #include "platform/win/system/last_error.h"
 #include "platform/win/system/process.h"
 #include "platform/win/system/system_version.h"
-#include "platform/win/windows/layered_window.h"
 #include "platform/win/windows/window.h"
-#include "platform/win/windows/window_styles.h"
 #include "tests/platform/win/window_test_support.h"
 
 namespace orv::platform::win {

@@ -4,8 +4,8 @@
 
 #include "render/core/occlusion.h"
 #include "render/core/render_core.h"
-#include "render/facade/facade_state.h"
-#include "render/facade/state_emulation_tables.h"
+#include "render/facade/device/facade_state.h"
+#include "render/facade/emulation/state_emulation_tables.h"
 #include "render/interfaces/engine_format.h"
 #include "render/math/matrix_ops.h"
 

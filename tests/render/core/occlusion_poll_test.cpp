@@ -5,7 +5,7 @@
 
 #include "render/core/occlusion.h"
 #include "render/core/render_passes.h"
-#include "render/facade/frame_state.h"
+#include "render/facade/frame/frame_state.h"
 #include "tests/render/core/core_fixture.h"
 
 namespace orv::render::core::test {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "render/core/render_state_cache.h"
-#include "render/facade/facade_state.h"
+#include "render/facade/device/facade_state.h"
 #include "render/interfaces/engine_format.h"
 #include "tests/render/core/core_fixture.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/d3d9/device9.h"
-#include "platform/images/dxt.h"
-#include "render/d3d9/native_routines.h"
+#include "platform/images/pixels/dxt.h"
+#include "render/d3d9/native/native_routines.h"
 #include "render/interfaces/asset_factory.h"
 #include "tests/render/d3d9/backend_fixture.h"
 #include "tests/support/image_files.h"

@@ -5,8 +5,8 @@
 #include "platform/d3d9/direct3d9.h"
 #include "platform/dll/built_in_modules.h"
 #include "platform/gfx/context.h"
-#include "render/d3d9/native_state.h"
-#include "render/d3d9/texture9.h"
+#include "render/d3d9/device/texture9.h"
+#include "render/d3d9/native/native_state.h"
 #include "render/interfaces/map_flags.h"
 #include "tests/support/surface_png.h"
 

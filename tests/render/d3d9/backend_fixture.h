@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "render/d3d9/render_device9.h"
-#include "render/d3d9/render_factory9.h"
+#include "render/d3d9/device/render_device9.h"
+#include "render/d3d9/device/render_factory9.h"
 #include "render/interfaces/engine_format.h"
 #include "render/interfaces/engine_vertex.h"
 

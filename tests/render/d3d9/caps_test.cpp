@@ -1,7 +1,7 @@
 // What the back-end reports of vertex blending: the device's own caps adjusted for the renderer's
 // three blend matrices and for the system level.
 #include "platform/dll/built_in_modules.h"
-#include "render/d3d9/caps_adjustment.h"
+#include "render/d3d9/device/caps_adjustment.h"
 #include "render/interfaces/device_caps.h"
 #include "tests/render/d3d9/backend_fixture.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/d3d9/device9.h"
-#include "render/d3d9/native_routines.h"
-#include "render/d3d9/native_state.h"
+#include "render/d3d9/native/native_routines.h"
+#include "render/d3d9/native/native_state.h"
 #include "tests/render/d3d9/backend_fixture.h"
 
 namespace orv::render::d3d9::test {

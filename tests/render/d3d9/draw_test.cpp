@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/d3d9/device9.h"
-#include "render/d3d9/native_routines.h"
+#include "render/d3d9/native/native_routines.h"
 #include "render/interfaces/legacy_pipeline.h"
 #include "render/interfaces/map_flags.h"
 #include "render/interfaces/queries.h"

@@ -6,9 +6,9 @@
 #include "platform/d3d9/direct3d9.h"
 #include "platform/dll/built_in_modules.h"
 #include "platform/dll/library.h"
-#include "render/d3d9/native_exports.h"
-#include "render/d3d9/native_modules.h"
-#include "render/d3d9/native_state.h"
+#include "render/d3d9/native/native_exports.h"
+#include "render/d3d9/native/native_modules.h"
+#include "render/d3d9/native/native_state.h"
 #include "tests/render/d3d9/backend_fixture.h"
 
 namespace orv::render::d3d9::test {

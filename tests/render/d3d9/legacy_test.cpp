@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/d3d9/device9.h"
-#include "render/d3d9/native_routines.h"
+#include "render/d3d9/native/native_routines.h"
 #include "render/interfaces/asset_factory.h"
 #include "render/interfaces/legacy_pipeline.h"
 #include "tests/render/d3d9/backend_fixture.h"

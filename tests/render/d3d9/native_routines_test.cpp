@@ -2,10 +2,10 @@
 // lost device through its reset, the format and windowed checks reach the Direct3D object, and the
 // mesh entries reach the model library, and the D3DX entries that are not built yet answer so
 // clearly.
-#include "render/d3d9/native_routines.h"
+#include "render/d3d9/native/native_routines.h"
 
 #include "platform/d3d9/device9.h"
-#include "render/d3d9/native_modules.h"
+#include "render/d3d9/native/native_modules.h"
 #include "tests/render/d3d9/backend_fixture.h"
 
 namespace orv::render::d3d9::test {

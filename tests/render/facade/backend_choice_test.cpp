@@ -5,10 +5,10 @@
 #include "platform/d3d11/dxgi.h"
 #include "platform/dll/built_in_modules.h"
 #include "render/d3d11/render_factory11.h"
-#include "render/d3d9/render_factory9.h"
-#include "render/facade/dx_windows.h"
-#include "render/facade/facade_api.h"
-#include "render/facade/facade_objects.h"
+#include "render/d3d9/device/render_factory9.h"
+#include "render/facade/device/facade_api.h"
+#include "render/facade/device/facade_objects.h"
+#include "render/facade/windows/dx_windows.h"
 #include "tests/render/facade/facade_fixture.h"
 
 namespace orv::render::facade::test {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "render/facade/dx_window_record.h"
-#include "render/facade/facade_ports.h"
+#include "render/facade/device/facade_ports.h"
+#include "render/facade/windows/dx_window_record.h"
 
 namespace orv::render::facade::test {
 

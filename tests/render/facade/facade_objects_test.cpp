@@ -2,12 +2,12 @@
 // they hold, formats convert, the depth format is chosen in order, and adapters are checked.
 #include <cstdlib>
 
-#include "host/app/developer_data.h"
+#include "host/app/state/developer_data.h"
 #include "platform/d3d9/direct3d9.h"
-#include "render/facade/device_lifecycle.h"
-#include "render/facade/dx_windows.h"
-#include "render/facade/facade_api.h"
-#include "render/facade/facade_buffers.h"
+#include "render/facade/device/device_lifecycle.h"
+#include "render/facade/device/facade_api.h"
+#include "render/facade/device/facade_buffers.h"
+#include "render/facade/windows/dx_windows.h"
 #include "render/interfaces/engine_format.h"
 #include "tests/fixtures/render_fake/fake_factory.h"
 #include "tests/render/facade/facade_fixture.h"

@@ -1,15 +1,15 @@
 // The frame step on the test clock: ticks, the tween fraction, stalls with and without frame drop,
 // and the frame commands.
-#include "render/facade/frame_step.h"
+#include "render/facade/frame/frame_step.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "gen/commands/render_facade.h"
-#include "host/app/developer_data.h"
+#include "host/app/state/developer_data.h"
 #include "platform/clock/engine_clock.h"
-#include "render/facade/frame_state.h"
+#include "render/facade/frame/frame_state.h"
 #include "tests/render/facade/facade_fixture.h"
 
 namespace orv::render::facade::test {

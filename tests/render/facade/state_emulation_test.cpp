@@ -1,6 +1,6 @@
 // The facade's state emulation: the value maps, the handlers of render, sampler and texture-stage
 // states as the legacy pipeline sees them, and the records sent before a draw.
-#include "render/facade/state_emulation.h"
+#include "render/facade/emulation/state_emulation.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "render/facade/facade_state.h"
-#include "render/facade/state_emulation_tables.h"
+#include "render/facade/device/facade_state.h"
+#include "render/facade/emulation/state_emulation_tables.h"
 #include "tests/fixtures/render_fake/fake_pipeline.h"
 
 namespace orv::render::facade {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "gen/client_commands.h"
-#include "host/app/engine_hooks.h"
+#include "host/app/lifecycle/engine_hooks.h"
 #include "scene/tracks/anim_track.h"
 #include "tests/support/bound_table.h"
 #include "tests/support/dx_window_placeholder.h"

@@ -3,7 +3,7 @@
 // next by one product; and a matrix whose space the freed history no longer holds built again.
 #include "scene/tweening/render_matrix.h"
 
-#include "render/facade/frame_state.h"
+#include "render/facade/frame/frame_state.h"
 #include "render/math/matrix_ops.h"
 #include "render/math/rotation.h"
 #include "scene/tweening/render_space.h"

@@ -4,8 +4,8 @@
 // from its world matrix. Probed pixels change when the light turns and when the camera moves.
 #include <cstring>
 
-#include "host/app/engine_hooks.h"
-#include "render/facade/frame_state.h"
+#include "host/app/lifecycle/engine_hooks.h"
+#include "render/facade/frame/frame_state.h"
 #include "scene/scene_graph.h"
 #include "scene/scene_state.h"
 #include "scene/transforms.h"

@@ -2,7 +2,7 @@
 // The scene fixture with the camera and light steps installed, so that worlds get their default
 // light and killed cameras and lights take their own destroy; and a stand-in DX window record whose
 // drawn size the test sets, to which viewports are bound directly.
-#include "render/facade/dx_window_record.h"
+#include "render/facade/windows/dx_window_record.h"
 #include "scene/view/viewport_record.h"
 #include "tests/scene/scene_fixture.h"
 

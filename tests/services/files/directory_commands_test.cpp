@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "gen/client_commands.h"
-#include "host/app/file_functions.h"
+#include "host/app/state/file_functions.h"
 #include "host/binding/live_records.h"
 #include "services/files/directory.h"
 #include "services/files/standard_file_functions.h"

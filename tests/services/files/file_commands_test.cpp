@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "gen/client_commands.h"
-#include "host/app/file_functions.h"
-#include "host/app/instance_folder.h"
+#include "host/app/state/file_functions.h"
+#include "host/app/state/instance_folder.h"
 #include "host/binding/live_records.h"
 #include "services/banks/bank.h"
 #include "services/files/file_object.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "host/app/developer_data.h"
-#include "host/app/file_functions.h"
+#include "host/app/state/developer_data.h"
+#include "host/app/state/file_functions.h"
 #include "host/binding/live_records.h"
 #include "platform/files/streams.h"
 #include "services/files/standard_file_functions.h"

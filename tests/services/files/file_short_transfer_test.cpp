@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "host/app/developer_data.h"
+#include "host/app/state/developer_data.h"
 #include "services/files/file_object.h"
 #include "tests/services/files/file_layer_fixture.h"
 #include "tests/support/disk_files.h"

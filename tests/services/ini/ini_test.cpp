@@ -11,7 +11,7 @@
 #include <string>
 
 #include "gen/client_commands.h"
-#include "host/app/file_functions.h"
+#include "host/app/state/file_functions.h"
 #include "services/files/file_object.h"
 #include "services/files/standard_file_functions.h"
 #include "services/ini/ini_text.h"

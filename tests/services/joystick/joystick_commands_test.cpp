@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "host/app/host_state.h"
+#include "host/app/state/host_state.h"
 #include "platform/joystick/joystick_devices.h"
 #include "services/joystick/joystick_tables.h"
 #include "tests/support/bound_table.h"

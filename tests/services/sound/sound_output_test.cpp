@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "host/app/application.h"
+#include "host/app/lifecycle/application.h"
 #include "platform/mfc/win_thread.h"
 #include "runtime/engine_assembly.h"
 #include "tests/services/sound/sound_test_support.h"

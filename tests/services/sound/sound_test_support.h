@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "gen/client_commands.h"
-#include "host/app/host_state.h"
-#include "host/app/instance_folder.h"
+#include "host/app/state/host_state.h"
+#include "host/app/state/instance_folder.h"
 #include "host/binding/command_binder.h"
 #include "host/binding/live_records.h"
 #include "platform/audio/test_wave_in.h"

@@ -7,8 +7,8 @@
 
 #include "gui/images/win_image.h"
 #include "gui/menus/menu_item.h"
-#include "host/app/engine_hooks.h"
-#include "host/app/host_state.h"
+#include "host/app/lifecycle/engine_hooks.h"
+#include "host/app/state/host_state.h"
 #include "platform/mfc/wnd.h"
 #include "platform/shell/notify_icon.h"
 #include "platform/win/input/input_injection.h"

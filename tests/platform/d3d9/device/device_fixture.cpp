@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "platform/gfx/context.h"
+#include "platform/win/classes/window_class.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/messages/def_window_proc.h"
 #include "platform/win/windows/window.h"
-#include "platform/win/windows/window_class.h"
-#include "platform/win/windows/window_styles.h"
 #include "tests/support/surface_png.h"
 
 namespace orv::platform::d3d9::tests {

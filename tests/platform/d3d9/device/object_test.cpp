@@ -3,7 +3,7 @@
 // written back, and the caps record.
 #include <cstring>
 
-#include "platform/win/windows/window_placement.h"
+#include "platform/win/placement/window_placement.h"
 #include "tests/platform/d3d9/device/device_fixture.h"
 
 namespace orv::platform::d3d9::tests {

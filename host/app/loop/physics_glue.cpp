@@ -1,0 +1,102 @@
+#include "host/app/loop/physics_glue.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "host/app/lifecycle/engine_hooks.h"
+
+namespace orv::host {
+namespace {
+
+std::atomic<std::uint32_t> g_publishedFrame{0};
+std::atomic<bool> g_applyingResults{false};
+
+// Frame numbers wrap; a stamp is "not older" than the published frame when it is at most half the
+// number range ahead of it.
+bool NotOlderThan(std::uint32_t stamp, std::uint32_t published) {
+    return static_cast<std::int32_t>(stamp - published) >= 0;
+}
+
+void SleepOnSmallMachines() {
+    if (std::thread::hardware_concurrency() <= 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+}  // namespace
+
+void RunQueuedPhysicsCommands() {
+    EngineSubsystems& engine = Engine();
+    engine.RunPhysicsCommandExecutor();
+    g_publishedFrame = engine.PhysicsFrameNumber();
+}
+
+std::uint32_t PublishedPhysicsFrame() { return g_publishedFrame; }
+
+void StepPhysicsWorlds() {
+    EngineSubsystems& engine = Engine();
+    engine.StepEveryPhysicsWorld(1.0f / engine.TargetFrameRate());
+}
+
+bool ApplyingPhysicsResults() { return g_applyingResults; }
+
+void ApplyPhysicsResults() {
+    EngineSubsystems& engine = Engine();
+    for (;;) {
+        g_applyingResults = true;
+        engine.LockEntityTransforms();
+        while (void* entity = engine.TakeTransformedEntity()) engine.ApplyBodyTransform(entity);
+        engine.UnlockEntityTransforms();
+
+        g_applyingResults = true;
+        engine.LockMovements();
+        bool waitForPhysicsThread = false;
+        EngineSubsystems::PendingMovement movement;
+        while (engine.PeekPendingMovement(movement)) {
+            if (movement.hasRecord && NotOlderThan(movement.stamp, g_publishedFrame)) {
+                // Not executed yet. Only a running physics thread can publish a newer frame while
+                // this step waits; otherwise the movement is applied at a later step.
+                waitForPhysicsThread = engine.PhysicsThreadRunning();
+                break;
+            }
+            engine.FinishPendingMovement(movement);
+        }
+        engine.UnlockMovements();
+        if (!waitForPhysicsThread) break;
+        // The physics thread needs these locks and the processor to publish the frame; retaking
+        // them at once would only keep it waiting.
+        std::this_thread::yield();
+        SleepOnSmallMachines();
+    }
+    g_applyingResults = false;
+}
+
+void PhysicsThreadMain() {
+    EngineSubsystems& engine = Engine();
+    engine.AcquireSharedPhysicsObjects();
+    // The frame number is read before the thread counts as started, so that a frame advanced by
+    // anyone who waited for the start is a new frame to this thread.
+    std::uint32_t lastFrame = engine.PhysicsFrameNumber();
+    engine.MarkPhysicsThreadStarted();
+    for (;;) {
+        bool stop = false;
+        for (bool first = true;; first = false) {
+            if (engine.PhysicsStopRequested()) {
+                stop = true;
+                break;
+            }
+            if (!first) SleepOnSmallMachines();
+            RunQueuedPhysicsCommands();
+            if (engine.PhysicsFrameNumber() != lastFrame) break;
+        }
+        if (stop) break;
+        RunQueuedPhysicsCommands();
+        StepPhysicsWorlds();
+        lastFrame = engine.PhysicsFrameNumber();
+        SleepOnSmallMachines();
+    }
+    RunQueuedPhysicsCommands();
+    engine.ReleaseSharedPhysicsObjects();
+    engine.AcknowledgePhysicsStop();
+}
+
+}  // namespace orv::host

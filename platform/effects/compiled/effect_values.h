@@ -1,0 +1,38 @@
+#pragma once
+// The current values of a compiled effect's parameters, shared by its views: numbers packed per
+// parameter (see compiled_effect.h), converted between float, int and bool on the way in and out,
+// texts of string parameters, and the bytes of each constant buffer made from them.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/effects/compiled/compiled_effect.h"
+
+namespace orv::platform::effects {
+
+class EffectValues {
+ public:
+    explicit EffectValues(const CompiledEffect& effect);
+
+    // `count` numbers from element number `first` (a number is one 4-byte component); false for a
+    // parameter that holds no numbers or a range past its end.
+    bool SetNumbers(std::size_t parameter, const float* values, std::size_t first, std::size_t count);
+    bool GetNumbers(std::size_t parameter, float* values, std::size_t first, std::size_t count) const;
+    // The packed bytes as they are; false past the end.
+    bool SetBytes(std::size_t parameter, const void* data, std::size_t offset, std::size_t bytes);
+    bool GetBytes(std::size_t parameter, void* data, std::size_t offset, std::size_t bytes) const;
+    std::size_t Size(std::size_t parameter) const { return values_[parameter].size(); }
+
+    std::string& Text(std::size_t parameter) { return texts_[parameter]; }
+    const std::string& Text(std::size_t parameter) const { return texts_[parameter]; }
+
+    // Constant buffer `buffer`'s bytes, `size` long, with every parameter it holds in place.
+    std::vector<std::uint8_t> BufferBytes(std::size_t buffer, std::size_t size) const;
+
+ private:
+    const CompiledEffect& effect_;
+    std::vector<std::vector<std::uint8_t>> values_;
+    std::vector<std::string> texts_;
+};
+
+}  // namespace orv::platform::effects

@@ -1,0 +1,85 @@
+#include "platform/win/placement/window_coordinates.h"
+
+#include <mutex>
+
+#include "platform/win/internal/window_state.h"
+#include "platform/win/internal/window_tree.h"
+#include "platform/win/system/last_error.h"
+
+namespace orv::platform::win {
+
+using internal::State;
+using internal::TheState;
+using internal::Window;
+
+namespace {
+
+// The screen position of the window's client origin; (0, 0) for a null window (the screen). False
+// with the error set when the handle names no window.
+bool OriginOf(State& state, HWND hwnd, POINT& origin) {
+    origin = POINT{0, 0};
+    if (hwnd == nullptr) return true;
+    Window* window = internal::FindWindowOrFail(state, hwnd);
+    if (window == nullptr) return false;
+    origin = internal::ClientOriginOf(*window);
+    return true;
+}
+
+BOOL Shift(HWND hwnd, POINT* point, int sign) {
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    POINT origin{};
+    if (hwnd == nullptr) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    if (!OriginOf(state, hwnd, origin)) return 0;
+    if (point == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    point->x += sign * origin.x;
+    point->y += sign * origin.y;
+    return 1;
+}
+
+}  // namespace
+
+BOOL GetClientRect(HWND hwnd, RECT* rect) {
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    Window* window = internal::FindWindowOrFail(state, hwnd);
+    if (window == nullptr) return 0;
+    if (rect == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const RECT client = internal::ClientRectOf(*window);
+    *rect = RECT{0, 0, client.right - client.left, client.bottom - client.top};
+    return 1;
+}
+
+BOOL ClientToScreen(HWND hwnd, POINT* point) { return Shift(hwnd, point, +1); }
+
+BOOL ScreenToClient(HWND hwnd, POINT* point) { return Shift(hwnd, point, -1); }
+
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    POINT fromOrigin{};
+    POINT toOrigin{};
+    if (!OriginOf(state, from, fromOrigin) || !OriginOf(state, to, toOrigin)) return 0;
+    if (points == nullptr && count != 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const LONG dx = fromOrigin.x - toOrigin.x;
+    const LONG dy = fromOrigin.y - toOrigin.y;
+    for (UINT i = 0; i < count; ++i) {
+        points[i].x += dx;
+        points[i].y += dy;
+    }
+    return static_cast<int>(MAKELPARAM(static_cast<unsigned>(dx), static_cast<unsigned>(dy)));
+}
+
+}  // namespace orv::platform::win

@@ -1,0 +1,223 @@
+#include "platform/win/placement/window_placement.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "platform/win/classes/window_styles.h"
+#include "platform/win/internal/update_region.h"
+#include "platform/win/internal/window_notices.h"
+#include "platform/win/internal/window_state.h"
+#include "platform/win/internal/window_tree.h"
+#include "platform/win/messages/window_messages.h"
+#include "platform/win/system/last_error.h"
+
+namespace orv::platform::win {
+
+using internal::State;
+using internal::TheState;
+using internal::Window;
+
+namespace {
+
+bool IsSpecialInsertAfter(HWND insertAfter) {
+    return insertAfter == HWND_TOP || insertAfter == HWND_BOTTOM || insertAfter == HWND_TOPMOST ||
+           insertAfter == HWND_NOTOPMOST;
+}
+
+// Whether `insertAfter` can place the window: a special value or a sibling. Sets the error if not.
+bool CheckInsertAfter(State& state, const Window& window, HWND insertAfter) {
+    if (IsSpecialInsertAfter(insertAfter)) return true;
+    Window* after = internal::FindWindowOrFail(state, insertAfter);
+    if (after == nullptr) return false;
+    if (after->parent != window.parent) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    return true;
+}
+
+bool WouldRestack(State& state, Window& window, HWND insertAfter) {
+    if (insertAfter == window.handle) return false;
+    internal::Restacking plan = internal::PlanRestacking(state, window, insertAfter);
+    return plan.order != window.parent->children || plan.exStyle != window.exStyle;
+}
+
+// The placement request completed with the window's current values where the flags keep them, and
+// with show or hide dropped when the window already is so. False (error set) for a bad request.
+bool NormaliseRequest(State& state, Window& window, WINDOWPOS& pos) {
+    const RECT& rect = window.rect;
+    if (pos.flags & SWP_NOMOVE) {
+        pos.x = rect.left;
+        pos.y = rect.top;
+    }
+    if (pos.flags & SWP_NOSIZE) {
+        pos.cx = rect.right - rect.left;
+        pos.cy = rect.bottom - rect.top;
+    }
+    pos.cx = std::max(pos.cx, 0);
+    pos.cy = std::max(pos.cy, 0);
+    const bool visible = (window.style & WS_VISIBLE) != 0;
+    if (pos.flags & SWP_SHOWWINDOW) pos.flags &= ~SWP_HIDEWINDOW;
+    if (visible) pos.flags &= ~SWP_SHOWWINDOW;
+    if (!visible) pos.flags &= ~SWP_HIDEWINDOW;
+    if (!(pos.flags & SWP_NOZORDER)) {
+        if (!CheckInsertAfter(state, window, pos.hwndInsertAfter)) return false;
+        if (!WouldRestack(state, window, pos.hwndInsertAfter)) pos.flags |= SWP_NOZORDER;
+    }
+    return true;
+}
+
+bool ChangesAnything(const Window& window, const WINDOWPOS& pos) {
+    const RECT& rect = window.rect;
+    return pos.x != rect.left || pos.y != rect.top || pos.cx != rect.right - rect.left ||
+           pos.cy != rect.bottom - rect.top || !(pos.flags & SWP_NOZORDER) ||
+           (pos.flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED));
+}
+
+// Applies the placement that WM_WINDOWPOSCHANGING left and returns the placement to report.
+WINDOWPOS ApplyPlacement(State& state, Window& window, WINDOWPOS pos) {
+    WINDOWPOS done = pos;
+    RECT before = window.rect;
+    const RECT clientBefore = internal::ClientRectInParent(window);
+    const bool wasShown = (window.style & WS_VISIBLE) != 0;
+    if (!(pos.flags & SWP_NOMOVE) || !(pos.flags & SWP_NOSIZE)) {
+        int x = (pos.flags & SWP_NOMOVE) ? before.left : pos.x;
+        int y = (pos.flags & SWP_NOMOVE) ? before.top : pos.y;
+        int cx = (pos.flags & SWP_NOSIZE) ? before.right - before.left : std::max(pos.cx, 0);
+        int cy = (pos.flags & SWP_NOSIZE) ? before.bottom - before.top : std::max(pos.cy, 0);
+        window.rect = RECT{x, y, x + cx, y + cy};
+    }
+    if (!(pos.flags & SWP_NOZORDER) && pos.hwndInsertAfter != window.handle) {
+        bool valid = IsSpecialInsertAfter(pos.hwndInsertAfter);
+        if (!valid) {
+            Window* after = internal::FindWindowRecord(state, pos.hwndInsertAfter);
+            valid = after != nullptr && after->parent == window.parent;
+        }
+        if (valid) {
+            internal::Restacking plan = internal::PlanRestacking(state, window, pos.hwndInsertAfter);
+            window.parent->children = plan.order;
+            window.exStyle = plan.exStyle;
+        }
+    }
+    if (pos.flags & SWP_SHOWWINDOW) window.style |= WS_VISIBLE;
+    if (pos.flags & SWP_HIDEWINDOW) window.style &= ~WS_VISIBLE;
+    if (pos.flags & SWP_FRAMECHANGED) {
+        // The client area follows the styles only now, so a style change made before shows here;
+        // when it resized or moved the client area, the default handling tells the window so.
+        internal::RecalculateFrame(window);
+        const RECT clientNow = internal::ClientRectInParent(window);
+        if (clientNow.right - clientNow.left != clientBefore.right - clientBefore.left ||
+            clientNow.bottom - clientNow.top != clientBefore.bottom - clientBefore.top)
+            window.clientResized = true;
+        if (clientNow.left != clientBefore.left || clientNow.top != clientBefore.top) window.clientMoved = true;
+    }
+
+    const RECT clientAfter = internal::ClientRectInParent(window);
+    if (!wasShown && (window.style & WS_VISIBLE)) {
+        internal::InvalidateShownWindow(state, window);
+    } else if (wasShown && !(window.style & WS_VISIBLE)) {
+        internal::DiscardUpdateRegions(window);
+    } else if (clientAfter.right - clientAfter.left != clientBefore.right - clientBefore.left ||
+               clientAfter.bottom - clientAfter.top != clientBefore.bottom - clientBefore.top) {
+        internal::InvalidateResizedWindow(
+            state, window, RECT{0, 0, clientBefore.right - clientBefore.left, clientBefore.bottom - clientBefore.top});
+    }
+
+    const RECT& after = window.rect;
+    done.x = after.left;
+    done.y = after.top;
+    done.cx = after.right - after.left;
+    done.cy = after.bottom - after.top;
+    if (after.left == before.left && after.top == before.top) done.flags |= SWP_NOMOVE;
+    if (after.right - after.left == before.right - before.left &&
+        after.bottom - after.top == before.bottom - before.top)
+        done.flags |= SWP_NOSIZE;
+    return done;
+}
+
+}  // namespace
+
+namespace internal {
+
+BOOL SetWindowPosOnOwnerThread(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
+    WINDOWPOS pos{hwnd, insertAfter, x, y, width, height, flags};
+    State& state = TheState();
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        Window* window = FindWindowOrFail(state, hwnd);
+        if (window == nullptr) return 0;
+        if (window == state.desktop) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return 0;
+        }
+        if (!NormaliseRequest(state, *window, pos)) return 0;
+        if (!ChangesAnything(*window, pos)) return 1;
+    }
+    if (!(pos.flags & SWP_NOSENDCHANGING))
+        CallWindowProcedure(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+    WINDOWPOS done;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        Window* window = FindWindowOrFail(state, hwnd);
+        if (window == nullptr) return 0;
+        done = ApplyPlacement(state, *window, pos);
+    }
+    CallWindowProcedure(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&done));
+    return 1;
+}
+
+}  // namespace internal
+
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
+    return static_cast<BOOL>(internal::RunOnOwnerThread(
+        hwnd, [=] { return internal::SetWindowPosOnOwnerThread(hwnd, insertAfter, x, y, width, height, flags); }));
+}
+
+BOOL IsWindowVisible(HWND hwnd) {
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    for (Window* window = internal::FindWindowRecord(state, hwnd); window != nullptr; window = window->parent)
+        if (!(window->style & WS_VISIBLE)) return 0;
+    return internal::FindWindowRecord(state, hwnd) != nullptr;
+}
+
+BOOL GetWindowRect(HWND hwnd, RECT* rect) {
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    Window* window = internal::FindWindowOrFail(state, hwnd);
+    if (window == nullptr) return 0;
+    if (rect == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    *rect = internal::ScreenRectOf(*window);
+    return 1;
+}
+
+HWND GetWindow(HWND hwnd, UINT relation) {
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    Window* window = internal::FindWindowOrFail(state, hwnd);
+    if (window == nullptr) return nullptr;
+    if (relation == GW_OWNER) return window->owner != nullptr ? window->owner->handle : nullptr;
+    if (relation == GW_CHILD) return window->children.empty() ? nullptr : window->children.front()->handle;
+    if (relation > GW_CHILD) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (window->parent == nullptr) return nullptr;
+    const std::vector<Window*>& siblings = window->parent->children;
+    auto at = std::find(siblings.begin(), siblings.end(), window);
+    switch (relation) {
+        case GW_HWNDFIRST:
+            return siblings.front()->handle;
+        case GW_HWNDLAST:
+            return siblings.back()->handle;
+        case GW_HWNDNEXT:
+            return (at + 1 == siblings.end()) ? nullptr : (*(at + 1))->handle;
+        default:
+            return (at == siblings.begin()) ? nullptr : (*(at - 1))->handle;  // GW_HWNDPREV
+    }
+}
+
+}  // namespace orv::platform::win

@@ -1,0 +1,28 @@
+#include "scene/view/create_2d.h"
+
+#include "scene/entity_relink.h"
+#include "scene/scene_graph.h"
+#include "scene/scene_ports.h"
+#include "scene/transforms.h"
+#include "scene/view/viewport_record.h"
+
+namespace orv::scene {
+
+WorldRecord* World2DFor(ViewportRecord* viewport) {
+    if (viewport == nullptr) viewport = DefaultViewport();
+    return viewport != nullptr ? viewport->World() : nullptr;
+}
+
+void PlaceIn2DWorld(EntityRecord& entity, WorldRecord& world) {
+    if (WorldOfNode(entity.node) != &world.root) {
+        const ScenePorts& ports = GetScenePorts();
+        ports.lockEntityTransforms();
+        RelinkSceneNode(entity.node, nullptr, &world.root);
+        ports.unlockEntityTransforms();
+    }
+    ForEachChild(entity, [](EntityRecord& child) { ApplyEntVisibility(child, true, true); });
+    entity.setVisible(entity, true);
+    ResetEntState(entity, true);
+}
+
+}  // namespace orv::scene
