@@ -51,9 +51,11 @@ void DrawRenderItem();
 scene::EntityRecord* TransformEntity();
 void ForgetTransformEntity();
 
-// The frame's count of drawn triangles (GetTrisRendered); the window frame zeroes it.
+// The frame's count of drawn triangles (GetTrisRendered); the window frame zeroes it, and other
+// draws of the frame (the occlusion boxes) add theirs.
 std::uint32_t TrianglesRenderedCount();
 void ResetTrianglesRendered();
+void AddTrianglesRendered(std::uint32_t triangles);
 
 // True while the fixed-function states of the surface being drawn use alpha blending; whether the
 // last draw used the surface's GPU buffers (false: system memory).

@@ -70,6 +70,7 @@ void ForgetTransformEntity() { Draw().transformEntity = nullptr; }
 
 std::uint32_t TrianglesRenderedCount() { return Draw().trianglesRendered; }
 void ResetTrianglesRendered() { Draw().trianglesRendered = 0; }
+void AddTrianglesRendered(std::uint32_t triangles) { Draw().trianglesRendered += triangles; }
 
 bool BlendingActive() { return Draw().blendingActive; }
 bool DrawFromBuffers() { return Draw().drawFromBuffers; }

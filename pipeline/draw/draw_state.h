@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "render/core/render_state_cache.h"
-#include "render/facade/facade_state.h"
+#include "render/facade/device/facade_state.h"
 #include "render/math/math_types.h"
 #include "scene/entity_record.h"
 

@@ -178,8 +178,12 @@ bool HxLegacyPipeline11::Initialize() {
     SetFloat(kFogRangeFar, 1.0f);
     SetFloat(kFogDensity, 1.0f);
     for (std::uint32_t s = 0; s < kEmulatedStages; ++s) {
-        SetInt(kTextureAlphaOp, s == 0 ? 1 : 0, s);
-        SetInt(kTextureColorOp, s == 0 ? 8 : 0, s);
+        // Stage 0 modulates and selects the texture alpha, the others are off, as on a new Direct3D 9
+        // device; the operations kept for the last-stage count say the same.
+        stages_.alpha[s] = s == 0 ? 1 : 0;
+        stages_.colour[s] = s == 0 ? 8 : 0;
+        SetInt(kTextureAlphaOp, stages_.alpha[s], s);
+        SetInt(kTextureColorOp, stages_.colour[s], s);
         SetInt(kTextureAlphaArgA, 5, s);
         SetInt(kTextureColorArgA, 5, s);
         SetInt(kTextureAlphaArgB, 1, s);
@@ -191,6 +195,7 @@ bool HxLegacyPipeline11::Initialize() {
         SetMatrix(kTextureTransform, kIdentity, s);
     }
     SetInt(kVertexBlend, 0);
+    RecomputeLastStages();
     return true;
 }
 

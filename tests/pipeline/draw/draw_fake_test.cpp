@@ -1,10 +1,13 @@
 // Item draws on the recording fake: where the geometry comes from (memory below 2,512 bytes of all
 // instances, GPU buffers above), buffer capacities, instances and the triangle count, the lights
 // an item takes, and the queued-in pass cleared on every way out.
+#include "geometry/meshes/surface_bones.h"
 #include "geometry/meshes/surface_record.h"
 #include "pipeline/draw/draw_item.h"
 #include "pipeline/draw/instance_groups.h"
 #include "render/core/render_passes.h"
+#include "render/math/matrix_ops.h"
+#include "scene/bones/bone_record.h"
 #include "scene/view/light_record.h"
 #include "tests/pipeline/draw/draw_fake_fixture.h"
 
@@ -202,6 +205,52 @@ TEST_F(DrawFake, AFailedCommitSkipsThatDrawButCountsItsTriangles) {
     DrawItem(MakeEntity(), quad);
     EXPECT_EQ(Calls("Device.DrawIndexedFromMemory"), 1u) << "the second instance is still drawn";
     EXPECT_EQ(TrianglesRenderedCount(), 4u);
+}
+
+TEST_F(DrawFake, BoneMatricesByTheDevicesBlendingCapacity) {
+    // Bones in slots 1 and 3 of a quad drawn from memory; the palette goes to the legacy pipeline
+    // (this back-end's bone matrices) at slot - 1 without indexed blending and at the slot with it;
+    // with fewer than two blend matrices blending stays off and no matrix is sent.
+    struct Case {
+        const char* what;
+        std::uint32_t matrices, highestIndex;
+        std::int64_t blend, indexed;
+        std::vector<std::int64_t> indices;
+    };
+    const Case cases[] = {
+        {"one blend matrix", 1, 0, 0, 0, {}},
+        {"four matrices, not indexed", 4, 0, 3, 0, {0, 2}},
+        {"indexed", 4, 255, 3, 1, {1, 3}},
+    };
+    scene::BoneRecord bones[2];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        render::DeviceCapsRecord caps{};
+        caps.maxVertexBlendMatrices = c.matrices;
+        caps.maxVertexBlendMatrixIndex = c.highestIndex;
+        Cache().SnapshotDeviceCaps(caps);
+        SurfaceRecord& quad = MakeSurface(4, 2);
+        auto tables = std::make_unique<geometry::SurfaceBoneTables>();
+        for (auto& slot : tables->matrices) render::Mat4Identity(slot.offset);
+        tables->bones[0] = &bones[0];
+        tables->bones[2] = &bones[1];
+        quad.boneTables = tables.get();
+        quad.boundBoneCount = 2;
+        Log().Clear();
+        DrawItem(MakeEntity(), quad);
+        std::vector<std::int64_t> indices;
+        for (const render::fake::FakeCall* call : Log().Named("Pipeline.SetBoneMatrix"))
+            indices.push_back(call->Int(0));
+        EXPECT_EQ(indices, c.indices);
+        EXPECT_EQ(Cache().renderStates[render::core::kRsVertexBlend].current, static_cast<std::uint32_t>(c.blend));
+        EXPECT_EQ(Cache().renderStates[render::core::kRsIndexedVertexBlendEnable].current,
+                  static_cast<std::uint32_t>(c.indexed));
+        EXPECT_EQ(Calls("Device.DrawIndexedFromMemory"), 1u);
+        quad.boneTables = nullptr;
+        quad.boundBoneCount = 0;
+        ForgetTransformEntity();
+    }
+    Cache().SnapshotDeviceCaps(render::DeviceCapsRecord{});
 }
 
 }  // namespace

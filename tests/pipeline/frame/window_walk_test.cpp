@@ -6,12 +6,12 @@
 
 #include "gui/windows/objects/quon_wnd.h"
 #include "platform/clock/engine_clock.h"
-#include "platform/win/placement/window_placement.h"
 #include "platform/win/classes/window_styles.h"
+#include "platform/win/placement/window_placement.h"
 #include "render/core/occlusion.h"
+#include "render/facade/device/facade_state.h"
 #include "render/facade/windows/dx_window_record.h"
 #include "render/facade/windows/dx_windows.h"
-#include "render/facade/device/facade_state.h"
 #include "scene/scene_state.h"
 #include "tests/pipeline/frame/frame_fixture.h"
 
