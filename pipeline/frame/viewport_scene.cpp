@@ -123,8 +123,10 @@ void DrawOverlay(scene::ViewportRecord& viewport) {
 render::EulerAngles CameraEulerAngles(const Matrix4x4& r) {
     constexpr double kDegrees = 57.29577791868205;
     const double q = -r(2, 1);
-    if (q > 0.998) return {90.0f, static_cast<float>(std::atan2(r(0, 2), r(0, 0)) * kDegrees), 0.0f};
-    if (q < -0.998) return {-90.0f, static_cast<float>(std::atan2(r(0, 2), r(0, 0)) * kDegrees), 0.0f};
+    // At a pole the first row is the yaw's alone (Y00 = cos, Y02 = -sin): its yaw is atan2(-R02,
+    // R00), so that a camera looking straight down keeps the turn it was given.
+    if (q > 0.998) return {90.0f, static_cast<float>(std::atan2(-r(0, 2), r(0, 0)) * kDegrees), 0.0f};
+    if (q < -0.998) return {-90.0f, static_cast<float>(std::atan2(-r(0, 2), r(0, 0)) * kDegrees), 0.0f};
     return {static_cast<float>(std::asin(q) * kDegrees), static_cast<float>(std::atan2(r(2, 0), r(2, 2)) * kDegrees),
             static_cast<float>(std::atan2(r(0, 1), r(1, 1)) * kDegrees)};
 }
