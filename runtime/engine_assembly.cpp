@@ -27,6 +27,8 @@
 #include "scene/scene_graph.h"
 #include "scene/scene_state.h"
 #include "scene/tracks/anim_track.h"
+#include "scene/tweening/render_matrix.h"
+#include "scene/tweening/render_space.h"
 #include "scene/view/viewport_record.h"
 #include "scene/world_record.h"
 #include "services/banks/bank.h"
@@ -113,6 +115,13 @@ class BuiltSubsystems : public EngineSubsystems {
 
     // Brushes and textures.
     void DeleteAllBrushes() override { geometry::DeleteAllBrushes(); }
+
+    // The render space of the main-loop step: a new step, its first space (before rendering), and
+    // its history freed once the step has rendered. Tween hints are freed, not pooled, at shutdown.
+    void AdvanceRenderFrame() override { scene::AdvanceRenderSpaceStep(); }
+    void Run3DSoundFrame() override { scene::BeginRenderSpaceFrame(); }
+    void FreePerFrameRecords() override { scene::FreeRenderSpaceHistory(); }
+    void CloseTweenStepPool() override { scene::SetTweenStepPooling(false); }
     void DeleteAllTextureHandles() override { geometry::DeleteAllTextureHandles(); }
 
     void InitConsoleState() override {
@@ -198,6 +207,7 @@ void AssembleEngine() {
     FillRenderPorts();
     FillScenePorts();
     FillGeometryPorts();
+    FillPipelinePorts();
 }
 
 }  // namespace orv::runtime

@@ -20,7 +20,6 @@ struct EntityRecord;
 namespace orv::geometry {
 struct SurfaceBoneTables;
 }
-
 namespace orv::render::core {
 struct LightSet;
 struct RenderItem;
@@ -143,12 +142,13 @@ struct SurfaceRecord {
     bool noHardwareBlending = false;
     EngineVertex* readyVertices = nullptr;  // the cached array the current upload copies, or none
     scene::EntityRecord* boneEntity = nullptr;
-
     // Queueing state, written when the surface is filed into a pass: the item it is filed as, the
-    // pass it is queued in (cleared once the surface is drawn, so a later filing starts a new item)
-    // and its instance group (null, or the shared empty set, while it is not instanced).
+    // pass it is queued in with that pass's queueing serial (the pass is cleared once the surface is
+    // drawn, so a later filing starts a new item) and its instance group (null, or the shared empty
+    // set, while it is not instanced).
     render::core::RenderItem* queuedItem = nullptr;
     render::core::RenderPass* queuedPass = nullptr;
+    std::uint32_t queuedPassSerial = 0;
     render::core::LightSet* instanceGroup = nullptr;
     // The draw's working state: whether the item has further instances, the bytes of one copy of
     // the geometry, and the vertex array a memory draw reads (null for buffer draws).
