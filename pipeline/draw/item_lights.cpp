@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstddef>
 
 #include "pipeline/draw/draw_item.h"
 #include "pipeline/draw/draw_state.h"
+#include "render/core/renderer_ports.h"
 #include "scene/view/light_record.h"
 
 namespace orv::pipeline {
@@ -51,15 +51,8 @@ void CollectItemLights(render::core::RenderStateCache& cache, const geometry::Su
 }
 
 render::Matrix4x4 LightPlacementMatrix(const render::core::CacheLight& light) {
-    // The cache's light record is a member of the light entity: the entity is found from it. Light
-    // records use single inheritance, where GCC places members at a fixed offset.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-    constexpr std::size_t kOffset = offsetof(scene::LightRecord, render);
-#pragma GCC diagnostic pop
-    auto* record = reinterpret_cast<scene::LightRecord*>(
-        const_cast<std::byte*>(reinterpret_cast<const std::byte*>(&light)) - kOffset);
-    return RefreshedRenderMatrix(*record);
+    auto* entity = static_cast<scene::EntityRecord*>(light.entity);
+    return entity != nullptr ? RefreshedRenderMatrix(*entity) : render::core::IdentityRenderMatrix();
 }
 
 }  // namespace orv::pipeline
