@@ -4,71 +4,13 @@
 #include <cstring>
 
 #include "host/app/state/host_state.h"
+#include "services/sound/gain_chain.h"
 #include "services/sound/ogg_source.h"
+#include "services/sound/resampler.h"
 #include "services/sound/sound_output.h"
 
 namespace orv::services::sound {
 namespace {
-
-// Frames, positions and products are truncated toward zero; values beyond any sound's reach
-// saturate instead of overflowing (a huge speed, gain or position).
-constexpr double kSaturation = 1099511627776.0;  // 2^40
-
-std::int64_t Truncate(double value) {
-    if (!(value == value)) return 0;
-    return static_cast<std::int64_t>(std::clamp(value, -kSaturation, kSaturation));
-}
-
-std::int16_t Clamp16(std::int64_t value) {
-    return static_cast<std::int16_t>(std::clamp<std::int64_t>(value, -32768, 32767));
-}
-
-// The whole source frame at the staging index as one output frame: channel c takes source
-// channel min(c, channels - 1); 8-bit unsigned samples are widened to 16 bits.
-void ConvertStagedFrame(const SoundObject& sound, std::int16_t* frame) {
-    const std::uint8_t* source = sound.staging + sound.stagingIndex;
-    for (std::uint32_t c = 0; c < 2; ++c) {
-        const std::uint32_t channel = std::min(c, sound.channels - 1);
-        if (sound.bitsPerSample == 16) {
-            const std::uint8_t* sample = source + channel * 2;
-            frame[c] = static_cast<std::int16_t>(sample[0] | (sample[1] << 8));
-        } else if (sound.bitsPerSample == 8) {
-            frame[c] = static_cast<std::int16_t>(source[channel] * 257 - 32768);
-        } else {
-            frame[c] = 0;
-        }
-    }
-}
-
-// Skips `bytes` of the source without reading them.
-void SkipSoundSource(SoundObject& sound, std::int64_t bytes) {
-    if (sound.flags & kSoundOgg) {
-        SkipOggFrames(sound, bytes / sound.frameSize);
-        return;
-    }
-    sound.readOffset += static_cast<std::uint64_t>(bytes);
-    if (sound.streamFile != nullptr) SeekFileObject(sound.streamFile, static_cast<std::int64_t>(sound.readOffset));
-}
-
-// Fills the staging block when the staging index has passed it: the blocks passed are fetched
-// (only the last one is read), then what is left of the source before the target when it is less
-// than a block, without counting it as fetched.
-void RefillStaging(SoundObject& sound, std::int64_t total) {
-    const std::uint32_t fill = StagingFill(sound);
-    const std::int64_t blocks = static_cast<std::int64_t>(sound.stagingIndex / fill);
-    const std::int64_t target = std::min(sound.fetched + blocks * fill, total);
-    const std::int64_t whole = (target - sound.fetched) / fill;
-    if (whole > 1) {
-        SkipSoundSource(sound, (whole - 1) * fill);
-        sound.fetched += (whole - 1) * fill;
-    }
-    if (whole > 0) {
-        sound.fetched += fill;
-        ReadSoundSource(sound, sound.staging, fill / sound.frameSize);
-    }
-    if (target - sound.fetched > 0) ReadSoundSource(sound, sound.staging, (target - sound.fetched) / sound.frameSize);
-    sound.stagingIndex %= fill;
-}
 
 bool IsOutputFormat(const SoundObject& sound) {
     return sound.step == 1.0 && sound.sampleRate == kOutputRate && sound.channels == 2 && sound.bitsPerSample == 16;
@@ -92,97 +34,6 @@ std::int32_t PullDirect(SoundObject& sound, std::int64_t total) {
     }
     sound.position = sound.fetched / sound.frameSize;
     return static_cast<std::int32_t>(out / sound.frameSize);
-}
-
-// A zero-order hold: each output frame takes the source frame at the current position.
-std::int32_t PullResampled(SoundObject& sound, std::int64_t total) {
-    std::int16_t* work = Output().workBlock;
-    const std::uint32_t fill = StagingFill(sound);
-    for (std::int32_t i = 0; i < static_cast<std::int32_t>(kFramesPerBlock); ++i) {
-        if (sound.stagingIndex >= fill) RefillStaging(sound, total);
-        ConvertStagedFrame(sound, work + 2 * i);
-        sound.fraction += sound.step;
-        const std::int64_t whole = Truncate(sound.fraction);
-        std::int64_t next = sound.position + whole;
-        sound.fraction -= static_cast<double>(whole);
-        if (next >= sound.length) {
-            if ((sound.flags & kSoundLoop) == 0) {
-                sound.position = sound.length;
-                sound.fraction = 0;
-                // The block ends before the frame just converted: it is not counted, and a save
-                // pads its place with silence.
-                return i;
-            }
-            RewindSoundSource(sound, 0);
-            next %= sound.length;
-        }
-        sound.stagingIndex += static_cast<std::uint64_t>(next - sound.position) * sound.frameSize;
-        sound.position = next;
-    }
-    return static_cast<std::int32_t>(kFramesPerBlock);
-}
-
-// The gains one sound's frames go through, in order.
-struct GainChain {
-    double masterChannelLeft, masterChannelRight;
-    double channelLeft, channelRight;
-    double volumeLeft, volumeRight;
-    double masterLeft, masterRight;
-    double pan;
-    bool perSound;
-    bool mono;
-
-    // Gains up to 1000 keep every product of 16-bit samples far inside 64 bits, so the chain
-    // needs no saturation; larger ones (or not-a-number) take the saturating form.
-    bool Bounded() const {
-        for (double gain : {masterChannelLeft, masterChannelRight, channelLeft, channelRight, volumeLeft, volumeRight,
-                            masterLeft, masterRight})
-            if (!(gain >= 0 && gain <= 1000)) return false;
-        return pan >= -1 && pan <= 1;
-    }
-};
-
-template <bool Saturate>
-std::int64_t Product(double value) {
-    if constexpr (Saturate)
-        return Truncate(value);
-    else
-        return static_cast<std::int64_t>(value);
-}
-
-// Runs the chain over the frames of `from`, adding them into `into` (mix) or storing them there.
-template <bool Saturate>
-void RunGainChain(const GainChain& chain, const std::int16_t* from, std::int16_t* into, std::int32_t frames, bool mix) {
-    for (std::int32_t i = 0; i < frames; ++i) {
-        std::int64_t left = Product<Saturate>(from[2 * i] * chain.masterChannelLeft);
-        std::int64_t right = Product<Saturate>(from[2 * i + 1] * chain.masterChannelRight);
-        if (chain.perSound) {
-            left = Product<Saturate>(static_cast<double>(left) * chain.channelLeft);
-            right = Product<Saturate>(static_cast<double>(right) * chain.channelRight);
-            if (chain.mono) left = right = left + right;
-            if (chain.pan < 0) {
-                const std::int64_t moved = Product<Saturate>(static_cast<double>(right) * chain.pan);
-                left += moved;
-                right -= moved;
-            } else if (chain.pan > 0) {
-                const std::int64_t moved = Product<Saturate>(-chain.pan * static_cast<double>(left));
-                right += moved;
-                left -= moved;
-            }
-            left = Product<Saturate>(static_cast<double>(left) * chain.volumeLeft);
-            right = Product<Saturate>(static_cast<double>(right) * chain.volumeRight);
-        }
-        left = Product<Saturate>(static_cast<double>(left) * chain.masterLeft);
-        right = Product<Saturate>(static_cast<double>(right) * chain.masterRight);
-        // Saturation after every sound's addition: the order of the play list matters when the
-        // sum overflows.
-        if (mix) {
-            left += into[2 * i];
-            right += into[2 * i + 1];
-        }
-        into[2 * i] = Clamp16(left);
-        into[2 * i + 1] = Clamp16(right);
-    }
 }
 
 }  // namespace
@@ -236,7 +87,7 @@ std::int32_t PullSoundFrames(SoundObject& sound) {
             return 0;
         }
     }
-    return IsOutputFormat(sound) ? PullDirect(sound, total) : PullResampled(sound, total);
+    return IsOutputFormat(sound) ? PullDirect(sound, total) : PullResampled(sound, total, Output().workBlock);
 }
 
 void ApplySoundEffects(SoundObject& sound, std::int32_t frames, bool mix) {
@@ -263,10 +114,7 @@ void ApplySoundEffects(SoundObject& sound, std::int32_t frames, bool mix) {
     chain.perSound = (sound.flags & kSoundEffects) != 0 || chain.pan != 0;
     chain.mono = (sound.flags & kSoundMono) != 0;
     std::int16_t* into = mix ? out.mixBlock : work;
-    if (chain.Bounded())
-        RunGainChain<false>(chain, work, into, frames, mix);
-    else
-        RunGainChain<true>(chain, work, into, frames, mix);
+    RunGainChain(chain, work, into, frames, mix);
 }
 
 }  // namespace orv::services::sound
