@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfenv>
 #include <cmath>
 
 #include "services/sound/ogg_source.h"
@@ -151,9 +152,10 @@ struct StepPlan {
 };
 
 // The cheapest stepping that gives the reference's sums for this block: a step and a fraction
-// that fixed point holds exactly, and sums that stay below 2^54 units; anything else (a fraction
-// with more digits than fit beside the step, a step below 1/2 with many digits, a huge, infinite
-// or not-a-number step) keeps the double arithmetic.
+// that fixed point holds exactly, and sums that stay below 2^54 units (those that reach 2^53 only
+// under the default rounding, which the rounded form copies); anything else (a fraction with more
+// digits than fit beside the step, a step below 1/2 with many digits, a huge, infinite or
+// not-a-number step) keeps the double arithmetic.
 StepPlan PlanStep(double step, double fraction) {
     StepPlan plan;
     if (!(step >= 0 && step < 4294967296.0) || !(fraction >= 0 && fraction < 1) || std::signbit(fraction)) return plan;
@@ -171,7 +173,7 @@ StepPlan PlanStep(double step, double fraction) {
     const std::uint64_t largest = plan.step + (std::uint64_t{1} << bits);  // above every sum
     if (largest <= (std::uint64_t{1} << 53))
         plan.kind = StepKind::Exact;
-    else if (largest <= (std::uint64_t{1} << 54))
+    else if (largest <= (std::uint64_t{1} << 54) && std::fegetround() == FE_TONEAREST)
         plan.kind = StepKind::Rounded;
     return plan;
 }

@@ -3,6 +3,7 @@
 // sample, and the resampler every bit of the sound's position state, exactly as the reference does.
 
 #include <bit>
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -131,6 +132,40 @@ TEST_F(MixerExactness, EveryPullRoutineGivesTheReferenceFramesAndPosition) {
                 }
             }
         }
+    }
+}
+
+// The fixed-point step that copies a double sum's rounding copies the default rounding; under any
+// other rounding mode the pull keeps the reference's sums too.
+TEST_F(MixerExactness, ThePullFollowsTheRoundingModeOfTheDoubleSums) {
+    WavHeader header;
+    header.rate = 48000;  // a step with every bit of a double's significand
+    const std::string path =
+        File("rounding.wav",
+             MakeWav(header, StereoPcm16(
+                                 5000, [](std::int64_t i) { return i; }, [](std::int64_t i) { return -i; })));
+    for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        SCOPED_TRACE(testing::Message() << "rounding mode " << mode);
+        const std::uintptr_t fastHandle = cmd.LoadSound(path.c_str());
+        const std::uintptr_t exactHandle = cmd.LoadSound(path.c_str());
+        sound::SoundObject& fast = Record(fastHandle);
+        sound::SoundObject& exact = Record(exactHandle);
+        const std::int64_t total = static_cast<std::int64_t>(fast.frameSize) * fast.length;
+        std::vector<std::int16_t> fastWork(kBlockSamples);
+        std::vector<std::int16_t> exactWork(kBlockSamples);
+        std::vector<std::int32_t> counts;
+        ASSERT_EQ(std::fesetround(mode), 0);
+        for (int block = 0; block < 8; ++block) {
+            counts.push_back(sound::PullResampled(fast, total, fastWork.data()) -
+                             sound::PullResampledScalar(exact, total, exactWork.data()));
+            if (fastWork != exactWork || fast.position != exact.position || fast.fraction != exact.fraction) break;
+        }
+        std::fesetround(FE_TONEAREST);
+        EXPECT_EQ(counts, std::vector<std::int32_t>(8, 0));
+        EXPECT_EQ(fastWork, exactWork);
+        ExpectSameState(fast, exact);
+        cmd.KillSound(fastHandle);
+        cmd.KillSound(exactHandle);
     }
 }
 
