@@ -69,6 +69,7 @@ struct Sse2Ops {
 
     static __m128d Splat(double value) { return _mm_set1_pd(value); }
     static __m128d Pair(double left, double right) { return _mm_setr_pd(left, right); }
+    static __m128d Gains(const double* gains) { return _mm_loadu_pd(gains); }
     static __m128d Truncated(__m128d value) { return _mm_cvtepi32_pd(_mm_cvttpd_epi32(value)); }
 
     static Frames Load(const std::int16_t* from) {
@@ -78,8 +79,7 @@ struct Sse2Ops {
         return {{_mm_cvtepi32_pd(low), _mm_cvtepi32_pd(_mm_shuffle_epi32(low, 0xEE)), _mm_cvtepi32_pd(high),
                  _mm_cvtepi32_pd(_mm_shuffle_epi32(high, 0xEE))}};
     }
-    static void Scale(Frames& v, const double* gains) {
-        const __m128d g = _mm_loadu_pd(gains);
+    static void Scale(Frames& v, __m128d g) {
 #pragma GCC unroll 4
         for (__m128d& frame : v.f) frame = Truncated(_mm_mul_pd(frame, g));
     }
@@ -95,8 +95,7 @@ struct Sse2Ops {
             frame = _mm_add_pd(frame, _mm_xor_pd(Truncated(_mm_mul_pd(source, factor)), signs));
         }
     }
-    static Whole ScaledToInt(const Frames& v, const double* gains) {
-        const __m128d g = _mm_loadu_pd(gains);
+    static Whole ScaledToInt(const Frames& v, __m128d g) {
         return {_mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_mul_pd(v.f[0], g)), _mm_cvttpd_epi32(_mm_mul_pd(v.f[1], g))),
                 _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_mul_pd(v.f[2], g)), _mm_cvttpd_epi32(_mm_mul_pd(v.f[3], g)))};
     }

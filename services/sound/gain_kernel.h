@@ -15,7 +15,7 @@ namespace orv::services::sound {
 // The chain of one block with its gains of 1 (which change nothing) left out: the scale stages
 // in order, with the mono fold and the pan between stage `midAt - 1` and stage `midAt`.
 struct SimdChain {
-    double scales[4][2];  // (left, right) of each stage
+    double scales[4][2] = {};  // (left, right) of each stage
     int count = 0;
     int midAt = 0;  // 0 when there is no mono fold and no pan
     bool mono = false;
@@ -32,35 +32,44 @@ void RunSimdChainAvx2(const SimdChain& chain, const std::int16_t* from, std::int
 namespace {
 
 // Four frames at a time: `Ops::Frames` holds them as doubles (left, right, left, right, ...).
-template <class Ops, bool Mono, int PanSign, bool Mix>
+// `OneStage`: the chain is its mono fold and pan (if any) and then a single scale stage, whose gains
+// stay in a register (most sounds: a volume, perhaps a pan).
+template <class Ops, bool Mono, int PanSign, bool Mix, bool OneStage>
 void RunSimdChainWith(const SimdChain& chain, const std::int16_t* from, std::int16_t* into, std::int32_t frames) {
     const auto panFactor = Ops::Splat(chain.panFactor);
     const auto panSigns = PanSign < 0 ? Ops::Pair(0.0, -0.0) : Ops::Pair(-0.0, 0.0);
+    const auto firstGains = Ops::Gains(chain.scales[0]);
     const int count = chain.count;
     const int midAt = chain.midAt;
     for (std::int32_t i = 0; i < frames; i += 4) {
         typename Ops::Frames v = Ops::Load(from + 2 * i);
         int s = 0;
-        for (; s < midAt; ++s) Ops::Scale(v, chain.scales[s]);
+        if constexpr (!OneStage)
+            for (; s < midAt; ++s) Ops::Scale(v, Ops::Gains(chain.scales[s]));
         // left = right = left + right
         if constexpr (Mono) Ops::Mono(v);
         // moved = trunc(right * pan); left += moved; right -= moved (PanSign -1), or
         // moved = trunc(-pan * left); right += moved; left -= moved (PanSign 1)
         if constexpr (PanSign != 0) Ops::template Pan<PanSign>(v, panFactor, panSigns);
-        for (; s < count - 1; ++s) Ops::Scale(v, chain.scales[s]);
         // The last stage's truncation is the conversion to 32 bits.
-        const auto whole = s < count ? Ops::ScaledToInt(v, chain.scales[s]) : Ops::ToInt(v);
-        Ops::template Store<Mix>(whole, into + 2 * i);
+        if constexpr (OneStage) {
+            Ops::template Store<Mix>(Ops::ScaledToInt(v, firstGains), into + 2 * i);
+        } else {
+            for (; s < count - 1; ++s) Ops::Scale(v, Ops::Gains(chain.scales[s]));
+            const auto whole = s < count ? Ops::ScaledToInt(v, Ops::Gains(chain.scales[s])) : Ops::ToInt(v);
+            Ops::template Store<Mix>(whole, into + 2 * i);
+        }
     }
 }
 
 template <class Ops, bool Mono, int PanSign>
 void RunSimdChainMix(const SimdChain& chain, const std::int16_t* from, std::int16_t* into, std::int32_t frames,
                      bool mix) {
-    if (mix)
-        RunSimdChainWith<Ops, Mono, PanSign, true>(chain, from, into, frames);
-    else
-        RunSimdChainWith<Ops, Mono, PanSign, false>(chain, from, into, frames);
+    const bool oneStage = chain.midAt == 0 && chain.count == 1;
+    if (mix && oneStage) return RunSimdChainWith<Ops, Mono, PanSign, true, true>(chain, from, into, frames);
+    if (mix) return RunSimdChainWith<Ops, Mono, PanSign, true, false>(chain, from, into, frames);
+    if (oneStage) return RunSimdChainWith<Ops, Mono, PanSign, false, true>(chain, from, into, frames);
+    RunSimdChainWith<Ops, Mono, PanSign, false, false>(chain, from, into, frames);
 }
 
 template <class Ops>

@@ -26,8 +26,7 @@ struct Avx2Ops {
         return {{_mm256_cvtepi32_pd(_mm_cvtepi16_epi32(samples)),
                  _mm256_cvtepi32_pd(_mm_cvtepi16_epi32(_mm_srli_si128(samples, 8)))}};
     }
-    static void Scale(Frames& v, const double* gains) {
-        const __m256d g = Gains(gains);
+    static void Scale(Frames& v, __m256d g) {
         v.f[0] = Truncated(_mm256_mul_pd(v.f[0], g));
         v.f[1] = Truncated(_mm256_mul_pd(v.f[1], g));
     }
@@ -44,8 +43,7 @@ struct Avx2Ops {
         v.f[0] = _mm256_add_pd(v.f[0], _mm256_xor_pd(moved0, signs));
         v.f[1] = _mm256_add_pd(v.f[1], _mm256_xor_pd(moved1, signs));
     }
-    static Whole ScaledToInt(const Frames& v, const double* gains) {
-        const __m256d g = Gains(gains);
+    static Whole ScaledToInt(const Frames& v, __m256d g) {
         return {_mm256_cvttpd_epi32(_mm256_mul_pd(v.f[0], g)), _mm256_cvttpd_epi32(_mm256_mul_pd(v.f[1], g))};
     }
     static Whole ToInt(const Frames& v) { return {_mm256_cvttpd_epi32(v.f[0]), _mm256_cvttpd_epi32(v.f[1])}; }

@@ -1,9 +1,13 @@
 #include "services/sound/resampler.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <bit>
 #include <cfenv>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 #include "services/sound/ogg_source.h"
 #include "services/sound/sample_math.h"
@@ -79,14 +83,49 @@ struct SourceFormat {
         frame[0] = left;
         frame[1] = right;
     }
+
+    // `count` consecutive source frames, one output frame each: 16 bytes of source at a time in
+    // SSE2 (8-bit samples b become the 16 bits b * 257 - 32768, b in both bytes with the top bit
+    // flipped), the rest frame by frame. Reads only the `count` frames.
+    static void ConvertRun(const std::uint8_t* source, std::int16_t* frames, std::int32_t count) {
+        constexpr std::int32_t kChunk = static_cast<std::int32_t>(16 / kFrameSize);
+        std::int32_t i = 0;
+        if constexpr (Bits == 16 && Channels == 2) {
+            std::memcpy(frames, source, static_cast<std::size_t>(count) * kFrameSize);
+            return;
+        }
+        const __m128i flip = _mm_set1_epi16(static_cast<std::int16_t>(0x8000));
+        for (; i + kChunk <= count; i += kChunk) {
+            const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i * kFrameSize));
+            auto* out = reinterpret_cast<__m128i*>(frames + 2 * i);
+            if constexpr (Bits == 16) {  // mono: each sample twice
+                _mm_storeu_si128(out, _mm_unpacklo_epi16(in, in));
+                _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(in, in));
+            } else if constexpr (Channels == 2) {
+                _mm_storeu_si128(out, _mm_xor_si128(_mm_unpacklo_epi8(in, in), flip));
+                _mm_storeu_si128(out + 1, _mm_xor_si128(_mm_unpackhi_epi8(in, in), flip));
+            } else {
+                const __m128i low = _mm_xor_si128(_mm_unpacklo_epi8(in, in), flip);
+                const __m128i high = _mm_xor_si128(_mm_unpackhi_epi8(in, in), flip);
+                _mm_storeu_si128(out, _mm_unpacklo_epi16(low, low));
+                _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(low, low));
+                _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(high, high));
+                _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(high, high));
+            }
+        }
+        for (; i < count; ++i) Convert(source + i * kFrameSize, frames + 2 * i);
+    }
 };
 
 // How the position steps, each with the fraction held in a local. Advance adds the step and gives
-// the whole frames to move; Fraction is the double the sound keeps between blocks.
+// the whole frames to move; Fraction is the double the sound keeps between blocks. A bounded
+// stepping gives at most Reach() frames per step.
 
 // A step of exactly 1 from a fraction of 0: one source frame per output frame, the fraction
 // staying 0 (0 + 1 is 1, whose whole part is 1 and remainder 0).
 struct UnitStep {
+    static constexpr bool kBounded = true;
+    static std::uint64_t Reach() { return 1; }
     static std::int64_t Advance() { return 1; }
     static double Fraction() { return 0; }
     static void Reset() {}
@@ -94,6 +133,7 @@ struct UnitStep {
 
 // The reference's own double arithmetic.
 struct DoubleStep {
+    static constexpr bool kBounded = false;  // a whole part may saturate
     double fraction;
     double step;
 
@@ -120,6 +160,9 @@ struct FixedStep {
     std::uint64_t mask;
     int bits;
 
+    static constexpr bool kBounded = true;
+    // The most frames one step moves: the largest sum, rounded up to even at most.
+    std::uint64_t Reach() const { return (mask + step + 1) >> bits; }
     std::int64_t Advance() {
         std::uint64_t sum = fraction + step;
         if constexpr (Round) {
@@ -188,11 +231,39 @@ std::int32_t PullWith(SoundObject& sound, std::int64_t total, std::int16_t* work
     const bool loop = (sound.flags & kSoundLoop) != 0;
     std::int64_t position = sound.position;
     std::uint64_t index = sound.stagingIndex;
-    for (std::int32_t i = 0; i < static_cast<std::int32_t>(kFramesPerBlock); ++i) {
+    constexpr auto kBlock = static_cast<std::int32_t>(kFramesPerBlock);
+    std::int32_t i = 0;
+    while (i < kBlock) {
         if (index >= fill) [[unlikely]] {
             sound.stagingIndex = index;
             RefillStaging(sound, total);
             index = sound.stagingIndex;
+        }
+        if constexpr (Step::kBounded) {
+            // The frames that can neither pass the staging block nor reach the end, each moving
+            // at most `reach` source frames, run without those checks.
+            std::int64_t run = kBlock - i;
+            if (const std::uint64_t reach = step.Reach(); reach > 0) {
+                run = std::min(run, static_cast<std::int64_t>((fill - 1 - index) / (reach * Format::kFrameSize)) + 1);
+                run = std::min(run, (length - 1 - position) / static_cast<std::int64_t>(reach));
+            }
+            if (run > 0 && std::is_same_v<Step, UnitStep>) {
+                // Source frames in a row.
+                Format::ConvertRun(sound.staging + index, work + 2 * i, static_cast<std::int32_t>(run));
+                i += static_cast<std::int32_t>(run);
+                index += static_cast<std::uint64_t>(run) * Format::kFrameSize;
+                position += run;
+                continue;
+            }
+            if (run > 0) {
+                for (const std::int32_t end = i + static_cast<std::int32_t>(run); i < end; ++i) {
+                    Format::Convert(sound.staging + index, work + 2 * i);
+                    const std::int64_t whole = step.Advance();
+                    index += static_cast<std::uint64_t>(whole) * Format::kFrameSize;
+                    position += whole;
+                }
+                continue;
+            }
         }
         Format::Convert(sound.staging + index, work + 2 * i);
         std::int64_t next = position + step.Advance();
@@ -211,6 +282,7 @@ std::int32_t PullWith(SoundObject& sound, std::int64_t total, std::int16_t* work
         }
         index += static_cast<std::uint64_t>(next - position) * Format::kFrameSize;
         position = next;
+        ++i;
     }
     sound.stagingIndex = index;
     sound.position = position;

@@ -193,6 +193,7 @@ TEST_F(MixerExactness, TheGainChainGivesTheReferenceSamplesInsideAndOutsideItsSi
         {"full pan right", 1, 1, 1, 1, 1, 1, 1, 1, 1, true, false, true},
         {"every stage", 0.9f, 0.8f, 2, 3, third, 0.45f, 1.5f, 0.7f, 0.3f, true, true, true},
         {"mono and pan", 1, 1, 1.7f, 0.2f, 1, 1, 1, 1, -0.6f, true, true, true},
+        {"mono, pan, volume", 1, 1, 1, 1, 0.8f, 0.9f, 1, 1, 0.4f, true, true, true},
         {"gains at the limit", 4, 4, 4, 4, 4, 4, 4, 4, -1, true, true, true},
         {"zero gains", 0, 1, 1, 0, 0.5f, 0, 1, 0, 0.5f, true, false, true},
         {"master only, no sound stage", third, 0.999f, 5, 5, 9, 9, 2.5f, 0.1, 0, false, true, false},
