@@ -25,7 +25,7 @@
 #include "gen/client_commands.h"
 #include "platform/audio/test_wave_out.h"
 #include "services/files/standard_file_functions.h"
-#include "services/sound/sound_output.h"
+#include "services/sound/mixer/sound_output.h"
 #include "tests/support/bound_table.h"
 #include "tests/support/sound_fixtures.h"
 

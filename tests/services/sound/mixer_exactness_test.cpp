@@ -9,9 +9,9 @@
 #include <limits>
 #include <vector>
 
-#include "services/sound/gain_chain.h"
-#include "services/sound/resampler.h"
-#include "services/sound/sound_files.h"
+#include "services/sound/files/sound_files.h"
+#include "services/sound/mixer/gain_chain.h"
+#include "services/sound/mixer/resampler.h"
 #include "tests/services/sound/sound_test_support.h"
 
 namespace orv::test {

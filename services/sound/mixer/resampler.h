@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "services/sound/sound_object.h"
+#include "services/sound/objects/sound_object.h"
 
 // The resampler: a zero-order hold that turns a sound's source frames (8 or 16 bits, any channel
 // count, any rate and speed) into 44,100 Hz 16-bit stereo frames. Each output frame takes the

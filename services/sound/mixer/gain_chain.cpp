@@ -1,4 +1,4 @@
-#include "services/sound/gain_chain.h"
+#include "services/sound/mixer/gain_chain.h"
 
 #include <emmintrin.h>
 
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "services/sound/gain_kernel.h"
-#include "services/sound/sample_math.h"
+#include "services/sound/mixer/gain_kernel.h"
+#include "services/sound/mixer/sample_math.h"
 
 namespace orv::services::sound {
 namespace {

@@ -1,4 +1,4 @@
-#include "services/sound/resampler.h"
+#include "services/sound/mixer/resampler.h"
 
 #include <emmintrin.h>
 
@@ -9,10 +9,10 @@
 #include <cstring>
 #include <type_traits>
 
-#include "services/sound/ogg_source.h"
-#include "services/sound/sample_math.h"
-#include "services/sound/sound_output.h"
-#include "services/sound/sound_pipeline.h"
+#include "services/sound/files/ogg_source.h"
+#include "services/sound/mixer/sample_math.h"
+#include "services/sound/mixer/sound_output.h"
+#include "services/sound/mixer/sound_pipeline.h"
 
 namespace orv::services::sound {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <immintrin.h>
 
-#include "services/sound/gain_kernel.h"
+#include "services/sound/mixer/gain_kernel.h"
 
 namespace orv::services::sound {
 namespace {

@@ -1,13 +1,13 @@
-#include "services/sound/sound_pipeline.h"
+#include "services/sound/mixer/sound_pipeline.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "host/app/state/host_state.h"
-#include "services/sound/gain_chain.h"
-#include "services/sound/ogg_source.h"
-#include "services/sound/resampler.h"
-#include "services/sound/sound_output.h"
+#include "services/sound/files/ogg_source.h"
+#include "services/sound/mixer/gain_chain.h"
+#include "services/sound/mixer/resampler.h"
+#include "services/sound/mixer/sound_output.h"
 
 namespace orv::services::sound {
 namespace {
