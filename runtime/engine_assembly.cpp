@@ -42,7 +42,7 @@
 #include "services/input/input_state.h"
 #include "services/joystick/joystick_tables.h"
 #include "services/network/stream_io.h"
-#include "services/sound/sound_output.h"
+#include "services/sound/mixer/sound_output.h"
 #include "services/tray/tray_icon.h"
 #include "services/xml/xml_document.h"
 
