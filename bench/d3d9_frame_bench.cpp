@@ -234,6 +234,13 @@ void main() { result = texture(image, texCoord) * clamp(colour, 0.0, 1.0); }
 )";
 
 void Frame_PlainOpenGl(benchmark::State& state) {
+    // The context is opened here too: the repetitions run in random order, so this side may run
+    // before the device has made it.
+    std::string error;
+    if (!gfx::OpenContext(&error)) {
+        state.SkipWithError(("no OpenGL context: " + error).c_str());
+        return;
+    }
     const Scene scene(static_cast<int>(state.range(0)));
     std::string log;
     auto program = gfx::Program::Build(kVertexSource, kFragmentSource, &log);

@@ -3,6 +3,7 @@
 // describe it. Frames with matrices, meshes as the file keeps them (faces of any corner count,
 // per-corner normals, per-vertex texture coordinates and colours, per-face material numbers, skin
 // weights) and animation sets with their keys in ticks.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -79,8 +80,18 @@ ReadResult BuildScene(const ParsedFile& file, Scene& out);
 // Reads and builds in one step.
 ReadResult ReadScene(std::string_view bytes, Scene& out);
 
-// Writes the scene as the format note's writer profile lays a file out.
+// Writes the scene as the format note's writer profile lays a file out: whole, or to the open file
+// `fd` in blocks as it is made, false when the file did not take every byte.
 std::string WriteText(const Scene& scene);
 std::string WriteBinary(const Scene& scene);
+bool WriteText(const Scene& scene, int fd);
+bool WriteBinary(const Scene& scene, int fd);
+
+// A float as the text encoding writes it, the text printf's "%f" gives: fixed with six decimals,
+// exact ties rounded to even, the sign kept on a negative zero and on what rounds to zero, "inf",
+// "-inf", "nan" and "-nan". At most kMaxFloatText characters (the largest float has 39 digits
+// before the point); returns the end.
+inline constexpr std::size_t kMaxFloatText = 48;
+char* WriteFloatText(char* out, float value);
 
 }  // namespace orv::platform::d3dx9::xfile

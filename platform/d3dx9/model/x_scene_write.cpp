@@ -2,25 +2,107 @@
 // writer profile describes: the AnimTicksPerSecond template and object when there is animation,
 // the frames with their matrices and meshes (normals, texture coordinates, vertex colours and the
 // material list with inline materials), then the animation sets with rotation, scale and position
-// keys.
+// keys. The bytes go out in blocks as they are made, so a large model is never held whole.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
-#include <cinttypes>
-#include <cstdio>
+#include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
+#include <string_view>
 
 #include "platform/d3dx9/model/x_scene.h"
 
 namespace orv::platform::d3dx9::xfile {
 namespace {
 
-// One writer for both encodings. Text gets the separators it is given and one line per EndLine;
-// binary drops the separators and gathers numbers into integer and float lists.
+// Where the writer's bytes go: a block filled in place and passed on whenever it is full, either to
+// an open file or onto the end of a string. A file that refuses a write is not written to again,
+// and Finish reports it.
+class Output {
+ public:
+    static constexpr std::size_t kBlock = 1 << 16;
+
+    explicit Output(int fd) : fd_(fd), block_(new char[kBlock]), at_(block_.get()) {}
+
+    // A place for up to `n` (at most kBlock) bytes; Advance says where the written ones end.
+    char* Room(std::size_t n) {
+        if (static_cast<std::size_t>(block_.get() + kBlock - at_) < n) Drain();
+        return at_;
+    }
+    void Advance(char* end) { at_ = end; }
+    void Put(char c) { *Room(1) = c, ++at_; }
+    void Append(const char* data, std::size_t size) {
+        while (size > 0) {
+            const std::size_t part = std::min(size, kBlock);
+            std::memcpy(Room(part), data, part);
+            at_ += part;
+            data += part;
+            size -= part;
+        }
+    }
+    void Append(std::string_view text) { Append(text.data(), text.size()); }
+    void Repeat(char c, std::size_t count) {
+        while (count > 0) {
+            const std::size_t part = std::min(count, kBlock);
+            std::memset(Room(part), c, part);
+            at_ += part;
+            count -= part;
+        }
+    }
+    // How many bytes have been written so far.
+    std::uint64_t Size() const { return passed_ + static_cast<std::uint64_t>(at_ - block_.get()); }
+
+    // Passes on what is left; true when the file took every byte (always for a string).
+    bool Finish() {
+        Drain();
+        return !failed_;
+    }
+    std::string& Text() { return text_; }
+
+ private:
+    void Drain() {
+        const auto size = static_cast<std::size_t>(at_ - block_.get());
+        passed_ += size;
+        at_ = block_.get();
+        if (fd_ < 0) {
+            text_.append(block_.get(), size);
+        } else if (!failed_) {
+            failed_ = !WriteAll(block_.get(), size);
+        }
+    }
+    bool WriteAll(const char* data, std::size_t size) const {
+        while (size > 0) {
+            const ssize_t wrote = ::write(fd_, data, size);
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote <= 0) return false;
+            data += wrote;
+            size -= static_cast<std::size_t>(wrote);
+        }
+        return true;
+    }
+
+    int fd_;
+    std::unique_ptr<char[]> block_;
+    char* at_;
+    std::uint64_t passed_ = 0;
+    bool failed_ = false;
+    std::string text_;
+};
+
+// One writer for both encodings. Text gets the separators it is given and one line per EndLine,
+// each line's indent written before its first member; binary drops the separators and gathers
+// numbers into integer and float lists. Members are only written between an EndLine and the next
+// Open or Close.
 class Emitter {
  public:
-    explicit Emitter(bool binary) : binary_(binary) { out_ = binary ? "xof 0303bin 0032" : "xof 0303txt 0032\n"; }
+    Emitter(bool binary, Output& out) : binary_(binary), out_(out) {
+        out_.Append(binary ? std::string_view("xof 0303bin 0032") : std::string_view("xof 0303txt 0032\n"));
+    }
 
     void Open(const std::string& type, const std::string& name) {
         if (binary_) {
@@ -29,9 +111,14 @@ class Emitter {
             if (!name.empty()) Name(name);
             Word(10);
         } else {
-            if (depth_ > 0 || out_.size() > 17) out_ += "\n";
+            if (depth_ > 0 || out_.Size() > 17) out_.Put('\n');
             Indent();
-            out_ += type + (name.empty() ? "" : " " + name) + " {\n";
+            out_.Append(type);
+            if (!name.empty()) {
+                out_.Put(' ');
+                out_.Append(name);
+            }
+            out_.Append(" {\n");
         }
         ++depth_;
     }
@@ -43,14 +130,17 @@ class Emitter {
         } else {
             EndLine();
             Indent();
-            out_ += "}\n";
+            out_.Append("}\n");
         }
     }
     void Int(std::uint32_t value, const char* separator) {
         if (binary_) {
             Pending(false).push_back(value);
         } else {
-            line_ += std::to_string(value) + separator;
+            StartMember();
+            char* at = out_.Room(kMaxMember);
+            at = std::to_chars(at, at + kMaxMember, value).ptr;
+            out_.Advance(Separator(at, separator));
         }
     }
     void Float(float value, const char* separator) {
@@ -59,10 +149,9 @@ class Emitter {
             std::memcpy(&bits, &value, 4);
             Pending(true).push_back(bits);
         } else {
-            char text[64];
-            std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
-            line_ += text;
-            line_ += separator;
+            StartMember();
+            char* at = out_.Room(kMaxMember);
+            out_.Advance(Separator(WriteFloatText(at, value), separator));
         }
     }
     // A string member. Text escapes a backslash as two, the encoding's own convention.
@@ -71,12 +160,16 @@ class Emitter {
             Flush();
             Word(2);
             Dword(static_cast<std::uint32_t>(value.size()));
-            out_ += value;
+            out_.Append(value);
             Word(20);
         } else {
-            line_ += '"';
-            for (char c : value) line_ += c == '\\' ? std::string("\\\\") : std::string(1, c);
-            line_ += "\";";
+            StartMember();
+            out_.Put('"');
+            for (char c : value) {
+                out_.Put(c);
+                if (c == '\\') out_.Put(c);
+            }
+            out_.Append("\";");
         }
     }
     void Reference(const std::string& name) {
@@ -88,7 +181,9 @@ class Emitter {
         } else {
             EndLine();
             Indent();
-            out_ += "{ " + name + " }\n";
+            out_.Append("{ ");
+            out_.Append(name);
+            out_.Append(" }\n");
         }
     }
     // A count member on a line of its own.
@@ -97,10 +192,9 @@ class Emitter {
         EndLine();
     }
     void EndLine() {
-        if (binary_ || line_.empty()) return;
-        Indent();
-        out_ += line_ + "\n";
-        line_.clear();
+        if (binary_ || !lineStarted_) return;
+        out_.Put('\n');
+        lineStarted_ = false;
     }
     // template AnimTicksPerSecond { <9e415a43-7ba6-4a73-8743-b73d47e88476> DWORD AnimTicksPerSecond; }
     void TicksTemplate() {
@@ -111,35 +205,48 @@ class Emitter {
             Name("AnimTicksPerSecond");
             Word(10);
             Word(5);
-            out_.append(reinterpret_cast<const char*>(kGuid), 16);
+            out_.Append(reinterpret_cast<const char*>(kGuid), 16);
             Word(41);
             Name("AnimTicksPerSecond");
             Word(20);
             Word(11);
         } else {
-            out_ +=
+            out_.Append(
                 "template AnimTicksPerSecond {\n <9e415a43-7ba6-4a73-8743-b73d47e88476>\n DWORD "
-                "AnimTicksPerSecond;\n}\n";
+                "AnimTicksPerSecond;\n}\n");
         }
     }
-    std::string Finish() {
-        Flush();
-        return std::move(out_);
-    }
+    void Finish() { Flush(); }
 
  private:
-    void Indent() { out_.append(depth_, ' '); }
+    // The longest member with its separator: a float's text and three characters.
+    static constexpr std::size_t kMaxMember = kMaxFloatText + 3;
+
+    void Indent() { out_.Repeat(' ', static_cast<std::size_t>(depth_)); }
+    void StartMember() {
+        if (lineStarted_) return;
+        Indent();
+        lineStarted_ = true;
+    }
+    static char* Separator(char* at, const char* separator) {
+        while (*separator != '\0') *at++ = *separator++;
+        return at;
+    }
     void Word(std::uint16_t value) {
-        out_ += static_cast<char>(value & 0xFF);
-        out_ += static_cast<char>(value >> 8);
+        char* at = out_.Room(2);
+        at[0] = static_cast<char>(value & 0xFF);
+        at[1] = static_cast<char>(value >> 8);
+        out_.Advance(at + 2);
     }
     void Dword(std::uint32_t value) {
-        for (int i = 0; i < 4; ++i) out_ += static_cast<char>((value >> (8 * i)) & 0xFF);
+        char* at = out_.Room(4);
+        for (int i = 0; i < 4; ++i) at[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+        out_.Advance(at + 4);
     }
     void Name(const std::string& name) {
         Word(1);
         Dword(static_cast<std::uint32_t>(name.size()));
-        out_ += name;
+        out_.Append(name);
     }
     std::vector<std::uint32_t>& Pending(bool floats) {
         if (!pending_.empty() && pendingFloats_ != floats) Flush();
@@ -155,8 +262,8 @@ class Emitter {
     }
 
     bool binary_;
-    std::string out_;
-    std::string line_;
+    Output& out_;
+    bool lineStarted_ = false;
     int depth_ = 0;
     std::vector<std::uint32_t> pending_;
     bool pendingFloats_ = false;
@@ -313,8 +420,8 @@ void WriteKeys(Emitter& e, std::uint32_t type, const std::vector<SceneKey>& keys
     e.Close();
 }
 
-std::string Write(const Scene& scene, bool binary) {
-    Emitter e(binary);
+void Write(const Scene& scene, bool binary, Output& out) {
+    Emitter e(binary, out);
     Names frameNames, meshNames;
     const bool animated = !scene.animationSets.empty();
     if (animated) {
@@ -339,12 +446,31 @@ std::string Write(const Scene& scene, bool binary) {
         }
         e.Close();
     }
-    return e.Finish();
+    e.Finish();
+}
+
+std::string WriteToString(const Scene& scene, bool binary) {
+    Output out(-1);
+    Write(scene, binary, out);
+    out.Finish();
+    return std::move(out.Text());
+}
+
+bool WriteToFile(const Scene& scene, bool binary, int fd) {
+    Output out(fd);
+    Write(scene, binary, out);
+    return out.Finish();
 }
 
 }  // namespace
 
-std::string WriteText(const Scene& scene) { return Write(scene, false); }
-std::string WriteBinary(const Scene& scene) { return Write(scene, true); }
+char* WriteFloatText(char* out, float value) {
+    return std::to_chars(out, out + kMaxFloatText, static_cast<double>(value), std::chars_format::fixed, 6).ptr;
+}
+
+std::string WriteText(const Scene& scene) { return WriteToString(scene, false); }
+std::string WriteBinary(const Scene& scene) { return WriteToString(scene, true); }
+bool WriteText(const Scene& scene, int fd) { return WriteToFile(scene, false, fd); }
+bool WriteBinary(const Scene& scene, int fd) { return WriteToFile(scene, true, fd); }
 
 }  // namespace orv::platform::d3dx9::xfile

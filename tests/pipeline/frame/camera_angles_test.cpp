@@ -15,12 +15,10 @@ TEST(CameraAngles, TheTripleComesBackAndThePolesHoldPitchAndDropRoll) {
         render::EulerAngles expected;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {0, 0, 0}},
-        {{20, 30, 40}, {20, 30, 40}},
-        {{-45, -120, 10}, {-45, -120, 10}},
-        {{90, 30, 0}, {90, 30, 0}},     // straight down
-        {{89, 30, 25}, {90, 5, 0}},     // within the pole band: the roll folds into the yaw
-        {{-90, -60, 0}, {-90, -60, 0}}, // straight up
+        {{0, 0, 0}, {0, 0, 0}},         {{20, 30, 40}, {20, 30, 40}}, {{-45, -120, 10}, {-45, -120, 10}},
+        {{90, 30, 0}, {90, 30, 0}},      // straight down
+        {{89, 30, 25}, {90, 5, 0}},      // within the pole band: the roll folds into the yaw
+        {{-90, -60, 0}, {-90, -60, 0}},  // straight up
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.turned.pitch << " " << c.turned.yaw << " " << c.turned.roll);

@@ -1,8 +1,12 @@
 // A hierarchy with two meshes, textured and plain materials and an animation set, saved in text
-// and in binary and loaded back: positions, indices, materials and keys come back equal.
+// and in binary and loaded back: positions, indices, materials and keys come back equal. A save
+// that cannot be written whole fails and leaves what was at the path.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "tests/platform/d3dx9/model/model_fixtures.h"
@@ -346,6 +350,69 @@ TEST(RoundTripNames, ATextureNameWithAQuoteCannotBeSavedAsTextButCanAsBinary) {
         d3d9::S_OK);
     EXPECT_STREQ(root->pMeshContainer->pMaterials[0].pTextureFilename, "odd\"name.png");
     D3DXFrameDestroy(root, &allocator);
+}
+
+// The part files a save of `path` may leave beside it.
+int PartFilesBeside(const std::string& path) {
+    const std::filesystem::path target(path);
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(target.parent_path()))
+        count += entry.path().filename().string().rfind(target.filename().string() + ".part", 0) == 0;
+    return count;
+}
+
+TEST(SaveFile, AFileThatCannotBeWrittenWholeFailsAndLeavesThePreviousFileAlone) {
+    SavedHierarchy saved;
+    const std::string path = ScratchFile("limited.x");
+    // Files of the process end at 256 bytes: every save's write stops there.
+    rlimit unlimited{}, limited{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    limited = unlimited;
+    limited.rlim_cur = 256;
+    for (DWORD format : {D3DXF_FILEFORMAT_TEXT, D3DXF_FILEFORMAT_BINARY}) {
+        WriteFile(path, "the previous file");
+        std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const HRESULT result =
+            D3DXSaveMeshHierarchyToFileA(path.c_str(), format, saved.root, saved.controller, nullptr);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+        std::signal(SIGXFSZ, SIG_DFL);
+        EXPECT_EQ(result, d3d9::E_FAIL) << format;
+        EXPECT_EQ(ReadFile(path), "the previous file") << format;
+        EXPECT_EQ(PartFilesBeside(path), 0) << format;
+        // Without the limit the same save is whole.
+        ASSERT_EQ(D3DXSaveMeshHierarchyToFileA(path.c_str(), format, saved.root, saved.controller, nullptr),
+                  d3d9::S_OK);
+        EXPECT_GT(ReadFile(path).size(), 256u) << format;
+    }
+}
+
+TEST(SaveFile, APathThatCannotTakeAFileIsAnInvalidCallAndAnEarlierPartFileIsLeftAlone) {
+    SavedHierarchy saved;
+    const std::string folder = ScratchFile("a_folder");
+    std::filesystem::create_directories(folder);
+    for (const std::string& path : {ScratchFile("no_such_folder/model.x"), folder}) {
+        EXPECT_EQ(D3DXSaveMeshHierarchyToFileA(path.c_str(), D3DXF_FILEFORMAT_TEXT, saved.root, nullptr, nullptr),
+                  d3d9::D3DERR_INVALIDCALL)
+            << path;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(PartFilesBeside(folder), 0);
+
+    // A part file of an earlier save that did not end, and a link where the next would go: the save
+    // writes neither and takes the next free name.
+    const std::string path = ScratchFile("interrupted.x");
+    const std::string linkTarget = ScratchFile("interrupted_link_target");
+    WriteFile(path + ".part", "left by an earlier save");
+    WriteFile(linkTarget, "not to be written through");
+    std::filesystem::remove(path + ".part2");
+    std::filesystem::create_symlink(linkTarget, path + ".part2");
+    EXPECT_EQ(D3DXSaveMeshHierarchyToFileA(path.c_str(), D3DXF_FILEFORMAT_TEXT, saved.root, nullptr, nullptr),
+              d3d9::S_OK);
+    EXPECT_EQ(ReadFile(path).substr(0, 16), "xof 0303txt 0032");
+    EXPECT_EQ(ReadFile(path + ".part"), "left by an earlier save");
+    EXPECT_EQ(ReadFile(linkTarget), "not to be written through");
+    EXPECT_EQ(PartFilesBeside(path), 2);
 }
 
 }  // namespace
