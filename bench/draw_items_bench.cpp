@@ -1,7 +1,8 @@
 // Drawing 1,000 lit meshes as render items, and one mesh as one item with 1,000 instances, through
 // the scene renderer's item draw (lights, world-view transform, brush states through the state
 // cache, geometry from the surfaces' GPU buffers) on the window's Direct3D 9 device; against the
-// same 1,000 draws by plain platform/gfx (OpenGL) calls: one lit program, a matrix per draw. Both
+// same 1,000 draws by plain platform/gfx (OpenGL) calls: one lit program, a matrix per draw, the
+// buffers of each mesh (Draw_PlainOpenGlMeshes) or of the one mesh (Draw_PlainOpenGlInstances). Both
 // clear a 320 x 240 colour and depth target, light with one directional light and wait for the
 // frame to finish. The meshes are 8 x 8 vertex grids (98 triangles), above the size drawn from
 // memory. The repetitions run interleaved.
@@ -256,7 +257,9 @@ out vec4 result;
 void main() { result = colour; }
 )";
 
-void Draw_PlainOpenGl(benchmark::State& state) {
+// The plain side: with `separate`, each mesh has its own buffers and vertex layout (as the 1,000
+// meshes do), else every draw uses one (as the instances do).
+void RunPlain(benchmark::State& state, bool separate) {
     gfx::OpenContext();
     gfx::CurrentContext setup;
     std::string log;
@@ -266,25 +269,38 @@ void Draw_PlainOpenGl(benchmark::State& state) {
         {3, 0, 28, gfx::AttributeFormat::kFloat3},
     };
     const Grid& grid = MeshGrid();
-    auto layout = gfx::VertexLayout::Create(attributes);
-    auto vertices = gfx::Buffer::Create(grid.vertices.size() * sizeof(render::EngineVertex), gfx::BufferUsage::kStatic);
-    auto indices = gfx::Buffer::Create(grid.indices.size() * 2, gfx::BufferUsage::kStatic);
+    struct Plain {
+        std::unique_ptr<gfx::VertexLayout> layout;
+        std::unique_ptr<gfx::Buffer> vertices, indices;
+    };
+    std::vector<Plain> meshes;
+    for (int n = 0; n < (separate ? kMeshes : 1); ++n) {
+        Plain p;
+        p.layout = gfx::VertexLayout::Create(attributes);
+        p.vertices =
+            gfx::Buffer::Create(grid.vertices.size() * sizeof(render::EngineVertex), gfx::BufferUsage::kStatic);
+        p.indices = gfx::Buffer::Create(grid.indices.size() * 2, gfx::BufferUsage::kStatic);
+        if (p.layout == nullptr || p.vertices == nullptr || p.indices == nullptr ||
+            !p.vertices->Write(0, grid.vertices.data(), grid.vertices.size() * sizeof(render::EngineVertex)) ||
+            !p.indices->Write(0, grid.indices.data(), grid.indices.size() * 2)) {
+            state.SkipWithError("no plain buffers");
+            return;
+        }
+        p.layout->SetVertexBuffer(0, p.vertices.get(), 0, sizeof(render::EngineVertex));
+        p.layout->SetIndexBuffer(p.indices.get(), gfx::IndexType::kUInt16);
+        meshes.push_back(std::move(p));
+    }
     auto color = gfx::Texture::Create({gfx::TextureShape::k2D, gfx::PixelFormat::kBgrx8, kWidth, kHeight, 1, 1});
     auto depth =
         gfx::Texture::Create({gfx::TextureShape::k2D, gfx::PixelFormat::kDepth24Stencil8, kWidth, kHeight, 1, 1});
     auto framebuffer = gfx::Framebuffer::Create();
     auto done = gfx::EventQuery::Create();
-    if (program == nullptr || layout == nullptr || vertices == nullptr || indices == nullptr || color == nullptr ||
-        depth == nullptr || framebuffer == nullptr || done == nullptr ||
+    if (program == nullptr || color == nullptr || depth == nullptr || framebuffer == nullptr || done == nullptr ||
         !framebuffer->SetColorTarget(0, {color.get(), 0, 0}) ||
-        !framebuffer->SetDepthStencilTarget({depth.get(), 0, 0}) ||
-        !vertices->Write(0, grid.vertices.data(), grid.vertices.size() * sizeof(render::EngineVertex)) ||
-        !indices->Write(0, grid.indices.data(), grid.indices.size() * 2)) {
+        !framebuffer->SetDepthStencilTarget({depth.get(), 0, 0})) {
         state.SkipWithError(("no plain pipeline: " + log).c_str());
         return;
     }
-    layout->SetVertexBuffer(0, vertices.get(), 0, sizeof(render::EngineVertex));
-    layout->SetIndexBuffer(indices.get(), gfx::IndexType::kUInt16);
     const int worldView = program->UniformLocation("worldView");
     const int projection = program->UniformLocation("projection");
     const int lightDirection = program->UniformLocation("lightDirection");
@@ -310,8 +326,9 @@ void Draw_PlainOpenGl(benchmark::State& state) {
         const float direction[3] = {0.0f, 0.0f, 1.0f};
         program->SetFloats(lightDirection, 3, 1, direction);
         program->SetMatrices(projection, 1, p.m, true);
-        gfx::BindVertexLayout(layout.get());
+        gfx::BindVertexLayout(meshes[0].layout.get());
         for (int n = 0; n < kMeshes; ++n) {
+            if (separate) gfx::BindVertexLayout(meshes[static_cast<std::size_t>(n)].layout.get());
             const render::Vector3 at = Place(n);
             render::Matrix4x4 m{};
             render::Mat4Identity(m);
@@ -330,6 +347,10 @@ void Draw_PlainOpenGl(benchmark::State& state) {
     if (failed) state.SkipWithError("a draw failed");
     state.SetItemsProcessed(state.iterations() * kMeshes);
 }
-BENCHMARK(Draw_PlainOpenGl)->Unit(benchmark::kMillisecond);
+
+void Draw_PlainOpenGlMeshes(benchmark::State& state) { RunPlain(state, true); }
+void Draw_PlainOpenGlInstances(benchmark::State& state) { RunPlain(state, false); }
+BENCHMARK(Draw_PlainOpenGlMeshes)->Unit(benchmark::kMillisecond);
+BENCHMARK(Draw_PlainOpenGlInstances)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -40,11 +40,11 @@ void CollectItemLights(render::core::RenderStateCache& cache, const geometry::Su
         if ((light->lightFlags & scene::kLightVisible) == 0) continue;
         wanted.Add(cache, *light);
     }
-    if (wanted.Full()) return;
-    // The gathered lights fill what the links left, as many as there are free places at the start.
-    const std::uint32_t free = render::core::kLightSlots - wanted.count;
-    for (std::uint32_t i = 0; i < free && !wanted.Full(); ++i) {
-        scene::LightRecord* light = scene::AsLight(LightTable()[i]);
+    // The gathered lights fill what the links left, in table order up to the first free entry; one
+    // that is linked as well is named once and leaves its place to the next.
+    for (scene::EntityRecord* entity : LightTable()) {
+        if (wanted.Full()) break;
+        scene::LightRecord* light = scene::AsLight(entity);
         if (light == nullptr) break;
         wanted.Add(cache, *light);
     }

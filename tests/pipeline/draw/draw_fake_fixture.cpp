@@ -35,7 +35,7 @@ geometry::SurfaceRecord& DrawFakeTest::MakeSurface(std::uint32_t vertices, std::
     geometry::SurfaceRecord* surface = geometry::NewSurface();
     EXPECT_NE(surface, nullptr);
     EXPECT_TRUE(geometry::ReserveSurfaceArrays(*surface, vertices, triangles));
-    std::memset(surface->vertices, 0, std::size_t{vertices} * sizeof(geometry::EngineVertex));
+    if (vertices != 0) std::memset(surface->vertices, 0, std::size_t{vertices} * sizeof(geometry::EngineVertex));
     for (std::uint32_t v = 0; v < vertices; ++v) {
         surface->vertices[v].position[0] = static_cast<float>(v % 2);
         surface->vertices[v].position[1] = static_cast<float>(v / 2);

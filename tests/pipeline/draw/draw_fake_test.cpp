@@ -4,6 +4,7 @@
 #include "geometry/meshes/surface_bones.h"
 #include "geometry/meshes/surface_record.h"
 #include "pipeline/draw/draw_item.h"
+#include "pipeline/draw/draw_ports.h"
 #include "pipeline/draw/instance_groups.h"
 #include "render/core/render_passes.h"
 #include "render/math/matrix_ops.h"
@@ -205,6 +206,75 @@ TEST_F(DrawFake, AFailedCommitSkipsThatDrawButCountsItsTriangles) {
     DrawItem(MakeEntity(), quad);
     EXPECT_EQ(Calls("Device.DrawIndexedFromMemory"), 1u) << "the second instance is still drawn";
     EXPECT_EQ(TrianglesRenderedCount(), 4u);
+}
+
+TEST_F(DrawFake, MoreThanEightShownLinksTakeTheFirstEightAndNoGatheredLight) {
+    std::vector<std::unique_ptr<scene::LightRecord>> lights;
+    for (int i = 0; i < 10; ++i) {
+        lights.push_back(std::make_unique<scene::LightRecord>());
+        lights.back()->kind = scene::kKindLight;
+        lights.back()->lightFlags = scene::kLightVisible;
+        lights.back()->Params().type = 3;
+    }
+    SurfaceRecord& surface = MakeSurface(4, 2);
+    for (int i = 0; i < 9; ++i) surface.lights[static_cast<std::size_t>(i)] = lights[static_cast<std::size_t>(i)].get();
+    surface.lightCount = 9;
+    LightTable()[0] = lights[9].get();
+    DrawItem(MakeEntity(), surface);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(lights[static_cast<std::size_t>(i)]->render.inSlot, i < 8 ? 1 : 0) << i;
+    Cache().ResetLightSlots();
+
+    // Seven links and a table that repeats one of them: the next gathered light takes the eighth
+    // slot the repeat leaves.
+    surface.lightCount = 7;
+    for (std::size_t i = 7; i < 9; ++i) surface.lights[i] = nullptr;
+    LightTable()[0] = lights[3].get();
+    LightTable()[1] = lights[9].get();
+    ForgetTransformEntity();
+    DrawItem(MakeEntity(), surface);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(lights[static_cast<std::size_t>(i)]->render.inSlot, i < 7 || i == 9 ? 1 : 0) << i;
+    Cache().ResetLightSlots();
+    LightTable().fill(nullptr);
+    surface.lights = {};
+    surface.lightCount = 0;
+}
+
+TEST_F(DrawFake, WithoutTweeningASkinnedSurfaceIsPlacedByItsWorldMatrixTimesTheView) {
+    // Render matrices that differ from world x view show which one is used.
+    DrawPorts ports;
+    ports.refreshRenderMatrix = [](scene::EntityRecord& entity) {
+        render::Mat4Identity(entity.renderMatrix);
+        entity.renderMatrix.m[13] = 7.0f;
+    };
+    SetDrawPorts(ports);
+    render::Matrix4x4 view;
+    render::Mat4Identity(view);
+    view.m[14] = 5.0f;
+    SetDrawCamera(nullptr, &view, nullptr);
+    scene::BoneRecord bone;
+    for (const bool skinned : {false, true}) {
+        SCOPED_TRACE(skinned);
+        SurfaceRecord& quad = MakeSurface(4, 2);
+        auto tables = std::make_unique<geometry::SurfaceBoneTables>();
+        if (skinned) {
+            tables->bones[0] = &bone;
+            quad.boneTables = tables.get();
+            quad.boundBoneCount = 1;
+        }
+        Log().Clear();
+        DrawItem(MakeEntity(3.0f), quad);
+        const render::fake::FakeCall* call = Log().Last("Pipeline.SetWorldTransform");
+        ASSERT_NE(call, nullptr);
+        const std::vector<float>& m = call->FloatArray(0);
+        EXPECT_EQ(m[12], skinned ? 3.0f : 0.0f);
+        EXPECT_EQ(m[13], skinned ? 0.0f : 7.0f);
+        EXPECT_EQ(m[14], skinned ? 5.0f : 0.0f);
+        quad.boneTables = nullptr;
+        quad.boundBoneCount = 0;
+        ForgetTransformEntity();
+    }
+    SetDrawCamera(nullptr, nullptr, nullptr);
 }
 
 TEST_F(DrawFake, BoneMatricesByTheDevicesBlendingCapacity) {

@@ -9,6 +9,7 @@
 #include "pipeline/draw/draw_ports.h"
 #include "pipeline/draw/draw_state.h"
 #include "pipeline/draw/item_lights.h"
+#include "render/core/render_state_cache.h"
 #include "render/d3d11/render_device11.h"
 #include "render/facade/device/facade_state.h"
 #include "render/interfaces/engine_format.h"
@@ -163,6 +164,8 @@ void DrawPixels::DrawMesh(std::uintptr_t mesh) {
 
 void DrawPixels::EndFrame(const std::string& name) {
     legacy->EndScene();
+    // As after each render pass, the light slots are given up: a light may go before the next frame.
+    if (render::core::RenderStateCache* cache = render::core::StateCache()) cache->ResetLightSlots();
     const std::string file = name + (Native() ? "_d3d9.png" : "_d3d11.png");
     if (Native())
         render::d3d9::test::SaveScreenshot(colour.get(), file.c_str());
