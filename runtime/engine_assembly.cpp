@@ -16,6 +16,8 @@
 #include "host/app/lifecycle/engine_hooks.h"
 #include "host/app/state/host_state.h"
 #include "host/binding/command_binder.h"
+#include "pipeline/queue/item_queue.h"
+#include "pipeline/queue/renderer_state.h"
 #include "render/core/occlusion.h"
 #include "render/core/render_core.h"
 #include "render/facade/device/facade_api.h"
@@ -44,7 +46,7 @@
 #include "services/input/input_state.h"
 #include "services/joystick/joystick_tables.h"
 #include "services/network/stream_io.h"
-#include "services/sound/sound_output.h"
+#include "services/sound/mixer/sound_output.h"
 #include "services/tray/tray_icon.h"
 #include "services/xml/xml_document.h"
 
@@ -105,7 +107,12 @@ class BuiltSubsystems : public EngineSubsystems {
         render::core::DeleteQueuedQueries();
         render::core::DetachAndDeleteOcclusionRecords();
     }
-    void ReleaseRenderCore() override { render::core::ReleaseRenderCore(); }
+    // The render core, and the scene renderer's frame state and queue records with it.
+    void ReleaseRenderCore() override {
+        render::core::ReleaseRenderCore();
+        pipeline::ResetFrameRenderState();
+        pipeline::ReleaseQueueRecords();
+    }
     void DestroyAllDxWindows() override { render::facade::DestroyAllDXWindows(); }
     void ReleaseDirect3D() override { render::facade::ReleaseDirect3D(); }
 

@@ -60,6 +60,34 @@ TEST_P(ViewportPixels, AHigherZGroupIsDrawnOverALowerOneWhateverTheDepths) {
     cmd.KillEnt(farSquare);
 }
 
+TEST_P(ViewportPixels, AlphaSortedSquaresBlendFarthestFirst) {
+    // Half-transparent full-bright squares at depths 10 (red), 30 (green) and 20 (blue) over black:
+    // drawn farthest first, the centre is 1/2 red + 1/4 blue + 1/8 green.
+    cmd.SetViewportColor(cmd.GetDefaultViewport(window), 0x000000);
+    const struct {
+        float z;
+        std::int32_t colour;  // red in the lowest byte
+    } squares[] = {{10.0f, 0x0000FF}, {30.0f, 0x00FF00}, {20.0f, 0xFF0000}};
+    std::vector<std::uintptr_t> meshes;
+    for (const auto& square : squares) {
+        std::uintptr_t surface = 0;
+        // The depth that sorts is the entity's origin's: the squares are placed, not built, there.
+        meshes.push_back(MakeSquare(0.0f, 0.0f, 0.0f, 2.0f, &surface));
+        cmd.PositionEnt(meshes.back(), 0, 0, square.z, 1);
+        cmd.SetSurfaceColor(surface, square.colour);
+        cmd.SetSurfaceFullBright(surface, 1);
+        cmd.SetSurfaceColorAlpha(surface, 128);
+        cmd.SetSurfaceAlphaSort(surface, 1);
+    }
+    Step();
+    Screenshot("alpha_sorted.png");
+    const std::uint32_t centre = Pixel(kWidth / 2, kHeight / 2);
+    EXPECT_NEAR(Red(centre), 128, 4) << std::hex << centre;
+    EXPECT_NEAR(Blue(centre), 64, 4) << std::hex << centre;
+    EXPECT_NEAR(Green(centre), 32, 4) << std::hex << centre;
+    for (std::uintptr_t mesh : meshes) cmd.KillEnt(mesh);
+}
+
 std::vector<std::pair<std::uintptr_t, std::int32_t>> g_calls;
 void RecordCall(std::uintptr_t viewport, std::int32_t phase, std::int32_t reserved) {
     EXPECT_EQ(reserved, 0);

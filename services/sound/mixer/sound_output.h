@@ -5,7 +5,7 @@
 
 #include "base/intrusive_list.h"
 #include "platform/audio/wave_out.h"
-#include "services/sound/sound_object.h"
+#include "services/sound/objects/sound_object.h"
 
 // The sound output: one software mixer that writes 16-bit stereo PCM at 44,100 Hz to the wave-out
 // device through a ring of buffers. There is no audio thread of the engine's own: the main thread

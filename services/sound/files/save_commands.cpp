@@ -2,7 +2,7 @@
 // saves that the program drives in time-budgeted steps, and their progress and abort.
 
 #include "gen/commands/sound.h"
-#include "services/sound/sound_save.h"
+#include "services/sound/files/sound_save.h"
 
 namespace orv::cmd {
 

@@ -1,4 +1,4 @@
-#include "services/sound/sound_object.h"
+#include "services/sound/objects/sound_object.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,14 +6,14 @@
 #include <new>
 
 #include "services/files/file_commands.h"
-#include "services/sound/channel_pair.h"
-#include "services/sound/edit_sound.h"
-#include "services/sound/ogg_source.h"
-#include "services/sound/sound_files.h"
-#include "services/sound/sound_output.h"
-#include "services/sound/sound_pipeline.h"
-#include "services/sound/sound_record.h"
-#include "services/sound/sound_save.h"
+#include "services/sound/editing/edit_sound.h"
+#include "services/sound/files/ogg_source.h"
+#include "services/sound/files/sound_files.h"
+#include "services/sound/files/sound_save.h"
+#include "services/sound/mixer/sound_output.h"
+#include "services/sound/mixer/sound_pipeline.h"
+#include "services/sound/objects/channel_pair.h"
+#include "services/sound/recording/sound_record.h"
 
 namespace orv::services::sound {
 namespace {

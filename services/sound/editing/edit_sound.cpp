@@ -1,12 +1,12 @@
-#include "services/sound/edit_sound.h"
+#include "services/sound/editing/edit_sound.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "host/app/state/instance_folder.h"
 #include "services/files/file_commands.h"
-#include "services/sound/sound_files.h"
-#include "services/sound/sound_output.h"
+#include "services/sound/files/sound_files.h"
+#include "services/sound/mixer/sound_output.h"
 
 namespace orv::services::sound {
 namespace {

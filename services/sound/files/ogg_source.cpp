@@ -1,4 +1,4 @@
-#include "services/sound/ogg_source.h"
+#include "services/sound/files/ogg_source.h"
 
 #include <vorbis/vorbisfile.h>
 

@@ -3,7 +3,7 @@
 // is not busy and otherwise does nothing and gives 0, unless said otherwise.
 
 #include "gen/commands/sound.h"
-#include "services/sound/edit_sound.h"
+#include "services/sound/editing/edit_sound.h"
 
 namespace orv::cmd {
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "gen/commands/sound.h"
-#include "services/sound/channel_pair.h"
-#include "services/sound/sound_output.h"
+#include "services/sound/mixer/sound_output.h"
+#include "services/sound/objects/channel_pair.h"
 
 namespace orv::cmd {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "services/sound/sound_object.h"
+#include "services/sound/objects/sound_object.h"
 
 // Editable sounds: sounds whose 44,100 Hz 16-bit stereo samples live in a WAV file of their own in
 // the instance's temporary folder ("app" side, kind "wav"). The sound plays from that file as a

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "gen/commands/sound.h"
-#include "services/sound/channel_pair.h"
-#include "services/sound/sound_object.h"
+#include "services/sound/objects/channel_pair.h"
+#include "services/sound/objects/sound_object.h"
 
 namespace orv::cmd {
 

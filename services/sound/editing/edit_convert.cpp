@@ -5,9 +5,9 @@
 #include <string>
 
 #include "services/files/file_commands.h"
-#include "services/sound/edit_sound.h"
-#include "services/sound/sound_files.h"
-#include "services/sound/sound_save.h"
+#include "services/sound/editing/edit_sound.h"
+#include "services/sound/files/sound_files.h"
+#include "services/sound/files/sound_save.h"
 
 namespace orv::services::sound {
 namespace {

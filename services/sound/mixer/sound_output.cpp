@@ -1,4 +1,4 @@
-#include "services/sound/sound_output.h"
+#include "services/sound/mixer/sound_output.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -8,8 +8,8 @@
 
 #include "host/app/state/host_state.h"
 #include "host/faults/debug_error.h"
-#include "services/sound/sound_pipeline.h"
-#include "services/sound/sound_record.h"
+#include "services/sound/mixer/sound_pipeline.h"
+#include "services/sound/recording/sound_record.h"
 
 namespace orv::services::sound {
 

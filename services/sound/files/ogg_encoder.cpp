@@ -1,4 +1,4 @@
-#include "services/sound/ogg_encoder.h"
+#include "services/sound/files/ogg_encoder.h"
 
 #include <vorbis/vorbisenc.h>
 

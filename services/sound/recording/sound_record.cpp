@@ -1,11 +1,11 @@
-#include "services/sound/sound_record.h"
+#include "services/sound/recording/sound_record.h"
 
 #include <algorithm>
 #include <new>
 
 #include "host/app/state/host_state.h"
-#include "services/sound/edit_sound.h"
-#include "services/sound/sound_output.h"
+#include "services/sound/editing/edit_sound.h"
+#include "services/sound/mixer/sound_output.h"
 
 namespace orv::services::sound {
 

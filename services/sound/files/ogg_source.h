@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "services/sound/sound_object.h"
+#include "services/sound/objects/sound_object.h"
 
 // Ogg Vorbis sources, decoded while they play through the Vorbis file layer: 16-bit signed
 // little-endian frames of the stream's own rate and channels.

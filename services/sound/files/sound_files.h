@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "services/files/file_object.h"
-#include "services/sound/sound_object.h"
+#include "services/sound/objects/sound_object.h"
 
 // Sound files: WAV (the 44-byte canonical header, PCM of 8 or 16 bits) and Ogg Vorbis.
 namespace orv::services::sound {

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "services/files/file_object.h"
-#include "services/sound/sound_object.h"
+#include "services/sound/objects/sound_object.h"
 
 // Saving a sound renders it through the mixer's own per-sound pipeline (resampling, the sound's
 // gains, pan and mono, the master settings and the per-sound callback) into 44,100 Hz 16-bit

@@ -3,7 +3,7 @@
 // reads back as last set, not as far as recording has come.
 
 #include "gen/commands/sound.h"
-#include "services/sound/sound_record.h"
+#include "services/sound/recording/sound_record.h"
 
 namespace orv::cmd {
 

@@ -1,4 +1,4 @@
-#include "services/sound/sound_files.h"
+#include "services/sound/files/sound_files.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -6,8 +6,8 @@
 
 #include "base/path_helpers.h"
 #include "services/files/file_commands.h"
-#include "services/sound/ogg_source.h"
-#include "services/sound/sound_output.h"
+#include "services/sound/files/ogg_source.h"
+#include "services/sound/mixer/sound_output.h"
 
 namespace orv::services::sound {
 namespace {

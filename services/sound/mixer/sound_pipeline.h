@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "services/sound/sound_object.h"
+#include "services/sound/objects/sound_object.h"
 
 // The per-sound pipeline that the mixer, the savers and conversions share: frames are pulled from
 // a sound's source and converted to 44,100 Hz 16-bit stereo in the output's work block, then run

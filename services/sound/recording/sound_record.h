@@ -9,7 +9,7 @@
 #include "base/intrusive_list.h"
 #include "platform/audio/wave_in.h"
 #include "services/files/file_object.h"
-#include "services/sound/sound_object.h"
+#include "services/sound/objects/sound_object.h"
 
 // Recording into editable sounds from the sound-input device. The device records one 2048-byte
 // buffer at a time (512 frames of 16-bit stereo at 44,100 Hz, about 11.6 ms). Its thread only

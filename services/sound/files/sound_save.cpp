@@ -1,15 +1,15 @@
-#include "services/sound/sound_save.h"
+#include "services/sound/files/sound_save.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
 #include "base/millisecs.h"
-#include "services/sound/ogg_encoder.h"
-#include "services/sound/sound_files.h"
-#include "services/sound/sound_output.h"
-#include "services/sound/sound_pipeline.h"
-#include "services/sound/sound_record.h"
+#include "services/sound/files/ogg_encoder.h"
+#include "services/sound/files/sound_files.h"
+#include "services/sound/mixer/sound_output.h"
+#include "services/sound/mixer/sound_pipeline.h"
+#include "services/sound/recording/sound_record.h"
 
 namespace orv::services::sound {
 namespace {
