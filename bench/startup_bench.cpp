@@ -2,11 +2,14 @@
 // against a plain C++ hello world, each spawned and waited for, output to /dev/null. The time of one
 // iteration is a whole process: loading and relocating the executable and its shared objects, the
 // runtime's start-up and shutdown, and the exit. Repetitions of both run interleaved, and the ratio
-// of their medians is printed at the end (goal: at most 1.5).
+// of their medians is printed at the end (goal: at most 1.5). On a machine shared with other work
+// the wall time also holds the waits for a processor, so the child's own processor time (user and
+// system, counter child_cpu_us) is kept as well and its ratio printed beside.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,8 +22,9 @@ extern char** environ;
 
 namespace {
 
-// Runs the program and waits for it; false when it could not be started or did not end with 0.
-bool RunOnce(const char* path) {
+// Runs the program and waits for it, adding its processor time to *cpuMicroseconds; false when it
+// could not be started or did not end with 0.
+bool RunOnce(const char* path, double* cpuMicroseconds) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -31,17 +35,22 @@ bool RunOnce(const char* path) {
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return false;
     int status = 0;
-    if (waitpid(child, &status, 0) != child) return false;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child) return false;
+    *cpuMicroseconds += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 +
+                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void Spawn(benchmark::State& state, const char* path) {
+    double cpuMicroseconds = 0;
     for (auto _ : state) {
-        if (!RunOnce(path)) {
+        if (!RunOnce(path, &cpuMicroseconds)) {
             state.SkipWithError((std::string(path) + " did not start or did not end with 0").c_str());
             break;
         }
     }
+    state.counters["child_cpu_us"] = benchmark::Counter(cpuMicroseconds, benchmark::Counter::kAvgIterations);
 }
 
 void EmptyBoundProgram(benchmark::State& state) { Spawn(state, ORV_STARTUP_EMPTY_PROGRAM); }
@@ -50,16 +59,30 @@ void PlainHelloWorld(benchmark::State& state) { Spawn(state, ORV_STARTUP_HELLO_W
 BENCHMARK(EmptyBoundProgram)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainHelloWorld)->Unit(benchmark::kMicrosecond);
 
-// The console report, keeping each benchmark's median time for the ratio.
+// The console report, keeping each benchmark's median wall time and child processor time.
 class MedianReporter : public benchmark::ConsoleReporter {
  public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median") medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.aggregate_name != "median") continue;
+            wall[run.run_name.function_name] = run.GetAdjustedRealTime();
+            const auto cpu = run.counters.find("child_cpu_us");
+            if (cpu != run.counters.end()) childCpu[run.run_name.function_name] = cpu->second.value;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> medians;
+    std::map<std::string, double> wall;
+    std::map<std::string, double> childCpu;
 };
+
+// Prints bound / plain of one measure when both were taken.
+void PrintRatio(const char* what, const std::map<std::string, double>& medians) {
+    const auto bound = medians.find("EmptyBoundProgram");
+    const auto plain = medians.find("PlainHelloWorld");
+    if (bound != medians.end() && plain != medians.end() && plain->second > 0)
+        std::printf("Start-up, empty bound program / plain hello world, %s (medians): %.2fx\n", what,
+                    bound->second / plain->second);
+}
 
 }  // namespace
 
@@ -78,10 +101,7 @@ int main(int argc, char** argv) {
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto bound = reporter.medians.find("EmptyBoundProgram");
-    const auto plain = reporter.medians.find("PlainHelloWorld");
-    if (bound != reporter.medians.end() && plain != reporter.medians.end() && plain->second > 0)
-        std::printf("Start-up, empty bound program / plain hello world (medians): %.2fx\n",
-                    bound->second / plain->second);
+    PrintRatio("wall time", reporter.wall);
+    PrintRatio("child processor time", reporter.childCpu);
     return 0;
 }

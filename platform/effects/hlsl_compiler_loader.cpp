@@ -2,7 +2,6 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include "platform/dll/library.h"
 #include "platform/effects/hlsl_compiler.h"
 #include "platform/effects/hlsl_compiler_module.h"
 
@@ -12,7 +11,9 @@ namespace {
 // The module's path: in lib/ beside the executable when it is there (a delivered program), else in
 // the build folder's lib/ (ORV_MODULE_DIR, the executables of the build tree).
 std::string ModulePath() {
-    const std::string executable = dll::GetExecutablePath();
+    char link[4096];
+    const ssize_t length = readlink("/proc/self/exe", link, sizeof link - 1);
+    const std::string executable(link, length > 0 ? static_cast<std::size_t>(length) : 0);
     const std::size_t slash = executable.rfind('/');
     if (slash != std::string::npos) {
         std::string beside = executable.substr(0, slash) + "/lib/" + kHlslCompilerModuleName;

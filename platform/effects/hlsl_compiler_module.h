@@ -17,9 +17,8 @@ struct OrvHlslCompilerModule {
     std::size_t requestSize;  // sizeof(StageRequest) in the module
     std::size_t linksSize;    // sizeof(StageLinks)
     std::size_t shaderSize;   // sizeof(StageShader)
-    bool (*compileStage)(const orv::platform::effects::StageRequest& request,
-                         orv::platform::effects::StageLinks& links, orv::platform::effects::StageShader* shader,
-                         std::vector<std::string>* messages);
+    bool (*compileStage)(const orv::platform::effects::StageRequest& request, orv::platform::effects::StageLinks& links,
+                         orv::platform::effects::StageShader* shader, std::vector<std::string>* messages);
 };
 
 // The type of the export.

@@ -7,11 +7,27 @@
 namespace orv::platform::sdl {
 
 // The SDL functions the stand-ins call, by their names without "SDL_".
-#define ORV_SDL_FUNCTIONS(X)                                                                            \
-    X(SetHint) X(InitSubSystem) X(QuitSubSystem) X(OpenAudioDevice) X(PauseAudioDevice) X(CloseAudioDevice) \
-    X(LockAudioDevice) X(UnlockAudioDevice) X(NumJoysticks) X(JoystickOpen) X(JoystickClose) X(JoystickName) \
-    X(JoystickNumAxes) X(JoystickNumButtons) X(JoystickNumHats) X(JoystickGetAxis) X(JoystickGetButton)     \
-    X(JoystickGetHat) X(JoystickUpdate) X(JoystickEventState)
+#define ORV_SDL_FUNCTIONS(X) \
+    X(SetHint)               \
+    X(InitSubSystem)         \
+    X(QuitSubSystem)         \
+    X(OpenAudioDevice)       \
+    X(PauseAudioDevice)      \
+    X(CloseAudioDevice)      \
+    X(LockAudioDevice)       \
+    X(UnlockAudioDevice)     \
+    X(NumJoysticks)          \
+    X(JoystickOpen)          \
+    X(JoystickClose)         \
+    X(JoystickName)          \
+    X(JoystickNumAxes)       \
+    X(JoystickNumButtons)    \
+    X(JoystickNumHats)       \
+    X(JoystickGetAxis)       \
+    X(JoystickGetButton)     \
+    X(JoystickGetHat)        \
+    X(JoystickUpdate)        \
+    X(JoystickEventState)
 
 struct SdlFunctions {
 #define ORV_SDL_SLOT(name) decltype(&::SDL_##name) name = nullptr;

@@ -11,10 +11,24 @@ namespace orv::platform::win::internal {
 
 // The functions the canvas calls, by their own names.
 #define ORV_FREETYPE_FUNCTIONS(X) \
-    X(FT_Init_FreeType) X(FT_New_Face) X(FT_Set_Pixel_Sizes) X(FT_Load_Char) X(FT_GlyphSlot_Embolden) X(FT_Render_Glyph)
-#define ORV_FONTCONFIG_FUNCTIONS(X)                                                                         \
-    X(FcInit) X(FcFini) X(FcPatternCreate) X(FcPatternAddString) X(FcPatternAddInteger) X(FcPatternAddBool) \
-    X(FcConfigSubstitute) X(FcDefaultSubstitute) X(FcFontMatch) X(FcPatternGetString) X(FcPatternGetInteger) \
+    X(FT_Init_FreeType)           \
+    X(FT_New_Face)                \
+    X(FT_Set_Pixel_Sizes)         \
+    X(FT_Load_Char)               \
+    X(FT_GlyphSlot_Embolden)      \
+    X(FT_Render_Glyph)
+#define ORV_FONTCONFIG_FUNCTIONS(X) \
+    X(FcInit)                       \
+    X(FcFini)                       \
+    X(FcPatternCreate)              \
+    X(FcPatternAddString)           \
+    X(FcPatternAddInteger)          \
+    X(FcPatternAddBool)             \
+    X(FcConfigSubstitute)           \
+    X(FcDefaultSubstitute)          \
+    X(FcFontMatch)                  \
+    X(FcPatternGetString)           \
+    X(FcPatternGetInteger)          \
     X(FcPatternDestroy)
 
 struct FontLibraries {
