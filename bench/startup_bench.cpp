@@ -4,7 +4,8 @@
 // runtime's start-up and shutdown, and the exit. Repetitions of both run interleaved, and the ratio
 // of their medians is printed at the end (goal: at most 1.5). On a machine shared with other work
 // the wall time also holds the waits for a processor, so the child's own processor time (user and
-// system, counter child_cpu_us) is kept as well and its ratio printed beside.
+// system, counter child_cpu_us) is kept as well and its ratio printed beside. The benchmarks run on
+// wall time: the parent only waits, so its own processor time would take minutes to add up.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -56,8 +57,8 @@ void Spawn(benchmark::State& state, const char* path) {
 void EmptyBoundProgram(benchmark::State& state) { Spawn(state, ORV_STARTUP_EMPTY_PROGRAM); }
 void PlainHelloWorld(benchmark::State& state) { Spawn(state, ORV_STARTUP_HELLO_WORLD); }
 
-BENCHMARK(EmptyBoundProgram)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PlainHelloWorld)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EmptyBoundProgram)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(PlainHelloWorld)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The console report, keeping each benchmark's median wall time and child processor time.
 class MedianReporter : public benchmark::ConsoleReporter {
