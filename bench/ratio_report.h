@@ -24,7 +24,8 @@ class RatioToBareReporter : public benchmark::ConsoleReporter {
             const std::string& name = run.run_name.function_name;
             const std::size_t slash = name.rfind('/');
             if (slash == std::string::npos) continue;
-            const std::string group = name.substr(0, slash) + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+            const std::string group =
+                name.substr(0, slash) + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
             Group& g = groups_[group];
             const double median = run.GetAdjustedRealTime();
             if (name.compare(slash + 1, std::string::npos, "Bare") == 0)
