@@ -64,7 +64,7 @@ constexpr int kOptimisticTries = 3;
 
 // The first table is static: records with static storage may register before any dynamic
 // initialisation, and unregister during exit. Nothing here has a destructor that runs at exit.
-alignas(128) constinit std::atomic<std::uint64_t> g_initialSlots[kInitialCapacity] = {};
+alignas(64) constinit std::atomic<std::uint64_t> g_initialSlots[kInitialCapacity] = {};
 constinit Table g_initialTable{g_initialSlots, kInitialCapacity - 1, 64 - kInitialLog2};
 // The table that registrations write and the slow path reads. Replaced (never freed) when it grows.
 constinit std::atomic<const Table*> g_current{&g_initialTable};
@@ -91,14 +91,14 @@ std::uint64_t Home(const Table* t, std::uint64_t key) { return live_records::Hom
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
-// Zeroed slots for a table of `capacity` (a power of two), 128-byte aligned so that each group of
-// 16 slots is one pair of cache lines. Tables of 2 MB and more are mapped at a 2 MB boundary and offered huge
+// Zeroed slots for a table of `capacity` (a power of two), 64-byte aligned so that each group of 8
+// slots is one cache line. Tables of 2 MB and more are mapped at a 2 MB boundary and offered huge
 // pages. Never freed. Throws std::bad_alloc when the memory is not there.
 std::atomic<std::uint64_t>* NewSlots(std::uint64_t capacity) {
     const std::size_t bytes = capacity * sizeof(std::atomic<std::uint64_t>);
     void* block = nullptr;
     if (bytes < kHugePage) {
-        block = ::operator new (bytes, std::align_val_t{128});
+        block = ::operator new (bytes, std::align_val_t{64});
     } else {
         void* mapped = ::mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapped == MAP_FAILED) throw std::bad_alloc();

@@ -49,25 +49,24 @@ namespace live_records {
 // all ones (a deleted slot), since addresses are below 2^56 and tags below 71.
 //
 // The home slot keeps nearby records near: the records of one 128-byte block of addresses share
-// a group of 16 slots (128 bytes: a pair of cache lines, as the slots are 128-byte aligned), the
-// group picked by a multiplicative hash of the block, and each 16-byte granule of the block has
-// its own pair of slots in the group. So checks of records made together read few cache lines of
-// the table, while blocks far apart still spread over the whole table.
+// a group of 8 slots (one cache line, as the slots are 64-byte aligned), the group picked by a
+// multiplicative hash of the block, and each 16-byte granule of the block has its own slot in the
+// group (a record's second header takes the next slot, which the next record, at least 32 bytes
+// further, leaves free). So checks of records made together read few cache lines of the table,
+// while blocks far apart still spread over the whole table.
 inline constexpr std::uint64_t kEmpty = 0;
 inline constexpr std::uint64_t kDeleted = ~std::uint64_t{0};
 inline constexpr std::uintptr_t kRecordLimit = std::uintptr_t{1} << 56;
 inline constexpr std::uint64_t kHashFactor = 0x9E3779B97F4A7C15;  // 2^64 / golden ratio
-inline constexpr int kBlockOfKey = 15;  // a key shifted right by 15: the number of its 128-byte block
-// A key's bits 12-14 (its 16-byte granule in the block), shifted right by 11: the granule's pair of
-// slots in the group of 16, so that a record with two headers has both near home.
-inline constexpr int kGranuleOfKey = 11;
-inline constexpr std::uint64_t kGranuleSlots = 14;
+inline constexpr int kBlockOfKey = 15;             // key >> 15: the number of the record's 128-byte block
+inline constexpr int kGranuleOfKey = 12;           // key bits 12-14: the record's 16-byte granule in it
+inline constexpr std::uint64_t kGranuleSlots = 7;  // 8 slots a group
 
 constexpr std::uint64_t Key(std::uintptr_t record, HandleType type) {
     return (static_cast<std::uint64_t>(record) << 8) | static_cast<std::uint8_t>(type);
 }
 
-// `shift` is 64 - log2(capacity); the capacity is a power of two, at least 16.
+// `shift` is 64 - log2(capacity); the capacity is a power of two, at least 8.
 inline std::uint64_t Home(std::uint32_t shift, std::uint64_t key) {
     // The block number itself is multiplied (not the key with its low bits cleared), so that the
     // factor keeps the golden ratio's even spread of consecutive blocks over the table.
@@ -84,7 +83,7 @@ inline std::uint64_t Home(std::uint32_t shift, std::uint64_t key) {
 // decides); a key seen in a slot is always a registered pair.
 struct alignas(64) TableLine {
     std::atomic<std::uint32_t> shift;                      // 64 - log2(capacity)
-    std::atomic<const std::atomic<std::uint64_t>*> slots;  // capacity slots, 128-byte aligned
+    std::atomic<const std::atomic<std::uint64_t>*> slots;  // capacity slots, 64-byte aligned
 };
 extern TableLine g_table;
 
@@ -106,10 +105,10 @@ bool FindKey(std::uint64_t key) noexcept;
 // The fast part of a check, for validating entries: true when the pair is in its home slot in
 // table `t` (from CurrentTable); false says nothing, and the full check (IsLiveRecord) decides.
 // `type` must be one of the 70 tags. A live key is nearly always there, as the table is at most
-// half full and records of one block have slots of their own in their group; one that was pushed
-// further along by others is found by the full check. A key seen in a slot is always a registered
-// pair, so a hit needs no confirmation. Only the home slot is read here, so that the entry stays
-// short: a loop over further slots would keep registers busy for the whole entry.
+// half full and the records of one block have slots of their own in their group; a key that
+// others pushed further along is found by the full check. A key seen in a slot is always a
+// registered pair, so a hit needs no confirmation. Only the home slot is read here, so that the
+// entry stays short: a loop over further slots would keep registers busy for the whole entry.
 [[gnu::always_inline]] inline bool FoundNearHome(TableView t, std::uintptr_t record, HandleType type) {
     if (record >> 56) return false;  // not a user-space address (see kRecordLimit)
     const std::uint64_t key = Key(record, type);
