@@ -93,8 +93,8 @@ struct TableView {
     std::uint32_t shift;
 };
 
-// The full lookup, for a key not in its home slot: probes to the end of its run and confirms a
-// miss against concurrent reorganisation of the table.
+// The full lookup, for a key the inline probes did not find: probes to the end of its run and
+// confirms a miss against concurrent reorganisation of the table.
 bool FindKey(std::uint64_t key) noexcept;
 
 [[gnu::always_inline]] inline TableView CurrentTable() {
@@ -102,17 +102,29 @@ bool FindKey(std::uint64_t key) noexcept;
     return TableView{g_table.slots.load(std::memory_order_acquire), shift};
 }
 
-// The fast part of a check, for validating entries: true when the pair is in its home slot in
-// table `t` (from CurrentTable); false says nothing, and the full check (IsLiveRecord) decides.
-// `type` must be one of the 70 tags. A live key is nearly always there, as the table is at most
-// half full and the records of one block have slots of their own in their group; a key that
-// others pushed further along is found by the full check. A key seen in a slot is always a
-// registered pair, so a hit needs no confirmation. Only the home slot is read here, so that the
-// entry stays short: a loop over further slots would keep registers busy for the whole entry.
+// Slots a check reads inline, from the home slot on, before it asks the out-of-line lookup.
+inline constexpr int kInlineProbes = 4;
+
+// The fast part of a check, for validating entries: true when the pair is found within a few slots
+// of its home slot in table `t` (from CurrentTable); false says nothing, and the full check
+// (IsLiveRecord) decides. `type` must be one of the 70 tags. A live key is nearly always in its
+// home slot, as the table is at most half full and the records of one block have slots of their
+// own in their group; a record's second header, or the header of a record just 16 bytes further,
+// sits in one of the next slots. A key seen in a slot is always a registered pair, so a hit needs
+// no confirmation. The mask for the next slots follows from the shift read with the slots.
 [[gnu::always_inline]] inline bool FoundNearHome(TableView t, std::uintptr_t record, HandleType type) {
     if (record >> 56) return false;  // not a user-space address (see kRecordLimit)
     const std::uint64_t key = Key(record, type);
-    return t.slots[Home(t.shift, key)].load(std::memory_order_acquire) == key;
+    std::uint64_t i = Home(t.shift, key);
+    std::uint64_t slot = t.slots[i].load(std::memory_order_acquire);
+    if (slot == key) [[likely]]
+        return true;
+    for (int n = 1; n < kInlineProbes && slot != kEmpty; ++n) {
+        i = (i + 1) & (~std::uint64_t{0} >> t.shift);
+        slot = t.slots[i].load(std::memory_order_acquire);
+        if (slot == key) return true;
+    }
+    return false;
 }
 
 }  // namespace live_records
