@@ -380,7 +380,7 @@ std::string FamilySource(const std::vector<Command>& all, const std::map<std::st
     // zero, a text out-pointer stays unwritten, and the remaining handles are not examined. A
     // command without checks has one entry for both tables.
     // The checks ask the live-record registry inline (host/binding/live_records.h): when every handle
-    // is found in its home slot (or is null where null is allowed) the name is recorded and the
+    // is found near its home slot (or is null where null is allowed) the name is recorded and the
     // command runs at once; otherwise the entry hands over to its ...Checked twin, which records the
     // name first, checks each handle exactly (host/binding/command_validation.h) and goes on as
     // above. So only the twin, off the common path, records the name before a check.
