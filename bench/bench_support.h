@@ -1,12 +1,14 @@
 #pragma once
 // What the validation benchmarks share: a population of live records that stays registered while
-// a benchmark runs, and a main that runs repetitions in random interleaving unless told otherwise.
+// a benchmark runs, and a main that runs repetitions in random interleaving unless told otherwise
+// and prints every benchmark's median against its bare sibling's.
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
+#include "bench/ratio_report.h"
 #include "host/binding/live_records.h"
 #include "host/binding/object_header.h"
 
@@ -18,10 +20,16 @@ class LivePopulation {
  public:
     explicit LivePopulation(std::size_t total) {
         const std::size_t before = host::LiveRecordCount();
-        if (total <= before) return;
-        records_.reserve(total - before);
-        for (std::size_t i = 0; records_.size() < total - before; ++i)
-            records_.push_back(std::make_unique<Record>(static_cast<host::HandleType>(1 + i % host::kHandleTypeCount)));
+        if (total > before) Add(total - before);
+    }
+    LivePopulation() = default;
+
+    // Makes `count` more records (types taking turns), allocated after whatever the caller made
+    // before: records made between calls lie among these in memory.
+    void Add(std::size_t count) {
+        for (std::size_t n = 0; n < count; ++n)
+            records_.push_back(
+                std::make_unique<Record>(static_cast<host::HandleType>(1 + records_.size() % host::kHandleTypeCount)));
     }
 
  private:
@@ -36,8 +44,9 @@ class LivePopulation {
 inline void LiveRecordArgs(benchmark::internal::Benchmark* b) { b->ArgName("live")->Arg(1000)->Arg(1000000); }
 
 // Runs the registered benchmarks with 10 repetitions in random interleaving, reporting the
-// aggregates: the cases of one run share the machine's state, so their ratios hold. Flags on the
-// command line come later and win.
+// aggregates, then the ratios of the medians to the bare entries' (bench/ratio_report.h): the
+// cases of one run share the machine's state, so their ratios hold. Flags on the command line come
+// later and win.
 inline int RunInterleaved(int argc, char** argv) {
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
     static char repetitions[] = "--benchmark_repetitions=10";
@@ -48,7 +57,8 @@ inline int RunInterleaved(int argc, char** argv) {
     args.push_back(nullptr);
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    RatioToBareReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -3,13 +3,19 @@
 // which the binder stores in slot 2 of every client table exactly as it stores command entries.
 // Then engine commands with handle checks, as bare entries and as validating entries (strict checks
 // and quiet probes) while 1,000 and 1,000,000 records are live: GetBankSize checks one handle,
-// CopyBank two (no engine command checks more; bench/validation_bench.cpp has three).
+// CopyBank two (no engine command checks more; bench/validation_bench.cpp has three). Those call
+// with the same handles every time; BankSizeManyHandles calls GetBankSize on 100,000 different
+// banks in a shuffled order while a million records are live, so that the checks meet handles
+// that no cache holds.
 //
 // Run: build/bench/command_call_bench
-// (10 repetitions in random interleaving, aggregates only; compare the medians of one run.)
+// (10 repetitions in random interleaving, aggregates only; the end of the output gives each
+// validating entry's median against its bare entry's from the same run.)
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "base/engine_memory.h"
@@ -115,6 +121,55 @@ void CopyBankTwoHandles(benchmark::State& state, orv::host::EntryWord flags) {
 BENCHMARK_CAPTURE(CopyBankTwoHandles, Bare, orv::host::kBindBare)->Apply(orv::bench::LiveRecordArgs);
 BENCHMARK_CAPTURE(CopyBankTwoHandles, Strict, orv::host::kBindValidating)->Apply(orv::bench::LiveRecordArgs);
 BENCHMARK_CAPTURE(CopyBankTwoHandles, Quiet, orv::host::kBindQuietProbes)->Apply(orv::bench::LiveRecordArgs);
+
+// 100,000 banks made among 900,000 other live records (nine after each bank, so that banks and
+// other records alternate in memory and in the registry), and the banks' handles in a shuffled
+// order.
+class ShuffledBanks {
+ public:
+    static constexpr std::size_t kBanks = 100000, kLive = 1000000;
+
+    ShuffledBanks() {
+        const std::size_t before = orv::host::LiveRecordCount();
+        const std::size_t others = kLive > before + kBanks ? (kLive - before - kBanks) / kBanks : 0;
+        handles_.reserve(kBanks);
+        for (std::size_t i = 0; i < kBanks; ++i) {
+            handles_.push_back(orv::cmd::MakeBank(16));
+            population_.Add(others);
+        }
+        std::shuffle(handles_.begin(), handles_.end(), std::mt19937_64(54));
+    }
+    ~ShuffledBanks() {
+        for (std::uintptr_t bank : handles_) orv::cmd::KillBank(bank);
+    }
+    ShuffledBanks(const ShuffledBanks&) = delete;
+    ShuffledBanks& operator=(const ShuffledBanks&) = delete;
+
+    const std::vector<std::uintptr_t>& handles() const { return handles_; }
+
+ private:
+    std::vector<std::uintptr_t> handles_;
+    orv::bench::LivePopulation population_;
+};
+
+// GetBankSize on the shuffled banks, each call a different bank: bare, strict checks, quiet probes.
+void BankSizeManyHandles(benchmark::State& state, orv::host::EntryWord flags) {
+    const ShuffledBanks banks;
+    orv::test::BoundTable bound(flags);
+    orv::client::CommandCells cmd = bound.Cells();
+    const std::uintptr_t* handles = banks.handles().data();
+    const std::size_t count = banks.handles().size();
+    std::size_t next = 0;
+    std::int32_t sum = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sum += cmd.GetBankSize(handles[next]));
+        if (++next == count) next = 0;
+    }
+    if (sum == 0) state.SkipWithError("a check failed");
+}
+BENCHMARK_CAPTURE(BankSizeManyHandles, Bare, orv::host::kBindBare);
+BENCHMARK_CAPTURE(BankSizeManyHandles, Strict, orv::host::kBindValidating);
+BENCHMARK_CAPTURE(BankSizeManyHandles, Quiet, orv::host::kBindQuietProbes);
 
 }  // namespace
 

@@ -34,8 +34,26 @@ class NameCell {
 // The name of the command that a validating entry runs on this thread, else null. Read by fault
 // reports.
 extern constinit thread_local NameCell CurrentCommandName;
-// The type name of the handle that a strict check on this thread found invalid, else null.
-extern constinit thread_local NameCell InvalidHandleTypeName;
+
+// The type name of a handle that failed a strict check, which belongs to the command that the
+// check ran for: a store records this thread's command name with it, and a read gives the type
+// name only while the thread still runs that command, else null. So a name left from elsewhere
+// never shows in another command's report, and entries need not clear the cell on every call.
+class FailedTypeCell {
+ public:
+    constexpr FailedTypeCell() = default;
+    FailedTypeCell(const FailedTypeCell&) = delete;
+    FailedTypeCell& operator=(const char* type);
+    operator const char*() const;
+
+ private:
+    NameCell type_;
+    NameCell command_;  // the command name when the type name was stored
+};
+
+// The type name of the handle that a strict check on this thread found invalid in the command now
+// running, else null.
+extern constinit thread_local FailedTypeCell InvalidHandleTypeName;
 
 // A strict check failed: records the type's name and ends the program with the report "Error:
 // Invalid <type> handle in function <command>" (host/faults/fatal_report.h).

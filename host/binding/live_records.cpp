@@ -22,6 +22,11 @@
 //   the live keys and publishes it; the old table is no longer written and is kept until exit, so
 //   a check still reading it reads valid memory and answers as of the moment of the switch. The
 //   tables only ever double, so all the old tables together are smaller than the current one.
+//   Checks read the table's fields from one cache line (g_table), published in an order that keeps
+//   every mix of old and new fields inside the slots read (live_records.h); the slow path reads
+//   the whole table through one pointer (g_current), so that its view is never mixed.
+//   Tables of 2 MB and more are asked to live on huge pages: a check of a record that no cache
+//   holds then costs one cache miss and rarely a page walk.
 // - When deleted marks fill the table while few keys are live, the table is rehashed in place.
 //   That moves keys, so it runs between two increments of a version counter (odd while it runs).
 //   A hit never needs the counter; a check that finds no key confirms the miss against the counter
@@ -31,9 +36,12 @@
 
 #include "host/binding/live_records.h"
 
+#include <sys/mman.h>
+
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -43,14 +51,23 @@ namespace orv::host {
 namespace live_records {
 namespace {
 
+// One table's fields, as the writers and the slow path see them.
+struct Table {
+    std::atomic<std::uint64_t>* slots;
+    std::uint64_t mask;   // capacity - 1; the capacity is a power of two
+    std::uint32_t shift;  // 64 - log2(capacity)
+};
+
 constexpr std::uint32_t kInitialLog2 = 10;
 constexpr std::uint64_t kInitialCapacity = std::uint64_t{1} << kInitialLog2;
 constexpr int kOptimisticTries = 3;
 
 // The first table is static: records with static storage may register before any dynamic
 // initialisation, and unregister during exit. Nothing here has a destructor that runs at exit.
-constinit std::atomic<std::uint64_t> g_initialSlots[kInitialCapacity] = {};
+alignas(64) constinit std::atomic<std::uint64_t> g_initialSlots[kInitialCapacity] = {};
 constinit Table g_initialTable{g_initialSlots, kInitialCapacity - 1, 64 - kInitialLog2};
+// The table that registrations write and the slow path reads. Replaced (never freed) when it grows.
+constinit std::atomic<const Table*> g_current{&g_initialTable};
 
 // Guards every write to the table and the counts below.
 constinit std::mutex g_mutex;
@@ -70,6 +87,33 @@ constinit std::atomic<std::uint64_t> g_misses{0};
 std::uint64_t Next(const Table* t, std::uint64_t i) { return (i + 1) & t->mask; }
 std::uint64_t Previous(const Table* t, std::uint64_t i) { return (i - 1) & t->mask; }
 std::uint64_t Capacity(const Table* t) { return t->mask + 1; }
+std::uint64_t Home(const Table* t, std::uint64_t key) { return live_records::Home(t->shift, key); }
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// Zeroed slots for a table of `capacity` (a power of two), 64-byte aligned so that each group of 8
+// slots is one cache line. Tables of 2 MB and more are mapped at a 2 MB boundary and offered huge
+// pages. Never freed. Throws std::bad_alloc when the memory is not there.
+std::atomic<std::uint64_t>* NewSlots(std::uint64_t capacity) {
+    const std::size_t bytes = capacity * sizeof(std::atomic<std::uint64_t>);
+    void* block = nullptr;
+    if (bytes < kHugePage) {
+        block = ::operator new (bytes, std::align_val_t{64});
+    } else {
+        void* mapped = ::mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) throw std::bad_alloc();
+        const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+        const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+        if (aligned > start) ::munmap(mapped, aligned - start);
+        if (const std::uintptr_t end = start + bytes + kHugePage; end > aligned + bytes)
+            ::munmap(reinterpret_cast<void*>(aligned + bytes), end - aligned - bytes);
+        block = reinterpret_cast<void*>(aligned);
+        ::madvise(block, bytes, MADV_HUGEPAGE);  // a hint: without huge pages the table still works
+    }
+    auto* slots = static_cast<std::atomic<std::uint64_t>*>(block);
+    for (std::uint64_t i = 0; i < capacity; ++i) new (&slots[i]) std::atomic<std::uint64_t>(kEmpty);
+    return slots;
+}
 
 // The table the writers own (the mutex is held).
 const Table* Current() { return g_current.load(std::memory_order_relaxed); }
@@ -140,12 +184,18 @@ void Reorganise(std::uint64_t needed) {
         RehashInPlace(t);
         return;
     }
-    // Allocated before anything changes, so a failed allocation leaves the registry as it was.
-    auto* slots = new std::atomic<std::uint64_t>[capacity]();
-    auto* grown = new Table{slots, capacity - 1, 64 - static_cast<std::uint32_t>(std::countr_zero(capacity))};
-    CopyKeys(t, grown);
     if (g_retiredCount == static_cast<int>(std::size(g_retired))) std::abort();  // capacity beyond 2^64
+    // Allocated before anything changes, so a failed allocation leaves the registry as it was.
+    auto table = std::make_unique<Table>(
+        Table{nullptr, capacity - 1, 64 - static_cast<std::uint32_t>(std::countr_zero(capacity))});
+    table->slots = NewSlots(capacity);
+    const Table* grown = table.release();
+    CopyKeys(t, grown);
     g_retired[g_retiredCount++] = t;
+    // The order that keeps a check's mixed view inside its slots (live_records.h): slots, then
+    // shift. Each store is a release, so a check that reads a field also sees the filled slots.
+    g_table.slots.store(grown->slots, std::memory_order_release);
+    g_table.shift.store(grown->shift, std::memory_order_release);
     g_current.store(grown, std::memory_order_release);
     g_deleted = 0;
 }
@@ -214,7 +264,7 @@ std::uint64_t CheckedKey(std::uintptr_t record, HandleType type) {
 
 }  // namespace
 
-constinit std::atomic<const Table*> g_current{&g_initialTable};
+constinit TableLine g_table{{64 - kInitialLog2}, {g_initialSlots}};
 
 bool FindKey(std::uint64_t key) noexcept {
     for (int attempt = 0; attempt < kOptimisticTries; ++attempt) {

@@ -47,53 +47,82 @@ namespace live_records {
 // An open-addressing table of keys, probed linearly from a key's home slot. A key is the record's
 // address shifted left by 8 with the type tag in the low byte: never 0 (the empty slot) and never
 // all ones (a deleted slot), since addresses are below 2^56 and tags below 71.
-struct Table {
-    std::atomic<std::uint64_t>* slots;
-    std::uint64_t mask;   // capacity - 1; the capacity is a power of two
-    std::uint32_t shift;  // 64 - log2(capacity): the home slot is the top bits of key * kHashFactor
-};
-
+//
+// The home slot keeps nearby records near: the records of one 128-byte block of addresses share
+// a group of 8 slots (one cache line, as the slots are 64-byte aligned), the group picked by a
+// multiplicative hash of the block, and each 16-byte granule of the block has its own slot in the
+// group (a record's second header takes the next slot, which the next record, at least 32 bytes
+// further, leaves free). So checks of records made together read few cache lines of the table,
+// while blocks far apart still spread over the whole table.
 inline constexpr std::uint64_t kEmpty = 0;
 inline constexpr std::uint64_t kDeleted = ~std::uint64_t{0};
 inline constexpr std::uintptr_t kRecordLimit = std::uintptr_t{1} << 56;
 inline constexpr std::uint64_t kHashFactor = 0x9E3779B97F4A7C15;  // 2^64 / golden ratio
-// Slots a check probes inline before it asks the out-of-line lookup.
-inline constexpr int kInlineProbes = 4;
-
-// The table that registrations write and checks read. Replaced (never freed) when it grows.
-extern std::atomic<const Table*> g_current;
+inline constexpr int kBlockOfKey = 15;             // key >> 15: the number of the record's 128-byte block
+inline constexpr int kGranuleOfKey = 12;           // key bits 12-14: the record's 16-byte granule in it
+inline constexpr std::uint64_t kGranuleSlots = 7;  // 8 slots a group
 
 constexpr std::uint64_t Key(std::uintptr_t record, HandleType type) {
     return (static_cast<std::uint64_t>(record) << 8) | static_cast<std::uint8_t>(type);
 }
 
-inline std::uint64_t Home(const Table* t, std::uint64_t key) { return (key * kHashFactor) >> t->shift; }
+// `shift` is 64 - log2(capacity); the capacity is a power of two, at least 8.
+inline std::uint64_t Home(std::uint32_t shift, std::uint64_t key) {
+    // The block number itself is multiplied (not the key with its low bits cleared), so that the
+    // factor keeps the golden ratio's even spread of consecutive blocks over the table.
+    return (((key >> kBlockOfKey) * kHashFactor) >> shift) ^ ((key >> kGranuleOfKey) & kGranuleSlots);
+}
+
+// The current table as checks read it, in one cache line that nothing else shares: registering a
+// record writes elsewhere, so the line stays in every checking thread's cache. A check reads the
+// fields directly, with no pointer to follow first; the mask (capacity - 1) follows from the shift.
+// When the table grows, the new table (complete, and larger) is published field by field: the
+// slots first, then the shift. A check reads the shift, then the slots, so whatever mix of tables
+// it sees, its slots come from a table at least as large as the one its shift came from, and every
+// slot it computes lies inside the array it reads. A mixed view can only miss (the slow path then
+// decides); a key seen in a slot is always a registered pair.
+struct alignas(64) TableLine {
+    std::atomic<std::uint32_t> shift;                      // 64 - log2(capacity)
+    std::atomic<const std::atomic<std::uint64_t>*> slots;  // capacity slots, 64-byte aligned
+};
+extern TableLine g_table;
+
+// The fields of the table, read once so that several checks share them.
+struct TableView {
+    const std::atomic<std::uint64_t>* slots;
+    std::uint32_t shift;
+};
 
 // The full lookup, for a key the inline probes did not find: probes to the end of its run and
 // confirms a miss against concurrent reorganisation of the table.
 bool FindKey(std::uint64_t key) noexcept;
 
-// The current table's fields, copied once so that several checks share them.
-inline Table CurrentTable() {
-    const Table* t = g_current.load(std::memory_order_acquire);
-    return Table{t->slots, t->mask, t->shift};
+[[gnu::always_inline]] inline TableView CurrentTable() {
+    const std::uint32_t shift = g_table.shift.load(std::memory_order_acquire);
+    return TableView{g_table.slots.load(std::memory_order_acquire), shift};
 }
+
+// Slots a check reads inline, from the home slot on, before it asks the out-of-line lookup.
+inline constexpr int kInlineProbes = 4;
 
 // The fast part of a check, for validating entries: true when the pair is found within a few slots
 // of its home slot in table `t` (from CurrentTable); false says nothing, and the full check
-// (IsLiveRecord) decides. `type` must be one of the 70 tags. A live key is nearly always found
-// here, as the table is at most half full. A key seen in a slot is always a registered pair, so a
-// hit needs no confirmation.
-[[gnu::always_inline]] inline bool FoundNearHome(Table t, std::uintptr_t record, HandleType type) {
+// (IsLiveRecord) decides. `type` must be one of the 70 tags. A live key is nearly always in its
+// home slot, as the table is at most half full and the records of one block have slots of their
+// own in their group; a record's second header, or the header of a record just 16 bytes further,
+// sits in one of the next slots. A key seen in a slot is always a registered pair, so a hit needs
+// no confirmation. The mask for the next slots follows from the shift read with the slots.
+[[gnu::always_inline]] inline bool FoundNearHome(TableView t, std::uintptr_t record, HandleType type) {
     if (record >> 56) return false;  // not a user-space address (see kRecordLimit)
     const std::uint64_t key = Key(record, type);
-    std::uint64_t i = (key * kHashFactor) >> t.shift;
-    for (int n = 0; n < kInlineProbes; ++n) {
-        const std::uint64_t slot = t.slots[i].load(std::memory_order_acquire);
-        if (slot == key) [[likely]]
-            return true;
-        if (slot == kEmpty) break;
-        i = (i + 1) & t.mask;
+    std::uint64_t i = Home(t.shift, key);
+    std::uint64_t slot = t.slots[i].load(std::memory_order_acquire);
+    if (slot == key) [[likely]]
+        return true;
+    for (int n = 1; n < kInlineProbes && slot != kEmpty; ++n) {
+        i = (i + 1) & (~std::uint64_t{0} >> t.shift);
+        slot = t.slots[i].load(std::memory_order_acquire);
+        if (slot == key) return true;
     }
     return false;
 }

@@ -373,15 +373,17 @@ std::string FamilySource(const std::vector<Command>& all, const std::map<std::st
     }
     o << "\n";
 
-    // Validating entries: record the command's name, check its handles in argument order, run the
-    // bare entry. ValidN has the strict checks: a bad handle ends the program with the report naming
-    // the type and the command. ProbeN, for commands with checks, has the quiet probes: a bad handle
-    // skips the command, the result is zero, a text out-pointer stays unwritten, and the remaining
-    // handles are not examined. A command without checks has one entry for both tables.
+    // Validating entries: check the command's handles in argument order, record the command's name
+    // while the bare entry runs (fault reports read it), run the bare entry. ValidN has the strict
+    // checks: a bad handle ends the program with the report naming the type and the command. ProbeN,
+    // for commands with checks, has the quiet probes: a bad handle skips the command, the result is
+    // zero, a text out-pointer stays unwritten, and the remaining handles are not examined. A
+    // command without checks has one entry for both tables.
     // The checks ask the live-record registry inline (host/binding/live_records.h): when every handle
-    // is found near its home slot (or is null where null is allowed) the command runs at once;
-    // otherwise the entry hands over to its ...Checked twin, which checks each handle exactly
-    // (host/binding/command_validation.h) and goes on as above.
+    // is found near its home slot (or is null where null is allowed) the name is recorded and the
+    // command runs at once; otherwise the entry hands over to its ...Checked twin, which records the
+    // name first, checks each handle exactly (host/binding/command_validation.h) and goes on as
+    // above. So only the twin, off the common path, records the name before a check.
     for (const Command* cp : mine) {
         const Command& c = *cp;
         const std::string bare = c.fixLastOf ? "Bare" + std::to_string(c.slot) : "cmd::" + FunctionName(c, lastSlot);
@@ -398,14 +400,14 @@ std::string FamilySource(const std::vector<Command>& all, const std::map<std::st
         };
         if (checks.empty()) {
             o << ResultType(c) << " Valid" << c.slot << "(" << ParamList(c, true) << ") {\n"
-              << "    InvalidHandleTypeName = nullptr;\n    CurrentCommandName = \"" << c.name << "\";\n";
+              << "    CurrentCommandName = \"" << c.name << "\";\n";
             run();
             continue;
         }
         for (const bool quiet : {false, true}) {
             const std::string entry = (quiet ? "Probe" : "Valid") + std::to_string(c.slot);
             o << "[[gnu::cold, gnu::noinline]] static " << ResultType(c) << " " << entry << "Checked("
-              << ParamList(c, true) << ") {\n";
+              << ParamList(c, true) << ") {\n    CurrentCommandName = \"" << c.name << "\";\n";
             for (const Check& k : checks) {
                 const std::string args = "(HandleType::" + k.type + ", " + arg(k) + ")";
                 if (!quiet)
@@ -415,14 +417,12 @@ std::string FamilySource(const std::vector<Command>& all, const std::map<std::st
                       << ") {\n        CurrentCommandName = nullptr;\n        return" << (isVoid ? "" : " {}")
                       << ";\n    }\n";
             }
-            o << "    InvalidHandleTypeName = nullptr;\n";
             run();
         }
         for (const bool quiet : {false, true}) {
             const std::string entry = (quiet ? "Probe" : "Valid") + std::to_string(c.slot);
             o << ResultType(c) << " " << entry << "(" << ParamList(c, true) << ") {\n"
-              << "    CurrentCommandName = \"" << c.name << "\";\n"
-              << "    const live_records::Table live = live_records::CurrentTable();\n    if (!(";
+              << "    const live_records::TableView live = live_records::CurrentTable();\n    if (!(";
             for (size_t i = 0; i < checks.size(); ++i) {
                 const Check& k = checks[i];
                 if (i) o << " &&\n          ";
@@ -431,7 +431,7 @@ std::string FamilySource(const std::vector<Command>& all, const std::map<std::st
                 o << (k.nullAllowed ? "(" + arg(k) + " == 0 || " + found + ")" : found);
             }
             o << ")) [[unlikely]]\n        return " << entry << "Checked(" << ArgNames(c) << ");\n"
-              << "    InvalidHandleTypeName = nullptr;\n";
+              << "    CurrentCommandName = \"" << c.name << "\";\n";
             run();
         }
     }
