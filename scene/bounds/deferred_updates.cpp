@@ -84,6 +84,8 @@ void UpdateOwnBox(EntityRecord& entity, int set, std::uint32_t frame, bool moved
     if (MergeOwnGeometry(entity, set, g_working.box) && CompareBoundingBox(g_working.box, own.box) && !moved &&
         entity.frameStamps[kStampSnapshot] != frame)
         return;
+    // A set that holds nothing stays empty whatever the transform (most entities hold no sound).
+    if (g_working.box.valid == 0 && own.box.valid == 0 && Block(entity, set, kBlockBox).box.valid == 0) return;
     const Matrix4x4& local = GetEntLocalMatrix(entity);
     StoreBox(own, g_working.box);
     TransformBox(own, Block(entity, set, kBlockBox), local);
@@ -123,6 +125,7 @@ void UpdateSweptBox(EntityRecord& entity, int set, std::uint32_t frame, bool mov
     } else {
         g_working.box = Block(entity, set, kBlockOwn).box;
     }
+    if (g_working.box.valid == 0 && source.box.valid == 0 && Block(entity, set, kBlockSwept).box.valid == 0) return;
     StoreBox(source, g_working.box);
     // A rotation interpolated between two orientations can leave both end boxes; the sphere about
     // the local origin cannot.
@@ -137,6 +140,27 @@ void UpdateSweptBox(EntityRecord& entity, int set, std::uint32_t frame, bool mov
     if (EntityRecord* parent = entity.Parent()) parent->flags |= kChildSweepBit[set];
 }
 
+// The parts of a queued entity that its update reads and writes, asked for ahead of its turn: the
+// update walks records scattered over the heap and waits on memory far more than it computes.
+void PrefetchQueued(const ListNode* link) {
+    if (link == nullptr) return;
+    const auto& e = *static_cast<const EntityRecord*>(link->owner);
+    __builtin_prefetch(&e.flags, 1);
+    __builtin_prefetch(&e.node.parent);
+    __builtin_prefetch(&e.node.children);
+    const auto& mesh = e.bounds[kSetMesh];
+    for (const BoundingBlock& block : mesh) {
+        __builtin_prefetch(&block.box, 1);
+        __builtin_prefetch(&block.corners[4], 1);
+    }
+    __builtin_prefetch(&e.frameStamps, 1);
+    __builtin_prefetch(&e.position);
+    __builtin_prefetch(&e.previousScale);
+    __builtin_prefetch(&e.caches[kCacheLocal], 1);
+    __builtin_prefetch(&e.caches[kCacheLocalRotation]);
+    __builtin_prefetch(&e.previousLocalMatrix, 1);
+}
+
 void UnlinkFromQueue(EntityRecord& entity) {
     if (EntityRecord* parent = entity.Parent())
         UnlinkListNode(parent->dirtyChildren, &entity.dirtyLink, false);
@@ -149,6 +173,7 @@ void UnlinkFromQueue(EntityRecord& entity) {
 void ApplyEntDeferredUpdates(EntityRecord& entity) {
     const std::uint32_t frame = FrameCounter();
     while (ListNode* first = entity.dirtyChildren.first) {
+        PrefetchQueued(first->next);
         EntityRecord& child = *static_cast<EntityRecord*>(first->owner);
         ApplyEntDeferredUpdates(child);
         UnlinkListNode(entity.dirtyChildren, first, false);
