@@ -129,36 +129,20 @@ void UpdateSweptBox(EntityRecord& entity, int set, std::uint32_t frame, bool mov
     StoreBox(source, g_working.box);
     // A rotation interpolated between two orientations can leave both end boxes; the sphere about
     // the local origin cannot.
-    if (entity.frameStamps[kStampRotationChange] == frame) MakeBoxRotationInvariant(source);
+    const bool invariant = entity.frameStamps[kStampRotationChange] == frame;
+    if (invariant) MakeBoxRotationInvariant(source);
     const Matrix4x4& local = GetEntLocalMatrix(entity);
     const Matrix4x4& previous = PreviousLocalMatrix(entity, frame);
     BoundingBlock& swept = Block(entity, set, kBlockSwept);
-    TransformBox(source, swept, local);
+    // The source turned by the local matrix is the box in parent space when it is the own box.
+    if (!invariant && CompareBoundingBox(source.box, Block(entity, set, kBlockOwn).box))
+        swept = Block(entity, set, kBlockBox);
+    else
+        TransformBox(source, swept, local);
     TransformBox(source, g_workingPrevious, previous);
     MergeBoundingBox(swept.box, g_workingPrevious.box);
     entity.ownSweptStamp = frame;
     if (EntityRecord* parent = entity.Parent()) parent->flags |= kChildSweepBit[set];
-}
-
-// The parts of a queued entity that its update reads and writes, asked for ahead of its turn: the
-// update walks records scattered over the heap and waits on memory far more than it computes.
-void PrefetchQueued(const ListNode* link) {
-    if (link == nullptr) return;
-    const auto& e = *static_cast<const EntityRecord*>(link->owner);
-    __builtin_prefetch(&e.flags, 1);
-    __builtin_prefetch(&e.node.parent);
-    __builtin_prefetch(&e.node.children);
-    const auto& mesh = e.bounds[kSetMesh];
-    for (const BoundingBlock& block : mesh) {
-        __builtin_prefetch(&block.box, 1);
-        __builtin_prefetch(&block.corners[4], 1);
-    }
-    __builtin_prefetch(&e.frameStamps, 1);
-    __builtin_prefetch(&e.position);
-    __builtin_prefetch(&e.previousScale);
-    __builtin_prefetch(&e.caches[kCacheLocal], 1);
-    __builtin_prefetch(&e.caches[kCacheLocalRotation]);
-    __builtin_prefetch(&e.previousLocalMatrix, 1);
 }
 
 void UnlinkFromQueue(EntityRecord& entity) {
@@ -173,7 +157,6 @@ void UnlinkFromQueue(EntityRecord& entity) {
 void ApplyEntDeferredUpdates(EntityRecord& entity) {
     const std::uint32_t frame = FrameCounter();
     while (ListNode* first = entity.dirtyChildren.first) {
-        PrefetchQueued(first->next);
         EntityRecord& child = *static_cast<EntityRecord*>(first->owner);
         ApplyEntDeferredUpdates(child);
         UnlinkListNode(entity.dirtyChildren, first, false);
