@@ -65,15 +65,21 @@ void UpdateChildrenBox(EntityRecord& entity, int set) {
 
 void UpdateChildrenSweptBox(EntityRecord& entity, int set, std::uint32_t frame) {
     BoundingBoxRecord working;
+    bool anySwept = false;
     ForEachChild(entity, [&](EntityRecord& child) {
-        const int which = child.ownSweptStamp == frame ? kBlockSwept : kBlockBox;
-        MergeBoundingBox(working, Block(child, set, which).box);
+        const bool swept = child.ownSweptStamp == frame;
+        anySwept = anySwept || swept;
+        MergeBoundingBox(working, Block(child, set, swept ? kBlockSwept : kBlockBox).box);
     });
     BoundingBlock& childrenSwept = Block(entity, set, kBlockChildrenSwept);
-    if (CompareBoundingBox(working, childrenSwept.box)) return;
-    StoreBox(childrenSwept, working);
-    entity.flags |= kSweepBit[set];
-    entity.frameStamps[kStampSweptBox] = frame;
+    const bool changed = !CompareBoundingBox(working, childrenSwept.box);
+    if (changed) StoreBox(childrenSwept, working);
+    // A child swept in this tick makes the box current for this tick even when it came out as it
+    // was in an earlier one.
+    if (changed || (anySwept && entity.frameStamps[kStampSweptBox] != frame)) {
+        entity.flags |= kSweepBit[set];
+        entity.frameStamps[kStampSweptBox] = frame;
+    }
 }
 
 // The own box and the box in parent space. A mesh or sound whose box came out unchanged is left
@@ -85,7 +91,8 @@ void UpdateOwnBox(EntityRecord& entity, int set, std::uint32_t frame, bool moved
         entity.frameStamps[kStampSnapshot] != frame)
         return;
     // A set that holds nothing stays empty whatever the transform (most entities hold no sound).
-    if (g_working.box.valid == 0 && own.box.valid == 0 && Block(entity, set, kBlockBox).box.valid == 0) return;
+    // (The box in parent space is valid exactly when the own box is.)
+    if (g_working.box.valid == 0 && own.box.valid == 0) return;
     const Matrix4x4& local = GetEntLocalMatrix(entity);
     StoreBox(own, g_working.box);
     TransformBox(own, Block(entity, set, kBlockBox), local);
@@ -125,7 +132,8 @@ void UpdateSweptBox(EntityRecord& entity, int set, std::uint32_t frame, bool mov
     } else {
         g_working.box = Block(entity, set, kBlockOwn).box;
     }
-    if (g_working.box.valid == 0 && source.box.valid == 0 && Block(entity, set, kBlockSwept).box.valid == 0) return;
+    // (The swept box is valid exactly when its source is.)
+    if (g_working.box.valid == 0 && source.box.valid == 0) return;
     StoreBox(source, g_working.box);
     // A rotation interpolated between two orientations can leave both end boxes; the sphere about
     // the local origin cannot.
@@ -166,7 +174,9 @@ void ApplyEntDeferredUpdates(EntityRecord& entity) {
     for (int set = 0; set < kSetCount; ++set) {
         if ((entity.customBoxFlags & kCustomBit[set]) != 0) continue;
         if ((entity.flags & kChildBoxBit[set]) != 0) UpdateChildrenBox(entity, set);
-        if ((entity.flags & kChildSweepBit[set]) != 0) UpdateChildrenSweptBox(entity, set, frame);
+        // A children swept box that is current for this tick follows the children's boxes too.
+        const bool sweptNow = entity.frameStamps[kStampSweptBox] == frame && (entity.flags & kChildBoxBit[set]) != 0;
+        if ((entity.flags & kChildSweepBit[set]) != 0 || sweptNow) UpdateChildrenSweptBox(entity, set, frame);
     }
     // A top-level entity keeps only its children boxes.
     if (entity.Parent() == nullptr) {

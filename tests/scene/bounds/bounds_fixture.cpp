@@ -4,11 +4,11 @@
 
 #include "geometry/meshes/mesh_data.h"
 #include "geometry/meshes/mesh_entity.h"
+#include "host/app/lifecycle/engine_hooks.h"
 #include "render/facade/frame/frame_state.h"
 #include "render/math/matrix_ops.h"
 #include "render/math/rotation.h"
 #include "scene/bounds/box_ops.h"
-#include "scene/bounds/deferred_updates.h"
 #include "scene/scene_state.h"
 #include "scene/transforms.h"
 
@@ -164,9 +164,12 @@ void BoundsTest::SetTriangles(geometry::SurfaceRecord& surface, std::uint32_t tr
 }
 
 void BoundsTest::Step() {
-    geometry::DrainChangedSurfaces();
-    geometry::DrainDirtyMeshBounds();
-    RunDeferredUpdates();
+    // The main-loop step's calls, in its order, through the assembled engine's steps.
+    host::EngineSubsystems& engine = host::Engine();
+    engine.DrainChangedSurfaces();
+    engine.DrainDirtyMeshBounds();
+    engine.ApplyDeferredEntityUpdates();
+    EXPECT_EQ(DirtyRoots().first, nullptr);
 }
 
 void BoundsTest::Tick() { ++render::facade::Frame().frameCounter; }

@@ -10,7 +10,7 @@ namespace {
 using BoundsRandom = BoundsTest;
 
 TEST_F(BoundsRandom, BoxesAndCountersMatchTheTreeAfterEveryStep) {
-    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+    for (unsigned seed = 1; seed <= 60; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
         auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -30,7 +30,7 @@ TEST_F(BoundsRandom, BoxesAndCountersMatchTheTreeAfterEveryStep) {
                 meshes.push_back(mesh);
             }
         }
-        for (int op = 0; op < 400; ++op) {
+        for (int op = 0; op < 600; ++op) {
             const std::uintptr_t e = entities[pick(static_cast<int>(entities.size()))];
             switch (pick(9)) {
                 case 0:
