@@ -73,8 +73,10 @@ TEST_F(BoundsRandom, BoxesAndCountersMatchTheTreeAfterEveryStep) {
                 ASSERT_EQ(CheckAgainstTree(entities), "") << "after operation " << op;
             }
         }
+        std::vector<std::uintptr_t> tops;
         for (std::uintptr_t e : entities)
-            if (E(e).Parent() == nullptr) cmd.KillEnt(e);
+            if (E(e).Parent() == nullptr) tops.push_back(e);
+        for (std::uintptr_t e : tops) cmd.KillEnt(e);  // the children go with them
     }
 }
 
