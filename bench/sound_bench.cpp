@@ -4,7 +4,8 @@
 //   in the output's format at speeds other than 1, all with pans and volumes) mixed into 10 s of
 //   output through the mixer's own steps, against a plain loop that adds the same 64 already
 //   converted 10 s streams with saturation. The counter "x_real_time" says how many times faster
-//   than real time the mixer runs.
+//   than real time the mixer runs (seconds of output per second of CPU time). After the table the
+//   run prints the ratio of the medians and the mixer's speed, each beside its goal.
 // - Ogg decoding: a 10 s stereo Ogg Vorbis file (saved by the engine's own encoder) loaded and
 //   played to its end through the sound layer, against ov_fopen, ov_read to the end and ov_clear.
 //
@@ -20,10 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/summary_lines.h"
 #include "gen/client_commands.h"
 #include "platform/audio/test_wave_out.h"
 #include "services/files/standard_file_functions.h"
-#include "services/sound/sound_output.h"
+#include "services/sound/mixer/sound_output.h"
 #include "tests/support/bound_table.h"
 #include "tests/support/sound_fixtures.h"
 
@@ -171,6 +173,11 @@ void PlainSumSixtyFourStreams(benchmark::State& state) {
     }
 }
 BENCHMARK(PlainSumSixtyFourStreams)->Unit(benchmark::kMillisecond);
+
+const bool kMixerLines =
+    orv::bench::AddRatioLine(
+        {"mixer / plain saturating sum (64 sounds)", "MixerSixtyFourSounds", "PlainSumSixtyFourStreams", 3.0}) &&
+    orv::bench::AddCounterLine({"mixer, times real time (64 sounds)", "MixerSixtyFourSounds", "x_real_time", 100.0});
 
 // A 10 s stereo Ogg file made by the engine's encoder from a WAV with some movement in it.
 const std::string& OggFile() {

@@ -20,7 +20,7 @@
 #include "services/datafiles/data_files.h"
 #include "services/datafiles/library/datafile_library.h"
 #include "services/files/standard_file_functions.h"
-#include "services/sound/sound_output.h"
+#include "services/sound/mixer/sound_output.h"
 #include "tests/platform/d3dx9/model/model_fixtures.h"
 #include "tests/platform/effects/effect_fixtures.h"
 #include "tests/plugins/keyed_model_text.h"

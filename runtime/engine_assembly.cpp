@@ -16,6 +16,8 @@
 #include "host/app/lifecycle/engine_hooks.h"
 #include "host/app/state/host_state.h"
 #include "host/binding/command_binder.h"
+#include "pipeline/queue/item_queue.h"
+#include "pipeline/queue/renderer_state.h"
 #include "render/core/occlusion.h"
 #include "render/core/render_core.h"
 #include "render/facade/device/facade_api.h"
@@ -28,6 +30,8 @@
 #include "scene/scene_graph.h"
 #include "scene/scene_state.h"
 #include "scene/tracks/anim_track.h"
+#include "scene/tweening/render_matrix.h"
+#include "scene/tweening/render_space.h"
 #include "scene/view/viewport_record.h"
 #include "scene/world_record.h"
 #include "services/banks/bank.h"
@@ -43,7 +47,7 @@
 #include "services/input/input_state.h"
 #include "services/joystick/joystick_tables.h"
 #include "services/network/stream_io.h"
-#include "services/sound/sound_output.h"
+#include "services/sound/mixer/sound_output.h"
 #include "services/tray/tray_icon.h"
 #include "services/xml/xml_document.h"
 
@@ -104,7 +108,12 @@ class BuiltSubsystems : public EngineSubsystems {
         render::core::DeleteQueuedQueries();
         render::core::DetachAndDeleteOcclusionRecords();
     }
-    void ReleaseRenderCore() override { render::core::ReleaseRenderCore(); }
+    // The render core, and the scene renderer's frame state and queue records with it.
+    void ReleaseRenderCore() override {
+        render::core::ReleaseRenderCore();
+        pipeline::ResetFrameRenderState();
+        pipeline::ReleaseQueueRecords();
+    }
     void DestroyAllDxWindows() override { render::facade::DestroyAllDXWindows(); }
     void ReleaseDirect3D() override { render::facade::ReleaseDirect3D(); }
 
@@ -115,6 +124,13 @@ class BuiltSubsystems : public EngineSubsystems {
 
     // Brushes and textures.
     void DeleteAllBrushes() override { geometry::DeleteAllBrushes(); }
+
+    // The render space of the main-loop step: a new step, its first space (before rendering), and
+    // its history freed once the step has rendered. Tween hints are freed, not pooled, at shutdown.
+    void AdvanceRenderFrame() override { scene::AdvanceRenderSpaceStep(); }
+    void Run3DSoundFrame() override { scene::BeginRenderSpaceFrame(); }
+    void FreePerFrameRecords() override { scene::FreeRenderSpaceHistory(); }
+    void CloseTweenStepPool() override { scene::SetTweenStepPooling(false); }
     void DeleteAllTextureHandles() override { geometry::DeleteAllTextureHandles(); }
 
     void InitConsoleState() override {
@@ -200,6 +216,7 @@ void AssembleEngine() {
     FillRenderPorts();
     FillScenePorts();
     FillGeometryPorts();
+    FillPipelinePorts();
 }
 
 }  // namespace orv::runtime

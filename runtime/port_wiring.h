@@ -10,5 +10,7 @@ void FillGuiPorts();
 void FillRenderPorts();
 void FillScenePorts();
 void FillGeometryPorts();
+// After FillRenderPorts: the scene renderer's members of the render core's and the facade's ports.
+void FillPipelinePorts();
 
 }  // namespace orv::runtime

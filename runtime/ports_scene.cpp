@@ -16,6 +16,7 @@
 #include "scene/playback/playback_ports.h"
 #include "scene/scene_ports.h"
 #include "scene/tracks/track_ports.h"
+#include "scene/tweening/render_matrix.h"
 #include "scene/view/light_record.h"
 #include "scene/view/view_kinds.h"
 #include "scene/view/view_ports.h"
@@ -33,6 +34,7 @@ void FillScenePorts() {
                geometry::DestroyMeshKindEntity(entity);
     };
     entities.releaseEntTracks = &scene::ReleaseEntTracks;
+    entities.releaseEntTweenSteps = &scene::ReleaseEntTweenSteps;
     scene::SetScenePorts(entities);
 
     scene::TrackPorts tracks;

@@ -105,6 +105,7 @@ void ReleaseEntRecord(EntityRecord& entity) {
         SetEntScale(entity, entity.scale);
         state.scaleSync = false;
         ports.releaseEntTracks(entity);
+        ports.releaseEntTweenSteps(entity);
         FreeEngineMemory(entity.name);
         entity.name = nullptr;
         DestroyChildren(entity);

@@ -34,7 +34,8 @@ inline constexpr std::uint32_t kEntPositionCacheValid = 0x2;  // the world or in
 inline constexpr std::uint32_t kEntIgnoresWorldTime = 0x4;
 inline constexpr std::uint32_t kEntUsesCustomTime = 0x8;
 inline constexpr std::uint32_t kEntFrustumTestOff = 0x10;
-inline constexpr std::uint32_t kEntQueued = 0x40;  // queued for the deferred update
+inline constexpr std::uint32_t kEntSurfaceTestMark = 0x20;  // its surfaces are tested one by one when drawn
+inline constexpr std::uint32_t kEntQueued = 0x40;           // queued for the deferred update
 inline constexpr std::uint32_t kEntChildQueued = 0x80;
 inline constexpr std::uint32_t kEntTransformChanged = 0x100;
 inline constexpr std::uint32_t kEntChildrenBoxesChanged = 0x2000 | 0x4000;
@@ -113,6 +114,7 @@ enum FrameStamp : int {
 
 struct EntityRecord;
 struct AnimTrack;
+struct TweenStep;
 struct KeyFrame;
 using SetVisibleHook = void (*)(EntityRecord& entity, bool visible);
 using GetVisibleHook = bool (*)(const EntityRecord& entity);
@@ -181,6 +183,8 @@ struct EntityRecord {
     std::uint32_t renderSpaceIndex = 0;
     std::uint32_t drawnStamp = 0;
     Matrix4x4 renderMatrix{};
+    // The poses recorded within the tick named by the tween-step stamp, by ascending fraction.
+    TweenStep* tweenSteps = nullptr;
     Matrix4x4 previousLocalMatrix{};
     Matrix4x4 renderRotation{};
     std::array<MatrixCache, kCacheCount> caches{};

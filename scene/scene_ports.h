@@ -29,6 +29,8 @@ struct ScenePorts {
     // Playback's part in the base teardown: the entity leaves its tracks and the animated lists.
     // Without playback an entity has no tracks to leave.
     void (*releaseEntTracks)(EntityRecord& entity) = [](EntityRecord&) {};
+    // The render matrices' part in the base teardown and in ResetEnt: the entity's tween hints go.
+    void (*releaseEntTweenSteps)(EntityRecord& entity) = [](EntityRecord&) {};
 
     // Physics locks. The destruction of an entity holds the body-movement, command-queue and
     // entity-transform locks (taken in that order); relinks hold the entity-transform lock.

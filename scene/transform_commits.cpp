@@ -205,6 +205,7 @@ void GetEntRotation(EntityRecord& entity, EulerAngles& out, bool global) {
 void ResetEntState(EntityRecord& entity, bool recursive) {
     if (recursive) ForEachChild(entity, [](EntityRecord& child) { ResetEntState(child, true); });
     InvalidateEntLocalCaches(entity);
+    GetScenePorts().releaseEntTweenSteps(entity);
     // An entity stepped on this tick is stepped again: it goes back to the current tick's list.
     SceneState& state = Scene();
     if (entity.lastAnimatedTick == state.tickNumber && (entity.flags & kEntAnimListed) != 0) {

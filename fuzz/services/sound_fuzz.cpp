@@ -17,8 +17,8 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/audio/test_wave_out.h"
 #include "services/files/standard_file_functions.h"
-#include "services/sound/sound_object.h"
-#include "services/sound/sound_output.h"
+#include "services/sound/mixer/sound_output.h"
+#include "services/sound/objects/sound_object.h"
 
 namespace orv::fuzz {
 

@@ -75,6 +75,7 @@ void ReleaseSurfaceRecord(SurfaceRecord& surface) {
     UnbindAllSurfaceBones(surface);
     std::free(surface.rendererScratch);
     surface.rendererScratch = nullptr;
+    surface.rendererScratchCapacity = 0;
     std::free(surface.skinnedVertexBits);
     surface.skinnedVertexBits = nullptr;
     surface.skinnedVertexCount = 0;

@@ -20,6 +20,11 @@ struct EntityRecord;
 namespace orv::geometry {
 struct SurfaceBoneTables;
 }
+namespace orv::render::core {
+struct LightSet;
+struct RenderItem;
+struct RenderPass;
+}  // namespace orv::render::core
 
 namespace orv::geometry {
 
@@ -123,7 +128,8 @@ struct SurfaceRecord {
     std::uint32_t hardwareBoneCount = 0;  // bound slots below the device's hardware matrix count
     // The frame counter at which a moved bone last asked for the surface to be skinned again.
     std::uint32_t animatedFrameStamp = 0;
-    void* rendererScratch = nullptr;  // the renderer's temporary vertex copy (malloc'ed)
+    void* rendererScratch = nullptr;            // the renderer's temporary vertex copy (malloc'ed)
+    std::uint32_t rendererScratchCapacity = 0;  // in vertices
     std::uint32_t* skinnedVertexBits = nullptr;
     std::uint32_t skinnedVertexCount = 0;
     // Derived vertex arrays (malloc'ed) made for the current main-loop step and render frame, with
@@ -136,6 +142,19 @@ struct SurfaceRecord {
     bool noHardwareBlending = false;
     EngineVertex* readyVertices = nullptr;  // the cached array the current upload copies, or none
     scene::EntityRecord* boneEntity = nullptr;
+    // Queueing state, written when the surface is filed into a pass: the item it is filed as, the
+    // pass it is queued in with that pass's queueing serial (the pass is cleared once the surface is
+    // drawn, so a later filing starts a new item) and its instance group (null, or the shared empty
+    // set, while it is not instanced).
+    render::core::RenderItem* queuedItem = nullptr;
+    render::core::RenderPass* queuedPass = nullptr;
+    std::uint32_t queuedPassSerial = 0;
+    render::core::LightSet* instanceGroup = nullptr;
+    // The draw's working state: whether the item has further instances, the bytes of one copy of
+    // the geometry, and the vertex array a memory draw reads (null for buffer draws).
+    bool hasInstances = false;
+    std::uint32_t geometryBytes = 0;
+    const EngineVertex* drawVertexSource = nullptr;
 };
 
 // The global lists: every live surface in creation order, and those whose box needs work.

@@ -125,6 +125,7 @@ bool SyncSurfaceGpuBuffers(SurfaceRecord& surface) {
     }
     std::free(surface.rendererScratch);
     surface.rendererScratch = nullptr;
+    surface.rendererScratchCapacity = 0;
     surface.anyDirty = surface.vertexDataDirty = surface.uploadAgain;
     surface.uploadAgain = false;
     surface.indexDataDirty = false;

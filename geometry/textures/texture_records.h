@@ -49,7 +49,16 @@ struct TextureImage {
     std::int32_t height = 0;
     std::uint32_t colourKey = 0;                                   // 0xFFRRGGBB, or 0 without a key
     render::facade::IMosk3DBaseTexture9* deviceTexture = nullptr;  // one reference held
+    // The scene renderer's texture group of the pass being filled, valid while the serial is the
+    // queueing serial of that pass.
+    void* passGroup = nullptr;
+    std::uint32_t passGroupSerial = 0;
 };
+
+// The image's sort key: created images order by their size in texels.
+inline std::int64_t TextureImageSortKey(const TextureImage& image) {
+    return static_cast<std::int64_t>(image.width) * static_cast<std::int64_t>(image.height);
+}
 
 // The part of a record that CompareTextureRecords compares bit for bit; no gaps.
 struct TextureMapping {

@@ -6,8 +6,10 @@ SDL_AudioDeviceID OpenSdlAudioDevice(const WaveFormat& format, bool capture, SDL
                                      std::uint8_t& silence) {
     // SDL's events come up with its audio; its handlers of SIGINT and SIGTERM would turn an
     // interrupt into an event nobody reads, so they stay out.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+    const sdl::SdlFunctions* functions = sdl::Sdl();
+    if (functions == nullptr) return 0;
+    functions->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (functions->InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(format.samplesPerSec);
     want.format = format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
@@ -16,20 +18,21 @@ SDL_AudioDeviceID OpenSdlAudioDevice(const WaveFormat& format, bool capture, SDL
     want.callback = fill;
     want.userdata = self;
     SDL_AudioSpec have{};
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, capture ? 1 : 0, &want, &have, 0);
+    const SDL_AudioDeviceID device = functions->OpenAudioDevice(nullptr, capture ? 1 : 0, &want, &have, 0);
     if (device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        functions->QuitSubSystem(SDL_INIT_AUDIO);
         return 0;
     }
     silence = have.silence;
-    SDL_PauseAudioDevice(device, 0);
+    functions->PauseAudioDevice(device, 0);
     return device;
 }
 
 void CloseSdlAudioDevice(SDL_AudioDeviceID device) {
     if (device == 0) return;
-    SDL_CloseAudioDevice(device);  // waits for SDL's thread to end
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    const sdl::SdlFunctions* functions = sdl::Sdl();  // loaded: the device was opened through it
+    functions->CloseAudioDevice(device);              // waits for SDL's thread to end
+    functions->QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 }  // namespace orv::platform::audio

@@ -21,18 +21,18 @@ class SdlWaveIn : public WaveInDevice {
 
     void Stop() override {
         if (device_ == 0) return WaveInDevice::Stop();
-        SDL_LockAudioDevice(device_);
+        sdl::Sdl()->LockAudioDevice(device_);
         StopHeld();
-        SDL_UnlockAudioDevice(device_);
+        sdl::Sdl()->UnlockAudioDevice(device_);
     }
 
     void Reset() override {
         if (device_ == 0) return WaveInDevice::Reset();
         // SDL's thread may be copying into the oldest buffer: hold it off while every buffer goes back.
-        SDL_LockAudioDevice(device_);
+        sdl::Sdl()->LockAudioDevice(device_);
         StopHeld();
         ReturnAll();
-        SDL_UnlockAudioDevice(device_);
+        sdl::Sdl()->UnlockAudioDevice(device_);
     }
 
     void Close() override {

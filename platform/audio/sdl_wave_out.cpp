@@ -22,10 +22,10 @@ class SdlWaveOut : public WaveOutDevice {
     void Reset() override {
         if (device_ == 0) return WaveOutDevice::Reset();
         // SDL's thread may be copying from the oldest buffer: hold it off while every buffer goes back.
-        SDL_LockAudioDevice(device_);
+        sdl::Sdl()->LockAudioDevice(device_);
         offset_ = 0;
         WaveOutDevice::Reset();
-        SDL_UnlockAudioDevice(device_);
+        sdl::Sdl()->UnlockAudioDevice(device_);
     }
 
     void Close() override {

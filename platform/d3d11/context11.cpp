@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include "platform/d3d11/dxgi.h"
 #include "platform/gfx/context.h"
@@ -147,6 +148,35 @@ void DeviceContext11::RSSetScissorRects(std::uint32_t count, const Rect11* rects
 }
 
 void DeviceContext11::ClearRenderTargetView(RenderTargetView11* view, const float rgba[4]) {
+    ClearColourIn(view, rgba, nullptr);
+}
+
+void DeviceContext11::ClearRenderTargetRect(RenderTargetView11* view, const float rgba[4], const Rect11& rect) {
+    ClearColourIn(view, rgba, &rect);
+}
+
+void DeviceContext11::ClearDepthStencilView(DepthStencilView11* view, std::uint32_t flags, float depth,
+                                            std::uint8_t stencil) {
+    ClearDepthIn(view, flags, depth, stencil, nullptr);
+}
+
+void DeviceContext11::ClearDepthStencilRect(DepthStencilView11* view, std::uint32_t flags, float depth,
+                                            std::uint8_t stencil, const Rect11& rect) {
+    ClearDepthIn(view, flags, depth, stencil, &rect);
+}
+
+namespace {
+
+std::optional<gfx::Rect> AreaOf(const Rect11* rect) {
+    if (rect == nullptr) return std::nullopt;
+    return gfx::Rect{static_cast<int>(rect->left), static_cast<int>(rect->top),
+                     static_cast<int>(std::max<std::int64_t>(0, std::int64_t{rect->right} - rect->left)),
+                     static_cast<int>(std::max<std::int64_t>(0, std::int64_t{rect->bottom} - rect->top))};
+}
+
+}  // namespace
+
+void DeviceContext11::ClearColourIn(RenderTargetView11* view, const float rgba[4], const Rect11* area) {
     if (view == nullptr || rgba == nullptr) return;
     gfx::CurrentContext current;
     if (!current.ok()) return;
@@ -156,14 +186,15 @@ void DeviceContext11::ClearRenderTargetView(RenderTargetView11* view, const floa
     clearFramebuffer_->SetColorTarget(0, {texture->texture(), static_cast<int>(view->mipSlice()), 0});
     gfx::ClearRequest request;
     request.color = true;
+    request.rect = AreaOf(area);
     std::copy_n(rgba, 4, request.rgba);
     clearFramebuffer_->Clear(request);
     clearFramebuffer_->SetColorTarget(0, {});
     texture->MarkUsed(++drawSerial_);
 }
 
-void DeviceContext11::ClearDepthStencilView(DepthStencilView11* view, std::uint32_t flags, float depth,
-                                            std::uint8_t stencil) {
+void DeviceContext11::ClearDepthIn(DepthStencilView11* view, std::uint32_t flags, float depth, std::uint8_t stencil,
+                                   const Rect11* area) {
     if (view == nullptr || (flags & (D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL)) == 0) return;
     gfx::CurrentContext current;
     if (!current.ok()) return;
@@ -176,6 +207,7 @@ void DeviceContext11::ClearDepthStencilView(DepthStencilView11* view, std::uint3
     request.stencil = (flags & D3D11_CLEAR_STENCIL) != 0 && gfx::HasStencil(texture->pixelFormat());
     request.depthValue = depth;
     request.stencilValue = stencil;
+    request.rect = AreaOf(area);
     clearFramebuffer_->Clear(request);
     clearFramebuffer_->SetDepthStencilTarget({});
     texture->MarkUsed(++drawSerial_);

@@ -59,6 +59,11 @@ class DeviceContext11 final : public Unknown11 {
     void RSSetScissorRects(std::uint32_t count, const Rect11* rects);
     void ClearRenderTargetView(RenderTargetView11* view, const float rgba[4]);
     void ClearDepthStencilView(DepthStencilView11* view, std::uint32_t flags, float depth, std::uint8_t stencil);
+    // The same clears limited to a rectangle (rows from the top), as ClearView of Direct3D 11.1
+    // does; the Direct3D 9-shaped clear of the legacy pipeline clears only the viewport with them.
+    void ClearRenderTargetRect(RenderTargetView11* view, const float rgba[4], const Rect11& rect);
+    void ClearDepthStencilRect(DepthStencilView11* view, std::uint32_t flags, float depth, std::uint8_t stencil,
+                               const Rect11& rect);
     void ClearState();
 
     void Draw(std::uint32_t vertexCount, std::uint32_t firstVertex);
@@ -97,6 +102,9 @@ class DeviceContext11 final : public Unknown11 {
     bool IsStillDrawing(const Resource11& resource);
 
  private:
+    void ClearColourIn(RenderTargetView11* view, const float rgba[4], const Rect11* area);
+    void ClearDepthIn(DepthStencilView11* view, std::uint32_t flags, float depth, std::uint8_t stencil,
+                      const Rect11* area);
     struct Stream {
         Ref<Buffer11> buffer;
         std::uint32_t stride = 0;

@@ -4,9 +4,8 @@
 #include <cstring>
 
 #include "platform/gdi/internal/font_faces.h"
+#include "platform/gdi/internal/font_library.h"
 #include "platform/gdi/internal/raster.h"
-
-#include FT_SYNTHESIS_H
 
 namespace orv::platform::win {
 
@@ -46,11 +45,11 @@ void DrawGlyphs(DeviceContextRecord& dc, const internal::RectList& drawable, con
     int penX = at.x;
     for (int i = 0; i < length; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (FT_Load_Char(face.face, c, FT_LOAD_DEFAULT) != 0) continue;
+        if (internal::Fonts()->FT_Load_Char(face.face, c, FT_LOAD_DEFAULT) != 0) continue;
         FT_GlyphSlot slot = face.face->glyph;
-        if (face.emboldenGlyphs) FT_GlyphSlot_Embolden(slot);
+        if (face.emboldenGlyphs) internal::Fonts()->FT_GlyphSlot_Embolden(slot);
         const int advance = dx != nullptr ? dx[i] : static_cast<int>((slot->advance.x + 32) >> 6);
-        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
+        if (internal::Fonts()->FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
             const FT_Bitmap& bitmap = slot->bitmap;
             const RECT box{penX + slot->bitmap_left, baseline - slot->bitmap_top,
                            penX + slot->bitmap_left + static_cast<int>(bitmap.width),

@@ -103,6 +103,7 @@ bool PrepareContext(ContextRecord& record, std::string& error) {
 
 // Makes the context; false with the reason, leaving nothing behind.
 bool MakeContext(std::string& error) {
+    if (!internal::LoadGlApi(&error)) return false;
     const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (!HasWord(clientExtensions, "EGL_EXT_platform_base") ||
         !HasWord(clientExtensions, "EGL_MESA_platform_surfaceless")) {

@@ -158,15 +158,16 @@ bool Program::SetUniformBlockSlot(int blockIndex, int slot) {
 }
 
 bool Program::SetFloats(int location, int components, int count, const float* values) {
-    static constexpr VectorSetter<GLfloat> kSetters[4] = {glProgramUniform1fv, glProgramUniform2fv, glProgramUniform3fv,
-                                                          glProgramUniform4fv};
-    return SetVectors(name_, location, components, count, values, kSetters);
+    // The entry points are read at each call: they are filled when the context is made.
+    const VectorSetter<GLfloat> setters[4] = {glProgramUniform1fv, glProgramUniform2fv, glProgramUniform3fv,
+                                              glProgramUniform4fv};
+    return SetVectors(name_, location, components, count, values, setters);
 }
 
 bool Program::SetInts(int location, int components, int count, const int* values) {
-    static constexpr VectorSetter<GLint> kSetters[4] = {glProgramUniform1iv, glProgramUniform2iv, glProgramUniform3iv,
-                                                        glProgramUniform4iv};
-    return SetVectors(name_, location, components, count, values, kSetters);
+    const VectorSetter<GLint> setters[4] = {glProgramUniform1iv, glProgramUniform2iv, glProgramUniform3iv,
+                                            glProgramUniform4iv};
+    return SetVectors(name_, location, components, count, values, setters);
 }
 
 bool Program::SetMatrices(int location, int count, const float* values, bool transpose) {

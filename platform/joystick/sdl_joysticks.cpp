@@ -1,19 +1,22 @@
-#include <SDL.h>
-
 #include "platform/joystick/joystick_driver.h"
+#include "platform/sdl/sdl_functions.h"
 
 namespace orv::platform::joystick {
 namespace {
 
+// SDL's functions; only called once Start() found them loaded.
+const sdl::SdlFunctions& Functions() { return *sdl::Sdl(); }
+
 // An SDL axis reads -32768 to 32767; the calls give 0 to 65535.
 std::uint32_t AxisValue(SDL_Joystick* device, int axis) {
-    return axis < SDL_JoystickNumAxes(device) ? static_cast<std::uint32_t>(SDL_JoystickGetAxis(device, axis) + 32768)
-                                              : 0;
+    return axis < Functions().JoystickNumAxes(device)
+               ? static_cast<std::uint32_t>(Functions().JoystickGetAxis(device, axis) + 32768)
+               : 0;
 }
 
 std::uint32_t PovValue(SDL_Joystick* device) {
-    if (SDL_JoystickNumHats(device) < 1) return kPovCentered;
-    switch (SDL_JoystickGetHat(device, 0)) {
+    if (Functions().JoystickNumHats(device) < 1) return kPovCentered;
+    switch (Functions().JoystickGetHat(device, 0)) {
         case SDL_HAT_UP:
             return 0;
         case SDL_HAT_RIGHTUP:
@@ -41,14 +44,14 @@ class SdlDriver : public JoystickDriver {
  public:
     bool Capture(std::uint32_t id) override {
         if (!Start()) return false;
-        if (open_[id] == nullptr && static_cast<int>(id) < SDL_NumJoysticks())
-            open_[id] = SDL_JoystickOpen(static_cast<int>(id));
+        if (open_[id] == nullptr && static_cast<int>(id) < Functions().NumJoysticks())
+            open_[id] = Functions().JoystickOpen(static_cast<int>(id));
         return open_[id] != nullptr;
     }
 
     void Release(std::uint32_t id) override {
         if (open_[id] != nullptr) {
-            SDL_JoystickClose(open_[id]);
+            Functions().JoystickClose(open_[id]);
             open_[id] = nullptr;
         }
         for (SDL_Joystick* device : open_)
@@ -60,13 +63,13 @@ class SdlDriver : public JoystickDriver {
         SDL_Joystick* device = open_[id];
         if (device == nullptr) return false;
         caps = JOYCAPS{};
-        const char* name = SDL_JoystickName(device);
+        const char* name = Functions().JoystickName(device);
         caps.productName = name != nullptr ? name : "";
-        const int axes = SDL_JoystickNumAxes(device);
+        const int axes = Functions().JoystickNumAxes(device);
         std::uint32_t* maxima[] = {&caps.xMax, &caps.yMax, &caps.zMax, &caps.rMax, &caps.uMax, &caps.vMax};
         for (int axis = 0; axis < 6; ++axis) *maxima[axis] = axis < axes ? kAxisMaximum : 0;
         caps.numAxes = static_cast<std::uint32_t>(axes < 0 ? 0 : axes);
-        const int buttons = SDL_JoystickNumButtons(device);
+        const int buttons = Functions().JoystickNumButtons(device);
         caps.numButtons = static_cast<std::uint32_t>(buttons < 0 ? 0 : buttons);
         return true;
     }
@@ -74,7 +77,7 @@ class SdlDriver : public JoystickDriver {
     bool Read(std::uint32_t id, JOYINFOEX& position) override {
         SDL_Joystick* device = open_[id];
         if (device == nullptr) return false;
-        SDL_JoystickUpdate();
+        Functions().JoystickUpdate();
         position.xPos = AxisValue(device, 0);
         position.yPos = AxisValue(device, 1);
         position.zPos = AxisValue(device, 2);
@@ -83,9 +86,9 @@ class SdlDriver : public JoystickDriver {
         position.vPos = AxisValue(device, 5);
         position.buttons = 0;
         position.buttonNumber = 0;
-        const int buttons = SDL_JoystickNumButtons(device);
+        const int buttons = Functions().JoystickNumButtons(device);
         for (int button = 0; button < buttons && button < 32; ++button) {
-            if (SDL_JoystickGetButton(device, button) == 0) continue;
+            if (Functions().JoystickGetButton(device, button) == 0) continue;
             position.buttons |= 1u << button;
             ++position.buttonNumber;
         }
@@ -96,14 +99,15 @@ class SdlDriver : public JoystickDriver {
  private:
     bool Start() {
         if (started_) return true;
-        if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return false;
-        SDL_JoystickEventState(SDL_IGNORE);
+        if (sdl::Sdl() == nullptr) return false;
+        if (Functions().InitSubSystem(SDL_INIT_JOYSTICK) != 0) return false;
+        Functions().JoystickEventState(SDL_IGNORE);
         started_ = true;
         return true;
     }
     void Stop() {
         if (!started_) return;
-        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        Functions().QuitSubSystem(SDL_INIT_JOYSTICK);
         started_ = false;
     }
 

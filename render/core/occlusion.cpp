@@ -294,6 +294,8 @@ void DeleteQueryRecord(FrameQueryRecord* record) {
     delete record;
 }
 
+FrameQueryRecord* FirstFrameQueryRecord() { return g_frameQueries.First(); }
+
 void DeleteQueuedQueries() {
     while (FrameQueryRecord* record = g_frameQueries.First()) DeleteQueryRecord(record);
 }

@@ -67,11 +67,14 @@ struct FrameQueryRecord {
     void* timer = nullptr;
     void (*deleteTimer)(void* timer) = nullptr;
     std::uint32_t limitMs = 0;
+    std::uint32_t issuedMs = 0;  // the engine clock when the query was issued
 };
 // Links a record made by the frame renderer into the frame-query list.
 void AddFrameQueryRecord(FrameQueryRecord* record);
 // Unlinks it, releases its query, deletes its timer and frees it.
 void DeleteQueryRecord(FrameQueryRecord* record);
+// The oldest record, or null.
+FrameQueryRecord* FirstFrameQueryRecord();
 
 // Before a device reset and at shutdown: every frame-query record deleted; then every attached
 // occlusion record released, and every pooled record deleted.

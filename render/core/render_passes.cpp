@@ -73,7 +73,7 @@ void ReleaseItem(RenderItem* item) {
 
 void DrainItems(RenderItemList& items, bool draw) {
     while (RenderItem* item = items.First()) {
-        if (draw) GetRendererPorts().drawQueuedItem(item->surface, item->lights);
+        if (draw) GetRendererPorts().drawQueuedItem(item->surface, item->entity, item->lights);
         items.Remove(*item);
         ReleaseItem(item);
     }
@@ -84,7 +84,7 @@ void DrainEffectGroups(IntrusiveList<EffectGroup, &EffectGroup::poolLink>& group
         if (draw)
             while (GetRendererPorts().stepGroupEffect(group->effect))
                 for (RenderItem* item = group->items.First(); item != nullptr; item = RenderItemList::Next(*item))
-                    GetRendererPorts().drawQueuedItem(item->surface, item->lights);
+                    GetRendererPorts().drawQueuedItem(item->surface, item->entity, item->lights);
         DrainItems(group->items, false);
         groups.Remove(*group);
         EffectGroupPool().Give(group);
@@ -124,6 +124,7 @@ void SecondPhase(RenderPass& pass) {
 
 PassChain& PassChainList() { return g_chain; }
 RenderPass* CurrentPass() { return g_current; }
+void SetCurrentPass(RenderPass* pass) { g_current = pass; }
 bool FlushingPasses() { return g_flushing; }
 
 void InitRenderPass(RenderPass& pass) {
@@ -164,6 +165,26 @@ void ReleaseAllRenderPasses() {
     while (RenderPass* pass = g_chain.Last()) ReleaseRenderPass(pass);
     g_current = nullptr;
 }
+
+void QueueCapturePair(RenderPass& colour, RenderPass& target, ClearRequest* request, const CameraSnapshot& capture) {
+    colour.captureFlags |= kPassColourCapture;
+    g_colourCaptures.PushBack(colour);
+    target.captureFlags |= kPassTargetCapture;
+    g_targetCaptures.PushBack(target);
+    target.sequence = g_captureSequence;
+    g_captureSequence += 2;
+    if (request == nullptr || request->flags == 0) return;
+    target.captureFlags |= kPassClearRequest;
+    g_clearRequests.PushBack(target);
+    target.clear = *request;
+    if ((request->flags & kClearRequestCamera) != 0) {
+        target.captureFlags |= kPassCamera;
+        target.camera = capture;
+    }
+    request->flags = 0;
+}
+
+bool TargetCapturesQueued() { return !g_targetCaptures.Empty(); }
 
 void InsertPassItemSortedA(RenderPass& pass, PassEntity& entity) { InsertSorted(pass.treeA, entity); }
 void InsertPassItemSortedB(RenderPass& pass, PassEntity& entity) { InsertSorted(pass.treeB, entity); }

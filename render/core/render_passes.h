@@ -43,6 +43,7 @@ struct PassBucket {
     IntrusiveList<LightGroup, &LightGroup::poolLink> lightGroups;
     IntrusiveList<EffectGroup, &EffectGroup::poolLink> effectGroups;
     LightGroup* lightGroupRoot = nullptr;
+    RenderItem* sortRoot = nullptr;  // the tree of a sorted item list (bucket 7)
 };
 
 // Capture flags.
@@ -87,6 +88,14 @@ void InsertPassItemSortedA(RenderPass& pass, PassEntity& entity);
 void InsertPassItemSortedB(RenderPass& pass, PassEntity& entity);
 // Turns a pending clear request into capture passes, then executes every target-capture pass.
 void FlushRenderPasses();
+// Queues a pair made by the scene renderer for the next flush: `colour` as a colour capture (its
+// phases run before the target pass's), `target` as a target capture with the next capture
+// sequence number; with `request` (the pending clear request, when it holds any flag) the target
+// pass takes it over (with `capture` when the request names the camera) and the request's flags are
+// cleared.
+void QueueCapturePair(RenderPass& colour, RenderPass& target, ClearRequest* request, const CameraSnapshot& capture);
+// Whether a target-capture pass waits for the flush.
+bool TargetCapturesQueued();
 // Draws the occlusion boxes, trees, effect groups and item lists of the pass in the drain order.
 void ExecutePassPhases(RenderPass& pass);
 
@@ -100,6 +109,8 @@ void ClearLightPassSlots();
 // The chain and its insertion point.
 PassChain& PassChainList();
 RenderPass* CurrentPass();
+// Makes the pass the current one (the light passes build on the current pass).
+void SetCurrentPass(RenderPass* pass);
 bool FlushingPasses();
 // Releases every pass in the chain (the frame's end).
 void ReleaseAllRenderPasses();

@@ -37,12 +37,16 @@ struct LightSet {
     std::uint32_t count = 0;
 };
 
-// Pool 5: one surface of one entity to draw, with its light set.
+// Pool 5: one surface of one entity to draw, with its light set. Items of a sorted list also carry
+// their key and their children in the list's tree.
 struct RenderItem {
     ListLink<RenderItem> poolLink;  // the idle pool, or the list it is filed in
     void* surface = nullptr;
     void* entity = nullptr;
     LightSet* lights = nullptr;
+    float sortKey = 0.0f;
+    RenderItem* left = nullptr;
+    RenderItem* right = nullptr;
 };
 using RenderItemList = IntrusiveList<RenderItem, &RenderItem::poolLink>;
 

@@ -248,6 +248,53 @@ void RenderStateCache::Flush() {
     PlaceLights();
 }
 
+void RenderStateCache::ReapplyCurrentStates() {
+    const bool native = NativeDevice();
+    for (const StateRecord& record : renderStates) {
+        if (native)
+            d3d9::SetRenderStateD3D9(record.type, record.current);
+        else
+            facade::EmulateRenderState(record.type, record.current);
+    }
+    Axe::LegacyPipeline* pipeline = Pipeline();
+    for (std::uint32_t stage = 0; stage < kCachedStages; ++stage) {
+        Ax::Texture* texture = textures[stage].current != nullptr ? textures[stage].current->texture : nullptr;
+        Ax::Effect* effect = nullptr;
+        EffectHandle parameter = 0;
+        if (GetRendererPorts().currentEffectTexture(stage, &effect, &parameter)) {
+            if (effect != nullptr && parameter != 0) effect->SetTexture(parameter, &texture, 0, 1);
+        } else if (pipeline != nullptr) {
+            pipeline->SetTexture(stage, texture);
+        }
+        for (std::uint32_t i = 0; i < kStageStatesPerStage; ++i) {
+            const StateRecord& record = stageStates[stage * kStageStatesPerStage + i];
+            if (native)
+                d3d9::SetTextureStageStateD3D9(record.unit, record.type, record.current);
+            else
+                facade::EmulateStageState(record.unit, record.type, record.current);
+        }
+        for (std::uint32_t i = 0; i < kSamplerStatesPerSampler; ++i) {
+            const StateRecord& record = samplerStates[stage * kSamplerStatesPerSampler + i];
+            if (native)
+                d3d9::SetSamplerStateD3D9(record.unit, record.type, record.current);
+            else
+                facade::EmulateSamplerState(record.unit, record.type, record.current);
+        }
+    }
+    if (native) {
+        d3d9::SetMaterialD3D9(&material);
+    } else {
+        currentMaterial = material;
+        if (pipeline != nullptr) {
+            pipeline->SetMaterialDiffuse(&currentMaterial.Diffuse.r);
+            pipeline->SetMaterialSpecular(&currentMaterial.Specular.r);
+            pipeline->SetMaterialEmissive(&currentMaterial.Emissive.r);
+            pipeline->SetMaterialAmbient(&currentMaterial.Ambient.r);
+            pipeline->SetMaterialPower(currentMaterial.Power);
+        }
+    }
+}
+
 void RenderStateCache::UseLight(CacheLight& light) {
     if (light.inSlot != 0) {
         light.stamp = lightStamp;

@@ -104,6 +104,7 @@ enum CachedSamplerState : std::uint32_t {
 // light (type, colours, range, attenuation, cone); position and direction are refreshed from its
 // render matrix when it is placed.
 struct CacheLight {
+    void* entity = nullptr;  // the light entity that carries this record
     std::uint8_t inSlot = 0;
     std::uint32_t stamp = 0;
     LightRecord description{};
@@ -140,6 +141,9 @@ class RenderStateCache final : public facade::RenderStateCache {
     // Runs the deferred clears and binds the requested targets, then sends every queued state,
     // texture, stage and sampler state, then places the lights.
     void Flush();
+    // Sends every render state, texture, stage and sampler state as the cache holds it applied, then
+    // the held material: after code outside the cache (a window's draw callback) changed the device.
+    void ReapplyCurrentStates();
     // Sends the material only when it differs from the held one.
     void SetMaterial(const platform::d3d9::Material9& material);
     void InvalidateMaterial() { materialFlags &= ~kMaterialHeld; }

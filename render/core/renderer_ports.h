@@ -19,18 +19,22 @@ struct LightSet;
 struct RenderPass;
 struct RenderItem;
 
-// The renderer's camera matrices as the passes save, snapshot and restore them: the render frame
-// stamp and view, projection, view-projection and their inverses (the ninth is the renderer's own).
+// The renderer's camera matrices as the passes save, snapshot and restore them: the camera-state
+// serial they were set up under and the nine matrices in the renderer's slot order.
 struct CameraSnapshot {
     std::uint32_t frameStamp = 0;
     Matrix4x4 matrices[9]{};
 };
-inline constexpr int kCameraView = 0;
-inline constexpr int kCameraInverseView = 1;
-inline constexpr int kCameraProjection = 2;
-inline constexpr int kCameraInverseProjection = 3;
-inline constexpr int kCameraViewProjection = 4;
-inline constexpr int kCameraInverseViewProjection = 5;
+inline constexpr int kCameraRotation = 0;
+inline constexpr int kCameraPitchYaw = 1;
+inline constexpr int kCameraYaw = 2;
+inline constexpr int kCameraView = 3;
+inline constexpr int kCameraInverseView = 4;
+inline constexpr int kCameraProjection = 5;
+inline constexpr int kCameraInverseProjection = 6;
+inline constexpr int kCameraViewProjection = 7;
+inline constexpr int kCameraInverseViewProjection = 8;
+inline constexpr int kCameraSlots = 9;
 
 // The renderer's pending clear: flags (1 colour, 2 depth, 4 viewport, 8 camera), colour, depth and
 // viewport (x, y, width, height, minimum and maximum depth).
@@ -101,8 +105,9 @@ struct RendererPorts {
     // Draws every surface of an entity filed into a pass tree (the effect loop per surface, the
     // per-surface test for flagged entities).
     void (*drawTreeEntity)(void* entity) = [](void*) {};
-    // Draws one queued render item (its surface and light set current, the effect loop).
-    void (*drawQueuedItem)(void* surface, LightSet* lightSet) = [](void*, LightSet*) {};
+    // Draws one queued render item: its surface drawn with the matrices of its entity and of every
+    // entity of its light set (the instances).
+    void (*drawQueuedItem)(void* surface, void* entity, LightSet* lightSet) = [](void*, void*, LightSet*) {};
     // Gives an item's light set back (entries to the pooled-node store); never the shared empty set.
     void (*releaseLightSet)(LightSet* lightSet) = [](LightSet*) {};
     // The lights of an item's surface by light slot (null ends the list), and a light's two ordering

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "render/d3d11/render_device11.h"
+#include "render/d3d11/resources11.h"
 #include "render/interfaces/engine_vertex.h"
 
 namespace orv::render::d3d11 {
@@ -177,8 +178,12 @@ bool HxLegacyPipeline11::Initialize() {
     SetFloat(kFogRangeFar, 1.0f);
     SetFloat(kFogDensity, 1.0f);
     for (std::uint32_t s = 0; s < kEmulatedStages; ++s) {
-        SetInt(kTextureAlphaOp, s == 0 ? 1 : 0, s);
-        SetInt(kTextureColorOp, s == 0 ? 8 : 0, s);
+        // Stage 0 modulates and selects the texture alpha, the others are off, as on a new Direct3D 9
+        // device; the operations kept for the last-stage count say the same.
+        stages_.alpha[s] = s == 0 ? 1 : 0;
+        stages_.colour[s] = s == 0 ? 8 : 0;
+        SetInt(kTextureAlphaOp, stages_.alpha[s], s);
+        SetInt(kTextureColorOp, stages_.colour[s], s);
         SetInt(kTextureAlphaArgA, 5, s);
         SetInt(kTextureColorArgA, 5, s);
         SetInt(kTextureAlphaArgB, 1, s);
@@ -190,6 +195,7 @@ bool HxLegacyPipeline11::Initialize() {
         SetMatrix(kTextureTransform, kIdentity, s);
     }
     SetInt(kVertexBlend, 0);
+    RecomputeLastStages();
     return true;
 }
 
@@ -197,15 +203,29 @@ InputLayoutId HxLegacyPipeline11::GetInputLayout() {
     return layout_ != nullptr ? reinterpret_cast<InputLayoutId>(layout_) : kNoInputLayout;
 }
 
+native::Rect11 HxLegacyPipeline11::ViewportRect() const {
+    const native::Viewport11& v = device_.CurrentViewport();
+    return {static_cast<std::int32_t>(v.TopLeftX), static_cast<std::int32_t>(v.TopLeftY),
+            static_cast<std::int32_t>(v.TopLeftX + v.Width), static_cast<std::int32_t>(v.TopLeftY + v.Height)};
+}
+
 bool HxLegacyPipeline11::Clear(std::uint32_t flags, std::uint32_t colour, float depth, std::uint8_t stencil) {
-    if ((flags & kClearTarget) != 0) {
-        for (Ax::RenderTargetView* view : device_.TargetPlaces()) {
-            if (view != nullptr) view->Clear(colour);
-        }
+    if ((flags & kClearTarget) != 0 && device_.Context() != nullptr) {
+        // What is bound is cleared: a target bound at a place by SetRenderTarget is not that place's
+        // stored view object.
+        constexpr float kScale = 0.003921569f;  // 1 / 255
+        const float rgba[4] = {static_cast<float>((colour >> 16) & 0xFF) * kScale,
+                               static_cast<float>((colour >> 8) & 0xFF) * kScale,
+                               static_cast<float>(colour & 0xFF) * kScale, static_cast<float>(colour >> 24) * kScale};
+        const auto& bound = device_.BoundNativeTargets();
+        for (std::uint32_t i = 0; i < device_.BoundTargetCount() && i < bound.size(); ++i)
+            if (bound[i] != nullptr) device_.Context()->ClearRenderTargetRect(bound[i], rgba, ViewportRect());
     }
-    if ((flags & (kClearDepth | kClearStencil)) != 0) {
+    if ((flags & (kClearDepth | kClearStencil)) != 0 && device_.Context() != nullptr) {
         if (Ax::DepthStencilView* view = device_.GetDepthStencilView()) {
-            view->Clear(flags & (kClearDepth | kClearStencil), depth, stencil);
+            if (auto* native = static_cast<HxTexture11*>(view->GetTexture())->DepthView())
+                device_.Context()->ClearDepthStencilRect(native, (flags & (kClearDepth | kClearStencil)) / 2, depth,
+                                                         stencil, ViewportRect());
         }
     }
     return true;

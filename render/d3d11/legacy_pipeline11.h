@@ -91,6 +91,9 @@ class HxLegacyPipeline11 final : public Axe::LegacyPipeline {
 
     InputLayoutId GetInputLayout() override;
     bool Clear(std::uint32_t flags, std::uint32_t colour, float depth, std::uint8_t stencil) override;
+    // The device viewport as the rectangle a clear is limited to (a Direct3D 9-shaped clear clears
+    // the viewport only).
+    native::Rect11 ViewportRect() const;
     bool BeginScene() override { return layout_ != nullptr; }
     void EndScene() override {}
     bool CommitState() override;

@@ -447,6 +447,7 @@ ResultCode HxRenderDevice11::SetViewport(const DeviceViewport& viewport) {
                                     viewport.minDepth,
                                     viewport.maxDepth};
     context_->RSSetViewports(1, &native);
+    viewport_ = native;
     return native::S_OK;
 }
 
@@ -486,6 +487,7 @@ bool HxRenderDevice11::SetRenderTarget(std::uint32_t index, Ax::RenderTargetView
         const native::Viewport11 viewport{
             0, 0, static_cast<float>(description.width), static_cast<float>(description.height), 0.0f, 1.0f};
         context_->RSSetViewports(1, &viewport);
+        viewport_ = viewport;
     }
     return true;
 }

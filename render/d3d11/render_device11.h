@@ -85,6 +85,14 @@ class HxRenderDevice11 final : public Ax::RenderDevice, public Ax::Fund<HxRender
     Ax::RenderTargetView* BackBufferView() const { return backBufferView_; }
     // The 16 target places, bound or not.
     const std::array<Ax::RenderTargetView*, kMaxBoundTargets>& TargetPlaces() const { return targets_; }
+    // The native views bound now (a view set at one place with SetRenderTarget is bound without
+    // becoming the stored view object of that place), and how many places are bound.
+    const std::array<native::RenderTargetView11*, kMaxBoundTargets>& BoundNativeTargets() const {
+        return nativeTargets_;
+    }
+    std::uint32_t BoundTargetCount() const { return targetCount_; }
+    // The viewport last set (SetViewport, or a target's whole size when one is bound).
+    const native::Viewport11& CurrentViewport() const { return viewport_; }
 
  private:
     void BindTargets();
@@ -96,6 +104,7 @@ class HxRenderDevice11 final : public Ax::RenderDevice, public Ax::Fund<HxRender
     native::DeviceContext11* context_ = nullptr;
     native::DXGISwapChain* swapChain_ = nullptr;
     std::uint32_t targetCount_ = 0;
+    native::Viewport11 viewport_{};
     std::array<native::RenderTargetView11*, kMaxBoundTargets> nativeTargets_{};
     std::array<Ax::RenderTargetView*, kMaxBoundTargets> targets_{};
     native::DepthStencilView11* nativeDepth_ = nullptr;

@@ -40,7 +40,7 @@ bool GetLightVisible(const EntityRecord& entity) {
 
 }  // namespace
 
-LightRecord::LightRecord() : EntityRecord(host::HandleType::Light) {}
+LightRecord::LightRecord() : EntityRecord(host::HandleType::Light) { render.entity = this; }
 
 void LinkLitSurface(LightRecord& light, LitSurfaceLink& node, geometry::SurfaceRecord* surface) {
     node.surface = surface;

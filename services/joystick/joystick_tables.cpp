@@ -8,35 +8,15 @@ namespace {
 namespace pj = platform::joystick;
 
 JoystickTables g_joysticks[kJoysticks];
+// The main window at start-up, when there was one: the joysticks are found for it at their first
+// use. Null before start-up and when there was none.
+const void* g_window = nullptr;
+bool g_found = false;
+// Whether the first poll after start-up, the start-up's own main-loop step, has been.
+bool g_startUpStepPolled = false;
 
-}  // namespace
-
-JoystickTables* JoystickOf(std::int32_t joystick) {
-    return joystick >= 1 && joystick <= kJoysticks ? &g_joysticks[joystick - 1] : nullptr;
-}
-
-void InitJoysticks() {
-    for (JoystickTables& tables : g_joysticks) tables = JoystickTables{};
-    const void* window = host::GetMainWindow();
-    if (window == nullptr) return;
-    for (std::uint32_t id = 0; id < pj::kJoystickIds; ++id) {
-        const std::uint32_t result = pj::joySetCapture(window, id, 0, false);
-        JoystickTables& tables = g_joysticks[id];
-        tables.present = result == pj::JOYERR_NOERROR || result == pj::JOYERR_NOCANDO;
-        if (!tables.present) continue;
-        tables.posEx.flags = tables.posExShown.flags = pj::JOY_RETURNALL;
-        tables.posEx.size = tables.posExShown.size = 52;
-        pj::joyGetDevCaps(id, tables.caps);
-        tables.name = tables.caps.productName;
-    }
-}
-
-void ReleaseJoysticks() {
-    if (host::GetMainWindow() == nullptr) return;
-    for (std::uint32_t id = 0; id < pj::kJoystickIds; ++id) pj::joyReleaseCapture(id);
-}
-
-void PollJoysticks() {
+// The poll: copies the current tables to the visible ones, then reads every present device.
+void ReadDevices() {
     for (JoystickTables& tables : g_joysticks) {
         tables.posShown = tables.pos;
         tables.posExShown = tables.posEx;
@@ -60,6 +40,59 @@ void PollJoysticks() {
             tables.buttonDown[i] = pressed;
         }
     }
+}
+
+// The start-up's work, done at the first use: captures every joystick that is attached and takes its
+// capabilities and name, then reads them once as the start-up's main-loop step would have, so that
+// what the commands see from here on is what they would have seen had it been done at start-up.
+void FindJoysticks() {
+    if (g_found) return;
+    g_found = true;
+    if (g_window == nullptr) return;
+    for (std::uint32_t id = 0; id < pj::kJoystickIds; ++id) {
+        const std::uint32_t result = pj::joySetCapture(g_window, id, 0, false);
+        JoystickTables& tables = g_joysticks[id];
+        tables.present = result == pj::JOYERR_NOERROR || result == pj::JOYERR_NOCANDO;
+        if (!tables.present) continue;
+        tables.posEx.flags = tables.posExShown.flags = pj::JOY_RETURNALL;
+        tables.posEx.size = tables.posExShown.size = 52;
+        pj::joyGetDevCaps(id, tables.caps);
+        tables.name = tables.caps.productName;
+    }
+    ReadDevices();
+}
+
+}  // namespace
+
+JoystickTables* JoystickOf(std::int32_t joystick) {
+    if (joystick < 1 || joystick > kJoysticks) return nullptr;
+    FindJoysticks();
+    return &g_joysticks[joystick - 1];
+}
+
+void InitJoysticks() {
+    for (JoystickTables& tables : g_joysticks) tables = JoystickTables{};
+    g_window = host::GetMainWindow();
+    g_found = false;
+    g_startUpStepPolled = false;
+}
+
+void ReleaseJoysticks() {
+    if (!g_found || g_window == nullptr || host::GetMainWindow() == nullptr) return;
+    for (std::uint32_t id = 0; id < pj::kJoystickIds; ++id) pj::joyReleaseCapture(id);
+}
+
+void PollJoysticks() {
+    if (!g_found) {
+        // The start-up's own main-loop step polls first; it leaves the joysticks alone, so that a
+        // program that never gets to a step of its own or a joystick command never starts them.
+        if (!g_startUpStepPolled) {
+            g_startUpStepPolled = true;
+            return;
+        }
+        FindJoysticks();
+    }
+    ReadDevices();
 }
 
 }  // namespace orv::services::joystick

@@ -1,4 +1,5 @@
-// HLSL to SPIR-V through glslang, SPIR-V to GLSL 4.50 core through SPIRV-Cross's C interface.
+// HLSL to SPIR-V through glslang, SPIR-V to GLSL 4.50 core through SPIRV-Cross's C interface. Built
+// into the shader compiler module (compiled/hlsl_compiler_module.h), not into the effects library.
 #include "platform/effects/compiled/hlsl_compiler.h"
 
 #include <spirv_cross_c.h>
@@ -8,6 +9,8 @@
 #include <cstdlib>
 #include <mutex>
 #include <sstream>
+
+#include "platform/effects/compiled/hlsl_compiler_module.h"
 
 #ifndef ENABLE_HLSL
 #define ENABLE_HLSL 1
@@ -284,17 +287,8 @@ void AddHalfPixelShift(std::string* glsl) {
 
 }  // namespace
 
-int StageLinks::UnitOf(const std::string& sampler) {
-    auto found = samplerUnits.find(sampler);
-    if (found != samplerUnits.end()) return found->second;
-    int unit = 0;
-    for (const auto& [name, used] : samplerUnits) unit = std::max(unit, used + 1);
-    samplerUnits[sampler] = unit;
-    return unit;
-}
-
-bool CompileStage(const StageRequest& request, StageLinks& links, StageShader* shader,
-                  std::vector<std::string>* messages) {
+bool CompileHlslStage(const StageRequest& request, StageLinks& links, StageShader* shader,
+                      std::vector<std::string>* messages) {
     StartGlslang();
     const EShLanguage language = request.stage == ShaderStage::kVertex   ? EShLangVertex
                                  : request.stage == ShaderStage::kHull   ? EShLangTessControl
@@ -488,3 +482,10 @@ bool CompileStage(const StageRequest& request, StageLinks& links, StageShader* s
 }
 
 }  // namespace orv::platform::effects
+
+extern "C" __attribute__((visibility("default"))) const OrvHlslCompilerModule* orv_hlsl_compiler_module() {
+    static const OrvHlslCompilerModule module{
+        sizeof(orv::platform::effects::StageRequest), sizeof(orv::platform::effects::StageLinks),
+        sizeof(orv::platform::effects::StageShader), &orv::platform::effects::CompileHlslStage};
+    return &module;
+}

@@ -1,7 +1,5 @@
 #include "platform/gdi/internal/font_faces.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -9,7 +7,8 @@
 #include <tuple>
 
 #include FT_SIZES_H
-#include FT_SYNTHESIS_H
+
+#include "platform/gdi/internal/font_library.h"
 
 namespace orv::platform::win::internal {
 namespace {
@@ -22,7 +21,7 @@ struct LoadedFace {
 FT_Library Library() {
     static FT_Library library = [] {
         FT_Library made = nullptr;
-        if (FT_Init_FreeType(&made) != 0) made = nullptr;
+        if (Fonts() == nullptr || Fonts()->FT_Init_FreeType(&made) != 0) made = nullptr;
         return made;
     }();
     return library;
@@ -34,37 +33,37 @@ LoadedFace Load(const std::string& family, bool bold, bool italic) {
     const auto key = std::make_tuple(family, bold, italic);
     if (auto found = faces.find(key); found != faces.end()) return found->second;
     LoadedFace loaded;
-    FT_Library library = Library();
-    static const bool fontconfigReady = [] {
-        if (!FcInit()) return false;
-        std::atexit(FcFini);  // fontconfig's own tables go with the process
+    FT_Library library = Library();  // null when the libraries could not be loaded
+    static const bool fontconfigReady = library != nullptr && [] {
+        if (!Fonts()->FcInit()) return false;
+        std::atexit(Fonts()->FcFini);  // fontconfig's own tables go with the process
         return true;
     }();
     if (library != nullptr && fontconfigReady) {
-        FcPattern* pattern = FcPatternCreate();
-        FcPatternAddString(pattern, FC_FAMILY,
-                           reinterpret_cast<const FcChar8*>(family.empty() ? "sans-serif" : family.c_str()));
-        FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-        FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
+        FcPattern* pattern = Fonts()->FcPatternCreate();
+        Fonts()->FcPatternAddString(pattern, FC_FAMILY,
+                                    reinterpret_cast<const FcChar8*>(family.empty() ? "sans-serif" : family.c_str()));
+        Fonts()->FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        Fonts()->FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        Fonts()->FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        Fonts()->FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        Fonts()->FcDefaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+        FcPattern* match = Fonts()->FcFontMatch(nullptr, pattern, &result);
         FcChar8* file = nullptr;
         int index = 0;
-        if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-            FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        if (match != nullptr && Fonts()->FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+            Fonts()->FcPatternGetInteger(match, FC_INDEX, 0, &index);
             FT_Face face = nullptr;
-            if (FT_New_Face(library, reinterpret_cast<const char*>(file), index, &face) == 0) {
+            if (Fonts()->FT_New_Face(library, reinterpret_cast<const char*>(file), index, &face) == 0) {
                 loaded.face = face;
                 int weight = FC_WEIGHT_REGULAR;
-                FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+                Fonts()->FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
                 loaded.bold = weight >= FC_WEIGHT_DEMIBOLD;
             }
         }
-        if (match != nullptr) FcPatternDestroy(match);
-        FcPatternDestroy(pattern);
+        if (match != nullptr) Fonts()->FcPatternDestroy(match);
+        Fonts()->FcPatternDestroy(pattern);
     }
     faces.emplace(key, loaded);
     return loaded;
@@ -91,7 +90,7 @@ SizedFace FaceFor(const LOGFONT& font) {
     }
     if (pixels < 1) pixels = 1;
     if (pixels > 2000) pixels = 2000;
-    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0) return sized;
+    if (Fonts()->FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0) return sized;
     sized.face = face;
     sized.emboldenGlyphs = bold && !loaded.bold;
     sized.ascent = static_cast<int>(std::ceil(static_cast<double>(face->ascender) * pixels / units));
@@ -101,8 +100,8 @@ SizedFace FaceFor(const LOGFONT& font) {
 
 int AdvanceOf(const SizedFace& face, unsigned char character) {
     if (face.face == nullptr) return 0;
-    if (FT_Load_Char(face.face, character, FT_LOAD_DEFAULT) != 0) return 0;
-    if (face.emboldenGlyphs) FT_GlyphSlot_Embolden(face.face->glyph);
+    if (Fonts()->FT_Load_Char(face.face, character, FT_LOAD_DEFAULT) != 0) return 0;
+    if (face.emboldenGlyphs) Fonts()->FT_GlyphSlot_Embolden(face.face->glyph);
     return static_cast<int>((face.face->glyph->advance.x + 32) >> 6);
 }
 

@@ -68,6 +68,13 @@ struct FacadePorts {
     // The scene renderer's frame of one DX window: bind its back buffer, clear and draw its
     // viewports, present. True when a frame was drawn.
     bool (*renderWindowFrame)(DXWindowRecord& window) = [](DXWindowRecord&) { return true; };
+    // The window walk's frame steps: before the first window drawn in a call (the render frame
+    // number advances, the triangle count and camera-state serial start at 0), after each window's
+    // frame (the passes and target records of the frame go back), after a call that drew a window
+    // (the render pools are trimmed).
+    void (*beginRenderFrame)() = [] {};
+    void (*endWindowFrame)() = [] {};
+    void (*endDrawnFrame)() = [] {};
 };
 
 const FacadePorts& GetFacadePorts();

@@ -20,10 +20,7 @@ using DrawCallback = std::uint8_t (*)(float tweenFraction);
 
 enum class DrawChoice { kCell, kDefault, kNothing };
 
-bool DrawDefault() {
-    Frame().trianglesLastFrame = 0;
-    return DrawAllDXWindows();
-}
+bool DrawDefault() { return DrawAllDXWindows(); }
 
 }  // namespace
 

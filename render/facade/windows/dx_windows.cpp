@@ -246,28 +246,30 @@ std::int32_t GetDXWindowViewportCount(std::uintptr_t window) {
 
 bool DrawAllDXWindows() {
     const std::uint32_t now = platform::clock::GetTickMs();
+    const FacadePorts& ports = GetFacadePorts();
     bool drew = false;
     // A window's frame may kill windows (a draw callback); walk a copy.
     const std::vector<DXWindowRecord*> windows = g_windows;
     for (DXWindowRecord* record : windows) {
         if (std::find(g_windows.begin(), g_windows.end(), record) == g_windows.end()) continue;
-        if (record->swapChain == nullptr || record->window == nullptr ||
-            !win::IsWindowVisible(record->window->GetSafeHwnd()))
-            continue;
+        if (record->window == nullptr || !win::IsWindowVisible(record->window->GetSafeHwnd())) continue;
         const std::uint32_t limit = static_cast<std::uint32_t>(record->fpsLimit);
         const std::uint32_t interval = limit != 0 ? 1000u / limit : 0u;
         if (now - record->lastFrameTime < interval) continue;
+        // The window's counters advance before it draws, whether its frame is then drawn or not.
         record->lastFrameTime = now;
         if (now - record->fpsPeriodStart >= 1000) {
             record->fps = record->framesInPeriod;
             record->framesInPeriod = 0;
             record->fpsPeriodStart = now;
         }
-        if (GetFacadePorts().renderWindowFrame(*record)) {
-            ++record->framesInPeriod;
-            drew = true;
-        }
+        ++record->framesInPeriod;
+        if (!drew) ports.beginRenderFrame();
+        drew = true;
+        ports.renderWindowFrame(*record);
+        ports.endWindowFrame();
     }
+    if (drew) ports.endDrawnFrame();
     return drew;
 }
 

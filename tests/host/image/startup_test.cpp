@@ -48,6 +48,22 @@ TEST(Startup, ProgramEndsWhenItsMainFunctionReturns) {
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "Orrivane"));
 }
 
+// What a program does not use costs it nothing at start-up: a program that only shows boxes loads
+// none of the libraries of sound, joysticks, 3D, text on the canvas or shader compiling. The
+// system loader lists every object it starts (LD_DEBUG=libs, on standard error).
+TEST(Startup, AProgramLoadsNoLibraryOfADeviceItDoesNotUse) {
+    ScratchFolder folder;
+    ::setenv("LD_DEBUG", "libs", 1);
+    auto run = RunProgram(Program("end_by_return"), folder.path());
+    ::unsetenv("LD_DEBUG");
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_NE(run.err.find("calling init: /lib/x86_64-linux-gnu/libc.so.6"), std::string::npos)
+        << "the loader lists what it starts";
+    for (const char* library : {"libSDL2", "libEGL", "libOpenGL", "libGLdispatch", "libfreetype", "libfontconfig",
+                                "libspirv-cross", "orv_hlsl_compiler", "libudev", "libdbus"})
+        EXPECT_EQ(run.err.find(library), std::string::npos) << library << " was loaded";
+}
+
 TEST(Startup, ProgramRunsStepsAndEndsWithEnd) {
     ScratchFolder folder;
     auto run = RunProgram(Program("sync_then_end"), folder.path());

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/platform/d3d11/d3d11_fixture.h"
+#include "tests/support/poll_deadline.h"
 #include "tests/support/shader_fixtures.h"
 
 namespace orv::platform::d3d11::tests {
@@ -130,9 +131,8 @@ TEST_F(Tessellation, PatchListsDrawThroughTheHullAndDomainStages) {
         context_->End(query);
         ASSERT_EQ(context_->lastDrawError(), "");
         QueryDataPipelineStatistics11 counts;
-        HRESULT answer = S_FALSE;
-        for (int i = 0; i < 100000 && answer == S_FALSE; ++i)
-            answer = context_->GetData(query, &counts, sizeof counts, 0);
+        const HRESULT answer =
+            orv::test::PollUntilAnswered([&] { return context_->GetData(query, &counts, sizeof counts, 0); }, S_FALSE);
         ASSERT_EQ(answer, S_OK);
         EXPECT_EQ(counts.IAVertices, 3u);
         EXPECT_EQ(counts.IAPrimitives, 1u) << "one patch";

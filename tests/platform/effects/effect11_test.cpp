@@ -10,6 +10,7 @@
 #include "platform/effects/d3d11/effect11_entries.h"
 #include "tests/platform/d3d11/d3d11_fixture.h"
 #include "tests/platform/effects/effect_fixtures.h"
+#include "tests/support/poll_deadline.h"
 
 namespace orv::platform::effects::tests {
 namespace {
@@ -387,9 +388,8 @@ TEST_F(Effect11Test, APassWithHullAndDomainShadersTessellates) {
     context_->End(query);
     ASSERT_EQ(context_->lastDrawError(), "");
     d3d11::QueryDataPipelineStatistics11 counts;
-    d3d11::HRESULT answer = d3d11::S_FALSE;
-    for (int i = 0; i < 100000 && answer == d3d11::S_FALSE; ++i)
-        answer = context_->GetData(query, &counts, sizeof counts, 0);
+    const d3d11::HRESULT answer = orv::test::PollUntilAnswered(
+        [&] { return context_->GetData(query, &counts, sizeof counts, 0); }, d3d11::S_FALSE);
     ASSERT_EQ(answer, S_OK);
     EXPECT_EQ(counts.CInvocations, 24u) << "level 4 splits a triangle into 24";
     std::vector<std::uint32_t> pixels = Pixels(target);

@@ -24,6 +24,7 @@
 #include "tests/render/core/renderer_steps.h"
 #include "tests/render/d3d9/backend_fixture.h"
 #include "tests/render/facade/facade_fixture.h"
+#include "tests/support/poll_deadline.h"
 
 namespace orv::render::core::test {
 namespace {
@@ -119,9 +120,8 @@ class OcclusionOnDevice : public facade::test::FacadeTest {
 std::uint32_t Samples(OcclusionHolder& holder) {
     Axe::Query* query = holder.pending.Last()->query->query;
     std::uint32_t samples = 0xDEAD;
-    std::int32_t answer = kQueryDataPending;
-    for (int poll = 0; poll < 10000 && answer == kQueryDataPending; ++poll)
-        answer = query->GetData(&samples, sizeof samples, true);
+    const std::int32_t answer =
+        orv::test::PollUntilAnswered([&] { return query->GetData(&samples, sizeof samples, true); }, kQueryDataPending);
     EXPECT_EQ(answer, kQueryDataReady);
     return samples;
 }

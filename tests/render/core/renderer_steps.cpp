@@ -36,7 +36,9 @@ void SetRendererSteps(RendererSteps* steps) {
         };
         ports.resetPassStates = [] { Steps().ResetPassStates(); };
         ports.drawTreeEntity = [](void* entity) { Steps().DrawTreeEntity(entity); };
-        ports.drawQueuedItem = [](void* surface, LightSet* lightSet) { Steps().DrawQueuedItem(surface, lightSet); };
+        ports.drawQueuedItem = [](void* surface, void*, LightSet* lightSet) {
+            Steps().DrawQueuedItem(surface, lightSet);
+        };
         ports.releaseLightSet = [](LightSet* lightSet) { Steps().ReleaseLightSet(lightSet); };
         ports.itemLights = [](const RenderItem& item, std::array<void*, 8>& lights) {
             Steps().ItemLights(item, lights);

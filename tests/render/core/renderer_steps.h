@@ -39,7 +39,7 @@ class RendererSteps {
     virtual void ResetPassStates() { Fallbacks().resetPassStates(); }
     virtual void DrawTreeEntity(void* entity) { Fallbacks().drawTreeEntity(entity); }
     virtual void DrawQueuedItem(void* surface, void* lightSet) {
-        Fallbacks().drawQueuedItem(surface, static_cast<LightSet*>(lightSet));
+        Fallbacks().drawQueuedItem(surface, nullptr, static_cast<LightSet*>(lightSet));
     }
     virtual void ReleaseLightSet(void* lightSet) { Fallbacks().releaseLightSet(static_cast<LightSet*>(lightSet)); }
     virtual void ItemLights(const RenderItem& item, std::array<void*, 8>& lights) {

@@ -8,6 +8,7 @@
 
 #include "render/interfaces/engine_vertex.h"
 #include "tests/render/d3d11/backend11_fixture.h"
+#include "tests/support/poll_deadline.h"
 
 namespace orv::render::d3d11::test {
 namespace {
@@ -233,9 +234,8 @@ TEST_F(LegacyPipeline11Test, BasicTechniqueTessellatesByTheTessFactor) {
         Device().Context()->End(query);
         ASSERT_EQ(Device().Context()->lastDrawError(), "");
         native::QueryDataPipelineStatistics11 counts;
-        native::HRESULT answer = native::S_FALSE;
-        for (int i = 0; i < 100000 && answer == native::S_FALSE; ++i)
-            answer = Device().Context()->GetData(query, &counts, sizeof counts, 0);
+        const native::HRESULT answer = orv::test::PollUntilAnswered(
+            [&] { return Device().Context()->GetData(query, &counts, sizeof counts, 0); }, native::S_FALSE);
         ASSERT_EQ(answer, native::S_OK);
         EXPECT_EQ(counts.IAPrimitives, 2u);
         EXPECT_EQ(counts.HSInvocations, 2u);

@@ -10,6 +10,7 @@
 #include "render/interfaces/map_flags.h"
 #include "render/interfaces/queries.h"
 #include "tests/render/d3d9/backend_fixture.h"
+#include "tests/support/poll_deadline.h"
 
 namespace orv::render::d3d9::test {
 namespace {
@@ -181,9 +182,8 @@ TEST_F(Draw, QueriesAnswerThroughThePollRules) {
     EXPECT_EQ(occlusion->GetData(&samples, 4, false), kQueryDataPending);
     EXPECT_EQ(occlusion->GetData(&samples, 4, true), kQueryDataPending);
     EXPECT_EQ(samples, 0xABCDEFu);
-    std::int32_t answer = kQueryDataPending;
-    for (int poll = 0; poll < 10000 && answer == kQueryDataPending; ++poll)
-        answer = occlusion->GetData(&samples, 4, true);
+    std::int32_t answer =
+        orv::test::PollUntilAnswered([&] { return occlusion->GetData(&samples, 4, true); }, kQueryDataPending);
     EXPECT_EQ(answer, kQueryDataReady);
     EXPECT_EQ(samples, 16u * 32u);
     EXPECT_EQ(occlusion->GetDataInt(), 0);
@@ -194,8 +194,7 @@ TEST_F(Draw, QueriesAnswerThroughThePollRules) {
     ASSERT_NE(event, nullptr);
     EXPECT_FALSE(event->Begin());
     event->End();
-    answer = kQueryDataPending;
-    for (int poll = 0; poll < 10000 && answer == kQueryDataPending; ++poll) answer = event->GetData(nullptr, 0, true);
+    answer = orv::test::PollUntilAnswered([&] { return event->GetData(nullptr, 0, true); }, kQueryDataPending);
     EXPECT_EQ(answer, kQueryDataReady);
 
     // A lost device fails every poll.

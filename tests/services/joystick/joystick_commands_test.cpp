@@ -65,6 +65,26 @@ TEST_F(Joysticks, TheStartUpFindsTheAttachedJoysticksOnlyWithAMainWindow) {
     EXPECT_EQ(cmd.JoyCount(), 0);
 }
 
+// The devices are started at first use, not at start-up: a joystick plugged in after start-up but
+// before the first command, or before the first poll after the start-up's own step, is found.
+TEST_F(Joysticks, TheJoysticksAreFoundAtTheFirstCommandOrThePollAfterTheStartUpStep) {
+    js::InitJoysticks();
+    pj::PlugTestJoystick(0, "Early Bird");
+    js::PollJoysticks();  // the start-up's own step
+    EXPECT_EQ(cmd.JoyCount(), 1);
+    EXPECT_EQ(Name(1), "Early Bird");
+
+    js::InitJoysticks();
+    pj::PlugTestJoystick(2, "Third");
+    js::PollJoysticks();  // the start-up's own step
+    pj::TestJoystick& late = pj::PlugTestJoystick(3, "Fourth");
+    late.position.buttons = 1;
+    js::PollJoysticks();  // finds the joysticks and reads them
+    pj::PlugTestJoystick(4, "Too Late");
+    EXPECT_EQ(cmd.JoyCount(), 3);
+    EXPECT_EQ(cmd.JoyDown(0, 4), 1) << "the press is visible after the poll that found the joystick";
+}
+
 TEST_F(Joysticks, CommandsSeeWhatThePollBeforeTheLatestOneRead) {
     pj::TestJoystick& pad = pj::PlugTestJoystick(2, "Pad");
     js::InitJoysticks();

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "services/sound/ogg_encoder.h"
+#include "services/sound/files/ogg_encoder.h"
 #include "tests/services/sound/sound_test_support.h"
 
 namespace orv::test {

@@ -1,0 +1,130 @@
+// One render item drawn: lights, world transform, material states, geometry source, skinning,
+// the deferred states and the draws for the item's entity and its further instances.
+#include "pipeline/draw/draw_item.h"
+
+#include "geometry/meshes/surface_record.h"
+#include "pipeline/draw/draw_geometry.h"
+#include "pipeline/draw/draw_state.h"
+#include "pipeline/draw/instance_groups.h"
+#include "pipeline/draw/item_lights.h"
+#include "pipeline/draw/material_states.h"
+#include "render/core/renderer_ports.h"
+#include "render/d3d9/native/native_routines.h"
+#include "render/facade/emulation/state_emulation_tables.h"
+#include "render/facade/frame/frame_state.h"
+#include "render/math/matrix_ops.h"
+#include "scene/scene_state.h"
+#include "scene/transforms.h"
+
+namespace orv::pipeline {
+namespace {
+
+using geometry::SurfaceRecord;
+
+bool Bones(const SurfaceRecord& surface) { return surface.boundBoneCount != 0 && surface.boneTables != nullptr; }
+
+// The world-view matrix of an entity: with bones and without animation tweening its world matrix
+// times the view, else its render matrix.
+void SetWorldTransform(const SurfaceRecord& surface, scene::EntityRecord& entity) {
+    render::Matrix4x4 worldView;
+    if (Bones(surface) && !render::facade::Frame().animationTweening)
+        render::Mat4Multiply(worldView, scene::GetEntWorldMatrix(entity), DrawView());
+    else
+        worldView = RefreshedRenderMatrix(entity);
+    render::Axe::LegacyPipeline* pipeline = LegacyPipeline();
+    if (pipeline == nullptr) return;
+    if (!NativeBackEnd()) {
+        render::Matrix4x4 product, inverse;
+        render::Mat4Multiply(product, worldView, DrawProjection());
+        render::Mat4Inverse(inverse, worldView);
+        pipeline->SetWorldViewProjection(product.m);
+        pipeline->SetWorldViewInverseTranspose(inverse.m);
+    } else if (Bones(surface)) {
+        render::d3d9::SetTransformD3D9(platform::d3d9::D3DTS_WORLDMATRIX(3), worldView.m);
+    }
+    pipeline->SetWorldTransform(worldView.m);
+}
+
+// One draw of the chosen source: its triangles are counted, then on Direct3D 11 the states (or the
+// current effect) are committed; a failed commit skips this draw only.
+void DrawOnce(const SurfaceRecord& surface) {
+    Draw().trianglesRendered += DrawnTriangles(surface);
+    if (!NativeBackEnd()) {
+        const render::core::RendererPorts& renderer = render::core::GetRendererPorts();
+        render::Axe::LegacyPipeline* pipeline = LegacyPipeline();
+        bool committed = false;
+        if (renderer.hasCurrentEffect())
+            committed = renderer.commitCurrentEffect();
+        else
+            committed = pipeline != nullptr && render::facade::ApplyEmulatedStates() && pipeline->CommitState();
+        if (!committed) return;
+    }
+    IssueSurfaceDraw(surface);
+}
+
+void DrawItem(SurfaceRecord& surface, scene::EntityRecord& entity) {
+    DrawState& draw = Draw();
+    render::core::RenderStateCache* cache = render::core::StateCache();
+    const geometry::BrushProperties& brush = surface.brush.properties;
+
+    // The entity's render matrix is built again rather than re-based at its next refresh.
+    entity.renderStepStamp = ~0u;
+
+    if (cache != nullptr) {
+        cache->BeginLightPlacement();
+        if ((brush.flags & geometry::kBrushFullBright) == 0) CollectItemLights(*cache, surface);
+    }
+
+    if (draw.transformEntity != &entity) {
+        draw.transformEntity = &entity;
+        SetWorldTransform(surface, entity);
+    } else if (Bones(surface)) {
+        SetWorldTransform(surface, entity);
+    }
+
+    draw.blendingActive = cache != nullptr && ApplyMaterialStates(*cache, surface, DrawCamera(), DrawProjection());
+
+    surface.boneEntity = &entity;
+    surface.boneMatricesSet = false;
+    draw.paletteBuilt = false;
+    draw.useCpuVertices = surface.verticesFinal;
+    surface.hasInstances = IsInstanced(surface.instanceGroup);
+    surface.geometryBytes = surface.vertexCount * surface.stride + surface.triangleCount * 6;
+    surface.drawVertexSource = nullptr;
+    draw.drawFromBuffers = false;
+    if (render::facade::Frame().animationTweening && surface.animatedFrameStamp == scene::FrameCounter()) {
+        surface.vertexDataDirty = true;
+        surface.anyDirty = true;
+    }
+
+    if (!SelectGeometrySource(surface, InstanceCount(surface.instanceGroup))) return;
+    SetUpSkinning(cache, surface, entity);
+    // The deferred states, targets and lights go to the device.
+    if (cache != nullptr) cache->Flush();
+    DrawOnce(surface);
+
+    const bool paletteBuilt = draw.paletteBuilt;
+    ForEachInstanceEntity(surface.instanceGroup, [&](scene::EntityRecord& instance) {
+        draw.transformEntity = &instance;
+        SetWorldTransform(surface, instance);
+        if (paletteBuilt) {
+            surface.boneEntity = &instance;
+            PlaceInstanceBones(surface, instance);
+        }
+        DrawOnce(surface);
+    });
+}
+
+}  // namespace
+
+void DrawRenderItem() {
+    DrawState& draw = Draw();
+    SurfaceRecord* surface = draw.surface;
+    if (surface == nullptr) return;
+    if (draw.entity != nullptr) DrawItem(*surface, *draw.entity);
+    // Whatever happened, the surface is no longer queued: a pass record taken again for a later
+    // z-group or frame must not find it and file another entity into its released item.
+    surface->queuedPass = nullptr;
+}
+
+}  // namespace orv::pipeline

@@ -1,0 +1,20 @@
+#pragma once
+// What the draw asks of the renderer parts that sit beside it and build on it (the camera and
+// viewport code of the window frames): bringing an entity's render matrix up to date for the
+// current view. Each member starts as the fallback that describes "not present"; the runtime fills
+// the ports once when it assembles the engine.
+#include "scene/entity_record.h"
+
+namespace orv::pipeline {
+
+struct DrawPorts {
+    // Makes entity.renderMatrix (world times the current view) current for this render frame and
+    // camera state. Fallback: the matrix stays as it is.
+    void (*refreshRenderMatrix)(scene::EntityRecord& entity) = [](scene::EntityRecord&) {};
+};
+
+const DrawPorts& GetDrawPorts();
+// Installs the ports; DrawPorts{} puts the fallbacks back.
+void SetDrawPorts(const DrawPorts& ports);
+
+}  // namespace orv::pipeline

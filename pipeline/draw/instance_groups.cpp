@@ -1,0 +1,45 @@
+#include "pipeline/draw/instance_groups.h"
+
+namespace orv::pipeline {
+
+render::core::LightSet* TakeInstanceGroup() {
+    render::core::LightSet* group = render::core::LightSetPool().Take();
+    if (group != nullptr) group->count = 1;
+    return group;
+}
+
+bool AppendInstance(render::core::LightSet& group, scene::EntityRecord* entity) {
+    geometry::PooledNode* node = geometry::AllocPooledNode();
+    if (node == nullptr) return false;
+    node->data = reinterpret_cast<std::uintptr_t>(entity);
+    node->link.owner = node;
+    node->link.next = nullptr;
+    auto* last = static_cast<geometry::PooledNode*>(group.lastEntry);
+    node->link.prev = last != nullptr ? &last->link : nullptr;
+    if (last != nullptr)
+        last->link.next = &node->link;
+    else
+        group.firstEntry = node;
+    group.lastEntry = node;
+    ++group.count;
+    return true;
+}
+
+bool IsInstanced(const render::core::LightSet* group) {
+    return group != nullptr && group != render::core::SharedEmptyLightSet() && group->firstEntry != nullptr;
+}
+
+std::uint32_t InstanceCount(const render::core::LightSet* group) { return IsInstanced(group) ? group->count : 1; }
+
+void ReleaseInstanceEntries(render::core::LightSet& group) {
+    if (&group == render::core::SharedEmptyLightSet()) return;
+    for (auto* node = static_cast<geometry::PooledNode*>(group.firstEntry); node != nullptr;) {
+        auto* next = node->link.next != nullptr ? static_cast<geometry::PooledNode*>(node->link.next->owner) : nullptr;
+        geometry::FreePooledNode(node);
+        node = next;
+    }
+    group.firstEntry = group.lastEntry = nullptr;
+    group.count = 1;
+}
+
+}  // namespace orv::pipeline

@@ -1,0 +1,28 @@
+#pragma once
+// Where the window frames hand work to the drawing of render items: the item to draw, the camera
+// it is drawn for, and the device transform to forget after a camera set-up.
+#include <cstdint>
+
+namespace orv::render::core {
+struct LightSet;
+}
+namespace orv::scene {
+struct EntityRecord;
+}
+
+namespace orv::pipeline {
+
+// Draws the queued item: the surface with the entity's matrices and those of its instance group.
+void DrawQueuedRenderItem(void* surface, scene::EntityRecord* entity, render::core::LightSet* instances);
+// Draws every surface of an entity filed whole into an order tree.
+void DrawOrderTreeEntity(scene::EntityRecord& entity);
+// Hands the current camera matrices to the drawing (after every camera set-up and restore).
+void ApplyDrawCamera();
+// The device transform must be set again by the next draw (after every camera set-up).
+void ForgetDeviceTransform();
+// The frame's drawn-triangle count back to 0 (the start of a render frame), and the count so far
+// handed to GetTrisRendered (after each window).
+void ResetDrawnTriangles();
+void PublishDrawnTriangles();
+
+}  // namespace orv::pipeline

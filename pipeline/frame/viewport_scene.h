@@ -1,0 +1,28 @@
+#pragma once
+// Viewport scenes: the camera set-up of the current viewport (projection, view and the matrices
+// derived from them), the queueing of the camera's world and then of the viewport's own 2D world,
+// and the window's draw callback after each.
+#include <cstdint>
+
+#include "render/math/math_types.h"
+
+namespace orv::scene {
+struct CameraRecord;
+struct EntityRecord;
+}  // namespace orv::scene
+
+namespace orv::pipeline {
+
+// Draws the current viewport through the camera (none: only its 2D overlay).
+void RenderViewScene(scene::CameraRecord* camera);
+// The camera's Euler angles (degrees) from its accumulated rotation matrix, with the poles held
+// at pitch +-90 and roll 0.
+render::EulerAngles CameraEulerAngles(const render::Matrix4x4& rotation);
+// The product of the rotation matrices of the entity and all its ancestors.
+render::Matrix4x4 AccumulatedRotation(scene::EntityRecord& entity);
+
+// A DX window's draw callback: called with (viewport, phase, 0), phase 0 after the viewport's 3D
+// scene and 1 after its overlay.
+using WindowDrawCallback = void (*)(std::uintptr_t viewport, std::int32_t phase, std::int32_t reserved);
+
+}  // namespace orv::pipeline

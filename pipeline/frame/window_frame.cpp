@@ -1,0 +1,211 @@
+#include "pipeline/frame/window_frame.h"
+
+#include "pipeline/frame/draw_seam.h"
+#include "pipeline/frame/viewport_scene.h"
+#include "pipeline/queue/renderer_state.h"
+#include "platform/clock/engine_clock.h"
+#include "render/core/occlusion.h"
+#include "render/core/render_passes.h"
+#include "render/core/render_state_cache.h"
+#include "render/core/render_targets.h"
+#include "render/facade/device/facade_state.h"
+#include "render/facade/windows/dx_window_record.h"
+#include "render/interfaces/render_device.h"
+#include "scene/scene_state.h"
+#include "scene/tweening/render_space.h"
+#include "scene/view/viewport_record.h"
+
+namespace orv::pipeline {
+
+namespace {
+
+using render::core::kClearRequestCamera;
+using render::core::kClearRequestColour;
+using render::core::kClearRequestDepth;
+using render::core::kClearRequestViewport;
+using render::core::RenderTargetRecord;
+
+// The pending state reaches the targets: through a flush when passes wait, else as target bindings.
+void CommitPendingPassState() {
+    if (render::core::FlushingPasses()) return;
+    if (render::core::TargetCapturesQueued()) {
+        render::core::FlushRenderPasses();
+        return;
+    }
+    render::core::RenderStateCache* cache = render::core::StateCache();
+    PendingPassState& pending = Renderer().pending;
+    if (cache != nullptr) {
+        if ((pending.flags & kClearRequestViewport) != 0) {
+            cache->targets.requestedViewport = pending.viewport;
+            cache->targets.viewportChanged = true;
+        }
+        if ((pending.flags & kClearRequestColour) != 0)
+            if (render::core::TargetBinding* binding = render::core::AcquireTargetBinding(false))
+                binding->clearColour = pending.colour;
+        if ((pending.flags & kClearRequestDepth) != 0 && cache->targets.requestedDepth != nullptr)
+            if (render::core::TargetBinding* binding = render::core::AcquireTargetBinding(true)) {
+                binding->clearDepth = pending.depth;
+                binding->clearStencil = 0;
+            }
+    }
+    pending.flags &= kClearRequestCamera;
+}
+
+void BindColourTarget(RenderTargetRecord* record) {
+    CommitPendingPassState();
+    render::core::RenderStateCache* cache = render::core::StateCache();
+    if (cache == nullptr || record == nullptr) return;
+    cache->targets.requestedViewport = record->fullViewport;
+    cache->targets.viewportChanged = true;
+    cache->targets.requestedColour = record;
+}
+
+void BindDepthTarget(RenderTargetRecord* record) {
+    CommitPendingPassState();
+    if (render::core::RenderStateCache* cache = render::core::StateCache()) cache->targets.requestedDepth = record;
+}
+
+// Closes the pending clears as a pass pair of their own and flushes it.
+void SubmitPendingPass() {
+    FrameRenderState& state = Renderer();
+    render::core::RenderPass* colour = render::core::TakeRenderPass();
+    if (colour == nullptr) return;
+    render::core::RenderPass* target = render::core::TakeRenderPass();
+    if (target == nullptr) {
+        render::core::ReleaseRenderPass(colour);
+        return;
+    }
+    const render::DeviceViewport viewport = state.pending.viewport;
+    render::core::QueueCapturePair(*colour, *target, &state.pending, state.capture);
+    render::core::FlushRenderPasses();
+    StagePendingViewport(viewport);
+    CaptureCamera();
+}
+
+// Retires finished frames (an error counts as finished; so does a frame not answered within the
+// record's limit, since a query that never answers would otherwise stall every later frame), then
+// waits while the bound is reached, and queues a fence for this frame.
+void BoundFramesInFlight() {
+    for (;;) {
+        std::uint32_t queued = render::core::FrameQueryRecordCount();
+        while (render::core::FrameQueryRecord* oldest = render::core::FirstFrameQueryRecord()) {
+            const std::int32_t answer =
+                oldest->query != nullptr ? oldest->query->query->GetData(nullptr, 0, true) : render::kQueryDataReady;
+            const bool overdue = platform::clock::GetTickMs() - oldest->issuedMs >= oldest->limitMs;
+            if (answer == render::kQueryDataPending && !overdue) break;
+            render::core::DeleteQueryRecord(oldest);
+            --queued;
+        }
+        if (queued < kMaxFramesInFlight) break;
+    }
+    render::facade::FacadeState& facade = render::facade::Facade();
+    if (!facade.eventQueries || facade.facade == nullptr || facade.facade->queryFactory == nullptr) return;
+    render::Axe::Query* query = facade.facade->queryFactory->Create(render::kQueryEvent);
+    if (query == nullptr) return;
+    auto* record = new (std::nothrow) render::core::FrameQueryRecord();
+    if (record == nullptr) {
+        delete query;
+        return;
+    }
+    record->query = new (std::nothrow) render::facade::IMosk3DQuery9(query);
+    if (record->query == nullptr) {
+        delete query;
+        delete record;
+        return;
+    }
+    record->limitMs = kFrameQueryLimitMs;
+    record->issuedMs = platform::clock::GetTickMs();
+    query->End();
+    render::core::AddFrameQueryRecord(record);
+}
+
+}  // namespace
+
+std::uint32_t DeviceClearColour(std::uint32_t c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); }
+
+void BeginRenderFrame() {
+    ++scene::Scene().renderFrameNumber;
+    ResetDrawnTriangles();
+    scene::SetRenderSpaceIndex(0);
+}
+
+void StagePendingViewport(const render::DeviceViewport& viewport) {
+    PendingPassState& pending = Renderer().pending;
+    if ((pending.flags & (kClearRequestColour | kClearRequestDepth)) != 0) SubmitPendingPass();
+    pending.viewport = viewport;
+    pending.flags |= kClearRequestViewport;
+}
+
+void SetCurrentViewport(scene::ViewportRecord& viewport) {
+    Renderer().currentViewport = &viewport;
+    StagePendingViewport(render::DeviceViewport{viewport.rect.x, viewport.rect.y, viewport.rect.width,
+                                                viewport.rect.height, 0.0f, 1.0f});
+}
+
+bool RenderWindowFrame(render::facade::DXWindowRecord& window) {
+    if (window.window == nullptr || window.depthSurface == nullptr || window.swapChain == nullptr) return false;
+    render::facade::IMosk3DDevice9* facadeDevice = render::facade::Facade().device;
+    if (facadeDevice == nullptr || facadeDevice->pipeline == nullptr) return false;
+    render::Ax::RenderDevice* device = window.swapChain->device->device;
+    std::uint32_t count = 1;
+    render::Ax::RenderTargetView* const* views = device != nullptr ? device->GetRenderTargets(&count) : nullptr;
+    if (views == nullptr || views[0] == nullptr || views[0]->GetTexture() == nullptr) return false;
+    auto* backBuffer = new (std::nothrow) render::facade::IMosk3DSurface9(views[0]->GetTexture(), false);
+    if (backBuffer == nullptr) return false;
+    if (backBuffer->colourView == nullptr || backBuffer->description.width == 0) {
+        backBuffer->Release();
+        return false;
+    }
+    render::Axe::LegacyPipeline* pipeline = facadeDevice->pipeline;
+    if (!pipeline->BeginScene()) {
+        backBuffer->Release();
+        return false;
+    }
+    FrameRenderState& state = Renderer();
+    state.currentWindow = &window;
+    if (render::core::RenderStateCache* cache = render::core::StateCache())
+        for (std::uint32_t stage = 0; stage < render::core::kCachedStages; ++stage)
+            cache->StoreAppliedTexture(stage, nullptr);
+    for (std::uint32_t stage = 0; stage < render::core::kCachedStages; ++stage) pipeline->SetTexture(stage, nullptr);
+
+    render::core::RenderTargetRecord* colour = render::core::AcquireRenderTargetRecord(backBuffer);
+    bool presented = false;
+    if (colour != nullptr) {
+        render::core::RenderTargetRecord* depth = render::core::AcquireRenderTargetRecord(window.depthSurface);
+        BindColourTarget(colour);
+        BindDepthTarget(depth);
+        // A viewport's draw callback may close the window's viewports: walk a copy.
+        const std::vector<scene::ViewportRecord*> viewports = window.viewports;
+        for (scene::ViewportRecord* viewport : viewports) {
+            if ((viewport->flags & scene::kViewportHidden) != 0 || viewport->rect.width == 0 ||
+                viewport->rect.height == 0)
+                continue;
+            SetCurrentViewport(*viewport);
+            state.pending.depth = 1.0f;
+            state.pending.flags |= kClearRequestDepth;
+            if ((viewport->flags & scene::kViewportTransparent) == 0) {
+                state.pending.colour = DeviceClearColour(viewport->colour);
+                state.pending.flags |= kClearRequestColour;
+            }
+            RenderViewScene(viewport->camera);
+        }
+        BindColourTarget(colour);
+        BindDepthTarget(depth);
+        CommitPendingPassState();
+        render::core::FlushRenderTargets();
+        presented = true;
+    }
+    // The scene ends on every path after it began, so that the window draws again next frame.
+    pipeline->EndScene();
+    PublishDrawnTriangles();
+    if (presented) {
+        BoundFramesInFlight();
+        window.swapChain->Present();
+    }
+    state.currentWindow = nullptr;
+    state.currentViewport = nullptr;
+    backBuffer->Release();
+    return presented;
+}
+
+}  // namespace orv::pipeline

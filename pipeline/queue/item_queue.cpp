@@ -1,0 +1,404 @@
+#include "pipeline/queue/item_queue.h"
+
+#include <deque>
+
+#include "geometry/brushes/brush_record.h"
+#include "geometry/meshes/mesh_data.h"
+#include "geometry/meshes/mesh_entity.h"
+#include "geometry/meshes/surface_record.h"
+#include "geometry/textures/texture_records.h"
+#include "pipeline/draw/draw_item.h"
+#include "pipeline/draw/instance_groups.h"
+#include "pipeline/queue/renderer_state.h"
+#include "render/core/render_passes.h"
+#include "render/core/render_pools.h"
+#include "scene/playback/anim_playback.h"
+#include "scene/scene_node.h"
+#include "scene/scene_state.h"
+#include "scene/transforms.h"
+#include "scene/tweening/render_matrix.h"
+
+namespace orv::pipeline {
+
+using render::core::LightGroup;
+using render::core::LightSet;
+using render::core::PassBucket;
+using render::core::PassEntity;
+using render::core::RenderItem;
+using render::core::RenderItemList;
+using render::core::RenderPass;
+
+namespace {
+
+QueueState g_queue;
+// Entries of the entity-order trees: taken per z-group, all free again once its passes are
+// flushed.
+std::deque<PassEntity> g_treeEntries;
+std::size_t g_treeEntriesUsed = 0;
+
+// The core's buckets for the lists of a pass: bucket k of the queueing is core bucket k + 1.
+constexpr std::uint32_t kOpaqueEffects = 1;
+constexpr std::uint32_t kPlainItems = 2;
+constexpr std::uint32_t kTextureGroups = 3;
+constexpr std::uint32_t kTransparentEffects = 5;
+constexpr std::uint32_t kTransparentItems = 6;
+constexpr std::uint32_t kSortedItems = 7;
+
+std::uint32_t MeshesBelow(const scene::SceneNode& node, std::int32_t z) {
+    const scene::ZGroupSlot* slot = node.slots[static_cast<std::size_t>(z)];
+    return slot != nullptr ? slot->visible[scene::kKindMesh] : 0;
+}
+
+PassEntity* TakeTreeEntry(scene::EntityRecord& entity) {
+    if (g_treeEntriesUsed == g_treeEntries.size()) g_treeEntries.emplace_back();
+    PassEntity& entry = g_treeEntries[g_treeEntriesUsed++];
+    entry = PassEntity{};
+    entry.drawOrder = entity.order;
+    entry.entity = &entity;
+    return &entry;
+}
+
+RenderItem* NewItem(geometry::SurfaceRecord& surface) {
+    RenderItem* item = render::core::RenderItemPool().Take();
+    if (item == nullptr) return nullptr;
+    item->surface = &surface;
+    item->entity = g_queue.drawEntity;
+    item->lights = render::core::SharedEmptyLightSet();
+    surface.queuedItem = item;
+    return item;
+}
+
+// Sorted lists: a tree walk from the root, equal or larger keys going right; the item is linked
+// after (right) or before (left) the node it hangs from, so equal keys keep filing order.
+void InsertSorted(PassBucket& bucket, RenderItem& item) {
+    RenderItemList& list = bucket.items;
+    RenderItem* node = list.Empty() ? nullptr : bucket.sortRoot;
+    if (node == nullptr) {
+        bucket.sortRoot = &item;
+        list.PushBack(item);
+        return;
+    }
+    for (;;) {
+        if (item.sortKey >= node->sortKey) {
+            if (node->right == nullptr) {
+                node->right = &item;
+                list.InsertAfter(node, item);
+                return;
+            }
+            node = node->right;
+        } else {
+            if (node->left == nullptr) {
+                node->left = &item;
+                list.InsertBefore(node, item);
+                return;
+            }
+            node = node->left;
+        }
+    }
+}
+
+// The texture group of the image in the pass's texture tree (ascending key, equal keys after).
+LightGroup* TextureGroupOf(PassBucket& bucket, geometry::TextureImage& image) {
+    if (image.passGroup != nullptr && image.passGroupSerial == g_queue.passSerial)
+        return static_cast<LightGroup*>(image.passGroup);
+    LightGroup* group = render::core::LightGroupPool().Take();
+    if (group == nullptr) return nullptr;
+    group->light = &image;
+    TextureImageKeys(&image, group->firstKey, group->secondKey);
+    image.passGroup = group;
+    image.passGroupSerial = g_queue.passSerial;
+    if (bucket.lightGroupRoot == nullptr || bucket.lightGroups.Empty()) {
+        bucket.lightGroupRoot = group;
+        bucket.lightGroups.PushBack(*group);
+        return group;
+    }
+    LightGroup* node = bucket.lightGroupRoot;
+    for (;;) {
+        const bool less = group->firstKey < node->firstKey ||
+                          (group->firstKey == node->firstKey && group->secondKey < node->secondKey);
+        if (less) {
+            if (node->left == nullptr) {
+                node->left = group;
+                bucket.lightGroups.InsertBefore(node, *group);
+                return group;
+            }
+            node = node->left;
+        } else {
+            if (node->right == nullptr) {
+                node->right = group;
+                bucket.lightGroups.InsertAfter(node, *group);
+                return group;
+            }
+            node = node->right;
+        }
+    }
+}
+
+render::core::EffectGroup* EffectGroupOf(PassBucket& bucket, void* shader) {
+    for (render::core::EffectGroup* group = bucket.effectGroups.First(); group != nullptr;
+         group = decltype(bucket.effectGroups)::Next(*group))
+        if (group->effect == shader) return group;
+    render::core::EffectGroup* group = render::core::EffectGroupPool().Take();
+    if (group == nullptr) return nullptr;
+    group->effect = shader;
+    bucket.effectGroups.PushBack(*group);
+    return group;
+}
+
+// One more entity drawing the surface already queued in pass B.
+bool AddInstance(geometry::SurfaceRecord& surface) {
+    RenderItem* item = surface.queuedItem;
+    if (item == nullptr) return true;
+    if (surface.instanceGroup == nullptr || surface.instanceGroup == render::core::SharedEmptyLightSet()) {
+        LightSet* group = TakeInstanceGroup();
+        if (group == nullptr) return false;
+        surface.instanceGroup = group;
+        item->lights = group;
+    }
+    return AppendInstance(*surface.instanceGroup, g_queue.entity);
+}
+
+bool FileSurface(geometry::SurfaceRecord& surface) {
+    const std::uint32_t brushFlags = surface.brush.properties.flags;
+    const bool transparent = (surface.flags & geometry::kSurfTransparent) != 0;
+    RenderPass& a = *g_queue.passA;
+    RenderPass& b = *g_queue.passB;
+    if ((brushFlags & geometry::kBrushOccludes) != 0) {
+        RenderItem* item = NewItem(surface);
+        if (item == nullptr) return false;
+        const render::Matrix4x4& world = scene::GetEntWorldMatrix(*g_queue.drawEntity);
+        const render::Vector3 eye = CurrentCameraPosition();
+        float d2 = 0.0f;
+        for (int axis = 0; axis < 3; ++axis) {
+            const float centre = (surface.box[axis] + surface.box[axis + 3]) * 0.5f + world(3, axis);
+            const float eyeAxis = axis == 0 ? eye.x : axis == 1 ? eye.y : eye.z;
+            d2 += (centre - eyeAxis) * (centre - eyeAxis);
+        }
+        item->sortKey = d2;
+        InsertSorted(a.Bucket(kSortedItems), *item);
+        return true;
+    }
+    if (transparent && (brushFlags & geometry::kBrushAlphaSort) != 0) {
+        RenderItem* item = NewItem(surface);
+        if (item == nullptr) return false;
+        const render::Matrix4x4& m = scene::ComputeEntRenderMatrix(*g_queue.drawEntity);
+        item->sortKey = -m(3, 2);
+        InsertSorted(b.Bucket(kSortedItems), *item);
+        return true;
+    }
+    if (surface.queuedPass == &b && surface.queuedPassSerial == g_queue.passSerial) return AddInstance(surface);
+    surface.queuedPass = &b;
+    surface.queuedPassSerial = g_queue.passSerial;
+    surface.instanceGroup = render::core::SharedEmptyLightSet();
+    surface.queuedItem = nullptr;
+    if (surface.brush.shader != nullptr) {
+        render::core::EffectGroup* group =
+            EffectGroupOf(b.Bucket(transparent ? kTransparentEffects : kOpaqueEffects), surface.brush.shader);
+        RenderItem* item = group != nullptr ? NewItem(surface) : nullptr;
+        if (item == nullptr) return false;
+        group->items.PushBack(*item);
+        return true;
+    }
+    if (transparent) {
+        RenderItem* item = NewItem(surface);
+        if (item == nullptr) return false;
+        b.Bucket(kTransparentItems).items.PushBack(*item);
+        return true;
+    }
+    int chosen = -1;
+    geometry::TextureImage* image = nullptr;
+    std::int64_t best = 0;
+    for (int layer = 0; layer < geometry::kTextureLayers; ++layer) {
+        geometry::TextureHandle* handle = surface.brush.layers[layer];
+        if (handle == nullptr) break;
+        geometry::TextureImage* candidate = handle->record != nullptr ? handle->record->image : nullptr;
+        if (candidate == nullptr) continue;
+        const std::int64_t key = geometry::TextureImageSortKey(*candidate);
+        if (chosen < 0 || key > best) chosen = layer, image = candidate, best = key;
+    }
+    if (image != nullptr) {
+        LightGroup* group = TextureGroupOf(b.Bucket(kTextureGroups), *image);
+        RenderItem* item = group != nullptr ? NewItem(surface) : nullptr;
+        if (item == nullptr) return false;
+        group->slotItems[static_cast<std::size_t>(chosen)].PushBack(*item);
+        return true;
+    }
+    RenderItem* item = NewItem(surface);
+    if (item == nullptr) return false;
+    b.Bucket(kPlainItems).items.PushBack(*item);
+    return true;
+}
+
+// The entity's surfaces, or the entity whole into the order trees.
+bool QueueEntity(geometry::MeshEntity& mesh, bool tested) {
+    if (mesh.order != 0) {
+        if (g_queue.partlyOutside) mesh.flags |= scene::kEntSurfaceTestMark;
+        const std::uint32_t meshFlags = mesh.meshData != nullptr ? mesh.meshData->flags : 0;
+        if ((meshFlags & geometry::kMeshHasOccluders) != 0)
+            render::core::InsertPassItemSortedB(*g_queue.passA, *TakeTreeEntry(mesh));
+        if ((meshFlags & geometry::kMeshHasNonOccluders) != 0 || (meshFlags & geometry::kMeshHasOccluders) == 0)
+            render::core::InsertPassItemSortedA(*g_queue.passB, *TakeTreeEntry(mesh));
+        return true;
+    }
+    g_queue.drawEntity = &mesh;
+    if (mesh.meshData == nullptr) return true;
+    for (std::uint32_t i = 0; i < mesh.meshData->surfaceCount; ++i) {
+        geometry::SurfaceRecord* surface = geometry::MeshSurfaceAt(*mesh.meshData, i);
+        if (surface == nullptr || surface->triangleCount == 0) continue;
+        if (tested && g_queue.partlyOutside && !g_queue.tests.surface(*surface)) continue;
+        if (!FileSurface(*surface)) return false;
+    }
+    return true;
+}
+
+// Marks the entity as seen for playback's auto-pause.
+void MarkSeen(scene::EntityRecord& entity) {
+    const std::uint32_t frame = RenderFrameNumber();
+    if (entity.lastSeenRenderFrame == frame) return;
+    scene::MarkEntAnimVisible(&entity, false, frame, nullptr);
+}
+
+bool QueueNode(bool tested) {
+    scene::SceneNode& node = *g_queue.node;
+    const std::int32_t z = g_queue.zIndex;
+    std::uint32_t self = 0;
+    geometry::MeshEntity* mesh = geometry::AsMesh(node.owner);
+    if (mesh != nullptr && (node.flags & scene::kNodeVisible) != 0 && node.zGroup == z) {
+        self = 1;
+        g_queue.entity = mesh;
+        if (!tested || g_queue.tests.entity()) {
+            if (!QueueEntity(*mesh, tested)) return false;
+            MarkSeen(*mesh);
+        }
+    }
+    if (MeshesBelow(node, z) <= self) return true;
+    g_queue.entity = node.owner;
+    if (tested && !g_queue.tests.subtree()) return true;
+    for (ListNode* c = node.children.first; c != nullptr; c = c->next) {
+        scene::SceneNode* child = c->OwnerAs<scene::SceneNode>();
+        if (MeshesBelow(*child, z) == 0) continue;
+        g_queue.node = child;
+        const bool ok = tested && g_queue.partlyOutside ? QueueNodeCulled() : QueueNodeInside();
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void ReleasePair() {
+    render::core::ReleaseRenderPass(g_queue.passB);
+    render::core::ReleaseRenderPass(g_queue.passA);
+    g_queue.passA = g_queue.passB = nullptr;
+}
+
+// Two fresh passes for z-group `z` of the group; false (nothing kept) when either cannot be had.
+bool TakePair(scene::WorldGroup* group, std::int32_t z) {
+    g_queue.passA = render::core::TakeRenderPass();
+    g_queue.passB = g_queue.passA != nullptr ? render::core::TakeRenderPass() : nullptr;
+    if (g_queue.passB == nullptr) {
+        render::core::ReleaseRenderPass(g_queue.passA);
+        g_queue.passA = nullptr;
+        return false;
+    }
+    ++g_queue.passSerial;
+    for (RenderPass* pass : {g_queue.passA, g_queue.passB}) {
+        pass->lightSource = group;
+        pass->lightArgument = static_cast<std::uintptr_t>(z);
+    }
+    return true;
+}
+
+}  // namespace
+
+QueueState& Queue() { return g_queue; }
+
+bool QueueNodeCulled() { return QueueNode(true); }
+bool QueueNodeInside() { return QueueNode(false); }
+
+bool QueueNodeRenderItems(scene::SceneRoot& root) {
+    FrameRenderState& frame = Renderer();
+    for (std::int32_t z = 0; z < scene::kZGroupCount; ++z) {
+        scene::WorldGroup* group = root.groups[static_cast<std::size_t>(z)];
+        if (group == nullptr || group->withVisible[scene::kKindMesh].first == nullptr) continue;
+        g_queue.zIndex = z;
+        g_treeEntriesUsed = 0;
+        if (!TakePair(group, z)) return false;
+        for (ListNode* n = group->withVisible[scene::kKindMesh].first; n != nullptr; n = n->next) {
+            g_queue.node = n->OwnerAs<scene::ZGroupSlot>()->owner;
+            if (g_queue.node == nullptr) continue;
+            if (!QueueNodeCulled()) {
+                ReleasePair();
+                return false;
+            }
+        }
+        for (RenderPass* pass : {g_queue.passA, g_queue.passB}) {
+            render::core::SetCurrentPass(pass);
+            if (!render::core::BuildLightPasses(pass->Bucket(kTextureGroups))) {
+                ReleasePair();
+                return false;
+            }
+        }
+        render::core::QueueCapturePair(*g_queue.passA, *g_queue.passB, &frame.pending, frame.capture);
+        g_queue.passA = g_queue.passB = nullptr;
+        render::core::FlushRenderPasses();
+        // Clears asked for while the passes were drawn get a pair of their own.
+        while ((frame.pending.flags & (render::core::kClearRequestColour | render::core::kClearRequestDepth)) != 0) {
+            if (!TakePair(nullptr, z)) break;
+            render::core::QueueCapturePair(*g_queue.passA, *g_queue.passB, &frame.pending, frame.capture);
+            g_queue.passA = g_queue.passB = nullptr;
+            render::core::FlushRenderPasses();
+        }
+        frame.pending.flags |= render::core::kClearRequestViewport;
+        CaptureCamera();
+    }
+    return true;
+}
+
+void ItemTextureImages(const RenderItem& item, void* (&images)[8]) {
+    for (void*& image : images) image = nullptr;
+    const auto* surface = static_cast<const geometry::SurfaceRecord*>(item.surface);
+    if (surface == nullptr) return;
+    for (int layer = 0; layer < geometry::kTextureLayers; ++layer) {
+        const geometry::TextureHandle* handle = surface->brush.layers[layer];
+        if (handle == nullptr || handle->record == nullptr || handle->record->image == nullptr) break;
+        images[layer] = handle->record->image;
+    }
+}
+
+void TextureImageKeys(void* image, std::int32_t& high, std::uint32_t& low) {
+    const std::int64_t key = geometry::TextureImageSortKey(*static_cast<geometry::TextureImage*>(image));
+    high = static_cast<std::int32_t>(key >> 32);
+    low = static_cast<std::uint32_t>(key & 0xFFFFFFFFu);
+}
+
+void ReleaseInstanceGroup(LightSet* group) {
+    if (group != nullptr) ReleaseInstanceEntries(*group);
+}
+
+void MakeItemCurrent(geometry::SurfaceRecord* surface, scene::EntityRecord* entity, LightSet* group) {
+    g_queue.surface = surface;
+    g_queue.drawEntity = entity;
+    g_queue.instanceGroup = group != nullptr ? group : render::core::SharedEmptyLightSet();
+    if (surface != nullptr) surface->instanceGroup = g_queue.instanceGroup;
+    SetDrawItem(entity, surface);
+}
+
+void DrawTreeEntity(scene::EntityRecord& entity, void (*drawItem)()) {
+    geometry::MeshEntity* mesh = geometry::AsMesh(&entity);
+    if (mesh == nullptr || mesh->meshData == nullptr) return;
+    const bool test = (mesh->flags & scene::kEntSurfaceTestMark) != 0;
+    mesh->flags &= ~scene::kEntSurfaceTestMark;
+    for (std::uint32_t i = 0; i < mesh->meshData->surfaceCount; ++i) {
+        geometry::SurfaceRecord* surface = geometry::MeshSurfaceAt(*mesh->meshData, i);
+        if (surface == nullptr || surface->triangleCount == 0) continue;
+        if (test && !g_queue.tests.surface(*surface)) continue;
+        MakeItemCurrent(surface, mesh, nullptr);
+        drawItem();
+    }
+}
+
+void ReleaseQueueRecords() {
+    g_treeEntries.clear();
+    g_treeEntriesUsed = 0;
+}
+
+}  // namespace orv::pipeline

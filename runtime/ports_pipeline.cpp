@@ -1,0 +1,77 @@
+// The ports of the render core and the window frames that the scene renderer fills: the render
+// frame, the camera in force, the pending clears, light gathering, the drawing of queued items and
+// the texture groups of the passes.
+#include "pipeline/draw/draw_ports.h"
+#include "pipeline/frame/draw_seam.h"
+#include "pipeline/frame/window_frame.h"
+#include "pipeline/queue/item_queue.h"
+#include "pipeline/queue/light_gathering.h"
+#include "pipeline/queue/renderer_state.h"
+#include "render/core/render_core.h"
+#include "render/core/render_state_cache.h"
+#include "render/core/renderer_ports.h"
+#include "render/facade/device/facade_ports.h"
+#include "runtime/port_wiring.h"
+#include "scene/scene_node.h"
+#include "scene/tweening/render_matrix.h"
+
+namespace orv::runtime {
+
+void FillPipelinePorts() {
+    render::core::RendererPorts renderer = render::core::GetRendererPorts();
+    renderer.renderFrameNumber = &pipeline::RenderFrameNumber;
+    renderer.lightRenderMatrix = [](const render::core::CacheLight& light) -> render::Matrix4x4 {
+        auto* entity = static_cast<scene::EntityRecord*>(light.entity);
+        return entity != nullptr ? scene::ComputeEntRenderMatrix(*entity) : render::core::IdentityRenderMatrix();
+    };
+    renderer.entityRenderMatrix = [](void* entity) -> render::Matrix4x4 {
+        return scene::ComputeEntRenderMatrix(*static_cast<scene::EntityRecord*>(entity));
+    };
+    renderer.currentProjection = [] { return pipeline::Renderer().matrices.slots[render::core::kCameraProjection]; };
+    renderer.currentCamera = [] {
+        render::core::CameraSnapshot snapshot;
+        snapshot.frameStamp = pipeline::CameraStateSerial();
+        for (int i = 0; i < render::core::kCameraSlots; ++i)
+            snapshot.matrices[i] = pipeline::Renderer().matrices.slots[i];
+        return snapshot;
+    };
+    renderer.makeCameraCurrent = [](const render::core::CameraSnapshot& camera) {
+        for (int i = 0; i < render::core::kCameraSlots; ++i)
+            pipeline::Renderer().matrices.slots[i] = camera.matrices[i];
+        pipeline::ApplyDrawCamera();
+    };
+    renderer.pendingClearRequest = []() -> render::core::ClearRequest* { return &pipeline::Renderer().pending; };
+    renderer.gatherLights = [](void* source, std::uintptr_t z) {
+        if (source == nullptr) return;
+        pipeline::GatheredLights().zIndex = static_cast<std::int32_t>(z);
+        pipeline::GatherLights(*static_cast<scene::WorldGroup*>(source));
+    };
+    renderer.clearCurrentItem = [] { pipeline::MakeItemCurrent(nullptr, nullptr, nullptr); };
+    renderer.drawTreeEntity = [](void* entity) {
+        pipeline::DrawOrderTreeEntity(*static_cast<scene::EntityRecord*>(entity));
+    };
+    renderer.drawQueuedItem = [](void* surface, void* entity, render::core::LightSet* instances) {
+        pipeline::DrawQueuedRenderItem(surface, static_cast<scene::EntityRecord*>(entity), instances);
+    };
+    renderer.releaseLightSet = &pipeline::ReleaseInstanceGroup;
+    renderer.itemLights = [](const render::core::RenderItem& item, std::array<void*, 8>& lights) {
+        void* images[8];
+        pipeline::ItemTextureImages(item, images);
+        for (int i = 0; i < 8; ++i) lights[static_cast<std::size_t>(i)] = images[i];
+    };
+    renderer.lightKeys = &pipeline::TextureImageKeys;
+    render::core::SetRendererPorts(renderer);
+
+    pipeline::DrawPorts draw;
+    draw.refreshRenderMatrix = [](scene::EntityRecord& entity) { scene::ComputeEntRenderMatrix(entity); };
+    pipeline::SetDrawPorts(draw);
+
+    render::facade::FacadePorts facade = render::facade::GetFacadePorts();
+    facade.renderWindowFrame = &pipeline::RenderWindowFrame;
+    facade.beginRenderFrame = &pipeline::BeginRenderFrame;
+    facade.endWindowFrame = &render::core::EndWindowFrame;
+    facade.endDrawnFrame = &render::core::EndDrawnFrame;
+    render::facade::SetFacadePorts(facade);
+}
+
+}  // namespace orv::runtime
