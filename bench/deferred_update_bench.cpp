@@ -122,6 +122,14 @@ void Deferred_EngineStep(benchmark::State& state) {
         state.ResumeTiming();
         scene::RunDeferredUpdates();
     }
+    // The step did its work: every leaf's box in parent space sits at the leaf's last position.
+    for (scene::EntityRecord* e : scene.entities) {
+        const scene::BoundingBoxRecord& box = e->bounds[scene::kSetMesh][scene::kBlockBox].box;
+        if (e->kind == scene::kKindMesh && (box.valid == 0 || box.low.x != e->position.x - 1.0f)) {
+            state.SkipWithError("a box was not brought up to date");
+            break;
+        }
+    }
     state.SetItemsProcessed(state.iterations() * kCount);
 }
 BENCHMARK(Deferred_EngineStep)->Unit(benchmark::kMillisecond);
