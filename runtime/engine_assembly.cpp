@@ -23,6 +23,7 @@
 #include "render/facade/frame/frame_step.h"
 #include "render/facade/windows/dx_windows.h"
 #include "runtime/port_wiring.h"
+#include "scene/bounds/deferred_updates.h"
 #include "scene/playback/anim_playback.h"
 #include "scene/scene_graph.h"
 #include "scene/scene_state.h"
@@ -110,6 +111,7 @@ class BuiltSubsystems : public EngineSubsystems {
     // The 3D entities and the scene graph.
     void DeleteAllAnimTracks() override { scene::DeleteAllAnimTracks(); }
     void PreparePhysicsFrame() override { scene::RunAnimationTick(); }
+    void ApplyDeferredEntityUpdates() override { scene::RunDeferredUpdates(); }
 
     // Brushes and textures.
     void DeleteAllBrushes() override { geometry::DeleteAllBrushes(); }

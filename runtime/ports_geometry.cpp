@@ -9,6 +9,8 @@
 #include "geometry/shading/vertex_weights.h"
 #include "geometry/textures/texture_ports.h"
 #include "runtime/port_wiring.h"
+#include "scene/batch_counters.h"
+#include "scene/entity_record.h"
 #include "scene/view/light_record.h"
 
 namespace orv::runtime {
@@ -23,6 +25,15 @@ void FillGeometryPorts() {
     meshes.litSurfacesOf = [](scene::EntityRecord& entity) -> IntrusiveList* {
         scene::LightRecord* light = scene::AsLight(&entity);
         return light != nullptr ? &light->litSurfaces : nullptr;
+    };
+    // The triangles of an instance's geometry count in its own batch counter.
+    meshes.addEntBatchCount = [](scene::EntityRecord& e, std::uint32_t n) { scene::AddEntBatchCount(e, e.ownBatch, n); };
+    meshes.removeEntBatchCount = [](scene::EntityRecord& e, std::uint32_t n) {
+        scene::RemoveEntBatchCount(e, e.ownBatch, n);
+    };
+    meshes.makeEntBatchRoot = [](scene::EntityRecord& e, std::uint32_t n) { scene::MakeEntBatchRoot(e, e.ownBatch, n); };
+    meshes.releaseEntBatchRoot = [](scene::EntityRecord& e, std::uint32_t n) {
+        scene::ReleaseEntBatchRoot(e, e.ownBatch, n);
     };
     geometry::SetMeshPorts(meshes);
 

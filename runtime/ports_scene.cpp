@@ -10,6 +10,7 @@
 #include "geometry/meshes/surface_record.h"
 #include "runtime/port_wiring.h"
 #include "scene/bones/bone_kinds.h"
+#include "scene/bounds/bounds_ports.h"
 #include "scene/bones/bone_ports.h"
 #include "scene/playback/anim_playback.h"
 #include "scene/playback/playback_ports.h"
@@ -80,6 +81,25 @@ void FillScenePorts() {
         return true;
     };
     scene::SetViewQueryPorts(viewQueries);
+
+    // The deferred updates' own boxes: a mesh's is its mesh data's box (3D sounds are not built);
+    // their flush is the main-loop step's two bounds passes.
+    scene::BoundsPorts bounds;
+    bounds.ownBox = [](const scene::EntityRecord& entity, int set, scene::BoundingBoxRecord& out) {
+        if (set != scene::kSetMesh || entity.kind != scene::kKindMesh) return false;
+        const geometry::MeshBox* box = static_cast<const geometry::MeshEntity&>(entity).box;
+        if (box == nullptr || !box->valid) return false;
+        out.valid = 1;
+        out.cornersValid = 0;
+        out.low = {box->low[0], box->low[1], box->low[2]};
+        out.high = {box->high[0], box->high[1], box->high[2]};
+        return true;
+    };
+    bounds.flushGeometryBounds = [] {
+        geometry::DrainChangedSurfaces();
+        geometry::DrainDirtyMeshBounds();
+    };
+    scene::SetBoundsPorts(bounds);
 
     // A surface's bone slots sit in their bones' lists: a destroyed bone unbinds them, a moved one
     // marks the surfaces skinned on the processor.

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "base/engine_memory.h"
+#include "render/core/occlusion.h"
 #include "render/facade/windows/dx_window_record.h"
 #include "scene/entity_relink.h"
 #include "scene/scene_graph.h"
@@ -68,6 +69,7 @@ bool InitEntity(EntityRecord& entity, std::int32_t kind, SceneRoot* worldRoot, b
     }
     const std::uint32_t before = FrameCounter() - 1;
     entity.frameStamps.fill(before);
+    entity.ownSweptStamp = before;
     entity.animationRenderStamp = Scene().renderFrameNumber;
     entity.lastSeenRenderFrame = Scene().renderFrameNumber;
     // Not yet stepped on this tick: a new entity that starts playing is stepped on the next one.
@@ -114,6 +116,8 @@ void ReleaseEntRecord(EntityRecord& entity) {
 
 void FreeEntRecord(EntityRecord* entity, bool del) {
     entity->kindHeader.Release();
+    render::core::ReleaseHolderOcclusionRecords(entity->ownBatch);
+    render::core::ReleaseHolderOcclusionRecords(entity->childrenBatch);
     if (del) delete entity;
 }
 

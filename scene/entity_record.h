@@ -9,6 +9,7 @@
 #include "base/intrusive_list.h"
 #include "host/binding/object_header.h"
 #include "render/math/math_types.h"
+#include "scene/bounding_block.h"
 #include "scene/scene_node.h"
 
 namespace orv::scene {
@@ -150,8 +151,17 @@ struct EntityRecord {
     IntrusiveList trackLinks;
     std::int32_t trackCount = 0;
     std::int32_t tweenFrames = 0;
+    // How many of the two counters below are batch roots.
+    std::int32_t batchRootCount = 0;
+    BatchCounterRecord ownBatch;
+    BatchCounterRecord childrenBatch;
     PhysicsDoubleBuffer physicsBuffer;
     RigidBodySettings body;
+    // The mesh set and the sound-range set, six blocks each (BoundingBlockIndex).
+    std::array<std::array<BoundingBlock, kBlocksPerSet>, kSetCount> bounds{};
+    // The frame counter value of the last build of the entity's own swept box (the swept-box frame
+    // stamp records the last change of its children swept box).
+    std::uint32_t ownSweptStamp = 0;
     Vector3 position{};
     EulerAngles rotation{};
     Vector3 scale{1.0f, 1.0f, 1.0f};

@@ -1,5 +1,6 @@
 #include "scene/entity_relink.h"
 
+#include "scene/batch_counters.h"
 #include "scene/entity_record.h"
 #include "scene/scene_graph.h"
 #include "scene/scene_ports.h"
@@ -24,28 +25,29 @@ void DetachEntFromParent(EntityRecord& entity) {
     entity.body.savedConstraintKind = entity.body.constraintKind;
     ports.detachEntPhysics(entity);
     EntityRecord* parent = entity.Parent();
+    DetachEntBatchCounts(entity);
     if ((entity.flags & kEntQueued) != 0) {
         entity.flags &= ~kEntQueued;
-        if (parent != nullptr) {
+        if (parent != nullptr)
             UnlinkListNode(parent->dirtyChildren, &entity.dirtyLink, false);
-            MarkEntDirty(*parent, kEntChildrenBoxesChanged);
-        } else {
+        else
             UnlinkListNode(DirtyRoots(), &entity.dirtyLink, false);
-        }
     }
+    // The parent loses a child whether or not the child was queued: its children boxes are rebuilt.
+    if (parent != nullptr) MarkEntDirty(*parent, kEntChildrenBoxesChanged);
     InvalidateEntLocalCaches(entity);
 }
 
 void AfterRelinkEnt(EntityRecord& entity) {
-    if ((entity.flags & kEntPendingBoundingBits) != 0 && (entity.flags & kEntQueued) == 0) {
-        // Queued again under the new parent (or as a root) with its pending bits.
-        MarkEntDirty(entity, 0);
-        if (EntityRecord* parent = entity.Parent()) MarkEntDirty(*parent, kEntChildrenBoxesChanged);
-    }
+    // Queued again under the new parent (or as a root) with its pending bits.
+    if ((entity.flags & kEntPendingBoundingBits) != 0 && (entity.flags & kEntQueued) == 0) MarkEntDirty(entity, 0);
+    // The new parent gains a child whether or not the child has pending work.
+    if (EntityRecord* parent = entity.Parent()) MarkEntDirty(*parent, kEntChildrenBoxesChanged);
     const std::int32_t group = entity.collisionGroup;
     entity.collisionGroup = 0;  // the reset must not rebuild the body
     ResetEntState(entity, true);
     entity.collisionGroup = group;
+    AttachEntBatchCounts(entity);
     GetScenePorts().enableEntPhysics(entity);
 }
 

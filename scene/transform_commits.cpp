@@ -21,24 +21,12 @@ Vector3 Towards(Vector3 from, Vector3 to, float f) {
     return {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f, from.z + (to.z - from.z) * f};
 }
 
-// The first change in a tick keeps the transform the entity had when the tick began.
+// The first change in a tick keeps the transform the entity had when the tick began. The previous
+// local matrix is rebuilt from those values when the swept box next needs it.
 void SnapshotPreviousTransform(EntityRecord& entity) {
     const std::uint32_t frame = FrameCounter();
     if (entity.frameStamps[kStampSnapshot] == frame) return;
-    if (entity.frameStamps[kStampPreviousLocal] != frame) {
-        entity.frameStamps[kStampPreviousLocal] = frame;
-        Matrix4x4 rotation;
-        MatrixRotationEuler(rotation, entity.previousRotation);
-        Matrix4x4 scaling;
-        Mat4Identity(scaling);
-        scaling(0, 0) = entity.previousScale.x;
-        scaling(1, 1) = entity.previousScale.y;
-        scaling(2, 2) = entity.previousScale.z;
-        Mat3x3Multiply(entity.previousLocalMatrix, scaling, rotation);
-        entity.previousLocalMatrix(3, 0) = entity.previousPosition.x;
-        entity.previousLocalMatrix(3, 1) = entity.previousPosition.y;
-        entity.previousLocalMatrix(3, 2) = entity.previousPosition.z;
-    }
+    entity.frameStamps[kStampPreviousLocal] = frame - 1;
     entity.frameStamps[kStampSnapshot] = frame;
     entity.previousPosition = entity.position;
     entity.previousRotation = entity.rotation;
@@ -227,6 +215,7 @@ void ResetEntState(EntityRecord& entity, bool recursive) {
     const std::uint32_t before = FrameCounter() - 1;
     for (int stamp : {kStampRotationChange, kStampSpriteScale, kStampPreviousLocal, kStampTweenStep, kStampSweptBox})
         entity.frameStamps[static_cast<std::size_t>(stamp)] = before;
+    entity.ownSweptStamp = before;
     entity.previousPosition = entity.position;
     entity.previousRotation = entity.rotation;
     entity.previousScale = entity.scale;
