@@ -27,11 +27,15 @@ void FillGeometryPorts() {
         return light != nullptr ? &light->litSurfaces : nullptr;
     };
     // The triangles of an instance's geometry count in its own batch counter.
-    meshes.addEntBatchCount = [](scene::EntityRecord& e, std::uint32_t n) { scene::AddEntBatchCount(e, e.ownBatch, n); };
+    meshes.addEntBatchCount = [](scene::EntityRecord& e, std::uint32_t n) {
+        scene::AddEntBatchCount(e, e.ownBatch, n);
+    };
     meshes.removeEntBatchCount = [](scene::EntityRecord& e, std::uint32_t n) {
         scene::RemoveEntBatchCount(e, e.ownBatch, n);
     };
-    meshes.makeEntBatchRoot = [](scene::EntityRecord& e, std::uint32_t n) { scene::MakeEntBatchRoot(e, e.ownBatch, n); };
+    meshes.makeEntBatchRoot = [](scene::EntityRecord& e, std::uint32_t n) {
+        scene::MakeEntBatchRoot(e, e.ownBatch, n);
+    };
     meshes.releaseEntBatchRoot = [](scene::EntityRecord& e, std::uint32_t n) {
         scene::ReleaseEntBatchRoot(e, e.ownBatch, n);
     };

@@ -4,6 +4,7 @@
 
 #include "base/engine_memory.h"
 #include "geometry/copies/kind_copy.h"
+#include "scene/bounds/custom_bounding.h"
 #include "scene/entity_relink.h"
 #include "scene/playback/anim_playback.h"
 #include "scene/scene_graph.h"
@@ -84,6 +85,19 @@ void CopyTransform(scene::EntityRecord& copy, const scene::EntityRecord& source)
     scene::CommitEntScale(copy, source.scale);
 }
 
+// A children box the program fixed on the source (the mesh set, then the sound-range set) is fixed
+// on the copy with the same corners.
+void CopyCustomChildrenBoxes(scene::EntityRecord& copy, scene::EntityRecord& source) {
+    for (const std::int32_t type : {2, 6}) {
+        if (!scene::IsEntCustomChildrenBounding(source, type)) continue;
+        render::Vector3 low{};
+        render::Vector3 high{};
+        scene::ReadEntChildrenBounding(source, low, high, type);
+        scene::UpdateEntCustomChildrenBounding(copy, true, type);
+        scene::UpdateEntChildrenBounding(copy, low, high, type);
+    }
+}
+
 // Parent, custom time, z-group and visibility, and no interpolation from the new record's state.
 void CopyPlace(scene::EntityRecord& copy, scene::EntityRecord& source) {
     scene::ReparentEnt(copy, source.Parent(), false);
@@ -123,6 +137,7 @@ scene::EntityRecord* CloneEnt(scene::EntityRecord& source, bool recursive) {
     copy->setVisible = source.setVisible;
     copy->getVisible = source.getVisible;
     CopyTransform(*copy, source);
+    CopyCustomChildrenBoxes(*copy, source);
     CopyPlace(*copy, source);
     scene::GetScenePorts().copyEntPhysics(*copy, source);
     if (g_copyMapOn) {

@@ -12,10 +12,8 @@ struct EntityRecord;
 struct BoundsPorts {
     // The entity's own box in the set (kSetMesh: a mesh's box, kSetSound: a 3D sound's range box);
     // false when the entity has none or it is not valid.
-    bool (*ownBox)(const EntityRecord& entity, int set, BoundingBoxRecord& out) = [](const EntityRecord&, int,
-                                                                                      BoundingBoxRecord&) {
-        return false;
-    };
+    bool (*ownBox)(const EntityRecord& entity, int set,
+                   BoundingBoxRecord& out) = [](const EntityRecord&, int, BoundingBoxRecord&) { return false; };
     // Every stale surface box recomputed, then every marked mesh data's box.
     void (*flushGeometryBounds)() = [] {};
 };

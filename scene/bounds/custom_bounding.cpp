@@ -32,12 +32,18 @@ BoundingBlock& Block(EntityRecord& entity, int set, int which) {
 
 float& Component(BoundingBoxRecord& box, BoxComponent component) {
     switch (component) {
-        case kLowX: return box.low.x;
-        case kLowY: return box.low.y;
-        case kLowZ: return box.low.z;
-        case kHighX: return box.high.x;
-        case kHighY: return box.high.y;
-        case kHighZ: break;
+        case kLowX:
+            return box.low.x;
+        case kLowY:
+            return box.low.y;
+        case kLowZ:
+            return box.low.z;
+        case kHighX:
+            return box.high.x;
+        case kHighY:
+            return box.high.y;
+        case kHighZ:
+            break;
     }
     return box.high.z;
 }

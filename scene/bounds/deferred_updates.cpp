@@ -115,8 +115,8 @@ void UpdateSweptBox(EntityRecord& entity, int set, std::uint32_t frame, bool mov
     BoundingBlock& source = Block(entity, set, kBlockSweptSource);
     if (entity.frameStamps[kStampSweptBox] == frame) {
         g_working.box = Block(entity, set, kBlockChildrenSwept).box;
-        if (MergeOwnGeometry(entity, set, g_working.box) && CompareBoundingBox(g_working.box, source.box) &&
-            !moved && entity.frameStamps[kStampSnapshot] != frame)
+        if (MergeOwnGeometry(entity, set, g_working.box) && CompareBoundingBox(g_working.box, source.box) && !moved &&
+            entity.frameStamps[kStampSnapshot] != frame)
             return;
     } else {
         g_working.box = Block(entity, set, kBlockOwn).box;

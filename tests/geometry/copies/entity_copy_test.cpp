@@ -1,13 +1,14 @@
 // Entity copies through the commands: a plain copy shares a mesh's geometry and a mapped copy makes
 // its own; a skinned mesh copied with its skeleton is driven by the copied bones; tracks are shared
 // or copied by the master copy flags; a light keeps its surfaces; and a copy carries its source's
-// name, tracks, playback, parent, transform, z-group, visibility and settings.
+// name, tracks, playback, parent, transform, fixed children box, z-group, visibility and settings.
+#include "geometry/copies/entity_copy.h"
+
 #include <array>
 #include <string>
 #include <vector>
 
 #include "base/engine_memory.h"
-#include "geometry/copies/entity_copy.h"
 #include "geometry/meshes/surface_bones.h"
 #include "geometry/shading/surface_skinning.h"
 #include "scene/scene_ports.h"
@@ -256,6 +257,11 @@ TEST_F(EntityCopy, ACopyCarriesItsSourcesStateAndPlace) {
         if (c.paused) cmd.PauseEntAnim(source, 0);
         cmd.SetEntVisible(source, c.visible ? 1 : 0, 0);
         cmd.SetEntUsesTime(source, 1, 0);
+        // A fixed mesh-set children box; the sound-range set stays computed.
+        float low[3] = {-1, -2, -3};
+        float high[3] = {4, 5, 6};
+        cmd.SetEntCustomChildrenBounding(source, 1, 2);
+        cmd.SetEntChildrenBoundingEx(source, low, high, 2);
 
         const std::uintptr_t copy = cmd.CopyEnt(source, 0);
         ASSERT_NE(copy, 0u);
@@ -283,6 +289,15 @@ TEST_F(EntityCopy, ACopyCarriesItsSourcesStateAndPlace) {
         EXPECT_EQ(cmd.GetEntAnimTweenFrames(copy), 3);
         EXPECT_EQ(cmd.IsEntAnimPlaying(copy), c.paused ? 0 : 1);
         EXPECT_EQ(cmd.IsEntAnimPaused(copy), c.paused ? 1 : 0);
+        EXPECT_EQ(cmd.GetEntCustomChildrenBounding(copy, 2), 1);
+        EXPECT_EQ(cmd.GetEntCustomChildrenBounding(copy, 6), 0);
+        float copiedLow[3] = {};
+        float copiedHigh[3] = {};
+        cmd.GetEntChildrenBoundingEx(copy, copiedLow, copiedHigh, 2);
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_EQ(copiedLow[axis], low[axis]) << axis;
+            EXPECT_EQ(copiedHigh[axis], high[axis]) << axis;
+        }
         // The source shares its geometry with the copy and keeps its own state.
         EXPECT_EQ(cmd.GetEntCurrentTrack(source), 1);
         EXPECT_EQ(cmd.GetEntAnimFrame(source), 4.0f);
