@@ -39,10 +39,14 @@ void DetachEntFromParent(EntityRecord& entity) {
 }
 
 void AfterRelinkEnt(EntityRecord& entity) {
-    // Queued again under the new parent (or as a root) with its pending bits.
-    if ((entity.flags & kEntPendingBoundingBits) != 0 && (entity.flags & kEntQueued) == 0) MarkEntDirty(entity, 0);
-    // The new parent gains a child whether or not the child has pending work.
-    if (EntityRecord* parent = entity.Parent()) MarkEntDirty(*parent, kEntChildrenBoxesChanged);
+    if (EntityRecord* parent = entity.Parent()) {
+        // The entity's boxes are rebuilt in its new parent's space (a top-level entity keeps none of
+        // its own), and the new parent gains a child whether or not the child had pending work.
+        MarkEntDirty(entity, kEntTransformChanged);
+        MarkEntDirty(*parent, kEntChildrenBoxesChanged);
+    } else if ((entity.flags & kEntPendingBoundingBits) != 0 && (entity.flags & kEntQueued) == 0) {
+        MarkEntDirty(entity, 0);  // queued again as a root with its pending bits
+    }
     const std::int32_t group = entity.collisionGroup;
     entity.collisionGroup = 0;  // the reset must not rebuild the body
     ResetEntState(entity, true);

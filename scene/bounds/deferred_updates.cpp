@@ -88,6 +88,8 @@ void UpdateOwnBox(EntityRecord& entity, int set, std::uint32_t frame, bool moved
     StoreBox(own, g_working.box);
     TransformBox(own, Block(entity, set, kBlockBox), local);
     if (EntityRecord* parent = entity.Parent()) parent->flags |= kChildBoxBit[set];
+    // A box already swept in this tick must still cover the own box.
+    if (entity.ownSweptStamp == frame) entity.flags |= kSweepBit[set];
 }
 
 const Matrix4x4& PreviousLocalMatrix(EntityRecord& entity, std::uint32_t frame) {
@@ -122,15 +124,14 @@ void UpdateSweptBox(EntityRecord& entity, int set, std::uint32_t frame, bool mov
         g_working.box = Block(entity, set, kBlockOwn).box;
     }
     StoreBox(source, g_working.box);
-    g_working.box.cornersValid = 0;
     // A rotation interpolated between two orientations can leave both end boxes; the sphere about
     // the local origin cannot.
-    if (entity.frameStamps[kStampRotationChange] == frame) MakeBoxRotationInvariant(g_working);
+    if (entity.frameStamps[kStampRotationChange] == frame) MakeBoxRotationInvariant(source);
     const Matrix4x4& local = GetEntLocalMatrix(entity);
     const Matrix4x4& previous = PreviousLocalMatrix(entity, frame);
     BoundingBlock& swept = Block(entity, set, kBlockSwept);
-    TransformBox(g_working, swept, local);
-    TransformBox(g_working, g_workingPrevious, previous);
+    TransformBox(source, swept, local);
+    TransformBox(source, g_workingPrevious, previous);
     MergeBoundingBox(swept.box, g_workingPrevious.box);
     entity.ownSweptStamp = frame;
     if (EntityRecord* parent = entity.Parent()) parent->flags |= kChildSweepBit[set];
