@@ -57,7 +57,8 @@ struct ScenePorts {
                                                                                        const render::Vector3&) {};
     // The physics part of an entity copy, run once the copy has its transform, parent and z-group:
     // the source's collision shapes, rigid-body settings and constraint made again on the copy.
-    // Without physics no entity has any, and nothing is copied.
+    // A cone-twist constraint's twist span is not copied: the copy keeps a new constraint's 180
+    // degrees. Without physics no entity has any of these, and nothing is copied.
     void (*copyEntPhysics)(EntityRecord& copy, EntityRecord& source) = [](EntityRecord&, EntityRecord&) {};
 
     // A world's physics: the shared collision configuration, dispatcher, broadphase and solver, the

@@ -16,6 +16,8 @@
 namespace orv::geometry {
 namespace {
 
+// On only while CloneEntWithMap runs its copy: copies are recorded in the map and meshes get
+// geometry of their own.
 bool g_copyMapOn = false;
 
 inline constexpr std::uint32_t kCopyOwnTracks = 0x1;  // master copy flag: tracks are copied, not shared
@@ -108,8 +110,6 @@ void CopyPlace(scene::EntityRecord& copy, scene::EntityRecord& source) {
 }
 
 }  // namespace
-
-bool CopyMapOn() { return g_copyMapOn; }
 
 IntrusiveList& CopyMap() {
     static IntrusiveList list;

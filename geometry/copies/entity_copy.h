@@ -23,8 +23,6 @@ scene::EntityRecord* CloneEntWithMap(scene::EntityRecord& source, bool recursive
 // was copied.
 scene::EntityRecord* GetEntCopyInMap(scene::EntityRecord& entity);
 
-// True only while CloneEntWithMap runs its copy.
-bool CopyMapOn();
 // The sources copied during the current mapped copy, linked through their copy links.
 IntrusiveList& CopyMap();
 

@@ -50,6 +50,8 @@ scene::EntityRecord* CopyLightKind(scene::LightRecord& source) {
     return copy;
 }
 
+// A camera takes its projection, range, zoom, aspect, fog and effects; its projection scale is not
+// among them, so the copy keeps a new camera's.
 scene::EntityRecord* CopyCameraKind(scene::CameraRecord& source) {
     scene::CameraRecord* copy = scene::CreateCamera(nullptr);
     if (copy != nullptr) scene::CopyCameraSettings(*copy, source);

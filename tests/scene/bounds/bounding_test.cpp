@@ -119,7 +119,9 @@ TEST_F(Bounding, BoxesAfterEachScenario) {
          {10, 0, -1},
          {13, 2, 0}},
         {"the mesh's own box without children, not widened to the origin",
-         [&] { return FromQuery(cmd, BoxMesh(0, {2, 3, 4}, {5, 6, 7}), 2, 0); },
+         [&] {
+             return FromQuery(cmd, BoxMesh(0, {2, 3, 4}, {5, 6, 7}), 2, 0);
+         },
          {2, 3, 4},
          {5, 6, 7}},
         {"a pivot's box is its children's in its own space",

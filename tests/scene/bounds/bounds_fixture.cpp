@@ -18,8 +18,8 @@ namespace {
 std::string Describe(const BoundingBoxRecord& b) {
     std::ostringstream s;
     if (b.valid == 0) return "invalid";
-    s << "[" << b.low.x << " " << b.low.y << " " << b.low.z << " | " << b.high.x << " " << b.high.y << " "
-      << b.high.z << "]";
+    s << "[" << b.low.x << " " << b.low.y << " " << b.low.z << " | " << b.high.x << " " << b.high.y << " " << b.high.z
+      << "]";
     return s.str();
 }
 
@@ -91,8 +91,8 @@ BoundingBlock Recompute(EntityRecord& e, std::string& error) {
     }
     TransformBox(own, box, GetEntLocalMatrix(e));
     if (!CompareBoundingBox(box.box, Stored(e, kBlockBox))) {
-        error = Name(e) + " box in parent space " + Describe(Stored(e, kBlockBox)) + ", recomputed " +
-                Describe(box.box);
+        error =
+            Name(e) + " box in parent space " + Describe(Stored(e, kBlockBox)) + ", recomputed " + Describe(box.box);
         return {};
     }
     // A box swept in this tick covers the own box under the current and the previous transform.
