@@ -1,10 +1,10 @@
 #pragma once
 // What the entities and worlds ask of the parts built on them: the lights (a world's default light),
 // the kinds with extensions (their destroy routines), playback (an entity's tracks) and physics (its
-// locks, an entity's rigid body and a world's physics world). Each member starts as the fallback
-// that describes "not present": no light, no kind extension, no tracks, no body to tear down or push
-// to, no physics world. The runtime fills the members of the parts a build has once when it
-// assembles the engine (runtime/ports_scene.cpp).
+// locks, an entity's rigid body, the physics part of a copy and a world's physics world). Each member starts as the
+// fallback that describes "not present": no light, no kind extension, no tracks, no body to tear down or push to, no
+// physics world. The runtime fills the members of the parts a build has once when it assembles the engine
+// (runtime/ports_scene.cpp).
 #include <thread>
 
 #include "render/math/math_types.h"
@@ -57,6 +57,11 @@ struct ScenePorts {
     // The scale sent to the shapes of the entity's body (sphere colliders keep it uniform).
     void (*pushScaleToShapes)(EntityRecord& entity, const render::Vector3& scale) = [](EntityRecord&,
                                                                                        const render::Vector3&) {};
+    // The physics part of an entity copy, run once the copy has its transform, parent and z-group:
+    // the source's collision shapes, rigid-body settings and constraint made again on the copy.
+    // A cone-twist constraint's twist span is not copied: the copy keeps a new constraint's 180
+    // degrees. Without physics no entity has any of these, and nothing is copied.
+    void (*copyEntPhysics)(EntityRecord& copy, EntityRecord& source) = [](EntityRecord&, EntityRecord&) {};
 
     // A world's physics: the shared collision configuration, dispatcher, broadphase and solver, the
     // physics thread, one physics world per 3D world. Physics worlds are the physics code's own

@@ -37,6 +37,7 @@ void Init3DEngineStartValues() {
     state.currentAnimatedList = 0;
     state.nextAnimatedList = 1;
     state.currentZGroup = 32;
+    state.masterCopyFlags = 0;
     state.scaleSync = false;
 }
 

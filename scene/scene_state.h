@@ -22,6 +22,10 @@ struct SceneState {
     std::int32_t nextAnimatedList = 1;
     // The current z-group, stored 0..64; at start 32, the program's z-group 0 (the middle group).
     std::int32_t currentZGroup = 32;
+    // The master copy flags: with bit 0 an entity copy takes copies of the source's animation
+    // tracks instead of sharing them; the other bits are kept without effect. Shared with the model
+    // readers and writer.
+    std::uint32_t masterCopyFlags = 0;
     // Set around a SetEntScale with the entity's own scale so that the shapes get it again.
     bool scaleSync = false;
 };
@@ -42,7 +46,7 @@ IntrusiveList& AnimatedListOf(const EntityRecord& entity);
 void LinkAnimatedEnt(EntityRecord& entity, bool join);
 
 // The 3D engine's start values: counters 0, the animated-list indices 0 (current) and 1 (next),
-// the program's z-group 0 current.
+// the program's z-group 0 current, the master copy flags 0.
 void Init3DEngineStartValues();
 
 }  // namespace orv::scene

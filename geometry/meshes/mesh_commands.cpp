@@ -49,6 +49,10 @@ std::uintptr_t MakeMesh(std::uintptr_t parent) {
     return ToHandle(static_cast<scene::EntityRecord*>(CreateMesh(FromHandle<scene::EntityRecord>(parent))));
 }
 
+std::uintptr_t MakeMesh2D(std::uintptr_t viewport) {
+    return ToHandle(static_cast<scene::EntityRecord*>(CreateMesh2D(FromHandle<scene::ViewportRecord>(viewport))));
+}
+
 std::uintptr_t GetFirstMeshCopy(std::uintptr_t mesh) {
     const ListNode* first = Data(mesh).instances.first;
     return first != nullptr ? ToHandle(first->owner) : 0;

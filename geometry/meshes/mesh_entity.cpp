@@ -9,6 +9,7 @@
 #include "geometry/meshes/mesh_ports.h"
 #include "geometry/meshes/surface_record.h"
 #include "scene/entity_relink.h"
+#include "scene/view/create_2d.h"
 
 namespace orv::geometry {
 namespace {
@@ -107,7 +108,12 @@ bool ShareMeshDataWithCopy(MeshEntity& copy, MeshEntity& source) {
     return true;
 }
 
-MeshEntity* CreateMesh(scene::EntityRecord* parent) {
+IntrusiveList& BoneRemapMeshes() {
+    static IntrusiveList list;
+    return list;
+}
+
+MeshEntity* NewMeshEntity() {
     auto* entity = new (std::nothrow) MeshEntity();
     if (entity == nullptr) return nullptr;
     if (!scene::InitEntity(*entity, scene::kKindMesh, nullptr, false)) {
@@ -115,6 +121,12 @@ MeshEntity* CreateMesh(scene::EntityRecord* parent) {
         DestructMeshEnt(*entity);
         return nullptr;
     }
+    return entity;
+}
+
+MeshEntity* CreateMesh(scene::EntityRecord* parent) {
+    MeshEntity* entity = NewMeshEntity();
+    if (entity == nullptr) return nullptr;
     if (AcquireMeshDataForEnt(*entity) == nullptr) {
         DestroyMeshEnt(*entity);
         return nullptr;
@@ -124,7 +136,12 @@ MeshEntity* CreateMesh(scene::EntityRecord* parent) {
     return entity;
 }
 
+MeshEntity* CreateMesh2D(scene::ViewportRecord* viewport) {
+    return scene::Create2D(viewport, [] { return CreateMesh(nullptr); });
+}
+
 void DestroyMeshEnt(MeshEntity& entity) {
+    UnlinkListNode(BoneRemapMeshes(), &entity.boneRemapLink, false);
     if (entity.meshData != nullptr) ReleaseEntMeshData(*entity.meshData, entity);
     scene::ReleaseEntRecord(entity);
     DestructMeshEnt(entity);

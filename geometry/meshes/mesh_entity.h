@@ -7,6 +7,10 @@
 #include "render/interfaces/engine_vertex.h"
 #include "scene/entity_record.h"
 
+namespace orv::scene {
+struct ViewportRecord;
+}  // namespace orv::scene
+
 namespace orv::geometry {
 
 struct MeshData;
@@ -32,9 +36,16 @@ MeshEntity* AsMesh(scene::EntityRecord* entity);
 // Every mesh entity in creation order.
 IntrusiveList& MeshEntities();
 
+// The first steps of a mesh entity: the record in the mesh-entity list, initialised in the current
+// world (hidden, at the top level), without mesh data. Null without a DX window or memory. An
+// entity copy gives it the source's geometry; DestroyMeshEnt takes it down.
+MeshEntity* NewMeshEntity();
 // The MakeMesh core: a visible mesh entity with empty mesh data under `parent` (or at the top of the
 // current world). Null without a DX window or memory.
 MeshEntity* CreateMesh(scene::EntityRecord* parent);
+// A mesh at the top level of the viewport's 2D world (null: the default viewport); null when there is
+// no viewport or it has no 2D world (no mesh is made then).
+MeshEntity* CreateMesh2D(scene::ViewportRecord* viewport);
 // The mesh kind's destroy routine.
 void DestroyMeshEnt(MeshEntity& entity);
 // DestroyMeshEnt for a mesh entity; false (nothing done) for any other kind.
@@ -52,6 +63,10 @@ MeshData* CloneMeshDataForEnt(const MeshData& source, MeshEntity& entity);
 // The mesh step of an entity copy: the copy joins the source's mesh data as another instance.
 // (A mapped copy, which gives the copy mesh data of its own, is the entity copy's to build.)
 bool ShareMeshDataWithCopy(MeshEntity& copy, MeshEntity& source);
+
+// The mesh entities of a mapped copy whose copied surfaces still hold the source's bones, linked
+// through their bone-remap links until the copy rebinds those slots. A mesh entity that goes leaves it.
+IntrusiveList& BoneRemapMeshes();
 
 // Calls visit(instance) for every mesh entity that shares the entity's mesh data, the entity
 // included, in joining order: for code that passes a change to every instance of a geometry.

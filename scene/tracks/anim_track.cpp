@@ -253,14 +253,10 @@ void InterpolateTrack(const AnimTrack& track, double x, KeyFramePose& out, KeyFr
     if (next != nullptr) *next = q;
 }
 
-AnimTrack* CopyAnimTrackRange(const AnimTrack& track, std::int32_t first, std::int32_t last) {
-    if (track.length == 0) return CreateAnimTrack(0);
-    const std::uint32_t lastFrame = track.length - 1;
-    if (static_cast<std::uint32_t>(first) > lastFrame) first = static_cast<std::int32_t>(lastFrame);
-    if (static_cast<std::uint32_t>(last) > lastFrame) last = static_cast<std::int32_t>(lastFrame);
-    const std::int32_t frames = last >= first ? last - first + 1 : 0;
-    AnimTrack* copy = CreateAnimTrack(frames);
-    if (copy == nullptr) return nullptr;
+namespace {
+
+// Keys of frames first .. last of the track into the copy, moved back by first.
+void CopyKeys(const AnimTrack& track, AnimTrack* copy, std::int32_t first, std::int64_t last) {
     std::int32_t frame = KeyAt(track, first) != nullptr ? first : FindNextKeyFrame(track, first);
     while (frame >= 0 && frame <= last) {
         const KeyFrame* source = KeyAt(track, frame);
@@ -271,6 +267,25 @@ AnimTrack* CopyAnimTrackRange(const AnimTrack& track, std::int32_t first, std::i
         }
         frame = FindNextKeyFrame(track, frame);
     }
+}
+
+}  // namespace
+
+AnimTrack* CopyAnimTrackRange(const AnimTrack& track, std::int32_t first, std::int32_t last) {
+    if (track.length == 0) return CreateAnimTrack(0);
+    const std::uint32_t lastFrame = track.length - 1;
+    if (static_cast<std::uint32_t>(first) > lastFrame) first = static_cast<std::int32_t>(lastFrame);
+    if (static_cast<std::uint32_t>(last) > lastFrame) last = static_cast<std::int32_t>(lastFrame);
+    const std::int32_t frames = last >= first ? last - first + 1 : 0;
+    AnimTrack* copy = CreateAnimTrack(frames);
+    if (copy == nullptr) return nullptr;
+    CopyKeys(track, copy, first, last);
+    return copy;
+}
+
+AnimTrack* CopyWholeAnimTrack(const AnimTrack& track) {
+    AnimTrack* copy = CreateAnimTrack(static_cast<std::int32_t>(track.length));
+    if (copy != nullptr) CopyKeys(track, copy, 0, track.length);
     return copy;
 }
 

@@ -107,6 +107,9 @@ void InterpolateTrack(const AnimTrack& track, double x, KeyFramePose& out, KeyFr
 
 // A new track holding the keys of frames first .. last, moved to start at frame 0.
 AnimTrack* CopyAnimTrackRange(const AnimTrack& track, std::int32_t first, std::int32_t last);
+// A new track of the same length holding every key, the one on the last frame included (a range
+// copy ends one frame short of the length).
+AnimTrack* CopyWholeAnimTrack(const AnimTrack& track);
 
 // Brings an Euler rotation to the normalised form that keys keep: the angles MatrixToEuler gives
 // for the rotation matrix of the triple.

@@ -13,6 +13,10 @@ WorldRecord* World2DFor(ViewportRecord* viewport) {
     return viewport != nullptr ? viewport->World() : nullptr;
 }
 
+EntityRecord* CreatePivot2D(ViewportRecord* viewport) {
+    return Create2D(viewport, [] { return CreatePivot(nullptr); });
+}
+
 void PlaceIn2DWorld(EntityRecord& entity, WorldRecord& world) {
     if (WorldOfNode(entity.node) != &world.root) {
         const ScenePorts& ports = GetScenePorts();

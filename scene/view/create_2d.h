@@ -18,6 +18,10 @@ WorldRecord* World2DFor(ViewportRecord* viewport);
 // reset.
 void PlaceIn2DWorld(EntityRecord& entity, WorldRecord& world);
 
+// The MakePivot2D core: a pivot at the top level of the viewport's 2D world (null: the default
+// viewport); null when there is no viewport or it has no 2D world (no pivot is made then).
+EntityRecord* CreatePivot2D(ViewportRecord* viewport);
+
 // Makes an entity with make() (the kind's creator in the current world, without a parent; null on
 // failure) and places it in the viewport's 2D world. Null without a 2D world (make is not called)
 // or when make fails.

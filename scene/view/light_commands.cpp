@@ -54,6 +54,9 @@ std::int32_t GetPacked(std::uintptr_t handle, Colour which) {
 std::uintptr_t MakeLight(std::int32_t type, std::uintptr_t parent) {
     return ToHandle(CreateLight(type, EntOrNull(parent)));
 }
+std::uintptr_t MakeLight2D(std::int32_t type, std::uintptr_t viewport) {
+    return ToHandle(CreateLight2D(type, FromHandle<ViewportRecord>(viewport)));
+}
 
 void SetLightAffectsGlobal(std::uintptr_t light, std::int32_t on) {
     scene::SetLightAffectsGlobal(Light(light), Truth(on));

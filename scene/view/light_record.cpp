@@ -6,6 +6,7 @@
 
 #include "scene/entity_relink.h"
 #include "scene/scene_graph.h"
+#include "scene/view/create_2d.h"
 #include "scene/view/view_ports.h"
 #include "scene/world_record.h"
 
@@ -80,6 +81,10 @@ LightRecord* CreateLight(std::int32_t type, EntityRecord* parent) {
     if (parent != nullptr) ReparentEnt(*light, parent, true);
     light->setVisible(*light, true);
     return light;
+}
+
+LightRecord* CreateLight2D(std::int32_t type, ViewportRecord* viewport) {
+    return Create2D(viewport, [type] { return CreateLight(type, nullptr); });
 }
 
 void DestroyLight(LightRecord& light) {

@@ -14,6 +14,7 @@ struct SurfaceRecord;
 
 namespace orv::scene {
 
+struct ViewportRecord;
 struct WorldRecord;
 
 // Light flags.
@@ -52,6 +53,9 @@ void UnlinkLitSurface(LightRecord& light, LitSurfaceLink& node);
 // A new visible light of the type (0 becomes point, above 3 as unsigned becomes directional) with
 // the default parameters; null without a DX window or memory.
 LightRecord* CreateLight(std::int32_t type, EntityRecord* parent);
+// A light of the type at the top level of the viewport's 2D world (null: the default viewport); null
+// when there is no viewport or it has no 2D world (no light is made then).
+LightRecord* CreateLight2D(std::int32_t type, ViewportRecord* viewport);
 void DestroyLight(LightRecord& light);
 void KillAllLights();
 std::uint32_t LightCount();

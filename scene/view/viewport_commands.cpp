@@ -1,10 +1,12 @@
 // The viewport commands: creation, rectangle, window, camera and world bindings, auto-resize,
-// window order, the default viewport and the coordinate conversions.
+// window order, the default viewport, the coordinate conversions, and the pivots made in a
+// viewport's 2D world (a pivot's own library is below the viewports).
 #include "gen/commands/scene_view.h"
 #include "render/facade/windows/dx_window_record.h"
 #include "render/math/program_memory.h"
 #include "scene/command_args.h"
 #include "scene/view/camera_record.h"
+#include "scene/view/create_2d.h"
 #include "scene/view/viewport_record.h"
 
 namespace orv::cmd {
@@ -28,6 +30,10 @@ void SetFlag(ViewportRecord& viewport, std::uint32_t flag, bool on) {
 }
 
 }  // namespace
+
+std::uintptr_t MakePivot2D(std::uintptr_t viewport) {
+    return ToHandle(CreatePivot2D(FromHandle<ViewportRecord>(viewport)));
+}
 
 std::uintptr_t MakeViewport(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                             std::uintptr_t window) {

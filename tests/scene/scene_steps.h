@@ -31,6 +31,7 @@ class SceneSubsystems {
     virtual void PushScaleToShapes(EntityRecord& entity, const render::Vector3& scale) {
         Fallbacks().pushScaleToShapes(entity, scale);
     }
+    virtual void CopyEntPhysics(EntityRecord& copy, EntityRecord& source) { Fallbacks().copyEntPhysics(copy, source); }
     virtual unsigned ProcessorCount() { return Fallbacks().processorCount(); }
     virtual bool CreateSharedPhysicsObjects() { return Fallbacks().createSharedPhysicsObjects(); }
     virtual void DeleteSharedPhysicsObjects() { Fallbacks().deleteSharedPhysicsObjects(); }
@@ -85,6 +86,9 @@ inline void SetSceneSubsystems(SceneSubsystems* subsystems) {
         ports.pushRotationToBody = [](EntityRecord& entity) { InstalledSceneSteps().PushRotationToBody(entity); };
         ports.pushScaleToShapes = [](EntityRecord& entity, const render::Vector3& scale) {
             InstalledSceneSteps().PushScaleToShapes(entity, scale);
+        };
+        ports.copyEntPhysics = [](EntityRecord& copy, EntityRecord& source) {
+            InstalledSceneSteps().CopyEntPhysics(copy, source);
         };
         ports.processorCount = [] { return InstalledSceneSteps().ProcessorCount(); };
         ports.createSharedPhysicsObjects = [] { return InstalledSceneSteps().CreateSharedPhysicsObjects(); };

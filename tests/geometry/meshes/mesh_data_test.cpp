@@ -324,5 +324,32 @@ TEST_F(Meshes, AClonedGeometryIsTheEntitysOwn) {
     EXPECT_EQ(cmd.GetMeshVertexCount(copy), 2);
 }
 
+// MakeMesh2D: the default viewport's 2D world (not the current world) or the given viewport's; a
+// viewport without a 2D world gives 0 and no mesh is made.
+TEST_F(Meshes, MakeMesh2DLandsInTheViewports2DWorldAndNeedsOne) {
+    auto meshCount = [] {
+        std::uint32_t count = 0;
+        for (const ListNode* n = MeshEntities().first; n != nullptr; n = n->next) ++count;
+        return count;
+    };
+    const std::uintptr_t defaultViewport = cmd.GetDefaultViewport(0);
+    ASSERT_NE(defaultViewport, 0u);
+    const std::uintptr_t other = cmd.MakeViewport(0, 0, 20, 20, 0);
+    for (std::uintptr_t viewport : {std::uintptr_t{0}, other}) {
+        const std::uintptr_t mesh = cmd.MakeMesh2D(viewport);
+        ASSERT_NE(mesh, 0u) << viewport;
+        EXPECT_EQ(cmd.GetEntWorld(mesh), cmd.GetViewportWorld(viewport == 0 ? defaultViewport : viewport));
+        EXPECT_NE(cmd.GetEntWorld(mesh), cmd.GetCurrentWorld());
+        EXPECT_EQ(cmd.GetEntParent(mesh), 0u);
+        EXPECT_EQ(cmd.GetEntVisible(mesh), 1);
+        EXPECT_EQ(cmd.GetMeshSurfaceCount(mesh), 0);
+        cmd.KillEnt(mesh);
+    }
+    cmd.SetViewportWorld(other, 0);
+    EXPECT_EQ(cmd.MakeMesh2D(other), 0u);
+    EXPECT_EQ(meshCount(), 0u) << "nothing is made for a viewport without a 2D world";
+    cmd.KillViewport(other);
+}
+
 }  // namespace
 }  // namespace orv::geometry::test
