@@ -77,14 +77,24 @@ class Uploader {
 void UploadTransforms(Uploader& up, const UniformLocations& at, const ProgramKey& key,
                       const FixedFunctionInputs& inputs) {
     const int count = key.indexedBlend ? kBlendPaletteSize : key.blendMatrices;
-    std::vector<Matrix9> worldView(static_cast<std::size_t>(count));
-    std::vector<Matrix9> normals(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        worldView[static_cast<std::size_t>(i)] = Multiply(inputs.worldMatrices[i], *inputs.view);
-        normals[static_cast<std::size_t>(i)] = NormalMatrixOf(worldView[static_cast<std::size_t>(i)]);
+    // Up to four matrices (every draw without a palette) stay on the stack; a palette gets the heap.
+    constexpr int kOnStack = 4;
+    Matrix9 stackWorldView[kOnStack], stackNormals[kOnStack];
+    std::vector<Matrix9> heapWorldView, heapNormals;
+    Matrix9* worldView = stackWorldView;
+    Matrix9* normals = stackNormals;
+    if (count > kOnStack) {
+        heapWorldView.resize(static_cast<std::size_t>(count));
+        heapNormals.resize(static_cast<std::size_t>(count));
+        worldView = heapWorldView.data();
+        normals = heapNormals.data();
     }
-    up.Matrices(at.worldView, count, worldView.data(), "worldView");
-    up.Matrices(at.normalMatrix, count, normals.data(), "normalMatrix");
+    for (int i = 0; i < count; ++i) {
+        worldView[i] = Multiply(inputs.worldMatrices[i], *inputs.view);
+        normals[i] = NormalMatrixOf(worldView[i]);
+    }
+    up.Matrices(at.worldView, count, worldView, "worldView");
+    up.Matrices(at.normalMatrix, count, normals, "normalMatrix");
     up.Matrices(at.projection, 1, inputs.projection, "projection");
     up.Matrices(at.textureMatrix, kMaxStages, inputs.textureMatrices, "textureMatrix");
     float halfPixel[2];
