@@ -4,11 +4,17 @@
 // platform/gfx (OpenGL) calls: one lit program, one matrix upload and one draw per square. Both draw
 // into a 320 x 240 target with depth, clear it first and wait for the frame to finish.
 //
+// The plain side makes the draws the engine's must make: a lone square is below the size the engine
+// draws from GPU buffers, so each of the 1,000 meshes is drawn from memory, its vertices and indices
+// copied into streaming buffers at its draw, on both sides; the 1,000 instances of one mesh are
+// drawn from that mesh's buffers on both sides.
+//
 // The ratio is the cost of the scene renderer's path over the draws themselves. The repetitions run
 // interleaved.
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -177,25 +183,45 @@ void Frame_PlainOpenGl(benchmark::State& state) {
         {1, 0, 28, gfx::AttributeFormat::kFloat3},
     };
     const std::vector<render::EngineVertex> vertices = SquareVertices();
-    // One buffer pair per square, or one shared by all.
-    struct Plain {
-        std::unique_ptr<gfx::VertexLayout> layout;
-        std::unique_ptr<gfx::Buffer> vertices, indices;
-    };
-    std::vector<Plain> plain(instanced ? 1 : kMeshes);
-    for (Plain& p : plain) {
-        p.layout = gfx::VertexLayout::Create(attributes);
-        p.vertices = gfx::Buffer::Create(vertices.size() * sizeof(render::EngineVertex), gfx::BufferUsage::kStatic);
-        p.indices = gfx::Buffer::Create(sizeof kSquareIndices, gfx::BufferUsage::kStatic);
-        if (p.layout == nullptr || p.vertices == nullptr || p.indices == nullptr ||
-            !p.vertices->Write(0, vertices.data(), vertices.size() * sizeof(render::EngineVertex)) ||
-            !p.indices->Write(0, kSquareIndices, sizeof kSquareIndices)) {
-            state.SkipWithError("no plain buffers");
-            return;
-        }
-        p.layout->SetVertexBuffer(0, p.vertices.get(), 0, sizeof(render::EngineVertex));
-        p.layout->SetIndexBuffer(p.indices.get(), gfx::IndexType::kUInt16);
+    constexpr std::size_t kStride = sizeof(render::EngineVertex);
+    const std::size_t vertexBytes = vertices.size() * kStride;
+    // Each mesh's own vertices in memory, as the engine's surfaces hold them.
+    const std::vector<std::vector<render::EngineVertex>> meshVertices(instanced ? 0 : kMeshes, vertices);
+    // The instances: the one mesh's static buffers. The meshes: streaming buffers that every draw
+    // copies its square into, at the next free offset; full, they are given up (orphaned) and
+    // filled again from the start.
+    constexpr std::size_t kStreamVertexBytes = 4u * 1024u * 1024u;
+    constexpr std::size_t kStreamIndexBytes = 1u * 1024u * 1024u;
+    auto layout = gfx::VertexLayout::Create(attributes);
+    auto vertexBuffer = instanced ? gfx::Buffer::Create(vertexBytes, gfx::BufferUsage::kStatic)
+                                  : gfx::Buffer::Create(kStreamVertexBytes, gfx::BufferUsage::kDynamic);
+    auto indexBuffer = instanced ? gfx::Buffer::Create(sizeof kSquareIndices, gfx::BufferUsage::kStatic)
+                                 : gfx::Buffer::Create(kStreamIndexBytes, gfx::BufferUsage::kDynamic);
+    if (layout == nullptr || vertexBuffer == nullptr || indexBuffer == nullptr ||
+        (instanced && (!vertexBuffer->Write(0, vertices.data(), vertexBytes) ||
+                       !indexBuffer->Write(0, kSquareIndices, sizeof kSquareIndices)))) {
+        state.SkipWithError("no plain buffers");
+        return;
     }
+    layout->SetVertexBuffer(0, vertexBuffer.get(), 0, static_cast<int>(kStride));
+    layout->SetIndexBuffer(indexBuffer.get(), gfx::IndexType::kUInt16);
+    std::size_t vertexEnd = 0, indexEnd = 0;
+    // Copies `size` bytes into a streaming buffer; the offset they landed at, or false.
+    auto stream = [](gfx::Buffer& buffer, std::size_t& end, const void* data, std::size_t size, std::size_t align,
+                     std::size_t* offset) {
+        std::size_t start = (end + align - 1) / align * align;
+        if (start + size > buffer.size()) {
+            if (!buffer.Invalidate()) return false;
+            start = 0;
+        }
+        void* target = buffer.Map(gfx::MapMode::kWriteNoOverwrite, start, size);
+        if (target == nullptr) return false;
+        std::memcpy(target, data, size);
+        if (!buffer.Unmap()) return false;
+        end = start + size;
+        *offset = start;
+        return true;
+    };
     auto color = gfx::Texture::Create({gfx::TextureShape::k2D, gfx::PixelFormat::kBgrx8, kWidth, kHeight, 1, 1});
     auto depth =
         gfx::Texture::Create({gfx::TextureShape::k2D, gfx::PixelFormat::kDepth24Stencil8, kWidth, kHeight, 1, 1});
@@ -238,9 +264,20 @@ void Frame_PlainOpenGl(benchmark::State& state) {
             render::Mat4Multiply(wvp, world, projection);
             program->SetMatrices(wvAt, 1, world.m, true);
             program->SetMatrices(wvpAt, 1, wvp.m, true);
-            gfx::BindVertexLayout(plain[instanced ? 0 : static_cast<std::size_t>(i)].layout.get());
+            gfx::BindVertexLayout(layout.get());
             gfx::IndexedDrawCall call;
             call.indexCount = 6;
+            if (!instanced) {
+                std::size_t vertexAt = 0, indexAt = 0;
+                if (!stream(*vertexBuffer, vertexEnd, meshVertices[static_cast<std::size_t>(i)].data(), vertexBytes,
+                            kStride, &vertexAt) ||
+                    !stream(*indexBuffer, indexEnd, kSquareIndices, sizeof kSquareIndices, 2, &indexAt)) {
+                    failed = true;
+                    continue;
+                }
+                call.firstIndex = static_cast<int>(indexAt / 2);
+                call.baseVertex = static_cast<int>(vertexAt / kStride);
+            }
             failed |= !gfx::DrawIndexed(call);
         }
         done->Issue();

@@ -1,5 +1,6 @@
 #include "render/core/render_passes.h"
 
+#include "platform/gfx/context.h"
 #include "render/core/occlusion.h"
 #include "render/core/render_state_cache.h"
 
@@ -209,6 +210,9 @@ void ExecutePassPhases(RenderPass& pass) {
 }
 
 void FlushRenderPasses() {
+    // The flush's clears, state changes and draws all reach OpenGL: the context is held once around
+    // them, so that each device call does not make it current and release it again.
+    platform::gfx::CurrentContext context;
     const RendererPorts& renderer = GetRendererPorts();
     g_flushing = true;
     ClearRequest* request = renderer.pendingClearRequest();

@@ -16,6 +16,7 @@ namespace {
 struct Variant {
     std::unique_ptr<gfx::Program> program;
     UniformLocations uniforms;
+    UploadedUniforms uploaded;
     std::string error;
 };
 
@@ -33,6 +34,27 @@ const char* MissingInput(const FixedFunctionInputs& in) {
     return nullptr;
 }
 
+using VariantMap = std::unordered_map<ProgramKey, Variant, ProgramKeyHash>;
+
+// The variant of `key`, compiled (or its failure recorded) when it is new.
+VariantMap::value_type& FindVariant(VariantMap& variants, const ProgramKey& key, bool brokenSource) {
+    auto found = variants.find(key);
+    if (found == variants.end()) {
+        Variant variant;
+        std::string fragment = FragmentSource(key);
+        if (brokenSource) fragment += "this line is not GLSL;\n";
+        std::string log;
+        variant.program = gfx::Program::Build(VertexSource(key), fragment, &log);
+        if (variant.program) {
+            variant.uniforms = FindUniforms(*variant.program);
+        } else {
+            variant.error = "the fixed-function program did not compile: " + log;
+        }
+        found = variants.emplace(key, std::move(variant)).first;
+    }
+    return *found;
+}
+
 bool Fail(std::string* error, const std::string& text) {
     if (error != nullptr) *error = text;
     return false;
@@ -41,7 +63,10 @@ bool Fail(std::string* error, const std::string& text) {
 }  // namespace
 
 struct FixedFunctionPipeline::Cache {
-    std::unordered_map<ProgramKey, Variant, ProgramKeyHash> variants;
+    VariantMap variants;
+    // The entry of the last Apply (entries stay where they are while the map grows): consecutive
+    // draws mostly share a key, which is then compared rather than hashed and looked up.
+    VariantMap::value_type* last = nullptr;
 };
 
 FixedFunctionPipeline::FixedFunctionPipeline() : cache_(std::make_unique<Cache>()) {}
@@ -60,23 +85,11 @@ bool FixedFunctionPipeline::Apply(const FixedFunctionInputs& inputs, std::string
     if (!context.ok()) return Fail(error, "no OpenGL context for the fixed-function program");
 
     const ProgramKey key = MakeProgramKey(inputs);
-    auto found = cache_->variants.find(key);
-    if (found == cache_->variants.end()) {
-        Variant variant;
-        std::string fragment = FragmentSource(key);
-        if (brokenSource_) fragment += "this line is not GLSL;\n";
-        std::string log;
-        variant.program = gfx::Program::Build(VertexSource(key), fragment, &log);
-        if (variant.program) {
-            variant.uniforms = FindUniforms(*variant.program);
-        } else {
-            variant.error = "the fixed-function program did not compile: " + log;
-        }
-        found = cache_->variants.emplace(key, std::move(variant)).first;
-    }
-    Variant& variant = found->second;
+    if (cache_->last == nullptr || !(cache_->last->first == key))
+        cache_->last = &FindVariant(cache_->variants, key, brokenSource_);
+    Variant& variant = cache_->last->second;
     if (!variant.program) return Fail(error, variant.error);
-    if (!UploadUniforms(*variant.program, variant.uniforms, key, inputs, error)) return false;
+    if (!UploadUniforms(*variant.program, variant.uniforms, variant.uploaded, key, inputs, error)) return false;
     if (!gfx::BindProgram(variant.program.get())) return Fail(error, "OpenGL refused the fixed-function program");
     current_ = variant.program.get();
     return true;

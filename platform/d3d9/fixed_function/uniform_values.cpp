@@ -1,6 +1,7 @@
 #include "platform/d3d9/fixed_function/uniform_values.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/d3d9/types/render_states.h"
@@ -27,19 +28,23 @@ Vec4 Transform(const Matrix9& m, float x, float y, float z, float w) {
     return out;
 }
 
-// Sets uniforms, skipping those the variant does not use, and remembers the first refusal.
+// Sets uniforms, skipping those the variant does not use and those whose values the program
+// already holds, and remembers the first refusal.
 class Uploader {
  public:
-    explicit Uploader(gfx::Program& program) : program_(program) {}
+    Uploader(gfx::Program& program, UploadedUniforms& uploaded) : program_(program), uploaded_(uploaded) {}
 
     void Floats(int location, int components, int count, const float* values, const char* name) {
-        if (location >= 0 && !program_.SetFloats(location, components, count, values)) Fail(name);
+        if (location < 0 || Unchanged(values, sizeof(float) * components * count)) return;
+        if (!program_.SetFloats(location, components, count, values)) Fail(name);
     }
     void Ints(int location, int value, const char* name) {
-        if (location >= 0 && !program_.SetInts(location, 1, 1, &value)) Fail(name);
+        if (location < 0 || Unchanged(&value, sizeof value)) return;
+        if (!program_.SetInts(location, 1, 1, &value)) Fail(name);
     }
     void Matrices(int location, int count, const Matrix9* values, const char* name) {
-        if (location >= 0 && !program_.SetMatrices(location, count, &values[0].m[0][0], false)) Fail(name);
+        if (location < 0 || Unchanged(values, sizeof(Matrix9) * count)) return;
+        if (!program_.SetMatrices(location, count, &values[0].m[0][0], false)) Fail(name);
     }
     bool Done(std::string* error) const {
         if (failed_ == nullptr) return true;
@@ -48,24 +53,48 @@ class Uploader {
     }
 
  private:
+    // True when the upload's bytes equal those the program last accepted at this place in the
+    // order; otherwise they are remembered as sent.
+    bool Unchanged(const void* data, std::size_t size) {
+        if (uploaded_.values.size() <= next_) uploaded_.values.resize(next_ + 1);
+        std::vector<std::uint8_t>& held = uploaded_.values[next_++];
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        if (held.size() == size && std::memcmp(held.data(), bytes, size) == 0) return true;
+        held.assign(bytes, bytes + size);
+        return false;
+    }
     void Fail(const char* name) {
+        // What the program refused is not held: it is sent again at the next upload.
+        uploaded_.values[next_ - 1].clear();
         if (failed_ == nullptr) failed_ = name;
     }
     gfx::Program& program_;
+    UploadedUniforms& uploaded_;
+    std::size_t next_ = 0;
     const char* failed_ = nullptr;
 };
 
 void UploadTransforms(Uploader& up, const UniformLocations& at, const ProgramKey& key,
                       const FixedFunctionInputs& inputs) {
     const int count = key.indexedBlend ? kBlendPaletteSize : key.blendMatrices;
-    std::vector<Matrix9> worldView(static_cast<std::size_t>(count));
-    std::vector<Matrix9> normals(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        worldView[static_cast<std::size_t>(i)] = Multiply(inputs.worldMatrices[i], *inputs.view);
-        normals[static_cast<std::size_t>(i)] = NormalMatrixOf(worldView[static_cast<std::size_t>(i)]);
+    // Up to four matrices (every draw without a palette) stay on the stack; a palette gets the heap.
+    constexpr int kOnStack = 4;
+    Matrix9 stackWorldView[kOnStack], stackNormals[kOnStack];
+    std::vector<Matrix9> heapWorldView, heapNormals;
+    Matrix9* worldView = stackWorldView;
+    Matrix9* normals = stackNormals;
+    if (count > kOnStack) {
+        heapWorldView.resize(static_cast<std::size_t>(count));
+        heapNormals.resize(static_cast<std::size_t>(count));
+        worldView = heapWorldView.data();
+        normals = heapNormals.data();
     }
-    up.Matrices(at.worldView, count, worldView.data(), "worldView");
-    up.Matrices(at.normalMatrix, count, normals.data(), "normalMatrix");
+    for (int i = 0; i < count; ++i) {
+        worldView[i] = Multiply(inputs.worldMatrices[i], *inputs.view);
+        normals[i] = NormalMatrixOf(worldView[i]);
+    }
+    up.Matrices(at.worldView, count, worldView, "worldView");
+    up.Matrices(at.normalMatrix, count, normals, "normalMatrix");
     up.Matrices(at.projection, 1, inputs.projection, "projection");
     up.Matrices(at.textureMatrix, kMaxStages, inputs.textureMatrices, "textureMatrix");
     float halfPixel[2];
@@ -168,9 +197,9 @@ UniformLocations FindUniforms(const gfx::Program& program) {
     return at;
 }
 
-bool UploadUniforms(gfx::Program& program, const UniformLocations& at, const ProgramKey& key,
-                    const FixedFunctionInputs& inputs, std::string* error) {
-    Uploader up(program);
+bool UploadUniforms(gfx::Program& program, const UniformLocations& at, UploadedUniforms& uploaded,
+                    const ProgramKey& key, const FixedFunctionInputs& inputs, std::string* error) {
+    Uploader up(program, uploaded);
     UploadTransforms(up, at, key, inputs);
     if (key.lighting) UploadLighting(up, at, inputs);
     UploadPixelValues(up, at, inputs);

@@ -1,7 +1,9 @@
 #pragma once
 // The values of a fixed-function variant: where its uniforms are, and their upload from the
 // device's state at each Apply (matrices combined and inverted here, lights moved into camera space).
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/d3d9/fixed_function/fixed_function.h"
 #include "platform/d3d9/fixed_function/program_key.h"
@@ -39,9 +41,16 @@ struct UniformLocations {
 
 UniformLocations FindUniforms(const gfx::Program& program);
 
-// Sets every uniform the variant uses. False with the uniform's name in *error when one is refused.
-bool UploadUniforms(gfx::Program& program, const UniformLocations& at, const ProgramKey& key,
-                    const FixedFunctionInputs& inputs, std::string* error);
+// The values a variant's program last accepted, in the order of the uploads (which a variant's key
+// fixes): an upload whose values equal them is not sent again, since the program still holds them.
+struct UploadedUniforms {
+    std::vector<std::vector<std::uint8_t>> values;
+};
+
+// Sets every uniform the variant uses whose value changed since `uploaded` was filled. False with
+// the uniform's name in *error when one is refused (that uniform is then sent again next time).
+bool UploadUniforms(gfx::Program& program, const UniformLocations& at, UploadedUniforms& uploaded,
+                    const ProgramKey& key, const FixedFunctionInputs& inputs, std::string* error);
 
 // Row-vector matrix helpers, exposed for tests of the arithmetic.
 Matrix9 Multiply(const Matrix9& a, const Matrix9& b);
