@@ -167,6 +167,8 @@ bool RenderWindowFrame(render::facade::DXWindowRecord& window) {
         for (std::uint32_t stage = 0; stage < render::core::kCachedStages; ++stage)
             cache->StoreAppliedTexture(stage, nullptr);
     for (std::uint32_t stage = 0; stage < render::core::kCachedStages; ++stage) pipeline->SetTexture(stage, nullptr);
+    // Occlusion answers that arrived since the last frame decide this frame's verdicts.
+    render::core::PollActiveOcclusionQueries();
 
     render::core::RenderTargetRecord* colour = render::core::AcquireRenderTargetRecord(backBuffer);
     bool presented = false;

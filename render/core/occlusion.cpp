@@ -241,6 +241,15 @@ void PollOcclusionQueries(OcclusionHolder& holder) {
     if (answered) holder.flags |= kHolderOccluded;
 }
 
+void PollActiveOcclusionQueries() {
+    OcclusionHolder* holder = g_pendingHolders.First();
+    while (holder != nullptr) {
+        OcclusionHolder* next = decltype(g_pendingHolders)::Next(*holder);
+        PollOcclusionQueries(*holder);
+        holder = next;
+    }
+}
+
 void ReleaseOcclusionRecord(OcclusionRecord* record) {
     if (record == nullptr) return;
     if (OcclusionHolder* holder = record->holder) {

@@ -53,6 +53,9 @@ bool IssueOcclusionTest(RenderPass& pass, OcclusionHolder& holder, void* entity,
 void DrawOcclusionBoxes(IntrusiveList<OcclusionBoxItem, &OcclusionBoxItem::poolLink>& boxes);
 // Reads the answers of the holder's pending tests and sets or clears its occluded bit.
 void PollOcclusionQueries(OcclusionHolder& holder);
+// The frame's poll: PollOcclusionQueries for every holder with pending tests, each holder's
+// successor taken before its poll (a poll that settles every test takes the holder off the list).
+void PollActiveOcclusionQueries();
 // Detaches the record from its holder and pools it (with its query) or deletes it.
 void ReleaseOcclusionRecord(OcclusionRecord* record);
 // Unlinks the record from the pool or the active list, releases its query and frees it.

@@ -122,6 +122,26 @@ TEST_F(Occlusion, TheNewestAnsweredTestDecides) {
     }
 }
 
+TEST_F(Occlusion, TheFramePollSettlesEveryHolderWithPendingTests) {
+    // Three holders: the first answers visible, the second hidden, the third is still within the
+    // delay; the poll of the first two takes them off the list while it walks it.
+    OcclusionHolder visible, hidden, waiting;
+    visible.flags = kHolderOccluded;
+    Issue(visible, 30)->answers = {{kQueryDataReady, 4}};
+    Issue(hidden, 30)->answers = {{kQueryDataReady, 0}};
+    Issue(waiting, 31);
+    ASSERT_EQ(PendingHolderCount(), 3u);
+    renderer.frame = 32;
+    PollActiveOcclusionQueries();
+    EXPECT_EQ(visible.flags & kHolderOccluded, 0u);
+    EXPECT_NE(hidden.flags & kHolderOccluded, 0u);
+    EXPECT_EQ(waiting.pending.Count(), 1u);
+    EXPECT_EQ(PendingHolderCount(), 1u);
+    for (OcclusionHolder* holder : {&visible, &hidden, &waiting}) ReleaseHolderOcclusionRecords(*holder);
+    EXPECT_EQ(PendingHolderCount(), 0u);
+    PollActiveOcclusionQueries();  // nothing pending: nothing to do
+}
+
 TEST_F(Occlusion, RecordsAreReusedFromTheHolderThenThePool) {
     OcclusionHolder holder;
     Issue(holder, 1)->answers = {{kQueryDataReady, 1}};
