@@ -107,31 +107,8 @@ LightGroup* TextureGroupOf(PassBucket& bucket, geometry::TextureImage& image) {
     TextureImageKeys(&image, group->firstKey, group->secondKey);
     image.passGroup = group;
     image.passGroupSerial = g_queue.passSerial;
-    if (bucket.lightGroupRoot == nullptr || bucket.lightGroups.Empty()) {
-        bucket.lightGroupRoot = group;
-        bucket.lightGroups.PushBack(*group);
-        return group;
-    }
-    LightGroup* node = bucket.lightGroupRoot;
-    for (;;) {
-        const bool less = group->firstKey < node->firstKey ||
-                          (group->firstKey == node->firstKey && group->secondKey < node->secondKey);
-        if (less) {
-            if (node->left == nullptr) {
-                node->left = group;
-                bucket.lightGroups.InsertBefore(node, *group);
-                return group;
-            }
-            node = node->left;
-        } else {
-            if (node->right == nullptr) {
-                node->right = group;
-                bucket.lightGroups.InsertAfter(node, *group);
-                return group;
-            }
-            node = node->right;
-        }
-    }
+    render::core::PlaceLightGroup(bucket, *group);
+    return group;
 }
 
 render::core::EffectGroup* EffectGroupOf(PassBucket& bucket, void* shader) {

@@ -9,10 +9,6 @@ namespace {
 
 std::array<std::uint8_t, 8> g_slotUsed{};
 
-bool KeyLess(std::int32_t firstA, std::uint32_t secondA, const LightGroup& b) {
-    return firstA < b.firstKey || (firstA == b.firstKey && secondA < b.secondKey);
-}
-
 // The bucket's group of the light, made (pool 3) and placed in the bucket's light-group tree on
 // first use: a smaller key pair goes left and before, an equal or larger one right and after.
 LightGroup* GroupOf(PassBucket& bucket, void* light) {
@@ -23,29 +19,8 @@ LightGroup* GroupOf(PassBucket& bucket, void* light) {
     if (group == nullptr) return nullptr;
     group->light = light;
     GetRendererPorts().lightKeys(light, group->firstKey, group->secondKey);
-    if (bucket.lightGroupRoot == nullptr) {
-        bucket.lightGroupRoot = group;
-        bucket.lightGroups.PushBack(*group);
-        return group;
-    }
-    LightGroup* node = bucket.lightGroupRoot;
-    for (;;) {
-        if (KeyLess(group->firstKey, group->secondKey, *node)) {
-            if (node->left == nullptr) {
-                node->left = group;
-                bucket.lightGroups.InsertBefore(node, *group);
-                return group;
-            }
-            node = node->left;
-        } else {
-            if (node->right == nullptr) {
-                node->right = group;
-                bucket.lightGroups.InsertAfter(node, *group);
-                return group;
-            }
-            node = node->right;
-        }
-    }
+    PlaceLightGroup(bucket, *group);
+    return group;
 }
 
 // The slot of the item's light that is free at this level and orders highest (largest first key,
@@ -78,6 +53,30 @@ void ReleaseGroup(PassBucket& bucket, LightGroup* group) {
 }
 
 }  // namespace
+
+void PlaceLightGroup(PassBucket& bucket, LightGroup& group) {
+    // A root left from a bucket whose list has since been emptied names no group of this pass.
+    if (bucket.lightGroupRoot == nullptr || bucket.lightGroups.Empty()) {
+        bucket.lightGroupRoot = &group;
+        bucket.lightGroups.PushBack(group);
+        return;
+    }
+    LightGroup* node = bucket.lightGroupRoot;
+    for (;;) {
+        const bool less =
+            group.firstKey < node->firstKey || (group.firstKey == node->firstKey && group.secondKey < node->secondKey);
+        LightGroup*& child = less ? node->left : node->right;
+        if (child == nullptr) {
+            child = &group;
+            if (less)
+                bucket.lightGroups.InsertBefore(node, group);
+            else
+                bucket.lightGroups.InsertAfter(node, group);
+            return;
+        }
+        node = child;
+    }
+}
 
 bool BuildLightPasses(PassBucket& bucket) {
     RenderPass* current = CurrentPass();

@@ -46,6 +46,11 @@ struct PassBucket {
     RenderItem* sortRoot = nullptr;  // the tree of a sorted item list (bucket 7)
 };
 
+// Places a group whose two keys are set in the bucket's light-group tree and list: a smaller key
+// pair (first signed, then second unsigned) goes left and before, an equal or larger one right and
+// after, so the list stays in key order with equal keys in arrival order.
+void PlaceLightGroup(PassBucket& bucket, LightGroup& group);
+
 // Capture flags.
 inline constexpr std::uint32_t kPassColourCapture = 1;
 inline constexpr std::uint32_t kPassTargetCapture = 2;
