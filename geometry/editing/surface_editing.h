@@ -43,6 +43,8 @@ void RotateSurfaceVertices(SurfaceRecord& surface, const float rotation[3]);
 void ScaleSurfaceVertices(SurfaceRecord& surface, const float scale[3]);
 // Reverses every triangle's winding and negates every normal.
 void FlipSurfaceFaces(SurfaceRecord& surface);
+// Negates every normal; positions, winding and the box stay. Vertices and triangles go up again.
+void FlipSurfaceNormals(SurfaceRecord& surface);
 
 // Appends the source's vertices, triangles (indices raised past the surface's vertices) and skinned
 // bits. Nothing happens for no source, the surface itself, an empty source, or when the combined

@@ -57,4 +57,11 @@ void FlipSurfaceFaces(SurfaceRecord& surface) {
     InvalidateSurfaceVertexCaches(surface);
 }
 
+void FlipSurfaceNormals(SurfaceRecord& surface) {
+    for (std::uint32_t i = 0; i < surface.vertexCount; ++i)
+        for (float& n : surface.vertices[i].normal) n = -n;
+    SyncSurfaceTriangleCount(surface);
+    InvalidateSurfaceVertexCaches(surface);
+}
+
 }  // namespace orv::geometry

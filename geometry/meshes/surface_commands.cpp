@@ -49,12 +49,7 @@ std::uintptr_t GetSurfaceMesh(std::uintptr_t surface) {
 }
 
 void LockSurfaceData(std::uintptr_t surface, std::int32_t locked) {
-    SurfaceRecord& s = Surf(surface);
-    if (Truth(locked)) {
-        s.flags |= kSurfDataLocked;
-    } else {
-        s.flags &= ~kSurfDataLocked;
-    }
+    SetSurfaceDataLockedState(Surf(surface), Truth(locked));
 }
 
 std::int32_t IsSurfaceDataLocked(std::uintptr_t surface) { return Flag(surface, kSurfDataLocked); }

@@ -190,6 +190,14 @@ void SetSoftwareBonesState(SurfaceRecord& surface, bool on) {
     RefreshVertexBufferMode(surface);
 }
 
+void SetSurfaceDataLockedState(SurfaceRecord& surface, bool locked) {
+    if (locked) {
+        surface.flags |= kSurfDataLocked;
+    } else {
+        surface.flags &= ~kSurfDataLocked;
+    }
+}
+
 void SetSurfaceDynamicVertsState(SurfaceRecord& surface, bool on) {
     if (on) {
         surface.flags |= kSurfDynamicVerts;

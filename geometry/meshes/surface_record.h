@@ -180,6 +180,7 @@ void InvalidateSurfaceVertexCaches(SurfaceRecord& surface);
 EngineVertex* GetReadySkinnedVertices(SurfaceRecord& surface);
 
 // Modes.
+void SetSurfaceDataLockedState(SurfaceRecord& surface, bool locked);
 void SetSoftwareBonesState(SurfaceRecord& surface, bool on);
 void SetSurfaceDynamicVertsState(SurfaceRecord& surface, bool on);
 void SetSurfaceDynamicTrisState(SurfaceRecord& surface, bool on);

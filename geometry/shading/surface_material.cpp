@@ -81,4 +81,46 @@ void SetSurfaceCastsShadowsState(SurfaceRecord& surface, bool on) {
     surface.material.castsShadows = on;
 }
 
+bool SetSurfaceBrushFlag(SurfaceRecord& surface, std::uint32_t bit, bool on) {
+    std::uint32_t& flags = surface.brush.properties.flags;
+    const std::uint32_t before = flags;
+    if (on) {
+        flags |= bit;
+    } else {
+        flags &= ~bit;
+    }
+    return flags != before;
+}
+
+void SetSurfaceClassFlag(SurfaceRecord& surface, std::uint32_t bit, bool on) {
+    if (SetSurfaceBrushFlag(surface, bit, on)) ClassifySurfaceMaterial(surface);
+}
+
+void SetSurfaceColourAlphaByte(SurfaceRecord& surface, std::int32_t value) {
+    surface.brush.properties.colour.alpha = ChannelFromByte(value);
+    ClassifySurfaceMaterial(surface);
+}
+
+void SetSurfaceBlendMode(SurfaceRecord& surface, std::int32_t blend) {
+    surface.brush.properties.blend = blend;
+    ClassifySurfaceMaterial(surface);
+}
+
+void SetSurfaceColourMask(SurfaceRecord& surface, std::int32_t mask) {
+    std::uint32_t& flags = surface.brush.properties.flags;
+    flags = (flags & ~kBrushColourMask) | ((static_cast<std::uint32_t>(mask) & 0xFu) << kBrushColourMaskShift);
+}
+
+std::int32_t SurfaceColourMask(const SurfaceRecord& surface) {
+    return static_cast<std::int32_t>((surface.brush.properties.flags & kBrushColourMask) >> kBrushColourMaskShift);
+}
+
+void SetSurfaceTessellation(SurfaceRecord& surface, float factor, std::int32_t index) {
+    if (index == 0) surface.brush.properties.tessellationFactor = factor < 1.0f ? 1.0f : factor;
+}
+
+float SurfaceTessellation(const SurfaceRecord& surface, std::int32_t index) {
+    return index == 0 ? surface.brush.properties.tessellationFactor : 0.0f;
+}
+
 }  // namespace orv::geometry

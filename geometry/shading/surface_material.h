@@ -33,4 +33,18 @@ void SetSurfaceOccludesState(SurfaceRecord& surface, bool on, bool checkTranspar
 // Casts shadows: software bones follow so that the deformed positions exist in memory.
 void SetSurfaceCastsShadowsState(SurfaceRecord& surface, bool on);
 
+// A switch of the brush's flags word set or cleared; true when it changed.
+bool SetSurfaceBrushFlag(SurfaceRecord& surface, std::uint32_t bit, bool on);
+// A switch that the render class reads (vertex colours, vertex alpha): reclassified when it changed.
+void SetSurfaceClassFlag(SurfaceRecord& surface, std::uint32_t bit, bool on);
+// Colour alpha from the value's low byte, and blend mode: both reclassify the surface.
+void SetSurfaceColourAlphaByte(SurfaceRecord& surface, std::int32_t value);
+void SetSurfaceBlendMode(SurfaceRecord& surface, std::int32_t blend);
+// The colour-buffer mask: flag bits 4 to 7 hold the value's low four bits.
+void SetSurfaceColourMask(SurfaceRecord& surface, std::int32_t mask);
+std::int32_t SurfaceColourMask(const SurfaceRecord& surface);
+// Tessellation factor number 0 only (others do nothing, read 0.0); factors below 1.0 become 1.0.
+void SetSurfaceTessellation(SurfaceRecord& surface, float factor, std::int32_t index);
+float SurfaceTessellation(const SurfaceRecord& surface, std::int32_t index);
+
 }  // namespace orv::geometry

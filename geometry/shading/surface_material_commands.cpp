@@ -21,14 +21,7 @@ bool Truth(std::int32_t value) { return (value & 0xFF) != 0; }
 
 // Sets or clears a flag bit; true when it changed.
 bool SetFlag(std::uintptr_t surface, std::uint32_t bit, std::int32_t on) {
-    std::uint32_t& flags = Props(surface).flags;
-    const std::uint32_t before = flags;
-    if (Truth(on)) {
-        flags |= bit;
-    } else {
-        flags &= ~bit;
-    }
-    return flags != before;
+    return geometry::SetSurfaceBrushFlag(Surf(surface), bit, Truth(on));
 }
 std::int32_t Flag(std::uintptr_t surface, std::uint32_t bit) { return (Props(surface).flags & bit) != 0 ? 1 : 0; }
 
@@ -55,10 +48,7 @@ std::int32_t GetSurfaceColor(std::uintptr_t s) { return geometry::PackedColour(P
 void SetSurfaceColorRed(std::uintptr_t s, std::int32_t v) { Props(s).colour.red = geometry::ChannelFromByte(v); }
 void SetSurfaceColorGreen(std::uintptr_t s, std::int32_t v) { Props(s).colour.green = geometry::ChannelFromByte(v); }
 void SetSurfaceColorBlue(std::uintptr_t s, std::int32_t v) { Props(s).colour.blue = geometry::ChannelFromByte(v); }
-void SetSurfaceColorAlpha(std::uintptr_t s, std::int32_t v) {
-    Props(s).colour.alpha = geometry::ChannelFromByte(v);
-    geometry::ClassifySurfaceMaterial(Surf(s));
-}
+void SetSurfaceColorAlpha(std::uintptr_t s, std::int32_t v) { geometry::SetSurfaceColourAlphaByte(Surf(s), v); }
 std::int32_t GetSurfaceColorRed(std::uintptr_t s) { return geometry::ChannelByte(Props(s).colour.red); }
 std::int32_t GetSurfaceColorGreen(std::uintptr_t s) { return geometry::ChannelByte(Props(s).colour.green); }
 std::int32_t GetSurfaceColorBlue(std::uintptr_t s) { return geometry::ChannelByte(Props(s).colour.blue); }
@@ -127,10 +117,7 @@ float GetSurfaceFogFar(std::uintptr_t s) { return Props(s).fogFar; }
 void SetSurfaceZFlags(std::uintptr_t s, std::int32_t v) { Props(s).zFlags = v; }
 std::int32_t GetSurfaceZFlags(std::uintptr_t s) { return Props(s).zFlags; }
 
-void SetSurfaceBlend(std::uintptr_t s, std::int32_t blend) {
-    Props(s).blend = blend;
-    geometry::ClassifySurfaceMaterial(Surf(s));
-}
+void SetSurfaceBlend(std::uintptr_t s, std::int32_t blend) { geometry::SetSurfaceBlendMode(Surf(s), blend); }
 std::int32_t GetSurfaceBlend(std::uintptr_t s) { return Props(s).blend; }
 
 // Switches in the flags word; those that the render class reads reclassify when they change.
@@ -141,10 +128,10 @@ void SetSurfaceUseVertexSpecular(std::uintptr_t s, std::int32_t on) {
 }
 void SetSurfaceAsStairs(std::uintptr_t s, std::int32_t on) { SetFlag(s, geometry::kBrushAsStairs, on); }
 void SetSurfaceUseVertexColor(std::uintptr_t s, std::int32_t on) {
-    if (SetFlag(s, geometry::kBrushUseVertexColour, on)) geometry::ClassifySurfaceMaterial(Surf(s));
+    geometry::SetSurfaceClassFlag(Surf(s), geometry::kBrushUseVertexColour, Truth(on));
 }
 void SetSurfaceUseVertexColorAlpha(std::uintptr_t s, std::int32_t on) {
-    if (SetFlag(s, geometry::kBrushUseVertexAlpha, on)) geometry::ClassifySurfaceMaterial(Surf(s));
+    geometry::SetSurfaceClassFlag(Surf(s), geometry::kBrushUseVertexAlpha, Truth(on));
 }
 std::int32_t GetSurfaceAlphaSort(std::uintptr_t s) { return Flag(s, geometry::kBrushAlphaSort); }
 std::int32_t GetSurfaceFullBright(std::uintptr_t s) { return Flag(s, geometry::kBrushFullBright); }
@@ -155,14 +142,8 @@ std::int32_t GetSurfaceOccludes(std::uintptr_t s) { return Flag(s, geometry::kBr
 std::int32_t GetSurfaceAsStairs(std::uintptr_t s) { return Flag(s, geometry::kBrushAsStairs); }
 std::int32_t GetSurfaceCastsShadows(std::uintptr_t s) { return Flag(s, geometry::kBrushCastsShadows); }
 
-void SetSurfaceColorBuffer(std::uintptr_t s, std::int32_t mask) {
-    std::uint32_t& flags = Props(s).flags;
-    flags = (flags & ~geometry::kBrushColourMask) |
-            ((static_cast<std::uint32_t>(mask) & 0xFu) << geometry::kBrushColourMaskShift);
-}
-std::int32_t GetSurfaceColorBuffer(std::uintptr_t s) {
-    return static_cast<std::int32_t>((Props(s).flags & geometry::kBrushColourMask) >> geometry::kBrushColourMaskShift);
-}
+void SetSurfaceColorBuffer(std::uintptr_t s, std::int32_t mask) { geometry::SetSurfaceColourMask(Surf(s), mask); }
+std::int32_t GetSurfaceColorBuffer(std::uintptr_t s) { return geometry::SurfaceColourMask(Surf(s)); }
 
 void SetSurfaceOccludes_709(std::uintptr_t s, std::int32_t on) {
     geometry::SetSurfaceOccludesState(Surf(s), Truth(on), false, false);
@@ -175,10 +156,10 @@ void SetSurfaceCastsShadows(std::uintptr_t s, std::int32_t on) {
 }
 
 void SetSurfaceTessellationFactor(std::uintptr_t s, float factor, std::int32_t index) {
-    if (index == 0) Props(s).tessellationFactor = factor < 1.0f ? 1.0f : factor;
+    geometry::SetSurfaceTessellation(Surf(s), factor, index);
 }
 float GetSurfaceTessellationFactor(std::uintptr_t s, std::int32_t index) {
-    return index == 0 ? Props(s).tessellationFactor : 0.0f;
+    return geometry::SurfaceTessellation(Surf(s), index);
 }
 
 // Layers, shader and the whole brush. What the getters hand out belongs to the program.
