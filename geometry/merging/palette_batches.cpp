@@ -202,8 +202,8 @@ bool BatchFits(const PaletteBatch& batch, const TriangleBones& bones, std::uint3
     return last.boneCount + NewBones(last, bones) <= limit;
 }
 
-bool AddTriangleToBatch(const PaletteRun& run, PaletteBatch& batch, const SurfaceRecord& source,
-                        std::uint32_t triangle, const TriangleBones& bones) {
+bool AddTriangleToBatch(const PaletteRun& run, PaletteBatch& batch, const SurfaceRecord& source, std::uint32_t triangle,
+                        const TriangleBones& bones) {
     PaletteBatch* target = LastContinuation(batch);
     // An overflow batch has no palette limit of its own, but its palette holds 110 entries: past
     // them the triangle starts a continuation.

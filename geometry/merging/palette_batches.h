@@ -16,7 +16,7 @@
 
 namespace orv::geometry {
 
-inline constexpr std::uint32_t kBatchOverflow = 0x2;       // no palette limit: skinned by the processor
+inline constexpr std::uint32_t kBatchOverflow = 0x2;         // no palette limit: skinned by the processor
 inline constexpr std::uint32_t kBatchMaxVertices = 0xFFFC;   // beyond this a continuation starts
 inline constexpr std::uint32_t kBatchMaxTriangles = 0xFFFE;  // beyond this a continuation starts
 inline constexpr std::uint32_t kBatchGrowth = 50;            // vertices or triangles per growth step
@@ -92,8 +92,8 @@ bool BatchFits(const PaletteBatch& batch, const TriangleBones& bones, std::uint3
 // Appends the triangle to the batch's last continuation with the bones not yet in its palette and
 // the vertices not yet copied; a continuation starts when the 16-bit limits are passed or the
 // palette could not hold the bones. False without memory.
-bool AddTriangleToBatch(const PaletteRun& run, PaletteBatch& batch, const SurfaceRecord& source,
-                        std::uint32_t triangle, const TriangleBones& bones);
+bool AddTriangleToBatch(const PaletteRun& run, PaletteBatch& batch, const SurfaceRecord& source, std::uint32_t triangle,
+                        const TriangleBones& bones);
 // Makes the surface of the batch and of each continuation (painted with the batch's brush); false
 // without memory.
 bool BuildBatchSurface(PaletteBatch& batch);

@@ -49,7 +49,7 @@ bool PartitionSurfaceIntoBatches(PaletteRun& run, const SurfaceRecord& source) {
             target = run.overflow;
         } else if (!skinned) {
             target = run.candidates.first != nullptr ? run.candidates.first->OwnerAs<PaletteBatch>()
-                                                      : NewCandidate(run, source, 0);
+                                                     : NewCandidate(run, source, 0);
         } else {
             for (ListNode* n = run.candidates.first; n != nullptr && target == nullptr; n = n->next) {
                 PaletteBatch& candidate = *n->OwnerAs<PaletteBatch>();
@@ -97,7 +97,8 @@ bool MergeSkinnedMeshSurfaces(scene::EntityRecord& entity, bool recursive) {
     if (MeshEntity* mesh = AsMesh(&entity); mesh != nullptr && mesh->meshData != nullptr && mesh->meshData->kind == 0)
         ok = RebuildMeshData(*mesh->meshData);
     if (recursive)
-        scene::ForEachChild(entity, [&ok](scene::EntityRecord& child) { ok = MergeSkinnedMeshSurfaces(child, true) && ok; });
+        scene::ForEachChild(entity,
+                            [&ok](scene::EntityRecord& child) { ok = MergeSkinnedMeshSurfaces(child, true) && ok; });
     return ok;
 }
 

@@ -1,7 +1,7 @@
 // Compacting every mesh of an entity tree.
+#include "geometry/merging/surface_merging.h"
 #include "geometry/meshes/mesh_data.h"
 #include "geometry/meshes/mesh_entity.h"
-#include "geometry/merging/surface_merging.h"
 #include "geometry/meshes/surface_record.h"
 
 namespace orv::geometry {
