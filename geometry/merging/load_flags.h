@@ -11,8 +11,8 @@
 namespace orv::geometry {
 
 // Load flags.
-inline constexpr std::int32_t kLoadNoMerge = 0x1;           // surfaces are not merged
-inline constexpr std::int32_t kLoadNoUpload = 0x2;          // no upload under the scene draw lock
+inline constexpr std::int32_t kLoadNoMerge = 0x1;             // surfaces are not merged
+inline constexpr std::int32_t kLoadNoUpload = 0x2;            // no upload under the scene draw lock
 inline constexpr std::int32_t kLoadRecalculateNormals = 0x4;  // normals are recomputed
 // Save flags.
 inline constexpr std::int32_t kSaveNoNormals = 0x1;
