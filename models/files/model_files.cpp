@@ -3,8 +3,11 @@
 #include <mutex>
 
 #include "base/path_helpers.h"
-#include "geometry/meshes/mesh_entity.h"
+#include "geometry/materials/entity_material_tree.h"
 #include "geometry/merging/load_flags.h"
+#include "geometry/merging/surface_merging.h"
+#include "geometry/meshes/mesh_entity.h"
+#include "geometry/operations/mesh_operations.h"
 #include "host/threads/program_threads.h"
 #include "models/common/last_loaded_entity.h"
 #include "models/zmf/zmf_loading.h"
@@ -26,6 +29,15 @@ void UploadLoadedModel(scene::EntityRecord& root) {
     geometry::UploadEntSurfaceBuffers(root, true);
 }
 
+// What B3D and .x models get after their loader (a native model is stored finished): smoothed
+// normals when asked, skinned surfaces rebuilt as bone-palette batches for LoadAnimEnt unless load
+// flag 1 forbids it, and every surface locked.
+void FinishConvertedModel(scene::EntityRecord& root, std::int32_t flags, bool animated) {
+    if (flags & geometry::kLoadRecalculateNormals) geometry::UpdateEntMeshNormals(root, true, 60.0f, true);
+    if (animated && (flags & geometry::kLoadNoMerge) == 0) geometry::MergeSkinnedMeshSurfaces(root, true);
+    geometry::UpdateEntMeshDataLock(root, true, true);
+}
+
 }  // namespace
 
 std::string ModelFileExtension(const char* path) {
@@ -43,9 +55,11 @@ scene::EntityRecord* LoadEntFile(const char* path, scene::EntityRecord* parent, 
     const std::string extension = ModelFileExtension(path);
     geometry::SetEntFileFlags(flags);
     SetLastLoadedEntity(nullptr);
-    if (extension == "zmf") zmf::LoadZmfModel(path, parent, animated);
+    const bool native = extension == "zmf";
+    if (native) zmf::LoadZmfModel(path, parent, animated);
     // "b3d" and "x" files load nothing until their loaders exist.
     scene::EntityRecord* root = LastLoadedEntity();
+    if (root != nullptr && !native) FinishConvertedModel(*root, flags, animated);
     if (root != nullptr && (flags & geometry::kLoadNoUpload) == 0) UploadLoadedModel(*root);
     services::ChangeCurrentDirectory(savedDirectory.c_str());
     return root;

@@ -131,7 +131,8 @@ bool LoadZmfBrush(ZmfReader& reader, const ZmfReference& reference) {
     }
     if (shader.IsSet()) {
         if (shader.index >= reader.shaderCells.size()) return false;
-        if (geometry::ShaderHandle* handle = reader.shaderCells[shader.index]) geometry::SetBrushShaderHandle(*made, handle);
+        if (geometry::ShaderHandle* handle = reader.shaderCells[shader.index])
+            geometry::SetBrushShaderHandle(*made, handle);
     }
     CopyBrushProperties(made->properties, p);
     return true;

@@ -206,7 +206,8 @@ bool BindSurfaceBones(ZmfReader& reader, SurfaceRecord& surface, const SurfaceFi
     }
     auto* bits = static_cast<std::uint32_t*>(std::calloc(words, 4));
     if (bits == nullptr) return false;
-    for (std::size_t w = 0; w < words; ++w) bits[w] = mask != nullptr ? U32(mask, 4 * static_cast<std::uint32_t>(w)) : ~0u;
+    for (std::size_t w = 0; w < words; ++w)
+        bits[w] = mask != nullptr ? U32(mask, 4 * static_cast<std::uint32_t>(w)) : ~0u;
     std::free(surface.skinnedVertexBits);
     surface.skinnedVertexBits = bits;
     surface.skinnedVertexCount = count;

@@ -70,8 +70,8 @@ bool ReadEntityParts(ZmfReader& reader, const ZmfReference& reference, EntityPar
         case kFileCamera:
             parts.block = ZmfRead(reader, kCameraBlockBytes, kCameraBlockBytes);
             if (parts.block == nullptr) return false;
-            parts.shaderCount = std::uint64_t{U32(parts.block, camera::kFirstListCount)} +
-                                U32(parts.block, camera::kSecondListCount);
+            parts.shaderCount =
+                std::uint64_t{U32(parts.block, camera::kFirstListCount)} + U32(parts.block, camera::kSecondListCount);
             if (parts.shaderCount == 0) return true;
             parts.shaderRefs = ZmfRead(reader, parts.shaderCount * kReferenceBytes, 0);
             return parts.shaderRefs != nullptr;

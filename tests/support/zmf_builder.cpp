@@ -406,8 +406,8 @@ ZmfBuilder SampleZmfModel(const std::string& textureName) {
     const ZmfRef brushRef = b.AddBrush(brush);
 
     // Two bones with a track, written ahead of the mesh as top-level entries.
-    const ZmfRef track = b.AddTrack(10, {ZmfKey{0, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
-                                         ZmfKey{10, {0, 2, 0}, {0, 90, 0}, {1, 1, 1}}});
+    const ZmfRef track =
+        b.AddTrack(10, {ZmfKey{0, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}}, ZmfKey{10, {0, 2, 0}, {0, 90, 0}, {1, 1, 1}}});
     ZmfEntity bone;
     bone.kind = 3;
     bone.name = b.AddString("hip");

@@ -106,7 +106,7 @@ struct ZmfBrush {
     std::uint32_t flags = 4;
     std::int32_t blend = 1;
     std::int32_t states[5] = {0, 0, 0, 0, 0};  // z flags, shading, fill, fog mode, fog colour
-    float fog[3] = {0.02f, 0, 1200};            // density, near, far
+    float fog[3] = {0.02f, 0, 1200};           // density, near, far
     std::int32_t culling = 0;
     ZmfRef shader;
 };

@@ -1,9 +1,10 @@
 // LoadEnt and LoadAnimEnt: the loader chosen by the lower-cased extension, the flag that leaves
 // the upload for later, and the current folder and the engine's objects as they were after a load
 // that fails.
+#include "models/files/model_files.h"
+
 #include <filesystem>
 
-#include "models/files/model_files.h"
 #include "render/facade/windows/dx_windows.h"
 #include "services/files/directory.h"
 #include "tests/models/zmf/zmf_fixture.h"

@@ -183,7 +183,7 @@ TEST_F(ZmfLoading, MissingTextureAndBrushShaderLoadWithoutThemAndACameraShaderFa
 
 TEST_F(ZmfLoading, ATextureNameIsCutToItsFileNameBesideTheModel) {
     std::filesystem::create_directories(folder + "/models");
-    WriteFlatPng("outside.png", 0xFFFF0000);       // one folder up from the model
+    WriteFlatPng("outside.png", 0xFFFF0000);         // one folder up from the model
     WriteFlatPng("models/outside.png", 0xFF0000FF);  // beside it
     ZmfBuilder b;
     ZmfTexture texture;

@@ -122,20 +122,61 @@ TEST_F(ZmfRefusals, EachCheckRefusesItsFileAndEachLeniencyLoads) {
         {"word size 8", {.before = [](ZmfBuilder& b) { b.wordSize = 8; }}, false},
         {"header flags", {.before = [](ZmfBuilder& b) { b.headerFlags = 1; }}, false},
         {"directory flags", {.before = [](ZmfBuilder& b) { b.directoryFlags = 1; }}, false},
-        {"section repeated", {.before = [](ZmfBuilder& b) { b.sectionOrder = {2, 3, 4, 4, 14, 5, 13, 6, 7, 8}; }}, false},
-        {"section out of order", {.before = [](ZmfBuilder& b) { b.sectionOrder = {2, 4, 3, 14, 5, 13, 6, 7, 8}; }}, false},
+        {"section repeated",
+         {.before = [](ZmfBuilder& b) { b.sectionOrder = {2, 3, 4, 4, 14, 5, 13, 6, 7, 8}; }},
+         false},
+        {"section out of order",
+         {.before = [](ZmfBuilder& b) { b.sectionOrder = {2, 4, 3, 14, 5, 13, 6, 7, 8}; }},
+         false},
         {"section missing", {.before = [](ZmfBuilder& b) { b.sectionOrder = {2, 3, 4, 14, 5, 13, 6, 8}; }}, false},
-        {"sections 13 and 14 left out", {.before = [](ZmfBuilder& b) { b.sectionOrder = {2, 3, 4, 5, 6, 7, 8}; }},
+        {"sections 13 and 14 left out",
+         {.before = [](ZmfBuilder& b) { b.sectionOrder = {2, 3, 4, 5, 6, 7, 8}; }},
          true},
-        {"sections 13 and 14 first", {.before = [](ZmfBuilder& b) { b.sectionOrder = {13, 14, 2, 3, 4, 5, 6, 7, 8}; }},
+        {"sections 13 and 14 first",
+         {.before = [](ZmfBuilder& b) { b.sectionOrder = {13, 14, 2, 3, 4, 5, 6, 7, 8}; }},
          true},
-        {"chunk 164015 skipped", {.before = [](ZmfBuilder& b) { b.extraChunks = {{164015, Bytes(20, 0xEE)}}; }}, true},
-        {"chunk 170000 skipped", {.before = [](ZmfBuilder& b) { b.extraChunks = {{170000, Bytes(4, 1)}}; }}, true},
-        {"unknown chunk of length 0", {.before = [](ZmfBuilder& b) { b.extraChunks = {{164015, {}}}; }}, false},
-        {"id below 164000", {.before = [](ZmfBuilder& b) { b.extraChunks = {{163999, Bytes(4, 0)}}; }}, false},
-        {"section 0 again", {.before = [](ZmfBuilder& b) { b.extraChunks = {{164000, Bytes(12, 0)}}; }}, false},
-        {"section 10", {.before = [](ZmfBuilder& b) { b.extraChunks = {{164010, Bytes(16, 0)}}; }}, false},
-        {"section 12 on its own", {.before = [](ZmfBuilder& b) { b.extraChunks = {{164012, Bytes(16, 0)}}; }}, false},
+        {"chunk 164015 skipped",
+         {.before =
+              [](ZmfBuilder& b) {
+                  b.extraChunks = {{164015, Bytes(20, 0xEE)}};
+              }},
+         true},
+        {"chunk 170000 skipped",
+         {.before =
+              [](ZmfBuilder& b) {
+                  b.extraChunks = {{170000, Bytes(4, 1)}};
+              }},
+         true},
+        {"unknown chunk of length 0",
+         {.before =
+              [](ZmfBuilder& b) {
+                  b.extraChunks = {{164015, {}}};
+              }},
+         false},
+        {"id below 164000",
+         {.before =
+              [](ZmfBuilder& b) {
+                  b.extraChunks = {{163999, Bytes(4, 0)}};
+              }},
+         false},
+        {"section 0 again",
+         {.before =
+              [](ZmfBuilder& b) {
+                  b.extraChunks = {{164000, Bytes(12, 0)}};
+              }},
+         false},
+        {"section 10",
+         {.before =
+              [](ZmfBuilder& b) {
+                  b.extraChunks = {{164010, Bytes(16, 0)}};
+              }},
+         false},
+        {"section 12 on its own",
+         {.before =
+              [](ZmfBuilder& b) {
+                  b.extraChunks = {{164012, Bytes(16, 0)}};
+              }},
+         false},
         {"bytes after the end of data", {.before = [](ZmfBuilder& b) { b.tail = Bytes(300, 0xAB); }}, true},
         {"record size entry 0 below 12", {.before = sizes(0, 11)}, false},
         {"record size entry 2 below 8", {.before = sizes(2, 7)}, false},
@@ -156,17 +197,22 @@ TEST_F(ZmfRefusals, EachCheckRefusesItsFileAndEachLeniencyLoads) {
          true},
         {"entry size 0", {.before = [](ZmfBuilder& b) { b.entrySize = 0; }}, false},
         {"directory end past the file",
-         {.after = [](Bytes& f) { Put32(f, ZmfBuilder::kDirectoryAt + 4, Get32(f, ZmfBuilder::kDirectoryAt + 4) + 1); }},
+         {.after =
+              [](Bytes& f) { Put32(f, ZmfBuilder::kDirectoryAt + 4, Get32(f, ZmfBuilder::kDirectoryAt + 4) + 1); }},
          false},
         {"directory end before its start",
-         {.after = [](Bytes& f) { Put32(f, ZmfBuilder::kDirectoryAt + 4, Get32(f, ZmfBuilder::kDirectoryAt + 8) - 1); }},
+         {.after =
+              [](Bytes& f) { Put32(f, ZmfBuilder::kDirectoryAt + 4, Get32(f, ZmfBuilder::kDirectoryAt + 8) - 1); }},
          false},
-        {"directory end of 2^31", {.after = [](Bytes& f) { Put32(f, ZmfBuilder::kDirectoryAt + 4, 0x80000000u); }},
+        {"directory end of 2^31",
+         {.after = [](Bytes& f) { Put32(f, ZmfBuilder::kDirectoryAt + 4, 0x80000000u); }},
          false},
-        {"table offset past the end of data", {.after = [](Bytes& f) { Put32(f, Payload(f, 164004), 0x100000); }},
+        {"table offset past the end of data",
+         {.after = [](Bytes& f) { Put32(f, Payload(f, 164004), 0x100000); }},
          false},
         {"simple table of record size 0", {.after = [](Bytes& f) { Put32(f, Payload(f, 164013) + 8, 0); }}, false},
-        {"string table longer text than bytes", {.after = [](Bytes& f) { Put32(f, Payload(f, 164003) + 8, 10000); }},
+        {"string table longer text than bytes",
+         {.after = [](Bytes& f) { Put32(f, Payload(f, 164003) + 8, 10000); }},
          false},
         // 0x80000000 x 2 wraps to 0 in 32 bits, which would pass the byte count.
         {"entity fixed size times count wraps",
@@ -179,17 +225,18 @@ TEST_F(ZmfRefusals, EachCheckRefusesItsFileAndEachLeniencyLoads) {
                   Put32(f, Payload(f, 164006) + 20, 4);
               }},
          false},
-        {"track bytes not above the keys", {.after = [](Bytes& f) { Put32(f, Payload(f, 164007) + 16, 10000); }},
+        {"track bytes not above the keys",
+         {.after = [](Bytes& f) { Put32(f, Payload(f, 164007) + 16, 10000); }},
          false},
-        {"root count 2 of one root", {.after = [](Bytes& f) { Put32(f, Payload(f, 164008) + 20 + 8 + 12, 2); }},
-         false},
+        {"root count 2 of one root", {.after = [](Bytes& f) { Put32(f, Payload(f, 164008) + 20 + 8 + 12, 2); }}, false},
         {"normals computed", {.surface = noNormals}, true},
         {"stride below the fields",
          {.surface = surfaceWith([](ZmfSurface& s) { s.format = 0x2, s.sets = 1, s.stride = 20; })},
          false},
         {"full layout with stride 116", {.surface = surfaceWith([](ZmfSurface& s) { s.stride = 116; })}, false},
         {"more than 8 sets", {.surface = surfaceWith([](ZmfSurface& s) { s.sets = 9; })}, false},
-        {"more than 4 components", {.surface = surfaceWith([](ZmfSurface& s) { s.sets = 1, s.components = 5; })},
+        {"more than 4 components",
+         {.surface = surfaceWith([](ZmfSurface& s) { s.sets = 1, s.components = 5; })},
          false},
         {"triangle index past the vertices", {.surface = surfaceWith([](ZmfSurface& s) { s.indices[4] = 4; })}, false},
         {"extreme vertex past the vertices",
@@ -201,7 +248,8 @@ TEST_F(ZmfRefusals, EachCheckRefusesItsFileAndEachLeniencyLoads) {
         {"bone-mask word past the vertices",
          {.surface = surfaceWith([](ZmfSurface& s) { s.maskWord = 5; }), .withBone = true},
          false},
-        {"bone slot 0", {.surface = surfaceWith([](ZmfSurface& s) { s.bones = {orv::test::ZmfBone{0}}; }), .withBone = true},
+        {"bone slot 0",
+         {.surface = surfaceWith([](ZmfSurface& s) { s.bones = {orv::test::ZmfBone{0}}; }), .withBone = true},
          false},
         {"bone slot 111",
          {.surface = surfaceWith([](ZmfSurface& s) { s.bones = {orv::test::ZmfBone{111}}; }), .withBone = true},
