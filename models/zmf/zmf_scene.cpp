@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "base/engine_memory.h"
 #include "geometry/copies/entity_copy.h"
 #include "geometry/meshes/mesh_entity.h"
 #include "models/common/model_limits.h"
@@ -117,9 +118,14 @@ EntityRecord* CreateOfKind(ZmfReader& reader, const EntityParts& parts, bool fre
             geometry::MeshEntity* built =
                 (parts.IsSprite() ? reader.spriteCells : reader.meshCells)[parts.kindRef.index];
             if (fresh) return built;
-            // A further entity of the same geometry: a new instance at the top level, placed by the entries.
+            // A further entity of the same geometry: a new instance at the top level, placed by the
+            // entries, shown, and without the earlier entity's name; its own record sets the rest.
             EntityRecord* copy = geometry::CloneEnt(*built, false);
-            if (copy != nullptr) scene::ReparentEnt(*copy, nullptr, false);
+            if (copy == nullptr) return nullptr;
+            scene::ReparentEnt(*copy, nullptr, false);
+            FreeEngineMemory(copy->name);
+            copy->name = nullptr;
+            copy->setVisible(*copy, true);
             return copy;
         }
         default:
@@ -191,8 +197,8 @@ bool ApplyEntity(const ZmfReader& reader, EntityRecord& e, const EntityParts& pa
     e.node.customTime = F32(f, entity::kCustomTime);
     scene::UpdateEntChildrenBounding(e, Vec3(f, entity::kChildrenLow), Vec3(f, entity::kChildrenHigh), 2);
     const std::uint32_t anim = U32(f, entity::kAnimFlags);
-    if (anim & kAnimAutoPause) scene::UpdateEntAnimAutoPause(e, true, false);
-    if (anim & kAnimIgnore) scene::UpdateEntAnimIgnore(e, true, false, true);
+    scene::UpdateEntAnimAutoPause(e, (anim & kAnimAutoPause) != 0, false);
+    scene::UpdateEntAnimIgnore(e, (anim & kAnimIgnore) != 0, false, true);
     scene::UpdateEntAnimSpeed(e, F32(f, entity::kAnimSpeed), false);
     scene::UpdateEntAnimTweenFrames(e, I32(f, entity::kTweenFrames), false);
     scene::UpdateEntAnimPlayMode(e, I32(f, entity::kPlayMode), false);

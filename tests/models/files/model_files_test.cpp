@@ -71,6 +71,36 @@ TEST_F(ModelFiles, Flag2LeavesTheUploadForLater) {
     }
 }
 
+TEST_F(ModelFiles, ANativeModelIsStoredFinished) {
+    // No recomputed normals (flag 4), no bone-palette merging and no locking for a .zmf file: two
+    // surfaces of one triangle whose stored normals point up while the triangle faces along z.
+    orv::test::ZmfBuilder b;
+    orv::test::ZmfMesh mesh;
+    for (int i = 0; i < 2; ++i) {
+        orv::test::ZmfSurface s;
+        s.vertices.resize(3);
+        for (orv::test::ZmfVertex& v : s.vertices) v.normal[1] = 1;
+        s.vertices[1].position[0] = 1;
+        s.vertices[2].position[1] = 1;
+        s.indices = {0, 2, 1};
+        mesh.surfaces.push_back(s);
+    }
+    orv::test::ZmfEntity e;
+    e.kind = 2;
+    e.geometry = b.AddMesh(mesh);
+    b.AddEntry(b.AddEntity(e));
+    const std::string path = Write(b.Build());
+    const std::uintptr_t root = cmd.LoadAnimEnt(path.c_str(), 0, 4);
+    ASSERT_NE(root, 0u);
+    ASSERT_EQ(cmd.GetMeshSurfaceCount(root), 2);
+    for (int i = 0; i < 2; ++i) {
+        const geometry::SurfaceRecord& surface = S(cmd.GetMeshSurface(root, i));
+        EXPECT_EQ(surface.flags & geometry::kSurfDataLocked, 0u);
+        EXPECT_EQ(surface.vertices[0].normal[1], 1.0f);
+    }
+    cmd.KillEnt(root);
+}
+
 TEST_F(ModelFiles, AFailedLoadLeavesTheCurrentFolderAndTheEngineAsTheyWere) {
     std::string saved;
     ASSERT_TRUE(services::QueryCurrentDirectory(saved));

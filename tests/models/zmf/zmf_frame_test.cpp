@@ -46,8 +46,8 @@ TEST_P(ZmfFrame, TheSampleModelIsDrawnWithItsTexture) {
     std::filesystem::remove_all(folder, ignored);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothBackEnds, ZmfFrame, ::testing::Values(pipeline::test::BackEnd::kD3D9,
-                                                                    pipeline::test::BackEnd::kD3D11),
+INSTANTIATE_TEST_SUITE_P(BothBackEnds, ZmfFrame,
+                         ::testing::Values(pipeline::test::BackEnd::kD3D9, pipeline::test::BackEnd::kD3D11),
                          pipeline::test::BackEndName);
 
 }  // namespace

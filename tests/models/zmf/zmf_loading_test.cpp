@@ -101,8 +101,10 @@ TEST_F(ZmfLoading, EntitiesSharingAMeshRecordBecomeInstancesAndSoundsAndListener
     first.kind = 2;
     first.name = b.AddString("first");
     first.geometry = b.AddMesh(mesh);
+    first.flags = 0x10;  // hidden
     ZmfEntity second = first;
-    second.name = b.AddString("second");
+    second.name = {};  // unnamed and shown: the instance takes neither from the first
+    second.flags = 0;
     second.position[0] = 5;
     ZmfEntity sound;
     sound.kind = 6;
@@ -120,9 +122,12 @@ TEST_F(ZmfLoading, EntitiesSharingAMeshRecordBecomeInstancesAndSoundsAndListener
     b.AddEntryUnder(l, a);
     const std::uintptr_t root = Load(b.Build());
     ASSERT_NE(root, 0u);
-    const std::uintptr_t copy = Find(root, "second");
+    const std::uintptr_t copy = cmd.GetEntChild(root, 0);
     ASSERT_NE(copy, 0u);
     EXPECT_EQ(M(copy).meshData, M(root).meshData) << "one geometry, two instances";
+    EXPECT_EQ(Name(copy), "");
+    EXPECT_FALSE(E(root).getVisible(E(root)));
+    EXPECT_TRUE(E(copy).getVisible(E(copy)));
     EXPECT_EQ(cmd.GetEntPosX(copy, 0), 5.0f);
     EXPECT_EQ(cmd.GetEntKind(Find(root, "sound")), 1);
     EXPECT_EQ(cmd.GetEntKind(Find(root, "listener")), 1);
