@@ -109,9 +109,9 @@ const std::string& ZmfPath() {
                 }
             }
             ForEachCell([&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-                surface.indices.insert(surface.indices.end(), {static_cast<std::uint16_t>(a),
-                                                               static_cast<std::uint16_t>(b),
-                                                               static_cast<std::uint16_t>(c)});
+                surface.indices.insert(
+                    surface.indices.end(),
+                    {static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(b), static_cast<std::uint16_t>(c)});
             });
             mesh.surfaces.push_back(std::move(surface));
         }
@@ -130,8 +130,7 @@ const std::string& XPath() {
         static char deviceCell;
         auto* device = reinterpret_cast<platform::d3d9::Device9*>(&deviceCell);
         d3dx::XMesh* mesh = nullptr;
-        if (d3dx::D3DXCreateMeshFVF(kTriangles, kSurfaces * kGridVertices, 0x111, 0x112, device, &mesh) != 0)
-            return {};
+        if (d3dx::D3DXCreateMeshFVF(kTriangles, kSurfaces * kGridVertices, 0x111, 0x112, device, &mesh) != 0) return {};
         void* vertexBytes = nullptr;
         void* indexBytes = nullptr;
         d3dx::DWORD* attributes = nullptr;
@@ -168,8 +167,8 @@ const std::string& XPath() {
         frame.TransformationMatrix = platform::d3d9::kIdentityMatrix9;
         frame.pMeshContainer = &container;
         const std::string made = ScratchPath("model.x");
-        const bool saved =
-            d3dx::D3DXSaveMeshHierarchyToFileA(made.c_str(), d3dx::D3DXF_FILEFORMAT_BINARY, &frame, nullptr, nullptr) == 0;
+        const bool saved = d3dx::D3DXSaveMeshHierarchyToFileA(made.c_str(), d3dx::D3DXF_FILEFORMAT_BINARY, &frame,
+                                                              nullptr, nullptr) == 0;
         mesh->Release();
         return saved ? made : std::string();
     }();
@@ -247,8 +246,8 @@ void ZmfLoad_BinaryXModelLibrary(benchmark::State& state) {
         d3dx::XMesh* mesh = nullptr;
         d3dx::XBuffer* materials = nullptr;
         d3dx::DWORD count = 0;
-        failed |= d3dx::D3DXLoadMeshFromXA(XPath().c_str(), 0x111, device, nullptr, &materials, nullptr, &count,
-                                           &mesh) != 0;
+        failed |=
+            d3dx::D3DXLoadMeshFromXA(XPath().c_str(), 0x111, device, nullptr, &materials, nullptr, &count, &mesh) != 0;
         state.PauseTiming();
         if (mesh != nullptr) mesh->Release();
         if (materials != nullptr) materials->Release();
@@ -258,8 +257,9 @@ void ZmfLoad_BinaryXModelLibrary(benchmark::State& state) {
 }
 BENCHMARK(ZmfLoad_BinaryXModelLibrary)->Unit(benchmark::kMillisecond);
 
-const bool kRatios = orv::bench::AddRatioLine({"LoadAnimEnt / fread", "ZmfLoad_LoadAnimEnt", "ZmfLoad_PlainFread", 20.0}) &&
-                     orv::bench::AddRatioLine({"LoadAnimEnt / binary .x read", "ZmfLoad_LoadAnimEnt",
-                                               "ZmfLoad_BinaryXModelLibrary", 1.0});
+const bool kRatios =
+    orv::bench::AddRatioLine({"LoadAnimEnt / fread", "ZmfLoad_LoadAnimEnt", "ZmfLoad_PlainFread", 20.0}) &&
+    orv::bench::AddRatioLine(
+        {"LoadAnimEnt / binary .x read", "ZmfLoad_LoadAnimEnt", "ZmfLoad_BinaryXModelLibrary", 1.0});
 
 }  // namespace

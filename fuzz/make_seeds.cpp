@@ -422,8 +422,8 @@ void KeyedModelSeeds(Seeds& seeds) {
                   test::Block("16", test::KeySet(0, 1) + test::KeySet(5, 2, "2") + test::KeySet(3, 3)));
 }
 
-// Native model files from the fixture builder: the unnamed pivot, the skinned sample model, and a
-// mesh without normals of two texture sets.
+// Native model files from the fixture builder: the unnamed pivot, the skinned sample model, a
+// mesh without normals of two texture sets, and a sprite.
 void ZmfSeeds(Seeds& seeds) {
     const auto add = [&seeds](const char* name, const test::ZmfBuilder& builder) {
         const std::vector<std::uint8_t> bytes = builder.Build();
@@ -449,6 +449,15 @@ void ZmfSeeds(Seeds& seeds) {
     entity.name = bare.AddString("bare");
     bare.AddEntry(bare.AddEntity(entity));
     add("bare", bare);
+    test::ZmfBuilder sprite;
+    test::ZmfSprite record;
+    record.brush = sprite.AddBrush(test::ZmfBrush{});
+    test::ZmfEntity spriteEntity;
+    spriteEntity.kind = 2;
+    spriteEntity.flags = 0x20;
+    spriteEntity.geometry = sprite.AddSprite(record);
+    sprite.AddEntry(sprite.AddEntity(spriteEntity));
+    add("sprite", sprite);
 }
 
 }  // namespace

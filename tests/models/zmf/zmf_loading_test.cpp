@@ -270,6 +270,41 @@ TEST_F(ZmfLoading, EntitySettingsLightAndCameraComeBack) {
     cmd.KillEnt(root);
 }
 
+TEST_F(ZmfLoading, SpritesComeBackWithTheirBrushViewModeScaleAndAngleAndShareTheirRecord) {
+    ZmfBuilder b;
+    ZmfBrush brush;
+    brush.colours[1] = 0.25f;  // green a quarter
+    orv::test::ZmfSprite sprite;
+    sprite.brush = b.AddBrush(brush);
+    sprite.viewMode = 2;
+    sprite.scale[0] = 3;
+    sprite.scale[1] = 4;
+    sprite.rotation = 30;
+    ZmfEntity e;
+    e.kind = 2;
+    e.flags = 0x20;
+    e.name = b.AddString("sprite");
+    e.geometry = b.AddSprite(sprite);
+    ZmfEntity again = e;
+    again.name = b.AddString("again");
+    const ZmfRef first = b.AddEntity(e);
+    b.AddEntry(first);
+    b.AddEntryUnder(b.AddEntity(again), first);
+    const std::uintptr_t root = Load(b.Build());
+    ASSERT_NE(root, 0u);
+    const geometry::MeshEntity& made = M(root);
+    EXPECT_EQ(made.meshData->kind, 2) << "a sprite's geometry";
+    EXPECT_EQ(made.sprite.viewMode, 2);
+    EXPECT_EQ(made.sprite.scale.x, 3.0f);
+    EXPECT_EQ(made.sprite.scale.y, 4.0f);
+    EXPECT_EQ(made.sprite.angle, 30.0f);
+    EXPECT_FLOAT_EQ(S(cmd.GetMeshSurface(root, 0)).brush.properties.colour.green, 0.25f);
+    const std::uintptr_t second = Find(root, "again");
+    ASSERT_NE(second, 0u);
+    EXPECT_EQ(M(second).meshData, made.meshData) << "the same sprite record: one geometry";
+    cmd.KillEnt(root);
+}
+
 TEST_F(ZmfLoading, ACustomMeshBoxIsKept) {
     ZmfBuilder b;
     ZmfMesh mesh;
