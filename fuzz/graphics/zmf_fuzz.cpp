@@ -12,6 +12,7 @@
 #include "geometry/meshes/surface_record.h"
 #include "geometry/textures/texture_records.h"
 #include "gui/windows/objects/main_window.h"
+#include "gui/windows/objects/quon_wnd.h"
 #include "host/app/state/host_state.h"
 #include "host/threads/program_threads.h"
 #include "models/zmf/zmf_reader.h"

@@ -28,7 +28,9 @@ std::string ModelFile(const ZmfReader& reader, const char* name) { return reader
 bool LoadZmfTexture(ZmfReader& reader, const ZmfReference& reference) {
     const std::uint8_t* p = ReadTableRecord(reader, reader.textures, reference, kTextureMin);
     if (p == nullptr) return false;
-    const char* name = LoadZmfString(reader, ReadReference(p, texture::kName));
+    const ZmfReference nameRef = ReadReference(p, texture::kName);
+    if (!nameRef.IsSet()) return true;  // no file to load
+    const char* name = LoadZmfString(reader, nameRef);
     if (name == nullptr) return false;
     const std::string path = ModelFile(reader, name);
     const std::int32_t savedMask = geometry::TextureMaskColour();
@@ -99,8 +101,8 @@ bool LoadZmfShader(ZmfReader& reader, const ZmfReference& reference) {
         return true;
     const std::uint8_t* p = ReadTableRecord(reader, reader.shaders, reference, kShaderMin);
     if (p == nullptr) return false;
-    const char* name = LoadZmfString(reader, ReadReference(p, kShaderName));
-    if (name == nullptr) return false;
+    const ZmfReference nameRef = ReadReference(p, kShaderName);
+    if (nameRef.IsSet() && LoadZmfString(reader, nameRef) == nullptr) return false;
     // Effect files load through the shader code, which this build does not have yet: the shader
     // does not load and its cell stays empty (a brush goes without it, a camera that names it fails).
     return true;
