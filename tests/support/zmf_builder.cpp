@@ -361,6 +361,7 @@ std::vector<std::uint8_t> ZmfBuilder::Build() const {
         e.U32(entriesAt), e.U32(bytes), e.U32(entrySize), e.U32(bytes);
         Chunk(roots, 164012, e.out);
     }
+    for (const auto& [id, payload] : chunksAfterRoots) Chunk(roots, id, payload);
     const auto start = static_cast<std::uint32_t>(sections.Size() + roots.Size());
 
     Bytes file;

@@ -152,6 +152,8 @@ class ZmfBuilder {
     std::vector<std::uint32_t> sectionOrder{2, 3, 4, 14, 5, 13, 6, 7, 8};
     // Chunks written right before the roots' chunk: id and payload.
     std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> extraChunks;
+    // Chunks written after the root records, before the data area (which starts after them).
+    std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> chunksAfterRoots;
     // Bytes written after the end of data (which the directory does not count).
     std::vector<std::uint8_t> tail;
 

@@ -135,6 +135,14 @@ TEST_F(ZmfRefusals, EachCheckRefusesItsFileAndEachLeniencyLoads) {
         {"sections 13 and 14 first",
          {.before = [](ZmfBuilder& b) { b.sectionOrder = {13, 14, 2, 3, 4, 5, 6, 7, 8}; }},
          true},
+        // A sprite table after the roots, which would be refused (record size 0), is never read.
+        {"sections 13 and 14 after 9",
+         {.before =
+              [](ZmfBuilder& b) {
+                  b.sectionOrder = {2, 3, 4, 5, 6, 7, 8};
+                  b.chunksAfterRoots = {{164013, Bytes(12, 0)}, {164014, Bytes(12, 0)}};
+              }},
+         true},
         {"chunk 164015 skipped",
          {.before =
               [](ZmfBuilder& b) {
