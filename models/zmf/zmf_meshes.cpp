@@ -211,6 +211,8 @@ bool BindSurfaceBones(ZmfReader& reader, SurfaceRecord& surface, const SurfaceFi
     std::free(surface.skinnedVertexBits);
     surface.skinnedVertexBits = bits;
     surface.skinnedVertexCount = count;
+    // Vertices skinned on the processor make the vertex buffer a dynamic one.
+    geometry::SetSoftwareBonesState(surface, (surface.flags & geometry::kSurfSoftwareBones) != 0);
     return true;
 }
 

@@ -2,9 +2,11 @@
 // their hierarchy and settings, tracks with or without keys, meshes with surfaces and bones,
 // brushes and textures), shared geometry, the kinds that load as pivots, missing files of textures
 // and shaders, computed normals, and nothing left behind by a failed load.
+#include <algorithm>
 #include <filesystem>
 
 #include "geometry/brushes/brush_record.h"
+#include "geometry/merging/load_flags.h"
 #include "geometry/meshes/mesh_data.h"
 #include "geometry/meshes/surface_bones.h"
 #include "scene/tracks/anim_track.h"
@@ -303,6 +305,56 @@ TEST_F(ZmfLoading, SpritesComeBackWithTheirBrushViewModeScaleAndAngleAndShareThe
     ASSERT_NE(second, 0u);
     EXPECT_EQ(M(second).meshData, made.meshData) << "the same sprite record: one geometry";
     cmd.KillEnt(root);
+}
+
+// A skinned quad of four vertices, the first two in its stored bone mask, bound to one bone in
+// slots 1 and 2.
+std::vector<std::uint8_t> SkinnedQuad() {
+    ZmfBuilder b;
+    ZmfEntity bone;
+    bone.kind = 3;
+    const ZmfRef boneRef = b.AddEntity(bone);
+    ZmfSurface s = Triangle();
+    s.vertices.push_back(s.vertices[2]);
+    s.vertices[3].position[0] = 1;
+    s.indices = {0, 2, 1, 1, 2, 3};
+    s.maskWord = 2;
+    s.bones = {orv::test::ZmfBone{1, boneRef}, orv::test::ZmfBone{2, boneRef}};
+    ZmfMesh mesh;
+    mesh.surfaces = {s};
+    ZmfEntity e;
+    e.kind = 2;
+    e.geometry = b.AddMesh(mesh);
+    b.AddEntry(boneRef);
+    const ZmfRef meshRef = b.AddEntity(e);
+    b.AddEntry(meshRef);
+    b.AddEntryUnder(boneRef, meshRef);
+    return b.Build();
+}
+
+TEST_F(ZmfLoading, TheSoftwareSkinningMaskFollowsTheDevicesBlending) {
+    struct Device {
+        std::uint32_t matrices, highestIndex;
+        std::uint32_t skinned;  // vertices in the surface's mask; 0: no mask
+        bool hardwareUnfit;
+    };
+    for (const Device& d :
+         {Device{3, 127, 0, false}, Device{3, 1, 2, true}, Device{3, 0, 2, true}, Device{0, 0, 4, true}}) {
+        SCOPED_TRACE(testing::Message() << d.matrices << " matrices, highest index " << d.highestIndex);
+        const geometry::ScopedEntFileOverride caps(
+            0, {d.matrices, d.highestIndex, std::max(d.highestIndex + 1, d.matrices)});
+        const std::uintptr_t root = Load(SkinnedQuad(), true, 2);  // no upload, which decides afresh
+        ASSERT_NE(root, 0u);
+        const geometry::SurfaceRecord& surface = S(cmd.GetMeshSurface(root, 0));
+        EXPECT_EQ(surface.boundBoneCount, 2u);
+        EXPECT_EQ(surface.skinnedVertexCount, d.skinned);
+        EXPECT_EQ(surface.skinnedVertexBits != nullptr, d.skinned != 0);
+        if (d.skinned == 2) {
+            EXPECT_EQ(surface.skinnedVertexBits[0] & 0xF, 0x3u) << "the stored mask";
+        }
+        EXPECT_EQ(surface.noHardwareBlending, d.hardwareUnfit);
+        cmd.KillEnt(root);
+    }
 }
 
 TEST_F(ZmfLoading, ACustomMeshBoxIsKept) {
