@@ -10,6 +10,7 @@
 #include "fuzz/fuzz_support.h"
 #include "geometry/brushes/brush_record.h"
 #include "geometry/meshes/surface_record.h"
+#include "geometry/sprites/sprites.h"
 #include "geometry/textures/texture_records.h"
 #include "gui/windows/objects/main_window.h"
 #include "gui/windows/objects/quon_wnd.h"
@@ -75,7 +76,10 @@ void MakeEngineOnce() {
         services::InitFileFunctionTable();
         host::Host().shutdownOnNoWindows = false;
         Commands();
-        return render::facade::CreateDXWindowSimple(64, 64, 32, 0, 0, 0) != nullptr;
+        // The sprites' template quad lives from the first sprite on: made here, it is part of every
+        // census rather than something a sprite's model leaves behind.
+        return render::facade::CreateDXWindowSimple(64, 64, 32, 0, 0, 0) != nullptr &&
+               geometry::SpriteTemplate() != nullptr;
     }();
     if (!made) std::abort();
 }

@@ -179,13 +179,15 @@ void DeleteZmfReader(ZmfReader& reader) {
     reader.spriteCells.clear();
     reader.meshCells.clear();
     reader.entityCells.clear();
-    for (scene::WorldRecord*& world : reader.rootWorlds) {
-        if (world != nullptr && world != scene::DefaultWorld()) scene::DeleteWorld(world, true);
-        world = nullptr;
-    }
+    // A track goes with the last entity that uses it, so the tracks that no entity took are freed
+    // before the worlds take their entities (and the tracks only they used) with them.
     for (scene::AnimTrack*& track : reader.trackCells) {
         if (track != nullptr && track->entityCount == 0) scene::DeleteAnimTrack(track);
         track = nullptr;
+    }
+    for (scene::WorldRecord*& world : reader.rootWorlds) {
+        if (world != nullptr && world != scene::DefaultWorld()) scene::DeleteWorld(world, true);
+        world = nullptr;
     }
     reader.blocks.clear();
     reader.buffer.reset();

@@ -217,7 +217,10 @@ EntityRecord* BuildZmfEntity(ZmfReader& reader, const ZmfReference& reference) {
     if (scene::CameraRecord* camera = scene::AsCamera(e)) ok = ApplyCamera(reader, *camera, parts);
     if (ok) ok = ApplyEntity(reader, *e, parts, ignoreHidden);
     if (!ok) {
-        // A mesh or sprite taken over from its table stays there; the root world takes it down.
+        // The entity lets go of its tracks first: a track goes with its last entity, and the
+        // reader's track table still names them. A mesh or sprite taken over from its table stays
+        // there; the root world takes it down.
+        while (scene::AnimTrackLink* link = scene::EntTrackLinkAt(*e, 0)) scene::DetachTrackLink(*e, *link);
         if (!(parts.Kind() == kFileMesh && fresh)) scene::DestroyEnt(*e);
         return nullptr;
     }

@@ -60,6 +60,7 @@ ZmfSurface Quad() {
 struct Model {
     ZmfSurface surface = Quad();
     bool withBone = false;
+    bool strayLink = false;                   // a second track link past the track table, after a good one
     std::function<void(ZmfBuilder&)> before;  // builder settings
     std::function<void(Bytes&)> after;        // byte patches
 
@@ -84,6 +85,7 @@ struct Model {
         entity.name = b.AddString("mesh");
         entity.geometry = b.AddMesh(mesh);
         entity.tracks = {b.AddTrack(5, {orv::test::ZmfKey{0}, orv::test::ZmfKey{5}})};
+        if (strayLink) entity.tracks.push_back(ZmfRef{4, 48, 7});
         const ZmfRef meshRef = b.AddEntity(entity);
         const ZmfRef child = b.AddEntity(pivot);
         if (withBone) b.AddEntry(bone);
@@ -268,6 +270,8 @@ TEST_F(ZmfRefusals, EachCheckRefusesItsFileAndEachLeniencyLoads) {
         {"vertex bone byte 111",
          {.surface = surfaceWith([](ZmfSurface& s) { s.vertices[2].bones[3] = 111; }), .withBone = true},
          false},
+        // The mesh entity fails after taking its first track, which the reader frees.
+        {"track link past the tracks", {.strayLink = true}, false},
         {"name without its zero byte", {.after = [](Bytes& f) { f.back() = 'x'; }}, false},
     };
     const Census before = TakeCensus();
