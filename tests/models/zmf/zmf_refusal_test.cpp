@@ -240,6 +240,12 @@ TEST_F(ZmfRefusals, EachCheckRefusesItsFileAndEachLeniencyLoads) {
          false},
         {"root count 2 of one root", {.after = [](Bytes& f) { Put32(f, Payload(f, 164008) + 20 + 8 + 12, 2); }}, false},
         {"normals computed", {.surface = noNormals}, true},
+        {"normals computed over coordinates past the int range",
+         {.surface = surfaceWith([](ZmfSurface& s) {
+              s.format = 0x4;
+              s.vertices[3].position[0] = 3e25f;
+          })},
+         true},
         {"stride below the fields",
          {.surface = surfaceWith([](ZmfSurface& s) { s.format = 0x2, s.sets = 1, s.stride = 20; })},
          false},
