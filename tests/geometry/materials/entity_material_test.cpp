@@ -1,12 +1,11 @@
 // The entity material commands: each setter reaches every surface of a mesh and, when recursive,
 // of the meshes below it, and the getters read it back by surface index; shared geometry against a
 // mapped copy; the render class and occluders that follow; the handles the getters hand out.
-#include "geometry/materials/entity_material_tree.h"
-
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "geometry/materials/entity_material_tree.h"
 #include "geometry/meshes/mesh_data.h"
 #include "geometry/textures/texture_records.h"
 #include "tests/geometry/shading/shading_fixture.h"
@@ -21,17 +20,21 @@ using Cells = client::CommandCells;
 // `index` of a mesh, and what the read gives after the set.
 struct Setting {
     const char* name;
-    std::function<void(Cells&, std::uintptr_t, std::int32_t)> set;  // (entity, recursive)
+    std::function<void(Cells&, std::uintptr_t, std::int32_t)> set;    // (entity, recursive)
     std::function<double(Cells&, std::uintptr_t, std::int32_t)> get;  // (mesh, surface index)
     double expected;
 };
 
 std::vector<Setting> Settings() {
     using E = std::uintptr_t;
-#define ORV_INT(Name, value, expected)                                                           \
-    Setting {                                                                                    \
-        #Name, [](Cells& c, E e, std::int32_t r) { c.SetEnt##Name(e, value, r); },              \
-            [](Cells& c, E e, std::int32_t i) { return double(c.GetEnt##Name(e, i)); }, expected \
+#define ORV_INT(Name, value, expected)                                                                               \
+    Setting {                                                                                                        \
+#Name, [](Cells & c, E e,                                                                                    \
+                  std::int32_t                                                                                       \
+                      r) { c.SetEnt##Name(e, value, r); }, [](Cells & c, E e,                                        \
+                                                              std::int32_t                                           \
+                                                                  i) { return double(c.GetEnt##Name(e, i)); },       \
+                                                                                                            expected \
     }
     return {
         ORV_INT(Color, 0x00FF00, 0x00FF00),
@@ -68,12 +71,9 @@ std::vector<Setting> Settings() {
         Setting{"TessellationFactor", [](Cells& c, E e, std::int32_t r) { c.SetEntTessellationFactor(e, 3.0f, 0, r); },
                 [](Cells& c, E e, std::int32_t i) { return double(c.GetEntTessellationFactor(e, i, 0)); }, 3.0},
         Setting{"LockMeshData", [](Cells& c, E e, std::int32_t r) { c.LockMeshData(e, 1, r); },
-                [](Cells& c, E e, std::int32_t i) { return double(c.IsSurfaceDataLocked(c.GetMeshSurface(e, i))); },
-                1},
+                [](Cells& c, E e, std::int32_t i) { return double(c.IsSurfaceDataLocked(c.GetMeshSurface(e, i))); }, 1},
         Setting{"SetMeshSoftwareBones", [](Cells& c, E e, std::int32_t r) { c.SetMeshSoftwareBones(e, 1, r); },
-                [](Cells& c, E e, std::int32_t i) {
-                    return double(c.GetSurfaceSoftwareBones(c.GetMeshSurface(e, i)));
-                },
+                [](Cells& c, E e, std::int32_t i) { return double(c.GetSurfaceSoftwareBones(c.GetMeshSurface(e, i))); },
                 1},
     };
 #undef ORV_INT

@@ -1,8 +1,6 @@
 // The mesh operations: fitting into a box (flat axes, the uniform mean), the vector and plain forms
 // of moving, turning and scaling, shared geometry against a mapped copy, painting, flipping faces
 // and normals over entity trees, and rebuilding normals and weights.
-#include "geometry/operations/mesh_operations.h"
-
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "geometry/meshes/mesh_data.h"
+#include "geometry/operations/mesh_operations.h"
 #include "tests/geometry/shading/shading_fixture.h"
 
 namespace orv::geometry::test {
@@ -156,7 +155,8 @@ TEST_F(MeshOperations, FlipMeshNormalsTwiceRestoresTheVerticesExactly) {
     const std::uintptr_t pivot = cmd.MakePivot(0);
     const std::uintptr_t mesh = Triangle(pivot, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
     SurfaceRecord& s = First(mesh);
-    const float normals[3][3] = {{0.1f, -0.3f, 1e-38f}, {-0.0f, 0.7071068f, -0.7071068f}, {1.0f / 3, 2.0f / 3, -2.0f / 3}};
+    const float normals[3][3] = {
+        {0.1f, -0.3f, 1e-38f}, {-0.0f, 0.7071068f, -0.7071068f}, {1.0f / 3, 2.0f / 3, -2.0f / 3}};
     for (int v = 0; v < 3; ++v) std::memcpy(s.vertices[v].normal, normals[v], sizeof normals[v]);
     const std::vector<std::uint8_t> before = Bytes(s);
     const std::vector<std::uint16_t> winding = Indices(s);
@@ -179,7 +179,8 @@ TEST_F(MeshOperations, NormalsRebuildWithTheDefaultAngleAndWeightsAreClamped) {
     auto folded = [&] {
         const std::uintptr_t mesh = cmd.MakeMesh(0);
         SurfaceRecord& s = S(cmd.MakeSurface(mesh, 0));
-        for (const Position& p : std::vector<Position>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}})
+        for (const Position& p :
+             std::vector<Position>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}})
             AddVertex(s, p[0], p[1], p[2]);
         AddTriangle(s, 0, 2, 1);
         AddTriangle(s, 3, 4, 5);
