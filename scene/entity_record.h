@@ -178,6 +178,9 @@ struct EntityRecord {
     std::uint32_t rotationDependants = 0;  // R
     std::uint32_t renderStepStamp = 0;
     std::array<std::uint32_t, kStampCount> frameStamps{};
+    // The size the scene renderer gives a sprite, kept by the sprite commands: the larger of current
+    // and previous scale x plus the larger of current and previous scale y; 0 for other entities.
+    float spriteExtent = 0.0f;
     std::uint32_t snapshotRenderStamp = 0;
     std::uint32_t animationRenderStamp = 0;
     std::uint32_t renderSpaceIndex = 0;

@@ -39,6 +39,7 @@ void Init3DEngineStartValues() {
     state.currentZGroup = 32;
     state.masterCopyFlags = 0;
     state.scaleSync = false;
+    state.items2D = 0;
 }
 
 }  // namespace orv::scene

@@ -28,6 +28,9 @@ struct SceneState {
     std::uint32_t masterCopyFlags = 0;
     // Set around a SetEntScale with the entity's own scale so that the shapes get it again.
     bool scaleSync = false;
+    // The 2D items made so far (2D planes and texts): each takes the next number as its draw order,
+    // so that later items draw over earlier ones.
+    std::int32_t items2D = 0;
 };
 
 SceneState& Scene();
@@ -45,8 +48,8 @@ bool ApplyingPhysicsResults();
 IntrusiveList& AnimatedListOf(const EntityRecord& entity);
 void LinkAnimatedEnt(EntityRecord& entity, bool join);
 
-// The 3D engine's start values: counters 0, the animated-list indices 0 (current) and 1 (next),
-// the program's z-group 0 current, the master copy flags 0.
+// The 3D engine's start values: counters 0 (the 2D item counter too), the animated-list indices 0
+// (current) and 1 (next), the program's z-group 0 current, the master copy flags 0.
 void Init3DEngineStartValues();
 
 }  // namespace orv::scene

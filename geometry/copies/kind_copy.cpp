@@ -3,6 +3,7 @@
 #include "geometry/meshes/mesh_data.h"
 #include "geometry/meshes/mesh_entity.h"
 #include "geometry/meshes/surface_record.h"
+#include "geometry/sprites/sprites.h"
 #include "scene/bones/bone_record.h"
 #include "scene/bones/listener_record.h"
 #include "scene/view/camera_record.h"
@@ -12,8 +13,9 @@ namespace orv::geometry {
 namespace {
 
 // A mesh shares the source's mesh data, or in a mapped copy gets a deep copy; a copy whose surfaces
-// hold bones waits in the bone-remap list for those slots to be rebound to the copied bones.
-scene::EntityRecord* CopyMeshKind(MeshEntity& source, bool mapped) {
+// hold bones waits in the bone-remap list for those slots to be rebound to the copied bones. A
+// sprite's copy takes its sprite part.
+scene::EntityRecord* CopyMeshGeometry(MeshEntity& source, bool mapped) {
     if (source.meshData == nullptr) return nullptr;
     MeshEntity* copy = NewMeshEntity();
     if (copy == nullptr) return nullptr;
@@ -33,6 +35,12 @@ scene::EntityRecord* CopyMeshKind(MeshEntity& source, bool mapped) {
             break;
         }
     }
+    return copy;
+}
+
+scene::EntityRecord* CopyMeshKind(MeshEntity& source, bool mapped) {
+    scene::EntityRecord* copy = CopyMeshGeometry(source, mapped);
+    if (copy != nullptr && source.meshData->kind == kMeshKindSprite) CopySpriteState(*AsMesh(copy), source);
     return copy;
 }
 

@@ -93,23 +93,7 @@ std::int32_t GetMeshVertexCount(std::uintptr_t mesh) {
 }
 
 void SetMeshCustomBounding(std::uintptr_t mesh, std::int32_t on) {
-    MeshData& data = Data(mesh);
-    const std::uint32_t wanted = static_cast<std::uint32_t>(on & 0xFF);
-    const std::uint32_t current = (data.flags & kMeshCustomBounding) != 0 ? 1 : 0;
-    if (wanted == current) return;
-    if (current == 0) {
-        // The custom box starts as the computed one, so that the box does not jump.
-        MarkMeshDataBoundingDirty(data);
-        const MeshBox& box = RefreshedBox(mesh);
-        for (int axis = 0; axis < 3; ++axis) {
-            data.customBox[axis] = box.low[axis];
-            data.customBox[3 + axis] = box.high[axis];
-        }
-        data.flags |= kMeshCustomBounding;
-    } else {
-        data.flags &= ~kMeshCustomBounding;
-    }
-    MarkMeshDataBoundingDirty(data);
+    SwitchMeshCustomBounding(Data(mesh), static_cast<std::uint32_t>(on & 0xFF));
 }
 
 std::int32_t GetMeshCustomBounding(std::uintptr_t mesh) { return (Data(mesh).flags & kMeshCustomBounding) ? 1 : 0; }

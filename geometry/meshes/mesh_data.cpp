@@ -226,4 +226,21 @@ void RefreshMeshBounding(MeshData& mesh) {
     UpdateMeshDataBounding(mesh);
 }
 
+void SwitchMeshCustomBounding(MeshData& mesh, std::uint32_t on) {
+    const std::uint32_t current = (mesh.flags & kMeshCustomBounding) != 0 ? 1 : 0;
+    if (on == current) return;
+    if (current == 0) {
+        MarkMeshDataBoundingDirty(mesh);
+        RefreshMeshBounding(mesh);
+        for (int axis = 0; axis < 3; ++axis) {
+            mesh.customBox[axis] = mesh.box.low[axis];
+            mesh.customBox[3 + axis] = mesh.box.high[axis];
+        }
+        mesh.flags |= kMeshCustomBounding;
+    } else {
+        mesh.flags &= ~kMeshCustomBounding;
+    }
+    MarkMeshDataBoundingDirty(mesh);
+}
+
 }  // namespace orv::geometry

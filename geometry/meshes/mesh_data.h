@@ -76,6 +76,10 @@ void UpdateMeshDataBounding(MeshData& mesh);
 void DrainDirtyMeshBounds();
 // A bounding refresh: the mesh's listed surfaces flushed, then UpdateMeshDataBounding.
 void RefreshMeshBounding(MeshData& mesh);
+// Custom bounding on (1) or off (0); any other value differs from both states and so switches it.
+// Nothing happens when the state is already the one asked for. Switching on starts the custom box
+// as the computed one, so that the box does not jump; either switch marks the bounding dirty.
+void SwitchMeshCustomBounding(MeshData& mesh, std::uint32_t on);
 
 // Render-class counting as a surface joins, leaves or changes class.
 void CountSurfaceClass(MeshData& mesh, const SurfaceRecord& surface, int sign);

@@ -17,6 +17,21 @@ struct MeshData;
 struct MeshBox;
 struct SurfaceRecord;
 
+// The sprite part of a mesh entity: written by the sprite commands on any mesh, used only while its
+// mesh data is a sprite's (kind 2). A new mesh holds zeros; a sprite starts with view mode 1 and
+// scale 1. The previous values are those before the first change in the current frame (for
+// tweening); the sprite matrix is scale x rotation about z by the angle, rebuilt by every change;
+// the render matrix is the scene renderer's.
+struct SpriteState {
+    std::int32_t viewMode = 0;
+    render::Vector3 scale{0.0f, 0.0f, 0.0f};
+    render::Vector3 previousScale{0.0f, 0.0f, 0.0f};
+    float angle = 0.0f;  // degrees, never reduced
+    float previousAngle = 0.0f;
+    render::Matrix4x4 renderMatrix{};
+    render::Matrix4x4 spriteMatrix{};
+};
+
 struct MeshEntity : scene::EntityRecord {
     MeshEntity();
 
@@ -28,6 +43,7 @@ struct MeshEntity : scene::EntityRecord {
     std::uint32_t meshFlags = 0;
     MeshData* meshData = nullptr;
     MeshBox* box = nullptr;  // the mesh data's box
+    SpriteState sprite;
 };
 
 // The entity as a mesh entity, or null for any other kind.

@@ -101,9 +101,16 @@ void ReleaseSurfaceRecord(SurfaceRecord& surface) {
 
 void DeleteSurfaceRecord(SurfaceRecord* surface) { delete surface; }
 
+namespace {
+std::uint32_t g_allSurfacesDeleted = 0;
+}  // namespace
+
 void DeleteAllSurfaces() {
     while (Surfaces().first != nullptr) DeleteSurfaceRecord(Surfaces().first->OwnerAs<SurfaceRecord>());
+    ++g_allSurfacesDeleted;
 }
+
+std::uint32_t AllSurfacesDeletedCount() { return g_allSurfacesDeleted; }
 
 void ReleaseSurfaceGpuBuffers(SurfaceRecord& surface) {
     render::facade::IMoskCOM* indices = surface.indexBuffer;

@@ -168,6 +168,9 @@ void ReleaseSurfaceRecord(SurfaceRecord& surface);
 void DeleteSurfaceRecord(SurfaceRecord* surface);
 // Deletes every surface still in the surface list (the last DX window and shutdown).
 void DeleteAllSurfaces();
+// How many times DeleteAllSurfaces ran: code that keeps a surface of its own outside any mesh
+// compares it with the count it made the surface under, to know whether the surface still exists.
+std::uint32_t AllSurfacesDeletedCount();
 
 // The brush application's surface part after the material bits changed: render class first.
 void ClassifySurfaceRender(SurfaceRecord& surface);
