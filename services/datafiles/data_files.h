@@ -6,10 +6,10 @@
 #include "host/binding/object_header.h"
 
 // The runtime's side of DFS and KFS data files. The files themselves live in the data-file library
-// (services/datafiles/library/datafile_library.h), which the runtime writes out and loads at
-// start-up and whose 20 functions it binds by name. The library knows an open file only by a slot
-// number from 1 to 256; the runtime hands those numbers out, lowest free first, from one table
-// shared by DFS and KFS files, and gives the program a handle per open file.
+// (services/datafiles/library/datafile_library.h), which the runtime writes out and loads at the
+// run's first opening of a data file and whose 20 functions it binds by name. The library knows an open file only by a
+// slot number from 1 to 256; the runtime hands those numbers out, lowest free first, from one table shared by DFS and
+// KFS files, and gives the program a handle per open file.
 namespace orv::services {
 
 inline constexpr std::int32_t kDataFileSlotCount = 256;
@@ -70,6 +70,12 @@ const std::uint8_t* DllImageChunkAt(std::uint32_t index);
 // The next chunk of one walk over the image, pointing at its count; null after the last. Each
 // LoadDataFileLibrary starts the walk afresh at the first chunk.
 const std::uint8_t* NextDllImageChunk();
+
+// Before a data file is opened in a started run: writes out, loads and binds the data-file library
+// into the run's `app` folder when it is not loaded yet (the module kept in the host's record).
+// True when it is loaded now or already was, and when no run is started (nothing to load into: the
+// bound functions, if any, are used as they are); false when the run's load failed.
+bool EnsureDataFileLibrary();
 
 // Start-up and shutdown steps. InitDataFileBindings clears the bound functions; LoadDataFileLibrary
 // writes the data-file library that the runtime carries to a new temp file in the run's `app`
