@@ -7,9 +7,9 @@
 
 // The runtime's side of DFS and KFS data files. The files themselves live in the data-file library
 // (services/datafiles/library/datafile_library.h), which the runtime writes out and loads at the
-// run's first opening of a data file and whose 20 functions it binds by name. The library knows an open file only by a
-// slot number from 1 to 256; the runtime hands those numbers out, lowest free first, from one table shared by DFS and
-// KFS files, and gives the program a handle per open file.
+// run's first opening of a data file and whose 20 functions it binds by name. The library knows an
+// open file only by a slot number from 1 to 256; the runtime hands those numbers out, lowest free
+// first, from one table shared by DFS and KFS files, and gives the program a handle per open file.
 namespace orv::services {
 
 inline constexpr std::int32_t kDataFileSlotCount = 256;
@@ -77,11 +77,11 @@ const std::uint8_t* NextDllImageChunk();
 // bound functions, if any, are used as they are); false when the run's load failed.
 bool EnsureDataFileLibrary();
 
-// Start-up and shutdown steps. InitDataFileBindings clears the bound functions; LoadDataFileLibrary
-// writes the data-file library that the runtime carries to a new temp file in the run's `app`
-// folder (<app folder>/_tmp/<m>._tmp) and loads it, giving the module or null (each call writes and
-// loads the library afresh); BindDataFileFunctions binds the KFS set, then the DFS set; UnloadDataFileLibrary
-// drops the bound functions and unloads the library.
+// The library's life. InitDataFileBindings (a start-up step) clears the bound functions;
+// LoadDataFileLibrary writes the data-file library that the runtime carries to a new temp file in
+// the run's `app` folder (<app folder>/_tmp/<m>._tmp) and loads it, giving the module or null (each
+// call writes and loads the library afresh); BindDataFileFunctions binds the KFS set, then the DFS
+// set; UnloadDataFileLibrary (at shutdown) drops the bound functions and unloads the library.
 void InitDataFileBindings();
 void* LoadDataFileLibrary(const std::string& appFolderPath);
 void BindDataFileFunctions(void* module);
