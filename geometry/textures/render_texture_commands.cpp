@@ -23,7 +23,9 @@ std::uintptr_t MakeRenderTexture(std::int32_t width, std::int32_t height, std::i
     return ToHandle(geometry::MakeRenderTextureHandle(width, height, flags));
 }
 
-void SetRenderTextureMode(std::uintptr_t texture, std::int32_t mode) { geometry::SetTextureImageMode(Image(texture), mode); }
+void SetRenderTextureMode(std::uintptr_t texture, std::int32_t mode) {
+    geometry::SetTextureImageMode(Image(texture), mode);
+}
 std::int32_t GetRenderTextureMode(std::uintptr_t texture) { return Image(texture).mode & 1; }
 
 void SetRenderTextureCamera(std::uintptr_t texture, std::uintptr_t camera) {

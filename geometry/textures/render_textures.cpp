@@ -100,10 +100,9 @@ bool LoadRenderTextureResource(TextureImage& image) {
     std::uint32_t depthFormat = 0;
     render::facade::IMosk3DSurface9* depth = nullptr;
     if (!render::facade::FindDepthStencilFormat(&depthFormat, format) ||
-        render::facade::CreateFacadeDepthStencilSurface(device, width, height, depthFormat,
-                                                        facade.present.MultiSampleType,
-                                                        facade.present.MultiSampleQuality, true, &depth,
-                                                        nullptr) != render::facade::kOk) {
+        render::facade::CreateFacadeDepthStencilSurface(
+            device, width, height, depthFormat, facade.present.MultiSampleType, facade.present.MultiSampleQuality, true,
+            &depth, nullptr) != render::facade::kOk) {
         target->Release();
         return false;
     }
@@ -182,7 +181,8 @@ scene::ViewportRecord* TextureImageViewport(const TextureImage& image, std::int3
 void ViewportLeavesRenderTexture(scene::ViewportRecord& viewport) { DetachViewport(viewport); }
 
 void UnbindCameraRenderTextures(scene::CameraRecord& camera) {
-    while (ListNode* first = camera.renderTextures.first) SetTextureImageCamera(*first->OwnerAs<TextureImage>(), nullptr);
+    while (ListNode* first = camera.renderTextures.first)
+        SetTextureImageCamera(*first->OwnerAs<TextureImage>(), nullptr);
 }
 
 void QueueRenderTextureOnDemand(TextureImage& image) {

@@ -62,13 +62,14 @@ class RenderTextureTest : public FrameTest {
     }
 
     // The scene most tests share: a red square far to the right that only the texture's camera
-    // sees, and in front of the window's camera a white square that shows the texture.
+    // sees, a little above the middle of its view, and in front of the window's camera a white
+    // square of side 6 that shows the texture (window pixels 15 to 49 across, 7 to 41 down).
     void BuildScene(std::int32_t mode) {
         texture = cmd.MakeRenderTexture(64, 64, 0);
         ASSERT_NE(texture, 0u);
         textureCamera = cmd.MakeCamera(0);
         cmd.PositionEnt(textureCamera, 100.0f, 0.0f, 0.0f, 1);
-        redSquare = Quad(100.0f, 0.0f, 10.0f, 8.0f, 0x0000FF, nullptr);
+        redSquare = Quad(100.0f, 1.5f, 10.0f, 4.0f, 0x0000FF, nullptr);
         shownSquare = Quad(0.0f, 0.0f, 10.0f, 6.0f, 0xFFFFFF, &shownSurface);
         cmd.SetRenderTextureCamera(texture, textureCamera);
         cmd.SetRenderTextureColor(texture, 0xFF0000);  // blue
@@ -93,6 +94,9 @@ TEST_P(RenderTexturePixels, TheCamerasViewDrawnIntoTheTextureShowsOnAQuad) {
     Step();
     Screenshot("render_texture_on_quad.png");
     EXPECT_TRUE(IsRed(Centre())) << std::hex << Centre();
+    EXPECT_TRUE(IsRed(Pixel(kWidth / 2, 12))) << "the top of the texture at the top of the quad";
+    EXPECT_EQ(Pixel(kWidth / 2, 38), 0x0000FFu) << "the texture's blue clear below the red square";
+    EXPECT_EQ(Pixel(18, kHeight / 2), 0x0000FFu) << "and beside it";
     EXPECT_EQ(Pixel(2, 2), 0x000000u) << "the window's own clear around the quad";
     EXPECT_EQ(ImageOf(texture).frameStamp, scene::Scene().renderFrameNumber);
 
@@ -157,7 +161,7 @@ TEST_P(RenderTexturePixels, TwoAddedViewportsFillTheLeftAndRightHalves) {
     EXPECT_EQ(cmd.AddRenderTextureViewport(texture, right), 2);
     Step();
     Screenshot("render_texture_two_viewports.png");
-    // The square spans x 13 to 51 of the window; its left part shows the left viewport.
+    // The square spans x 15 to 49 of the window; its left part shows the left viewport.
     EXPECT_EQ(Pixel(20, kHeight / 2), 0x00FF00u);
     EXPECT_EQ(Pixel(44, kHeight / 2), 0x0000FFu);
     cmd.KillViewport(left);
