@@ -18,8 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/summary_lines.h"
 #include "base/handles.h"
+#include "bench/summary_lines.h"
+#include "gen/commands/render_facade.h"
 #include "gen/commands/surface_shading.h"
 #include "geometry/meshes/mesh_entity.h"
 #include "geometry/meshes/surface_record.h"
@@ -173,6 +174,8 @@ void Frame_RenderTexture(benchmark::State& state) {
     frame();
     for (auto _ : state) frame();
     state.SetItemsProcessed(state.iterations() * kMeshes);
+    // What the frame drew: the texture's 1,000 squares and the square that shows it.
+    state.counters["triangles"] = cmd::GetTrisRendered();
     done->Release();
     geometry::DestroyMeshEnt(*square);
     geometry::ReleaseTextureHandle(texture);
@@ -261,17 +264,19 @@ void Frame_PlainOpenGl(benchmark::State& state) {
         *offset = start;
         return true;
     };
-    auto targetColour = gfx::Texture::Create(
-        {gfx::TextureShape::k2D, gfx::PixelFormat::kBgrx8, kTextureSide, kTextureSide, 1, 1});
+    auto targetColour =
+        gfx::Texture::Create({gfx::TextureShape::k2D, gfx::PixelFormat::kBgrx8, kTextureSide, kTextureSide, 1, 1});
     auto targetDepth = gfx::Texture::Create(
         {gfx::TextureShape::k2D, gfx::PixelFormat::kDepth24Stencil8, kTextureSide, kTextureSide, 1, 1});
-    auto windowColour =
-        gfx::Texture::Create({gfx::TextureShape::k2D, gfx::PixelFormat::kBgrx8, kWidth, kHeight, 1, 1});
+    auto windowColour = gfx::Texture::Create({gfx::TextureShape::k2D, gfx::PixelFormat::kBgrx8, kWidth, kHeight, 1, 1});
     auto windowDepth =
         gfx::Texture::Create({gfx::TextureShape::k2D, gfx::PixelFormat::kDepth24Stencil8, kWidth, kHeight, 1, 1});
     auto targetFramebuffer = gfx::Framebuffer::Create();
     auto windowFramebuffer = gfx::Framebuffer::Create();
-    auto sampler = gfx::Sampler::Create({});
+    // Linear filtering, as the engine samples a texture without the no-filtering flag.
+    gfx::SamplerDesc samplerDesc;
+    samplerDesc.minFilter = samplerDesc.magFilter = gfx::Filter::kLinear;
+    auto sampler = gfx::Sampler::Create(samplerDesc);
     auto done = gfx::EventQuery::Create();
     if (lit == nullptr || textured == nullptr || targetColour == nullptr || targetDepth == nullptr ||
         windowColour == nullptr || windowDepth == nullptr || targetFramebuffer == nullptr ||
@@ -358,8 +363,7 @@ void Frame_PlainOpenGl(benchmark::State& state) {
 }
 BENCHMARK(Frame_PlainOpenGl)->Unit(benchmark::kMillisecond);
 
-const bool kRatio = orv::bench::AddRatioLine(
-    {"render-texture frame / plain OpenGL (1,000 meshes into 512 x 512)", "Frame_RenderTexture", "Frame_PlainOpenGl",
-     1.25});
+const bool kRatio = orv::bench::AddRatioLine({"render-texture frame / plain OpenGL (1,000 meshes into 512 x 512)",
+                                              "Frame_RenderTexture", "Frame_PlainOpenGl", 1.25});
 
 }  // namespace
