@@ -1,9 +1,9 @@
-// A program that makes a render texture, binds a second camera to it that looks at a red square,
-// shows the texture on a white square in front of the default camera and lets the main-loop step
-// draw both; it reads the presented frame and reports the square's centre. Then it makes a texture
-// drawn on demand, shows it on the square, and kills it from the window's draw callback while the
-// frame has it queued; two more frames draw and the program ends. Built twice: for the Direct3D 9
-// back-end and, with ORV_D3D11, for the Direct3D 11 one.
+// A program that makes a render texture cleared blue, binds a second camera to it that looks at a
+// red square, shows the texture on a white square in front of the default camera and lets the
+// main-loop step draw both; it reads the presented frame and reports the square's centre. Then it
+// makes a texture drawn on demand, shows it on the square, and kills it from the window's draw
+// callback while the frame has it queued; two more frames draw and the program ends. Built twice:
+// for the Direct3D 9 back-end and, with ORV_D3D11, for the Direct3D 11 one.
 #include <cstdio>
 #include <string>
 
@@ -69,13 +69,14 @@ ORV_PROGRAM_MAIN {
     auto* hwnd = reinterpret_cast<orv::platform::win::HWND>(cmd.GetWindowHWND(window));
     cmd.Set3DTweening(0);
     cmd.SetViewportColor(cmd.GetDefaultViewport(window), 0x000000);
-    Square(100.0f, 10.0f, 8.0f, 0x0000FF);
+    Square(100.0f, 10.0f, 4.0f, 0x0000FF);
     g_shown = Square(0.0f, 10.0f, 6.0f, 0xFFFFFF);
     const std::uintptr_t texture = cmd.MakeRenderTexture(64, 64, 0);
     const std::uintptr_t viewer = cmd.MakeCamera(0);
     cmd.PositionEnt(viewer, 100.0f, 0.0f, 0.0f, 1);
     cmd.SetRenderTextureCamera(texture, viewer);
     cmd.SetRenderTextureMode(texture, 1);
+    cmd.SetRenderTextureColor(texture, 0xFF0000);  // blue around the red square
     cmd.SetSurfaceTexture(g_shown, texture, 0);
 
     orv::program::At("mirror.tsl", 2);
