@@ -38,7 +38,8 @@ void DetachRenderTextureImage(TextureImage& image);
 
 // Binds the camera (or none) to a render image and its own viewport; file images are not changed.
 void SetTextureImageCamera(TextureImage& image, scene::CameraRecord* camera);
-// Mode bit 0 set: the image is drawn every frame (once in the render list); file images are not changed.
+// Mode bit 0 set: the image is drawn every frame (once in the render list); file images are not
+// changed.
 void SetTextureImageMode(TextureImage& image, std::int32_t mode);
 // Adds the viewport (moving it from another render texture; a viewport without a size takes the
 // texture's); the result is the viewport count, 0 for a file image.

@@ -1,8 +1,8 @@
 #pragma once
 // Window frames: a DX window's back buffer becomes the colour target, the render textures drawn
 // every frame are drawn, every visible viewport is cleared and drawn, the render textures that the
-// drawing used are drawn, the scene is ended, the frames queued on the GPU are bounded and the window is
-// presented. Also the viewport staging that later passes take over.
+// drawing used are drawn, the scene is ended, the frames queued on the GPU are bounded and the
+// window is presented. Also the viewport staging that later passes take over.
 #include <cstdint>
 
 #include "render/interfaces/descriptions.h"
