@@ -31,15 +31,14 @@ TEST_F(Merging, ThePaletteLimitFollowsTheBlendValues) {
         std::uint32_t matrices, highestIndex, limit;
     };
     const Case cases[] = {
-        {3, 0, 3},    // fixed matrices: every one is a palette entry
-        {4, 0, 4},    //
-        {2, 0, 2},    //
-        {1, 0, 0},    // one matrix blends nothing
-        {0, 0, 0},    // no blending
-        {4, 20, 20},  // indexed: index 0 is the mesh, 1 to 20 the palette
+        {3, 0, 3},      // fixed matrices: every one is a palette entry
+        {4, 0, 4},      //
+        {2, 0, 2},      //
+        {1, 0, 0},      // one matrix blends nothing
+        {0, 0, 0},      // no blending
+        {4, 20, 20},    // indexed: index 0 is the mesh, 1 to 20 the palette
         {3, 255, 110},  // the Direct3D 11 stand-in: 255 capped at the slots a surface has
-        {0, 110, 110},
-        {0, 111, 110},
+        {0, 110, 110}, {0, 111, 110},
     };
     for (const Case& c : cases) {
         SetBlendCaps(c.matrices, c.highestIndex);
@@ -178,8 +177,9 @@ TEST_F(Merging, WithoutUsableBlendingEveryWeightedTriangleOverflows) {
     EXPECT_EQ(Surface(mesh, 1).boundBoneCount, 0u);
     EXPECT_EQ(Surface(mesh, 1).triangleCount, 1u);
     for (std::uint32_t v = 0; v < Surface(mesh, 1).vertexCount; ++v)
-        EXPECT_EQ(std::vector<int>(Surface(mesh, 1).vertices[v].boneIndices, Surface(mesh, 1).vertices[v].boneIndices + 4),
-                  (std::vector<int>{0, 0, 0, 0}));
+        EXPECT_EQ(
+            std::vector<int>(Surface(mesh, 1).vertices[v].boneIndices, Surface(mesh, 1).vertices[v].boneIndices + 4),
+            (std::vector<int>{0, 0, 0, 0}));
 }
 
 // Merging by brush: equal opaque brushes merge into the first such surface and empty surfaces go,
