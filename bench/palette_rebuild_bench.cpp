@@ -178,9 +178,9 @@ void Palette_PlainCopy(benchmark::State& state) {
 }
 BENCHMARK(Palette_PlainCopy)->Unit(benchmark::kMillisecond);
 
-const bool kFixedRatio =
-    bench::AddRatioLine({"palette rebuild (3 fixed matrices) / plain copy", "Palette_RebuildFixed3", "Palette_PlainCopy", 100});
-const bool kIndexedRatio =
-    bench::AddRatioLine({"palette rebuild (indexed, 110) / plain copy", "Palette_RebuildIndexed", "Palette_PlainCopy", 100});
+const bool kFixedRatio = bench::AddRatioLine(
+    {"palette rebuild (3 fixed matrices) / plain copy", "Palette_RebuildFixed3", "Palette_PlainCopy", 100});
+const bool kIndexedRatio = bench::AddRatioLine(
+    {"palette rebuild (indexed, 110) / plain copy", "Palette_RebuildIndexed", "Palette_PlainCopy", 100});
 
 }  // namespace

@@ -220,7 +220,9 @@ TEST_F(Merging, MergingByBrushUnlessTheLoadFlagsForbidIt) {
 }
 
 // A batch that passes 65,532 vertices goes on in a continuation of the same brush with a palette
-// of its own, which the mesh gets right after it.
+// of its own, which the mesh gets right after it. Whether a triangle fits is judged by the palette
+// of the continuation that takes it, so no palette passes B: the last triangles, of bones 2 to 5,
+// fill the continuation to 3 and start a new batch.
 TEST_F(Merging, ABatchPast65532VerticesContinues) {
     SetBlendCaps(3, 0);
     const std::uintptr_t mesh = cmd.MakeMesh(0);
@@ -234,21 +236,55 @@ TEST_F(Merging, ABatchPast65532VerticesContinues) {
             AddTriangle(S(s), std::uint16_t(3 * t), std::uint16_t(3 * t + 1), std::uint16_t(3 * t + 2));
         }
         cmd.SetSurfaceBone(s, bone, 1, nullptr);
+        if (surface == 0) continue;
+        for (std::uint8_t slot = 2; slot <= 5; ++slot) {
+            const auto first = std::uint16_t(S(s).vertexCount);
+            for (int corner = 0; corner < 3; ++corner) AddBoneVertex(S(s), 0, float(corner), 9, {{slot, 1.0f}});
+            AddTriangle(S(s), first, std::uint16_t(first + 1), std::uint16_t(first + 2));
+            cmd.SetSurfaceBone(s, cmd.MakeBone(0), slot, nullptr);
+        }
     }
     ASSERT_TRUE(MergeSkinnedMeshSurfaces(E(mesh), false));
-    ASSERT_EQ(cmd.GetMeshSurfaceCount(mesh), 2);
+    ASSERT_EQ(cmd.GetMeshSurfaceCount(mesh), 3);
     SurfaceRecord& head = Surface(mesh, 0);
     SurfaceRecord& next = Surface(mesh, 1);
     // The head takes triangles until it holds more than 65,532 vertices: 21,845 triangles.
     EXPECT_EQ(head.vertexCount, 65535u);
     EXPECT_EQ(head.triangleCount, 21845u);
-    EXPECT_EQ(next.triangleCount, 2 * kTriangles - 21845u);
+    EXPECT_EQ(next.triangleCount, 2 * kTriangles - 21845u + 2);
     EXPECT_EQ(next.vertexCount, 3 * next.triangleCount);
     EXPECT_EQ(next.vertices[0].position[0], float(21845 - kTriangles)) << "the continuation goes on in order";
     EXPECT_EQ(next.vertices[0].position[2], 1.0f);
     EXPECT_EQ(cmd.GetSurfaceBone(H(&head), 1), bone);
     EXPECT_EQ(cmd.GetSurfaceBone(H(&next), 1), bone);
-    EXPECT_EQ(M(mesh).meshData->triangleTotal, 2 * kTriangles);
+    EXPECT_EQ(head.boundBoneCount, 2u) << "each source's slot 1 is an entry of its own";
+    EXPECT_EQ(next.boundBoneCount, 3u);
+    EXPECT_EQ(Surface(mesh, 2).boundBoneCount, 2u);
+    EXPECT_EQ(Surface(mesh, 2).triangleCount, 2u);
+    EXPECT_EQ(M(mesh).meshData->triangleTotal, 2 * kTriangles + 4);
+}
+
+// An overflow batch has no palette limit, but a surface has 110 slots: the bones of three surfaces
+// of 40 each go on in a continuation once 110 are taken.
+TEST_F(Merging, AnOverflowPalettePast110BonesContinues) {
+    SetBlendCaps(0, 0);  // B = 0: everything weighted overflows
+    const std::uintptr_t mesh = cmd.MakeMesh(0);
+    for (int surface = 0; surface < 3; ++surface) {
+        const std::uintptr_t s = cmd.MakeSurface(mesh, 0);
+        for (std::uint8_t slot = 1; slot <= 40; ++slot) {
+            for (int corner = 0; corner < 3; ++corner) AddBoneVertex(S(s), slot, float(corner), 0, {{slot, 1.0f}});
+            const auto first = std::uint16_t(S(s).vertexCount - 3);
+            AddTriangle(S(s), first, std::uint16_t(first + 1), std::uint16_t(first + 2));
+            cmd.SetSurfaceBone(s, cmd.MakeBone(0), slot, nullptr);
+        }
+    }
+    ASSERT_TRUE(MergeSkinnedMeshSurfaces(E(mesh), false));
+    ASSERT_EQ(cmd.GetMeshSurfaceCount(mesh), 2);
+    EXPECT_EQ(Surface(mesh, 0).boundBoneCount, 110u);
+    EXPECT_EQ(Surface(mesh, 0).triangleCount, 110u);
+    EXPECT_EQ(Surface(mesh, 1).boundBoneCount, 10u);
+    EXPECT_EQ(Surface(mesh, 1).triangleCount, 10u);
+    EXPECT_EQ(Surface(mesh, 1).vertices[0].boneIndices[0], 1u);
 }
 
 // Tree compaction: each mesh of the tree, children included, takes the palette rebuild when it has
