@@ -24,13 +24,18 @@ bool GatherCandidates(PaletteRun& run, const SurfaceRecord& source) {
     for (ListNode* n = run.batches.first; n != nullptr; n = n->next) {
         PaletteBatch& batch = *n->OwnerAs<PaletteBatch>();
         if (!CompareBrushes(batch.brush, source.brush)) continue;
+        // Only a batch that can take triangles of this source needs its remaps emptied.
+        const bool overflow = (batch.flags & kBatchOverflow) != 0;
+        const bool first = !overflow && run.firstCandidate == nullptr;
+        const bool chained = !overflow && !BatchPaletteFull(batch, run.limit);
+        if (!overflow && !first && !chained) continue;
         if (!ResetBatchRemap(batch, source)) return false;
-        if ((batch.flags & kBatchOverflow) != 0) {
+        if (overflow) {
             run.overflow = &batch;
             continue;
         }
-        if (run.firstCandidate == nullptr) run.firstCandidate = &batch;
-        if (!BatchPaletteFull(batch, run.limit)) AppendListNode(run.candidates, batch.candidateLink, &batch);
+        if (first) run.firstCandidate = &batch;
+        if (chained) AppendListNode(run.candidates, batch.candidateLink, &batch);
     }
     return true;
 }
