@@ -230,6 +230,7 @@ TEST_F(Merging, ABatchPast65532VerticesContinues) {
     constexpr std::uint32_t kTriangles = 13334;  // 40,002 vertices per surface
     for (int surface = 0; surface < 2; ++surface) {
         const std::uintptr_t s = cmd.MakeSurface(mesh, 0);
+        ASSERT_TRUE(ReserveSurfaceArrays(S(s), 3 * kTriangles + 12, kTriangles + 4));
         for (std::uint32_t t = 0; t < kTriangles; ++t) {
             for (int corner = 0; corner < 3; ++corner)
                 AddBoneVertex(S(s), float(t), float(corner), float(surface), {{1, 1.0f}});
