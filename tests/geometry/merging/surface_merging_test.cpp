@@ -155,6 +155,36 @@ TEST_F(Merging, OpaqueSurfacesWithEqualBrushesShareBatchesTransparentOnesDoNot) 
     }
 }
 
+// First fit: a triangle goes to the first batch of its brush with room for its bones, a bone-free
+// triangle to the first batch of its brush, full or not, and a new batch opens when none fits.
+TEST_F(Merging, FirstFitTakesTheFirstBatchWithRoom) {
+    SetBlendCaps(3, 0);
+    const std::uintptr_t mesh = cmd.MakeMesh(0);
+    const std::uintptr_t a = cmd.MakeSurface(mesh, 0);
+    AddBoneVertex(S(a), 0, 0, 0, {{1, 1.0f}});
+    AddBoneVertex(S(a), 1, 0, 0, {{2, 1.0f}});
+    AddBoneVertex(S(a), 0, 1, 0, {{3, 1.0f}});
+    AddTriangle(S(a), 0, 1, 2);  // fills batch 1
+    for (std::int32_t slot = 1; slot <= 3; ++slot) cmd.SetSurfaceBone(a, cmd.MakeBone(0), slot, nullptr);
+    const std::uintptr_t b = cmd.MakeSurface(mesh, 0);
+    AddBoneVertex(S(b), 0, 0, 0, {{4, 1.0f}});
+    AddBoneVertex(S(b), 1, 0, 0, {});
+    AddBoneVertex(S(b), 0, 1, 0, {});
+    AddBoneVertex(S(b), 1, 1, 0, {{5, 1.0f}});
+    AddTriangle(S(b), 0, 1, 2);  // slot 4: batch 1 is full, batch 2 opens
+    AddTriangle(S(b), 1, 2, 1);  // no bones: batch 1
+    AddTriangle(S(b), 1, 2, 3);  // slot 5: batch 2
+    for (std::int32_t slot = 4; slot <= 5; ++slot) cmd.SetSurfaceBone(b, cmd.MakeBone(0), slot, nullptr);
+
+    ASSERT_TRUE(MergeSkinnedMeshSurfaces(E(mesh), false));
+    ASSERT_EQ(cmd.GetMeshSurfaceCount(mesh), 2);
+    EXPECT_EQ(Surface(mesh, 0).triangleCount, 2u);
+    EXPECT_EQ(Surface(mesh, 0).boundBoneCount, 3u);
+    EXPECT_EQ(Surface(mesh, 1).triangleCount, 2u);
+    EXPECT_EQ(Surface(mesh, 1).boundBoneCount, 2u);
+    EXPECT_EQ(Surface(mesh, 1).vertexCount, 4u) << "vertices 1 and 2 of the second source copied once";
+}
+
 // B = 0: nothing can be blended. Bone-weighted triangles go to the overflow batch and bone-free
 // ones (here: their only byte has weight 0) to a batch with an empty palette.
 TEST_F(Merging, WithoutUsableBlendingEveryWeightedTriangleOverflows) {
