@@ -33,7 +33,9 @@ void PaintEnt(std::uintptr_t e, std::uintptr_t brush, std::int32_t rec) {
     if (brush != 0) geometry::UpdateEntPaint(Ent(e), *FromHandle<BrushRecord>(brush), Truth(rec));
 }
 
-void SetEntColor(std::uintptr_t e, std::int32_t v, std::int32_t rec) { geometry::UpdateEntColor(Ent(e), v, Truth(rec)); }
+void SetEntColor(std::uintptr_t e, std::int32_t v, std::int32_t rec) {
+    geometry::UpdateEntColor(Ent(e), v, Truth(rec));
+}
 void SetEntColorAlpha(std::uintptr_t e, std::int32_t v, std::int32_t rec) {
     geometry::UpdateEntColorAlpha(Ent(e), v, Truth(rec));
 }
@@ -70,7 +72,9 @@ void SetEntShader(std::uintptr_t e, std::uintptr_t shader, std::int32_t rec) {
 void SetEntAlphaSort(std::uintptr_t e, std::int32_t on, std::int32_t rec) {
     geometry::UpdateEntAlphaSort(Ent(e), Truth(on), Truth(rec));
 }
-void SetEntBlend(std::uintptr_t e, std::int32_t v, std::int32_t rec) { geometry::UpdateEntBlend(Ent(e), v, Truth(rec)); }
+void SetEntBlend(std::uintptr_t e, std::int32_t v, std::int32_t rec) {
+    geometry::UpdateEntBlend(Ent(e), v, Truth(rec));
+}
 void SetEntColorBuffer(std::uintptr_t e, std::int32_t v, std::int32_t rec) {
     geometry::UpdateEntColorBuffer(Ent(e), v, Truth(rec));
 }

@@ -15,8 +15,8 @@ SurfaceRecord* BuildPlaneGeometry(MeshEntity* entity, float sizeX, float sizeZ, 
     const double stepZ = static_cast<double>(sizeZ) / n;
     for (std::uint32_t c = 0; c <= n; ++c) {
         for (std::uint32_t r = 0; r <= n; ++r) {
-            SetPrimitiveVertex(surface->vertices[c * side + r], -sizeX / 2.0 + c * stepX, 0.0,
-                               -sizeZ / 2.0 + r * stepZ, static_cast<double>(c) / n, 1.0 - static_cast<double>(r) / n);
+            SetPrimitiveVertex(surface->vertices[c * side + r], -sizeX / 2.0 + c * stepX, 0.0, -sizeZ / 2.0 + r * stepZ,
+                               static_cast<double>(c) / n, 1.0 - static_cast<double>(r) / n);
         }
     }
     std::uint32_t t = 0;

@@ -14,7 +14,8 @@ SurfaceRecord* BeginPrimitiveSurface(MeshEntity* entity, std::uint32_t vertices,
     if (!render::facade::DxWindowsExist()) return nullptr;
     SurfaceRecord* surface = NewSurface();
     if (surface == nullptr) return nullptr;
-    if (entity != nullptr && (entity->meshData == nullptr || AttachSurfaceToMeshData(*entity->meshData, *surface) == 0)) {
+    if (entity != nullptr &&
+        (entity->meshData == nullptr || AttachSurfaceToMeshData(*entity->meshData, *surface) == 0)) {
         DeleteSurfaceRecord(surface);
         return nullptr;
     }

@@ -12,9 +12,7 @@ using namespace orv::geometry;
 
 namespace {
 
-MeshEntity& Sprite(std::uintptr_t handle) {
-    return *static_cast<MeshEntity*>(FromHandle<scene::EntityRecord>(handle));
-}
+MeshEntity& Sprite(std::uintptr_t handle) { return *static_cast<MeshEntity*>(FromHandle<scene::EntityRecord>(handle)); }
 
 std::uintptr_t Handle(MeshEntity* sprite) { return ToHandle(static_cast<scene::EntityRecord*>(sprite)); }
 
@@ -24,7 +22,9 @@ std::uintptr_t LoadSprite(const char* file, std::int32_t flags, std::uintptr_t p
     return Handle(LoadSpriteFromFile(file, flags, FromHandle<scene::EntityRecord>(parent)));
 }
 
-std::uintptr_t MakeSprite(std::uintptr_t parent) { return Handle(CreateSprite(FromHandle<scene::EntityRecord>(parent))); }
+std::uintptr_t MakeSprite(std::uintptr_t parent) {
+    return Handle(CreateSprite(FromHandle<scene::EntityRecord>(parent)));
+}
 
 // Any value is kept; the scene renderer draws values other than 2, 3 and 4 as 1.
 void SetSpriteViewMode(std::uintptr_t sprite, std::int32_t mode) { Sprite(sprite).sprite.viewMode = mode; }

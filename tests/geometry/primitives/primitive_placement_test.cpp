@@ -116,7 +116,8 @@ TEST_F(PrimitivePlacement, APlane2DCoversItsRectangleInTheTwoDWorldOverEarlierIt
     EXPECT_EQ(plane.position.x, 10.0f);
     EXPECT_EQ(plane.position.y, 20.0f);
     EXPECT_EQ(plane.position.z, 0.0f);
-    EXPECT_EQ(cmd.GetEntOrder(second), cmd.GetEntOrder(first) + 1) << "a later item draws over";
+    EXPECT_EQ(cmd.GetEntOrder(first), 1) << "the count starts again with each start of the 3D engine";
+    EXPECT_EQ(cmd.GetEntOrder(second), 2) << "a later item draws over";
 
     const std::uintptr_t surface = cmd.GetMeshSurface(first, 0);
     const SurfaceRecord& s = S(surface);

@@ -133,11 +133,9 @@ void ExpectNumbering(const SurfaceRecord& s, const Numbering& expected) {
 TEST_F(PrimitiveTables, PlanesAreNumberedColumnByColumnWithRowsInside) {
     // No segments, 2 wide and 4 deep: the four corners, columns along x, rows along z.
     SurfaceRecord& corners = Only(cmd.MakePlane(2.0f, 4.0f, 0, 0));
-    ExpectNumbering(corners, {{{0, {-1, 0, -2}, {0, 1}},
-                               {1, {-1, 0, 2}, {0, 0}},
-                               {2, {1, 0, -2}, {1, 1}},
-                               {3, {1, 0, 2}, {1, 0}}},
-                              {{0, 1, 2}, {2, 1, 3}}});
+    ExpectNumbering(
+        corners, {{{0, {-1, 0, -2}, {0, 1}}, {1, {-1, 0, 2}, {0, 0}}, {2, {1, 0, -2}, {1, 1}}, {3, {1, 0, 2}, {1, 0}}},
+                  {{0, 1, 2}, {2, 1, 3}}});
     // One segment: a grid of 3 x 3 vertices and 2 x 2 cells.
     SurfaceRecord& grid = Only(cmd.MakePlane(2.0f, 4.0f, 1, 0));
     ExpectNumbering(grid, {{{0, {-1, 0, -2}, {0, 1}},
@@ -150,10 +148,10 @@ TEST_F(PrimitiveTables, PlanesAreNumberedColumnByColumnWithRowsInside) {
     // 500 segments are 180: the last column sits at +x with u = 1, its last row at +z with v = 0.
     SurfaceRecord& clamped = Only(cmd.MakePlane(2.0f, 4.0f, 500, 0));
     ExpectNumbering(clamped, {{{0, {-1, 0, -2}, {0, 1}},
-                              {1, {-1, 0, -2 + 4.0f / 181}, {0, 1 - 1.0f / 181}},
-                              {182, {-1 + 2.0f / 181, 0, -2}, {1.0f / 181, 1}},
-                              {182 * 182 - 1, {1, 0, 2}, {1, 0}}},
-                             {{0, 1, 182}, {182, 1, 183}}});
+                               {1, {-1, 0, -2 + 4.0f / 181}, {0, 1 - 1.0f / 181}},
+                               {182, {-1 + 2.0f / 181, 0, -2}, {1.0f / 181, 1}},
+                               {182 * 182 - 1, {1, 0, 2}, {1, 0}}},
+                              {{0, 1, 182}, {182, 1, 183}}});
     for (std::uint32_t i = 0; i < grid.vertexCount; ++i) {
         EXPECT_EQ(grid.vertices[i].normal[1], 1.0f) << "faces +y";
         EXPECT_EQ(grid.vertices[i].normal[0], 0.0f);
@@ -168,10 +166,10 @@ TEST_F(PrimitiveTables, TheConeIsTurnedToPointAlongMinusZ) {
     const float s240 = 0.5f * std::sin(-240.0f * 0.017453292f);
     SurfaceRecord& cone = Only(cmd.MakeCone(1, 0));
     ExpectNumbering(cone, {{{0, {0, 0, -0.5f}, {0.5f, 0.5f}},
-                           {1, {0.5f, 0, 0.5f}, {1, 0.5f}},
-                           {2, {c120, s120, 0.5f}, {c120 + 0.5f, s120 + 0.5f}},
-                           {3, {c120, s240, 0.5f}, {c120 + 0.5f, s240 + 0.5f}}},
-                          {{0, 1, 2}, {0, 2, 3}, {0, 3, 1}, {1, 3, 2}}});
+                            {1, {0.5f, 0, 0.5f}, {1, 0.5f}},
+                            {2, {c120, s120, 0.5f}, {c120 + 0.5f, s120 + 0.5f}},
+                            {3, {c120, s240, 0.5f}, {c120 + 0.5f, s240 + 0.5f}}},
+                           {{0, 1, 2}, {0, 2, 3}, {0, 3, 1}, {1, 3, 2}}});
     EXPECT_LT(cone.vertices[0].normal[2], -0.99f) << "the apex's averaged normal points along the axis";
 }
 
@@ -180,16 +178,28 @@ TEST_F(PrimitiveTables, TheCylinderWritesCapPairsThenSidePairsWithARepeatedSeam)
     SurfaceRecord& cylinder = Only(cmd.MakeCylinder(7, 0));
     const float r45 = 0.5f * std::cos(45.0f * 0.017453292f);
     ExpectNumbering(cylinder, {{{0, {0.5f, 0.5f, 0}, {1, 0.5f}},
-                               {1, {0.5f, -0.5f, 0}, {1, 0.5f}},
-                               {2, {r45, 0.5f, -r45}, {r45 + 0.5f, 0.5f - r45}},
-                               {16, {0.5f, 0.5f, 0}, {0, 1}},
-                               {17, {0.5f, -0.5f, 0}, {0, 0}},
-                               {18, {r45, 0.5f, -r45}, {3.14f / 8, 1}},
-                               {32, {0.5f, 0.5f, 0}, {3.14f, 1}},
-                               {33, {0.5f, -0.5f, 0}, {3.14f, 0}}},
-                              {{0, 2, 4}, {0, 4, 6}, {0, 6, 8}, {0, 8, 10}, {0, 10, 12}, {0, 12, 14},
-                               {1, 5, 3}, {1, 7, 5}, {1, 9, 7}, {1, 11, 9}, {1, 13, 11}, {1, 15, 13},
-                               {18, 16, 17}, {19, 18, 17}, {20, 18, 19}}});
+                                {1, {0.5f, -0.5f, 0}, {1, 0.5f}},
+                                {2, {r45, 0.5f, -r45}, {r45 + 0.5f, 0.5f - r45}},
+                                {16, {0.5f, 0.5f, 0}, {0, 1}},
+                                {17, {0.5f, -0.5f, 0}, {0, 0}},
+                                {18, {r45, 0.5f, -r45}, {3.14f / 8, 1}},
+                                {32, {0.5f, 0.5f, 0}, {3.14f, 1}},
+                                {33, {0.5f, -0.5f, 0}, {3.14f, 0}}},
+                               {{0, 2, 4},
+                                {0, 4, 6},
+                                {0, 6, 8},
+                                {0, 8, 10},
+                                {0, 10, 12},
+                                {0, 12, 14},
+                                {1, 5, 3},
+                                {1, 7, 5},
+                                {1, 9, 7},
+                                {1, 11, 9},
+                                {1, 13, 11},
+                                {1, 15, 13},
+                                {18, 16, 17},
+                                {19, 18, 17},
+                                {20, 18, 19}}});
     const std::uint16_t* last = cylinder.indices + 3 * 27;
     EXPECT_EQ((std::array<std::uint16_t, 3>{last[0], last[1], last[2]}), (std::array<std::uint16_t, 3>{33, 32, 31}));
     const float normals[][3] = {{0, 1, 0}, {0, -1, 0}};
@@ -206,15 +216,22 @@ TEST_F(PrimitiveTables, TheSphereWritesPolesThenRingsWithARepeatedSeam) {
     const float radius = 0.5f * std::sin(p);
     const float height = 0.5f * std::cos(p);
     ExpectNumbering(sphere, {{{0, {0, 0.5f, 0}, {0.5f, 1}},
-                             {1, {0, -0.5f, 0}, {0.5f, 0}},
-                             {2, {radius, height, 0}, {0.5f - std::sin(p) / 2, 0.8f}},
-                             {3, {0, height, -radius}, {0.5f, 0.8f}},
-                             {4, {-radius, height, 0}, {0.5f + std::sin(p) / 2, 0.8f}},
-                             {6, {radius, height, 0}, {0.5f - std::sin(p) / 2, 0.8f}},
-                             {21, {radius, -height, 0}, {0.5f - std::sin(p) / 2, 0.2f}}},
-                            {{0, 2, 3}, {0, 3, 4}, {0, 4, 5}, {0, 5, 6},
-                             {1, 21, 20}, {1, 20, 19}, {1, 19, 18}, {1, 18, 17},
-                             {2, 7, 3}, {3, 7, 8}}});
+                              {1, {0, -0.5f, 0}, {0.5f, 0}},
+                              {2, {radius, height, 0}, {0.5f - std::sin(p) / 2, 0.8f}},
+                              {3, {0, height, -radius}, {0.5f, 0.8f}},
+                              {4, {-radius, height, 0}, {0.5f + std::sin(p) / 2, 0.8f}},
+                              {6, {radius, height, 0}, {0.5f - std::sin(p) / 2, 0.8f}},
+                              {21, {radius, -height, 0}, {0.5f - std::sin(p) / 2, 0.2f}}},
+                             {{0, 2, 3},
+                              {0, 3, 4},
+                              {0, 4, 5},
+                              {0, 5, 6},
+                              {1, 21, 20},
+                              {1, 20, 19},
+                              {1, 19, 18},
+                              {1, 18, 17},
+                              {2, 7, 3},
+                              {3, 7, 8}}});
     // Each ring's first and last vertex share position, texture coordinates and normal.
     for (std::uint32_t ring = 0; ring < 4; ++ring) {
         const EngineVertex& first = sphere.vertices[2 + 5 * ring];

@@ -1,9 +1,10 @@
 // Primitives and a sprite drawn end to end on both back-ends: one of each builder's meshes, coloured
 // and lit by the default light, and a sprite showing an image file, in front of the default camera.
 // The frame shows each of them where it stands, and leaves a screenshot.
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "tests/pipeline/frame/frame_fixture.h"
 #include "tests/support/disk_files.h"
@@ -25,10 +26,8 @@ TEST_P(PrimitivesFrame, EachPrimitiveAndASpriteShowWhereTheyStand) {
         float x, y;
         std::int32_t colour;
     } shapes[] = {
-        {cmd.MakeSphere(16, 0), -1.3f, 0.7f, 0x0000FF},
-        {cmd.MakeCube_224(2, 0), 0.0f, 0.7f, 0x00FF00},
-        {cmd.MakeCylinder(16, 0), 1.3f, 0.7f, 0xFF0000},
-        {cmd.MakeCone(16, 0), -1.3f, -0.7f, 0x00FFFF},
+        {cmd.MakeSphere(16, 0), -1.3f, 0.7f, 0x0000FF},           {cmd.MakeCube_224(2, 0), 0.0f, 0.7f, 0x00FF00},
+        {cmd.MakeCylinder(16, 0), 1.3f, 0.7f, 0xFF0000},          {cmd.MakeCone(16, 0), -1.3f, -0.7f, 0x00FFFF},
         {cmd.MakePlane(1.0f, 1.0f, 2, 0), 0.0f, -0.7f, 0xFFFF00},
     };
     for (const auto& s : shapes) {
@@ -91,8 +90,12 @@ TEST_P(PrimitivesFrame, EachPrimitiveAndASpriteShowWhereTheyStand) {
         int row;
         const char* what;
     } expected[] = {
-        {4, -1, -1, "red sphere"},    {2, 0, -1, "green cube"},     {1, 1, -1, "blue cylinder"},
-        {6, -1, 1, "yellow cone"},    {3, 0, 1, "cyan plane"},      {5, 1, 1, "magenta half of the sprite"},
+        {4, -1, -1, "red sphere"},
+        {2, 0, -1, "green cube"},
+        {1, 1, -1, "blue cylinder"},
+        {6, -1, 1, "yellow cone"},
+        {3, 0, 1, "cyan plane"},
+        {5, 1, 1, "magenta half of the sprite"},
         {7, 1, 1, "white half of the sprite"},
     };
     for (const auto& e : expected) {

@@ -1,9 +1,10 @@
 // Sprites through the commands: the new sprite's quad and box, the scale's extent within a frame and
 // across frames, angles kept unwrapped, any view mode kept, sprites of image files with the texture
 // counts back after the sprite goes, copies, and sprites made again after the last DX window closed.
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "geometry/sprites/sprites.h"
 #include "geometry/textures/texture_records.h"
@@ -210,6 +211,8 @@ TEST_F(Sprites, SpritesAreMadeAgainAfterTheLastDxWindowClosed) {
     const SurfaceRecord* quad = SpriteTemplate();
     ASSERT_NE(quad, nullptr);
     EXPECT_EQ(SpriteTemplate(), quad) << "made once";
+    cmd.KillAllMeshes();
+    EXPECT_EQ(SpriteTemplate(), quad) << "not an entity: killing every mesh leaves it";
 
     // The last window goes: every surface goes, the template too. A new window, a new template.
     render::facade::DestroyAllDXWindows();
