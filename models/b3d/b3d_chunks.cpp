@@ -198,8 +198,8 @@ class Parser {
         set.flags = flags;
         set.sets = sets < 0 ? 0 : sets > 8 ? 8 : static_cast<std::uint32_t>(sets);
         set.size = size < 0 ? 0 : size > 4 ? 4 : static_cast<std::uint32_t>(size);
-        set.vertexSize = 12 + ((flags & kVertexNormals) ? 12 : 0) + ((flags & kVertexColours) ? 16 : 0) +
-                         4 * set.sets * set.size;
+        set.vertexSize =
+            12 + ((flags & kVertexNormals) ? 12 : 0) + ((flags & kVertexColours) ? 16 : 0) + 4 * set.sets * set.size;
         if (c.left % set.vertexSize != 0) return false;
         set.count = static_cast<std::uint32_t>(c.left / set.vertexSize);
         if (c.left / set.vertexSize != set.count) return false;
@@ -254,8 +254,8 @@ class Parser {
         if (anim == nullptr) return false;
         std::int32_t flags = 0;
         if (!I32(c, flags)) return false;
-        const std::uint32_t keySize = 4 + ((flags & kKeyPosition) ? 12 : 0) + ((flags & kKeyScale) ? 12 : 0) +
-                                      ((flags & kKeyRotation) ? 16 : 0);
+        const std::uint32_t keySize =
+            4 + ((flags & kKeyPosition) ? 12 : 0) + ((flags & kKeyScale) ? 12 : 0) + ((flags & kKeyRotation) ? 16 : 0);
         if (c.left % keySize != 0) return false;
         B3dNode& node = *current_;
         if (node.keyAnim == nullptr) {

@@ -8,7 +8,8 @@
 namespace orv::models::b3d {
 
 render::EulerAngles QuaternionToEuler(const float q[4]) {
-    const double length = std::sqrt(double{q[0]} * q[0] + double{q[1]} * q[1] + double{q[2]} * q[2] + double{q[3]} * q[3]);
+    const double length =
+        std::sqrt(double{q[0]} * q[0] + double{q[1]} * q[1] + double{q[2]} * q[2] + double{q[3]} * q[3]);
     if (!(length > 0.0) || !std::isfinite(length)) return {0.0f, 0.0f, 0.0f};
     const auto w = static_cast<float>(q[0] / length);
     const auto x = static_cast<float>(q[1] / length);

@@ -98,7 +98,8 @@ std::vector<std::uint8_t> B3dSampleFile(int rows) {
                 const float x = -1.0f + 2.0f * static_cast<float>(i) / static_cast<float>(rows);
                 const float y = -1.0f + 2.0f * static_cast<float>(j) / static_cast<float>(rows);
                 w.F32s({x, y, 0, 0, 0, -1, 1, 1, 1, 1});
-                w.F32s({static_cast<float>(i) / static_cast<float>(rows), static_cast<float>(j) / static_cast<float>(rows)});
+                w.F32s({static_cast<float>(i) / static_cast<float>(rows),
+                        static_cast<float>(j) / static_cast<float>(rows)});
             }
         w.End();
         w.Begin("TRIS");
@@ -146,7 +147,8 @@ std::vector<std::uint8_t> B3dGridFile(std::uint32_t triangles) {
         const std::uint32_t n = columns + 1;
         for (std::uint32_t j = 0; j < n; ++j)
             for (std::uint32_t i = 0; i < n; ++i)
-                w.F32s({static_cast<float>(i), static_cast<float>(j), 0, 0, 0, -1, static_cast<float>(i), static_cast<float>(j)});
+                w.F32s({static_cast<float>(i), static_cast<float>(j), 0, 0, 0, -1, static_cast<float>(i),
+                        static_cast<float>(j)});
         w.End();
         w.Begin("TRIS");
         w.I32(-1);

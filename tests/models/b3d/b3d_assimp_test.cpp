@@ -61,8 +61,7 @@ TEST_F(B3dAssimp, OurCountsEqualAssimpsForEveryFixtureShape) {
         {"quad", orv::test::B3dQuadFile()},
         {"sample", orv::test::B3dSampleFile()},
         {"grid", orv::test::B3dGridFile(200)},
-        {"tree",
-         B3dFile([](B3dWriter& w) {
+        {"tree", B3dFile([](B3dWriter& w) {
              w.Begin("NODE");
              w.NodeFields("root");
              for (int i = 0; i < 3; ++i) {

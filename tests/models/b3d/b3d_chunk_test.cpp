@@ -50,7 +50,8 @@ std::vector<std::uint8_t> Nested(std::uint32_t levels) {
 TEST_F(B3dChunks, TheWalkAcceptsAndRefusesAsTheTableSays) {
     const Case cases[] = {
         {"upper-case tags", [] { return B3dFile([](B3dWriter& w) { QuadNode(w); }); }, true},
-        {"lower- and mixed-case tags", [] { return B3dFile([](B3dWriter& w) { QuadNode(w, "node", "Mesh", "vrts", "tRiS"); }); }, true},
+        {"lower- and mixed-case tags",
+         [] { return B3dFile([](B3dWriter& w) { QuadNode(w, "node", "Mesh", "vrts", "tRiS"); }); }, true},
         {"version 99", [] { return B3dFile([](B3dWriter& w) { QuadNode(w); }, 99); }, true},
         {"version -1", [] { return B3dFile([](B3dWriter& w) { QuadNode(w); }, -1); }, true},
         {"version 100", [] { return B3dFile([](B3dWriter& w) { QuadNode(w); }, 100); }, false},
