@@ -8,8 +8,13 @@
 namespace orv::models::b3d {
 
 B3dStream::B3dStream(services::FileObject* file, std::uint64_t size) : file_(file), size_(size) {
-    buffers_[0] = std::make_unique<std::uint8_t[]>(kB3dBufferBytes);
-    buffers_[1] = std::make_unique<std::uint8_t[]>(kB3dBufferBytes);
+    try {
+        buffers_[0] = std::make_unique<std::uint8_t[]>(kB3dBufferBytes);
+        buffers_[1] = std::make_unique<std::uint8_t[]>(kB3dBufferBytes);
+    } catch (...) {
+        services::CloseFileObject(file_);  // the destructor does not run for a stream never made
+        throw;
+    }
 }
 
 B3dStream::~B3dStream() {

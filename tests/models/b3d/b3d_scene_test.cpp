@@ -85,8 +85,9 @@ TEST_F(B3dScene, SeventyThousandTrianglesOverAsManyVerticesGiveTwoSurfacesOfOneB
         w.Begin("MESH");
         w.I32(0);
         w.Begin("VRTS");
-        w.I32(0).I32(0).I32(0);
-        for (std::int32_t i = 0; i < kCount; ++i) w.F32s({static_cast<float>(i), 0, 0});
+        w.I32(1).I32(0).I32(0);
+        for (std::int32_t i = 0; i < kCount; ++i)
+            w.F32s({static_cast<float>(i), static_cast<float>(i % 2), 0, 0, 0, -1});
         w.End();
         w.Begin("TRIS");
         w.I32(-1);
@@ -99,8 +100,12 @@ TEST_F(B3dScene, SeventyThousandTrianglesOverAsManyVerticesGiveTwoSurfacesOfOneB
     ASSERT_EQ(MeshOf(root).surfaceCount, 2u);
     const geometry::SurfaceRecord& a = SurfaceOf(root, 0);
     const geometry::SurfaceRecord& b = SurfaceOf(root, 1);
-    EXPECT_LE(a.vertexCount, 65535u);
-    EXPECT_EQ(a.triangleCount + b.triangleCount, static_cast<std::uint32_t>(kCount));
+    // The first surface stops at 65,533 vertices; the second numbers its vertices afresh, repeating
+    // the two its first triangle shares with the first surface and the two the last ones wrap to.
+    EXPECT_EQ(a.vertexCount, 65533u);
+    EXPECT_EQ(a.triangleCount, 65531u);
+    EXPECT_EQ(b.triangleCount, static_cast<std::uint32_t>(kCount) - 65531u);
+    EXPECT_EQ(b.vertexCount, static_cast<std::uint32_t>(kCount) - 65531u + 2u);
     EXPECT_TRUE(geometry::CompareBrushes(a.brush, b.brush));
     EXPECT_FLOAT_EQ(a.brush.properties.colour.green, 0.0f);
     cmd.KillEnt(root);
