@@ -5,6 +5,8 @@
 
 #include <assimp/Importer.hpp>
 
+#include "tests/support/disk_files.h"
+
 namespace orv::models::test {
 namespace {
 
@@ -52,7 +54,9 @@ Counts B3dTest::OurCounts(std::uintptr_t root) {
 
 std::uintptr_t B3dTest::LoadB3d(const std::vector<std::uint8_t>& bytes, bool animated, std::int32_t flags,
                                 const std::string& name) {
-    const std::string path = Write(bytes, name);
+    // Written here rather than through the .zmf helper, which refuses no bytes (an empty file is a case).
+    const std::string path = folder + "/" + name;
+    orv::test::WriteDisk(path, std::string(bytes.begin(), bytes.end()));
     if (flags == -1) flags = animated ? 3 : 2;
     const std::uintptr_t root =
         animated ? cmd.LoadAnimEnt(path.c_str(), 0, flags) : cmd.LoadEnt(path.c_str(), 0, flags);
