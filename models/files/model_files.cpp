@@ -9,6 +9,7 @@
 #include "geometry/meshes/mesh_entity.h"
 #include "geometry/operations/mesh_operations.h"
 #include "host/threads/program_threads.h"
+#include "models/b3d/b3d_loading.h"
 #include "models/common/last_loaded_entity.h"
 #include "models/zmf/zmf_loading.h"
 #include "render/facade/windows/dx_window_record.h"
@@ -57,7 +58,8 @@ scene::EntityRecord* LoadEntFile(const char* path, scene::EntityRecord* parent, 
     SetLastLoadedEntity(nullptr);
     const bool native = extension == "zmf";
     if (native) zmf::LoadZmfModel(path, parent, animated);
-    // "b3d" and "x" files load nothing until their loaders exist.
+    if (extension == "b3d") b3d::LoadB3DModel(path, parent, animated);
+    // "x" files load nothing until their loader exists.
     scene::EntityRecord* root = LastLoadedEntity();
     if (root != nullptr && !native) FinishConvertedModel(*root, flags, animated);
     if (root != nullptr && (flags & geometry::kLoadNoUpload) == 0) UploadLoadedModel(*root);
