@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/summary_lines.h"
 #include "geometry/meshes/mesh_entity.h"
 #include "geometry/meshes/surface_record.h"
 #include "geometry/sprites/sprites.h"
@@ -41,7 +42,6 @@
 #include "scene/transforms.h"
 #include "scene/tweening/render_space.h"
 #include "scene/view/viewport_record.h"
-#include "bench/summary_lines.h"
 
 namespace {
 
@@ -344,9 +344,9 @@ void Sprites_PlainOpenGl(benchmark::State& state) {
 }
 BENCHMARK(Sprites_PlainOpenGl)->Unit(benchmark::kMillisecond);
 
-const bool kCulledRatio =
-    orv::bench::AddRatioLine({"10,000 meshes, 1,000 in view / 1,000 plain", "Culled_SceneRenderer", "Culled_PlainOpenGl", 1.25});
-const bool kSpriteRatio =
-    orv::bench::AddRatioLine({"5,000 sprites / plain facing quads", "Sprites_SceneRenderer", "Sprites_PlainOpenGl", 1.25});
+const bool kCulledRatio = orv::bench::AddRatioLine(
+    {"10,000 meshes, 1,000 in view / 1,000 plain", "Culled_SceneRenderer", "Culled_PlainOpenGl", 1.25});
+const bool kSpriteRatio = orv::bench::AddRatioLine(
+    {"5,000 sprites / plain facing quads", "Sprites_SceneRenderer", "Sprites_PlainOpenGl", 1.25});
 
 }  // namespace

@@ -89,8 +89,8 @@ Vector3 BoxCorner(const float low[3], const float high[3], int k) {
     return {(k & 2) != 0 ? high[0] : low[0], k < 4 ? high[1] : low[1], (k & 1) != 0 ? low[2] : high[2]};
 }
 
-bool TestBoxVisible(const float low[3], const float high[3], const Matrix4x4& renderMatrix,
-                    const Matrix4x4& projection, float farRange, bool& partlyOutside) {
+bool TestBoxVisible(const float low[3], const float high[3], const Matrix4x4& renderMatrix, const Matrix4x4& projection,
+                    float farRange, bool& partlyOutside) {
     std::array<Vector3, 8> corners;
     CornersOf(low, high, corners);
     return TestCorners(corners.data(), renderMatrix, projection, farRange, partlyOutside);

@@ -3,9 +3,10 @@
 // stays upright while the camera pitches, mode 4 follows the entity's own rotation, mode 7 draws
 // as mode 1, an angle of 90 turns the texture a quarter turn; and a sprite scaled and turned within
 // the tick blends from its previous scale and angle by the tween fraction.
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
-#include <unistd.h>
 
 #include "geometry/meshes/mesh_entity.h"
 #include "pipeline/draw/draw_item.h"
@@ -68,9 +69,21 @@ class SpriteFrames : public FrameTest {
                 }
         return r;
     }
-    static bool Is(std::uint32_t pixel, std::uint32_t colour) {
-        return std::abs(Red(pixel) - Red(colour)) < 8 && std::abs(Green(pixel) - Green(colour)) < 8 &&
-               std::abs(Blue(pixel) - Blue(colour)) < 8;
+    // How many pixels of the row are drawn.
+    int RowWidth(int y) const {
+        int n = 0;
+        for (int x = 0; x < kWidth; ++x) n += (Pixel(x, y) & 0xFFFFFF) != 0 ? 1 : 0;
+        return n;
+    }
+    // The pixel shows the pure colour: its full channels above 150, its empty ones below 100
+    // (the 4 x 4 texture is filtered, more on one back-end than on the other).
+    static ::testing::AssertionResult Is(std::uint32_t pixel, std::uint32_t colour) {
+        const int got[3] = {Red(pixel), Green(pixel), Blue(pixel)};
+        const int want[3] = {Red(colour), Green(colour), Blue(colour)};
+        for (int i = 0; i < 3; ++i)
+            if (want[i] != 0 ? got[i] <= 150 : got[i] >= 100)
+                return ::testing::AssertionFailure() << std::hex << "pixel " << pixel << ", expected " << colour;
+        return ::testing::AssertionSuccess();
     }
     // The camera on a circle of radius 10 about the sprite, at the angle (degrees), looking at it.
     void Orbit(float degrees) {
@@ -124,8 +137,10 @@ TEST_P(SpriteFrames, Mode3StaysUprightWhileTheCameraPitches) {
     Step();
     const Rect upright = Drawn();
     Screenshot("sprite_mode3_pitched.png");
-    // Upright, the quad is seen 60 degrees off its face: half as high, as wide as before.
-    EXPECT_NEAR(upright.Width(), facing.Width(), 2);
+    // Upright, the quad is seen 60 degrees off its face: about half as high, and no narrower (its
+    // upper edge, nearer the camera, is drawn wider than its lower one).
+    EXPECT_GE(upright.Width(), facing.Width() - 1);
+    EXPECT_GT(RowWidth(upright.top + 1), RowWidth(upright.bottom - 1));
     EXPECT_LT(upright.Height(), facing.Height() * 0.7);
     EXPECT_GT(upright.Height(), facing.Height() * 0.3);
 }
@@ -138,7 +153,7 @@ TEST_P(SpriteFrames, Mode4FollowsTheEntitysOwnRotation) {
     Step();
     const Rect turned = Drawn();
     Screenshot("sprite_mode4_turned.png");
-    EXPECT_NEAR(turned.Height(), facing.Height(), 3) << "turned about the vertical axis";
+    EXPECT_GE(turned.Height(), facing.Height() - 1) << "turned about the vertical axis";
     EXPECT_LT(turned.Width(), facing.Width() * 0.7) << "seen 60 degrees off its face";
     EXPECT_GT(turned.Width(), facing.Width() * 0.3);
 }

@@ -35,14 +35,14 @@ TEST_P(Culling, OnlyTheMeshesInViewAreDrawnAndThePictureIsTheUnculledOne) {
     std::vector<std::uintptr_t> meshes;
     for (int i = 0; i < 100; ++i) {
         const std::uint32_t colour = 0x102030u * static_cast<std::uint32_t>(i % 7 + 1);
-        meshes.push_back(Square(-4.5f + static_cast<float>(i % 10), -3.6f + 0.8f * static_cast<float>(i / 10), 10.0f,
-                                0.6f, colour));
+        meshes.push_back(
+            Square(-4.5f + static_cast<float>(i % 10), -3.6f + 0.8f * static_cast<float>(i / 10), 10.0f, 0.6f, colour));
     }
     const float away[][3] = {{60, 0, 10}, {-60, 0, 10}, {0, 60, 10}, {0, -60, 10}, {0, 0, -10}, {0, 0, 4000}};
     for (int i = 0; i < 900; ++i) {
         const float* at = away[i % 6];
-        meshes.push_back(Square(at[0] + static_cast<float>(i % 5), at[1], at[2] + static_cast<float>(i % 3), 0.6f,
-                                0xFFFFFF));
+        meshes.push_back(
+            Square(at[0] + static_cast<float>(i % 5), at[1], at[2] + static_cast<float>(i % 3), 0.6f, 0xFFFFFF));
     }
     Step();
     Step();
