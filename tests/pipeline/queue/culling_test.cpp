@@ -1,9 +1,13 @@
 // Frustum and occlusion culling in the assembled engine on both back-ends: of many meshes only
 // those in view are drawn (the triangle count says so) and the picture is the one drawn with the
 // frustum test off; a mesh behind an occluder wall stops being drawn within the occlusion delay
-// and comes back when the wall moves, the picture unchanged either way.
+// and comes back when the wall moves, the picture unchanged either way; a subtree's swept box keeps a
+// mesh moved out of view within a tick drawn while the tween fraction still places it in view.
 #include <vector>
 
+#include "platform/clock/engine_clock.h"
+#include "render/facade/frame/frame_state.h"
+#include "scene/scene_state.h"
 #include "tests/pipeline/frame/frame_fixture.h"
 
 namespace orv::pipeline::test {
@@ -96,6 +100,39 @@ TEST_P(Culling, AMeshBehindAnOccluderWallIsSkippedUntilTheWallMoves) {
     Screenshot("occlusion_seen.png");
     cmd.KillEnt(cube);
     cmd.KillEnt(wall);
+}
+
+TEST_P(Culling, ASweptSubtreeBoxKeepsAMeshMovedAcrossTheViewEdgeVisibleAtEveryFraction) {
+    // The square hangs below a pivot that is itself a child (a top-level entity keeps no subtree
+    // box of its own), so the pivot's subtree test decides whether the square is reached at all.
+    const std::uintptr_t top = cmd.MakePivot(0);
+    const std::uintptr_t pivot = cmd.MakePivot(top);
+    const std::uintptr_t square = MakeSquare(0.0f, 0.0f, 0.0f, 1.0f);
+    cmd.SetEntParent(square, pivot, 0);
+    cmd.PositionEnt(square, 0, 0, 10, 1);
+    Step();
+    Step();
+    ASSERT_EQ(cmd.GetTrisRendered(), 2);
+    // Within one tick the square moves from the centre to far right of the view: drawn between
+    // its two places by the tween fraction, it stays in view (the view reaches about 5 to each
+    // side at its depth) for the first sixth of the tick.
+    cmd.PositionEnt(square, 24, 0, 10, 1);
+    const std::uint32_t period = render::facade::Frame().periodMs;
+    for (std::uint32_t ms = 1; ms * 24 < period * 4; ++ms) {
+        const std::uint32_t before = scene::Scene().renderFrameNumber;
+        platform::clock::AdvanceTestClock(1);
+        cmd.Sync(1, 0, 0);
+        ASSERT_NE(scene::Scene().renderFrameNumber, before);
+        ASSERT_LT(render::facade::Frame().tweenFraction, 1.0f);
+        EXPECT_EQ(cmd.GetTrisRendered(), 2) << "at fraction " << render::facade::Frame().tweenFraction;
+        EXPECT_EQ(cmd.IsEntRendered(square), 1);
+    }
+    Screenshot("swept_box_within_tick.png");
+    // The tick over, the square stands out of view: culled.
+    Step();
+    Step();
+    EXPECT_EQ(cmd.GetTrisRendered(), 0);
+    cmd.KillEnt(top);
 }
 
 INSTANTIATE_TEST_SUITE_P(Direct3D9, Culling, ::testing::Values(BackEnd::kD3D9), BackEndName);
