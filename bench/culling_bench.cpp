@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/summary_lines.h"
+#include "geometry/meshes/mesh_data.h"
 #include "geometry/meshes/mesh_entity.h"
 #include "geometry/meshes/surface_record.h"
 #include "geometry/sprites/sprites.h"
@@ -23,6 +24,7 @@
 #include "gui/windows/objects/quon_wnd.h"
 #include "host/app/state/host_state.h"
 #include "host/threads/program_threads.h"
+#include "pipeline/draw/draw_item.h"
 #include "platform/d3d9/device9.h"
 #include "platform/gfx/buffers.h"
 #include "platform/gfx/context.h"
@@ -35,10 +37,12 @@
 #include "platform/gfx/textures.h"
 #include "render/d3d9/native/native_routines.h"
 #include "render/facade/device/facade_state.h"
+#include "render/facade/frame/frame_state.h"
 #include "render/facade/windows/dx_windows.h"
 #include "render/math/matrix_ops.h"
 #include "render/math/rotation.h"
 #include "runtime/engine_assembly.h"
+#include "scene/bounds/deferred_updates.h"
 #include "scene/transforms.h"
 #include "scene/tweening/render_space.h"
 #include "scene/view/viewport_record.h"
@@ -71,7 +75,7 @@ std::vector<render::EngineVertex> SquareVertices() {
 }
 const std::uint16_t kSquareIndices[6] = {0, 1, 2, 0, 2, 3};
 
-// Where square i stands: the first 1,000 in a 40 x 25 grid at depth 30 in front of the camera, the
+// Where square i stands: the first 1,000 in a 40 x 25 grid at depth 40 in front of the camera, the
 // others in rows far to the left and right of it, out of view.
 void Place(int i, float& x, float& y) {
     if (i < kInView) {
@@ -89,6 +93,7 @@ void PlaceSprite(int i, float& x, float& y) {
     y = (static_cast<float>(i / 100) - 24.5f) * 0.6f;
 }
 constexpr float kSpriteDepth = 60.0f;
+constexpr float kGridDepth = 40.0f;
 constexpr float kSpriteScale = 0.25f;
 
 bool StartEngine() {
@@ -128,6 +133,13 @@ void RunEngineFrames(benchmark::State& state, int items) {
         state.SkipWithError("no event query");
         return;
     }
+    // What the main-loop step does before it draws: the surfaces' and meshes' boxes brought up to
+    // date, and the entities' deferred updates.
+    geometry::DrainChangedSurfaces();
+    geometry::DrainDirtyMeshBounds();
+    scene::RunDeferredUpdates();
+    // The entities were placed in this tick: drawn where they now stand, not where they came from.
+    render::facade::Frame().tweenFraction = 1.0f;
     auto frame = [&] {
         scene::AdvanceRenderSpaceStep();
         scene::BeginRenderSpaceFrame();
@@ -141,6 +153,7 @@ void RunEngineFrames(benchmark::State& state, int items) {
     frame();
     for (auto _ : state) frame();
     state.SetItemsProcessed(state.iterations() * items);
+    state.counters["triangles"] = static_cast<double>(pipeline::TrianglesRenderedCount());
     done->Release();
 }
 
@@ -154,7 +167,7 @@ void Culled_SceneRenderer(benchmark::State& state) {
         geometry::MeshEntity* mesh = MakeSquareMesh();
         float x = 0, y = 0;
         Place(i, x, y);
-        scene::SetEntPosition(*mesh, {x, y, 30.0f}, true);
+        scene::SetEntPosition(*mesh, {x, y, kGridDepth}, true);
         meshes.push_back(mesh);
     }
     RunEngineFrames(state, kInView);
@@ -266,9 +279,10 @@ void PlainFrames(benchmark::State& state, int count, PlaceFn place) {
     const int wvpAt = program->UniformLocation("worldViewProjection");
     const int wvAt = program->UniformLocation("worldView");
     const int lightAt = program->UniformLocation("lightDirection");
-    // The camera at the origin looking along +z: the view is the identity; a 45-degree projection.
+    // The camera at the origin looking along +z: the view is the identity; the projection that of
+    // the engine's default camera (zoom 1: a quarter turn across the width).
     render::Matrix4x4 projection;
-    render::MatrixPerspectiveFovLH(projection, 45.0f, static_cast<float>(kWidth) / kHeight, 1.0f, 3000.0f);
+    render::MatrixPerspectiveFovLH(projection, 73.7398f, static_cast<float>(kWidth) / kHeight, 1.0f, 3000.0f);
     gfx::ClearRequest clear;
     clear.color = clear.depth = true;
     clear.rgba[0] = clear.rgba[1] = clear.rgba[2] = 168 / 255.0f;
@@ -319,7 +333,7 @@ void Culled_PlainOpenGl(benchmark::State& state) {
         render::Matrix4x4 world;
         render::Mat4Identity(world);
         Place(i, world(3, 0), world(3, 1));
-        world(3, 2) = 30.0f;
+        world(3, 2) = kGridDepth;
         return world;
     });
 }
