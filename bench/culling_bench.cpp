@@ -138,7 +138,9 @@ void RunEngineFrames(benchmark::State& state, int items) {
     geometry::DrainChangedSurfaces();
     geometry::DrainDirtyMeshBounds();
     scene::RunDeferredUpdates();
-    // The entities were placed in this tick: drawn where they now stand, not where they came from.
+    // A steady scene: the tick in which the entities were placed is over, so each frame draws them
+    // where they stand.
+    ++render::facade::Frame().frameCounter;
     render::facade::Frame().tweenFraction = 1.0f;
     auto frame = [&] {
         scene::AdvanceRenderSpaceStep();
