@@ -1,6 +1,8 @@
 // The ports of the render core and the window frames that the scene renderer fills: the render
 // frame, the camera in force, the pending clears, light gathering, the drawing of queued items and
-// the texture groups of the passes.
+// the texture groups of the passes; the built-in box surface of the occlusion tests.
+#include "geometry/primitives/box_surface.h"
+#include "pipeline/draw/draw_item.h"
 #include "pipeline/draw/draw_ports.h"
 #include "pipeline/frame/draw_seam.h"
 #include "pipeline/frame/window_frame.h"
@@ -60,6 +62,8 @@ void FillPipelinePorts() {
         for (int i = 0; i < 8; ++i) lights[static_cast<std::size_t>(i)] = images[i];
     };
     renderer.lightKeys = &pipeline::TextureImageKeys;
+    renderer.prepareBoxSurface = &geometry::PrepareBoxSurface;
+    renderer.countTriangles = &pipeline::AddTrianglesRendered;
     render::core::SetRendererPorts(renderer);
 
     pipeline::DrawPorts draw;
@@ -68,6 +72,7 @@ void FillPipelinePorts() {
 
     render::facade::FacadePorts facade = render::facade::GetFacadePorts();
     facade.renderWindowFrame = &pipeline::RenderWindowFrame;
+    facade.createBuiltInCubeSurface = &geometry::CreateBuiltInCubeSurface;
     facade.beginRenderFrame = &pipeline::BeginRenderFrame;
     facade.endWindowFrame = &render::core::EndWindowFrame;
     facade.endDrawnFrame = &render::core::EndDrawnFrame;

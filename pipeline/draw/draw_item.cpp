@@ -2,12 +2,14 @@
 // the deferred states and the draws for the item's entity and its further instances.
 #include "pipeline/draw/draw_item.h"
 
+#include "geometry/meshes/mesh_entity.h"
 #include "geometry/meshes/surface_record.h"
 #include "pipeline/draw/draw_geometry.h"
 #include "pipeline/draw/draw_state.h"
 #include "pipeline/draw/instance_groups.h"
 #include "pipeline/draw/item_lights.h"
 #include "pipeline/draw/material_states.h"
+#include "pipeline/draw/sprite_matrix.h"
 #include "render/core/renderer_ports.h"
 #include "render/d3d9/native/native_routines.h"
 #include "render/facade/emulation/state_emulation_tables.h"
@@ -23,11 +25,16 @@ using geometry::SurfaceRecord;
 
 bool Bones(const SurfaceRecord& surface) { return surface.boundBoneCount != 0 && surface.boneTables != nullptr; }
 
-// The world-view matrix of an entity: with bones and without animation tweening its world matrix
-// times the view, else its render matrix.
+// The world-view matrix of an entity: a sprite's sprite render matrix (turned to the camera); with
+// bones and without animation tweening its world matrix times the view; else its render matrix.
 void SetWorldTransform(const SurfaceRecord& surface, scene::EntityRecord& entity) {
     render::Matrix4x4 worldView;
-    if (Bones(surface) && !render::facade::Frame().animationTweening)
+    geometry::MeshEntity* sprite = entity.spriteExtent != 0.0f ? geometry::AsMesh(&entity) : nullptr;
+    if (sprite != nullptr) {
+        RefreshedRenderMatrix(entity);
+        ComputeSpriteRenderMatrix(*sprite);
+        worldView = sprite->sprite.renderMatrix;
+    } else if (Bones(surface) && !render::facade::Frame().animationTweening)
         render::Mat4Multiply(worldView, scene::GetEntWorldMatrix(entity), DrawView());
     else
         worldView = RefreshedRenderMatrix(entity);
@@ -69,6 +76,8 @@ void DrawItem(SurfaceRecord& surface, scene::EntityRecord& entity) {
 
     // The entity's render matrix is built again rather than re-based at its next refresh.
     entity.renderStepStamp = ~0u;
+    // Drawn in this render frame (IsEntRendered).
+    entity.drawnStamp = scene::Scene().renderFrameNumber;
 
     if (cache != nullptr) {
         cache->BeginLightPlacement();
@@ -106,6 +115,7 @@ void DrawItem(SurfaceRecord& surface, scene::EntityRecord& entity) {
     const bool paletteBuilt = draw.paletteBuilt;
     ForEachInstanceEntity(surface.instanceGroup, [&](scene::EntityRecord& instance) {
         draw.transformEntity = &instance;
+        instance.drawnStamp = scene::Scene().renderFrameNumber;
         SetWorldTransform(surface, instance);
         if (paletteBuilt) {
             surface.boneEntity = &instance;

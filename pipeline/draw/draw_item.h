@@ -29,6 +29,11 @@ namespace orv::pipeline {
 // each draw (the caller keeps them alive and current). Null matrices read as the identity.
 void SetDrawCamera(scene::CameraRecord* camera, const render::Matrix4x4* view, const render::Matrix4x4* projection);
 scene::CameraRecord* DrawCamera();
+// The nine camera matrices in the render core's slot order (render/core/renderer_ports.h:
+// rotation with ancestors, pitch-yaw, yaw, view, inverse view, ...), read through the pointer at
+// each draw; the sprites turn by them. Null reads every slot as the identity.
+void SetDrawCameraMatrices(const render::Matrix4x4* slots);
+const render::Matrix4x4& DrawCameraMatrix(int slot);
 const render::Matrix4x4& DrawView();
 const render::Matrix4x4& DrawProjection();
 

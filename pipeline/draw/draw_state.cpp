@@ -4,6 +4,7 @@
 
 #include "pipeline/draw/draw_item.h"
 #include "pipeline/draw/draw_ports.h"
+#include "render/core/renderer_ports.h"
 #include "render/math/matrix_ops.h"
 
 namespace orv::pipeline {
@@ -13,6 +14,7 @@ struct CameraInputs {
     scene::CameraRecord* camera = nullptr;
     const render::Matrix4x4* view = nullptr;
     const render::Matrix4x4* projection = nullptr;
+    const render::Matrix4x4* slots = nullptr;
 };
 
 CameraInputs g_camera;
@@ -50,7 +52,14 @@ const render::Matrix4x4& RefreshedRenderMatrix(scene::EntityRecord& entity) {
 }
 
 void SetDrawCamera(scene::CameraRecord* camera, const render::Matrix4x4* view, const render::Matrix4x4* projection) {
-    g_camera = {camera, view, projection};
+    g_camera.camera = camera;
+    g_camera.view = view;
+    g_camera.projection = projection;
+}
+void SetDrawCameraMatrices(const render::Matrix4x4* slots) { g_camera.slots = slots; }
+const render::Matrix4x4& DrawCameraMatrix(int slot) {
+    return g_camera.slots != nullptr && slot >= 0 && slot < render::core::kCameraSlots ? g_camera.slots[slot]
+                                                                                       : Identity();
 }
 scene::CameraRecord* DrawCamera() { return g_camera.camera; }
 const render::Matrix4x4& DrawView() { return g_camera.view != nullptr ? *g_camera.view : Identity(); }

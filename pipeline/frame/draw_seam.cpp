@@ -26,6 +26,7 @@ void ApplyDrawCamera() {
     FrameRenderState& state = Renderer();
     const Matrix4x4* slots = state.matrices.slots;
     SetDrawCamera(state.currentCamera3D, &slots[render::core::kCameraView], &slots[render::core::kCameraProjection]);
+    SetDrawCameraMatrices(slots);
     // The camera transforms of the legacy pipeline (the back-end keeps those it uses).
     render::facade::IMosk3DDevice9* device = render::facade::Facade().device;
     if (device == nullptr || device->pipeline == nullptr) return;

@@ -5,6 +5,7 @@
 #include "pipeline/frame/draw_seam.h"
 #include "pipeline/queue/item_queue.h"
 #include "pipeline/queue/renderer_state.h"
+#include "pipeline/queue/visibility_tests.h"
 #include "render/core/render_state_cache.h"
 #include "render/facade/windows/dx_window_record.h"
 #include "render/math/matrix_ops.h"
@@ -92,10 +93,11 @@ void SetUpCamera(scene::CameraRecord& camera, scene::ViewportRecord& viewport) {
     render::Mat4Multiply(set.slots[kCameraInverseViewProjection], viewport.inverseProjection, world);
     state.currentCamera3D = &camera;
     if (!SetUpSpace(world, view)) return;
-    // The camera's scene: the visibility tests (accept-all until culling exists), then its world.
-    Queue().tests = VisibilityTests{};
+    // The camera's scene, walked with the real visibility tests; the trivial ones come back after.
     state.sceneDrawn = true;
+    InstallVisibilityTests(true);
     if (scene::SceneRoot* root = WorldRootOf(camera)) QueueNodeRenderItems(*root);
+    InstallVisibilityTests(false);
     CallWindowCallback(viewport, 0);
 }
 
@@ -113,7 +115,7 @@ void DrawOverlay(scene::ViewportRecord& viewport) {
     state.currentCamera3D = nullptr;
     if (!SetUpSpace(Identity(), Identity())) return;
     state.currentCamera = nullptr;
-    Queue().tests = VisibilityTests{};
+    InstallVisibilityTests(false);
     QueueNodeRenderItems(world->root);
     CallWindowCallback(viewport, 1);
 }

@@ -10,8 +10,11 @@
 #include "pipeline/draw/draw_item.h"
 #include "pipeline/draw/instance_groups.h"
 #include "pipeline/queue/renderer_state.h"
+#include "pipeline/queue/visibility_tests.h"
+#include "render/core/occlusion.h"
 #include "render/core/render_passes.h"
 #include "render/core/render_pools.h"
+#include "render/facade/device/facade_state.h"
 #include "scene/playback/anim_playback.h"
 #include "scene/scene_node.h"
 #include "scene/scene_state.h"
@@ -219,10 +222,13 @@ bool QueueEntity(geometry::MeshEntity& mesh, bool tested) {
     }
     g_queue.drawEntity = &mesh;
     if (mesh.meshData == nullptr) return true;
+    // Decided once for the entity: a surface test rewrites the flag. A sprite's quad is turned to
+    // the camera when drawn, so its surface box says nothing about where it is drawn.
+    const bool testSurfaces = tested && g_queue.partlyOutside && mesh.spriteExtent == 0.0f;
     for (std::uint32_t i = 0; i < mesh.meshData->surfaceCount; ++i) {
         geometry::SurfaceRecord* surface = geometry::MeshSurfaceAt(*mesh.meshData, i);
         if (surface == nullptr || surface->triangleCount == 0) continue;
-        if (tested && g_queue.partlyOutside && !g_queue.tests.surface(*surface)) continue;
+        if (testSurfaces && !g_queue.tests.surface(*surface)) continue;
         if (!FileSurface(*surface)) return false;
     }
     return true;
@@ -235,6 +241,24 @@ void MarkSeen(scene::EntityRecord& entity) {
     scene::MarkEntAnimVisible(&entity, false, frame, nullptr);
 }
 
+// Files a box query for the holder when occlusion testing is on, the holder marks a batch root and
+// the box is valid; a query that cannot be had leaves the entity untested.
+void FileOcclusionTest(render::core::OcclusionHolder& holder, scene::EntityRecord& entity, const float low[3],
+                       const float high[3]) {
+    if (!g_queue.occlusion || (holder.flags & scene::kBatchRootFlag) == 0) return;
+    render::core::BoundingBox box;
+    box.valid = 1;
+    for (int axis = 0; axis < 3; ++axis) {
+        box.minimum[axis] = low[axis];
+        box.maximum[axis] = high[axis];
+    }
+    render::core::IssueOcclusionTest(*g_queue.passB, holder, &entity, box);
+}
+
+bool Occluded(const render::core::OcclusionHolder& holder) {
+    return g_queue.occlusion && (holder.flags & render::core::kHolderOccluded) != 0;
+}
+
 bool QueueNode(bool tested) {
     scene::SceneNode& node = *g_queue.node;
     const std::int32_t z = g_queue.zIndex;
@@ -244,9 +268,22 @@ bool QueueNode(bool tested) {
         self = 1;
         g_queue.entity = mesh;
         if (!tested || g_queue.tests.entity()) {
-            if (!QueueEntity(*mesh, tested)) return false;
-            MarkSeen(*mesh);
+            if (mesh->box != nullptr && mesh->box->valid)
+                FileOcclusionTest(mesh->ownBatch, *mesh, mesh->box->low, mesh->box->high);
+            if (!Occluded(mesh->ownBatch)) {
+                if (!QueueEntity(*mesh, tested)) return false;
+                MarkSeen(*mesh);
+            }
         }
+    }
+    if (mesh != nullptr && node.owner->Parent() != nullptr) {
+        const scene::BoundingBlock& block = SubtreeBlock(*mesh);
+        if (block.box.valid != 0) {
+            const float low[3] = {block.box.low.x, block.box.low.y, block.box.low.z};
+            const float high[3] = {block.box.high.x, block.box.high.y, block.box.high.z};
+            FileOcclusionTest(mesh->childrenBatch, *mesh, low, high);
+        }
+        if (Occluded(mesh->childrenBatch)) return true;
     }
     if (MeshesBelow(node, z) <= self) return true;
     g_queue.entity = node.owner;
@@ -297,6 +334,7 @@ bool QueueNodeRenderItems(scene::SceneRoot& root) {
         scene::WorldGroup* group = root.groups[static_cast<std::size_t>(z)];
         if (group == nullptr || group->withVisible[scene::kKindMesh].first == nullptr) continue;
         g_queue.zIndex = z;
+        g_queue.occlusion = render::facade::Facade().occlusionQueries && geometry::MeshDataWithOccluders() > 0;
         g_treeEntriesUsed = 0;
         if (!TakePair(group, z)) return false;
         for (ListNode* n = group->withVisible[scene::kKindMesh].first; n != nullptr; n = n->next) {
@@ -364,6 +402,7 @@ void DrawTreeEntity(scene::EntityRecord& entity, void (*drawItem)()) {
     if (mesh == nullptr || mesh->meshData == nullptr) return;
     const bool test = (mesh->flags & scene::kEntSurfaceTestMark) != 0;
     mesh->flags &= ~scene::kEntSurfaceTestMark;
+    if (test) g_queue.entity = mesh;
     for (std::uint32_t i = 0; i < mesh->meshData->surfaceCount; ++i) {
         geometry::SurfaceRecord* surface = geometry::MeshSurfaceAt(*mesh->meshData, i);
         if (surface == nullptr || surface->triangleCount == 0) continue;

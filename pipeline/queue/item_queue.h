@@ -22,12 +22,17 @@ struct SceneRoot;
 
 namespace orv::pipeline {
 
+// The trivial visibility tests (pipeline/queue/visibility_tests.h has the real ones).
+bool AcceptAllVisible();
+bool AcceptSurface(geometry::SurfaceRecord& surface);
+
 // The visibility tests the walk calls: the subtree of the current node, the current entity, one
-// surface of it. Until the culling tests exist the slots hold tests that accept everything.
+// surface of it. The viewport scene walk installs the real tests for a camera's lists; otherwise
+// the slots hold the trivial tests, which accept everything.
 struct VisibilityTests {
-    bool (*subtree)() = [] { return true; };
-    bool (*entity)() = [] { return true; };
-    bool (*surface)(geometry::SurfaceRecord& surface) = [](geometry::SurfaceRecord&) { return true; };
+    bool (*subtree)() = &AcceptAllVisible;
+    bool (*entity)() = &AcceptAllVisible;
+    bool (*surface)(geometry::SurfaceRecord& surface) = &AcceptSurface;
 };
 
 struct QueueState {
@@ -47,6 +52,9 @@ struct QueueState {
     // Set by the tests when the current subtree lies partly outside the view.
     bool partlyOutside = false;
     VisibilityTests tests;
+    // Occlusion testing for the z-group being queued: the device answers occlusion queries and some
+    // mesh holds an occluder surface.
+    bool occlusion = false;
 };
 
 QueueState& Queue();

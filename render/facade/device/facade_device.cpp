@@ -44,6 +44,9 @@ ResultCode CreateFacadeDevice(IMosk3D9* facade, std::uint32_t adapter, std::uint
         device->Release();
         return kNotAvailable;
     }
+    // A factory may offer its query factory only once it has a device to make queries on (the
+    // Direct3D 11 one does): asked again when the facade's creation found none.
+    if (facade->queryFactory == nullptr) facade->queryFactory = GetExtensionAs<Axe::QueryFactory>(*facade->factory);
     renderDevice->SetPrimitiveTopology(kTopologyTriangleList);
     device->pipeline->SetTweenFactor(1.0f);
     Facade().tweenFactor = 1.0f;

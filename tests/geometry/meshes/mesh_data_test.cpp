@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/primitives/box_surface.h"
 #include "host/binding/live_records.h"
 #include "render/facade/windows/dx_windows.h"
 #include "scene/entity_record.h"
@@ -282,7 +283,10 @@ TEST_F(Meshes, CommandsRefuseOtherHandlesAndKillAllMeshesTakesEveryMesh) {
     cmd.MakeSurface(child, 0);
     cmd.KillAllMeshes();
     EXPECT_EQ(MeshEntities().first, nullptr);
-    EXPECT_EQ(Surfaces().first, nullptr);
+    // Only the built-in box surface of the occlusion tests, which belongs to no mesh, is left.
+    ASSERT_NE(Surfaces().first, nullptr);
+    EXPECT_EQ(Surfaces().first->owner, static_cast<void*>(BuiltInCubeSurface()));
+    EXPECT_EQ(Surfaces().first->next, nullptr);
     EXPECT_TRUE(host::IsLiveRecord(pivot, host::HandleType::Entity));
 }
 

@@ -1,0 +1,142 @@
+// Frustum and occlusion culling in the assembled engine on both back-ends: of many meshes only
+// those in view are drawn (the triangle count says so) and the picture is the one drawn with the
+// frustum test off; a mesh behind an occluder wall stops being drawn within the occlusion delay
+// and comes back when the wall moves, the picture unchanged either way; a subtree's swept box keeps a
+// mesh moved out of view within a tick drawn while the tween fraction still places it in view.
+#include <vector>
+
+#include "platform/clock/engine_clock.h"
+#include "render/facade/frame/frame_state.h"
+#include "scene/scene_state.h"
+#include "tests/pipeline/frame/frame_fixture.h"
+
+namespace orv::pipeline::test {
+namespace {
+
+class Culling : public FrameTest {
+ protected:
+    std::vector<std::uint32_t> Frame() const {
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) pixels.push_back(Pixel(x, y));
+        return pixels;
+    }
+    // A full-bright square of the colour at the origin of a new mesh placed at (x, y, z).
+    std::uintptr_t Square(float x, float y, float z, float side, std::uint32_t colour) {
+        std::uintptr_t surface = 0;
+        const std::uintptr_t mesh = MakeSquare(0.0f, 0.0f, 0.0f, side, &surface);
+        cmd.SetSurfaceColor(surface, static_cast<std::int32_t>(colour));
+        cmd.SetEntFullBright(mesh, 1, 0);
+        cmd.PositionEnt(mesh, x, y, z, 1);
+        return mesh;
+    }
+};
+
+TEST_P(Culling, OnlyTheMeshesInViewAreDrawnAndThePictureIsTheUnculledOne) {
+    cmd.SetViewportColor(cmd.GetDefaultViewport(window), 0x000000);
+    // 100 squares in a 10 x 10 grid in view, 900 around it out of view: to the sides, above and
+    // below, behind the camera and beyond its far range.
+    std::vector<std::uintptr_t> meshes;
+    for (int i = 0; i < 100; ++i) {
+        const std::uint32_t colour = 0x102030u * static_cast<std::uint32_t>(i % 7 + 1);
+        meshes.push_back(
+            Square(-4.5f + static_cast<float>(i % 10), -3.6f + 0.8f * static_cast<float>(i / 10), 10.0f, 0.6f, colour));
+    }
+    const float away[][3] = {{60, 0, 10}, {-60, 0, 10}, {0, 60, 10}, {0, -60, 10}, {0, 0, -10}, {0, 0, 4000}};
+    for (int i = 0; i < 900; ++i) {
+        const float* at = away[i % 6];
+        meshes.push_back(
+            Square(at[0] + static_cast<float>(i % 5), at[1], at[2] + static_cast<float>(i % 3), 0.6f, 0xFFFFFF));
+    }
+    Step();
+    Step();
+    EXPECT_EQ(cmd.GetTrisRendered(), 200) << "two triangles for each of the 100 squares in view";
+    EXPECT_EQ(cmd.IsEntRendered(meshes[0]), 1);
+    EXPECT_EQ(cmd.IsEntRendered(meshes[100]), 0);
+    const std::vector<std::uint32_t> culled = Frame();
+    Screenshot("culling_culled.png");
+
+    for (std::uintptr_t mesh : meshes) cmd.SetEntFrustumTest(mesh, 0, 0);
+    Step();
+    EXPECT_EQ(cmd.GetTrisRendered(), 2000) << "every square drawn with the frustum test off";
+    EXPECT_EQ(cmd.IsEntRendered(meshes[100]), 1);
+    Screenshot("culling_unculled.png");
+    EXPECT_EQ(Frame(), culled);
+    for (std::uintptr_t mesh : meshes) cmd.KillEnt(mesh);
+}
+
+TEST_P(Culling, AMeshBehindAnOccluderWallIsSkippedUntilTheWallMoves) {
+    cmd.SetViewportColor(cmd.GetDefaultViewport(window), 0x000000);
+    // A wall that covers the view, and behind it a cube of 4 segments a face (5 x 5 cells on each
+    // face, 300 triangles: a batch root, so it is tested with a box).
+    std::uintptr_t wallSurface = 0;
+    const std::uintptr_t wall = MakeSquare(0.0f, 0.0f, 0.0f, 40.0f, &wallSurface);
+    cmd.SetSurfaceColor(wallSurface, 0x00FF00);
+    cmd.SetEntFullBright(wall, 1, 0);
+    cmd.SetSurfaceOccludes(wallSurface, 1, 0);
+    cmd.PositionEnt(wall, 0, 0, 5, 1);
+    const std::uintptr_t cube = cmd.MakeCube(4, 0, 1);
+    const std::int32_t cubeTriangles = 6 * 5 * 5 * 2;
+    cmd.SetEntColor(cube, 0x0000FF, 0);  // red in the lowest byte
+    cmd.SetEntFullBright(cube, 1, 0);
+    cmd.PositionEnt(cube, 0, 0, 12, 1);
+    cmd.ScaleEnt(cube, 4, 4, 4);
+    Step();
+    const std::vector<std::uint32_t> first = Frame();
+    EXPECT_EQ(Green(Pixel(kWidth / 2, kHeight / 2)), 255);
+    // The default delay is two frames: by then the answer has come in.
+    for (int i = 0; i < 3; ++i) Step();
+    EXPECT_EQ(cmd.IsEntRendered(cube), 0) << "occluded";
+    EXPECT_EQ(cmd.IsEntRendered(wall), 1);
+    EXPECT_EQ(cmd.GetTrisRendered(), 2 + 12) << "the wall and the cube's test box (12 triangles)";
+    EXPECT_EQ(Frame(), first) << "the picture does not change";
+    Screenshot("occlusion_hidden.png");
+
+    cmd.PositionEnt(wall, 0, 0, -50, 1);
+    for (int i = 0; i < 3; ++i) Step();
+    EXPECT_EQ(cmd.IsEntRendered(cube), 1) << "seen again once the wall is gone";
+    EXPECT_EQ(cmd.GetTrisRendered(), cubeTriangles + 12);
+    EXPECT_EQ(Red(Pixel(kWidth / 2, kHeight / 2)), 255);
+    Screenshot("occlusion_seen.png");
+    cmd.KillEnt(cube);
+    cmd.KillEnt(wall);
+}
+
+TEST_P(Culling, ASweptSubtreeBoxKeepsAMeshMovedAcrossTheViewEdgeVisibleAtEveryFraction) {
+    // The square hangs below a pivot that is itself a child (a top-level entity keeps no subtree
+    // box of its own), so the pivot's subtree test decides whether the square is reached at all.
+    const std::uintptr_t top = cmd.MakePivot(0);
+    const std::uintptr_t pivot = cmd.MakePivot(top);
+    const std::uintptr_t square = MakeSquare(0.0f, 0.0f, 0.0f, 1.0f);
+    cmd.SetEntParent(square, pivot, 0);
+    cmd.PositionEnt(square, 0, 0, 10, 1);
+    Step();
+    Step();
+    ASSERT_EQ(cmd.GetTrisRendered(), 2);
+    // Within one tick the square moves from the centre to far right of the view: drawn between
+    // its two places by the tween fraction, it stays in view (the view reaches about 5 to each
+    // side at its depth) for the first sixth of the tick.
+    cmd.PositionEnt(square, 24, 0, 10, 1);
+    const std::uint32_t period = render::facade::Frame().periodMs;
+    for (std::uint32_t ms = 1; ms * 24 < period * 4; ++ms) {
+        const std::uint32_t before = scene::Scene().renderFrameNumber;
+        platform::clock::AdvanceTestClock(1);
+        cmd.Sync(1, 0, 0);
+        ASSERT_NE(scene::Scene().renderFrameNumber, before);
+        ASSERT_LT(render::facade::Frame().tweenFraction, 1.0f);
+        EXPECT_EQ(cmd.GetTrisRendered(), 2) << "at fraction " << render::facade::Frame().tweenFraction;
+        EXPECT_EQ(cmd.IsEntRendered(square), 1);
+    }
+    Screenshot("swept_box_within_tick.png");
+    // The tick over, the square stands out of view: culled.
+    Step();
+    Step();
+    EXPECT_EQ(cmd.GetTrisRendered(), 0);
+    cmd.KillEnt(top);
+}
+
+INSTANTIATE_TEST_SUITE_P(Direct3D9, Culling, ::testing::Values(BackEnd::kD3D9), BackEndName);
+INSTANTIATE_TEST_SUITE_P(Direct3D11, Culling, ::testing::Values(BackEnd::kD3D11), BackEndName);
+
+}  // namespace
+}  // namespace orv::pipeline::test
