@@ -4,7 +4,7 @@
 
 namespace orv::host {
 
-constinit thread_local NameCell CurrentCommandName;
+constinit thread_local NameCell CurrentCommandName [[gnu::tls_model("local-exec")]];
 constinit thread_local FailedTypeCell InvalidHandleTypeName;
 
 // Both cells are this thread's, so the pair read here is the pair stored (a fault handler that

@@ -32,8 +32,10 @@ class NameCell {
 };
 
 // The name of the command that a validating entry runs on this thread, else null. Read by fault
-// reports.
-extern constinit thread_local NameCell CurrentCommandName;
+// reports. The engine is linked into executables only (plug-ins reach it through command tables),
+// so the cell sits at a fixed offset from the thread pointer: an entry stores the name with one
+// instruction, with no register to hold the cell's address across the command.
+extern constinit thread_local NameCell CurrentCommandName [[gnu::tls_model("local-exec")]];
 
 // The type name of a handle that failed a strict check, which belongs to the command that the
 // check ran for: a store records this thread's command name with it, and a read gives the type

@@ -38,7 +38,6 @@
 
 #include <sys/mman.h>
 
-#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -54,8 +53,8 @@ namespace {
 // One table's fields, as the writers and the slow path see them.
 struct Table {
     std::atomic<std::uint64_t>* slots;
-    std::uint64_t mask;   // capacity - 1; the capacity is a power of two
-    std::uint32_t shift;  // 64 - log2(capacity)
+    std::uint64_t mask;        // capacity - 1; the capacity is a power of two
+    std::uint64_t multiplier;  // Multiplier(capacity)
 };
 
 constexpr std::uint32_t kInitialLog2 = 10;
@@ -65,7 +64,7 @@ constexpr int kOptimisticTries = 3;
 // The first table is static: records with static storage may register before any dynamic
 // initialisation, and unregister during exit. Nothing here has a destructor that runs at exit.
 alignas(64) constinit std::atomic<std::uint64_t> g_initialSlots[kInitialCapacity] = {};
-constinit Table g_initialTable{g_initialSlots, kInitialCapacity - 1, 64 - kInitialLog2};
+constinit Table g_initialTable{g_initialSlots, kInitialCapacity - 1, Multiplier(kInitialCapacity)};
 // The table that registrations write and the slow path reads. Replaced (never freed) when it grows.
 constinit std::atomic<const Table*> g_current{&g_initialTable};
 
@@ -87,7 +86,7 @@ constinit std::atomic<std::uint64_t> g_misses{0};
 std::uint64_t Next(const Table* t, std::uint64_t i) { return (i + 1) & t->mask; }
 std::uint64_t Previous(const Table* t, std::uint64_t i) { return (i - 1) & t->mask; }
 std::uint64_t Capacity(const Table* t) { return t->mask + 1; }
-std::uint64_t Home(const Table* t, std::uint64_t key) { return live_records::Home(t->shift, key); }
+std::uint64_t Home(const Table* t, std::uint64_t key) { return live_records::Home(t->mask, t->multiplier, key); }
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
@@ -186,16 +185,17 @@ void Reorganise(std::uint64_t needed) {
     }
     if (g_retiredCount == static_cast<int>(std::size(g_retired))) std::abort();  // capacity beyond 2^64
     // Allocated before anything changes, so a failed allocation leaves the registry as it was.
-    auto table = std::make_unique<Table>(
-        Table{nullptr, capacity - 1, 64 - static_cast<std::uint32_t>(std::countr_zero(capacity))});
+    auto table = std::make_unique<Table>(Table{nullptr, capacity - 1, Multiplier(capacity)});
     table->slots = NewSlots(capacity);
     const Table* grown = table.release();
     CopyKeys(t, grown);
     g_retired[g_retiredCount++] = t;
     // The order that keeps a check's mixed view inside its slots (live_records.h): slots, then
-    // shift. Each store is a release, so a check that reads a field also sees the filled slots.
+    // multiplier, then mask. Each store is a release, so a check that reads a field also sees the
+    // filled slots.
     g_table.slots.store(grown->slots, std::memory_order_release);
-    g_table.shift.store(grown->shift, std::memory_order_release);
+    g_table.multiplier.store(grown->multiplier, std::memory_order_release);
+    g_table.mask.store(grown->mask, std::memory_order_release);
     g_current.store(grown, std::memory_order_release);
     g_deleted = 0;
 }
@@ -264,7 +264,7 @@ std::uint64_t CheckedKey(std::uintptr_t record, HandleType type) {
 
 }  // namespace
 
-constinit TableLine g_table{{64 - kInitialLog2}, {g_initialSlots}};
+constinit TableLine g_table{{kInitialCapacity - 1}, {Multiplier(kInitialCapacity)}, {g_initialSlots}};
 
 bool FindKey(std::uint64_t key) noexcept {
     for (int attempt = 0; attempt < kOptimisticTries; ++attempt) {

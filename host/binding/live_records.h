@@ -51,38 +51,65 @@ namespace live_records {
 // The home slot keeps nearby records near: the records of one 128-byte block of addresses share
 // a group of 8 slots (one cache line, as the slots are 64-byte aligned), the group picked by a
 // multiplicative hash of the block, and each 16-byte granule of the block has its own slot in the
-// group (a record's second header takes the next slot, which the next record, at least 32 bytes
-// further, leaves free). So checks of records made together read few cache lines of the table,
-// while blocks far apart still spread over the whole table.
+// group (a record's second header takes its neighbour's, see HeaderSlot). So checks of records
+// made together read few cache lines of the table, while blocks far apart still spread over the
+// whole table.
 inline constexpr std::uint64_t kEmpty = 0;
 inline constexpr std::uint64_t kDeleted = ~std::uint64_t{0};
 inline constexpr std::uintptr_t kRecordLimit = std::uintptr_t{1} << 56;
 inline constexpr std::uint64_t kHashFactor = 0x9E3779B97F4A7C15;  // 2^64 / golden ratio
-inline constexpr int kBlockOfKey = 15;             // key >> 15: the number of the record's 128-byte block
-inline constexpr int kGranuleOfKey = 12;           // key bits 12-14: the record's 16-byte granule in it
+inline constexpr int kBlockOfRecord = 7;           // record >> 7: the number of the record's 128-byte block
+inline constexpr int kGranuleOfRecord = 4;         // record bits 4-6: the record's 16-byte granule in it
+inline constexpr int kGroupOfProduct = 29;         // bits 29 and up of block * multiplier give the slot
 inline constexpr std::uint64_t kGranuleSlots = 7;  // 8 slots a group
 
 constexpr std::uint64_t Key(std::uintptr_t record, HandleType type) {
     return (static_cast<std::uint64_t>(record) << 8) | static_cast<std::uint8_t>(type);
 }
 
-// `shift` is 64 - log2(capacity); the capacity is a power of two, at least 8.
-inline std::uint64_t Home(std::uint32_t shift, std::uint64_t key) {
-    // The block number itself is multiplied (not the key with its low bits cleared), so that the
-    // factor keeps the golden ratio's even spread of consecutive blocks over the table.
-    return (((key >> kBlockOfKey) * kHashFactor) >> shift) ^ ((key >> kGranuleOfKey) & kGranuleSlots);
+// The slot of a granule that a header takes: a record's address can carry two headers (an entity
+// and its kind, a 3D font and its font), so the entity's and the 3D font's headers take the slot of
+// the granule's neighbour (granule ^ 1), and both keys of such a record sit in their home slots.
+// Records at least 32 bytes apart leave that neighbour free. In an entry the type is a constant,
+// so this costs nothing there.
+constexpr std::uint64_t HeaderSlot(std::uint64_t tag) {
+    return static_cast<std::uint64_t>(tag == static_cast<std::uint8_t>(HandleType::Entity) ||
+                                      tag == static_cast<std::uint8_t>(HandleType::Font3D));
+}
+
+// The multiplier of a table of `capacity` slots (a power of two, at least 8): the hash factor
+// scaled down so that bits 29 and up of block * multiplier follow the top bits of block * factor,
+// which spread consecutive blocks over the table by the golden ratio. The mask then picks those bits, so a
+// check shifts by a constant instead of a variable count (which costs a register and two
+// micro-ops).
+constexpr std::uint64_t Multiplier(std::uint64_t capacity) {
+    int log2 = 0;
+    while ((std::uint64_t{1} << log2) < capacity) ++log2;
+    const int drop = 64 - kGroupOfProduct - log2;
+    return drop > 0 ? kHashFactor >> drop : kHashFactor;
+}
+
+// `mask` is capacity - 1 and `multiplier` Multiplier(capacity).
+constexpr std::uint64_t HomeOf(std::uint64_t mask, std::uint64_t multiplier, std::uintptr_t record, std::uint64_t tag) {
+    return ((((record >> kBlockOfRecord) * multiplier) >> kGroupOfProduct) ^
+            ((record >> kGranuleOfRecord) & kGranuleSlots) ^ HeaderSlot(tag)) &
+           mask;
+}
+constexpr std::uint64_t Home(std::uint64_t mask, std::uint64_t multiplier, std::uint64_t key) {
+    return HomeOf(mask, multiplier, key >> 8, key & 0xFF);
 }
 
 // The current table as checks read it, in one cache line that nothing else shares: registering a
 // record writes elsewhere, so the line stays in every checking thread's cache. A check reads the
-// fields directly, with no pointer to follow first; the mask (capacity - 1) follows from the shift.
-// When the table grows, the new table (complete, and larger) is published field by field: the
-// slots first, then the shift. A check reads the shift, then the slots, so whatever mix of tables
-// it sees, its slots come from a table at least as large as the one its shift came from, and every
-// slot it computes lies inside the array it reads. A mixed view can only miss (the slow path then
-// decides); a key seen in a slot is always a registered pair.
+// fields directly, with no pointer to follow first. When the table grows, the new table (complete,
+// and larger) is published field by field: the slots first, then the multiplier, then the mask. A
+// check reads the mask, then the other two, so whatever mix of tables it sees, its slots come from
+// a table at least as large as the one its mask came from, and every slot it computes lies inside
+// the array it reads. A mixed view can only miss (the slow path then decides); a key seen in a
+// slot is always a registered pair.
 struct alignas(64) TableLine {
-    std::atomic<std::uint32_t> shift;                      // 64 - log2(capacity)
+    std::atomic<std::uint64_t> mask;                       // capacity - 1
+    std::atomic<std::uint64_t> multiplier;                 // Multiplier(capacity)
     std::atomic<const std::atomic<std::uint64_t>*> slots;  // capacity slots, 64-byte aligned
 };
 extern TableLine g_table;
@@ -90,7 +117,8 @@ extern TableLine g_table;
 // The fields of the table, read once so that several checks share them.
 struct TableView {
     const std::atomic<std::uint64_t>* slots;
-    std::uint32_t shift;
+    std::uint64_t mask;
+    std::uint64_t multiplier;
 };
 
 // The full lookup, for a key the inline probes did not find: probes to the end of its run and
@@ -98,8 +126,21 @@ struct TableView {
 bool FindKey(std::uint64_t key) noexcept;
 
 [[gnu::always_inline]] inline TableView CurrentTable() {
-    const std::uint32_t shift = g_table.shift.load(std::memory_order_acquire);
-    return TableView{g_table.slots.load(std::memory_order_acquire), shift};
+    const std::uint64_t mask = g_table.mask.load(std::memory_order_acquire);
+    const std::uint64_t multiplier = g_table.multiplier.load(std::memory_order_acquire);
+    return TableView{g_table.slots.load(std::memory_order_acquire), mask, multiplier};
+}
+
+// The first part of a check, for validating entries: true when the pair's key is in its home slot
+// of table `t` (from CurrentTable); false says nothing. `type` must be one of the 70 tags. It
+// reads one slot whatever `record` holds (the index is masked) and decides without a branch, so an
+// entry combines the answers for all its handles with `&` and branches once; for a null handle
+// the answer is false (no key of record 0 is ever registered).
+[[gnu::always_inline]] inline bool AtHome(TableView t, std::uintptr_t record, HandleType type) {
+    const auto tag = static_cast<std::uint8_t>(type);
+    const std::uint64_t slot = t.slots[HomeOf(t.mask, t.multiplier, record, tag)].load(std::memory_order_acquire);
+    // A record at or above 2^56 would lose its top bits in the key (see kRecordLimit).
+    return (slot == Key(record, type)) & (record < kRecordLimit);
 }
 
 // Slots a check reads inline, from the home slot on, before it asks the out-of-line lookup.
@@ -109,18 +150,18 @@ inline constexpr int kInlineProbes = 4;
 // of its home slot in table `t` (from CurrentTable); false says nothing, and the full check
 // (IsLiveRecord) decides. `type` must be one of the 70 tags. A live key is nearly always in its
 // home slot, as the table is at most half full and the records of one block have slots of their
-// own in their group; a record's second header, or the header of a record just 16 bytes further,
+// own in their group; the header of a record just 16 bytes further than another's second header
 // sits in one of the next slots. A key seen in a slot is always a registered pair, so a hit needs
-// no confirmation. The mask for the next slots follows from the shift read with the slots.
+// no confirmation.
 [[gnu::always_inline]] inline bool FoundNearHome(TableView t, std::uintptr_t record, HandleType type) {
     if (record >> 56) return false;  // not a user-space address (see kRecordLimit)
     const std::uint64_t key = Key(record, type);
-    std::uint64_t i = Home(t.shift, key);
+    std::uint64_t i = HomeOf(t.mask, t.multiplier, record, static_cast<std::uint8_t>(type));
     std::uint64_t slot = t.slots[i].load(std::memory_order_acquire);
     if (slot == key) [[likely]]
         return true;
     for (int n = 1; n < kInlineProbes && slot != kEmpty; ++n) {
-        i = (i + 1) & (~std::uint64_t{0} >> t.shift);
+        i = (i + 1) & t.mask;
         slot = t.slots[i].load(std::memory_order_acquire);
         if (slot == key) return true;
     }

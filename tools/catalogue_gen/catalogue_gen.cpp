@@ -379,11 +379,14 @@ std::string FamilySource(const std::vector<Command>& all, const std::map<std::st
     // for commands with checks, has the quiet probes: a bad handle skips the command, the result is
     // zero, a text out-pointer stays unwritten, and the remaining handles are not examined. A
     // command without checks has one entry for both tables.
-    // The checks ask the live-record registry inline (host/binding/live_records.h): when every handle
-    // is found near its home slot (or is null where null is allowed) the name is recorded and the
-    // command runs at once; otherwise the entry hands over to its ...Checked twin, which records the
-    // name first, checks each handle exactly (host/binding/command_validation.h) and goes on as
-    // above. So only the twin, off the common path, records the name before a check.
+    // The checks ask the live-record registry inline (host/binding/live_records.h): when every
+    // handle's key sits in its home slot (or the handle is null where null is allowed), which the
+    // entry learns from one branch on the answers of all its handles, the name is recorded and the
+    // command runs at once. Otherwise the entry hands over to its ...Checked twin, which records the
+    // name first, looks a few slots past each home slot, and when a handle is not found there
+    // either checks each handle exactly (host/binding/command_validation.h), then goes on as above.
+    // So only the twin, off the common path, records the name before a check. The twin is not
+    // marked cold: a key that lost its home slot to another takes it on every call.
     for (const Command* cp : mine) {
         const Command& c = *cp;
         const std::string bare = c.fixLastOf ? "Bare" + std::to_string(c.slot) : "cmd::" + FunctionName(c, lastSlot);
@@ -406,17 +409,27 @@ std::string FamilySource(const std::vector<Command>& all, const std::map<std::st
         }
         for (const bool quiet : {false, true}) {
             const std::string entry = (quiet ? "Probe" : "Valid") + std::to_string(c.slot);
-            o << "[[gnu::cold, gnu::noinline]] static " << ResultType(c) << " " << entry << "Checked("
-              << ParamList(c, true) << ") {\n    CurrentCommandName = \"" << c.name << "\";\n";
+            o << "[[gnu::noinline]] static " << ResultType(c) << " " << entry << "Checked(" << ParamList(c, true)
+              << ") {\n    CurrentCommandName = \"" << c.name << "\";\n"
+              << "    const live_records::TableView live = live_records::CurrentTable();\n    if (!(";
+            for (size_t i = 0; i < checks.size(); ++i) {
+                const Check& k = checks[i];
+                if (i) o << " &&\n          ";
+                const std::string found =
+                    "live_records::FoundNearHome(live, " + arg(k) + ", HandleType::" + k.type + ")";
+                o << (k.nullAllowed ? "(" + arg(k) + " == 0 || " + found + ")" : found);
+            }
+            o << ")) {\n";
             for (const Check& k : checks) {
                 const std::string args = "(HandleType::" + k.type + ", " + arg(k) + ")";
                 if (!quiet)
-                    o << "    " << (k.nullAllowed ? "CheckHandleOrNull" : "CheckHandle") << args << ";\n";
+                    o << "        " << (k.nullAllowed ? "CheckHandleOrNull" : "CheckHandle") << args << ";\n";
                 else
-                    o << "    if (!" << (k.nullAllowed ? "ProbeHandleOrNull" : "ProbeHandle") << args
-                      << ") {\n        CurrentCommandName = nullptr;\n        return" << (isVoid ? "" : " {}")
-                      << ";\n    }\n";
+                    o << "        if (!" << (k.nullAllowed ? "ProbeHandleOrNull" : "ProbeHandle") << args
+                      << ") {\n            CurrentCommandName = nullptr;\n            return" << (isVoid ? "" : " {}")
+                      << ";\n        }\n";
             }
+            o << "    }\n";
             run();
         }
         for (const bool quiet : {false, true}) {
@@ -425,10 +438,9 @@ std::string FamilySource(const std::vector<Command>& all, const std::map<std::st
               << "    const live_records::TableView live = live_records::CurrentTable();\n    if (!(";
             for (size_t i = 0; i < checks.size(); ++i) {
                 const Check& k = checks[i];
-                if (i) o << " &&\n          ";
-                const std::string found =
-                    "live_records::FoundNearHome(live, " + arg(k) + ", HandleType::" + k.type + ")";
-                o << (k.nullAllowed ? "(" + arg(k) + " == 0 || " + found + ")" : found);
+                if (i) o << " &\n          ";
+                const std::string home = "live_records::AtHome(live, " + arg(k) + ", HandleType::" + k.type + ")";
+                o << (k.nullAllowed ? "((" + arg(k) + " == 0) | " + home + ")" : home);
             }
             o << ")) [[unlikely]]\n        return " << entry << "Checked(" << ArgNames(c) << ");\n"
               << "    CurrentCommandName = \"" << c.name << "\";\n";
