@@ -27,6 +27,7 @@
 #include "tests/support/image_files.h"
 #include "tests/support/shader_fixtures.h"
 #include "tests/support/sound_fixtures.h"
+#include "tests/support/zmf_builder.h"
 
 namespace orv::fuzz {
 
@@ -421,6 +422,44 @@ void KeyedModelSeeds(Seeds& seeds) {
                   test::Block("16", test::KeySet(0, 1) + test::KeySet(5, 2, "2") + test::KeySet(3, 3)));
 }
 
+// Native model files from the fixture builder: the unnamed pivot, the skinned sample model, a
+// mesh without normals of two texture sets, and a sprite.
+void ZmfSeeds(Seeds& seeds) {
+    const auto add = [&seeds](const char* name, const test::ZmfBuilder& builder) {
+        const std::vector<std::uint8_t> bytes = builder.Build();
+        seeds.Add("zmf_fuzz", name, std::string(bytes.begin(), bytes.end()));
+    };
+    test::ZmfBuilder pivot;
+    pivot.AddEntry(pivot.AddEntity(test::ZmfEntity{}));
+    add("pivot", pivot);
+    add("sample", test::SampleZmfModel());
+    test::ZmfBuilder bare;
+    test::ZmfSurface surface;
+    surface.format = 0;
+    surface.sets = 2;
+    surface.vertices.resize(3);
+    surface.vertices[1].position[0] = 1;
+    surface.vertices[2].position[1] = 1;
+    surface.indices = {0, 1, 2};
+    test::ZmfMesh mesh;
+    mesh.surfaces = {surface};
+    test::ZmfEntity entity;
+    entity.kind = 2;
+    entity.geometry = bare.AddMesh(mesh);
+    entity.name = bare.AddString("bare");
+    bare.AddEntry(bare.AddEntity(entity));
+    add("bare", bare);
+    test::ZmfBuilder sprite;
+    test::ZmfSprite record;
+    record.brush = sprite.AddBrush(test::ZmfBrush{});
+    test::ZmfEntity spriteEntity;
+    spriteEntity.kind = 2;
+    spriteEntity.flags = 0x20;
+    spriteEntity.geometry = sprite.AddSprite(record);
+    sprite.AddEntry(sprite.AddEntity(spriteEntity));
+    add("sprite", sprite);
+}
+
 }  // namespace
 }  // namespace orv::fuzz
 
@@ -448,5 +487,6 @@ int main(int argc, char** argv) {
     orv::fuzz::EffectSeeds(seeds);
     orv::fuzz::ShaderSeeds(seeds);
     orv::fuzz::KeyedModelSeeds(seeds);
+    orv::fuzz::ZmfSeeds(seeds);
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "host/app/lifecycle/engine_hooks.h"
 #include "host/app/state/host_state.h"
 #include "host/binding/command_binder.h"
+#include "models/zmf/zmf_reader.h"
 #include "pipeline/queue/item_queue.h"
 #include "pipeline/queue/renderer_state.h"
 #include "render/core/occlusion.h"
@@ -189,6 +190,8 @@ class BuiltSubsystems : public EngineSubsystems {
     // The 3D entities and worlds, and the physics thread's hand-shake flags they keep.
     void Init3DEngineStartValues() override { scene::Init3DEngineStartValues(); }
     void DeleteAllWorlds() override { scene::DeleteAllWorlds(); }
+    // Native model readers still open (the writers come with the native model saving).
+    void DeleteNativeModelReadersAndWriters() override { models::zmf::DeleteAllZmfReaders(); }
     void DeleteZGroupsAndWorldGroups() override { scene::FreeScenePools(); }
     void DeleteAllViewports() override { scene::KillAllViewports(); }
     void WaitForPhysicsThreadStop() override { scene::WaitForPhysicsThreadStop(); }
