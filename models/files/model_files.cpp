@@ -10,6 +10,7 @@
 #include "geometry/operations/mesh_operations.h"
 #include "host/threads/program_threads.h"
 #include "models/common/last_loaded_entity.h"
+#include "models/x/x_loading.h"
 #include "models/zmf/zmf_loading.h"
 #include "render/facade/windows/dx_window_record.h"
 #include "services/files/directory.h"
@@ -56,8 +57,16 @@ scene::EntityRecord* LoadEntFile(const char* path, scene::EntityRecord* parent, 
     geometry::SetEntFileFlags(flags);
     SetLastLoadedEntity(nullptr);
     const bool native = extension == "zmf";
-    if (native) zmf::LoadZmfModel(path, parent, animated);
-    // "b3d" and "x" files load nothing until their loaders exist.
+    if (native) {
+        zmf::LoadZmfModel(path, parent, animated);
+    } else if (extension == "x") {
+        if (animated) {
+            x::LoadAnimXModel(path, parent);
+        } else {
+            x::LoadXModel(path, parent);
+        }
+    }
+    // "b3d" files load nothing until their loader exists.
     scene::EntityRecord* root = LastLoadedEntity();
     if (root != nullptr && !native) FinishConvertedModel(*root, flags, animated);
     if (root != nullptr && (flags & geometry::kLoadNoUpload) == 0) UploadLoadedModel(*root);
