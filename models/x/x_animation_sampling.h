@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "models/x/x_mesh_conversion.h"
 #include "platform/d3dx9/model/model_objects.h"
 
 namespace orv::scene {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "models/x/x_animation_sampling.h"
+#include "models/x/x_mesh_conversion.h"
 #include "platform/d3dx9/model/model_objects.h"
 
 namespace orv::scene {
@@ -17,7 +18,6 @@ struct EntityRecord;
 
 namespace orv::models::x {
 
-using platform::d3dx9::HRESULT;
 using platform::d3dx9::XAllocateHierarchy;
 using platform::d3dx9::XEffectInstance;
 using platform::d3dx9::XFrame;

@@ -16,7 +16,9 @@ struct SurfaceRecord;
 
 namespace orv::models::x {
 
+namespace d3d9 = platform::d3d9;
 using platform::d3dx9::DWORD;
+using platform::d3dx9::HRESULT;
 using platform::d3dx9::XMaterial;
 using platform::d3dx9::XMesh;
 

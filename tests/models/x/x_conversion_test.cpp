@@ -12,6 +12,7 @@ namespace orv::models::test {
 namespace {
 
 namespace dx = platform::d3dx9;
+using dx::DWORD;
 using x::ConvertXMesh;
 using x::XConversionLists;
 

@@ -30,7 +30,7 @@ TEST_P(XFrameDraw, ATexturedAndASkinnedQuadAreDrawn) {
     left.faceMaterials = {0, 0};
     XTextMesh right = XQuad();
     right.name = "Right";
-    right.materials = {{{1, 0, 0, 1}}};
+    right.materials = {{{1, 0, 0, 1}, 8.0f, ""}};
     right.faceMaterials = {0, 0};
     right.skins = {{"Bone", {0, 1, 2, 3}, {1, 1, 1, 1}}};
     const std::string text = XHeader() + XFrame("Top", XFrame("L", XMesh(left), -1.5f, 0, 0) +

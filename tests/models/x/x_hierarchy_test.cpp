@@ -102,8 +102,9 @@ TEST_F(XHierarchy, FiveInfluencesKeepFour) {
     EXPECT_NEAR(v.blendWeights[0], 0.1f / 1.5f, 1e-5f);
     EXPECT_NEAR(v.blendWeights[1], 0.2f / 1.5f, 1e-5f);
     EXPECT_NEAR(v.blendWeights[2], 0.3f / 1.5f, 1e-5f);
-    // The fifth bone never got a vertex, so it is bound to nothing.
-    EXPECT_EQ(geometry::SurfaceBoneAt(*surfaces[0], 5), nullptr);
+    // The fifth bone takes its slot on the surface, but no vertex has a place left for it.
+    for (std::uint32_t i = 0; i < surfaces[0]->vertexCount; ++i)
+        for (const std::uint8_t slot : surfaces[0]->vertices[i].boneIndices) EXPECT_NE(slot, 5) << "vertex " << i;
     cmd.KillEnt(root);
 }
 

@@ -82,7 +82,7 @@ TEST_F(XLoading, WithoutNormalsTheSurfaceGetsSmoothedOnes) {
 
 TEST_F(XLoading, EqualMaterialsMergeUnlessFlag1) {
     XTextMesh quad = XQuad();
-    quad.materials = {{{0.5f, 0.5f, 1, 1}}, {{0.5f, 0.5f, 1, 1}}};
+    quad.materials = {{{0.5f, 0.5f, 1, 1}, 8.0f, ""}, {{0.5f, 0.5f, 1, 1}, 8.0f, ""}};
     quad.faceMaterials = {0, 1};
     const std::string text = XHeader() + XFrame("F", XMesh(quad));
     for (const std::int32_t flags : {0, 1}) {
