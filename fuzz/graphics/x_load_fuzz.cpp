@@ -94,8 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
     for (const bool animated : {false, true}) {
         const Census before = Take();
-        const std::uintptr_t root = animated ? Commands().LoadAnimEnt(path.c_str(), 0, 2)
-                                             : Commands().LoadEnt(path.c_str(), 0, 2);
+        const std::uintptr_t root =
+            animated ? Commands().LoadAnimEnt(path.c_str(), 0, 2) : Commands().LoadEnt(path.c_str(), 0, 2);
         if (root == 0) {
             ORV_FUZZ_CHECK(Take() == before, "a failed load leaves nothing behind");
             continue;

@@ -74,8 +74,7 @@ bool XAnimationSampler::Collect(XAnimationController* controller) {
                            keys->translationTimes) ||
                 !ReadTimes(set->GetNumRotationKeys(j), &XKeyframedAnimationSet::GetRotationKeys, *set, j,
                            keys->rotationTimes) ||
-                !ReadTimes(set->GetNumScaleKeys(j), &XKeyframedAnimationSet::GetScaleKeys, *set, j,
-                           keys->scaleTimes)) {
+                !ReadTimes(set->GetNumScaleKeys(j), &XKeyframedAnimationSet::GetScaleKeys, *set, j, keys->scaleTimes)) {
                 set->Release();
                 return false;
             }

@@ -48,8 +48,8 @@ class AnimatedLoad {
         render::facade::FacadeState& facade = render::facade::Facade();
         if (facade.d3dx.loadMeshHierarchyFromX == nullptr || facade.d3dx.frameDestroy == nullptr) return false;
         XAnimationController* controller = nullptr;
-        const auto result = facade.d3dx.loadMeshHierarchyFromX(path, kXLoadOptions, facade.device, &allocator_,
-                                                               nullptr, &frameRoot_, &controller);
+        const auto result = facade.d3dx.loadMeshHierarchyFromX(path, kXLoadOptions, facade.device, &allocator_, nullptr,
+                                                               &frameRoot_, &controller);
         controller_ = controller;
         if (result != 0 || frameRoot_ == nullptr) return false;
         EnterModelFolder(path);

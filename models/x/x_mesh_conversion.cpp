@@ -71,9 +71,7 @@ SourceLayout LayoutOf(DWORD format, DWORD stride) {
 }
 
 // The bytes a vertex of the format needs; a stride below it would read past the buffer.
-DWORD VertexBytes(const SourceLayout& layout) {
-    return static_cast<DWORD>(layout.textures + 8 * layout.textureSets);
-}
+DWORD VertexBytes(const SourceLayout& layout) { return static_cast<DWORD>(layout.textures + 8 * layout.textureSets); }
 
 void FillEngineVertex(const SourceLayout& layout, const unsigned char* source, EngineVertex& out) {
     std::memset(&out, 0, sizeof out);
@@ -228,8 +226,8 @@ bool Convert(geometry::MeshEntity& entity, XMesh& mesh, const XMaterial* materia
             slots[slot].push_back(wide ? full[at] : narrow[at]);
         }
     }
-    SlotGatherer gatherer(entity, layout, static_cast<const unsigned char*>(locks.vertices), vertexCount,
-                          keepSkinMaps, lists);
+    SlotGatherer gatherer(entity, layout, static_cast<const unsigned char*>(locks.vertices), vertexCount, keepSkinMaps,
+                          lists);
     for (DWORD s = 0; s <= materialCount; ++s) {
         if (slots[s].empty()) continue;
         // A slot's brush (and its texture) is made only once the slot has faces.

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "base/path_helpers.h"
-#include "geometry/meshes/mesh_entity.h"
 #include "geometry/merging/surface_merging.h"
+#include "geometry/meshes/mesh_entity.h"
 #include "geometry/shading/surface_normals.h"
 #include "models/common/last_loaded_entity.h"
 #include "models/x/x_loading.h"
@@ -36,7 +36,7 @@ void LoadXModel(const char* path, scene::EntityRecord* parent) {
     if (!render::facade::DeviceExists() || facade.d3dx.loadMeshFromX == nullptr) return;
     LoadedMesh loaded;
     const auto result = facade.d3dx.loadMeshFromX(path, kXLoadOptions, facade.device, nullptr, &loaded.materials,
-                                                   nullptr, &loaded.materialCount, &loaded.mesh);
+                                                  nullptr, &loaded.materialCount, &loaded.mesh);
     if (result != 0 || loaded.mesh == nullptr) return;
     EnterModelFolder(path);
     geometry::MeshEntity* entity = geometry::CreateMesh(nullptr);
@@ -44,8 +44,7 @@ void LoadXModel(const char* path, scene::EntityRecord* parent) {
     const auto* materials =
         loaded.materials != nullptr ? static_cast<const XMaterial*>(loaded.materials->GetBufferPointer()) : nullptr;
     XConversionLists lists;
-    if (!ConvertXMesh(*entity, loaded.mesh, materials, materials != nullptr ? loaded.materialCount : 0, false,
-                      lists)) {
+    if (!ConvertXMesh(*entity, loaded.mesh, materials, materials != nullptr ? loaded.materialCount : 0, false, lists)) {
         geometry::DestroyMeshEnt(*entity);
         return;
     }

@@ -58,8 +58,7 @@ bool ApplyContainerSkin(XMeshContainerRecord& container, const std::vector<SkinS
                 if (!bound[r]) {
                     bound[r] = true;
                     ++slots[r];
-                    geometry::BindSurfaceBone(surface, bone, slots[r],
-                                              offset != nullptr ? &offset->m[0][0] : nullptr);
+                    geometry::BindSurfaceBone(surface, bone, slots[r], offset != nullptr ? &offset->m[0][0] : nullptr);
                 }
                 const int place = WeightPlace(surface.vertices[vertex], slots[r]);
                 if (place < 0) continue;

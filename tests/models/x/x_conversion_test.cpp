@@ -1,10 +1,9 @@
 // The conversion of model-library meshes into surfaces: refused vertex formats, the split of a
 // large mesh, out-of-range material numbers, and material colours.
-#include "models/x/x_mesh_conversion.h"
-
 #include <cstring>
 
 #include "geometry/meshes/mesh_data.h"
+#include "models/x/x_mesh_conversion.h"
 #include "render/facade/device/facade_state.h"
 #include "tests/models/zmf/zmf_fixture.h"
 
@@ -26,8 +25,7 @@ class XConversion : public ZmfTest {
         return mesh;
     }
     // Positions along x, faces as given (32-bit indices), attributes as given.
-    static void Fill(dx::XMesh& mesh, const std::vector<std::uint32_t>& corners,
-                     const std::vector<DWORD>& attributes) {
+    static void Fill(dx::XMesh& mesh, const std::vector<std::uint32_t>& corners, const std::vector<DWORD>& attributes) {
         void* vertices = nullptr;
         ASSERT_EQ(mesh.LockVertexBuffer(0, &vertices), 0);
         const DWORD stride = mesh.GetNumBytesPerVertex();

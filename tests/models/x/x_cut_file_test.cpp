@@ -19,9 +19,9 @@ std::string BinaryExample(const std::string& textPath, const std::string& binary
     EXPECT_EQ(dx::D3DXLoadMeshHierarchyFromXA(textPath.c_str(), dx::D3DXMESH_SYSTEMMEM, dx::testing::FakeDevice(),
                                               &allocator, nullptr, &root, &controller),
               0);
-    EXPECT_EQ(dx::D3DXSaveMeshHierarchyToFileA(binaryPath.c_str(), dx::D3DXF_FILEFORMAT_BINARY, root, controller,
-                                               nullptr),
-              0);
+    EXPECT_EQ(
+        dx::D3DXSaveMeshHierarchyToFileA(binaryPath.c_str(), dx::D3DXF_FILEFORMAT_BINARY, root, controller, nullptr),
+        0);
     dx::D3DXFrameDestroy(root, &allocator);
     if (controller != nullptr) controller->Release();
     return dx::testing::ReadFile(binaryPath);

@@ -12,8 +12,7 @@ std::string XModelTest::WriteX(const std::string& text, const std::string& name)
     return path;
 }
 
-std::uintptr_t XModelTest::LoadX(const std::string& text, bool animated, std::int32_t flags,
-                                 const std::string& name) {
+std::uintptr_t XModelTest::LoadX(const std::string& text, bool animated, std::int32_t flags, const std::string& name) {
     const std::string path = WriteX(text, name);
     return animated ? cmd.LoadAnimEnt(path.c_str(), 0, flags) : cmd.LoadEnt(path.c_str(), 0, flags);
 }

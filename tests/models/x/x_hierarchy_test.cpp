@@ -14,7 +14,8 @@ using XHierarchy = XModelTest;
 XTextMesh SkinnedQuad(const std::string& name, const std::vector<std::pair<std::string, float>>& bones) {
     XTextMesh quad = XQuad();
     quad.name = name;
-    for (const auto& [bone, weight] : bones) quad.skins.push_back({bone, {0, 1, 2, 3}, {weight, weight, weight, weight}});
+    for (const auto& [bone, weight] : bones)
+        quad.skins.push_back({bone, {0, 1, 2, 3}, {weight, weight, weight, weight}});
     return quad;
 }
 
@@ -54,8 +55,9 @@ TEST_F(XHierarchy, FramesBecomePivotsAndBonesByTheSkinsNames) {
 }
 
 TEST_F(XHierarchy, TwoMeshesSkinnedToOneBoneBothBindIt) {
-    const std::string text = XHeader() + XFrame("Top", XFrame("Bone", "") + XFrame("A", XMesh(SkinnedQuad("QA", {{"Bone", 1}}))) +
-                                                           XFrame("B", XMesh(SkinnedQuad("QB", {{"Bone", 1}}))));
+    const std::string text =
+        XHeader() + XFrame("Top", XFrame("Bone", "") + XFrame("A", XMesh(SkinnedQuad("QA", {{"Bone", 1}}))) +
+                                      XFrame("B", XMesh(SkinnedQuad("QB", {{"Bone", 1}}))));
     const std::uintptr_t root = LoadX(text, true, 1);
     ASSERT_NE(root, 0u);
     scene::BoneRecord* bone = scene::AsBone(&E(Find(root, "Bone")));
@@ -70,7 +72,8 @@ TEST_F(XHierarchy, TwoMeshesSkinnedToOneBoneBothBindIt) {
 
 TEST_F(XHierarchy, AnUnmatchedBoneIsLeftOutAndTheOthersApply) {
     const std::string text =
-        XHeader() + XFrame("Top", XFrame("Bone", "") + XFrame("M", XMesh(SkinnedQuad("Q", {{"Ghost", 0.5f}, {"Bone", 0.5f}}))));
+        XHeader() +
+        XFrame("Top", XFrame("Bone", "") + XFrame("M", XMesh(SkinnedQuad("Q", {{"Ghost", 0.5f}, {"Bone", 0.5f}}))));
     const std::uintptr_t root = LoadX(text, true, 1);
     ASSERT_NE(root, 0u);
     const auto surfaces = SurfacesOf(Find(root, "M"));
@@ -89,7 +92,8 @@ TEST_F(XHierarchy, FiveInfluencesKeepFour) {
         bones += XFrame("B" + std::to_string(i), "");
         skins.emplace_back("B" + std::to_string(i), 0.1f * static_cast<float>(i) / 1.5f);
     }
-    const std::uintptr_t root = LoadX(XHeader() + XFrame("Top", bones + XFrame("M", XMesh(SkinnedQuad("Q", skins)))), true, 1);
+    const std::uintptr_t root =
+        LoadX(XHeader() + XFrame("Top", bones + XFrame("M", XMesh(SkinnedQuad("Q", skins)))), true, 1);
     ASSERT_NE(root, 0u);
     const auto surfaces = SurfacesOf(Find(root, "M"));
     ASSERT_EQ(surfaces.size(), 1u);
@@ -109,8 +113,9 @@ TEST_F(XHierarchy, FiveInfluencesKeepFour) {
 }
 
 TEST_F(XHierarchy, WeightsAtOrBelowZeroAreIgnoredAndSumsAboveOneScaled) {
-    const std::string text = XHeader() + XFrame("Top", XFrame("A", "") + XFrame("B", "") + XFrame("C", "") +
-                                                           XFrame("M", XMesh(SkinnedQuad("Q", {{"C", -0.5f}, {"A", 0.8f}, {"B", 0.8f}}))));
+    const std::string text =
+        XHeader() + XFrame("Top", XFrame("A", "") + XFrame("B", "") + XFrame("C", "") +
+                                      XFrame("M", XMesh(SkinnedQuad("Q", {{"C", -0.5f}, {"A", 0.8f}, {"B", 0.8f}}))));
     const std::uintptr_t root = LoadX(text, true, 1);
     ASSERT_NE(root, 0u);
     const auto surfaces = SurfacesOf(Find(root, "M"));
@@ -126,7 +131,8 @@ TEST_F(XHierarchy, WeightsAtOrBelowZeroAreIgnoredAndSumsAboveOneScaled) {
 }
 
 TEST_F(XHierarchy, TheSkinnedBoxIsTwiceTheBindPoseBox) {
-    const std::string text = XHeader() + XFrame("Top", XFrame("Bone", "") + XFrame("M", XMesh(SkinnedQuad("Q", {{"Bone", 1}}))));
+    const std::string text =
+        XHeader() + XFrame("Top", XFrame("Bone", "") + XFrame("M", XMesh(SkinnedQuad("Q", {{"Bone", 1}}))));
     const std::uintptr_t root = LoadX(text, true, 1);
     ASSERT_NE(root, 0u);
     const geometry::MeshData& data = *M(Find(root, "M")).meshData;

@@ -25,9 +25,12 @@ TEST_F(XSampling, KeyTimesBecomeEngineFramesRoundingHalfDown) {
         float time, factor;
         std::int64_t frame;
     } const cases[] = {
-        {0, 0.2f, 0}, {160, 0.2f, 32}, {4800, 0.2f, 960},  // 4800 ticks a second
-        {1, 0.5f, 0},   {3, 0.5f, 1},    {3, 0.2f, 1},      // .5 down, .6 up
-        {-1, 0.2f, -1}, {std::nanf(""), 0.2f, -1}, {1e30f, 1e30f, -1},
+        {0, 0.2f, 0},       {160, 0.2f, 32},
+        {4800, 0.2f, 960},  // 4800 ticks a second
+        {1, 0.5f, 0},       {3, 0.5f, 1},
+        {3, 0.2f, 1},  // .5 down, .6 up
+        {-1, 0.2f, -1},     {std::nanf(""), 0.2f, -1},
+        {1e30f, 1e30f, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(x::EngineFrameOfKey(c.time, c.factor), c.frame) << c.time << " x " << c.factor;

@@ -13,7 +13,8 @@ std::string F(float value) {
 
 std::string Key(const XTextKey& key, bool last) {
     std::string out = std::to_string(key.time) + ";" + std::to_string(key.values.size()) + ";";
-    for (std::size_t i = 0; i < key.values.size(); ++i) out += F(key.values[i]) + (i + 1 < key.values.size() ? "," : "");
+    for (std::size_t i = 0; i < key.values.size(); ++i)
+        out += F(key.values[i]) + (i + 1 < key.values.size() ? "," : "");
     return out + (last ? ";;;\n" : ";;,\n");
 }
 
@@ -73,8 +74,9 @@ std::string XMesh(const XTextMesh& mesh) {
                 out += std::to_string(s.vertices[i]) + (i + 1 < s.vertices.size() ? "," : ";\n  ");
             for (std::size_t i = 0; i < s.weights.size(); ++i)
                 out += F(s.weights[i]) + (i + 1 < s.weights.size() ? "," : ";\n  ");
-            out += "1.000000,0.000000,0.000000,0.000000,0.000000,1.000000,0.000000,0.000000,0.000000,0.000000,"
-                   "1.000000,0.000000,0.000000,0.000000,0.000000,1.000000;;\n }\n";
+            out +=
+                "1.000000,0.000000,0.000000,0.000000,0.000000,1.000000,0.000000,0.000000,0.000000,0.000000,"
+                "1.000000,0.000000,0.000000,0.000000,0.000000,1.000000;;\n }\n";
         }
     }
     return out + "}\n";
@@ -93,8 +95,8 @@ std::string XTicks(std::uint32_t ticksPerSecond) {
 std::string XAnimationSet(const std::string& name, const std::vector<XTextAnimation>& animations) {
     std::string out = "AnimationSet " + name + " {\n";
     for (const XTextAnimation& a : animations) {
-        out += " Animation {\n  { " + a.frame + " }\n" + Keys(0, a.rotation) + Keys(1, a.scale) +
-               Keys(2, a.position) + " }\n";
+        out += " Animation {\n  { " + a.frame + " }\n" + Keys(0, a.rotation) + Keys(1, a.scale) + Keys(2, a.position) +
+               " }\n";
     }
     return out + "}\n";
 }

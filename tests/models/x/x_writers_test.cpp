@@ -114,11 +114,11 @@ TEST_F(XWriters, TheModelLibrarysTextAndBinaryWithASkinAndAnimation) {
     body.materials = {{{1, 0, 0, 1}, 8.0f, ""}, {{0, 0, 1, 1}, 8.0f, ""}};
     body.faceMaterials = {0, 1};
     body.skins = {{"Arm", {0, 1}, {1, 1}}, {"Leg", {2, 3}, {1, 1}}};
-    const std::string text = XHeader() + XTicks(4800) +
-                             XFrame("Top", XFrame("Arm", "", 1, 0, 0) + XFrame("Leg", "", -1, 0, 0) +
-                                               XFrame("Body", XMesh(body))) +
-                             XAnimationSet("Wave", {{"Arm", {{0, {1, 0, 0, 0}}, {4800, {1, 0, 0, 0}}}, {},
-                                                     {{0, {1, 0, 0}}, {4800, {2, 0, 0}}}}});
+    const std::string text =
+        XHeader() + XTicks(4800) +
+        XFrame("Top", XFrame("Arm", "", 1, 0, 0) + XFrame("Leg", "", -1, 0, 0) + XFrame("Body", XMesh(body))) +
+        XAnimationSet("Wave",
+                      {{"Arm", {{0, {1, 0, 0, 0}}, {4800, {1, 0, 0, 0}}}, {}, {{0, {1, 0, 0}}, {4800, {2, 0, 0}}}}});
     const std::string source = WriteX(text, "source.x");
     dx::testing::TestAllocator allocator;
     dx::XFrame* frames = nullptr;
