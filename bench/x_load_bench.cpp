@@ -85,7 +85,7 @@ void ForEachCell(Emit emit) {
     }
 }
 
-std::string WriteXFile(d3dx::DWORD format, const char* name) {
+std::string WriteXFile(d3dx::DWORD format, const char* fileName) {
     {
         static char deviceCell;
         auto* device = reinterpret_cast<platform::d3d9::Device9*>(&deviceCell);
@@ -126,7 +126,7 @@ std::string WriteXFile(d3dx::DWORD format, const char* name) {
         frame.Name = name;
         frame.TransformationMatrix = platform::d3d9::kIdentityMatrix9;
         frame.pMeshContainer = &container;
-        const std::string made = ScratchPath(name);
+        const std::string made = ScratchPath(fileName);
         const bool saved = d3dx::D3DXSaveMeshHierarchyToFileA(made.c_str(), format, &frame, nullptr, nullptr) == 0;
         mesh->Release();
         return saved ? made : std::string();
@@ -143,21 +143,6 @@ const std::string& BinaryPath() {
     return path;
 }
 
-// The engine with one DX window on the Direct3D 9 back-end, made once, and its command table.
-const client::CommandCells* Engine() {
-    static const client::CommandCells* cells = []() -> const client::CommandCells* {
-        runtime::AssembleEngine();
-        host::InitThreads();
-        host::Host().mainWindow = gui::CreateMainWindow();
-        platform::gfx::OpenContext();
-        services::InitFileFunctionTable();
-        host::Host().shutdownOnNoWindows = false;
-        static test::BoundTable bound{host::kBindQuietProbes};
-        static const client::CommandCells made = bound.Cells();
-        return render::facade::CreateDXWindowSimple(64, 48, 32, 0, 0, 0) != nullptr ? &made : nullptr;
-    }();
-    return cells;
-}
 
 // The engine with one DX window on the Direct3D 9 back-end, made once, and its command table.
 const client::CommandCells* Engine() {
