@@ -143,7 +143,6 @@ const std::string& BinaryPath() {
     return path;
 }
 
-
 // The engine with one DX window on the Direct3D 9 back-end, made once, and its command table.
 const client::CommandCells* Engine() {
     static const client::CommandCells* cells = []() -> const client::CommandCells* {

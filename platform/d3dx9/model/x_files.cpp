@@ -310,7 +310,26 @@ HRESULT Animate(const xfile::Scene& scene, const std::vector<XFrame*>& frames, X
     return S_OK;
 }
 
-// The scene of a frame tree: frames, their mesh containers' meshes and materials.
+// The bones of a skin as the scene keeps them: frame name, offset, and the influences, each naming a
+// vertex of the mesh. False when an influence cannot be read or names no vertex.
+bool ReadSkin(XSkinInfo& skin, xfile::SceneMesh& mesh) {
+    for (DWORD b = 0; b < skin.GetNumBones(); ++b) {
+        xfile::SceneSkinWeights bone;
+        const char* name = skin.GetBoneName(b);
+        bone.frame = name != nullptr ? name : "";
+        if (const Matrix9* offset = skin.GetBoneOffsetMatrix(b)) bone.offset = *offset;
+        const DWORD influences = skin.GetNumBoneInfluences(b);
+        bone.vertices.resize(influences);
+        bone.weights.resize(influences);
+        if (influences > 0 && skin.GetBoneInfluence(b, bone.vertices.data(), bone.weights.data()) != S_OK) return false;
+        for (const std::uint32_t v : bone.vertices)
+            if (v >= mesh.positions.size()) return false;
+        mesh.skin.push_back(std::move(bone));
+    }
+    return true;
+}
+
+// The scene of a frame tree: frames, their mesh containers' meshes, materials and skins.
 HRESULT SceneFrames(const XFrame* frame, std::vector<std::unique_ptr<xfile::SceneFrame>>& out, int depth) {
     if (depth > xfile::kMaxDepth) return D3DERR_INVALIDCALL;
     for (; frame != nullptr; frame = frame->pFrameSibling) {
@@ -322,6 +341,7 @@ HRESULT SceneFrames(const XFrame* frame, std::vector<std::unique_ptr<xfile::Scen
             xfile::SceneMesh mesh;
             const HRESULT result = xfile::ReadMesh(*c->MeshData.pMesh, c->pMaterials, c->NumMaterials, mesh);
             if (result != S_OK) return result;
+            if (c->pSkinInfo != nullptr && !ReadSkin(*c->pSkinInfo, mesh)) return D3DERR_INVALIDCALL;
             mesh.name = c->Name ? c->Name : "";
             made->meshes.push_back(std::move(mesh));
         }
