@@ -348,10 +348,11 @@ class Parser {
                     Take();
                     break;
                 case Kind::Number:
-                    object->values.push_back({false, Take().number, {}});
+                    object->values.push_back({false, Take().number});
                     break;
                 case Kind::String:
-                    object->values.push_back({true, 0, Take().text});
+                    object->values.push_back({true, static_cast<double>(object->strings.size())});
+                    object->strings.push_back(Take().text);
                     break;
                 case Kind::Name:
                     object->children.push_back(Object(depth + 1));
