@@ -507,7 +507,7 @@ HRESULT D3DXLoadMeshFromXA(const char* path, DWORD options, d3d9::Device9* devic
         for (const auto& frame : scene.frames) Gather(*frame, d3d9::kIdentityMatrix9, withMaterials, all);
         Complete(all);
         xfile::BuiltMesh built;
-        result = xfile::BuildMesh(all, options, device, built);
+        result = xfile::BuildMesh(all, options, device, built, adjacency != nullptr);
         if (result != S_OK) return result;
         if (built.mesh == nullptr) return D3DXFERR_BADVALUE;  // a file without triangles holds no mesh
         if (built.skin) built.skin->Release();

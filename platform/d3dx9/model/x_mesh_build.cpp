@@ -31,7 +31,8 @@ VertexLayout LayoutOf(DWORD fvf) {
 
 }  // namespace
 
-HRESULT BuildMesh(const SceneMesh& source, DWORD options, d3d9::Device9* device, BuiltMesh& out) {
+HRESULT BuildMesh(const SceneMesh& source, DWORD options, d3d9::Device9* device, BuiltMesh& out,
+                  bool withAdjacency) {
     out = {};
     const bool hasNormals = !source.normals.empty();
     // One vertex per distinct (position, normal) pair; triangles as fans around each face's first corner.
@@ -91,7 +92,7 @@ HRESULT BuildMesh(const SceneMesh& source, DWORD options, d3d9::Device9* device,
     try {
         // Triangles that share an edge of two positions are neighbours across it. The sides are
         // sorted by edge (and within an edge by triangle), so each edge's sides lie together.
-        const std::size_t triangles = attributes.size();
+        const std::size_t triangles = withAdjacency ? attributes.size() : 0;
         out.adjacency.assign(triangles * 3, 0xFFFFFFFFu);
         std::vector<std::pair<std::uint64_t, std::size_t>> sides;  // edge, triangle * 3 + side
         sides.reserve(triangles * 3);
