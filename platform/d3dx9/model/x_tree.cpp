@@ -34,6 +34,10 @@ class TextLexer {
  public:
     TextLexer(std::string_view bytes, std::size_t start) : bytes_(bytes), at_(start) {}
 
+    // Numbers are only handed out as tokens in text.
+    std::size_t ListLeft() const { return 0; }
+    bool NextListNumber(double&) { return false; }
+
     Token Next() {
         SkipBlanks();
         Token token;
@@ -147,6 +151,15 @@ class BinaryLexer {
  public:
     BinaryLexer(std::string_view bytes, std::size_t start, bool doubles)
         : bytes_(bytes), at_(start), floatSize_(doubles ? 8 : 4) {}
+
+    // The numbers left in the current list, and the next of them without a token around it.
+    std::size_t ListLeft() const { return listLeft_; }
+    bool NextListNumber(double& out) {
+        if (listLeft_ == 0) return false;
+        out = listIsFloat_ ? ReadFloat() : ReadDword();
+        --listLeft_;
+        return true;
+    }
 
     Token Next() {
         Token token;
@@ -349,6 +362,12 @@ class Parser {
                     break;
                 case Kind::Number:
                     object->values.push_back({false, Take().number});
+                    // The rest of a binary number list straight from the lexer, which stands right
+                    // after the number taken when nothing more was looked at.
+                    if (lookahead_.empty() && lexer_.ListLeft() > 0) {
+                        object->values.reserve(object->values.size() + lexer_.ListLeft());
+                        for (double n; lexer_.NextListNumber(n);) object->values.push_back({false, n});
+                    }
                     break;
                 case Kind::String:
                     object->values.push_back({true, static_cast<double>(object->strings.size())});
