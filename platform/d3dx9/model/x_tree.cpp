@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <charconv>
 #include <deque>
 
 namespace orv::platform::d3dx9::xfile {
@@ -122,10 +123,17 @@ class TextLexer {
                 while (IsDigitAt(at_)) ++at_;
             }
         }
-        const std::string literal(bytes_.substr(begin, at_ - begin));
-        char* end = nullptr;
-        const double value = std::strtod(literal.c_str(), &end);
-        if (end != literal.c_str() + literal.size()) Fail(ReadError::Syntax, "bad number '" + literal + "'", begin);
+        // from_chars reads what strtod reads here (no leading "+"); a value out of its range goes to
+        // strtod, which gives the infinity or the zero.
+        const char* first = bytes_.data() + begin;
+        const char* last = bytes_.data() + at_;
+        double value = 0;
+        const auto [end, error] = std::from_chars(*first == '+' ? first + 1 : first, last, value);
+        if (error == std::errc() && end == last) return value;
+        const std::string literal(first, last);
+        char* stop = nullptr;
+        value = std::strtod(literal.c_str(), &stop);
+        if (stop != literal.c_str() + literal.size()) Fail(ReadError::Syntax, "bad number '" + literal + "'", begin);
         return value;
     }
     // A quoted string on one line; "\\" stands for one backslash.
