@@ -35,9 +35,20 @@ class TextLexer {
  public:
     TextLexer(std::string_view bytes, std::size_t start) : bytes_(bytes), at_(start) {}
 
-    // Numbers are only handed out as tokens in text.
+    // The next number of a run of numbers and separators, as Next would hand it out after the
+    // separators (which an object's values drop); false, having passed only blanks and separators,
+    // when something else follows.
     std::size_t ListLeft() const { return 0; }
-    bool NextListNumber(double&) { return false; }
+    bool NextListNumber(double& out) {
+        SkipBlanks();
+        while (at_ < bytes_.size() && (bytes_[at_] == ',' || bytes_[at_] == ';')) {
+            ++at_;
+            SkipBlanks();
+        }
+        if (at_ >= bytes_.size() || !StartsNumber()) return false;
+        out = ReadNumber();
+        return true;
+    }
 
     Token Next() {
         SkipBlanks();
@@ -370,9 +381,9 @@ class Parser {
                     break;
                 case Kind::Number:
                     object->values.push_back({false, Take().number});
-                    // The rest of a binary number list straight from the lexer, which stands right
-                    // after the number taken when nothing more was looked at.
-                    if (lookahead_.empty() && lexer_.ListLeft() > 0) {
+                    // The numbers that follow straight from the lexer, which stands right after the
+                    // number taken when nothing more was looked at.
+                    if (lookahead_.empty()) {
                         object->values.reserve(object->values.size() + lexer_.ListLeft());
                         for (double n; lexer_.NextListNumber(n);) object->values.push_back({false, n});
                     }
