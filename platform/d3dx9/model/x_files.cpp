@@ -74,9 +74,10 @@ XVector3 Transform(const Matrix9& m, XVector3 v, bool point) {
 
 // Every mesh of the frames, placed by its frames' matrices, appended to `out`; meshes without a
 // material list get a default material of their own when any mesh has materials.
-void Gather(const xfile::SceneFrame& frame, const Matrix9& parent, bool withMaterials, xfile::SceneMesh& out) {
+void Gather(xfile::SceneFrame& frame, const Matrix9& parent, bool withMaterials, xfile::SceneMesh& out) {
     const Matrix9 world = Multiply(frame.matrix, parent);
-    for (const xfile::SceneMesh& mesh : frame.meshes) {
+    // The faces move into `out`; the frame's meshes are not used again.
+    for (xfile::SceneMesh& mesh : frame.meshes) {
         const auto base = static_cast<std::uint32_t>(out.positions.size());
         const auto normalBase = static_cast<std::uint32_t>(out.normals.size());
         const auto materialBase = static_cast<std::uint32_t>(out.materials.size());
@@ -87,14 +88,14 @@ void Gather(const xfile::SceneFrame& frame, const Matrix9& parent, bool withMate
             if (length > 0) t = {t.x / length, t.y / length, t.z / length};
             out.normals.push_back(t);
         }
+        out.faces.reserve(out.faces.size() + mesh.faces.size());
+        if (!mesh.normals.empty()) out.normalFaces.reserve(out.normalFaces.size() + mesh.faces.size());
         for (std::size_t f = 0; f < mesh.faces.size(); ++f) {
-            auto face = mesh.faces[f];
+            auto& face = out.faces.emplace_back(std::move(mesh.faces[f]));
             for (auto& c : face) c += base;
-            out.faces.push_back(face);
             if (!mesh.normals.empty()) {
-                auto normals = mesh.normalFaces[f];
+                auto& normals = out.normalFaces.emplace_back(std::move(mesh.normalFaces[f]));
                 for (auto& c : normals) c += normalBase;
-                out.normalFaces.push_back(normals);
             }
             if (withMaterials)
                 out.faceMaterials.push_back(materialBase + (mesh.faceMaterials.empty() ? 0 : mesh.faceMaterials[f]));
