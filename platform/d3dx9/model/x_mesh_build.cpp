@@ -39,6 +39,11 @@ HRESULT BuildMesh(const SceneMesh& source, DWORD options, d3d9::Device9* device,
     std::unordered_map<std::uint64_t, DWORD> vertexOf;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> corners;  // position, normal of each vertex
     std::vector<DWORD> indices, attributes, positionOfCorner;
+    vertexOf.reserve(source.positions.size());
+    corners.reserve(source.positions.size());
+    indices.reserve(source.faces.size() * 3);
+    positionOfCorner.reserve(source.faces.size() * 3);
+    attributes.reserve(source.faces.size());
     auto vertex = [&](std::size_t face, std::size_t corner) {
         const std::uint32_t position = source.faces[face][corner];
         const std::uint32_t normal = hasNormals ? source.normalFaces[face][corner] : 0;
