@@ -31,8 +31,7 @@ VertexLayout LayoutOf(DWORD fvf) {
 
 }  // namespace
 
-HRESULT BuildMesh(const SceneMesh& source, DWORD options, d3d9::Device9* device, BuiltMesh& out,
-                  bool withAdjacency) {
+HRESULT BuildMesh(const SceneMesh& source, DWORD options, d3d9::Device9* device, BuiltMesh& out, bool withAdjacency) {
     out = {};
     const bool hasNormals = !source.normals.empty();
     // One vertex per distinct (position, normal) pair; triangles as fans around each face's first corner.

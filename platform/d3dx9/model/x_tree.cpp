@@ -3,10 +3,10 @@
 #include <strings.h>
 
 #include <cctype>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <charconv>
 #include <deque>
 
 namespace orv::platform::d3dx9::xfile {
