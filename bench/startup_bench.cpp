@@ -6,6 +6,13 @@
 // the wall time also holds the waits for a processor, so the child's own processor time (user and
 // system, counter child_cpu_us) is kept as well and its ratio printed beside. The benchmarks run on
 // wall time: the parent only waits, so its own processor time would take minutes to add up.
+//
+// Every run makes and removes its instance folder under the private temp folder ($XDG_RUNTIME_DIR,
+// else $TMPDIR, else /tmp). A login session's $XDG_RUNTIME_DIR is a memory file system; where the
+// temp folder is on a disk whose file system discards freed blocks as it frees them, removing the
+// folders waits for the device once per folder. So the empty program also runs with its temp
+// folder in a fresh folder under /dev/shm (EmptyBoundProgramTempInMemory), and both ratios are
+// printed.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -15,6 +22,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,14 +34,14 @@ namespace {
 
 // Runs the program and waits for it, adding its processor time to *cpuMicroseconds; false when it
 // could not be started or did not end with 0.
-bool RunOnce(const char* path, double* cpuMicroseconds) {
+bool RunOnce(const char* path, char** environment, double* cpuMicroseconds) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     char* argv[] = {const_cast<char*>(path), nullptr};
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, path, &actions, nullptr, argv, environ);
+    const int spawned = posix_spawn(&child, path, &actions, nullptr, argv, environment);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return false;
     int status = 0;
@@ -43,10 +52,29 @@ bool RunOnce(const char* path, double* cpuMicroseconds) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void Spawn(benchmark::State& state, const char* path) {
+// The environment with XDG_RUNTIME_DIR naming a private folder under /dev/shm, made at first use
+// (empty when /dev/shm is not there).
+std::string g_memoryTemp;
+std::vector<std::string> g_memoryEnvironmentTexts;
+std::vector<char*> g_memoryEnvironment;
+
+char** MemoryTempEnvironment() {
+    if (g_memoryEnvironment.empty()) {
+        char pattern[] = "/dev/shm/orv-startup-bench-XXXXXX";
+        if (::mkdtemp(pattern) != nullptr) g_memoryTemp = pattern;
+        for (char** entry = environ; *entry; ++entry)
+            if (std::strncmp(*entry, "XDG_RUNTIME_DIR=", 16) != 0) g_memoryEnvironmentTexts.push_back(*entry);
+        g_memoryEnvironmentTexts.push_back("XDG_RUNTIME_DIR=" + g_memoryTemp);
+        for (std::string& text : g_memoryEnvironmentTexts) g_memoryEnvironment.push_back(text.data());
+        g_memoryEnvironment.push_back(nullptr);
+    }
+    return g_memoryEnvironment.data();
+}
+
+void Spawn(benchmark::State& state, const char* path, char** environment = environ) {
     double cpuMicroseconds = 0;
     for (auto _ : state) {
-        if (!RunOnce(path, &cpuMicroseconds)) {
+        if (!RunOnce(path, environment, &cpuMicroseconds)) {
             state.SkipWithError((std::string(path) + " did not start or did not end with 0").c_str());
             break;
         }
@@ -55,9 +83,18 @@ void Spawn(benchmark::State& state, const char* path) {
 }
 
 void EmptyBoundProgram(benchmark::State& state) { Spawn(state, ORV_STARTUP_EMPTY_PROGRAM); }
+void EmptyBoundProgramTempInMemory(benchmark::State& state) {
+    char** environment = MemoryTempEnvironment();
+    if (g_memoryTemp.empty()) {
+        state.SkipWithError("no folder could be made under /dev/shm");
+        return;
+    }
+    Spawn(state, ORV_STARTUP_EMPTY_PROGRAM, environment);
+}
 void PlainHelloWorld(benchmark::State& state) { Spawn(state, ORV_STARTUP_HELLO_WORLD); }
 
 BENCHMARK(EmptyBoundProgram)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(EmptyBoundProgramTempInMemory)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(PlainHelloWorld)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The console report, keeping each benchmark's median wall time and child processor time.
@@ -77,11 +114,12 @@ class MedianReporter : public benchmark::ConsoleReporter {
 };
 
 // Prints bound / plain of one measure when both were taken.
-void PrintRatio(const char* what, const std::map<std::string, double>& medians) {
-    const auto bound = medians.find("EmptyBoundProgram");
+void PrintRatio(const char* bench, const char* what, const std::map<std::string, double>& medians) {
+    const auto bound = medians.find(bench);
     const auto plain = medians.find("PlainHelloWorld");
     if (bound != medians.end() && plain != medians.end() && plain->second > 0)
-        std::printf("Start-up, empty bound program / plain hello world, %s (medians): %.2fx\n", what,
+        std::printf("Start-up, empty bound program%s / plain hello world, %s (medians): %.2fx\n",
+                    bound->first == "EmptyBoundProgram" ? "" : " (temp folder in memory)", what,
                     bound->second / plain->second);
 }
 
@@ -102,7 +140,10 @@ int main(int argc, char** argv) {
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    PrintRatio("wall time", reporter.wall);
-    PrintRatio("child processor time", reporter.childCpu);
+    for (const char* bench : {"EmptyBoundProgram", "EmptyBoundProgramTempInMemory"}) {
+        PrintRatio(bench, "wall time", reporter.wall);
+        PrintRatio(bench, "child processor time", reporter.childCpu);
+    }
+    if (!g_memoryTemp.empty()) ::rmdir(g_memoryTemp.c_str());  // each run removed what it made there
     return 0;
 }

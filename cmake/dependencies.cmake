@@ -5,10 +5,25 @@ if(ORV_BENCHMARKS)
   find_package(benchmark REQUIRED)
 endif()
 
+# The libraries every program carries (TinyXML, zlib, libpng, libjpeg, giflib, Ogg Vorbis) are linked
+# from their static archives, which the same -dev packages install: a shared object costs every
+# start of every program its loading and its share of the symbol lookups of all the others,
+# whether the program reads an image or a sound or not. Found into our own variables, so that a
+# build folder made before keeps no shared library in its cache; the normal variables set here are
+# what the find modules below then use without searching.
+function(orv_find_static_archive variable name)
+  find_library(ORV_STATIC_${name} NAMES ${CMAKE_STATIC_LIBRARY_PREFIX}${name}${CMAKE_STATIC_LIBRARY_SUFFIX} REQUIRED)
+  set(${variable} ${ORV_STATIC_${name}} PARENT_SCOPE)
+endfunction()
+orv_find_static_archive(ZLIB_LIBRARY_RELEASE z)
+orv_find_static_archive(PNG_LIBRARY_RELEASE png16)
+orv_find_static_archive(JPEG_LIBRARY_RELEASE jpeg)
+orv_find_static_archive(GIF_LIBRARY gif)
+
 # TinyXML 1 (libtinyxml-dev). Debian builds the library with TIXML_USE_STL, which changes its
 # classes' layout, so every user compiles with it as well (the Debian header also defines it).
 find_path(TINYXML_INCLUDE_DIR tinyxml.h REQUIRED)
-find_library(TINYXML_LIBRARY tinyxml REQUIRED)
+orv_find_static_archive(TINYXML_LIBRARY tinyxml)
 add_library(orv_tinyxml INTERFACE)
 target_include_directories(orv_tinyxml SYSTEM INTERFACE ${TINYXML_INCLUDE_DIR})
 target_link_libraries(orv_tinyxml INTERFACE ${TINYXML_LIBRARY})
@@ -25,10 +40,10 @@ find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
 # writing through libvorbisenc (libvorbis-dev, which brings libogg-dev).
 find_package(SDL2 CONFIG REQUIRED)
 find_path(VORBIS_INCLUDE_DIR vorbis/vorbisfile.h REQUIRED)
-find_library(VORBISFILE_LIBRARY vorbisfile REQUIRED)
-find_library(VORBISENC_LIBRARY vorbisenc REQUIRED)
-find_library(VORBIS_LIBRARY vorbis REQUIRED)
-find_library(OGG_LIBRARY ogg REQUIRED)
+orv_find_static_archive(VORBISFILE_LIBRARY vorbisfile)
+orv_find_static_archive(VORBISENC_LIBRARY vorbisenc)
+orv_find_static_archive(VORBIS_LIBRARY vorbis)
+orv_find_static_archive(OGG_LIBRARY ogg)
 add_library(orv_vorbis INTERFACE)
 target_include_directories(orv_vorbis SYSTEM INTERFACE ${VORBIS_INCLUDE_DIR})
 target_link_libraries(orv_vorbis INTERFACE ${VORBISFILE_LIBRARY} ${VORBISENC_LIBRARY} ${VORBIS_LIBRARY} ${OGG_LIBRARY} m)
@@ -57,3 +72,6 @@ add_library(orv_shader_compilers INTERFACE)
 target_include_directories(orv_shader_compilers SYSTEM INTERFACE ${SPIRV_CROSS_INCLUDE_DIR})
 target_link_libraries(orv_shader_compilers INTERFACE ${ORV_GLSLANG_LIBRARIES} ${SPIRV_CROSS_C_LIBRARY} Threads::Threads)
 target_compile_definitions(orv_shader_compilers INTERFACE ENABLE_HLSL=1)
+# An independent B3D importer (libassimp-dev) for the B3D tests' counts and the load benchmark's
+# comparison; the engine itself never links it.
+find_package(assimp CONFIG REQUIRED)

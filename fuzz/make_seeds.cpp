@@ -24,6 +24,7 @@
 #include "tests/platform/d3dx9/model/model_fixtures.h"
 #include "tests/platform/effects/effect_fixtures.h"
 #include "tests/plugins/keyed_model_text.h"
+#include "tests/support/b3d_builder.h"
 #include "tests/support/image_files.h"
 #include "tests/support/shader_fixtures.h"
 #include "tests/support/sound_fixtures.h"
@@ -428,6 +429,16 @@ void KeyedModelSeeds(Seeds& seeds) {
                   test::Block("16", test::KeySet(0, 1) + test::KeySet(5, 2, "2") + test::KeySet(3, 3)));
 }
 
+// B3D files from the test writer: a quad, the skinned and animated sample, and a small grid.
+void B3dSeeds(Seeds& seeds) {
+    const auto add = [&seeds](const char* name, const std::vector<std::uint8_t>& bytes) {
+        seeds.Add("b3d_fuzz", name, std::string(bytes.begin(), bytes.end()));
+    };
+    add("quad", test::B3dQuadFile());
+    add("sample", test::B3dSampleFile(2));
+    add("grid", test::B3dGridFile(8));
+}
+
 // Native model files from the fixture builder: the unnamed pivot, the skinned sample model, a
 // mesh without normals of two texture sets, and a sprite.
 void ZmfSeeds(Seeds& seeds) {
@@ -494,5 +505,6 @@ int main(int argc, char** argv) {
     orv::fuzz::ShaderSeeds(seeds);
     orv::fuzz::KeyedModelSeeds(seeds);
     orv::fuzz::ZmfSeeds(seeds);
+    orv::fuzz::B3dSeeds(seeds);
     return 0;
 }

@@ -148,10 +148,6 @@ class BuiltSubsystems : public EngineSubsystems {
 
     void InitDataFileBindings() override { ::orv::services::InitDataFileBindings(); }
     void InitFileFunctionTable() override { ::orv::services::InitFileFunctionTable(); }
-    void* LoadDataFileLibrary(const std::string& appFolderPath) override {
-        return ::orv::services::LoadDataFileLibrary(appFolderPath);
-    }
-    void BindDataFileFunctions(void* module) override { ::orv::services::BindDataFileFunctions(module); }
 
     void UpdateAllStreamObjects() override { ::orv::services::UpdateAllStreamObjects(); }
 

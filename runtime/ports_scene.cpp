@@ -1,13 +1,14 @@
 // The ports of the scene: what the entities ask of cameras, lights, bones, meshes and playback;
 // what tracks and playback ask of playback and meshes; what lights, the view queries and bones ask
-// of surfaces and meshes. Physics and the shader code are not built: their members keep the
-// fallbacks.
+// of surfaces and meshes; what cameras and viewports ask of render textures. Physics and the
+// shader code are not built: their members keep the fallbacks.
 #include <functional>
 
 #include "geometry/meshes/mesh_data.h"
 #include "geometry/meshes/mesh_entity.h"
 #include "geometry/meshes/surface_bones.h"
 #include "geometry/meshes/surface_record.h"
+#include "geometry/textures/render_textures.h"
 #include "runtime/port_wiring.h"
 #include "scene/bones/bone_kinds.h"
 #include "scene/bones/bone_ports.h"
@@ -83,6 +84,12 @@ void FillScenePorts() {
         return true;
     };
     scene::SetViewQueryPorts(viewQueries);
+
+    // Render textures keep the lists that bind cameras and viewports to them.
+    scene::RenderTexturePorts renderTextures;
+    renderTextures.unbindCameraTextures = &geometry::UnbindCameraRenderTextures;
+    renderTextures.leaveRenderTexture = &geometry::ViewportLeavesRenderTexture;
+    scene::SetRenderTexturePorts(renderTextures);
 
     // The deferred updates' own boxes: a mesh's is its mesh data's box (3D sounds are not built);
     // their flush is the main-loop step's two bounds passes.

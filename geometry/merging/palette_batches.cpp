@@ -202,6 +202,10 @@ bool BatchFits(const PaletteBatch& batch, const TriangleBones& bones, std::uint3
     return last.boneCount + NewBones(last, bones) <= limit;
 }
 
+bool BatchPaletteFull(const PaletteBatch& batch, std::uint32_t limit) {
+    return LastContinuation(batch)->boneCount >= limit;
+}
+
 bool AddTriangleToBatch(const PaletteRun& run, PaletteBatch& batch, const SurfaceRecord& source, std::uint32_t triangle,
                         const TriangleBones& bones) {
     PaletteBatch* target = LastContinuation(batch);

@@ -64,7 +64,10 @@ struct TriangleBones {
 };
 
 // One palette rebuild: the limit and blending mode it works with, its head batches in creation
-// order, and the candidate chain and overflow batch of the source surface being partitioned.
+// order, and what the source surface being partitioned may join: its first candidate (which every
+// bone-free triangle fits), the candidate chain of those batches that still have room in their
+// palettes, and its overflow batch. (A batch whose palette was full when the source began can take
+// no triangle with bones from it: none of the source's slots is in its palette yet.)
 // Destroying the run destroys every batch it still holds.
 struct PaletteRun {
     PaletteRun();
@@ -75,6 +78,7 @@ struct PaletteRun {
     std::uint32_t limit = 0;
     bool indexedBlending = false;
     IntrusiveList batches;
+    PaletteBatch* firstCandidate = nullptr;
     IntrusiveList candidates;
     PaletteBatch* overflow = nullptr;
 };
@@ -87,8 +91,9 @@ bool ResetBatchRemap(PaletteBatch& batch, const SurfaceRecord& source);
 // is above 0 and it names a slot the source has bound (bytes of loaded files may name none).
 TriangleBones CollectTriangleBones(const SurfaceRecord& source, std::uint32_t triangle);
 // Whether the batch (its last continuation, which takes the triangle) can take these bones within
-// `limit` palette entries.
+// `limit` palette entries; whether its palette holds `limit` entries already.
 bool BatchFits(const PaletteBatch& batch, const TriangleBones& bones, std::uint32_t limit);
+bool BatchPaletteFull(const PaletteBatch& batch, std::uint32_t limit);
 // Appends the triangle to the batch's last continuation with the bones not yet in its palette and
 // the vertices not yet copied; a continuation starts when the 16-bit limits are passed or the
 // palette could not hold the bones. False without memory.

@@ -10,29 +10,47 @@ namespace orv::geometry {
 namespace {
 
 // The candidates of a source: an opaque source may join every head batch of an equal brush (an
-// overflow one as the overflow batch); a transparent source starts with none.
+// overflow one as the overflow batch); a transparent source starts with none. The chain leaves out
+// batches whose palettes are full: first fit would pass them for every triangle with bones.
 bool GatherCandidates(PaletteRun& run, const SurfaceRecord& source) {
+    run.firstCandidate = nullptr;
     run.candidates = {};
     run.overflow = nullptr;
+    for (ListNode* n = run.batches.first; n != nullptr; n = n->next) {
+        ListNode& link = n->OwnerAs<PaletteBatch>()->candidateLink;
+        link.prev = link.next = nullptr;
+    }
     if ((source.flags & kSurfTransparent) != 0) return true;
     for (ListNode* n = run.batches.first; n != nullptr; n = n->next) {
         PaletteBatch& batch = *n->OwnerAs<PaletteBatch>();
         if (!CompareBrushes(batch.brush, source.brush)) continue;
+        // Only a batch that can take triangles of this source needs its remaps emptied.
+        const bool overflow = (batch.flags & kBatchOverflow) != 0;
+        const bool first = !overflow && run.firstCandidate == nullptr;
+        const bool chained = !overflow && !BatchPaletteFull(batch, run.limit);
+        if (!overflow && !first && !chained) continue;
         if (!ResetBatchRemap(batch, source)) return false;
-        if ((batch.flags & kBatchOverflow) != 0) {
+        if (overflow) {
             run.overflow = &batch;
-        } else {
-            AppendListNode(run.candidates, batch.candidateLink, &batch);
+            continue;
         }
+        if (first) run.firstCandidate = &batch;
+        if (chained) AppendListNode(run.candidates, batch.candidateLink, &batch);
     }
     return true;
+}
+
+bool InChain(const PaletteRun& run, const PaletteBatch& batch) {
+    return run.candidates.first == &batch.candidateLink || batch.candidateLink.prev != nullptr;
 }
 
 PaletteBatch* NewCandidate(PaletteRun& run, const SurfaceRecord& source, std::uint32_t flags) {
     PaletteBatch* batch = CreatePaletteBatch(run, source.brush, flags);
     if (batch == nullptr) return nullptr;
     if (!ResetBatchRemap(*batch, source)) return nullptr;  // the run still holds and destroys it
-    if (flags == 0) AppendListNode(run.candidates, batch->candidateLink, batch);
+    if (flags != 0) return batch;
+    if (run.firstCandidate == nullptr) run.firstCandidate = batch;
+    AppendListNode(run.candidates, batch->candidateLink, batch);
     return batch;
 }
 
@@ -42,14 +60,15 @@ bool PartitionSurfaceIntoBatches(PaletteRun& run, const SurfaceRecord& source) {
     if (!GatherCandidates(run, source)) return false;
     const bool skinned = source.boundBoneCount > 0;
     for (std::uint32_t t = 0; t < source.triangleCount; ++t) {
+        // A surface without bones puts all of its triangles into its first candidate.
         const TriangleBones bones = skinned ? CollectTriangleBones(source, t) : TriangleBones{};
         PaletteBatch* target = nullptr;
         if (bones.count > run.limit) {
             if (run.overflow == nullptr) run.overflow = NewCandidate(run, source, kBatchOverflow);
             target = run.overflow;
-        } else if (!skinned) {
-            target = run.candidates.first != nullptr ? run.candidates.first->OwnerAs<PaletteBatch>()
-                                                     : NewCandidate(run, source, 0);
+        } else if (bones.count == 0) {
+            // Every candidate fits a bone-free triangle: the first one takes it.
+            target = run.firstCandidate != nullptr ? run.firstCandidate : NewCandidate(run, source, 0);
         } else {
             for (ListNode* n = run.candidates.first; n != nullptr && target == nullptr; n = n->next) {
                 PaletteBatch& candidate = *n->OwnerAs<PaletteBatch>();
@@ -58,6 +77,10 @@ bool PartitionSurfaceIntoBatches(PaletteRun& run, const SurfaceRecord& source) {
             if (target == nullptr) target = NewCandidate(run, source, 0);
         }
         if (target == nullptr || !AddTriangleToBatch(run, *target, source, t, bones)) return false;
+        // A full first candidate that went on in a continuation has room again; being the first
+        // candidate, it heads the chain.
+        if (target == run.firstCandidate && !InChain(run, *target) && !BatchPaletteFull(*target, run.limit))
+            InsertListNodeBefore(run.candidates, target->candidateLink, target, run.candidates.first);
     }
     return true;
 }

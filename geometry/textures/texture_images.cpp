@@ -5,6 +5,7 @@
 #include <new>
 
 #include "base/path_helpers.h"
+#include "geometry/textures/render_textures.h"
 #include "geometry/textures/texture_records.h"
 #include "platform/d3dx9/d3dx9_types.h"
 #include "render/facade/device/facade_api.h"
@@ -61,7 +62,17 @@ bool LoadDeviceTexture(TextureImage& image, std::uint32_t mipLevels, std::uint32
 
 }  // namespace
 
+void ReleaseDeviceTexture(render::facade::IMosk3DBaseTexture9*& texture) {
+    // The render-state cache may hold the texture on a stage (a texture killed from a draw
+    // callback inside the frame): it lets go first.
+    if (texture != nullptr)
+        if (render::facade::RenderStateCache* cache = render::facade::Facade().stateCache)
+            cache->ForgetTexture(texture);
+    render::facade::ReleaseAndClear(texture);
+}
+
 const IntrusiveList& TextureImages() { return g_images; }
+void AddTextureImage(TextureImage* image) { AppendListNode(g_images, image->imageNode, image); }
 
 std::int32_t TextureMaskColour() { return g_maskColour; }
 void SetTextureMaskColour(std::int32_t colour) { g_maskColour = colour; }
@@ -108,7 +119,7 @@ TextureImage* GetOrLoadTextureImage(const char* file) {
     }
     auto* image = new (std::nothrow) TextureImage;
     if (image == nullptr) return nullptr;
-    AppendListNode(g_images, image->imageNode, image);
+    AddTextureImage(image);
     image->openPath = file != nullptr ? file : "";
     MakeAbsolutePath(image->openPath);
     image->name = image->openPath;
@@ -125,8 +136,8 @@ TextureImage* GetOrLoadTextureImage(const char* file) {
 }
 
 bool LoadTextureImageResource(TextureImage& image) {
-    // Render textures are made by their own code; a file image that holds its texture is done.
-    if ((image.kindFlags & kImageRenderTexture) != 0 || image.deviceTexture != nullptr) return true;
+    if (IsRenderTexture(image)) return LoadRenderTextureResource(image);
+    if (image.deviceTexture != nullptr) return true;
     std::uint32_t mipLevels = D3DX_DEFAULT;
     std::uint32_t format = render::kD3D9FormatDxt5;
     if (image.name.ends_with(".dds")) {  // the key is lower-case already
@@ -150,7 +161,10 @@ bool LoadTextureImageResource(TextureImage& image) {
 
 bool ReleaseTextureImageResource(TextureImage& image, bool all) {
     // File textures live in the managed pool: they keep their device texture over a device reset.
-    if (all || (image.kindFlags & kImageRenderTexture) != 0) render::facade::ReleaseAndClear(image.deviceTexture);
+    if (IsRenderTexture(image))
+        ReleaseRenderTextureResource(image);
+    else if (all)
+        ReleaseDeviceTexture(image.deviceTexture);
     return true;
 }
 
@@ -160,6 +174,7 @@ bool ReloadTextureImage(TextureImage& image) {
 }
 
 void DestroyTextureImage(TextureImage* image) {
+    if (IsRenderTexture(*image)) DetachRenderTextureImage(*image);
     ReleaseTextureImageResource(*image, true);
     UnlinkListNode(g_images, &image->imageNode, false);
     delete image;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "geometry/textures/render_textures.h"
 #include "geometry/textures/texture_ports.h"
 #include "render/facade/windows/dx_window_record.h"
 #include "render/math/matrix_ops.h"
@@ -39,6 +40,10 @@ TextureRecord* CreateTextureRecord(const char* file, std::int32_t flags) {
     SetCurrentLoadFlags(flags);
     TextureImage* image = GetOrLoadTextureImage(file);
     if (image == nullptr) return nullptr;
+    return CreateTextureRecordOn(image, flags);
+}
+
+TextureRecord* CreateTextureRecordOn(TextureImage* image, std::int32_t flags) {
     auto* record = new (std::nothrow) TextureRecord;
     if (record == nullptr) {
         ReleaseTextureImage(image);
@@ -106,12 +111,19 @@ bool CompareTextureRecords(const TextureRecord& first, const TextureRecord& seco
 }
 
 TextureRecord* CopyTextureRecord(const TextureRecord& record) {
-    // A render texture's copy needs a new render target of its own, which the render-texture code
-    // makes; until it exists such a copy fails.
-    if (record.image == nullptr || (record.image->kindFlags & kImageRenderTexture) != 0) return nullptr;
+    if (record.image == nullptr) return nullptr;
+    // A render texture's copy draws into a target of its own, of the same size and flags.
+    TextureRecord* fresh = nullptr;
+    if (IsRenderTexture(*record.image)) {
+        fresh = CreateRenderTextureRecord(record.image->width, record.image->height, record.mapping.flags);
+        if (fresh == nullptr) return nullptr;
+    }
     auto* copy = new (std::nothrow) TextureRecord;
-    if (copy == nullptr) return nullptr;
-    copy->image = record.image;
+    if (copy == nullptr) {
+        ReleaseTextureRecord(fresh);
+        return nullptr;
+    }
+    copy->image = fresh != nullptr ? fresh->image : record.image;
     ++copy->image->count;
     copy->mapping = record.mapping;
     copy->coordinateSet = record.coordinateSet;
@@ -119,6 +131,8 @@ TextureRecord* CopyTextureRecord(const TextureRecord& record) {
     copy->matrix = record.matrix;
     copy->rotationMatrix = record.rotationMatrix;
     AppendRecord(copy);
+    // The temporary record goes, leaving the new image with the copy's count alone.
+    ReleaseTextureRecord(fresh);
     return copy;
 }
 

@@ -17,7 +17,12 @@
 
 namespace orv::render::facade {
 class IMosk3DBaseTexture9;
-}
+class IMosk3DSurface9;
+}  // namespace orv::render::facade
+namespace orv::scene {
+struct CameraRecord;
+struct ViewportRecord;
+}  // namespace orv::scene
 
 namespace orv::geometry {
 
@@ -33,11 +38,15 @@ inline constexpr std::uint32_t kMappingOwnCoordinateSet = 0x2;
 
 // Image kind flags.
 inline constexpr std::uint32_t kImageRenderTexture = 0x1;
+inline constexpr std::uint32_t kImageQueued = 0x4;  // in the on-demand queue of the current frame
 
 inline constexpr int kTextureLayers = 8;
 
 struct TextureImage {
-    ListNode imageNode;  // in the texture-image list
+    ListNode imageNode;   // in the texture-image list
+    ListNode renderNode;  // render textures: in the render list while drawn every frame
+    ListNode queueNode;   // render textures: in the on-demand queue of the current frame
+    ListNode cameraNode;  // render textures: in the camera's list of render textures
     std::uint32_t kindFlags = 0;
     std::uint8_t volume = 0;    // load the file as a volume texture
     std::uint8_t cube = 0;      // load the file as a cube texture
@@ -49,6 +58,15 @@ struct TextureImage {
     std::int32_t height = 0;
     std::uint32_t colourKey = 0;                                   // 0xFFRRGGBB, or 0 without a key
     render::facade::IMosk3DBaseTexture9* deviceTexture = nullptr;  // one reference held
+    // Render textures only: what the frame walk draws into the target and through which views.
+    std::uint32_t frameStamp = 0;  // the render frame in which the texture was last drawn
+    std::int32_t mode = 0;         // bit 0: drawn every frame
+    std::int32_t clearColour = 0;  // red in the low byte
+    scene::CameraRecord* camera = nullptr;
+    scene::ViewportRecord* viewport = nullptr;  // its own viewport, made with the target
+    IntrusiveList viewports;                    // viewports the program added, in the order added
+    std::int32_t viewportCount = 0;
+    render::facade::IMosk3DSurface9* depthSurface = nullptr;  // one reference held
     // The scene renderer's texture group of the pass being filled, valid while the serial is the
     // queueing serial of that pass.
     void* passGroup = nullptr;
@@ -98,6 +116,8 @@ struct TextureHandle {
 const IntrusiveList& TextureHandles();
 const IntrusiveList& TextureRecords();
 const IntrusiveList& TextureImages();
+// Appends a new image to the texture-image list.
+void AddTextureImage(TextureImage* image);
 std::int32_t TextureRecordCount();
 
 // The mask colour (packed red in the low byte) and the flags of the load in progress.
@@ -123,6 +143,8 @@ TextureImage* FindTextureImage(const char* file, bool matchKey);
 // with count 1; null when the file cannot be loaded.
 TextureImage* GetOrLoadTextureImage(const char* file);
 bool LoadTextureImageResource(TextureImage& image);
+// Releases a device texture (none for null) after the render-state cache let go of it.
+void ReleaseDeviceTexture(render::facade::IMosk3DBaseTexture9*& texture);
 // Releases a file image's device texture only with `all`. Always true.
 bool ReleaseTextureImageResource(TextureImage& image, bool all);
 bool ReloadTextureImage(TextureImage& image);
@@ -137,6 +159,9 @@ void LoadAllTextureImageResources();
 
 // A new record with the defaults over the file's image; null when the image cannot be had.
 TextureRecord* CreateTextureRecord(const char* file, std::int32_t flags);
+// A new record with the defaults and the flags over an image whose count it takes over; null (the
+// image's count released) when memory runs out.
+TextureRecord* CreateTextureRecordOn(TextureImage* image, std::int32_t flags);
 // Lowers the record's count; at 0 it releases its image, leaves the record list and is freed.
 void ReleaseTextureRecord(TextureRecord* record);
 // A handle on a new record of the file; null while no DX window exists or on failure.
@@ -150,7 +175,8 @@ void DeleteAllTextureHandles();
 void UpdateTextureMatrix(TextureRecord& record);
 void RotateTextureRecord(TextureRecord& record, float degrees);
 bool CompareTextureRecords(const TextureRecord& first, const TextureRecord& second);
-// A new record (count 1) with the record's mapping over the same image; null on failure.
+// A new record (count 1) with the record's mapping over the same image (a render texture's copy
+// over a new render target of the same size and flags); null on failure.
 TextureRecord* CopyTextureRecord(const TextureRecord& record);
 // Reads the handle's file again into a new unshared image on a new record that replaces the old
 // one for this handle only. Nothing happens for a render texture or when the load fails.

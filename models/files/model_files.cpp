@@ -9,6 +9,7 @@
 #include "geometry/meshes/mesh_entity.h"
 #include "geometry/operations/mesh_operations.h"
 #include "host/threads/program_threads.h"
+#include "models/b3d/b3d_loading.h"
 #include "models/common/last_loaded_entity.h"
 #include "models/x/x_loading.h"
 #include "models/zmf/zmf_loading.h"
@@ -59,6 +60,8 @@ scene::EntityRecord* LoadEntFile(const char* path, scene::EntityRecord* parent, 
     const bool native = extension == "zmf";
     if (native) {
         zmf::LoadZmfModel(path, parent, animated);
+    } else if (extension == "b3d") {
+        b3d::LoadB3DModel(path, parent, animated);
     } else if (extension == "x") {
         if (animated) {
             x::LoadAnimXModel(path, parent);
@@ -66,7 +69,6 @@ scene::EntityRecord* LoadEntFile(const char* path, scene::EntityRecord* parent, 
             x::LoadXModel(path, parent);
         }
     }
-    // "b3d" files load nothing until their loader exists.
     scene::EntityRecord* root = LastLoadedEntity();
     if (root != nullptr && !native) FinishConvertedModel(*root, flags, animated);
     if (root != nullptr && (flags & geometry::kLoadNoUpload) == 0) UploadLoadedModel(*root);

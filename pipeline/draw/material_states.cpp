@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "geometry/textures/render_textures.h"
 #include "pipeline/draw/draw_state.h"
 
 namespace orv::pipeline {
@@ -93,9 +94,18 @@ void DisableStagesFrom(RenderStateCache& cache, std::uint32_t first) {
 
 void ApplyLayer(RenderStateCache& cache, std::uint32_t stage, std::uint32_t layerSlot,
                 const geometry::TextureRecord& texture) {
-    const geometry::TextureImage* image = texture.image;
-    // Render textures drawn on demand are queued here once their lists exist; none do yet.
-    cache.SetTexture(stage, image != nullptr ? image->deviceTexture : nullptr);
+    geometry::TextureImage* image = texture.image;
+    render::facade::IMosk3DBaseTexture9* bound = image != nullptr ? image->deviceTexture : nullptr;
+    if (image != nullptr && geometry::IsRenderTexture(*image)) {
+        // A render texture that is not drawn every frame is drawn after the window's viewports
+        // once a drawn surface uses it.
+        geometry::QueueRenderTextureOnDemand(*image);
+        // Sampling the texture that is being drawn into is undefined (in OpenGL as in Direct3D):
+        // while it is the colour target the stage is bound to nothing.
+        const RenderTargetRecord* target = cache.targets.requestedColour;
+        if (bound != nullptr && target != nullptr && target->surface == bound->surface) bound = nullptr;
+    }
+    cache.SetTexture(stage, bound);
     const std::uint32_t flags = static_cast<std::uint32_t>(texture.mapping.flags);
     const std::uint32_t filter = (flags & 0x40) != 0 ? 1 : 2;
     cache.SetSamplerState(stage, kSampMagFilter, filter);

@@ -1,5 +1,8 @@
 #include "pipeline/frame/window_frame.h"
 
+#include <vector>
+
+#include "geometry/textures/render_textures.h"
 #include "pipeline/frame/draw_seam.h"
 #include "pipeline/frame/viewport_scene.h"
 #include "pipeline/queue/renderer_state.h"
@@ -119,6 +122,44 @@ void BoundFramesInFlight() {
     render::core::AddFrameQueryRecord(record);
 }
 
+// The render textures drawn in the window frame being rendered. Each is held (one more image
+// count) until the frame ends, so that a texture the program kills from a draw callback inside the
+// frame keeps its target, surfaces and viewports while the frame still refers to them.
+std::vector<geometry::TextureImage*> g_drawnTextures;
+
+// Draws the texture unless it was drawn in this render frame already.
+void DrawRenderTextureOnce(geometry::TextureImage& image) {
+    const std::uint32_t frame = RenderFrameNumber();
+    if (image.frameStamp == frame) return;
+    image.frameStamp = frame;
+    ++image.count;
+    g_drawnTextures.push_back(&image);
+    RenderTextureTarget(image);
+}
+
+// Gives back the counts held on the frame's drawn textures; a texture killed meanwhile goes now.
+void ReleaseDrawnTextures() {
+    std::vector<geometry::TextureImage*> drawn;
+    drawn.swap(g_drawnTextures);
+    for (geometry::TextureImage* image : drawn) geometry::ReleaseTextureImage(image);
+}
+
+// Stages the clears of a viewport drawn into a render texture or a window: depth to 1.0, and the
+// colour unless the viewport is transparent.
+void StageViewportClears(const scene::ViewportRecord& viewport, std::uint32_t colour) {
+    PendingPassState& pending = Renderer().pending;
+    if ((viewport.flags & scene::kViewportTransparent) == 0) {
+        pending.colour = DeviceClearColour(colour);
+        pending.flags |= kClearRequestColour;
+    }
+    pending.depth = 1.0f;
+    pending.flags |= kClearRequestDepth;
+}
+
+bool ViewportShown(const scene::ViewportRecord& viewport) {
+    return (viewport.flags & scene::kViewportHidden) == 0 && viewport.rect.width != 0 && viewport.rect.height != 0;
+}
+
 }  // namespace
 
 std::uint32_t DeviceClearColour(std::uint32_t c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); }
@@ -140,6 +181,39 @@ void SetCurrentViewport(scene::ViewportRecord& viewport) {
     Renderer().currentViewport = &viewport;
     StagePendingViewport(render::DeviceViewport{viewport.rect.x, viewport.rect.y, viewport.rect.width,
                                                 viewport.rect.height, 0.0f, 1.0f});
+}
+
+void RenderTextureTarget(geometry::TextureImage& image) {
+    if (image.deviceTexture == nullptr) return;
+    render::facade::IMosk3DSurface9* surface = image.deviceTexture->surface;
+    surface->AddRef();
+    render::core::RenderTargetRecord* colour = render::core::AcquireRenderTargetRecord(surface);
+    if (colour == nullptr) {
+        surface->Release();
+        return;
+    }
+    BindColourTarget(colour);
+    BindDepthTarget(render::core::AcquireRenderTargetRecord(image.depthSurface));
+    FrameRenderState& state = Renderer();
+    if (image.viewports.first != nullptr) {
+        // The next viewport is taken after drawing, so that one a draw callback kills meanwhile has
+        // already left the list.
+        for (ListNode* node = image.viewports.first; node != nullptr;) {
+            scene::ViewportRecord& viewport = *node->OwnerAs<scene::ViewportRecord>();
+            if (ViewportShown(viewport)) {
+                SetCurrentViewport(viewport);
+                StageViewportClears(viewport, viewport.colour);
+                RenderViewScene(viewport.camera);
+            }
+            node = node->next;
+        }
+    } else if (image.viewport != nullptr) {
+        // The whole target, set when it was bound, is the device viewport.
+        state.currentViewport = image.viewport;
+        StageViewportClears(*image.viewport, static_cast<std::uint32_t>(image.clearColour));
+        RenderViewScene(image.camera);
+    }
+    surface->Release();
 }
 
 bool RenderWindowFrame(render::facade::DXWindowRecord& window) {
@@ -169,6 +243,10 @@ bool RenderWindowFrame(render::facade::DXWindowRecord& window) {
     for (std::uint32_t stage = 0; stage < render::core::kCachedStages; ++stage) pipeline->SetTexture(stage, nullptr);
     // Occlusion answers that arrived since the last frame decide this frame's verdicts.
     render::core::PollActiveOcclusionQueries();
+    // The render textures drawn every frame, before the window's viewports; the next one is taken
+    // after drawing, since the drawn one is held and stays in the list.
+    for (ListNode* node = geometry::RenderTextureList().first; node != nullptr; node = node->next)
+        DrawRenderTextureOnce(*node->OwnerAs<geometry::TextureImage>());
 
     render::core::RenderTargetRecord* colour = render::core::AcquireRenderTargetRecord(backBuffer);
     bool presented = false;
@@ -179,18 +257,16 @@ bool RenderWindowFrame(render::facade::DXWindowRecord& window) {
         // A viewport's draw callback may close the window's viewports: walk a copy.
         const std::vector<scene::ViewportRecord*> viewports = window.viewports;
         for (scene::ViewportRecord* viewport : viewports) {
-            if ((viewport->flags & scene::kViewportHidden) != 0 || viewport->rect.width == 0 ||
-                viewport->rect.height == 0)
-                continue;
+            if (!ViewportShown(*viewport)) continue;
             SetCurrentViewport(*viewport);
-            state.pending.depth = 1.0f;
-            state.pending.flags |= kClearRequestDepth;
-            if ((viewport->flags & scene::kViewportTransparent) == 0) {
-                state.pending.colour = DeviceClearColour(viewport->colour);
-                state.pending.flags |= kClearRequestColour;
-            }
+            StageViewportClears(*viewport, viewport->colour);
             RenderViewScene(viewport->camera);
         }
+        // The render textures the drawing used, which may queue more as they are drawn; the queue
+        // is emptied afterwards.
+        for (ListNode* node = geometry::OnDemandRenderTextureQueue().first; node != nullptr; node = node->next)
+            DrawRenderTextureOnce(*node->OwnerAs<geometry::TextureImage>());
+        geometry::ClearOnDemandRenderTextureQueue();
         BindColourTarget(colour);
         BindDepthTarget(depth);
         CommitPendingPassState();
@@ -207,6 +283,7 @@ bool RenderWindowFrame(render::facade::DXWindowRecord& window) {
     state.currentWindow = nullptr;
     state.currentViewport = nullptr;
     backBuffer->Release();
+    ReleaseDrawnTextures();
     return presented;
 }
 

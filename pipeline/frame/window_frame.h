@@ -1,7 +1,8 @@
 #pragma once
-// Window frames: a DX window's back buffer becomes the colour target, every visible viewport is
-// cleared and drawn, the scene is ended, the frames queued on the GPU are bounded and the window is
-// presented. Also the viewport staging that later passes take over.
+// Window frames: a DX window's back buffer becomes the colour target, the render textures drawn
+// every frame are drawn, every visible viewport is cleared and drawn, the render textures that the
+// drawing used are drawn, the scene is ended, the frames queued on the GPU are bounded and the
+// window is presented. Also the viewport staging that later passes take over.
 #include <cstdint>
 
 #include "render/interfaces/descriptions.h"
@@ -11,6 +12,9 @@ struct DXWindowRecord;
 }
 namespace orv::scene {
 struct ViewportRecord;
+}
+namespace orv::geometry {
+struct TextureImage;
 }
 
 namespace orv::pipeline {
@@ -25,6 +29,11 @@ inline constexpr std::uint32_t kFrameQueryLimitMs = 1000;
 void BeginRenderFrame();
 // Renders and presents the window; true when the frame was presented.
 bool RenderWindowFrame(render::facade::DXWindowRecord& window);
+
+// Draws a render texture into its own target and depth surface: through each shown viewport the
+// program added to it, or else through its own viewport and camera. The caller binds its own
+// targets again afterwards.
+void RenderTextureTarget(geometry::TextureImage& image);
 
 // Makes the viewport current and stages its rectangle as the pending device viewport.
 void SetCurrentViewport(scene::ViewportRecord& viewport);

@@ -3,7 +3,7 @@
 function(orv_add_program name)
   add_executable(${name}_linked ${ARGN} ${ORV_RUNTIME_MAIN})
   target_link_libraries(${name}_linked PRIVATE orv_program_toolkit orv_runtime)
-  target_link_options(${name}_linked PRIVATE -no-pie)
+  target_link_options(${name}_linked PRIVATE ${ORV_PROGRAM_LINK_OPTIONS})
   # Plug-ins load the model library by its bare name: the system's search finds it in lib/ beside
   # the executable through this run path.
   set_target_properties(${name}_linked PROPERTIES BUILD_RPATH "\$ORIGIN/lib")

@@ -248,6 +248,26 @@ void RenderStateCache::Flush() {
     PlaceLights();
 }
 
+void RenderStateCache::ForgetTexture(const facade::IMosk3DBaseTexture9* texture) {
+    if (texture == nullptr) return;
+    for (std::uint32_t stage = 0; stage < kCachedStages; ++stage) {
+        TextureRecord& record = textures[stage];
+        facade::IMosk3DBaseTexture9* pending = record.pending == texture ? nullptr : record.pending;
+        if (record.current == texture) {
+            Ax::Effect* effect = nullptr;
+            EffectHandle parameter = 0;
+            Ax::Texture* none = nullptr;
+            if (GetRendererPorts().currentEffectTexture(stage, &effect, &parameter)) {
+                if (effect != nullptr && parameter != 0) effect->SetTexture(parameter, &none, 0, 1);
+            } else if (Axe::LegacyPipeline* pipeline = Pipeline()) {
+                pipeline->SetTexture(stage, none);
+            }
+            record.current = nullptr;
+        }
+        SetCachedState(textureQueue, record, pending);
+    }
+}
+
 void RenderStateCache::ReapplyCurrentStates() {
     const bool native = NativeDevice();
     for (const StateRecord& record : renderStates) {

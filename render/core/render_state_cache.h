@@ -124,6 +124,9 @@ class RenderStateCache final : public facade::RenderStateCache {
     // Every record holds its default as applied (textures null), the material is forgotten and the
     // light slots are cleared.
     void AssumeDeviceDefaultStates() override;
+    // Every stage that holds the texture, applied or pending, holds nothing instead; an applied one
+    // is unbound on the device at once.
+    void ForgetTexture(const facade::IMosk3DBaseTexture9* texture) override;
 
     // The queue protocol, one per record kind (render state, texture, stage, sampler).
     void SetRenderState(std::uint32_t position, std::uint32_t value);

@@ -4,6 +4,7 @@
 
 #include "scene/entity_relink.h"
 #include "scene/view/create_2d.h"
+#include "scene/view/view_ports.h"
 #include "scene/view/view_shaders.h"
 #include "scene/view/viewport_record.h"
 
@@ -45,7 +46,8 @@ CameraRecord* CreateCamera2D(ViewportRecord* viewport) { return Create2D(viewpor
 
 void DestroyCamera(CameraRecord& camera) {
     while (ListNode* first = camera.viewports.first) BindViewportCamera(*first->OwnerAs<ViewportRecord>(), nullptr);
-    // Render textures belong to later work; their list stays empty until then.
+    GetRenderTexturePorts().unbindCameraTextures(camera);
+    // Whatever the port left (no render textures in this build) leaves the list all the same.
     while (ListNode* first = camera.renderTextures.first) UnlinkListNode(camera.renderTextures, first, false);
     RemoveAllCameraShaders(camera);
     ReleaseEntRecord(camera);

@@ -6,6 +6,7 @@ namespace {
 LightPorts g_lightPorts;
 ViewQueryPorts g_viewQueryPorts;
 ViewShaderPorts g_viewShaderPorts;
+RenderTexturePorts g_renderTexturePorts;
 }  // namespace
 
 const LightPorts& GetLightPorts() { return g_lightPorts; }
@@ -16,5 +17,8 @@ void SetViewQueryPorts(const ViewQueryPorts& ports) { g_viewQueryPorts = ports; 
 
 const ViewShaderPorts& GetViewShaderPorts() { return g_viewShaderPorts; }
 void SetViewShaderPorts(const ViewShaderPorts& ports) { g_viewShaderPorts = ports; }
+
+const RenderTexturePorts& GetRenderTexturePorts() { return g_renderTexturePorts; }
+void SetRenderTexturePorts(const RenderTexturePorts& ports) { g_renderTexturePorts = ports; }
 
 }  // namespace orv::scene

@@ -1,6 +1,7 @@
 #pragma once
 // What cameras, lights, viewports and the view queries ask of the parts built on them: the
-// surfaces that link lights, the meshes' boxes and the shader code's effects. Each member starts as
+// surfaces that link lights, the meshes' boxes, the shader code's effects and the render textures
+// that cameras and viewports are bound to. Each member starts as
 // the fallback that describes "not present"; the runtime fills the members of the parts a build has
 // once when it assembles the engine (runtime/ports_scene.cpp). Surfaces and shader handles are
 // passed as the records of the code that owns them; effects, which only the shader code knows, are
@@ -14,6 +15,7 @@ struct SurfaceRecord;
 
 namespace orv::scene {
 
+struct CameraRecord;
 struct EntityRecord;
 struct LightRecord;
 struct ViewBox;
@@ -70,5 +72,18 @@ struct ViewShaderPorts {
 const ViewShaderPorts& GetViewShaderPorts();
 // Installs the ports; ViewShaderPorts{} puts the fallbacks back.
 void SetViewShaderPorts(const ViewShaderPorts& ports);
+
+// What cameras and viewports ask of the render textures, which keep the lists that bind them: a
+// camera that goes unbinds every render texture in its list, a viewport that goes leaves its render
+// texture's list. Without render textures the camera's list only empties and the viewport forgets
+// its texture.
+struct RenderTexturePorts {
+    void (*unbindCameraTextures)(CameraRecord& camera) = [](CameraRecord&) {};
+    void (*leaveRenderTexture)(ViewportRecord& viewport) = [](ViewportRecord&) {};
+};
+
+const RenderTexturePorts& GetRenderTexturePorts();
+// Installs the ports; RenderTexturePorts{} puts the fallbacks back.
+void SetRenderTexturePorts(const RenderTexturePorts& ports);
 
 }  // namespace orv::scene

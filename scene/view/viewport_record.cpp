@@ -101,7 +101,8 @@ void KillViewport(ViewportRecord* viewport) {
 
 void ReleaseViewport(ViewportRecord& viewport) {
     RemoveAllViewportShaders(viewport);
-    // Render textures belong to later work; no viewport is in a render texture's list yet.
+    if (viewport.renderTexture != nullptr) GetRenderTexturePorts().leaveRenderTexture(viewport);
+    viewport.renderTexture = nullptr;
     GetViewShaderPorts().destroyAllInstances(viewport);
     WorldRecord* world = viewport.World();
     BindViewportWorld(viewport, nullptr);

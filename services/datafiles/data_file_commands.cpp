@@ -38,10 +38,12 @@ constexpr std::int32_t kNoLibrary = -1;       // the result of a command whose f
 
 // Makes a handle with the lowest free slot and lets `open` open the file there; 0 (and the slot
 // free again) when memory, the slots or the library fail. All slots taken: the library is not
-// called at all.
+// called at all. The run's first opening loads the library; a library that cannot be loaded
+// fails the opening.
 template <class Open>
 std::uintptr_t OpenDataFile(host::HandleType tag, const char* name, Open open) {
     if (name == nullptr) return 0;
+    if (!EnsureDataFileLibrary()) return 0;
     auto* handle = new (std::nothrow) DataFileHandle(tag);
     if (handle == nullptr) return 0;
     AppendListNode(DataFileHandleList(tag), handle->node, handle);

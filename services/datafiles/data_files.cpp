@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/app/state/host_state.h"
 #include "host/app/state/instance_folder.h"
 #include "platform/dll/library.h"
 #include "platform/files/private_folders.h"
@@ -172,6 +173,17 @@ void* LoadDataFileLibrary(const std::string& appFolderPath) {
         return nullptr;
     }
     return module;
+}
+
+bool EnsureDataFileLibrary() {
+    host::HostState& host = host::Host();
+    if (host.dataFileModule) return true;
+    if (host.appFolderPath.empty()) return true;  // no run started: nothing to load into
+    void* module = LoadDataFileLibrary(host.appFolderPath);
+    if (!module) return false;
+    host.dataFileModule = module;
+    BindDataFileFunctions(module);
+    return true;
 }
 
 void BindDataFileFunctions(void* module) {

@@ -6,10 +6,10 @@
 #include "host/binding/object_header.h"
 
 // The runtime's side of DFS and KFS data files. The files themselves live in the data-file library
-// (services/datafiles/library/datafile_library.h), which the runtime writes out and loads at
-// start-up and whose 20 functions it binds by name. The library knows an open file only by a slot
-// number from 1 to 256; the runtime hands those numbers out, lowest free first, from one table
-// shared by DFS and KFS files, and gives the program a handle per open file.
+// (services/datafiles/library/datafile_library.h), which the runtime writes out and loads at the
+// run's first opening of a data file and whose 20 functions it binds by name. The library knows an
+// open file only by a slot number from 1 to 256; the runtime hands those numbers out, lowest free
+// first, from one table shared by DFS and KFS files, and gives the program a handle per open file.
 namespace orv::services {
 
 inline constexpr std::int32_t kDataFileSlotCount = 256;
@@ -71,11 +71,17 @@ const std::uint8_t* DllImageChunkAt(std::uint32_t index);
 // LoadDataFileLibrary starts the walk afresh at the first chunk.
 const std::uint8_t* NextDllImageChunk();
 
-// Start-up and shutdown steps. InitDataFileBindings clears the bound functions; LoadDataFileLibrary
-// writes the data-file library that the runtime carries to a new temp file in the run's `app`
-// folder (<app folder>/_tmp/<m>._tmp) and loads it, giving the module or null (each call writes and
-// loads the library afresh); BindDataFileFunctions binds the KFS set, then the DFS set; UnloadDataFileLibrary
-// drops the bound functions and unloads the library.
+// Before a data file is opened in a started run: writes out, loads and binds the data-file library
+// into the run's `app` folder when it is not loaded yet (the module kept in the host's record).
+// True when it is loaded now or already was, and when no run is started (nothing to load into: the
+// bound functions, if any, are used as they are); false when the run's load failed.
+bool EnsureDataFileLibrary();
+
+// The library's life. InitDataFileBindings (a start-up step) clears the bound functions;
+// LoadDataFileLibrary writes the data-file library that the runtime carries to a new temp file in
+// the run's `app` folder (<app folder>/_tmp/<m>._tmp) and loads it, giving the module or null (each
+// call writes and loads the library afresh); BindDataFileFunctions binds the KFS set, then the DFS
+// set; UnloadDataFileLibrary (at shutdown) drops the bound functions and unloads the library.
 void InitDataFileBindings();
 void* LoadDataFileLibrary(const std::string& appFolderPath);
 void BindDataFileFunctions(void* module);

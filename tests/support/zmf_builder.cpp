@@ -58,7 +58,9 @@ void WriteVertex(Bytes& b, const ZmfSurface& s, const ZmfVertex& v) {
     if (s.format & 2) b.Floats(v.normal, 3);
     if (s.format & 4) b.U32(v.diffuse);
     if (s.format & 8) b.U32(v.specular);
-    for (int set = 0; set < s.sets; ++set) b.Floats(v.uv[set], s.components);
+    // Sets and components past what a vertex holds (a refused file's) are written as zeros.
+    for (int set = 0; set < s.sets; ++set)
+        for (int c = 0; c < s.components; ++c) b.F32(set < 8 && c < 4 ? v.uv[set][c] : 0.0f);
     b.Fit(from, s.stride != 0 ? s.stride : FieldBytes(s));
 }
 
@@ -391,7 +393,7 @@ std::vector<std::uint8_t> ZmfBuilder::Build() const {
 bool WriteZmfFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
 }
 

@@ -59,9 +59,8 @@ bool StartApplication() {
     InitSubsystems();
     if (FatalShown()) return false;
     if (!CreateInstanceFolder(host.appFolderPath)) return FailStart();
-    host.dataFileModule = Engine().LoadDataFileLibrary(host.appFolderPath);
-    if (!host.dataFileModule) return FailStart();
-    Engine().BindDataFileFunctions(host.dataFileModule);
+    // The data-file library is written out and loaded at the first opening of a data file
+    // (services/datafiles), so a program that opens none never pays for it.
     if (!BindProgram()) return FailStart();
     return !FatalShown();
 }
@@ -89,7 +88,7 @@ void InitSubsystems() {
 void RunProgramMain() {
     HostState& host = Host();
     host.inProgramCode = true;
-    RunMainLoopStep(true, true, true);
+    RunStartStep();
     if (host.programEntry) host.programEntry();
     host.inProgramCode = false;
 }

@@ -5,17 +5,22 @@
 
 namespace orv::host {
 
-std::int32_t EndProgram(bool request) {
-    if (!IsOutsideCallback()) return 0;
+bool TakeProgramEnd(bool request) {
+    if (!IsOutsideCallback()) return false;
     HostState& host = Host();
     // A program thread ends itself; the program ends at the main thread's next main-loop step.
     if (ThreadObject* thread = GetCurrentThreadObject()) {
         if (request) host.consoleClosed.store(true);
         RequestThreadKill(thread);
     }
-    if (!IsMainThread() || !host.endPointSaved || host.jumped) return 0;
+    if (!IsMainThread() || !host.endPointSaved || host.jumped) return false;
     host.jumped = true;
-    throw ProgramEndJump{};
+    return true;
+}
+
+std::int32_t EndProgram(bool request) {
+    if (TakeProgramEnd(request)) throw ProgramEndJump{};
+    return 0;
 }
 
 }  // namespace orv::host

@@ -16,4 +16,9 @@ struct ProgramEndJump {};
 // the run operation started, or when the end was already under way.
 std::int32_t EndProgram(bool request);
 
+// EndProgram's decision without the jump: does everything EndProgram does and gives true where
+// EndProgram would throw. The run operation uses it when the main function returned, since
+// control is back in its own frame already.
+bool TakeProgramEnd(bool request);
+
 }  // namespace orv::host

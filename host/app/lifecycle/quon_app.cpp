@@ -41,11 +41,12 @@ int CQuonApp::Run() {
     try {
         host.endPointSaved = true;
         RunProgramMain();
-        EndProgram(true);
     } catch (const ProgramEndJump&) {
         return ExitApplication();
     }
-    return 0;
+    // The main function returned: the program ends as EndProgram would end it, without throwing
+    // to this very frame (an exception costs every program's end the unwinder's search).
+    return TakeProgramEnd(true) ? ExitApplication() : 0;
 }
 
 int RunRuntime() { return platform::mfc::AfxWinMain(); }

@@ -38,6 +38,7 @@ void ShutdownApplication() {
         host.dataFileModule = nullptr;
     }
     RemoveInstanceFolders();
+    host.appFolderPath.clear();  // nothing more is loaded into the removed folder
     // The main window's object goes with its window.
     if (window) window->DestroyWindow();
     host.mainWindow = nullptr;

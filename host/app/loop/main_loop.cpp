@@ -12,6 +12,7 @@ namespace orv::host {
 namespace {
 
 MainLoopState g_loop;
+bool g_inStartStep = false;  // RunStartStep's step: yields instead of sleeping
 
 std::int32_t ShutdownResult() { return Host().shutdown ? 0 : 1; }
 
@@ -114,9 +115,17 @@ std::int32_t RunMainLoopStep(bool render, bool sound, bool network) {
         if (tickFired) g_loop.sleepAmount = 0;
     }
     RunSoundAndNetworkStep(sound, network, true);
-    engine.SleepAndMarkYield(static_cast<std::uint32_t>(g_loop.sleepAmount));
+    engine.SleepAndMarkYield(g_inStartStep ? 0 : static_cast<std::uint32_t>(g_loop.sleepAmount));
     PumpMessages(sound, network);
     return ShutdownResult();
+}
+
+std::int32_t RunStartStep() {
+    struct StartStep {
+        StartStep() { g_inStartStep = true; }
+        ~StartStep() { g_inStartStep = false; }  // also when the step ends the program
+    } startStep;
+    return RunMainLoopStep(true, true, true);
 }
 
 void RunPause(std::uint32_t milliseconds) {

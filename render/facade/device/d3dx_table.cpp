@@ -1,5 +1,7 @@
 // The D3DX-style entries: texture requirements and creation, textures from files through the asset
 // factory, the mesh and frame functions of the native D3DX, and effects from files.
+#include <algorithm>
+
 #include "render/d3d9/native/native_routines.h"
 #include "render/facade/device/facade_api.h"
 #include "render/interfaces/engine_format.h"
@@ -8,21 +10,51 @@ namespace orv::render::facade {
 
 namespace {
 
+// The largest side, up to the request's, that the device takes for a texture of the description's
+// kind and format: a request past the device's limit is reduced to the limit, as D3DX's check
+// does. False when the device takes no texture of that kind and format at all.
+bool FitToDeviceLimit(Ax::RenderDevice& device, TextureDescription& description) {
+    const auto takes = [&](std::uint32_t side) {
+        TextureDescription probe = description;
+        probe.width = std::min(description.width, side);
+        probe.height = std::min(description.height, side);
+        return device.CheckTextureSupport(probe);
+    };
+    if (!takes(1)) return false;
+    std::uint32_t low = 1;  // taken
+    std::uint32_t high = std::max(description.width, description.height);
+    while (low < high) {
+        const std::uint32_t middle = low + (high - low + 1) / 2;
+        if (takes(middle))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    description.width = std::min(description.width, low);
+    description.height = std::min(description.height, low);
+    return device.CheckTextureSupport(description);
+}
+
 ResultCode CheckTextureRequirements(IMosk3DDevice9* device, std::uint32_t* width, std::uint32_t* height,
                                     std::uint32_t* mipLevels, std::uint32_t usage, std::uint32_t* format,
                                     std::uint32_t /*pool*/) {
     const std::int32_t engineFormat = EngineFormatOfCode(format != nullptr ? *format : kD3D9FormatUnknown);
     if (engineFormat < 0) return kNotAvailable;
     TextureDescription description;
-    description.width = width != nullptr ? *width : 0;
-    description.height = height != nullptr ? *height : 0;
+    // A side of 0 becomes 1, and a side past the device's limit the limit; the corrected size is
+    // written back, so nothing is ever made at a size the device cannot hold.
+    description.width = std::max(width != nullptr ? *width : 0u, 1u);
+    description.height = std::max(height != nullptr ? *height : 0u, 1u);
     description.format = engineFormat;
     description.mipLevels = mipLevels != nullptr ? *mipLevels : 0;
     description.usage = (usage & kD3DUsageDynamic) != 0 ? kUsageDynamic : kUsageDefault;
     description.kind = (usage & kD3DUsageRenderTarget) != 0   ? kResourceRenderTarget
                        : (usage & kD3DUsageDepthStencil) != 0 ? kResourceDepthStencil
                                                               : kResourceTexture2D;
-    if (!device->device->CheckTextureSupport(description)) return kNotAvailable;
+    if (!device->device->CheckTextureSupport(description) && !FitToDeviceLimit(*device->device, description))
+        return kNotAvailable;
+    if (width != nullptr) *width = description.width;
+    if (height != nullptr) *height = description.height;
     if (format != nullptr) *format = CodeOfEngineFormat(description.format);
     if (mipLevels != nullptr) *mipLevels = description.mipLevels;
     return kOk;

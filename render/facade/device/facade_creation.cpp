@@ -127,6 +127,16 @@ ResultCode ResetFacadeDevice(IMosk3DDevice9* device, platform::win::HWND focusWi
         parameters.flags |= kDeviceWaitForVSync;
     if (!present->Windowed) parameters.flags |= kDeviceFullscreen;
     if (!device->device->Create(parameters)) return kNotAvailable;
+    if ((flags & kResetReset) != 0 && device->pipeline != nullptr) {
+        // A device may be made again from scratch by its reset (Direct3D 11's is): the extension
+        // objects taken at creation went with the old one, and so did the device's own states.
+        device->pipeline = GetExtensionAs<Axe::LegacyPipeline>(*device->device);
+        device->assetFactory =
+            facade.assetFactory != nullptr ? facade.assetFactory : GetExtensionAs<Axe::AssetFactory>(*device->device);
+        if (device->pipeline == nullptr || device->assetFactory == nullptr) return kNotAvailable;
+        device->device->SetPrimitiveTopology(kTopologyTriangleList);
+        device->pipeline->SetTweenFactor(Facade().tweenFactor);
+    }
     const DisplayModeEntry& used = parameters.modes.front();
     if ((flags & (kResetFirstUse | kResetReset)) != 0) {
         if (!device->device->GetDeviceCaps(device->caps)) return kNotAvailable;

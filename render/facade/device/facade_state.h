@@ -28,6 +28,8 @@ struct RenderStateCache {
     // A created or reset device holds the Direct3D 9 defaults: every cached state reads as its
     // default again and nothing stays queued.
     virtual void AssumeDeviceDefaultStates() { statesAtDefaults = true; }
+    // A texture is about to go: no stage keeps it, on the device or waiting to be sent.
+    virtual void ForgetTexture(const IMosk3DBaseTexture9* /*texture*/) {}
 
     DeviceCapsRecord caps{};
     bool statesAtDefaults = false;

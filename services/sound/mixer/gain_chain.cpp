@@ -1,5 +1,6 @@
 #include "services/sound/mixer/gain_chain.h"
 
+#include <cpuid.h>
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -181,8 +182,26 @@ bool GainChain::InSimdRange() const {
     return pan >= -1 && pan <= 1;
 }
 
+namespace {
+
+// Whether the processor has AVX2 and the system saves the 256-bit registers it uses, asked at the
+// first mix. __builtin_cpu_supports would link the compiler run-time's processor survey, a
+// constructor that asks the processor everything at every program's start (where a virtual
+// machine turns each question into an exit to the host).
+bool ProcessorRunsAvx2() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX)) return false;
+    unsigned stateLow = 0, stateHigh = 0;
+    __asm__ volatile("xgetbv" : "=a"(stateLow), "=d"(stateHigh) : "c"(0));
+    constexpr unsigned kSseAndAvxState = 0x6;  // XCR0 bits 1 and 2: the XMM and YMM registers
+    if ((stateLow & kSseAndAvxState) != kSseAndAvxState) return false;
+    return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2);
+}
+
+}  // namespace
+
 GainKernel FastestGainKernel() {
-    static const GainKernel fastest = __builtin_cpu_supports("avx2") ? GainKernel::Avx2 : GainKernel::Sse2;
+    static const GainKernel fastest = ProcessorRunsAvx2() ? GainKernel::Avx2 : GainKernel::Sse2;
     return fastest;
 }
 

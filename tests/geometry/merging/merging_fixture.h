@@ -25,8 +25,9 @@ class MergingTest : public ShadingTest {
     static void SetBlendCaps(std::uint32_t matrices, std::uint32_t highestIndex);
     // A vertex weighted with up to four bone bytes: the first three weights are stored, the fourth
     // is what they leave. Its first texture coordinate u carries `tag`, which the merge keeps.
-    static void AddBoneVertex(SurfaceRecord& surface, float x, float y, float z, std::initializer_list<BoneWeight> bones,
-                              float tag = 0.0f, std::uint32_t colour = 0xFFFFFFFF);
+    static void AddBoneVertex(SurfaceRecord& surface, float x, float y, float z,
+                              std::initializer_list<BoneWeight> bones, float tag = 0.0f,
+                              std::uint32_t colour = 0xFFFFFFFF);
     // A brush of that colour, with alpha 128 when `transparent`.
     std::uintptr_t Brush(std::int32_t rgb, bool transparent = false);
     // The mesh's surfaces in order.

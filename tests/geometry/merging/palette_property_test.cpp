@@ -59,7 +59,8 @@ class PaletteProperty : public MergingTest {
 // One random mesh. Under fixed matrices a vertex's weight lies wholly on bound bones (fixed
 // matrices have no place for an unmoved share); otherwise vertices may also be unweighted, carry
 // bytes of empty slots or past 110, and bone-free surfaces join the same brushes.
-void PaletteProperty::BuildRandomMesh(std::mt19937& random, std::uintptr_t mesh, const std::vector<std::uintptr_t>& bones,
+void PaletteProperty::BuildRandomMesh(std::mt19937& random, std::uintptr_t mesh,
+                                      const std::vector<std::uintptr_t>& bones,
                                       const std::vector<std::uintptr_t>& brushes, bool fixed) {
     auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     auto real = [&random](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
@@ -118,7 +119,9 @@ TEST_F(PaletteProperty, SkinnedPositionsAndTrianglesSurviveThePaletteRebuild) {
         const std::uint32_t limit = PaletteLimit();
         const bool fixed = mode.highestIndex == 0 && limit != 0;
         std::mt19937 random(seed);
-        auto real = [&random](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
+        auto real = [&random](float low, float high) {
+            return std::uniform_real_distribution<float>(low, high)(random);
+        };
 
         const std::uintptr_t mesh = cmd.MakeMesh(0);
         std::vector<std::uintptr_t> bones;

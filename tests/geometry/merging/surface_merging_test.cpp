@@ -31,15 +31,14 @@ TEST_F(Merging, ThePaletteLimitFollowsTheBlendValues) {
         std::uint32_t matrices, highestIndex, limit;
     };
     const Case cases[] = {
-        {3, 0, 3},    // fixed matrices: every one is a palette entry
-        {4, 0, 4},    //
-        {2, 0, 2},    //
-        {1, 0, 0},    // one matrix blends nothing
-        {0, 0, 0},    // no blending
-        {4, 20, 20},  // indexed: index 0 is the mesh, 1 to 20 the palette
+        {3, 0, 3},      // fixed matrices: every one is a palette entry
+        {4, 0, 4},      //
+        {2, 0, 2},      //
+        {1, 0, 0},      // one matrix blends nothing
+        {0, 0, 0},      // no blending
+        {4, 20, 20},    // indexed: index 0 is the mesh, 1 to 20 the palette
         {3, 255, 110},  // the Direct3D 11 stand-in: 255 capped at the slots a surface has
-        {0, 110, 110},
-        {0, 111, 110},
+        {0, 110, 110}, {0, 111, 110},
     };
     for (const Case& c : cases) {
         SetBlendCaps(c.matrices, c.highestIndex);
@@ -156,6 +155,36 @@ TEST_F(Merging, OpaqueSurfacesWithEqualBrushesShareBatchesTransparentOnesDoNot) 
     }
 }
 
+// First fit: a triangle goes to the first batch of its brush with room for its bones, a bone-free
+// triangle to the first batch of its brush, full or not, and a new batch opens when none fits.
+TEST_F(Merging, FirstFitTakesTheFirstBatchWithRoom) {
+    SetBlendCaps(3, 0);
+    const std::uintptr_t mesh = cmd.MakeMesh(0);
+    const std::uintptr_t a = cmd.MakeSurface(mesh, 0);
+    AddBoneVertex(S(a), 0, 0, 0, {{1, 1.0f}});
+    AddBoneVertex(S(a), 1, 0, 0, {{2, 1.0f}});
+    AddBoneVertex(S(a), 0, 1, 0, {{3, 1.0f}});
+    AddTriangle(S(a), 0, 1, 2);  // fills batch 1
+    for (std::int32_t slot = 1; slot <= 3; ++slot) cmd.SetSurfaceBone(a, cmd.MakeBone(0), slot, nullptr);
+    const std::uintptr_t b = cmd.MakeSurface(mesh, 0);
+    AddBoneVertex(S(b), 0, 0, 0, {{4, 1.0f}});
+    AddBoneVertex(S(b), 1, 0, 0, {});
+    AddBoneVertex(S(b), 0, 1, 0, {});
+    AddBoneVertex(S(b), 1, 1, 0, {{5, 1.0f}});
+    AddTriangle(S(b), 0, 1, 2);  // slot 4: batch 1 is full, batch 2 opens
+    AddTriangle(S(b), 1, 2, 1);  // no bones: batch 1
+    AddTriangle(S(b), 1, 2, 3);  // slot 5: batch 2
+    for (std::int32_t slot = 4; slot <= 5; ++slot) cmd.SetSurfaceBone(b, cmd.MakeBone(0), slot, nullptr);
+
+    ASSERT_TRUE(MergeSkinnedMeshSurfaces(E(mesh), false));
+    ASSERT_EQ(cmd.GetMeshSurfaceCount(mesh), 2);
+    EXPECT_EQ(Surface(mesh, 0).triangleCount, 2u);
+    EXPECT_EQ(Surface(mesh, 0).boundBoneCount, 3u);
+    EXPECT_EQ(Surface(mesh, 1).triangleCount, 2u);
+    EXPECT_EQ(Surface(mesh, 1).boundBoneCount, 2u);
+    EXPECT_EQ(Surface(mesh, 1).vertexCount, 4u) << "vertices 1 and 2 of the second source copied once";
+}
+
 // B = 0: nothing can be blended. Bone-weighted triangles go to the overflow batch and bone-free
 // ones (here: their only byte has weight 0) to a batch with an empty palette.
 TEST_F(Merging, WithoutUsableBlendingEveryWeightedTriangleOverflows) {
@@ -178,8 +207,9 @@ TEST_F(Merging, WithoutUsableBlendingEveryWeightedTriangleOverflows) {
     EXPECT_EQ(Surface(mesh, 1).boundBoneCount, 0u);
     EXPECT_EQ(Surface(mesh, 1).triangleCount, 1u);
     for (std::uint32_t v = 0; v < Surface(mesh, 1).vertexCount; ++v)
-        EXPECT_EQ(std::vector<int>(Surface(mesh, 1).vertices[v].boneIndices, Surface(mesh, 1).vertices[v].boneIndices + 4),
-                  (std::vector<int>{0, 0, 0, 0}));
+        EXPECT_EQ(
+            std::vector<int>(Surface(mesh, 1).vertices[v].boneIndices, Surface(mesh, 1).vertices[v].boneIndices + 4),
+            (std::vector<int>{0, 0, 0, 0}));
 }
 
 // Merging by brush: equal opaque brushes merge into the first such surface and empty surfaces go,
@@ -220,7 +250,9 @@ TEST_F(Merging, MergingByBrushUnlessTheLoadFlagsForbidIt) {
 }
 
 // A batch that passes 65,532 vertices goes on in a continuation of the same brush with a palette
-// of its own, which the mesh gets right after it.
+// of its own, which the mesh gets right after it. Whether a triangle fits is judged by the palette
+// of the continuation that takes it, so no palette passes B: the last triangles, of bones 2 to 5,
+// fill the continuation to 3 and start a new batch.
 TEST_F(Merging, ABatchPast65532VerticesContinues) {
     SetBlendCaps(3, 0);
     const std::uintptr_t mesh = cmd.MakeMesh(0);
@@ -228,27 +260,62 @@ TEST_F(Merging, ABatchPast65532VerticesContinues) {
     constexpr std::uint32_t kTriangles = 13334;  // 40,002 vertices per surface
     for (int surface = 0; surface < 2; ++surface) {
         const std::uintptr_t s = cmd.MakeSurface(mesh, 0);
+        ASSERT_TRUE(ReserveSurfaceArrays(S(s), 3 * kTriangles + 12, kTriangles + 4));
         for (std::uint32_t t = 0; t < kTriangles; ++t) {
             for (int corner = 0; corner < 3; ++corner)
                 AddBoneVertex(S(s), float(t), float(corner), float(surface), {{1, 1.0f}});
             AddTriangle(S(s), std::uint16_t(3 * t), std::uint16_t(3 * t + 1), std::uint16_t(3 * t + 2));
         }
         cmd.SetSurfaceBone(s, bone, 1, nullptr);
+        if (surface == 0) continue;
+        for (std::uint8_t slot = 2; slot <= 5; ++slot) {
+            const auto first = std::uint16_t(S(s).vertexCount);
+            for (int corner = 0; corner < 3; ++corner) AddBoneVertex(S(s), 0, float(corner), 9, {{slot, 1.0f}});
+            AddTriangle(S(s), first, std::uint16_t(first + 1), std::uint16_t(first + 2));
+            cmd.SetSurfaceBone(s, cmd.MakeBone(0), slot, nullptr);
+        }
     }
     ASSERT_TRUE(MergeSkinnedMeshSurfaces(E(mesh), false));
-    ASSERT_EQ(cmd.GetMeshSurfaceCount(mesh), 2);
+    ASSERT_EQ(cmd.GetMeshSurfaceCount(mesh), 3);
     SurfaceRecord& head = Surface(mesh, 0);
     SurfaceRecord& next = Surface(mesh, 1);
     // The head takes triangles until it holds more than 65,532 vertices: 21,845 triangles.
     EXPECT_EQ(head.vertexCount, 65535u);
     EXPECT_EQ(head.triangleCount, 21845u);
-    EXPECT_EQ(next.triangleCount, 2 * kTriangles - 21845u);
+    EXPECT_EQ(next.triangleCount, 2 * kTriangles - 21845u + 2);
     EXPECT_EQ(next.vertexCount, 3 * next.triangleCount);
     EXPECT_EQ(next.vertices[0].position[0], float(21845 - kTriangles)) << "the continuation goes on in order";
     EXPECT_EQ(next.vertices[0].position[2], 1.0f);
     EXPECT_EQ(cmd.GetSurfaceBone(H(&head), 1), bone);
     EXPECT_EQ(cmd.GetSurfaceBone(H(&next), 1), bone);
-    EXPECT_EQ(M(mesh).meshData->triangleTotal, 2 * kTriangles);
+    EXPECT_EQ(head.boundBoneCount, 2u) << "each source's slot 1 is an entry of its own";
+    EXPECT_EQ(next.boundBoneCount, 3u);
+    EXPECT_EQ(Surface(mesh, 2).boundBoneCount, 2u);
+    EXPECT_EQ(Surface(mesh, 2).triangleCount, 2u);
+    EXPECT_EQ(M(mesh).meshData->triangleTotal, 2 * kTriangles + 4);
+}
+
+// An overflow batch has no palette limit, but a surface has 110 slots: the bones of three surfaces
+// of 40 each go on in a continuation once 110 are taken.
+TEST_F(Merging, AnOverflowPalettePast110BonesContinues) {
+    SetBlendCaps(0, 0);  // B = 0: everything weighted overflows
+    const std::uintptr_t mesh = cmd.MakeMesh(0);
+    for (int surface = 0; surface < 3; ++surface) {
+        const std::uintptr_t s = cmd.MakeSurface(mesh, 0);
+        for (std::uint8_t slot = 1; slot <= 40; ++slot) {
+            for (int corner = 0; corner < 3; ++corner) AddBoneVertex(S(s), slot, float(corner), 0, {{slot, 1.0f}});
+            const auto first = std::uint16_t(S(s).vertexCount - 3);
+            AddTriangle(S(s), first, std::uint16_t(first + 1), std::uint16_t(first + 2));
+            cmd.SetSurfaceBone(s, cmd.MakeBone(0), slot, nullptr);
+        }
+    }
+    ASSERT_TRUE(MergeSkinnedMeshSurfaces(E(mesh), false));
+    ASSERT_EQ(cmd.GetMeshSurfaceCount(mesh), 2);
+    EXPECT_EQ(Surface(mesh, 0).boundBoneCount, 110u);
+    EXPECT_EQ(Surface(mesh, 0).triangleCount, 110u);
+    EXPECT_EQ(Surface(mesh, 1).boundBoneCount, 10u);
+    EXPECT_EQ(Surface(mesh, 1).triangleCount, 10u);
+    EXPECT_EQ(Surface(mesh, 1).vertices[0].boneIndices[0], 1u);
 }
 
 // Tree compaction: each mesh of the tree, children included, takes the palette rebuild when it has

@@ -107,6 +107,21 @@ TEST_F(MainLoopStep, RunsItsStepsInOrder) {
     }
 }
 
+// The step before the program's main is the whole rendering step, only yielding where it would
+// sleep; the amount it kept still paces the next step.
+TEST_F(MainLoopStep, TheStartStepRunsEveryPartButOnlyYields) {
+    engine.tickFlag = true;
+    EXPECT_EQ(host::RunStartStep(), 1);
+    ASSERT_FALSE(engine.trace.empty());
+    EXPECT_EQ(engine.trace.back(), "Sleep 0");
+    const Trace start = engine.trace;
+    engine.trace.clear();
+    EXPECT_EQ(host::RunMainLoopStep(true, true, true), 1);
+    Trace expected = start;
+    expected.back() = "Sleep 1";
+    EXPECT_EQ(engine.trace, expected) << "the next step is the same step, sleeping";
+}
+
 TEST_F(MainLoopStep, InsideACallbackDoesNothingAndReturnsTheShutdownResult) {
     ASSERT_TRUE(host::TryEnterCallback());
     host::Host().shutdown = true;

@@ -49,7 +49,8 @@ TEST(Startup, ProgramEndsWhenItsMainFunctionReturns) {
 }
 
 // What a program does not use costs it nothing at start-up: a program that only shows boxes loads
-// none of the libraries of sound, joysticks, 3D, text on the canvas or shader compiling. The
+// none of the libraries of sound, joysticks, 3D, text on the canvas, shader compiling or data
+// files (the data-file library, written out as a temp file of kind "_tmp"). The
 // system loader lists every object it starts (LD_DEBUG=libs, on standard error).
 TEST(Startup, AProgramLoadsNoLibraryOfADeviceItDoesNotUse) {
     ScratchFolder folder;
@@ -60,7 +61,7 @@ TEST(Startup, AProgramLoadsNoLibraryOfADeviceItDoesNotUse) {
     ASSERT_NE(run.err.find("calling init: /lib/x86_64-linux-gnu/libc.so.6"), std::string::npos)
         << "the loader lists what it starts";
     for (const char* library : {"libSDL2", "libEGL", "libOpenGL", "libGLdispatch", "libfreetype", "libfontconfig",
-                                "libspirv-cross", "orv_hlsl_compiler", "libudev", "libdbus"})
+                                "libspirv-cross", "orv_hlsl_compiler", "libudev", "libdbus", "._tmp"})
         EXPECT_EQ(run.err.find(library), std::string::npos) << library << " was loaded";
 }
 

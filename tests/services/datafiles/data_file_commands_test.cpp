@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "gen/client_commands.h"
+#include "host/app/state/host_state.h"
 #include "host/binding/command_binder.h"
 #include "host/binding/live_records.h"
 #include "services/datafiles/data_files.h"
 #include "tests/support/bound_table.h"
+#include "tests/support/run_program.h"
 
 namespace orv {
 
@@ -298,6 +301,36 @@ TEST_F(DataFileCommands, InitDataFileBindingsLeavesEveryFunctionUnboundAndEveryS
     const DataFileFunctions unbound{};
     EXPECT_EQ(std::memcmp(&DataFileFunctionTable(), &unbound, sizeof unbound), 0) << "a function is still bound";
     FreeDataFileSlot(slot);  // leaves the slot table clean for the next test even when this one fails
+}
+
+// In a started run the library is written out and loaded at the first opening, once; when it
+// cannot be, the opening fails without a handle and without reaching any library.
+TEST_F(DataFileCommands, TheRunsFirstOpeningLoadsTheLibraryOnceAndAnOpeningFailsWithoutIt) {
+    test::ScratchFolder scratch;
+    host::HostState& host = host::Host();
+    host.appFolderPath = (scratch.path() / "no such app folder").string();
+    EXPECT_EQ(cmd.DFSOpen("d"), 0u);
+    EXPECT_EQ(cmd.KFSCreate("k", 1, 0, 0), 0u);
+    EXPECT_EQ(fake.calls, Calls{}) << "an opening reached the library";
+    EXPECT_EQ(host.dataFileModule, nullptr);
+
+    const std::filesystem::path app = scratch.path() / "app";
+    std::filesystem::create_directory(app);
+    host.appFolderPath = app.string();
+    const std::string people = (scratch.path() / "people.dfs").string();
+    const std::uintptr_t created = cmd.DFSCreate(people.c_str());
+    ASSERT_NE(created, 0u);
+    EXPECT_NE(host.dataFileModule, nullptr);
+    EXPECT_EQ(fake.calls, Calls{}) << "the real library was bound in the fake's place";
+    const std::string places = (scratch.path() / "places.dfs").string();
+    EXPECT_NE(cmd.DFSCreate(places.c_str()), 0u);
+    EXPECT_TRUE(std::filesystem::exists(app / "_tmp" / "0._tmp"));
+    EXPECT_FALSE(std::filesystem::exists(app / "_tmp" / "1._tmp")) << "the library was written twice";
+
+    ShutdownDataFiles();
+    UnloadDataFileLibrary(host.dataFileModule);
+    host.dataFileModule = nullptr;
+    host.appFolderPath.clear();
 }
 
 TEST_F(DataFileCommands, ShutdownClosesEveryOpenFileFirstToLastDfsBeforeKfs) {

@@ -1,5 +1,5 @@
-// Runs a bound program that uses DFS and KFS files: the runtime has written out, loaded and bound
-// its data-file library at start-up, and the validating entries tell the two handle kinds apart.
+// Runs a bound program that uses DFS and KFS files: the runtime writes out, loads and binds its
+// data-file library at the first opening, and the validating entries tell the two handle kinds apart.
 
 #include <gtest/gtest.h>
 
