@@ -390,6 +390,12 @@ AnimationSet Walk { Animation { { Knee } AnimationKey { 4; 2; 0;16;1,0,0,0,0,1,0
     ORV_FUZZ_CHECK(xfile::ReadScene("xof 0303txt 0032" + skinned, scene).error == xfile::ReadError::None,
                    "the skinned mesh reads");
     seeds.Add("x_binary_fuzz", "skinned", Bytes({0}) + xfile::WriteBinary(scene).substr(16));
+    // Whole files for LoadEnt and LoadAnimEnt, header included.
+    seeds.Add("x_load_fuzz", "skinned_text", "xof 0303txt 0032" + skinned);
+    seeds.Add("x_load_fuzz", "skinned_binary", xfile::WriteBinary(scene));
+    ORV_FUZZ_CHECK(xfile::ReadScene(triangle, scene).error == xfile::ReadError::None, "the triangle reads");
+    seeds.Add("x_load_fuzz", "triangle_text", triangle);
+    seeds.Add("x_load_fuzz", "triangle_binary", xfile::WriteBinary(scene));
 }
 
 // Effect files: the tests' fixtures, each behind its dialect byte.

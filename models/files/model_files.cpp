@@ -11,6 +11,7 @@
 #include "host/threads/program_threads.h"
 #include "models/b3d/b3d_loading.h"
 #include "models/common/last_loaded_entity.h"
+#include "models/x/x_loading.h"
 #include "models/zmf/zmf_loading.h"
 #include "render/facade/windows/dx_window_record.h"
 #include "services/files/directory.h"
@@ -57,9 +58,17 @@ scene::EntityRecord* LoadEntFile(const char* path, scene::EntityRecord* parent, 
     geometry::SetEntFileFlags(flags);
     SetLastLoadedEntity(nullptr);
     const bool native = extension == "zmf";
-    if (native) zmf::LoadZmfModel(path, parent, animated);
-    if (extension == "b3d") b3d::LoadB3DModel(path, parent, animated);
-    // "x" files load nothing until their loader exists.
+    if (native) {
+        zmf::LoadZmfModel(path, parent, animated);
+    } else if (extension == "b3d") {
+        b3d::LoadB3DModel(path, parent, animated);
+    } else if (extension == "x") {
+        if (animated) {
+            x::LoadAnimXModel(path, parent);
+        } else {
+            x::LoadXModel(path, parent);
+        }
+    }
     scene::EntityRecord* root = LastLoadedEntity();
     if (root != nullptr && !native) FinishConvertedModel(*root, flags, animated);
     if (root != nullptr && (flags & geometry::kLoadNoUpload) == 0) UploadLoadedModel(*root);

@@ -1,6 +1,6 @@
 #pragma once
 // The entity file commands' core: a model file loaded by the loader its lower-cased extension
-// chooses ("zmf" the native format, "b3d"; "x" once its loader exists), then finished so that
+// chooses ("zmf" the native format, "b3d" and "x" DirectX models), then finished so that
 // it is ready to draw.
 #include <cstdint>
 #include <string>

@@ -74,9 +74,10 @@ XVector3 Transform(const Matrix9& m, XVector3 v, bool point) {
 
 // Every mesh of the frames, placed by its frames' matrices, appended to `out`; meshes without a
 // material list get a default material of their own when any mesh has materials.
-void Gather(const xfile::SceneFrame& frame, const Matrix9& parent, bool withMaterials, xfile::SceneMesh& out) {
+void Gather(xfile::SceneFrame& frame, const Matrix9& parent, bool withMaterials, xfile::SceneMesh& out) {
     const Matrix9 world = Multiply(frame.matrix, parent);
-    for (const xfile::SceneMesh& mesh : frame.meshes) {
+    // The faces move into `out`; the frame's meshes are not used again.
+    for (xfile::SceneMesh& mesh : frame.meshes) {
         const auto base = static_cast<std::uint32_t>(out.positions.size());
         const auto normalBase = static_cast<std::uint32_t>(out.normals.size());
         const auto materialBase = static_cast<std::uint32_t>(out.materials.size());
@@ -87,14 +88,14 @@ void Gather(const xfile::SceneFrame& frame, const Matrix9& parent, bool withMate
             if (length > 0) t = {t.x / length, t.y / length, t.z / length};
             out.normals.push_back(t);
         }
+        out.faces.reserve(out.faces.size() + mesh.faces.size());
+        if (!mesh.normals.empty()) out.normalFaces.reserve(out.normalFaces.size() + mesh.faces.size());
         for (std::size_t f = 0; f < mesh.faces.size(); ++f) {
-            auto face = mesh.faces[f];
+            auto& face = out.faces.emplace_back(std::move(mesh.faces[f]));
             for (auto& c : face) c += base;
-            out.faces.push_back(face);
             if (!mesh.normals.empty()) {
-                auto normals = mesh.normalFaces[f];
+                auto& normals = out.normalFaces.emplace_back(std::move(mesh.normalFaces[f]));
                 for (auto& c : normals) c += normalBase;
-                out.normalFaces.push_back(normals);
             }
             if (withMaterials)
                 out.faceMaterials.push_back(materialBase + (mesh.faceMaterials.empty() ? 0 : mesh.faceMaterials[f]));
@@ -310,7 +311,26 @@ HRESULT Animate(const xfile::Scene& scene, const std::vector<XFrame*>& frames, X
     return S_OK;
 }
 
-// The scene of a frame tree: frames, their mesh containers' meshes and materials.
+// The bones of a skin as the scene keeps them: frame name, offset, and the influences, each naming a
+// vertex of the mesh. False when an influence cannot be read or names no vertex.
+bool ReadSkin(XSkinInfo& skin, xfile::SceneMesh& mesh) {
+    for (DWORD b = 0; b < skin.GetNumBones(); ++b) {
+        xfile::SceneSkinWeights bone;
+        const char* name = skin.GetBoneName(b);
+        bone.frame = name != nullptr ? name : "";
+        if (const Matrix9* offset = skin.GetBoneOffsetMatrix(b)) bone.offset = *offset;
+        const DWORD influences = skin.GetNumBoneInfluences(b);
+        bone.vertices.resize(influences);
+        bone.weights.resize(influences);
+        if (influences > 0 && skin.GetBoneInfluence(b, bone.vertices.data(), bone.weights.data()) != S_OK) return false;
+        for (const std::uint32_t v : bone.vertices)
+            if (v >= mesh.positions.size()) return false;
+        mesh.skin.push_back(std::move(bone));
+    }
+    return true;
+}
+
+// The scene of a frame tree: frames, their mesh containers' meshes, materials and skins.
 HRESULT SceneFrames(const XFrame* frame, std::vector<std::unique_ptr<xfile::SceneFrame>>& out, int depth) {
     if (depth > xfile::kMaxDepth) return D3DERR_INVALIDCALL;
     for (; frame != nullptr; frame = frame->pFrameSibling) {
@@ -322,6 +342,7 @@ HRESULT SceneFrames(const XFrame* frame, std::vector<std::unique_ptr<xfile::Scen
             xfile::SceneMesh mesh;
             const HRESULT result = xfile::ReadMesh(*c->MeshData.pMesh, c->pMaterials, c->NumMaterials, mesh);
             if (result != S_OK) return result;
+            if (c->pSkinInfo != nullptr && !ReadSkin(*c->pSkinInfo, mesh)) return D3DERR_INVALIDCALL;
             mesh.name = c->Name ? c->Name : "";
             made->meshes.push_back(std::move(mesh));
         }
@@ -487,7 +508,7 @@ HRESULT D3DXLoadMeshFromXA(const char* path, DWORD options, d3d9::Device9* devic
         for (const auto& frame : scene.frames) Gather(*frame, d3d9::kIdentityMatrix9, withMaterials, all);
         Complete(all);
         xfile::BuiltMesh built;
-        result = xfile::BuildMesh(all, options, device, built);
+        result = xfile::BuildMesh(all, options, device, built, adjacency != nullptr);
         if (result != S_OK) return result;
         if (built.mesh == nullptr) return D3DXFERR_BADVALUE;  // a file without triangles holds no mesh
         if (built.skin) built.skin->Release();

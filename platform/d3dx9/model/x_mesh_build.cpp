@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <new>
 #include <unordered_map>
 
@@ -32,13 +31,18 @@ VertexLayout LayoutOf(DWORD fvf) {
 
 }  // namespace
 
-HRESULT BuildMesh(const SceneMesh& source, DWORD options, d3d9::Device9* device, BuiltMesh& out) {
+HRESULT BuildMesh(const SceneMesh& source, DWORD options, d3d9::Device9* device, BuiltMesh& out, bool withAdjacency) {
     out = {};
     const bool hasNormals = !source.normals.empty();
     // One vertex per distinct (position, normal) pair; triangles as fans around each face's first corner.
     std::unordered_map<std::uint64_t, DWORD> vertexOf;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> corners;  // position, normal of each vertex
     std::vector<DWORD> indices, attributes, positionOfCorner;
+    vertexOf.reserve(source.positions.size());
+    corners.reserve(source.positions.size());
+    indices.reserve(source.faces.size() * 3);
+    positionOfCorner.reserve(source.faces.size() * 3);
+    attributes.reserve(source.faces.size());
     auto vertex = [&](std::size_t face, std::size_t corner) {
         const std::uint32_t position = source.faces[face][corner];
         const std::uint32_t normal = hasNormals ? source.normalFaces[face][corner] : 0;
@@ -90,29 +94,37 @@ HRESULT BuildMesh(const SceneMesh& source, DWORD options, d3d9::Device9* device,
     std::copy(attributes.begin(), attributes.end(), mesh->Attributes());
 
     try {
-        // Triangles that share an edge of two positions are neighbours across it.
-        const std::size_t triangles = attributes.size();
+        // Triangles that share an edge of two positions are neighbours across it. The sides are
+        // sorted by edge (and within an edge by triangle), so each edge's sides lie together.
+        const std::size_t triangles = withAdjacency ? attributes.size() : 0;
         out.adjacency.assign(triangles * 3, 0xFFFFFFFFu);
-        std::map<std::pair<DWORD, DWORD>, std::vector<std::size_t>> edges;  // edge -> triangle * 3 + side
+        std::vector<std::pair<std::uint64_t, std::size_t>> sides;  // edge, triangle * 3 + side
+        sides.reserve(triangles * 3);
         for (std::size_t t = 0; t < triangles; ++t) {
             for (std::size_t side = 0; side < 3; ++side) {
                 const DWORD a = positionOfCorner[t * 3 + side], b = positionOfCorner[t * 3 + (side + 1) % 3];
-                edges[{std::min(a, b), std::max(a, b)}].push_back(t * 3 + side);
+                sides.emplace_back(std::uint64_t{std::min(a, b)} << 32 | std::max(a, b), t * 3 + side);
             }
         }
+        std::sort(sides.begin(), sides.end());
         // Each side takes the edge's first triangle, or (for that triangle's own sides) the first
         // other one: one pass per edge, however many triangles share it.
-        for (const auto& [edge, sides] : edges) {
-            const std::size_t first = sides.front() / 3;
+        for (std::size_t begin = 0, end = 0; begin < sides.size(); begin = end) {
+            end = begin + 1;
+            while (end < sides.size() && sides[end].first == sides[begin].first) ++end;
+            const std::size_t first = sides[begin].second / 3;
             std::size_t other = first;
-            for (std::size_t s : sides) {
-                if (s / 3 != first) {
-                    other = s / 3;
+            for (std::size_t i = begin; i < end; ++i) {
+                if (sides[i].second / 3 != first) {
+                    other = sides[i].second / 3;
                     break;
                 }
             }
             if (other == first) continue;
-            for (std::size_t s : sides) out.adjacency[s] = static_cast<DWORD>(s / 3 == first ? other : first);
+            for (std::size_t i = begin; i < end; ++i) {
+                const std::size_t s = sides[i].second;
+                out.adjacency[s] = static_cast<DWORD>(s / 3 == first ? other : first);
+            }
         }
         if (!source.skin.empty()) {
             std::vector<std::vector<DWORD>> verticesOfPosition(source.positions.size());

@@ -15,8 +15,10 @@ struct BuiltMesh {
     SkinInfo* skin = nullptr;      // one reference for the caller, or null without skin weights
 };
 
-// Fails with the mesh creation's result; a mesh without triangles gives S_OK and no mesh.
-HRESULT BuildMesh(const SceneMesh& source, DWORD options, d3d9::Device9* device, BuiltMesh& out);
+// Fails with the mesh creation's result; a mesh without triangles gives S_OK and no mesh. The
+// adjacency is worked out only when asked for.
+HRESULT BuildMesh(const SceneMesh& source, DWORD options, d3d9::Device9* device, BuiltMesh& out,
+                  bool withAdjacency = true);
 
 // The positions, triangles, normals, first texture set, diffuse colours and attributes of a D3DX
 // mesh; materials as given.

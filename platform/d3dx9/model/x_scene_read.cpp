@@ -47,7 +47,7 @@ class Values {
     std::uint32_t Index() { return Count(0); }
     std::string String() {
         if (at_ >= object_.values.size() || !object_.values[at_].isString) Refuse(object_, "a string is missing");
-        return object_.values[at_++].text;
+        return object_.strings[static_cast<std::size_t>(object_.values[at_++].number)];
     }
     XVector3 Vector() {
         const float x = Float(), y = Float();

@@ -1,8 +1,9 @@
 // Writes a scene as a .x file in the text or the binary encoding, laid out as the format note's
 // writer profile describes: the AnimTicksPerSecond template and object when there is animation,
 // the frames with their matrices and meshes (normals, texture coordinates, vertex colours and the
-// material list with inline materials), then the animation sets with rotation, scale and position
-// keys. The bytes go out in blocks as they are made, so a large model is never held whole.
+// material list with inline materials, the skin header and one skin-weights object per bone), then the animation sets
+// with rotation, scale and position keys. The bytes go out in blocks as they are made, so a large model is never held
+// whole.
 #include <unistd.h>
 
 #include <algorithm>
@@ -216,6 +217,12 @@ class Emitter {
                 "AnimTicksPerSecond;\n}\n");
         }
     }
+    // An empty array member: its lone separator in text, nothing in binary.
+    void EmptyArray() {
+        if (binary_) return;
+        StartMember();
+        out_.Put(';');
+    }
     void Finish() { Flush(); }
 
  private:
@@ -311,7 +318,34 @@ void WriteMaterial(Emitter& e, const SceneMaterial& material) {
     e.Close();
 }
 
-void WriteMesh(Emitter& e, const SceneMesh& mesh, const std::string& name) {
+class Names;
+
+// The skin header's counts: the most bones weighting one vertex, and the most distinct bones
+// weighting the corners of one face.
+std::pair<std::uint32_t, std::uint32_t> SkinMaxima(const SceneMesh& mesh) {
+    std::vector<std::vector<std::uint32_t>> bonesOf(mesh.positions.size());
+    for (std::size_t b = 0; b < mesh.skin.size(); ++b)
+        for (const std::uint32_t v : mesh.skin[b].vertices)
+            if (v < bonesOf.size()) bonesOf[v].push_back(static_cast<std::uint32_t>(b));
+    std::size_t perVertex = 0, perFace = 0;
+    for (auto& bones : bonesOf) {
+        std::sort(bones.begin(), bones.end());
+        bones.erase(std::unique(bones.begin(), bones.end()), bones.end());
+        perVertex = std::max(perVertex, bones.size());
+    }
+    for (const auto& face : mesh.faces) {
+        std::set<std::uint32_t> bones;
+        for (const std::uint32_t v : face)
+            if (v < bonesOf.size()) bones.insert(bonesOf[v].begin(), bonesOf[v].end());
+        perFace = std::max(perFace, bones.size());
+    }
+    return {static_cast<std::uint32_t>(perVertex), static_cast<std::uint32_t>(perFace)};
+}
+
+// The skin: XSkinMeshHeader, then one SkinWeights per bone naming its frame as the frame is written.
+void WriteSkin(Emitter& e, const SceneMesh& mesh, Names& frameNames);
+
+void WriteMesh(Emitter& e, const SceneMesh& mesh, const std::string& name, Names& frameNames) {
     e.Open("Mesh", name);
     WriteVectors(e, mesh.positions);
     WriteFaces(e, mesh.faces);
@@ -356,6 +390,7 @@ void WriteMesh(Emitter& e, const SceneMesh& mesh, const std::string& name) {
         for (const SceneMaterial& material : mesh.materials) WriteMaterial(e, material);
         e.Close();
     }
+    if (!mesh.skin.empty()) WriteSkin(e, mesh, frameNames);
     e.Close();
 }
 
@@ -388,14 +423,53 @@ class Names {
     std::map<std::string, std::vector<std::string>> written_;
 };
 
-void WriteFrame(Emitter& e, const SceneFrame& frame, Names& frameNames, Names& meshNames) {
-    e.Open("Frame", frameNames.Unique(frame.name));
+void WriteSkin(Emitter& e, const SceneMesh& mesh, Names& frameNames) {
+    const auto [perVertex, perFace] = SkinMaxima(mesh);
+    e.Open("XSkinMeshHeader", "");
+    e.Count(perVertex);
+    e.Count(perFace);
+    e.Count(mesh.skin.size());
+    e.Close();
+    for (const SceneSkinWeights& bone : mesh.skin) {
+        e.Open("SkinWeights", "");
+        e.String(frameNames.Of(bone.frame, 0));
+        e.EndLine();
+        e.Count(bone.vertices.size());
+        if (bone.vertices.empty()) {
+            e.EmptyArray();
+            e.EmptyArray();
+            e.EndLine();
+        }
+        for (std::size_t i = 0; i < bone.vertices.size(); ++i) {
+            e.Int(bone.vertices[i], i + 1 < bone.vertices.size() ? "," : ";");
+            e.EndLine();
+        }
+        for (std::size_t i = 0; i < bone.weights.size(); ++i) {
+            e.Float(bone.weights[i], i + 1 < bone.weights.size() ? "," : ";");
+            e.EndLine();
+        }
+        for (int i = 0; i < 16; ++i) e.Float(bone.offset.m[i / 4][i % 4], i == 15 ? ";;" : ",");
+        e.EndLine();
+        e.Close();
+    }
+}
+
+// Every frame's name as it is written, given in tree order before anything is written, so that a
+// skin written before its bone frames names them as they will be written.
+void NameFrames(const SceneFrame& frame, Names& frameNames) {
+    frameNames.Unique(frame.name);
+    for (const auto& child : frame.children) NameFrames(*child, frameNames);
+}
+
+void WriteFrame(Emitter& e, const SceneFrame& frame, Names& frameNames, Names& meshNames,
+                std::map<std::string, std::size_t>& written) {
+    e.Open("Frame", frame.name.empty() ? std::string() : frameNames.Of(frame.name, written[frame.name]++));
     e.Open("FrameTransformMatrix", "");
     for (int i = 0; i < 16; ++i) e.Float(frame.matrix.m[i / 4][i % 4], i == 15 ? ";;" : ",");
     e.EndLine();
     e.Close();
-    for (const SceneMesh& mesh : frame.meshes) WriteMesh(e, mesh, meshNames.Unique(mesh.name));
-    for (const auto& child : frame.children) WriteFrame(e, *child, frameNames, meshNames);
+    for (const SceneMesh& mesh : frame.meshes) WriteMesh(e, mesh, meshNames.Unique(mesh.name), frameNames);
+    for (const auto& child : frame.children) WriteFrame(e, *child, frameNames, meshNames, written);
     e.Close();
 }
 
@@ -431,7 +505,9 @@ void Write(const Scene& scene, bool binary, Output& out) {
         e.EndLine();
         e.Close();
     }
-    for (const auto& frame : scene.frames) WriteFrame(e, *frame, frameNames, meshNames);
+    for (const auto& frame : scene.frames) NameFrames(*frame, frameNames);
+    std::map<std::string, std::size_t> written;
+    for (const auto& frame : scene.frames) WriteFrame(e, *frame, frameNames, meshNames, written);
     Names setNames;
     for (const SceneAnimationSet& set : scene.animationSets) {
         e.Open("AnimationSet", setNames.Unique(set.name));

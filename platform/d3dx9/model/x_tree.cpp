@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cctype>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +34,21 @@ struct Failure {
 class TextLexer {
  public:
     TextLexer(std::string_view bytes, std::size_t start) : bytes_(bytes), at_(start) {}
+
+    // The next number of a run of numbers and separators, as Next would hand it out after the
+    // separators (which an object's values drop); false, having passed only blanks and separators,
+    // when something else follows.
+    std::size_t ListLeft() const { return 0; }
+    bool NextListNumber(double& out) {
+        SkipBlanks();
+        while (at_ < bytes_.size() && (bytes_[at_] == ',' || bytes_[at_] == ';')) {
+            ++at_;
+            SkipBlanks();
+        }
+        if (at_ >= bytes_.size() || !StartsNumber()) return false;
+        out = ReadNumber();
+        return true;
+    }
 
     Token Next() {
         SkipBlanks();
@@ -118,10 +134,17 @@ class TextLexer {
                 while (IsDigitAt(at_)) ++at_;
             }
         }
-        const std::string literal(bytes_.substr(begin, at_ - begin));
-        char* end = nullptr;
-        const double value = std::strtod(literal.c_str(), &end);
-        if (end != literal.c_str() + literal.size()) Fail(ReadError::Syntax, "bad number '" + literal + "'", begin);
+        // from_chars reads what strtod reads here (no leading "+"); a value out of its range goes to
+        // strtod, which gives the infinity or the zero.
+        const char* first = bytes_.data() + begin;
+        const char* last = bytes_.data() + at_;
+        double value = 0;
+        const auto [end, error] = std::from_chars(*first == '+' ? first + 1 : first, last, value);
+        if (error == std::errc() && end == last) return value;
+        const std::string literal(first, last);
+        char* stop = nullptr;
+        value = std::strtod(literal.c_str(), &stop);
+        if (stop != literal.c_str() + literal.size()) Fail(ReadError::Syntax, "bad number '" + literal + "'", begin);
         return value;
     }
     // A quoted string on one line; "\\" stands for one backslash.
@@ -147,6 +170,15 @@ class BinaryLexer {
  public:
     BinaryLexer(std::string_view bytes, std::size_t start, bool doubles)
         : bytes_(bytes), at_(start), floatSize_(doubles ? 8 : 4) {}
+
+    // The numbers left in the current list, and the next of them without a token around it.
+    std::size_t ListLeft() const { return listLeft_; }
+    bool NextListNumber(double& out) {
+        if (listLeft_ == 0) return false;
+        out = listIsFloat_ ? ReadFloat() : ReadDword();
+        --listLeft_;
+        return true;
+    }
 
     Token Next() {
         Token token;
@@ -348,10 +380,17 @@ class Parser {
                     Take();
                     break;
                 case Kind::Number:
-                    object->values.push_back({false, Take().number, {}});
+                    object->values.push_back({false, Take().number});
+                    // The numbers that follow straight from the lexer, which stands right after the
+                    // number taken when nothing more was looked at.
+                    if (lookahead_.empty()) {
+                        object->values.reserve(object->values.size() + lexer_.ListLeft());
+                        for (double n; lexer_.NextListNumber(n);) object->values.push_back({false, n});
+                    }
                     break;
                 case Kind::String:
-                    object->values.push_back({true, 0, Take().text});
+                    object->values.push_back({true, static_cast<double>(object->strings.size())});
+                    object->strings.push_back(Take().text);
                     break;
                 case Kind::Name:
                     object->children.push_back(Object(depth + 1));

@@ -12,16 +12,17 @@
 
 namespace orv::platform::d3dx9::xfile {
 
+// A member value: a number, or a string (then `number` is its place in the object's strings).
 struct Value {
     bool isString = false;
     double number = 0;
-    std::string text;
 };
 
 struct DataObject {
     std::string type;
     std::string name;
     std::vector<Value> values;
+    std::vector<std::string> strings;  // the string values, in order
     std::vector<std::unique_ptr<DataObject>> children;
     std::vector<std::string> references;  // `{ Name }` children, in order
 };
