@@ -1,7 +1,8 @@
 // Loading a 100,000-triangle native model (.zmf) with LoadAnimEnt (flags 2: no upload) into the
 // engine with one DX window, against a plain fread of the same file as the floor, and against the
 // model library reading the same geometry from a binary .x file that it wrote itself
-// (D3DXLoadMeshFromXA into a system-memory mesh). All three read the whole file from open to close.
+// (D3DXLoadMeshFromXA into a system-memory mesh), and against assimp importing that same binary .x
+// file (aiImportFile, triangulating). All four read the whole file from open to close.
 //
 // The model: two surfaces of 50,000 triangles each (rippled 125 x 200 cell grids), vertices in the
 // full 112-byte layout (normals, colours, two texture-coordinate pairs), one brush; the .x file
@@ -9,6 +10,9 @@
 // files are written by the fixture builder and the model library before timing starts. The
 // repetitions run interleaved.
 
+#include <assimp/cimport.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -257,9 +261,28 @@ void ZmfLoad_BinaryXModelLibrary(benchmark::State& state) {
 }
 BENCHMARK(ZmfLoad_BinaryXModelLibrary)->Unit(benchmark::kMillisecond);
 
+void ZmfLoad_BinaryXAssimp(benchmark::State& state) {
+    if (XPath().empty()) {
+        state.SkipWithError("the .x file could not be made");
+        return;
+    }
+    bool failed = false;
+    for (auto _ : state) {
+        const aiScene* scene = aiImportFile(XPath().c_str(), aiProcess_Triangulate);
+        failed |= scene == nullptr;
+        state.PauseTiming();
+        if (scene != nullptr) aiReleaseImport(scene);
+        state.ResumeTiming();
+    }
+    if (failed) state.SkipWithError("assimp refused the file");
+}
+BENCHMARK(ZmfLoad_BinaryXAssimp)->Unit(benchmark::kMillisecond);
+
+// The goal: faster than assimp.
 const bool kRatios =
     orv::bench::AddRatioLine({"LoadAnimEnt / fread", "ZmfLoad_LoadAnimEnt", "ZmfLoad_PlainFread", 20.0}) &&
     orv::bench::AddRatioLine(
-        {"LoadAnimEnt / binary .x read", "ZmfLoad_LoadAnimEnt", "ZmfLoad_BinaryXModelLibrary", 1.0});
+        {"LoadAnimEnt / binary .x read", "ZmfLoad_LoadAnimEnt", "ZmfLoad_BinaryXModelLibrary", 1.0}) &&
+    orv::bench::AddRatioLine({"LoadAnimEnt / assimp, binary .x", "ZmfLoad_LoadAnimEnt", "ZmfLoad_BinaryXAssimp", 1.0});
 
 }  // namespace
