@@ -25,9 +25,7 @@ std::string Read(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void Write(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void Write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 void Put32(std::string& bytes, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -150,12 +148,8 @@ TEST_F(FontFiles, CraftedFilesAreRefusedOrLoadedWithoutAFault) {
         {"metric block past the image offset",
          edited([&](std::string& b) { Put32(b, 12, static_cast<std::uint32_t>(imageAt - 1)); }), false},
         {"unterminated face",
-         edited([&](std::string& b) {
-             b.replace(16, imageAt - 16, std::string(imageAt - 16, 'a'));
-         }),
-         false},
-        {"zero pitches",
-         edited([&](std::string& b) {
+         edited([&](std::string& b) { b.replace(16, imageAt - 16, std::string(imageAt - 16, 'a')); }), false},
+        {"zero pitches", edited([&](std::string& b) {
              const std::size_t block = stringsEnd + 12;
              for (std::size_t at = 2560; at < 2578; ++at) b[block + at] = 0;  // pitches to cells per row
          }),

@@ -49,11 +49,26 @@ TEST_F(FontMetrics, BlockIsWrittenFieldByFieldLittleEndianAtItsOffsets) {
         std::size_t offset;
         std::uint16_t value;
     };
-    for (const Field& f : {Field{0, 0}, Field{2, 0x12}, Field{4, 2}, Field{512 + 4, 0x0304},
-                           Field{1024 + 6, 0x0506}, Field{1536 + 8, 0x0708}, Field{2048 + 510, 0x090A},
-                           Field{2560, 16}, Field{2562, 25}, Field{2564, 1}, Field{2566, 2}, Field{2568, 13},
-                           Field{2570, 20}, Field{2572, 2}, Field{2574, 3}, Field{2576, 16}, Field{2578, 256},
-                           Field{2580, 0x0102}, Field{2582, 0xFFFE}, Field{2584 + 2 * ('A' * 256 + 'V'), 0xFFFD},
+    for (const Field& f : {Field{0, 0},
+                           Field{2, 0x12},
+                           Field{4, 2},
+                           Field{512 + 4, 0x0304},
+                           Field{1024 + 6, 0x0506},
+                           Field{1536 + 8, 0x0708},
+                           Field{2048 + 510, 0x090A},
+                           Field{2560, 16},
+                           Field{2562, 25},
+                           Field{2564, 1},
+                           Field{2566, 2},
+                           Field{2568, 13},
+                           Field{2570, 20},
+                           Field{2572, 2},
+                           Field{2574, 3},
+                           Field{2576, 16},
+                           Field{2578, 256},
+                           Field{2580, 0x0102},
+                           Field{2582, 0xFFFE},
+                           Field{2584 + 2 * ('A' * 256 + 'V'), 0xFFFD},
                            Field{kFont3DMetricBlockSize - 2, 0x7FFF}}) {
         EXPECT_EQ(At16(block, f.offset), f.value) << "at offset " << f.offset;
     }
