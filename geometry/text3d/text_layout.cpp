@@ -22,8 +22,11 @@ void LayoutText3D(const Font3DMetrics& font, std::string_view text, TextGeometry
         const float tx = static_cast<float>((cell.cell % perRow) * font.cellPitchX + cell.offsetX);
         const float ty = static_cast<float>((cell.cell / perRow) * font.cellPitchY + cell.offsetY);
         const auto v = static_cast<std::uint16_t>(4 * i);
-        const std::uint16_t quad[6] = {v, static_cast<std::uint16_t>(v + 1), static_cast<std::uint16_t>(v + 2),
-                                       static_cast<std::uint16_t>(v + 2), static_cast<std::uint16_t>(v + 1),
+        const std::uint16_t quad[6] = {v,
+                                       static_cast<std::uint16_t>(v + 1),
+                                       static_cast<std::uint16_t>(v + 2),
+                                       static_cast<std::uint16_t>(v + 2),
+                                       static_cast<std::uint16_t>(v + 1),
                                        static_cast<std::uint16_t>(v + 3)};
         std::copy(std::begin(quad), std::end(quad), out.triangles.begin() + static_cast<std::ptrdiff_t>(6 * i));
         for (int k = 0; k < 4; ++k) {

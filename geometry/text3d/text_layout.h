@@ -20,8 +20,8 @@ struct TextVertex {
 };
 
 struct TextGeometry {
-    std::vector<TextVertex> vertices;       // 4 per character
-    std::vector<std::uint16_t> triangles;   // 2 per character, 3 indices each
+    std::vector<TextVertex> vertices;      // 4 per character
+    std::vector<std::uint16_t> triangles;  // 2 per character, 3 indices each
 };
 
 // Lays out `text` in the font: character i gets vertices 4i..4i+3 and triangles (4i, 4i+1, 4i+2)

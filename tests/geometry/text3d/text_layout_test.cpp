@@ -76,7 +76,7 @@ TEST_F(TextLayout, KerningMovesThePen) {
     LayoutText3D(font, "AVA", geometry);
     EXPECT_EQ(geometry.vertices[4].x, plain - 3);
     EXPECT_EQ(geometry.vertices[8].x, 20.0f - 3);  // (V, A) has no entry and no default
-    SetFont3DKern(font, 2);                      // the default where the table holds 0
+    SetFont3DKern(font, 2);                        // the default where the table holds 0
     LayoutText3D(font, "AVA", geometry);
     EXPECT_EQ(geometry.vertices[8].x, 20.0f - 3 + 2);
 }
