@@ -50,8 +50,7 @@ std::int32_t CellIndexOf(const float point[3], const OptimizeGrid& grid) {
     return (z + y * grid.kz) * grid.kx + x;
 }
 
-void CellCoordinatesOf(std::int32_t cell, const OptimizeGrid& grid, std::int32_t& x, std::int32_t& y,
-                       std::int32_t& z) {
+void CellCoordinatesOf(std::int32_t cell, const OptimizeGrid& grid, std::int32_t& x, std::int32_t& y, std::int32_t& z) {
     x = cell % grid.kx;
     z = (cell / grid.kx) % grid.kz;
     y = cell / grid.kx / grid.kz;

@@ -18,9 +18,9 @@ struct OptimizeGrid {
 };
 
 enum class GridSetup {
-    kSplit,      // more than one cell: the mesh is cut
-    kOneCell,    // the mesh fits one cell (or the size is not above 0): nothing to cut
-    kTooLarge,   // the cell table would pass the cell limit: nothing is split
+    kSplit,     // more than one cell: the mesh is cut
+    kOneCell,   // the mesh fits one cell (or the size is not above 0): nothing to cut
+    kTooLarge,  // the cell table would pass the cell limit: nothing is split
 };
 
 // Lays the grid over the box from `origin` to `far`: per axis (far - origin) / size truncated toward
@@ -32,7 +32,6 @@ GridSetup SetUpOptimizeGrid(float size, const float origin[3], const float far[3
 std::int32_t CellIndexOf(const float point[3], const OptimizeGrid& grid);
 
 // The cell's coordinates along each axis.
-void CellCoordinatesOf(std::int32_t cell, const OptimizeGrid& grid, std::int32_t& x, std::int32_t& y,
-                       std::int32_t& z);
+void CellCoordinatesOf(std::int32_t cell, const OptimizeGrid& grid, std::int32_t& x, std::int32_t& y, std::int32_t& z);
 
 }  // namespace orv::geometry

@@ -20,9 +20,9 @@ TEST(OptimizeGridSetUp, CountsCellsPerAxisAndRefusesTablesPastTheLimit) {
     };
     const float inf = std::numeric_limits<float>::infinity();
     for (const Case& c : {
-             Case{10, {5, 5, 5}, GridSetup::kOneCell, 1, 1, 1},      // smaller than a cell
-             Case{10, {100, 9, 9}, GridSetup::kSplit, 10, 1, 1},     // 10 x 1 x 1
-             Case{10, {25, 39, 10}, GridSetup::kSplit, 2, 3, 1},     // truncated toward zero
+             Case{10, {5, 5, 5}, GridSetup::kOneCell, 1, 1, 1},       // smaller than a cell
+             Case{10, {100, 9, 9}, GridSetup::kSplit, 10, 1, 1},      // 10 x 1 x 1
+             Case{10, {25, 39, 10}, GridSetup::kSplit, 2, 3, 1},      // truncated toward zero
              Case{0, {100, 100, 100}, GridSetup::kOneCell, 1, 1, 1},  // size not above 0
              Case{0.001f, {1e6f, 1e6f, 1e6f}, GridSetup::kTooLarge, 1, 1, 1},
              Case{1, {3000, 3000, 3000}, GridSetup::kTooLarge, 1, 1, 1},  // 2.7e10 cells: past 32 bits
@@ -50,12 +50,12 @@ TEST(OptimizeGridCells, IndexRunsXThenZThenYAndLimitsBothEnds) {
     for (const Case& c : {
              Case{{-10, 0, 5}, 0},
              Case{{1, 0, 5}, 1},
-             Case{{-10, 0, 15}, 4},            // z next
-             Case{{-10, 10, 5}, 12},           // then y
-             Case{{29, 19, 34}, 23},           // the last cell
-             Case{{1000, 1000, 1000}, 23},     // limited at the top
-             Case{{-1000, -5, -1e30f}, 0},     // limited to 0 below the origin
-             Case{{nan, nan, nan}, 0},         // not a number
+             Case{{-10, 0, 15}, 4},         // z next
+             Case{{-10, 10, 5}, 12},        // then y
+             Case{{29, 19, 34}, 23},        // the last cell
+             Case{{1000, 1000, 1000}, 23},  // limited at the top
+             Case{{-1000, -5, -1e30f}, 0},  // limited to 0 below the origin
+             Case{{nan, nan, nan}, 0},      // not a number
              Case{{1e30f, -1e30f, 6}, 3},
          }) {
         const std::int32_t cell = CellIndexOf(c.point, grid);
