@@ -39,7 +39,8 @@ bool LayOutRasterisedFont3D(const std::array<std::int32_t, kRasterisedGlyphCount
     RecomputeFont3DDerived(m);
     for (int c = 0; c < kRasterisedGlyphCount; ++c) {
         m.cellMap[RasterisedGlyphCodes()[static_cast<std::size_t>(c)]] = static_cast<std::uint16_t>(c);
-        m.cellWidth[static_cast<std::size_t>(c)] = static_cast<std::uint16_t>(advances[static_cast<std::size_t>(c)] + 1);
+        m.cellWidth[static_cast<std::size_t>(c)] =
+            static_cast<std::uint16_t>(advances[static_cast<std::size_t>(c)] + 1);
     }
     return true;
 }

@@ -15,13 +15,13 @@ TEST(RasterLayout, TextureIsTheSmallestSquareThatHoldsAllCells) {
         std::int32_t pitchX, pitchY, size;
     };
     for (const Case& c : {
-             Case{3, 3, 64},      // 32: 10 per row, 11 rows x 3 = 33 > 32
-             Case{2, 2, 32},      // 16 per row, 7 rows x 2 = 14
-             Case{14, 16, 256},   // 128: 9 per row, 12 rows x 16 = 192 > 128
-             Case{9, 18, 256},    // 128: 14 per row, 8 rows x 18 = 144 > 128
-             Case{40, 40, 512},   // 512: 12 per row, 9 rows x 40 = 360
-             Case{200, 200, 0},   // 2048: 10 per row, 11 rows x 200 = 2200 > 2048
-             Case{2049, 2, 0},    // wider than any texture
+             Case{3, 3, 64},     // 32: 10 per row, 11 rows x 3 = 33 > 32
+             Case{2, 2, 32},     // 16 per row, 7 rows x 2 = 14
+             Case{14, 16, 256},  // 128: 9 per row, 12 rows x 16 = 192 > 128
+             Case{9, 18, 256},   // 128: 14 per row, 8 rows x 18 = 144 > 128
+             Case{40, 40, 512},  // 512: 12 per row, 9 rows x 40 = 360
+             Case{200, 200, 0},  // 2048: 10 per row, 11 rows x 200 = 2200 > 2048
+             Case{2049, 2, 0},   // wider than any texture
              Case{0, 5, 0},
          }) {
         EXPECT_EQ(RasterisedTextureSize(c.pitchX, c.pitchY), c.size) << c.pitchX << " x " << c.pitchY;
