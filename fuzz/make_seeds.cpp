@@ -21,6 +21,7 @@
 #include "services/datafiles/library/datafile_library.h"
 #include "services/files/standard_file_functions.h"
 #include "services/sound/mixer/sound_output.h"
+#include "tests/geometry/fonts3d/font3d_files.h"
 #include "tests/platform/d3dx9/model/model_fixtures.h"
 #include "tests/platform/effects/effect_fixtures.h"
 #include "tests/plugins/keyed_model_text.h"
@@ -421,6 +422,16 @@ void ShaderSeeds(Seeds& seeds) {
     }
 }
 
+// 3D font files from the tests' writer: the sample font, and one with a small image of another
+// type and no face name.
+void FontFileSeeds(Seeds& seeds) {
+    seeds.Add("font_file_fuzz", "sample", test::SampleFont3DFile());
+    orv::geometry::Font3DFileFields fields = test::SampleFont3DFields();
+    fields.imageType = "bmp";
+    fields.face.clear();
+    seeds.Add("font_file_fuzz", "small", orv::geometry::WriteFont3DFileBytes(fields, "BM"));
+}
+
 // .3kv models as the loader's tests write them: limbs with and without a mesh, and animation.
 void KeyedModelSeeds(Seeds& seeds) {
     seeds.Add("keyed_model_fuzz", "one_limb", test::Model({test::Limb("a", -1)}));
@@ -506,5 +517,6 @@ int main(int argc, char** argv) {
     orv::fuzz::KeyedModelSeeds(seeds);
     orv::fuzz::ZmfSeeds(seeds);
     orv::fuzz::B3dSeeds(seeds);
+    orv::fuzz::FontFileSeeds(seeds);
     return 0;
 }

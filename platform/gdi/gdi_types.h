@@ -133,6 +133,13 @@ struct TEXTMETRIC {
     BYTE tmStruckOut;
 };
 
+// One kerning pair of a font: the pen moves by the amount (pixels) between the two characters.
+struct KERNINGPAIR {
+    WORD wFirst;
+    WORD wSecond;
+    int iKernAmount;
+};
+
 // ExtTextOut options.
 inline constexpr UINT ETO_OPAQUE = 0x0002;
 inline constexpr UINT ETO_CLIPPED = 0x0004;

@@ -169,4 +169,46 @@ BOOL GetTextMetrics(HDC handle, TEXTMETRIC* metrics) {
     return 1;
 }
 
+BOOL GetCharWidth(HDC handle, UINT first, UINT last, int* widths) {
+    if (widths == nullptr || first > last || last > 255) return 0;
+    CanvasState& canvas = TheCanvas();
+    std::lock_guard<std::recursive_mutex> lock(canvas.mutex);
+    DeviceContextRecord* dc = internal::FindDc(canvas, handle);
+    if (dc == nullptr) return 0;
+    const internal::SizedFace face = internal::FaceFor(SelectedFont(canvas, *dc));
+    if (face.face == nullptr) return 0;
+    for (UINT c = first; c <= last; ++c) widths[c - first] = internal::AdvanceOf(face, static_cast<unsigned char>(c));
+    return 1;
+}
+
+DWORD GetKerningPairs(HDC handle, DWORD count, KERNINGPAIR* pairs) {
+    CanvasState& canvas = TheCanvas();
+    std::lock_guard<std::recursive_mutex> lock(canvas.mutex);
+    DeviceContextRecord* dc = internal::FindDc(canvas, handle);
+    if (dc == nullptr) return 0;
+    const internal::SizedFace face = internal::FaceFor(SelectedFont(canvas, *dc));
+    if (face.face == nullptr || !FT_HAS_KERNING(face.face)) return 0;
+    FT_UInt glyphs[256];
+    for (int c = 0; c < 256; ++c) glyphs[c] = internal::Fonts()->FT_Get_Char_Index(face.face, static_cast<FT_ULong>(c));
+    DWORD found = 0;
+    for (int first = 0; first < 256; ++first) {
+        if (glyphs[first] == 0) continue;
+        for (int second = 0; second < 256; ++second) {
+            if (glyphs[second] == 0) continue;
+            FT_Vector delta{};
+            if (internal::Fonts()->FT_Get_Kerning(face.face, glyphs[first], glyphs[second], FT_KERNING_DEFAULT,
+                                                  &delta) != 0)
+                continue;
+            const int amount = static_cast<int>((delta.x + 32) >> 6);  // 26.6 to whole pixels
+            if (amount == 0) continue;
+            if (pairs != nullptr) {
+                if (found == count) return found;
+                pairs[found] = KERNINGPAIR{static_cast<WORD>(first), static_cast<WORD>(second), amount};
+            }
+            ++found;
+        }
+    }
+    return found;
+}
+
 }  // namespace orv::platform::win

@@ -15,6 +15,8 @@ namespace orv::platform::win::internal {
     X(FT_New_Face)                \
     X(FT_Set_Pixel_Sizes)         \
     X(FT_Load_Char)               \
+    X(FT_Get_Char_Index)          \
+    X(FT_Get_Kerning)             \
     X(FT_GlyphSlot_Embolden)      \
     X(FT_Render_Glyph)
 #define ORV_FONTCONFIG_FUNCTIONS(X) \

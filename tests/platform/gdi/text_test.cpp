@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/platform/gdi/canvas_fixture.h"
 #include "tests/support/surface_png.h"
@@ -122,6 +123,41 @@ TEST(TextTest, TextScreenshot) {
         DeleteObject(font);
     }
     EXPECT_TRUE(test::WriteSurfacePng(canvas.Pixels(), test::ScreenshotPath("canvas_text.png")));
+}
+
+TEST(TextTest, CharWidthsAreTheAdvancesAndKerningPairsComeFromTheFace) {
+    Canvas canvas(4, 4);
+    HFONT font = MakeFont("Arial", 40);
+    SelectObject(canvas.dc, font);
+    int widths[95];
+    ASSERT_TRUE(GetCharWidth(canvas.dc, 32, 126, widths));
+    for (int c = 32; c <= 126; ++c) {
+        const char text[1] = {static_cast<char>(c)};
+        SIZE size{};
+        GetTextExtentPoint32(canvas.dc, text, 1, &size);
+        EXPECT_EQ(widths[c - 32], size.cx) << c;
+    }
+    EXPECT_GT(widths['W' - 32], widths['i' - 32]);
+    int one = 0;
+    EXPECT_TRUE(GetCharWidth(canvas.dc, 0xDF, 0xDF, &one));
+    EXPECT_GT(one, 0);
+    EXPECT_FALSE(GetCharWidth(canvas.dc, 200, 256, widths));
+    EXPECT_FALSE(GetCharWidth(canvas.dc, 66, 65, widths));
+
+    const DWORD total = GetKerningPairs(canvas.dc, 0, nullptr);
+    std::vector<KERNINGPAIR> pairs(total + 1);
+    EXPECT_EQ(GetKerningPairs(canvas.dc, total + 1, pairs.data()), total);
+    int av = 0;
+    for (DWORD i = 0; i < total; ++i) {
+        EXPECT_NE(pairs[i].iKernAmount, 0);
+        EXPECT_LT(pairs[i].wFirst, 256);
+        if (pairs[i].wFirst == 'A' && pairs[i].wSecond == 'V') av = pairs[i].iKernAmount;
+    }
+    EXPECT_LT(av, 0);  // Liberation Sans kerns A and V together
+    ASSERT_GT(total, 2u);
+    EXPECT_EQ(GetKerningPairs(canvas.dc, 2, pairs.data()), 2u);
+    SelectObject(canvas.dc, GetStockObject(DEFAULT_GUI_FONT));
+    DeleteObject(font);
 }
 
 }  // namespace
