@@ -484,6 +484,14 @@ HRESULT Effect11::GetVariableDesc(Handle11 variable, VariableDesc11* desc) const
         p = &compiled_->source.parameters[r->index];
         const ParameterPlace& place = compiled_->places[r->index];
         if (place.buffer >= 0) placed = &place.member;
+    } else if (const Annotation* a = AnnotationAt(variable)) {
+        // An annotation is described as a variable of its type outside any constant buffer; its
+        // size is that of its value (a text as one pointer).
+        const std::uint32_t bytes = a->value.isText ? static_cast<std::uint32_t>(sizeof(void*))
+                                                    : static_cast<std::uint32_t>(a->value.numbers.size() * 4);
+        *desc = VariableDesc11{a->name.c_str(), nullptr, 0, a->parameterClass, a->type, 0, 0, a->rows, a->columns,
+                               bytes,           bytes,   0};
+        return S_OK;
     } else {
         return E_INVALIDARG;
     }
