@@ -44,7 +44,6 @@ bool ReadRenderTargetDeclaration(const std::vector<AnnotationValue>& annotations
 
 // The light of "Object" ("Light" and its number, 0 to 15; the whole number after "Light" counts)
 // and the space of "Space" ("Object" 1, "View" 2). False (nothing written) without a light.
-bool ReadLightAnnotations(const std::vector<AnnotationValue>& annotations, std::uint32_t* light,
-                          std::uint32_t* space);
+bool ReadLightAnnotations(const std::vector<AnnotationValue>& annotations, std::uint32_t* light, std::uint32_t* space);
 
 }  // namespace orv::pipeline

@@ -60,7 +60,9 @@ constexpr std::uint32_t kColourTarget = 8;
 
 std::array<std::uint32_t, kSemanticCount> indexCells{};
 
-bool IsTextureType(std::int32_t type) { return type >= render::kParameterTexture && type <= render::kParameterTextureCube; }
+bool IsTextureType(std::int32_t type) {
+    return type >= render::kParameterTexture && type <= render::kParameterTextureCube;
+}
 
 render::Ax::Effect& Fx(EffectState& state) { return *state.effect->effect; }
 
@@ -95,8 +97,8 @@ const TextureParameterEntry* FindTextureParameter(const EffectState& state, std:
 bool BindResourceTexture(EffectState& state, const Parameter& p) {
     if (!IsTextureType(p.type)) return false;
     RecordTextureParameter(state, p);
-    if (p.hasSemantic &&
-        (ScriptNameEquals(p.semantic, "RENDERDEPTHSTENCILTARGET") || ScriptNameEquals(p.semantic, "RENDERCOLORTARGET"))) {
+    if (p.hasSemantic && (ScriptNameEquals(p.semantic, "RENDERDEPTHSTENCILTARGET") ||
+                          ScriptNameEquals(p.semantic, "RENDERCOLORTARGET"))) {
         return false;
     }
     const std::vector<AnnotationValue> annotations = ReadObjectAnnotations(Fx(state), p.handle);
@@ -156,7 +158,8 @@ bool BindParameterSemantic(EffectState& state, const Parameter& p, bool lightGua
     const std::uint64_t bit = std::uint64_t{1} << index;
     if (index == kStandardsGlobal) {
         std::vector<std::string> names;
-        for (const TechniqueRecord& t : state.techniques) names.emplace_back(t.description.name ? t.description.name : "");
+        for (const TechniqueRecord& t : state.techniques)
+            names.emplace_back(t.description.name ? t.description.name : "");
         std::vector<std::uint32_t> order;
         bool given = false;
         std::uint32_t flags = effect.flags;
@@ -165,8 +168,10 @@ bool BindParameterSemantic(EffectState& state, const Parameter& p, bool lightGua
         }
         effect.flags = flags;
         if (given) {
-            while (state.techniqueOrder.first != nullptr) UnlinkListNode(state.techniqueOrder, state.techniqueOrder.first, false);
-            for (std::uint32_t i : order) AppendListNode(state.techniqueOrder, state.techniques[i].link, &state.techniques[i]);
+            while (state.techniqueOrder.first != nullptr)
+                UnlinkListNode(state.techniqueOrder, state.techniqueOrder.first, false);
+            for (std::uint32_t i : order)
+                AppendListNode(state.techniqueOrder, state.techniques[i].link, &state.techniques[i]);
         }
         return true;
     }
@@ -175,7 +180,8 @@ bool BindParameterSemantic(EffectState& state, const Parameter& p, bool lightGua
                                          &binding->flags)) {
             return false;
         }
-        if (const TextureParameterEntry* entry = FindTextureParameter(state, p.name)) binding->textureIndex = entry->index;
+        if (const TextureParameterEntry* entry = FindTextureParameter(state, p.name))
+            binding->textureIndex = entry->index;
         effect.masks[kGeneralList] |= bit;
         return true;
     }
@@ -287,7 +293,8 @@ void FreeEffectBindings(ShaderEffect& effect) {
         UnlinkListNode(state.textureParameterList, node, false);
         delete node->OwnerAs<TextureParameterEntry>();
     }
-    while (state.techniqueOrder.first != nullptr) UnlinkListNode(state.techniqueOrder, state.techniqueOrder.first, false);
+    while (state.techniqueOrder.first != nullptr)
+        UnlinkListNode(state.techniqueOrder, state.techniqueOrder.first, false);
 }
 
 }  // namespace orv::pipeline

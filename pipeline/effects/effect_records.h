@@ -30,8 +30,8 @@ struct TextureHandle;
 
 struct ShaderHandle {
     host::ObjectHeader header{host::HandleType::Shader, this};
-    ListNode handleNode;  // in the global shader-handle list
-    ListNode screenNode;  // in a viewport's screen-effect list
+    ListNode handleNode;                       // in the global shader-handle list
+    ListNode screenNode;                       // in a viewport's screen-effect list
     pipeline::ShaderEffect* effect = nullptr;  // one count held when set
 };
 
@@ -148,8 +148,8 @@ struct ShaderEffect {
     EffectState state;
     std::uint32_t flags = 0;
     std::int32_t references = 1;
-    IntrusiveList textureBindings;  // of ShaderTextureBinding
-    IntrusiveList instances;        // of ShaderInstance
+    IntrusiveList textureBindings;         // of ShaderTextureBinding
+    IntrusiveList instances;               // of ShaderInstance
     std::array<std::uint64_t, 3> masks{};  // general, world, light
     std::array<std::array<IntrusiveList, kSemanticCount>, 3> bindings{};
     EffectMatrixSetter setters[2] = {nullptr, nullptr};

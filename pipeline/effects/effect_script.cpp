@@ -82,12 +82,12 @@ class Parser {
             case 5:
             case 6:
             case 7:
-                node.argument = static_cast<std::uintptr_t>(static_cast<std::intptr_t>(
-                    Position(context_.colourTargets, value)));
+                node.argument =
+                    static_cast<std::uintptr_t>(static_cast<std::intptr_t>(Position(context_.colourTargets, value)));
                 return true;
             case 8:
-                node.argument = static_cast<std::uintptr_t>(static_cast<std::intptr_t>(
-                    Position(context_.depthTargets, value)));
+                node.argument =
+                    static_cast<std::uintptr_t>(static_cast<std::intptr_t>(Position(context_.depthTargets, value)));
                 return true;
             case 9:
                 return ParameterValue(node, value, {render::kParameterFloat}, 16);

@@ -81,7 +81,7 @@ bool CreateShaderTargetTexture(ShaderRenderTarget& target) {
         height = TargetSize(declared.dimensions[1]);
     }
     const std::uint32_t usage = (target.flags & kDepthFlag) != 0 ? render::facade::kD3DUsageDepthStencil
-                                                                  : render::facade::kD3DUsageRenderTarget;
+                                                                 : render::facade::kD3DUsageRenderTarget;
     std::uint32_t format = declared.format;
     render::facade::FacadeState& facade = render::facade::Facade();
     if (facade.device == nullptr || facade.d3dx.checkTextureRequirements == nullptr ||
@@ -134,7 +134,8 @@ ShaderInstance* GetShaderInstance(ShaderEffect& effect, scene::ViewportRecord& v
     if (ShaderInstance* found = FindShaderInstance(effect, viewport)) {
         const auto width = static_cast<float>(viewport.rect.width);
         const auto height = static_cast<float>(viewport.rect.height);
-        if (width != found->width || height != found->height) ResizeInstanceTargets(*found, viewport.rect.width, viewport.rect.height);
+        if (width != found->width || height != found->height)
+            ResizeInstanceTargets(*found, viewport.rect.width, viewport.rect.height);
         return found;
     }
     auto* instance = new (std::nothrow) ShaderInstance;
@@ -159,15 +160,21 @@ void ReleaseShaderTargets(IntrusiveList& targets) {
 }
 
 void RecreateShaderTargets(IntrusiveList& targets) {
-    for (ListNode* n = targets.first; n != nullptr; n = n->next) CreateShaderTargetTexture(*n->OwnerAs<ShaderRenderTarget>());
+    for (ListNode* n = targets.first; n != nullptr; n = n->next)
+        CreateShaderTargetTexture(*n->OwnerAs<ShaderRenderTarget>());
 }
 
-void ReleaseAllShaderTargets() { ForEveryTargetList([](IntrusiveList& list) { ReleaseShaderTargets(list); }); }
-void RecreateAllShaderTargets() { ForEveryTargetList([](IntrusiveList& list) { RecreateShaderTargets(list); }); }
+void ReleaseAllShaderTargets() {
+    ForEveryTargetList([](IntrusiveList& list) { ReleaseShaderTargets(list); });
+}
+void RecreateAllShaderTargets() {
+    ForEveryTargetList([](IntrusiveList& list) { RecreateShaderTargets(list); });
+}
 
 void DeleteShaderInstance(ShaderInstance* instance) {
     if (instance == nullptr) return;
-    if (instance->viewport != nullptr) UnlinkListNode(instance->viewport->shaderInstances, &instance->viewportLink, false);
+    if (instance->viewport != nullptr)
+        UnlinkListNode(instance->viewport->shaderInstances, &instance->viewportLink, false);
     if (instance->effect != nullptr) UnlinkListNode(instance->effect->instances, &instance->effectLink, false);
     FreeTargets(instance->colourTargets);
     FreeTargets(instance->depthTargets);

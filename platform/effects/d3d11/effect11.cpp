@@ -605,6 +605,23 @@ HRESULT Effect11::SetRawValue(Handle11 variable, const void* data, std::uint32_t
 }
 
 HRESULT Effect11::GetRawValue(Handle11 variable, void* data, std::uint32_t offset, std::uint32_t bytes) const {
+    if (const Annotation* a = AnnotationAt(variable)) {
+        // A numeric annotation's value: four bytes a number, floats as floats, the rest as integers.
+        const std::size_t size = a->value.numbers.size() * 4;
+        if (data == nullptr || a->value.isText || offset > size || bytes > size - offset) return E_INVALIDARG;
+        std::vector<std::uint8_t> raw(size);
+        for (std::size_t i = 0; i < a->value.numbers.size(); ++i) {
+            const float f = a->value.numbers[i];
+            const std::int32_t n = static_cast<std::int32_t>(f);
+            if (a->type == ParameterType::kFloat) {
+                std::memcpy(raw.data() + i * 4, &f, 4);
+            } else {
+                std::memcpy(raw.data() + i * 4, &n, 4);
+            }
+        }
+        if (bytes > 0) std::memcpy(data, raw.data() + offset, bytes);
+        return S_OK;
+    }
     const Record* r = Find(variable, Kind::kVariable);
     return r != nullptr && values_.GetBytes(r->index, data, offset, bytes) ? S_OK : E_INVALIDARG;
 }

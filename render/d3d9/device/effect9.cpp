@@ -113,8 +113,8 @@ bool Effect9::SetFloat(EffectHandle parameter, const float* values, std::uint32_
 bool Effect9::SetInt(EffectHandle parameter, const std::int32_t* values, std::uint32_t first, std::uint32_t count) {
     return values != nullptr && OneElement(first, count) && Ok(native_->SetInt(Native(parameter), values[0]));
 }
-bool Effect9::SetMatrix(EffectHandle parameter, const float* const* matrices, std::uint32_t first,
-                        std::uint32_t count, bool transpose) {
+bool Effect9::SetMatrix(EffectHandle parameter, const float* const* matrices, std::uint32_t first, std::uint32_t count,
+                        bool transpose) {
     if (matrices == nullptr || matrices[0] == nullptr || !OneElement(first, count)) return false;
     platform::d3d9::Matrix9 matrix{};
     for (int i = 0; i < 16; ++i) matrix.m[i / 4][i % 4] = matrices[0][i];
@@ -135,8 +135,7 @@ bool Effect9::SetTexture(EffectHandle parameter, Ax::Texture* const* textures, s
 bool Effect9::SetValue(EffectHandle parameter, const void* data, std::uint32_t byteOffset, std::uint32_t byteCount) {
     return byteOffset == 0 && Ok(native_->SetValue(Native(parameter), data, byteCount));
 }
-bool Effect9::SetVector(EffectHandle parameter, const float* const* vectors, std::uint32_t first,
-                        std::uint32_t count) {
+bool Effect9::SetVector(EffectHandle parameter, const float* const* vectors, std::uint32_t first, std::uint32_t count) {
     return vectors != nullptr && vectors[0] != nullptr && OneElement(first, count) &&
            Ok(native_->SetVector(Native(parameter), vectors[0]));
 }

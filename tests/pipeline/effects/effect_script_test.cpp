@@ -1,5 +1,7 @@
 // The script parser, the annotation readers and the target size rule on plain values: a fake
 // parameter table stands for the effect, so every case is one line of text and its nodes.
+#include "pipeline/effects/effect_script.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "pipeline/effects/effect_annotations.h"
-#include "pipeline/effects/effect_script.h"
 #include "pipeline/effects/shader_instances.h"
 
 namespace orv::pipeline {
@@ -44,8 +45,8 @@ struct Node {
     bool operator==(const Node&) const = default;
 };
 void PrintTo(const Node& n, std::ostream* os) {
-    *os << "{op " << n.opcode << " class " << n.nodeClass << " arg " << n.argument << " bytes " << n.bytes
-        << " light " << n.light << "}";
+    *os << "{op " << n.opcode << " class " << n.nodeClass << " arg " << n.argument << " bytes " << n.bytes << " light "
+        << n.light << "}";
 }
 
 // The nodes of a script, without the end node (checked to be last).
@@ -231,9 +232,9 @@ TEST(EffectAnnotations, RenderTargetDeclarations) {
         const char* name;
         std::uint32_t value;
     };
-    for (const Format& f : {Format{"X8R8G8B8", 22}, Format{"dxt5", 0x35545844}, Format{"A32B32G32R32F", 116},
-                            Format{"cxv8u8", 117}, Format{"MULTI2_ARGB8", 0x3154454D}, Format{"A4L4", 52},
-                            Format{"D3DFMT_A8R8G8B8", 0}, Format{"", 0}}) {
+    for (const Format& f :
+         {Format{"X8R8G8B8", 22}, Format{"dxt5", 0x35545844}, Format{"A32B32G32R32F", 116}, Format{"cxv8u8", 117},
+          Format{"MULTI2_ARGB8", 0x3154454D}, Format{"A4L4", 52}, Format{"D3DFMT_A8R8G8B8", 0}, Format{"", 0}}) {
         EXPECT_EQ(FormatOfName(f.name), f.value) << f.name;
     }
 }

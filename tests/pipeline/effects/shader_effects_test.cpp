@@ -2,6 +2,8 @@
 // facade's launch options, 1 Direct3D 9, 0 Direct3D 11), with effect files the tests write: loading
 // and its folder, technique validation and choice, the semantic bindings, instances with their
 // render targets around a resize and a device reset, texture bindings and the parameter commands.
+#include "pipeline/effects/shader_effects.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "pipeline/effects/effect_binding.h"
-#include "pipeline/effects/shader_effects.h"
 #include "pipeline/effects/shader_instances.h"
 #include "render/facade/device/device_lifecycle.h"
 #include "render/facade/device/facade_state.h"
@@ -57,14 +58,16 @@ class ShaderEffects : public geometry::test::ShadingTest, public ::testing::With
                             const std::vector<Technique>& techniques) {
         std::string text = parameters + "\n";
         if (Native()) {
-            text += "struct VOut { float4 p : POSITION; };\n"
-                    "VOut VS(float3 p : POSITION) { VOut o; o.p = float4(p, 1); return o; }\n"
-                    "float4 PS() : COLOR0 { return float4(1, 0, 0, 1); }\n"
-                    "float4 PS4() : SV_Target { return float4(0, 1, 0, 1); }\n";
+            text +=
+                "struct VOut { float4 p : POSITION; };\n"
+                "VOut VS(float3 p : POSITION) { VOut o; o.p = float4(p, 1); return o; }\n"
+                "float4 PS() : COLOR0 { return float4(1, 0, 0, 1); }\n"
+                "float4 PS4() : SV_Target { return float4(0, 1, 0, 1); }\n";
         } else {
-            text += "struct VOut { float4 p : SV_Position; };\n"
-                    "VOut VS(float3 p : POSITION) { VOut o; o.p = float4(p, 1); return o; }\n"
-                    "float4 PS() : SV_Target { return float4(1, 0, 0, 1); }\n";
+            text +=
+                "struct VOut { float4 p : SV_Position; };\n"
+                "VOut VS(float3 p : POSITION) { VOut o; o.p = float4(p, 1); return o; }\n"
+                "float4 PS() : SV_Target { return float4(1, 0, 0, 1); }\n";
         }
         for (const Technique& t : techniques) {
             const std::string annotations = t.annotations.empty() ? "" : " < " + t.annotations + " >";
@@ -115,8 +118,8 @@ TEST_P(ShaderEffects, LoadingTable) {
         const char* path;
         bool loads;
     };
-    const Case cases[] = {{"", false}, {"fx/glow.fx", true}, {"missing.fx", false}, {"broken.fx", false},
-                          {"empty.fx", false}, {"fx/../plain.fx", true}};
+    const Case cases[] = {{"", false},          {"fx/glow.fx", true}, {"missing.fx", false},
+                          {"broken.fx", false}, {"empty.fx", false},  {"fx/../plain.fx", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         const std::int32_t before = cmd.GetShaderCount();
@@ -158,7 +161,8 @@ TEST_P(ShaderEffects, TechniqueValidationAndOrder) {
         const char* nativeName;  // on Direct3D 9; "" for unsupported
         const char* otherName;   // on Direct3D 11, where every technique is valid
     };
-    const Case cases[] = {{"none.fx", "", "A"}, {"second.fx", "B", "A"}, {"ordered.fx", "", "A"}, {"fancy.fx", "Fancy", "Fancy"}};
+    const Case cases[] = {
+        {"none.fx", "", "A"}, {"second.fx", "B", "A"}, {"ordered.fx", "", "A"}, {"fancy.fx", "Fancy", "Fancy"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::uintptr_t shader = cmd.LoadShader(c.file, 0);
@@ -258,12 +262,15 @@ TEST_P(ShaderEffects, SemanticBindings) {
 TEST_P(ShaderEffects, RenderTargetsFollowTheViewportAndTheDevice) {
     const std::string texture = Native() ? "texture" : "Texture2D";
     WriteEffect("targets.fx",
-                texture + " SceneMap : RENDERCOLORTARGET < float2 ViewportRatio = {0.5, 0.5}; string Format = "
-                          "\"a8r8g8b8\"; >;\n" +
-                    texture + " FixedMap : RenderColorTarget < float2 Dimensions = {256, 128}; string Format = "
-                              "\"X8R8G8B8\"; >;\n" +
-                    texture + " DepthMap : RENDERDEPTHSTENCILTARGET < float2 ViewportRatio = {1, 1}; string Format = "
-                              "\"D24S8\"; >;\n",
+                texture +
+                    " SceneMap : RENDERCOLORTARGET < float2 ViewportRatio = {0.5, 0.5}; string Format = "
+                    "\"a8r8g8b8\"; >;\n" +
+                    texture +
+                    " FixedMap : RenderColorTarget < float2 Dimensions = {256, 128}; string Format = "
+                    "\"X8R8G8B8\"; >;\n" +
+                    texture +
+                    " DepthMap : RENDERDEPTHSTENCILTARGET < float2 ViewportRatio = {1, 1}; string Format = "
+                    "\"D24S8\"; >;\n",
                 {{"T", "string Script = \"RenderColorTarget0=FixedMap; Pass=P0;\";"}});
     WriteEffect("noformat.fx", texture + " SceneMap : RENDERCOLORTARGET < float2 ViewportRatio = {0.5, 0.5}; >;\n",
                 {{"T", ""}});
@@ -290,7 +297,8 @@ TEST_P(ShaderEffects, RenderTargetsFollowTheViewportAndTheDevice) {
     EXPECT_EQ(instance->colourArray[2], nullptr);
     auto size = [](const ShaderRenderTarget* target) {
         render::TextureDescription d{};
-        if (target == nullptr || target->texture == nullptr || !target->texture->texture->GetDesc(d, 0)) return std::string("none");
+        if (target == nullptr || target->texture == nullptr || !target->texture->texture->GetDesc(d, 0))
+            return std::string("none");
         return std::to_string(d.width) + "x" + std::to_string(d.height);
     };
     EXPECT_EQ(size(instance->colourArray[0]), "400x300");
@@ -318,15 +326,16 @@ TEST_P(ShaderEffects, RenderTargetsFollowTheViewportAndTheDevice) {
 
 TEST_P(ShaderEffects, ParametersTexturesAndStrings) {
     const std::string texture = Native() ? "texture" : "Texture2D";
-    WriteFlatPng("fx/grass.png", 0xFF00FF00);
-    WriteFlatPng("stone.png", 0xFF808080);
     WriteEffect("fx/params.fx",
                 "float Gain = 1.5;\nint Count = 3;\nbool Flag = true;\nfloat4 Tint = {1, 2, 3, 4};\n"
                 "string Label = \"hello\";\nstring Empty = \"\";\n" +
-                    texture + " DiffuseMap < string ResourceName = \"missing.png\"; string ResourceName2 = \"x\"; "
-                              "string resourcename = \"grass.png\"; >;\n" +
+                    texture +
+                    " DiffuseMap < string ResourceName = \"missing.png\"; string ResourceName2 = \"x\"; "
+                    "string resourcename = \"grass.png\"; >;\n" +
                     texture + " DetailMap;\n",
                 {{"T", ""}});
+    WriteFlatPng("fx/grass.png", 0xFF00FF00);
+    WriteFlatPng("stone.png", 0xFF808080);
     const std::uintptr_t shader = cmd.LoadShader("fx/params.fx", 0);
     ASSERT_NE(shader, 0u);
     EXPECT_NE(cmd.GetShaderTexture(shader, "diffusemap"), 0u) << "ResourceName loads from the effect's folder";
