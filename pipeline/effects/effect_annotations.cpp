@@ -2,6 +2,7 @@
 // regard to case; light names case-sensitively.
 #include "pipeline/effects/effect_annotations.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "pipeline/effects/effect_script.h"
@@ -213,6 +214,11 @@ bool ReadLightAnnotations(const std::vector<AnnotationValue>& annotations, std::
     *light = found;
     *space = where;
     return true;
+}
+
+std::uint32_t TargetSize(float size) {
+    if (!std::isfinite(size) || size < 0.0f || size >= 2147483648.0f) return 0;
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(size));
 }
 
 }  // namespace orv::pipeline

@@ -46,4 +46,8 @@ bool ReadRenderTargetDeclaration(const std::vector<AnnotationValue>& annotations
 // and the space of "Space" ("Object" 1, "View" 2). False (nothing written) without a light.
 bool ReadLightAnnotations(const std::vector<AnnotationValue>& annotations, std::uint32_t* light, std::uint32_t* space);
 
+// A target size in pixels from a declared or ratio-scaled size: truncated toward zero; a size that
+// is negative, not finite or beyond int gives 0.
+std::uint32_t TargetSize(float size);
+
 }  // namespace orv::pipeline

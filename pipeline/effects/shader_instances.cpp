@@ -1,10 +1,9 @@
 // Instances and their render targets.
 #include "pipeline/effects/shader_instances.h"
 
-#include <cmath>
-#include <limits>
 #include <new>
 
+#include "pipeline/effects/effect_annotations.h"
 #include "pipeline/effects/shader_effects.h"
 #include "render/facade/device/facade_api.h"
 #include "render/facade/device/facade_state.h"
@@ -62,11 +61,6 @@ void ForEveryTargetList(Visit visit) {
 }
 
 }  // namespace
-
-std::uint32_t TargetSize(float size) {
-    if (!std::isfinite(size) || size < 0.0f || size >= 2147483648.0f) return 0;
-    return static_cast<std::uint32_t>(static_cast<std::int32_t>(size));
-}
 
 bool CreateShaderTargetTexture(ShaderRenderTarget& target) {
     render::facade::ReleaseAndClear(target.texture);

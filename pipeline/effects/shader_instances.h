@@ -14,8 +14,6 @@ ShaderInstance* GetShaderInstance(ShaderEffect& effect, scene::ViewportRecord& v
 bool BuildInstanceTargets(ShaderInstance& instance);
 bool CreateShaderTargetTexture(ShaderRenderTarget& target);
 bool ResizeInstanceTargets(ShaderInstance& instance, std::int32_t width, std::int32_t height);
-// A target size from a float: truncated toward zero; negative, not finite or beyond int gives 0.
-std::uint32_t TargetSize(float size);
 
 void ReleaseShaderTargets(IntrusiveList& targets);
 void RecreateShaderTargets(IntrusiveList& targets);

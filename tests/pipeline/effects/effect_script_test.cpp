@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "pipeline/effects/effect_annotations.h"
-#include "pipeline/effects/shader_instances.h"
 
 namespace orv::pipeline {
 namespace {
