@@ -10,8 +10,8 @@
 #include "pipeline/effects/shader_instances.h"
 #include "pipeline/effects/shader_textures.h"
 #include "platform/effects/d3d9/effect9.h"
+#include "platform/files/folder_search.h"
 #include "render/facade/device/facade_state.h"
-#include "services/files/directory.h"
 
 namespace orv::pipeline {
 
@@ -169,9 +169,9 @@ bool LoadEffectFile(EffectState& state, const char* fileName) {
 // Restores the remembered folder when it goes out of scope.
 class FolderGuard {
  public:
-    FolderGuard() : known_(services::QueryCurrentDirectory(folder_)) {}
+    FolderGuard() : known_(platform::files::GetCurrentFolder(folder_)) {}
     ~FolderGuard() {
-        if (known_) services::ChangeCurrentDirectory(folder_.c_str());
+        if (known_) platform::files::SetCurrentFolder(folder_.c_str());
     }
     FolderGuard(const FolderGuard&) = delete;
     FolderGuard& operator=(const FolderGuard&) = delete;
@@ -235,7 +235,7 @@ ShaderHandle* LoadShaderFile(const char* path, std::uint32_t flags) {
     MakeAbsolutePath(absolute);
     const std::string directory = MakePathDirectory(absolute);
     const std::string fileName = GetPathFileName(absolute);
-    if (!directory.empty()) services::ChangeCurrentDirectory(directory.c_str());
+    if (!directory.empty()) platform::files::SetCurrentFolder(directory.c_str());
     ShaderHandle* handle = ConstructShaderHandle();
     if (handle == nullptr) return nullptr;
     handle->effect = CreateShaderEffect(fileName.c_str(), flags);

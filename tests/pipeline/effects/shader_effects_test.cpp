@@ -16,7 +16,6 @@
 #include "render/facade/device/device_lifecycle.h"
 #include "render/facade/device/facade_state.h"
 #include "scene/view/viewport_record.h"
-#include "services/files/standard_file_functions.h"
 #include "tests/geometry/shading/shading_fixture.h"
 #include "tests/support/disk_files.h"
 
@@ -38,8 +37,6 @@ class ShaderEffects : public geometry::test::ShadingTest, public ::testing::With
     void SetUp() override {
         render::facade::Facade().launchOptions = GetParam();
         ShadingTest::SetUp();
-        // The folder calls go through the file function table, as in the runtime.
-        services::InitFileFunctionTable();
         ASSERT_NE(render::facade::Facade().device, nullptr);
         ASSERT_EQ(::getcwd(saved, sizeof saved), saved);
         ASSERT_EQ(::chdir(folder.c_str()), 0);

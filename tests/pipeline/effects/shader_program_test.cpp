@@ -22,8 +22,8 @@ TEST(ShaderCommandsProgram, ReadingsHoldOnBothBackEnds) {
         // missing names answer false or 0 and change nothing; a missing parameter's text is empty;
         // two effects are visited once each, the first with the technique the program chose.
         EXPECT_EQ(run.err, Box("loaded yes technique Plain") + Box("by name Fancy 1") + Box("missing names Fancy 0 0") +
-                               Box("strings [] [glow]") + Box("gain 2") +
-                               Box("walk 2 2 with the chosen technique") + Box("left 0"));
+                               Box("strings [] [glow]") + Box("gain 2") + Box("walk 2 2 with the chosen technique") +
+                               Box("left 0"));
         EXPECT_EQ(run.exitCode, 0);
     }
 }
