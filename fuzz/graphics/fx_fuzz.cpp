@@ -31,6 +31,7 @@
 #include "pipeline/effects/effect_script.h"
 #include "platform/effects/compiled/effect_data.h"
 #include "platform/effects/d3d11/pass_states11.h"
+#include "platform/effects/fx/effect_includes.h"
 #include "platform/effects/fx/effect_source.h"
 
 namespace {
@@ -179,6 +180,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ORV_FUZZ_CHECK(!error.empty(), "a refusal without a reason");
         }
         return 0;
+    }
+    // Include lines against a folder that does not exist: every one is refused with its place.
+    {
+        std::string expanded(text);
+        std::string message;
+        if (ExpandEffectIncludes(expanded, "/nonexistent-orrivane-folder", "fuzz.fx", &message)) {
+            ORV_FUZZ_CHECK(expanded == text, "a text without a readable include changed");
+        } else {
+            ORV_FUZZ_CHECK(message.rfind("fuzz.fx(", 0) == 0, "an include refusal without its place");
+        }
     }
     EffectSource effect;
     std::vector<std::string> messages;

@@ -129,6 +129,17 @@ TEST_P(ShaderEffects, LoadingTable) {
     }
     EXPECT_EQ(cmd.LoadShader(nullptr, 0), 0u);
 
+    // An include resolves against the effect's folder, wherever the program's folder is.
+    orv::test::WriteDisk(folder + "/fx/common.fxh", "float Shared = 3;\n");
+    WriteEffect("fx/included.fx", "#include \"common.fxh\"\nfloat Own = 1;", {{"Main", ""}});
+    WriteEffect("fx/unresolved.fx", "#include \"nowhere.fxh\"\n", {{"Main", ""}});
+    const std::uintptr_t included = cmd.LoadShader("fx/included.fx", 0);
+    ASSERT_NE(included, 0u);
+    EXPECT_FLOAT_EQ(cmd.GetShaderFloat(included, "Shared"), 3.0f);
+    EXPECT_EQ(cmd.LoadShader("fx/unresolved.fx", 0), 0u);
+    EXPECT_EQ(Cwd(), folder);
+    cmd.KillShader(included);
+
     const std::uintptr_t glow = cmd.LoadShader("fx/glow.fx", 0);
     ASSERT_NE(glow, 0u);
     char* text = nullptr;
