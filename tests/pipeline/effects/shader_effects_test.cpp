@@ -120,7 +120,12 @@ TEST_P(ShaderEffects, LoadingTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         const std::int32_t before = cmd.GetShaderCount();
+        ::testing::internal::CaptureStderr();
         const std::uintptr_t shader = cmd.LoadShader(c.path, 0);
+        const std::string boxes = ::testing::internal::GetCapturedStderr();
+        // The Direct3D 11 device shows its compile errors; nothing else shows a box.
+        const bool box = !Native() && std::string(c.path) == "broken.fx";
+        EXPECT_EQ(boxes.find("caption=\"Effect Compilation Error(s)\"") != std::string::npos, box) << boxes;
         EXPECT_EQ(shader != 0, c.loads);
         EXPECT_EQ(Cwd(), folder) << "the previous folder is current again";
         EXPECT_EQ(cmd.GetShaderCount(), before + (c.loads ? 1 : 0));
