@@ -114,9 +114,10 @@ TEST_P(ShaderEffects, LoadingTable) {
     struct Case {
         const char* path;
         bool loads;
+        bool boxOn11;  // the Direct3D 11 device's compile-error box
     };
-    const Case cases[] = {{"", false},          {"fx/glow.fx", true}, {"missing.fx", false},
-                          {"broken.fx", false}, {"empty.fx", false},  {"fx/../plain.fx", true}};
+    const Case cases[] = {{"", false, false},         {"fx/glow.fx", true, false}, {"missing.fx", false, true},
+                          {"broken.fx", false, true}, {"empty.fx", false, true},   {"fx/../plain.fx", true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         const std::int32_t before = cmd.GetShaderCount();
@@ -124,7 +125,7 @@ TEST_P(ShaderEffects, LoadingTable) {
         const std::uintptr_t shader = cmd.LoadShader(c.path, 0);
         const std::string boxes = ::testing::internal::GetCapturedStderr();
         // The Direct3D 11 device shows its compile errors; nothing else shows a box.
-        const bool box = !Native() && std::string(c.path) == "broken.fx";
+        const bool box = !Native() && c.boxOn11;
         EXPECT_EQ(boxes.find("caption=\"Effect Compilation Error(s)\"") != std::string::npos, box) << boxes;
         EXPECT_EQ(shader != 0, c.loads);
         EXPECT_EQ(Cwd(), folder) << "the previous folder is current again";
