@@ -12,6 +12,8 @@
 #include "platform/effects/d3d9/effect9.h"
 #include "platform/files/folder_search.h"
 #include "render/facade/device/facade_state.h"
+#include "scene/view/view_shaders.h"
+#include "scene/view/viewport_record.h"
 
 namespace orv::pipeline {
 
@@ -224,6 +226,12 @@ void ReleaseShaderHandle(ShaderHandle* handle) {
 }
 
 void DeleteAllShaderHandles() {
+    // Viewports go after the shader handles at shutdown; their screen effects are taken off first,
+    // or their entries would release handles freed here.
+    for (scene::ViewportRecord* v = scene::FirstViewport(); v != nullptr;
+         v = v->viewportLink.next != nullptr ? v->viewportLink.next->OwnerAs<scene::ViewportRecord>() : nullptr) {
+        scene::RemoveAllViewportShaders(*v);
+    }
     while (g_handles.first != nullptr) ReleaseShaderHandle(g_handles.first->OwnerAs<ShaderHandle>());
     InitShaderSemanticIndices();
 }

@@ -189,8 +189,23 @@ TEST_P(ShaderEffects, TechniqueValidationAndOrder) {
         EXPECT_EQ(cmd.IsShaderTechniqueSupported(shader, 2), 0);
         cmd.KillShader(shader);
     }
-    const std::uintptr_t fancy = cmd.LoadShader("fancy.fx", 0);
+    std::uintptr_t fancy = cmd.LoadShader("fancy.fx", 0);
     EXPECT_EQ(cmd.IsCameraShader(fancy), 1);
+    // A viewport's screen effect holds its own handle and an instance; the shutdown's release of
+    // every handle takes it off the viewport first, so the viewport's later release finds none.
+    scene::ViewportRecord* viewport = scene::CreateViewport(0, 0, 32, 32, 0);
+    ASSERT_NE(viewport, nullptr);
+    cmd.AddViewportShader(reinterpret_cast<std::uintptr_t>(viewport), fancy);
+    EXPECT_EQ(cmd.DoesViewportHaveShader(reinterpret_cast<std::uintptr_t>(viewport), fancy), 1);
+    EXPECT_NE(viewport->shaderInstances.first, nullptr);
+    const std::uintptr_t kept = cmd.LoadShader("fancy.fx", 0);
+    DeleteAllShaderHandles();
+    EXPECT_EQ(ShaderEffectCount(), 0);
+    EXPECT_EQ(viewport->postShaders.first, nullptr);
+    EXPECT_EQ(viewport->shaderInstances.first, nullptr);
+    scene::KillViewport(viewport);
+    (void)kept;
+    fancy = cmd.LoadShader("fancy.fx", 0);
     cmd.SetShaderCurrentTechniqueByName(fancy, "SIMPLE");
     EXPECT_EQ(TechniqueName(fancy), "Simple");
     EXPECT_EQ(cmd.GetShaderCurrentTechnique(fancy), 0);
