@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/textures/texture_records.h"
 #include "pipeline/effects/effect_binding.h"
 #include "pipeline/effects/shader_instances.h"
 #include "render/facade/device/device_lifecycle.h"
@@ -402,8 +403,18 @@ TEST_P(ShaderEffects, ParametersTexturesAndStrings) {
     const std::uintptr_t bound = cmd.GetShaderTexture(shader, "detailmap");
     EXPECT_NE(bound, 0u) << "the binding keeps the texture after the program killed its handle";
     if (bound != 0) cmd.KillTexture(bound);
+    // A second texture on the same name replaces the first in the one binding.
+    const std::uintptr_t grass = cmd.LoadTexture((folder + "/fx/grass.png").c_str(), 0);
+    const std::int32_t grassCount = reinterpret_cast<geometry::TextureHandle*>(grass)->record->count;
+    cmd.SetShaderTexture(shader, "DetailMap", grass);
+    EXPECT_EQ(reinterpret_cast<geometry::TextureHandle*>(grass)->record->count, grassCount + 1);
+    int bindings = 0;
+    for (ListNode* n = E(shader).textureBindings.first; n != nullptr; n = n->next) ++bindings;
+    EXPECT_EQ(bindings, 2) << "DiffuseMap and DetailMap";
     cmd.SetShaderTexture(shader, "DetailMap", 0);
+    EXPECT_EQ(reinterpret_cast<geometry::TextureHandle*>(grass)->record->count, grassCount);
     EXPECT_EQ(cmd.GetShaderTexture(shader, "DetailMap"), 0u);
+    cmd.KillTexture(grass);
     cmd.SetShaderTexture(shader, "Gain", cmd.LoadTexture((folder + "/stone.png").c_str(), 0));
     EXPECT_EQ(cmd.GetShaderTexture(shader, "Gain"), 0u) << "only texture parameters are bound";
 }
