@@ -87,7 +87,8 @@ ORV_PROGRAM_MAIN {
         ++visited;
         char* name = nullptr;
         cmd.GetShaderCurrentTechniqueName(&name, s);
-        sawGlow = sawGlow || Take(name) == "Fancy";
+        const bool chosen = Take(name) == "Fancy";
+        sawGlow = sawGlow || chosen;
         const std::uintptr_t next = cmd.GetNextShader(s);
         cmd.KillShader(s);
         s = next;
