@@ -72,3 +72,6 @@ add_library(orv_shader_compilers INTERFACE)
 target_include_directories(orv_shader_compilers SYSTEM INTERFACE ${SPIRV_CROSS_INCLUDE_DIR})
 target_link_libraries(orv_shader_compilers INTERFACE ${ORV_GLSLANG_LIBRARIES} ${SPIRV_CROSS_C_LIBRARY} Threads::Threads)
 target_compile_definitions(orv_shader_compilers INTERFACE ENABLE_HLSL=1)
+# An independent B3D importer (libassimp-dev) for the B3D tests' counts and the load benchmark's
+# comparison; the engine itself never links it.
+find_package(assimp CONFIG REQUIRED)

@@ -24,9 +24,11 @@
 #include "tests/platform/d3dx9/model/model_fixtures.h"
 #include "tests/platform/effects/effect_fixtures.h"
 #include "tests/plugins/keyed_model_text.h"
+#include "tests/support/b3d_builder.h"
 #include "tests/support/image_files.h"
 #include "tests/support/shader_fixtures.h"
 #include "tests/support/sound_fixtures.h"
+#include "tests/support/zmf_builder.h"
 
 namespace orv::fuzz {
 
@@ -437,6 +439,54 @@ void KeyedModelSeeds(Seeds& seeds) {
                   test::Block("16", test::KeySet(0, 1) + test::KeySet(5, 2, "2") + test::KeySet(3, 3)));
 }
 
+// B3D files from the test writer: a quad, the skinned and animated sample, and a small grid.
+void B3dSeeds(Seeds& seeds) {
+    const auto add = [&seeds](const char* name, const std::vector<std::uint8_t>& bytes) {
+        seeds.Add("b3d_fuzz", name, std::string(bytes.begin(), bytes.end()));
+    };
+    add("quad", test::B3dQuadFile());
+    add("sample", test::B3dSampleFile(2));
+    add("grid", test::B3dGridFile(8));
+}
+
+// Native model files from the fixture builder: the unnamed pivot, the skinned sample model, a
+// mesh without normals of two texture sets, and a sprite.
+void ZmfSeeds(Seeds& seeds) {
+    const auto add = [&seeds](const char* name, const test::ZmfBuilder& builder) {
+        const std::vector<std::uint8_t> bytes = builder.Build();
+        seeds.Add("zmf_fuzz", name, std::string(bytes.begin(), bytes.end()));
+    };
+    test::ZmfBuilder pivot;
+    pivot.AddEntry(pivot.AddEntity(test::ZmfEntity{}));
+    add("pivot", pivot);
+    add("sample", test::SampleZmfModel());
+    test::ZmfBuilder bare;
+    test::ZmfSurface surface;
+    surface.format = 0;
+    surface.sets = 2;
+    surface.vertices.resize(3);
+    surface.vertices[1].position[0] = 1;
+    surface.vertices[2].position[1] = 1;
+    surface.indices = {0, 1, 2};
+    test::ZmfMesh mesh;
+    mesh.surfaces = {surface};
+    test::ZmfEntity entity;
+    entity.kind = 2;
+    entity.geometry = bare.AddMesh(mesh);
+    entity.name = bare.AddString("bare");
+    bare.AddEntry(bare.AddEntity(entity));
+    add("bare", bare);
+    test::ZmfBuilder sprite;
+    test::ZmfSprite record;
+    record.brush = sprite.AddBrush(test::ZmfBrush{});
+    test::ZmfEntity spriteEntity;
+    spriteEntity.kind = 2;
+    spriteEntity.flags = 0x20;
+    spriteEntity.geometry = sprite.AddSprite(record);
+    sprite.AddEntry(sprite.AddEntity(spriteEntity));
+    add("sprite", sprite);
+}
+
 }  // namespace
 }  // namespace orv::fuzz
 
@@ -464,5 +514,7 @@ int main(int argc, char** argv) {
     orv::fuzz::EffectSeeds(seeds);
     orv::fuzz::ShaderSeeds(seeds);
     orv::fuzz::KeyedModelSeeds(seeds);
+    orv::fuzz::ZmfSeeds(seeds);
+    orv::fuzz::B3dSeeds(seeds);
     return 0;
 }

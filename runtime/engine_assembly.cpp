@@ -16,6 +16,7 @@
 #include "host/app/lifecycle/engine_hooks.h"
 #include "host/app/state/host_state.h"
 #include "host/binding/command_binder.h"
+#include "models/zmf/zmf_reader.h"
 #include "pipeline/effects/effect_binding.h"
 #include "pipeline/effects/shader_effects.h"
 #include "pipeline/queue/item_queue.h"
@@ -191,6 +192,8 @@ class BuiltSubsystems : public EngineSubsystems {
         pipeline::InitShaderSemanticIndices();
     }
     void DeleteAllWorlds() override { scene::DeleteAllWorlds(); }
+    // Native model readers still open (the writers come with the native model saving).
+    void DeleteNativeModelReadersAndWriters() override { models::zmf::DeleteAllZmfReaders(); }
     void DeleteZGroupsAndWorldGroups() override { scene::FreeScenePools(); }
     void DeleteAllViewports() override { scene::KillAllViewports(); }
     void WaitForPhysicsThreadStop() override { scene::WaitForPhysicsThreadStop(); }

@@ -158,7 +158,10 @@ bool SmoothNormals(SurfaceRecord& surface, float angle) {
             }
             const float scaled =
                 FastSqrt(offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2]) / width;
-            const int bucket = std::isfinite(scaled) ? std::clamp(static_cast<int>(scaled), 0, kBuckets - 1) : 0;
+            // Clamped as a float first: a distance past the int range has no int to convert to.
+            const int bucket = std::isfinite(scaled)
+                                   ? static_cast<int>(std::clamp(scaled, 0.0f, static_cast<float>(kBuckets - 1)))
+                                   : 0;
             bool matched = false;
             for (int b = std::max(bucket - 1, 0); b <= std::min(bucket + 1, kBuckets - 1) && !matched; ++b) {
                 std::vector<Edge>& list = buckets[static_cast<std::size_t>(b)];

@@ -1,0 +1,77 @@
+#include "tests/models/zmf/zmf_fixture.h"
+
+#include "base/engine_memory.h"
+#include "geometry/brushes/brush_record.h"
+#include "geometry/meshes/surface_record.h"
+#include "geometry/textures/texture_records.h"
+#include "models/zmf/zmf_reader.h"
+#include "scene/entity_record.h"
+#include "scene/tracks/anim_track.h"
+#include "scene/world_record.h"
+#include "services/files/standard_file_functions.h"
+
+namespace orv::models::test {
+namespace {
+
+std::uint32_t ListLength(const IntrusiveList& list) {
+    std::uint32_t n = 0;
+    for (const ListNode* node = list.first; node != nullptr; node = node->next) ++n;
+    return n;
+}
+
+std::uint32_t Subtree(const scene::EntityRecord& entity) {
+    std::uint32_t n = 1;
+    scene::ForEachChild(entity, [&n](const scene::EntityRecord& child) { n += Subtree(child); });
+    return n;
+}
+
+}  // namespace
+
+Census TakeCensus() {
+    Census c;
+    c.worlds = scene::WorldCount();
+    for (std::uint32_t w = 0; w < c.worlds; ++w)
+        for (const ListNode* n = scene::GetWorldAt(w)->root.topLevel.first; n != nullptr; n = n->next)
+            c.entities += Subtree(*n->OwnerAs<scene::SceneNode>()->owner);
+    c.surfaces = ListLength(geometry::Surfaces());
+    c.brushes = ListLength(geometry::Brushes());
+    c.tracks = ListLength(scene::AnimTracks());
+    c.textures = ListLength(geometry::TextureHandles());
+    c.readers = ListLength(zmf::ZmfReaderList());
+    return c;
+}
+
+void ZmfTest::SetUp() {
+    ShadingTest::SetUp();
+    services::InitFileFunctionTable();
+}
+
+std::string ZmfTest::Write(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+    const std::string path = folder + "/" + name;
+    EXPECT_TRUE(orv::test::WriteZmfFile(path, bytes));
+    return path;
+}
+
+std::uintptr_t ZmfTest::Load(const std::vector<std::uint8_t>& bytes, bool animated, std::int32_t flags) {
+    const std::string path = Write(bytes);
+    return animated ? cmd.LoadAnimEnt(path.c_str(), 0, flags) : cmd.LoadEnt(path.c_str(), 0, flags);
+}
+
+std::string ZmfTest::Name(std::uintptr_t entity) {
+    char* text = nullptr;
+    cmd.GetEntName(&text, entity);
+    std::string out = text != nullptr ? text : "";
+    FreeEngineMemory(text);
+    return out;
+}
+
+std::uintptr_t ZmfTest::Find(std::uintptr_t root, const std::string& name) {
+    for (std::int32_t i = 0;; ++i) {
+        const std::uintptr_t child = cmd.GetEntChild(root, i);
+        if (child == 0) return 0;
+        if (Name(child) == name) return child;
+        if (const std::uintptr_t deeper = Find(child, name)) return deeper;
+    }
+}
+
+}  // namespace orv::models::test
