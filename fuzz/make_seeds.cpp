@@ -407,6 +407,22 @@ void EffectSeeds(Seeds& seeds) {
     seeds.Add("fx_fuzz", "lamps_and_stages", Bytes({1}) + fx::kLampsAndStages);
     seeds.Add("fx_fuzz", "tessellated", Bytes({1}) + fx::kTessellatedFx5);
     seeds.Add("fx_fuzz", "undeclared", Bytes({0}) + fx::kUndeclaredName);
+    // The engine's readers: a global script, render targets, light annotations and scripts.
+    seeds.Add("fx_fuzz", "scripted", Bytes({0}) + std::string(R"(
+float Script : STANDARDSGLOBAL < string ScriptOrder = "postprocess"; string Script = "Technique=Technique?Blur:Plain;"; > = 0;
+texture SceneMap : RENDERCOLORTARGET < float2 ViewportRatio = {0.5, 0.5}; string Format = "A8R8G8B8"; int Levels = 1; >;
+texture DepthMap : RENDERDEPTHSTENCILTARGET < float2 Dimensions = {256, 256}; string Format = "D24S8"; >;
+float4 ClearColor = {0, 0, 0, 1};
+float ClearDepth = 1;
+int Passes = 2;
+float3 LampPos : POSITION < string Object = "Light12"; string Space = "View"; >;
+float4 PS() : COLOR0 { return ClearColor; }
+technique Plain < string Script = "Pass=P0;"; > { pass P0 < string Script = "Draw=Geometry;"; > { PixelShader = compile ps_2_0 PS(); } }
+technique Blur < string Script = "RenderColorTarget0=SceneMap; RenderDepthStencilTarget=DepthMap; ClearSetColor=ClearColor; ClearSetDepth=ClearDepth; Clear=Color; Clear=Depth; ScriptExternal=; LoopByCount=Passes; Pass=P0; LoopEnd=; RenderPort=Light3; Pass=P1; Draw=Buffer"; > {
+    pass P0 { PixelShader = compile ps_2_0 PS(); }
+    pass P1 < string Script = "RenderColorTarget0=; Draw=Buffer;"; > { PixelShader = compile ps_2_0 PS(); }
+}
+)"));
     const orv::platform::effects::EffectData data{"groups.fx", "#define A 1\n", fx::kGroupsFx5};
     seeds.Add("fx_fuzz", "effect_data", Bytes({3}) + orv::platform::effects::WriteEffectData(data));
 }

@@ -17,6 +17,8 @@
 #include "host/app/state/host_state.h"
 #include "host/binding/command_binder.h"
 #include "models/zmf/zmf_reader.h"
+#include "pipeline/effects/effect_binding.h"
+#include "pipeline/effects/shader_effects.h"
 #include "pipeline/queue/item_queue.h"
 #include "pipeline/queue/renderer_state.h"
 #include "render/core/occlusion.h"
@@ -125,6 +127,7 @@ class BuiltSubsystems : public EngineSubsystems {
 
     // Brushes and textures.
     void DeleteAllBrushes() override { geometry::DeleteAllBrushes(); }
+    void DeleteAllShaderHandles() override { pipeline::DeleteAllShaderHandles(); }
 
     // The render space of the main-loop step: a new step, its first space (before rendering), and
     // its history freed once the step has rendered. Tween hints are freed, not pooled, at shutdown.
@@ -184,7 +187,10 @@ class BuiltSubsystems : public EngineSubsystems {
     void UnloadDataFileLibrary(void* module) override { ::orv::services::UnloadDataFileLibrary(module); }
 
     // The 3D entities and worlds, and the physics thread's hand-shake flags they keep.
-    void Init3DEngineStartValues() override { scene::Init3DEngineStartValues(); }
+    void Init3DEngineStartValues() override {
+        scene::Init3DEngineStartValues();
+        pipeline::InitShaderSemanticIndices();
+    }
     void DeleteAllWorlds() override { scene::DeleteAllWorlds(); }
     // Native model readers still open (the writers come with the native model saving).
     void DeleteNativeModelReadersAndWriters() override { models::zmf::DeleteAllZmfReaders(); }
@@ -216,6 +222,7 @@ void AssembleEngine() {
     FillScenePorts();
     FillGeometryPorts();
     FillPipelinePorts();
+    FillEffectPorts();
 }
 
 }  // namespace orv::runtime

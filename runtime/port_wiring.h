@@ -12,5 +12,6 @@ void FillScenePorts();
 void FillGeometryPorts();
 // After FillRenderPorts: the scene renderer's members of the render core's and the facade's ports.
 void FillPipelinePorts();
+void FillEffectPorts();
 
 }  // namespace orv::runtime

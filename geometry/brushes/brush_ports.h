@@ -1,8 +1,8 @@
 #pragma once
 // What a brush asks of the shader code, which makes and releases the shader handles a brush holds.
 // Each member starts as the fallback that describes "no shader code": no shader handle can exist,
-// so none is made or released, an effect is its handle and has no flags. The shader code is not
-// built yet; the runtime fills these members once it is.
+// so none is made or released, an effect is its handle and has no flags. The runtime fills them
+// with the shader effects' own (runtime/ports_effects.cpp).
 #include <cstdint>
 
 namespace orv::geometry {

@@ -484,6 +484,14 @@ HRESULT Effect11::GetVariableDesc(Handle11 variable, VariableDesc11* desc) const
         p = &compiled_->source.parameters[r->index];
         const ParameterPlace& place = compiled_->places[r->index];
         if (place.buffer >= 0) placed = &place.member;
+    } else if (const Annotation* a = AnnotationAt(variable)) {
+        // An annotation is described as a variable of its type outside any constant buffer; its
+        // size is that of its value (a text as one pointer).
+        const std::uint32_t bytes = a->value.isText ? static_cast<std::uint32_t>(sizeof(void*))
+                                                    : static_cast<std::uint32_t>(a->value.numbers.size() * 4);
+        *desc = VariableDesc11{a->name.c_str(), nullptr, 0, a->parameterClass, a->type, 0, 0, a->rows, a->columns,
+                               bytes,           bytes,   0};
+        return S_OK;
     } else {
         return E_INVALIDARG;
     }
@@ -597,6 +605,23 @@ HRESULT Effect11::SetRawValue(Handle11 variable, const void* data, std::uint32_t
 }
 
 HRESULT Effect11::GetRawValue(Handle11 variable, void* data, std::uint32_t offset, std::uint32_t bytes) const {
+    if (const Annotation* a = AnnotationAt(variable)) {
+        // A numeric annotation's value: four bytes a number, floats as floats, the rest as integers.
+        const std::size_t size = a->value.numbers.size() * 4;
+        if (data == nullptr || a->value.isText || offset > size || bytes > size - offset) return E_INVALIDARG;
+        std::vector<std::uint8_t> raw(size);
+        for (std::size_t i = 0; i < a->value.numbers.size(); ++i) {
+            const float f = a->value.numbers[i];
+            const std::int32_t n = static_cast<std::int32_t>(f);
+            if (a->type == ParameterType::kFloat) {
+                std::memcpy(raw.data() + i * 4, &f, 4);
+            } else {
+                std::memcpy(raw.data() + i * 4, &n, 4);
+            }
+        }
+        if (bytes > 0) std::memcpy(data, raw.data() + offset, bytes);
+        return S_OK;
+    }
     const Record* r = Find(variable, Kind::kVariable);
     return r != nullptr && values_.GetBytes(r->index, data, offset, bytes) ? S_OK : E_INVALIDARG;
 }

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/effects/fx/effect_includes.h"
+
 namespace orv::platform::effects {
 namespace {
 
@@ -47,6 +49,11 @@ d3d11::HRESULT D3DX11CompileFromFileA(const char* path, const Macro9* defines, v
     }
     EffectData data{path, PreambleOf(defines),
                     std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>())};
+    std::string message;
+    if (!ExpandEffectIncludes(data.text, EffectFolderOf(path), path, &message)) {
+        if (errors != nullptr) *errors = BlobOf(message + "\n");
+        return d3d11::E_FAIL;
+    }
     CompiledEffect effect;
     std::vector<std::string> messages;
     CompileOptions options;

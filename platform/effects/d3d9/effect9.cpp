@@ -472,7 +472,14 @@ D3DXHANDLE Effect9::GetCurrentTechnique() const { return HandleOf(Kind::kTechniq
 HRESULT Effect9::ValidateTechnique(D3DXHANDLE h) const {
     const Record* r = Find(h, Kind::kTechnique);
     if (r == nullptr) return D3DERR_INVALIDCALL;
-    // Every pass of a compiled effect has a program or none (fixed function), both of which draw.
+    // Every pass of a compiled effect has a program or none (fixed function), both of which draw on
+    // this device; what a Direct3D 9 device cannot run is a shader above model 3 ("ps_4_0").
+    for (const PassSource& pass : compiled_->source.techniques[r->index].passes) {
+        for (const ShaderStatement* shader : {&pass.vertexShader, &pass.pixelShader}) {
+            const std::string& profile = shader->profile;
+            if (shader->present && profile.size() > 3 && profile[3] > '3') return D3DERR_INVALIDCALL;
+        }
+    }
     return D3D_OK;
 }
 

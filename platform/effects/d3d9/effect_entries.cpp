@@ -5,6 +5,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/effects/fx/effect_includes.h"
+
 namespace orv::platform::effects {
 namespace {
 
@@ -38,7 +40,12 @@ HRESULT D3DXCreateEffectFromFileA(d3d9::Device9* device, const char* path, const
             *errors = d3dx9::BufferFromText(std::string(path) + ": error X3501: cannot open the file\n");
         return kEffectCompileFailed;
     }
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string message;
+    if (!ExpandEffectIncludes(text, EffectFolderOf(path), path, &message)) {
+        if (errors != nullptr) *errors = d3dx9::BufferFromText(message + "\n");
+        return kEffectCompileFailed;
+    }
     return Create(device, text, path, defines, effect, errors);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "render/d3d9/device/effect9.h"
 #include "render/d3d9/device/render_device9.h"
 #include "render/d3d9/device/texture9.h"
 #include "render/d3d9/native/native_state.h"
@@ -135,14 +136,14 @@ bool RenderDevice9::CheckTextureSupport(TextureDescription& description) {
 }
 
 Ax::Effect* RenderDevice9::CreateEffectFromFile(const char* path, bool) {
-    // The render effect over a native effect is not built yet, so this answers null; the native
-    // effect that D3DX makes meanwhile is released rather than left behind.
     NativeState& native = Native();
     if (native.device == nullptr || native.d3dx.createEffectFromFile == nullptr) return nullptr;
     XEffect* effect = nullptr;
-    native.d3dx.createEffectFromFile(native.device, path, nullptr, nullptr, 0, nullptr, &effect, nullptr);
-    if (effect != nullptr) effect->Release();
-    return nullptr;
+    if (native.d3dx.createEffectFromFile(native.device, path, nullptr, nullptr, 0, nullptr, &effect, nullptr) < 0 ||
+        effect == nullptr) {
+        return nullptr;
+    }
+    return new Effect9(effect);
 }
 
 }  // namespace orv::render::d3d9::Kx

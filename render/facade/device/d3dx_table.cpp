@@ -148,7 +148,8 @@ ResultCode CleanMesh(std::uint32_t cleanType, XMesh* mesh, const std::uint32_t* 
 ResultCode EffectFromFile(IMosk3DDevice9* device, const char* path, const void*, void*, std::uint32_t, void*,
                           IMosk3DEffect9** out, XBuffer**) {
     if (device == nullptr || out == nullptr) return kInvalidCall;
-    Ax::Effect* effect = device->device->CreateEffectFromFile(path, false);
+    // The Direct3D 11 device shows its compilation errors and warnings in message boxes.
+    Ax::Effect* effect = device->device->CreateEffectFromFile(path, true);
     if (effect == nullptr) return kNotAvailable;
     auto* made = new IMosk3DEffect9(effect);
     if (device->facade->nativeMarker == nullptr) {

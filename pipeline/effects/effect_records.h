@@ -1,0 +1,192 @@
+#pragma once
+// The records of loaded effect files: the program's and every holder's ShaderHandle on a shared
+// ShaderEffect, the effect's technique table, its parameter bindings to the engine's semantics, its
+// parsed scripts, its per-viewport instances with their render targets and its named texture
+// bindings. Texts are owned by their record and go with it. Handles of the render effect (parameters,
+// techniques, passes) are kept pointer-sized.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/intrusive_list.h"
+#include "host/binding/object_header.h"
+#include "render/interfaces/effect.h"
+
+namespace orv::render::facade {
+class IMosk3DEffect9;
+class IMosk3DTexture9;
+}  // namespace orv::render::facade
+namespace orv::scene {
+struct ViewportRecord;
+}  // namespace orv::scene
+namespace orv::pipeline {
+struct ShaderEffect;
+}  // namespace orv::pipeline
+
+// The handle is declared with the brushes and views, which hold it; its record lives here.
+namespace orv::geometry {
+struct TextureHandle;
+
+struct ShaderHandle {
+    host::ObjectHeader header{host::HandleType::Shader, this};
+    ListNode handleNode;                       // in the global shader-handle list
+    ListNode screenNode;                       // in a viewport's screen-effect list
+    pipeline::ShaderEffect* effect = nullptr;  // one count held when set
+};
+
+}  // namespace orv::geometry
+
+namespace orv::pipeline {
+
+using geometry::ShaderHandle;
+using render::EffectHandle;
+
+inline constexpr std::uint32_t kSemanticCount = 37;
+
+// Effect flags.
+inline constexpr std::uint32_t kEffectNoTechnique = 0x1;
+inline constexpr std::uint32_t kEffectUnsupported = 0x2;
+inline constexpr std::uint32_t kEffectNoTangents = 0x4;
+inline constexpr std::uint32_t kEffectSwappedSetters = 0x8;
+inline constexpr std::uint32_t kEffectPreprocess = 0x80;
+inline constexpr std::uint32_t kEffectPostprocess = 0x100;
+
+// Script node classes.
+inline constexpr std::uint32_t kScriptEnd = 0;
+inline constexpr std::uint32_t kScriptExternal = 1;
+inline constexpr std::uint32_t kScriptDrawGeometry = 2;
+inline constexpr std::uint32_t kScriptDrawBuffer = 3;
+inline constexpr std::uint32_t kScriptPass = 4;
+inline constexpr std::uint32_t kScriptInline = 5;
+
+struct ScriptCursor;
+
+struct EffectScriptNode {
+    ScriptCursor* owner = nullptr;
+    std::uint32_t opcode = 0;
+    std::uintptr_t argument = 0;  // a pass or target position, a parameter handle or a node
+    std::uint32_t byteCount = 0;
+    std::uint32_t nodeClass = kScriptEnd;
+    std::int32_t lightIndex = 0;
+    ListNode link;
+};
+
+struct ScriptCursor {
+    IntrusiveList nodes;
+    EffectScriptNode* current = nullptr;
+    std::int32_t run = 1;
+};
+
+struct TechniqueRecord {
+    ListNode link;  // in the technique order list
+    std::uint32_t index = 0;
+    std::uint32_t currentPass = 0;
+    std::uint32_t begunPassPlusOne = 0;
+    std::uint32_t passCount = 0;
+    EffectHandle handle = 0;
+    render::EffectTechniqueDescription description;
+    std::uint8_t valid = 0;
+    std::uint8_t listed = 0;
+    std::vector<ScriptCursor*> passScripts;  // pass count + 1 entries, owned
+    std::vector<std::string> passNames;      // pass count + 1 entries
+    ScriptCursor* script = nullptr;          // owned
+    ScriptCursor* currentPassScript = nullptr;
+};
+
+struct TextureParameterEntry {
+    std::string name;
+    std::uint32_t index = 0;
+    ListNode link;
+};
+
+// Binding flags.
+inline constexpr std::uint32_t kBindingObjectSpace = 0x1;
+inline constexpr std::uint32_t kBindingViewSpace = 0x2;
+inline constexpr std::uint32_t kBindingViewportRatio = 0x4;
+
+struct RenderTargetDeclaration {
+    std::uint32_t format = 0;  // a D3DFORMAT value; 0 none
+    std::int32_t levels = 0;
+    float ratio[2] = {0.0f, 0.0f};
+    float dimensions[2] = {0.0f, 0.0f};
+};
+
+struct SemanticBinding {
+    ListNode link;
+    std::uint32_t flags = 0;
+    ShaderEffect* effect = nullptr;
+    std::uint32_t semantic = 0;
+    std::uint32_t size = 0;
+    std::string name;
+    EffectHandle parameter = 0;
+    std::int32_t type = 0;
+    std::uint32_t textureIndex = 0;
+    std::uint32_t light = 0;  // the light's number plus one; 0 none
+    RenderTargetDeclaration target;
+};
+
+struct EffectState {
+    ShaderEffect* owner = nullptr;
+    render::facade::IMosk3DEffect9* effect = nullptr;  // one reference held
+    std::uint32_t currentTechnique = 0;
+    EffectHandle clearColour = 0;
+    std::array<EffectHandle, 8> textureParameters{};
+    std::uint32_t textureParameterCount = 0;
+    IntrusiveList textureParameterList;  // of TextureParameterEntry
+    IntrusiveList techniqueOrder;        // of TechniqueRecord
+    std::vector<TechniqueRecord> techniques;
+};
+
+// The two setters of matrix semantics: 0 or kInvalidCallResult.
+using EffectMatrixSetter = std::int32_t (*)(render::facade::IMosk3DEffect9* effect, EffectHandle parameter,
+                                            const float* matrix);
+
+struct ShaderEffect {
+    std::string fileName;
+    ListNode effectNode;  // in the global effect list
+    EffectState state;
+    std::uint32_t flags = 0;
+    std::int32_t references = 1;
+    IntrusiveList textureBindings;         // of ShaderTextureBinding
+    IntrusiveList instances;               // of ShaderInstance
+    std::array<std::uint64_t, 3> masks{};  // general, world, light
+    std::array<std::array<IntrusiveList, kSemanticCount>, 3> bindings{};
+    EffectMatrixSetter setters[2] = {nullptr, nullptr};
+    std::string absolutePath;
+};
+
+inline constexpr std::size_t kGeneralList = 0;
+inline constexpr std::size_t kWorldList = 1;
+inline constexpr std::size_t kLightList = 2;
+
+struct ShaderRenderTarget {
+    ListNode link;
+    std::uint32_t flags = 0;  // bit 0: depth-stencil
+    std::uint32_t textureIndex = 0;
+    render::facade::IMosk3DTexture9* texture = nullptr;  // one reference held
+    struct ShaderInstance* instance = nullptr;
+    const SemanticBinding* binding = nullptr;
+};
+
+struct ShaderInstance {
+    ListNode effectLink;
+    ListNode viewportLink;
+    ShaderEffect* effect = nullptr;
+    scene::ViewportRecord* viewport = nullptr;
+    float width = 0.0f;
+    float height = 0.0f;
+    IntrusiveList colourTargets;
+    IntrusiveList depthTargets;
+    std::vector<ShaderRenderTarget*> colourArray;  // list order, then null
+    std::vector<ShaderRenderTarget*> depthArray;
+};
+
+struct ShaderTextureBinding {
+    ListNode link;
+    std::string name;
+    geometry::TextureHandle* texture = nullptr;  // the binding's own handle
+    std::uint32_t textureIndex = 0;
+};
+
+}  // namespace orv::pipeline

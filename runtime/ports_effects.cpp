@@ -1,0 +1,88 @@
+// The ports that the shader effects fill: the handles that brushes, cameras and viewports hold, the
+// instances of screen effects per viewport, and the effects' render targets around a device reset.
+#include "geometry/brushes/brush_ports.h"
+#include "pipeline/effects/shader_effects.h"
+#include "pipeline/effects/shader_instances.h"
+#include "platform/effects/d3d9/effect9.h"
+#include "render/facade/device/facade_objects.h"
+#include "render/facade/device/facade_ports.h"
+#include "runtime/port_wiring.h"
+#include "scene/view/view_ports.h"
+#include "scene/view/viewport_record.h"
+
+namespace orv::runtime {
+
+namespace {
+
+using geometry::ShaderHandle;
+using pipeline::ShaderEffect;
+
+// The native effect's device notifications on the Direct3D 9 back-end: lost before the targets go,
+// reset before they come back.
+void NotifyEffects(bool lost) {
+    for (ListNode* n = pipeline::ShaderEffects().first; n != nullptr; n = n->next) {
+        const auto* effect = n->OwnerAs<ShaderEffect>();
+        if (effect->state.effect == nullptr) continue;
+        auto* native = static_cast<platform::effects::Effect9*>(effect->state.effect->effect->GetNative());
+        if (native == nullptr) continue;
+        if (lost) {
+            native->OnLostDevice();
+        } else {
+            native->OnResetDevice();
+        }
+    }
+}
+
+}  // namespace
+
+void FillEffectPorts() {
+    geometry::BrushPorts brushes;
+    brushes.newHandleOnSameEffect = [](ShaderHandle* handle) -> ShaderHandle* {
+        return handle != nullptr ? pipeline::NewShaderHandleForEffect(handle->effect) : nullptr;
+    };
+    brushes.releaseHandle = &pipeline::ReleaseShaderHandle;
+    brushes.effectOf = [](const ShaderHandle* handle) -> const void* {
+        return handle != nullptr ? handle->effect : nullptr;
+    };
+    brushes.effectFlags = [](const ShaderHandle* handle) -> std::uint32_t {
+        return handle != nullptr && handle->effect != nullptr ? handle->effect->flags : 0;
+    };
+    geometry::SetBrushPorts(brushes);
+
+    scene::ViewShaderPorts views;
+    views.effectOf = [](const ShaderHandle& handle) -> const void* { return handle.effect; };
+    views.effectFlags = [](const ShaderHandle& handle) -> std::uint32_t {
+        return handle.effect != nullptr ? handle.effect->flags : 0;
+    };
+    views.newHandleOnEffect = [](const ShaderHandle& handle) -> ShaderHandle* {
+        return pipeline::NewShaderHandleForEffect(handle.effect);
+    };
+    views.releaseHandle = [](ShaderHandle& handle) { pipeline::ReleaseShaderHandle(&handle); };
+    views.makeInstance = [](const void* effect, scene::ViewportRecord& viewport) {
+        return pipeline::GetShaderInstance(*const_cast<ShaderEffect*>(static_cast<const ShaderEffect*>(effect)),
+                                           viewport) != nullptr;
+    };
+    views.destroyInstance = [](const void* effect, scene::ViewportRecord& viewport) {
+        pipeline::DeleteShaderInstance(
+            pipeline::FindShaderInstance(*static_cast<const ShaderEffect*>(effect), viewport));
+    };
+    views.destroyAllInstances = [](scene::ViewportRecord& viewport) {
+        while (viewport.shaderInstances.first != nullptr) {
+            pipeline::DeleteShaderInstance(viewport.shaderInstances.first->OwnerAs<pipeline::ShaderInstance>());
+        }
+    };
+    scene::SetViewShaderPorts(views);
+
+    render::facade::FacadePorts facade = render::facade::GetFacadePorts();
+    facade.releaseShaderTargets = [](bool native) {
+        pipeline::ReleaseAllShaderTargets();
+        if (native) NotifyEffects(true);
+    };
+    facade.recreateShaderTargets = [](bool native) {
+        if (native) NotifyEffects(false);
+        pipeline::RecreateAllShaderTargets();
+    };
+    render::facade::SetFacadePorts(facade);
+}
+
+}  // namespace orv::runtime
