@@ -78,6 +78,8 @@ struct ScenePorts {
         return nullptr;
     };
     void (*postDestroyPhysicsWorld)(void* physicsWorld) = [](void*) {};
+    // One step of dt seconds of a physics world, on the stepping thread.
+    void (*stepPhysicsWorld)(void* physicsWorld, float dt) = [](void*, float) {};
     void (*runQueuedPhysicsCommands)() = [] {};
 };
 

@@ -99,4 +99,19 @@ void ReleaseWorldPhysics(WorldRecord& world) {
     g_sharedObjects = false;
 }
 
+void StepPhysicsWorlds(float dt) {
+    const ScenePorts& ports = GetScenePorts();
+    std::unique_lock lock(g_worldListLock);
+    g_steppingPosition = g_physicsWorlds.first;
+    while (g_steppingPosition != nullptr) {
+        WorldRecord* world = g_steppingPosition->OwnerAs<WorldRecord>();
+        g_steppingPosition = g_steppingPosition->next;
+        void* physicsWorld = world->physicsWorld;
+        if (physicsWorld == nullptr) continue;
+        lock.unlock();
+        ports.stepPhysicsWorld(physicsWorld, dt);
+        lock.lock();
+    }
+}
+
 }  // namespace orv::scene
