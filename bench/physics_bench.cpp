@@ -8,7 +8,6 @@
 // thread) is reported as a counter. The repetitions run interleaved.
 
 #include <benchmark/benchmark.h>
-
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
@@ -115,8 +114,7 @@ class EngineScene {
 // The same world with plain Bullet calls: unit boxes scaled as the engine scales them.
 class PlainScene {
  public:
-    PlainScene()
-        : dispatcher_(&configuration_), world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
+    PlainScene() : dispatcher_(&configuration_), world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
         world_.setGravity(btVector3(0, -10, 0));
         Add(btVector3(0, -1, 0), btVector3(30, 1, 30), 0.0f);
         for (int i = 0; i < kBoxes; ++i) Add(BoxPosition(i), btVector3(0.5f, 0.5f, 0.5f), 1.0f);
@@ -173,8 +171,9 @@ void RunTicks(benchmark::State& state, Args... args) {
         scene.reset();
         state.ResumeTiming();
     }
-    state.counters["us_per_tick"] = benchmark::Counter(
-        static_cast<double>(kTicks) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["us_per_tick"] =
+        benchmark::Counter(static_cast<double>(kTicks) * 1e-6,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void EngineWithoutThread(benchmark::State& state) { RunTicks<EngineScene>(state, false); }
@@ -185,8 +184,8 @@ BENCHMARK(EngineWithoutThread)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(EngineMainThreadWithThread)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PlainBullet)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-const bool kRatio = bench::AddRatioLine({"engine / plain Bullet, 300 ticks without the thread", "EngineWithoutThread",
-                                         "PlainBullet", 1.1});
+const bool kRatio = bench::AddRatioLine(
+    {"engine / plain Bullet, 300 ticks without the thread", "EngineWithoutThread", "PlainBullet", 1.1});
 const bool kMainThread = bench::AddRatioLine(
     {"engine's main thread with the physics thread / plain Bullet", "EngineMainThreadWithThread", "PlainBullet", 1.1});
 

@@ -1,4 +1,3 @@
-#include "physics/core/aligned_new.h"
 #include "physics/bodies/body_lifecycle.h"
 
 #include <cmath>
@@ -10,6 +9,7 @@
 #include "physics/bodies/collision_shapes.h"
 #include "physics/bodies/motion_state.h"
 #include "physics/bodies/rigid_body.h"
+#include "physics/core/aligned_new.h"
 #include "physics/core/physics_locks.h"
 #include "physics/core/physics_world.h"
 #include "render/math/rotation.h"

@@ -1,10 +1,10 @@
-#include "physics/core/aligned_new.h"
 #include "physics/bodies/collision_shapes.h"
 
 #include <cmath>
 #include <new>
 
 #include "physics/bodies/body_lifecycle.h"
+#include "physics/core/aligned_new.h"
 #include "scene/scene_state.h"
 #include "scene/transforms.h"
 
@@ -101,11 +101,10 @@ void ApplyEntShapeBaseScale(scene::EntityRecord& entity, render::Vector3 scale, 
     }
 }
 
-void AttachEntPrimitiveShape(scene::EntityRecord& entity, PrimitiveShape kind, render::Vector3 size,
-                             bool recursive) {
-    if (recursive) scene::ForEachChild(entity, [&](scene::EntityRecord& child) {
-            AttachEntPrimitiveShape(child, kind, size, true);
-        });
+void AttachEntPrimitiveShape(scene::EntityRecord& entity, PrimitiveShape kind, render::Vector3 size, bool recursive) {
+    if (recursive)
+        scene::ForEachChild(entity,
+                            [&](scene::EntityRecord& child) { AttachEntPrimitiveShape(child, kind, size, true); });
     auto* record = new (std::nothrow) CollisionShapeRecord;
     btCollisionShape* shape = NewPrimitive(kind);
     if (record == nullptr || shape == nullptr) {

@@ -29,8 +29,7 @@ enum class PrimitiveShape { Box, Cylinder, Capsule, Cone, Sphere };
 // Adds a unit primitive to the entity's shape list (first to every descendant when recursive) and
 // rebuilds the body of an entity with a collision group. `size` is the table's physics scale:
 // box and cylinder (x, y, z); capsule and cone (radius, height, radius); sphere (r, r, r).
-void AttachEntPrimitiveShape(scene::EntityRecord& entity, PrimitiveShape kind, render::Vector3 size,
-                             bool recursive);
+void AttachEntPrimitiveShape(scene::EntityRecord& entity, PrimitiveShape kind, render::Vector3 size, bool recursive);
 void RemoveAllEntShapes(scene::EntityRecord& entity, bool recursive);
 
 // Sets the entity's physics scale after a shape was added with `scale`, or after one was removed.

@@ -53,7 +53,8 @@ void PhysicsEngineSubsystems::ApplyBodyTransform(void* entity) {
 
 void PhysicsEngineSubsystems::ReleaseSharedPhysicsObjects() { ReleaseThreadSharedPhysicsObjects(); }
 
-void PhysicsEngineSubsystems::WaitForPhysicsWork(std::uint32_t lastFrame) { physics::WaitForPhysicsWork(lastFrame, scene::PhysicsFlags().stopping);
+void PhysicsEngineSubsystems::WaitForPhysicsWork(std::uint32_t lastFrame) {
+    physics::WaitForPhysicsWork(lastFrame, scene::PhysicsFlags().stopping);
 }
 
 void PhysicsEngineSubsystems::WaitForPhysicsThreadStop() { scene::WaitForPhysicsThreadStop(); }

@@ -2,9 +2,9 @@
 
 #include "physics/bodies/body_lifecycle.h"
 #include "physics/bodies/copy_back.h"
+#include "physics/bodies/physics_thread.h"
 #include "physics/core/physics_locks.h"
 #include "physics/core/physics_world.h"
-#include "physics/bodies/physics_thread.h"
 #include "physics/core/step_executor.h"
 #include "physics/core/work_signal.h"
 #include "scene/entity_record.h"

@@ -1,10 +1,10 @@
-#include "physics/core/aligned_new.h"
 #include "physics/core/physics_world.h"
 
 #include <atomic>
 #include <mutex>
 #include <new>
 
+#include "physics/core/aligned_new.h"
 #include "physics/core/physics_locks.h"
 #include "physics/core/work_signal.h"
 

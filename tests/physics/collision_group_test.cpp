@@ -70,7 +70,8 @@ TEST_F(CollisionGroupTest, GroupBitsAndMasks) {
 // Bodies keep the mask of their build until they are rebuilt.
 TEST_F(CollisionGroupTest, MasksKeptUntilRebuilt) {
     auto nameAfter = [](scene::EntityRecord&, scene::EntityRecord&) { SetCollisions(1, 2); };
-    EXPECT_FALSE(Lands(1, 2, [] {}, nameAfter));
+    EXPECT_FALSE(Lands(
+        1, 2, [] {}, nameAfter));
     auto rebuild = [](scene::EntityRecord& box, scene::EntityRecord& floor) {
         SetCollisions(1, 2);
         for (scene::EntityRecord* e : {&box, &floor}) {
@@ -80,13 +81,15 @@ TEST_F(CollisionGroupTest, MasksKeptUntilRebuilt) {
         }
     };
     // The box was falling for one tick; rebuilt at its start place it lands.
-    EXPECT_TRUE(Lands(1, 2, [] {}, rebuild));
+    EXPECT_TRUE(Lands(
+        1, 2, [] {}, rebuild));
     auto addShape = [](scene::EntityRecord& box, scene::EntityRecord& floor) {
         SetCollisions(1, 2);
         AttachEntPrimitiveShape(box, PrimitiveShape::Box, {0.5f, 0.5f, 0.5f}, false);
         AttachEntPrimitiveShape(floor, PrimitiveShape::Box, {20, 1, 20}, false);
     };
-    EXPECT_TRUE(Lands(1, 2, [] {}, addShape));
+    EXPECT_TRUE(Lands(
+        1, 2, [] {}, addShape));
 }
 
 // Re-adding a body (activation, mass change) keeps its group bit and mask, not the library's

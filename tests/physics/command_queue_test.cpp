@@ -7,6 +7,7 @@
 #include "physics/core/physics_command.h"
 #include "physics/core/physics_locks.h"
 #include "physics/core/physics_world.h"
+#include "physics/core/queued_body.h"
 #include "physics/core/step_executor.h"
 #include "tests/physics/physics_fixture.h"
 
@@ -109,6 +110,61 @@ TEST_F(WorldCommandTest, EdgeCases) {
         EXPECT_EQ(LivePhysicsWorldCount(), 0u);
     }
     DeleteSharedPhysicsObjects();
+}
+
+// The executor's edge cases on bodies, one row each.
+TEST_F(WorldCommandTest, BodyEdgeCases) {
+    struct Case {
+        const char* name;
+        void (*run)(PhysicsTest& test, scene::EntityRecord& box, xrMotionState& motion);
+    };
+    const Case cases[] = {
+        {"added and removed before one run: in no world, with the add's scale",
+         [](PhysicsTest&, scene::EntityRecord&, xrMotionState& motion) {
+             motion.PostRemoveFromWorld();
+             RunPhysicsCommands();
+             EXPECT_EQ(motion.body->world, nullptr);
+             EXPECT_EQ(motion.body->getBroadphaseHandle(), nullptr);
+             EXPECT_EQ(motion.body->getCollisionShape()->getLocalScaling(), btVector3(2, 3, 4));
+         }},
+        {"two force posts apply two forces",
+         [](PhysicsTest&, scene::EntityRecord&, xrMotionState& motion) {
+             RunPhysicsCommands();
+             const float force[4] = {5, 0, 0, 0};
+             motion.Post(kBodyCentralForce, force, sizeof force);
+             motion.Post(kBodyCentralForce, force, sizeof force);
+             RunPhysicsCommands();
+             EXPECT_EQ(motion.body->getTotalForce().x(), 10.0f);
+         }},
+        {"a mass post sets mass and inertia together",
+         [](PhysicsTest&, scene::EntityRecord&, xrMotionState& motion) {
+             motion.PostMass(4.0f, btVector3(1, 2, 3));
+             RunPhysicsCommands();
+             EXPECT_FLOAT_EQ(motion.body->getInvMass(), 0.25f);
+             EXPECT_FLOAT_EQ(motion.body->getInvInertiaDiagLocal().y(), 0.5f);
+         }},
+        {"a destroyed motion state is deleted without running its queue, also before it was added",
+         [](PhysicsTest&, scene::EntityRecord& box, xrMotionState& motion) {
+             const std::size_t live = LiveQueuedBodyCount();
+             const float force[4] = {5, 0, 0, 0};
+             motion.Post(kBodyCentralForce, force, sizeof force);
+             ApplyEntCollisionGroup(box, 0, false);
+             EXPECT_EQ(LiveQueuedBodyCount(), live) << "only the executor deletes it";
+             RunPhysicsCommands();
+             EXPECT_EQ(LiveQueuedBodyCount(), live - 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The floor keeps the world's physics while the box comes and goes.
+        scene::EntityRecord& floor = MakeFloor(2);
+        scene::EntityRecord& box = MakeBox({0, 5, 0}, {2, 3, 4}, 1.0f, 1);
+        c.run(*this, box, *static_cast<xrMotionState*>(box.body.motionState));
+        scene::DestroyEnt(box);
+        scene::DestroyEnt(floor);
+        RunPhysicsCommands();
+        EXPECT_EQ(LiveQueuedBodyCount(), 0u);
+    }
 }
 
 }  // namespace

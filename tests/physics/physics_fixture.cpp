@@ -2,10 +2,10 @@
 
 #include <mutex>
 
-#include "physics/bodies/collision_groups.h"
 #include "host/app/loop/physics_glue.h"
-#include "physics/bodies/physics_thread.h"
+#include "physics/bodies/collision_groups.h"
 #include "physics/bodies/physics_scene_ports.h"
+#include "physics/bodies/physics_thread.h"
 #include "physics/core/physics_locks.h"
 #include "physics/core/physics_world.h"
 #include "physics/core/queued_body.h"
