@@ -111,7 +111,8 @@ class EngineScene {
     std::vector<scene::EntityRecord*> boxes_;
 };
 
-// The same world with plain Bullet calls: unit boxes scaled as the engine scales them.
+// The same world with plain Bullet calls: unit boxes scaled as the engine scales them, with the
+// inertia the engine gives them (that of the unit box).
 class PlainScene {
  public:
     PlainScene() : dispatcher_(&configuration_), world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
@@ -134,10 +135,11 @@ class PlainScene {
 
  private:
     void Add(const btVector3& position, const btVector3& size, float mass) {
+        // As the engine builds a body: the inertia of the unit box, then the size as its scaling.
         auto shape = std::make_unique<btBoxShape>(btVector3(1, 1, 1));
-        shape->setLocalScaling(size);
         btVector3 inertia(0, 0, 0);
         if (mass != 0.0f) shape->calculateLocalInertia(mass, inertia);
+        shape->setLocalScaling(size);
         auto motion = std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), position));
         auto body = std::make_unique<btRigidBody>(
             btRigidBody::btRigidBodyConstructionInfo(mass, motion.get(), shape.get(), inertia));
@@ -180,9 +182,9 @@ void EngineWithoutThread(benchmark::State& state) { RunTicks<EngineScene>(state,
 void EngineMainThreadWithThread(benchmark::State& state) { RunTicks<EngineScene>(state, true); }
 void PlainBullet(benchmark::State& state) { RunTicks<PlainScene>(state); }
 
-BENCHMARK(EngineWithoutThread)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(EngineMainThreadWithThread)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(PlainBullet)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(EngineWithoutThread)->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineMainThreadWithThread)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainBullet)->Unit(benchmark::kMillisecond);
 
 const bool kRatio = bench::AddRatioLine(
     {"engine / plain Bullet, 300 ticks without the thread", "EngineWithoutThread", "PlainBullet", 1.1});
