@@ -91,6 +91,9 @@ bool CreateEntRigidBody(scene::EntityRecord& entity) {
     scene::WorldRecord* worldRecord = scene::WorldRecordOf(entity);
     if (worldRecord == nullptr || !scene::AcquireWorldPhysics(*worldRecord)) return false;
     auto* physicsWorld = static_cast<xrDiscreteDynamicsWorld*>(worldRecord->physicsWorld);
+    // The shape may still serve the entity's previous body, which the stepping thread uses until
+    // the executor deletes it: the build reads it with the step excluded.
+    std::lock_guard step(StepLock());
     std::lock_guard command(CommandLock());
 
     CollisionShapeRecord* record = nullptr;

@@ -1,10 +1,12 @@
 #include "physics/bodies/collision_shapes.h"
 
 #include <cmath>
+#include <mutex>
 #include <new>
 
 #include "physics/bodies/body_lifecycle.h"
 #include "physics/core/aligned_new.h"
+#include "physics/core/physics_locks.h"
 #include "scene/scene_state.h"
 #include "scene/transforms.h"
 
@@ -66,7 +68,7 @@ btVector3 SafeLocalScaling(const btVector3& s) {
 }
 
 void ReleaseCollisionShape(CollisionShapeRecord* record) {
-    if (record == nullptr || --record->references > 0) return;
+    if (record == nullptr || record->references.fetch_sub(1, std::memory_order_acq_rel) > 1) return;
     delete record->shape;
     delete record;
 }
@@ -91,6 +93,8 @@ void ApplyEntShapeBaseScale(scene::EntityRecord& entity, render::Vector3 scale, 
         body.shapeScale = {1, 1, 1};
     } else if (body.shapeCount == 1) {
         if (removed) {
+            // A torn-down body may still use the shape until the executor deletes it.
+            std::lock_guard step(StepLock());
             auto* remaining = body.shapes.first->OwnerAs<CollisionShapeRecord>();
             const btVector3& s = remaining->shape->getLocalScaling();
             body.shapeScale = {s.x(), s.y(), s.z()};

@@ -4,6 +4,7 @@
 // the entity's world scale and hands to the library as the shape's local scaling.
 #include <btBulletDynamicsCommon.h>
 
+#include <atomic>
 #include <cstdint>
 
 #include "base/intrusive_list.h"
@@ -17,7 +18,9 @@ struct CollisionShapeRecord {
     ListNode entityLink;
     std::uint32_t flags = 0;
     btCollisionShape* shape = nullptr;
-    std::int32_t references = 1;
+    // The entity's list holds a count and so does each body built on the record; a body's count
+    // is dropped by the executor on the stepping thread, the list's on the main thread.
+    std::atomic<std::int32_t> references{1};
     xrMotionState* directUser = nullptr;  // the motion state whose body uses the shape directly
 };
 
