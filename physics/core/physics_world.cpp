@@ -90,7 +90,10 @@ xrDiscreteDynamicsWorld* CreatePhysicsWorld(const btVector3& gravity) {
     if (g_shared == nullptr) return nullptr;
     auto* world = NewAligned<xrDiscreteDynamicsWorld>();
     if (world == nullptr) return nullptr;
-    world->PostGravity(gravity);
+    // No other thread knows the new world yet, so its gravity is set at once rather than posted:
+    // the caller holds the world-list lock, under which no physics lock may be taken (the
+    // destruction of an entity takes them in the other order).
+    world->setGravity(gravity);
     return world;
 }
 

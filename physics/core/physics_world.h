@@ -56,7 +56,7 @@ class xrDiscreteDynamicsWorld : private WorldCollisionParts, public btDiscreteDy
     PhysicsCommandQueue queue;
 };
 
-// A new world with the gravity queued; null without shared objects or memory.
+// A new world with its gravity; null without shared objects or memory.
 xrDiscreteDynamicsWorld* CreatePhysicsWorld(const btVector3& gravity);
 
 // The pending-world list, which the executor drains.

@@ -65,6 +65,7 @@ TEST_F(WorldCommandTest, EdgeCases) {
         {"second gravity replaces the first",
          [] {
              xrDiscreteDynamicsWorld* w = CreatePhysicsWorld(btVector3(0, -1, 0));
+             w->PostGravity(btVector3(0, -6, 0));
              w->PostGravity(btVector3(0, -7, 0));
              EXPECT_EQ(QueuedCommandCount(w->queue), 1u);
              EXPECT_EQ(QueuedGravityY(w->queue), -7.0f);
@@ -78,6 +79,7 @@ TEST_F(WorldCommandTest, EdgeCases) {
          [] {
              const std::size_t before = LivePhysicsWorldCount();
              xrDiscreteDynamicsWorld* w = CreatePhysicsWorld(btVector3(0, -3, 0));
+             w->PostGravity(btVector3(0, -5, 0));
              EXPECT_EQ(LivePhysicsWorldCount(), before + 1);
              w->PostDestroy();
              RunPhysicsCommands();
@@ -96,6 +98,7 @@ TEST_F(WorldCommandTest, EdgeCases) {
         {"the executor does nothing before start-up",
          [] {
              xrDiscreteDynamicsWorld* w = CreatePhysicsWorld(btVector3(0, -3, 0));
+             w->PostGravity(btVector3(0, -5, 0));
              ShutdownPhysics();
              RunPhysicsCommands();
              EXPECT_EQ(QueuedCommandCount(w->queue), 1u);
