@@ -25,12 +25,16 @@ void FillPhysicsScenePorts(scene::ScenePorts& ports) {
         MovementLock().unlock();
         StepLock().unlock();
     };
+    // A relink posts body commands while it holds the entity transform lock: the command lock is
+    // taken before it, as everywhere else.
     ports.lockEntityTransforms = [] {
         StepLock().lock();
+        CommandLock().lock();
         EntityTransformLock().lock();
     };
     ports.unlockEntityTransforms = [] {
         EntityTransformLock().unlock();
+        CommandLock().unlock();
         StepLock().unlock();
     };
     ports.releaseEntPhysics = [](scene::EntityRecord& entity) { ReleaseEntPhysics(entity); };
