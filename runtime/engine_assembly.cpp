@@ -17,6 +17,7 @@
 #include "host/app/state/host_state.h"
 #include "host/binding/command_binder.h"
 #include "models/zmf/zmf_reader.h"
+#include "physics/bodies/physics_engine.h"
 #include "pipeline/effects/effect_binding.h"
 #include "pipeline/effects/shader_effects.h"
 #include "pipeline/queue/item_queue.h"
@@ -68,7 +69,7 @@ services::TimerObject* g_pacingTimer = nullptr;
 // lacks, and the host's own steps, keep the fallbacks of EngineSubsystems. Every other upward call
 // goes through the ports of the layer that makes it, filled by the Fill...Ports functions
 // (port_wiring.h).
-class BuiltSubsystems : public EngineSubsystems {
+class BuiltSubsystems : public physics::PhysicsEngineSubsystems {
  public:
     platform::mfc::CWnd* CreateMainWindow() override { return gui::CreateMainWindow(); }
     void TurnMainWindowFrameOn() override { gui::TurnMainWindowFrameOn(); }
@@ -122,7 +123,11 @@ class BuiltSubsystems : public EngineSubsystems {
 
     // The 3D entities and the scene graph.
     void DeleteAllAnimTracks() override { scene::DeleteAllAnimTracks(); }
-    void PreparePhysicsFrame() override { scene::RunAnimationTick(); }
+    // Animation steps first; then the physics frame advances.
+    void PreparePhysicsFrame() override {
+        scene::RunAnimationTick();
+        physics::PhysicsEngineSubsystems::PreparePhysicsFrame();
+    }
     void ApplyDeferredEntityUpdates() override { scene::RunDeferredUpdates(); }
 
     // Brushes and textures.
@@ -186,7 +191,8 @@ class BuiltSubsystems : public EngineSubsystems {
     void ShutdownBanks() override { ::orv::services::ShutdownBanks(); }
     void UnloadDataFileLibrary(void* module) override { ::orv::services::UnloadDataFileLibrary(module); }
 
-    // The 3D entities and worlds, and the physics thread's hand-shake flags they keep.
+    // The 3D entities and worlds (physics and the physics thread's hand-shake flags come from
+    // PhysicsEngineSubsystems), and the shader semantics' start values.
     void Init3DEngineStartValues() override {
         scene::Init3DEngineStartValues();
         pipeline::InitShaderSemanticIndices();
@@ -196,11 +202,6 @@ class BuiltSubsystems : public EngineSubsystems {
     void DeleteNativeModelReadersAndWriters() override { models::zmf::DeleteAllZmfReaders(); }
     void DeleteZGroupsAndWorldGroups() override { scene::FreeScenePools(); }
     void DeleteAllViewports() override { scene::KillAllViewports(); }
-    void WaitForPhysicsThreadStop() override { scene::WaitForPhysicsThreadStop(); }
-    bool PhysicsThreadRunning() override { return scene::PhysicsThreadRunning(); }
-    bool PhysicsStopRequested() override { return scene::PhysicsFlags().stopping.load(std::memory_order_acquire); }
-    void AcknowledgePhysicsStop() override { scene::PhysicsFlags().stopping.store(false, std::memory_order_release); }
-    void MarkPhysicsThreadStarted() override { scene::PhysicsFlags().started.store(true, std::memory_order_release); }
 
     // Meshes and surfaces: the bounds passes of the main-loop step and the surfaces' teardown.
     void DrainChangedSurfaces() override { geometry::DrainChangedSurfaces(); }

@@ -9,6 +9,7 @@
 #include "geometry/meshes/surface_bones.h"
 #include "geometry/meshes/surface_record.h"
 #include "geometry/textures/render_textures.h"
+#include "physics/bodies/physics_scene_ports.h"
 #include "runtime/port_wiring.h"
 #include "scene/bones/bone_kinds.h"
 #include "scene/bones/bone_ports.h"
@@ -36,6 +37,8 @@ void FillScenePorts() {
     };
     entities.releaseEntTracks = &scene::ReleaseEntTracks;
     entities.releaseEntTweenSteps = &scene::ReleaseEntTweenSteps;
+    // Rigid bodies: the physics locks, bodies, pushes, shared objects, worlds and thread.
+    physics::FillPhysicsScenePorts(entities);
     scene::SetScenePorts(entities);
 
     scene::TrackPorts tracks;

@@ -49,8 +49,6 @@ inline constexpr std::uint32_t kEntAnimAutoPause = 0x200000;
 inline constexpr std::uint32_t kEntAnimAutoPaused = 0x400000;  // not drawn in the last render frame
 inline constexpr std::uint32_t kEntAnimIgnore = 0x800000;      // the track advances without being applied
 inline constexpr std::uint32_t kEntBodyPushQueued = 0x8000000;
-// List flags word.
-inline constexpr std::uint32_t kEntPhysicsMovedQueued = 0x1;
 
 // The eight matrix caches, in the record's order.
 enum CacheIndex : int {
@@ -130,6 +128,9 @@ struct EntityRecord {
     ListNode dirtyLink;
     ListNode copyLink;
     ListNode physicsMovedLink;
+    // In the physics-moved list. A field of its own, guarded by the physics code's entity transform
+    // lock: the stepping thread sets it, so it shares no word with flags the main thread writes.
+    bool physicsMovedQueued = false;
     ListNode bodyPushLink;
     std::int32_t order = 0;
     std::array<ListNode, 2> renderLinks{};

@@ -33,7 +33,8 @@ struct ScenePorts {
     void (*releaseEntTweenSteps)(EntityRecord& entity) = [](EntityRecord&) {};
 
     // Physics locks. The destruction of an entity holds the body-movement, command-queue and
-    // entity-transform locks (taken in that order); relinks hold the entity-transform lock.
+    // entity-transform locks (taken in that order); relinks hold the entity-transform lock. Physics
+    // takes its step lock before each of these, and the command lock before the transform lock.
     void (*lockForDestruction)() = [] {};
     void (*unlockAfterDestruction)() = [] {};
     void (*lockEntityTransforms)() = [] {};
@@ -78,6 +79,8 @@ struct ScenePorts {
         return nullptr;
     };
     void (*postDestroyPhysicsWorld)(void* physicsWorld) = [](void*) {};
+    // One step of dt seconds of a physics world, on the stepping thread.
+    void (*stepPhysicsWorld)(void* physicsWorld, float dt) = [](void*, float) {};
     void (*runQueuedPhysicsCommands)() = [] {};
 };
 

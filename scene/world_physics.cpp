@@ -76,27 +76,54 @@ bool AcquireWorldPhysics(WorldRecord& world) {
 
 void ReleaseWorldPhysics(WorldRecord& world) {
     const ScenePorts& ports = GetScenePorts();
-    std::lock_guard lock(g_worldListLock);
-    // A release without an acquisition has nothing to give back.
-    if (world.physicsUsers == 0) return;
-    if (--world.physicsUsers != 0) return;
-    if (g_steppingPosition == &world.physicsLink) g_steppingPosition = world.physicsLink.next;
-    UnlinkListNode(g_physicsWorlds, &world.physicsLink, false);
-    if (world.physicsWorld != nullptr) {
-        ports.postDestroyPhysicsWorld(world.physicsWorld);
+    void* physicsWorld = nullptr;
+    bool lastWorld = false;
+    bool handToThread = false;
+    {
+        std::lock_guard lock(g_worldListLock);
+        // A release without an acquisition has nothing to give back.
+        if (world.physicsUsers == 0) return;
+        if (--world.physicsUsers != 0) return;
+        if (g_steppingPosition == &world.physicsLink) g_steppingPosition = world.physicsLink.next;
+        UnlinkListNode(g_physicsWorlds, &world.physicsLink, false);
+        physicsWorld = world.physicsWorld;
         world.physicsWorld = nullptr;
+        if (--g_physicsWorldCount == 0 && g_sharedObjects) {
+            lastWorld = true;
+            handToThread = g_threadRunning;
+            g_threadRunning = false;
+            g_sharedObjects = false;
+        }
     }
-    if (--g_physicsWorldCount != 0 || !g_sharedObjects) return;
-    if (g_threadRunning) {
-        // The thread runs the queued commands and deletes the shared objects as it stops.
-        PhysicsFlags().stopping.store(true, std::memory_order_release);
-        g_threadRunning = false;
+    // The physics calls run outside the list lock: the destruction of an entity releases worlds
+    // while it holds the physics locks, so the list lock is never held while one is taken. The
+    // world is off the list, so no step reaches it any more.
+    if (physicsWorld != nullptr) ports.postDestroyPhysicsWorld(physicsWorld);
+    if (!lastWorld) return;
+    if (handToThread) {
+        // The thread runs the queued commands (the world's destroy among them) and deletes the
+        // shared objects as it stops; they are handed over before it is told to stop.
         ports.handSharedPhysicsObjectsToThread();
+        PhysicsFlags().stopping.store(true, std::memory_order_release);
     } else {
         ports.runQueuedPhysicsCommands();
         ports.deleteSharedPhysicsObjects();
     }
-    g_sharedObjects = false;
+}
+
+void StepPhysicsWorlds(float dt) {
+    const ScenePorts& ports = GetScenePorts();
+    std::unique_lock lock(g_worldListLock);
+    g_steppingPosition = g_physicsWorlds.first;
+    while (g_steppingPosition != nullptr) {
+        WorldRecord* world = g_steppingPosition->OwnerAs<WorldRecord>();
+        g_steppingPosition = g_steppingPosition->next;
+        void* physicsWorld = world->physicsWorld;
+        if (physicsWorld == nullptr) continue;
+        lock.unlock();
+        ports.stepPhysicsWorld(physicsWorld, dt);
+        lock.lock();
+    }
 }
 
 }  // namespace orv::scene

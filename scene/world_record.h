@@ -91,5 +91,8 @@ bool AcquireWorldPhysics(WorldRecord& world);
 // Counts one user less; the last user's release frees the physics world, and the last physics
 // world's release stops the physics thread or frees the shared objects.
 void ReleaseWorldPhysics(WorldRecord& world);
+// Steps every physics world once by dt. The list lock is held while the walk moves on and released
+// around each step; a world released meanwhile moves the cursor past itself.
+void StepPhysicsWorlds(float dt);
 
 }  // namespace orv::scene

@@ -1,5 +1,8 @@
 #include "host/app/lifecycle/engine_hooks.h"
 
+#include <chrono>
+#include <thread>
+
 #include "base/millisecs.h"
 #include "host/app/lifecycle/main_window.h"
 #include "host/binding/command_lock.h"

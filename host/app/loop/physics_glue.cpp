@@ -84,15 +84,19 @@ void PhysicsThreadMain() {
                 stop = true;
                 break;
             }
-            if (!first) SleepOnSmallMachines();
+            // Between runs the thread waits for a new frame, posted work or a stop, instead of
+            // polling, which would keep a processor busy.
+            if (!first) engine.WaitForPhysicsWork(lastFrame);
             RunQueuedPhysicsCommands();
             if (engine.PhysicsFrameNumber() != lastFrame) break;
         }
         if (stop) break;
+        // The frame this step is for, read before it: a tick that arrives during the step is a new
+        // frame to the next round, not one that this step swallowed.
+        const std::uint32_t frame = engine.PhysicsFrameNumber();
         RunQueuedPhysicsCommands();
         StepPhysicsWorlds();
-        lastFrame = engine.PhysicsFrameNumber();
-        SleepOnSmallMachines();
+        lastFrame = frame;
     }
     RunQueuedPhysicsCommands();
     engine.ReleaseSharedPhysicsObjects();

@@ -121,9 +121,8 @@ TEST(PhysicsThread, StepsOnceForEveryNewFrameAndAcknowledgesTheStop) {
     for (std::uint32_t f = 1; f <= 3; ++f) {
         in.queues.frame = f;
         while (in.queues.worldSteps < static_cast<int>(f)) std::this_thread::yield();
-        // After its step the thread remembers the frame number it reads then, so frames advanced
-        // during the step are one change to it. The next frame waits until it has read the number
-        // twice more: the first of those reads is at the latest the one it remembers.
+        // The thread remembers the frame number it read before its step. The next frame waits
+        // until it has read the number twice more, in its next round after the step.
         const int reads = in.queues.frameReads;
         while (in.queues.frameReads < reads + 2) std::this_thread::yield();
     }

@@ -1,0 +1,249 @@
+#include "physics/bodies/body_lifecycle.h"
+
+#include <cmath>
+#include <mutex>
+#include <new>
+
+#include "physics/bodies/body_link.h"
+#include "physics/bodies/collision_groups.h"
+#include "physics/bodies/collision_shapes.h"
+#include "physics/bodies/motion_state.h"
+#include "physics/bodies/rigid_body.h"
+#include "physics/core/aligned_new.h"
+#include "physics/core/physics_locks.h"
+#include "physics/core/physics_world.h"
+#include "render/math/rotation.h"
+#include "scene/scene_state.h"
+#include "scene/transforms.h"
+#include "scene/world_record.h"
+
+namespace orv::physics {
+namespace {
+
+xrMotionState* MotionStateOf(const scene::EntityRecord& entity) {
+    return static_cast<xrMotionState*>(entity.body.motionState);
+}
+
+bool Deactivated(const scene::EntityRecord& entity) { return (entity.listFlags & kEntDeactivated) != 0; }
+
+std::int32_t Clamped(std::int32_t group) { return group < 0 || group > kCollisionGroups ? 0 : group; }
+
+void RefreshScale(scene::EntityRecord& entity) {
+    scene::SceneState& state = scene::Scene();
+    const bool saved = state.scaleSync;
+    state.scaleSync = true;
+    scene::SetEntScale(entity, entity.scale);
+    state.scaleSync = saved;
+}
+
+render::Vector3 WorldScaleOf(scene::EntityRecord& entity) {
+    const render::Matrix4x4& m = scene::GetEntWorldMatrix(entity);
+    auto length = [&](int row) {
+        const float* r = &m.m[row * 4];
+        return std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+    };
+    return {length(0), length(1), length(2)};
+}
+
+// The counter walk from `start` upwards. `delta` +1 when a body or subtree arrives, -1 when it goes.
+void WalkCounters(scene::EntityRecord* start, bool uniform, int delta) {
+    bool physics = true;
+    scene::SceneState& state = scene::Scene();
+    const bool saved = state.scaleSync;
+    state.scaleSync = true;
+    for (scene::EntityRecord* e = start; e != nullptr && (uniform || physics); e = e->Parent()) {
+        if (uniform) {
+            if (delta > 0) {
+                if (e->body.sphereColliders == 0)
+                    MakeEntScaleUniform(*e);
+                else
+                    uniform = false;
+                ++e->body.sphereColliders;
+            } else if (e->body.sphereColliders != 0 && --e->body.sphereColliders != 0) {
+                uniform = false;
+            }
+        }
+        if (physics) {
+            if (delta > 0) {
+                if (++e->body.physicsDescendants != 1) physics = false;
+            } else if (e->body.physicsDescendants != 0 && --e->body.physicsDescendants != 0) {
+                physics = false;
+            }
+        }
+    }
+    state.scaleSync = saved;
+}
+
+}  // namespace
+
+btVector3 EntShapeScaling(scene::EntityRecord& entity, render::Vector3 worldScale) {
+    const render::Vector3& s = entity.body.shapeScale;
+    return SafeLocalScaling(btVector3(worldScale.x * s.x, worldScale.y * s.y, worldScale.z * s.z));
+}
+
+void MakeEntScaleUniform(scene::EntityRecord& entity) {
+    const render::Vector3& s = entity.scale;
+    const float m = std::fmax(std::fabs(s.x), std::fmax(std::fabs(s.y), std::fabs(s.z)));
+    scene::SetEntScale(entity, {m, m, m});
+}
+
+bool CreateEntRigidBody(scene::EntityRecord& entity) {
+    scene::WorldRecord* worldRecord = scene::WorldRecordOf(entity);
+    if (worldRecord == nullptr || !scene::AcquireWorldPhysics(*worldRecord)) return false;
+    auto* physicsWorld = static_cast<xrDiscreteDynamicsWorld*>(worldRecord->physicsWorld);
+    // The shape may still serve the entity's previous body, which the stepping thread uses until
+    // the executor deletes it: the build reads it with the step excluded.
+    std::lock_guard step(StepLock());
+    std::lock_guard command(CommandLock());
+
+    CollisionShapeRecord* record = nullptr;
+    if (entity.body.shapes.first == nullptr) {
+        record = MakeDefaultShapeRecord();
+        entity.body.shapeScale = {0.1f, 0.1f, 0.1f};
+    } else {
+        record = entity.body.shapes.first->OwnerAs<CollisionShapeRecord>();
+        ++record->references;
+    }
+    if (record == nullptr) {
+        scene::ReleaseWorldPhysics(*worldRecord);
+        return false;
+    }
+    MakeEntScaleUniform(entity);
+
+    render::Vector3 position{};
+    render::EulerAngles rotation{};
+    scene::GetEntPosition(entity, position, true);
+    scene::GetEntRotation(entity, rotation, true);
+    render::Matrix4x4 m;
+    render::MatrixRotationEuler(m, rotation);
+    m.m[12] = position.x;
+    m.m[13] = position.y;
+    m.m[14] = position.z;
+    btTransform start;
+    start.setFromOpenGLMatrix(m.m);
+
+    auto* motion = NewAligned<xrMotionState>(start);
+    btVector3 inertia(0, 0, 0);
+    const float mass = entity.body.mass;
+    if (mass != 0.0f) record->shape->calculateLocalInertia(mass, inertia);
+    xrRigidBody* body = nullptr;
+    if (motion != nullptr) {
+        btRigidBody::btRigidBodyConstructionInfo info(mass, motion, record->shape, inertia);
+        body = NewAligned<xrRigidBody>(info);
+    }
+    if (motion == nullptr || body == nullptr) {
+        ReleaseCollisionShape(record);
+        delete motion;  // never queued: nothing else knows it
+        scene::ReleaseWorldPhysics(*worldRecord);
+        return false;
+    }
+    body->characterGravityFactor = entity.body.gravityFactor;
+    body->shapeRecord = record;
+    body->motionState = motion;
+    const render::Vector3& lf = entity.body.linearFactor;
+    body->setLinearFactor(btVector3(lf.x, lf.y, lf.z));
+    const float af = entity.body.angularFactor;
+    body->setAngularFactor(btVector3(af, af, af));
+    body->setUserPointer(motion->link);
+    record->directUser = motion;
+    motion->link->motionState.store(motion, std::memory_order_release);
+    motion->groupBit = CollisionGroupBit(entity.collisionGroup);
+    motion->mask = CollisionMaskOf(entity.collisionGroup);
+    motion->body = body;
+    motion->world = physicsWorld;
+    {
+        std::lock_guard transforms(EntityTransformLock());
+        motion->entity = &entity;
+    }
+    entity.body.motionState = motion;
+
+    btTransform t;
+    motion->getWorldTransform(t);
+    motion->setWorldTransform(t);
+    motion->PostAddToWorld(EntShapeScaling(entity, WorldScaleOf(entity)));
+    if (Deactivated(entity)) motion->PostRemoveFromWorld();
+    return true;
+}
+
+bool RebuildEntBody(scene::EntityRecord& entity) {
+    const bool counted = MotionStateOf(entity) != nullptr;
+    DestroyEntPhysics(entity);
+    if (CreateEntRigidBody(entity)) {
+        if (!counted) EnableEntPhysics(entity, false);
+        return true;
+    }
+    if (counted) DetachEntPhysics(entity, false);
+    return false;
+}
+
+void DestroyEntPhysics(scene::EntityRecord& entity) {
+    if (xrMotionState* motion = MotionStateOf(entity)) {
+        motion->Detach();
+        entity.body.motionState = nullptr;
+        if (scene::WorldRecord* world = scene::WorldRecordOf(entity)) scene::ReleaseWorldPhysics(*world);
+    }
+}
+
+void ApplyEntCollisionGroup(scene::EntityRecord& entity, std::int32_t group, bool recursive) {
+    group = Clamped(group);
+    if (recursive)
+        scene::ForEachChild(entity, [&](scene::EntityRecord& child) {
+            ApplyEntCollisionGroup(child, group, true);
+            RefreshScale(child);
+        });
+    if (group == entity.collisionGroup) return;
+    if (entity.collisionGroup != 0 && MotionStateOf(entity) != nullptr) {
+        DetachEntPhysics(entity, false);
+        DestroyEntPhysics(entity);
+    }
+    entity.collisionGroup = group;
+    if (group != 0 && CreateEntRigidBody(entity)) EnableEntPhysics(entity, false);
+}
+
+void DetachEntPhysics(scene::EntityRecord& entity, bool removeBodies) {
+    if (!removeBodies) {
+        WalkCounters(&entity, true, -1);
+        return;
+    }
+    RemoveEntBodyFromWorld(entity);
+    WalkCounters(entity.Parent(), entity.body.sphereColliders > 0, -1);
+}
+
+void EnableEntPhysics(scene::EntityRecord& entity, bool addBodies) {
+    if (!addBodies) {
+        WalkCounters(&entity, true, +1);
+        return;
+    }
+    const bool uniform = entity.body.sphereColliders > 0;
+    if (uniform) MakeEntScaleUniform(entity);
+    WalkCounters(entity.Parent(), uniform, +1);
+    AddEntBodyToWorld(entity);
+}
+
+void AddEntBodyToWorld(scene::EntityRecord& entity) {
+    if (xrMotionState* motion = MotionStateOf(entity)) {
+        scene::WorldRecord* world = scene::WorldRecordOf(entity);
+        if (world != nullptr && scene::AcquireWorldPhysics(*world) && !Deactivated(entity))
+            motion->PostAddToWorldOf(static_cast<xrDiscreteDynamicsWorld*>(world->physicsWorld));
+    }
+    scene::ForEachChild(entity, [](scene::EntityRecord& child) {
+        if (child.body.physicsDescendants != 0) AddEntBodyToWorld(child);
+    });
+}
+
+void RemoveEntBodyFromWorld(scene::EntityRecord& entity) {
+    scene::ForEachChild(entity, [](scene::EntityRecord& child) {
+        if (child.body.physicsDescendants != 0) RemoveEntBodyFromWorld(child);
+    });
+    xrMotionState* motion = MotionStateOf(entity);
+    if (motion == nullptr) return;
+    if (!Deactivated(entity)) motion->PostRemoveFromWorld();
+    if (scene::WorldRecord* world = scene::WorldRecordOf(entity)) scene::ReleaseWorldPhysics(*world);
+}
+
+void ReleaseEntPhysics(scene::EntityRecord& entity) {
+    ApplyEntCollisionGroup(entity, 0, false);
+    RemoveAllEntShapes(entity, false);
+}
+
+}  // namespace orv::physics

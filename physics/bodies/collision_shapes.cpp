@@ -1,0 +1,141 @@
+#include "physics/bodies/collision_shapes.h"
+
+#include <cmath>
+#include <mutex>
+#include <new>
+
+#include "physics/bodies/body_lifecycle.h"
+#include "physics/core/aligned_new.h"
+#include "physics/core/physics_locks.h"
+#include "scene/scene_state.h"
+#include "scene/transforms.h"
+
+namespace orv::physics {
+namespace {
+
+// The smallest scale component a shape gets: small enough to be "nothing" to a game, large enough
+// to divide by.
+constexpr float kSmallestScale = 1e-4f;
+
+float SafeComponent(float v) {
+    v = std::fabs(v);
+    if (!std::isfinite(v) || v < kSmallestScale) return kSmallestScale;
+    return v;
+}
+
+btCollisionShape* NewPrimitive(PrimitiveShape kind) {
+    switch (kind) {
+        case PrimitiveShape::Box:
+            return NewAligned<btBoxShape>(btVector3(1, 1, 1));
+        case PrimitiveShape::Cylinder:
+            return NewAligned<btCylinderShape>(btVector3(1, 1, 1));
+        case PrimitiveShape::Capsule:
+            return NewAligned<btCapsuleShape>(1, 1);
+        case PrimitiveShape::Cone:
+            return NewAligned<btConeShape>(1, 1);
+        case PrimitiveShape::Sphere:
+            return NewAligned<btSphereShape>(1);
+    }
+    return nullptr;
+}
+
+// Tears the body down before a shape change; gives back the group to rebuild with.
+std::int32_t TearDown(scene::EntityRecord& entity) {
+    const std::int32_t group = entity.collisionGroup;
+    if (group != 0) ApplyEntCollisionGroup(entity, 0, false);
+    return group;
+}
+
+void RefreshScale(scene::EntityRecord& entity) {
+    scene::SceneState& state = scene::Scene();
+    const bool saved = state.scaleSync;
+    state.scaleSync = true;
+    scene::SetEntScale(entity, entity.scale);
+    state.scaleSync = saved;
+}
+
+void Rebuild(scene::EntityRecord& entity, std::int32_t group) {
+    if (group == 0) return;
+    RefreshScale(entity);
+    ApplyEntCollisionGroup(entity, group < 0 || group > 32 ? 0 : group, false);
+    RefreshScale(entity);
+}
+
+}  // namespace
+
+btVector3 SafeLocalScaling(const btVector3& s) {
+    return btVector3(SafeComponent(s.x()), SafeComponent(s.y()), SafeComponent(s.z()));
+}
+
+void ReleaseCollisionShape(CollisionShapeRecord* record) {
+    if (record == nullptr || record->references.fetch_sub(1, std::memory_order_acq_rel) > 1) return;
+    delete record->shape;
+    delete record;
+}
+
+CollisionShapeRecord* MakeDefaultShapeRecord() {
+    auto* record = new (std::nothrow) CollisionShapeRecord;
+    if (record == nullptr) return nullptr;
+    auto* sphere = NewAligned<btSphereShape>(1.0f);
+    if (sphere == nullptr) {
+        delete record;
+        return nullptr;
+    }
+    sphere->setMargin(1.0f);
+    sphere->setUserPointer(record);
+    record->shape = sphere;
+    return record;
+}
+
+void ApplyEntShapeBaseScale(scene::EntityRecord& entity, render::Vector3 scale, bool removed) {
+    scene::RigidBodySettings& body = entity.body;
+    if (body.shapeCount == 0) {
+        body.shapeScale = {1, 1, 1};
+    } else if (body.shapeCount == 1) {
+        if (removed) {
+            // A torn-down body may still use the shape until the executor deletes it.
+            std::lock_guard step(StepLock());
+            auto* remaining = body.shapes.first->OwnerAs<CollisionShapeRecord>();
+            const btVector3& s = remaining->shape->getLocalScaling();
+            body.shapeScale = {s.x(), s.y(), s.z()};
+            remaining->shape->setLocalScaling(btVector3(1, 1, 1));
+        } else {
+            body.shapeScale = scale;
+        }
+    }
+}
+
+void AttachEntPrimitiveShape(scene::EntityRecord& entity, PrimitiveShape kind, render::Vector3 size, bool recursive) {
+    if (recursive)
+        scene::ForEachChild(entity,
+                            [&](scene::EntityRecord& child) { AttachEntPrimitiveShape(child, kind, size, true); });
+    auto* record = new (std::nothrow) CollisionShapeRecord;
+    btCollisionShape* shape = NewPrimitive(kind);
+    if (record == nullptr || shape == nullptr) {
+        delete record;
+        delete shape;
+        return;
+    }
+    shape->setUserPointer(record);
+    record->shape = shape;
+    const std::int32_t group = TearDown(entity);
+    AppendListNode(entity.body.shapes, record->entityLink, record);
+    ++entity.body.shapeCount;
+    ApplyEntShapeBaseScale(entity, size, false);
+    Rebuild(entity, group);
+}
+
+void RemoveAllEntShapes(scene::EntityRecord& entity, bool recursive) {
+    if (recursive) scene::ForEachChild(entity, [](scene::EntityRecord& child) { RemoveAllEntShapes(child, true); });
+    const std::int32_t group = TearDown(entity);
+    while (entity.body.shapes.first != nullptr) {
+        auto* record = entity.body.shapes.first->OwnerAs<CollisionShapeRecord>();
+        UnlinkListNode(entity.body.shapes, &record->entityLink, false);
+        ReleaseCollisionShape(record);
+    }
+    entity.body.shapeCount = 0;
+    ApplyEntShapeBaseScale(entity, {0, 0, 0}, true);
+    Rebuild(entity, group);
+}
+
+}  // namespace orv::physics

@@ -1,0 +1,50 @@
+#pragma once
+// An entity's collision shapes: counted records that each hold one library shape. Primitive shapes
+// are built at unit size; their size is the entity's physics scale, which the body multiplies with
+// the entity's world scale and hands to the library as the shape's local scaling.
+#include <btBulletDynamicsCommon.h>
+
+#include <atomic>
+#include <cstdint>
+
+#include "base/intrusive_list.h"
+#include "scene/entity_record.h"
+
+namespace orv::physics {
+
+class xrMotionState;
+
+struct CollisionShapeRecord {
+    ListNode entityLink;
+    std::uint32_t flags = 0;
+    btCollisionShape* shape = nullptr;
+    // The entity's list holds a count and so does each body built on the record; a body's count
+    // is dropped by the executor on the stepping thread, the list's on the main thread.
+    std::atomic<std::int32_t> references{1};
+    xrMotionState* directUser = nullptr;  // the motion state whose body uses the shape directly
+};
+
+// Drops one count; the last one deletes the library shape and the record.
+void ReleaseCollisionShape(CollisionShapeRecord* record);
+
+enum class PrimitiveShape { Box, Cylinder, Capsule, Cone, Sphere };
+
+// Adds a unit primitive to the entity's shape list (first to every descendant when recursive) and
+// rebuilds the body of an entity with a collision group. `size` is the table's physics scale:
+// box and cylinder (x, y, z); capsule and cone (radius, height, radius); sphere (r, r, r).
+void AttachEntPrimitiveShape(scene::EntityRecord& entity, PrimitiveShape kind, render::Vector3 size, bool recursive);
+void RemoveAllEntShapes(scene::EntityRecord& entity, bool recursive);
+
+// Sets the entity's physics scale after a shape was added with `scale`, or after one was removed.
+void ApplyEntShapeBaseScale(scene::EntityRecord& entity, render::Vector3 scale, bool removed);
+
+// A local scaling the library's shapes can take: the library divides by the previous scaling when
+// it sets a new one, so a zero or non-finite component would poison every later scaling. Each
+// component becomes its absolute value, and zero or non-finite ones a small positive value.
+btVector3 SafeLocalScaling(const btVector3& scaling);
+
+// The default collider of an entity without shapes: a sphere of radius 1 and margin 1 (with the
+// physics scale 0.1).
+CollisionShapeRecord* MakeDefaultShapeRecord();
+
+}  // namespace orv::physics

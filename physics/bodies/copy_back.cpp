@@ -1,0 +1,69 @@
+#include "physics/bodies/copy_back.h"
+
+#include <cmath>
+#include <mutex>
+
+#include "physics/bodies/body_lifecycle.h"
+#include "physics/bodies/motion_state.h"
+#include "physics/bodies/rigid_body.h"
+#include "physics/core/physics_locks.h"
+#include "render/math/rotation.h"
+#include "scene/transforms.h"
+
+namespace orv::physics {
+
+scene::EntityRecord* TakeTransformedEntity() {
+    IntrusiveList& moved = PhysicsMovedEnts();
+    if (moved.first == nullptr) return nullptr;
+    auto* entity = moved.first->OwnerAs<scene::EntityRecord>();
+    UnlinkListNode(moved, &entity->physicsMovedLink, false);
+    entity->physicsMovedQueued = false;
+    return entity;
+}
+
+void ApplyBodyTransform(scene::EntityRecord& entity) {
+    scene::PhysicsDoubleBuffer& buffer = entity.physicsBuffer;
+    const std::uint32_t index = buffer.current.load(std::memory_order_acquire) & 1;
+    if (buffer.valid[index].load(std::memory_order_acquire) == 0 || entity.body.sweepContext != nullptr) return;
+    scene::SetEntPosition(entity, buffer.positions[index], true);
+    scene::SetEntRotation(entity, buffer.rotations[index], true);
+}
+
+void PushTransformToBody(scene::EntityRecord& entity) {
+    auto* motion = static_cast<xrMotionState*>(entity.body.motionState);
+    if (motion == nullptr || motion->body == nullptr) return;
+    render::Vector3 position{};
+    render::EulerAngles rotation{};
+    scene::GetEntPosition(entity, position, true);
+    scene::GetEntRotation(entity, rotation, true);
+    render::Matrix4x4 m;
+    render::MatrixRotationEuler(m, rotation);
+    m.m[12] = position.x;
+    m.m[13] = position.y;
+    m.m[14] = position.z;
+    btTransform t;
+    t.setFromOpenGLMatrix(m.m);
+    std::lock_guard step(StepLock());
+    motion->body->setWorldTransform(t);
+    motion->body->setInterpolationWorldTransform(t);
+    motion->btDefaultMotionState::setWorldTransform(t);
+    motion->body->activate(true);
+}
+
+void PushScaleToShapes(scene::EntityRecord& entity, const render::Vector3& scale) {
+    auto* motion = static_cast<xrMotionState*>(entity.body.motionState);
+    if (motion == nullptr) return;
+    // The parent's world scale times the new local scale is the entity's new world scale.
+    render::Vector3 world = scale;
+    if (scene::EntityRecord* parent = entity.Parent()) {
+        const render::Matrix4x4& m = scene::GetEntWorldMatrix(*parent);
+        auto length = [&](int row) {
+            const float* r = &m.m[row * 4];
+            return std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+        };
+        world = {scale.x * length(0), scale.y * length(1), scale.z * length(2)};
+    }
+    motion->PostScale(EntShapeScaling(entity, world));
+}
+
+}  // namespace orv::physics

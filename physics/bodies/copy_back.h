@@ -1,0 +1,20 @@
+#pragma once
+// Between the main thread and the step: moved bodies' transforms copied into their entities, and
+// program-set transforms and scales pushed to the bodies.
+#include "scene/entity_record.h"
+
+namespace orv::physics {
+
+// The next entity of the physics-moved list, taken off it; null when the list is empty. The
+// caller holds the entity transform lock.
+scene::EntityRecord* TakeTransformedEntity();
+// Sets the entity's global position and rotation from its current buffer when that is valid and
+// the entity does not move by sweeps.
+void ApplyBodyTransform(scene::EntityRecord& entity);
+
+// A program-set position or rotation moves the body there at once (under the step lock).
+void PushTransformToBody(scene::EntityRecord& entity);
+// The scale the entity's shapes take, posted to the body.
+void PushScaleToShapes(scene::EntityRecord& entity, const render::Vector3& scale);
+
+}  // namespace orv::physics

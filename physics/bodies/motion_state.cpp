@@ -1,0 +1,204 @@
+#include "physics/bodies/motion_state.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "physics/bodies/body_link.h"
+#include "physics/bodies/collision_shapes.h"
+#include "physics/bodies/rigid_body.h"
+#include "physics/core/physics_locks.h"
+#include "physics/core/physics_world.h"
+#include "render/math/rotation.h"
+
+namespace orv::physics {
+namespace {
+
+IntrusiveList g_physicsMoved;
+
+btVector3 ReadVector(const unsigned char* payload, int index) {
+    float v[4];
+    std::memcpy(v, payload + 16 * index, sizeof v);
+    return btVector3(v[0], v[1], v[2]);
+}
+
+void WriteVectors(unsigned char* out, const btVector3& a) {
+    const float v[4] = {a.x(), a.y(), a.z(), 0.0f};
+    std::memcpy(out, v, sizeof v);
+}
+
+}  // namespace
+
+IntrusiveList& PhysicsMovedEnts() { return g_physicsMoved; }
+
+void QueuePhysicsMovedEnt(scene::EntityRecord* entity) {
+    if (entity == nullptr) return;
+    QueuePhysicsMovedEnt(entity->Parent());
+    if (entity->physicsMovedQueued) return;
+    entity->physicsMovedQueued = true;
+    AppendListNode(g_physicsMoved, entity->physicsMovedLink, entity);
+}
+
+xrMotionState::xrMotionState(const btTransform& start) : btDefaultMotionState(start), link(new BodyLink) {}
+
+xrMotionState::~xrMotionState() {
+    {
+        std::lock_guard transforms(EntityTransformLock());
+        link->motionState.store(nullptr, std::memory_order_release);
+        ReleaseBodyLink(link);
+    }
+    delete body;
+    // QueuedBody's destructor leaves the pending-body list and returns the queued commands.
+}
+
+void xrMotionState::setWorldTransform(const btTransform& transform) {
+    {
+        std::lock_guard lock(EntityTransformLock());
+        if (entity != nullptr) {
+            scene::PhysicsDoubleBuffer& buffer = entity->physicsBuffer;
+            const std::uint32_t index = (buffer.current.load(std::memory_order_relaxed) - 1) & 1;
+            const std::uint32_t w = (index - 1) & 1;
+            render::Matrix4x4& m = buffer.transforms[w];
+            // The library's column-vector basis read as column-major is the row-vector matrix with
+            // the origin in the last row.
+            transform.getOpenGLMatrix(m.m);
+            buffer.positions[w] = {m.m[12], m.m[13], m.m[14]};
+            render::MatrixToEuler(buffer.rotations[w], m, false);
+            if (buffer.valid[index].load(std::memory_order_relaxed) == 0) {
+                buffer.transforms[index] = m;
+                buffer.positions[index] = buffer.positions[w];
+                buffer.rotations[index] = buffer.rotations[w];
+                buffer.valid[index].store(1, std::memory_order_release);
+            }
+            buffer.valid[w].store(1, std::memory_order_release);
+            buffer.current.store(index, std::memory_order_release);
+            QueuePhysicsMovedEnt(entity);
+        }
+    }
+    btDefaultMotionState::setWorldTransform(transform);
+}
+
+void xrMotionState::PostAddToWorld(const btVector3& scale) {
+    unsigned char payload[16];
+    WriteVectors(payload, scale);
+    Post(kBodyAddToWorld, payload, 12);
+}
+
+void xrMotionState::PostScale(const btVector3& scale) {
+    unsigned char payload[16];
+    WriteVectors(payload, scale);
+    Post(kBodyScale, payload, 12);
+}
+
+void xrMotionState::PostRemoveFromWorld() { Post(kBodyRemoveFromWorld, nullptr, 0); }
+
+void xrMotionState::PostAddToWorldOf(xrDiscreteDynamicsWorld* target) {
+    Post(kBodyAddToWorldOf, &target, sizeof target);
+}
+
+void xrMotionState::PostRefresh() { Post(kBodyRefresh, nullptr, 0); }
+
+void xrMotionState::PostMass(float mass, const btVector3& inertia) {
+    std::lock_guard command(CommandLock());
+    Post(kBodyMass, &mass, sizeof mass);
+    unsigned char payload[16];
+    WriteVectors(payload, inertia);
+    Post(kBodyMassProps, payload, sizeof payload);
+}
+
+void xrMotionState::Detach() {
+    std::lock_guard command(CommandLock());
+    if (entity != nullptr) {
+        std::lock_guard transforms(EntityTransformLock());
+        if (entity->physicsMovedQueued) {
+            UnlinkListNode(g_physicsMoved, &entity->physicsMovedLink, false);
+            entity->physicsMovedQueued = false;
+        }
+        entity->physicsBuffer.valid[0].store(0, std::memory_order_release);
+        entity->physicsBuffer.valid[1].store(0, std::memory_order_release);
+        entity = nullptr;
+    }
+    flags |= kBodyDestroyRequested;
+    Post(kBodyDestroy, nullptr, 0);
+}
+
+void xrMotionState::RunCommand(const PhysicsCommand& command, BodyPassState& state) {
+    xrRigidBody& b = *body;
+    switch (command.code) {
+        case kBodyAddToWorld:
+            flags &= ~kBodyNotYetAdded;
+            if (world != nullptr && b.world == nullptr) {
+                b.setActivationState(ACTIVE_TAG);
+                world->addRigidBody(&b, static_cast<int>(groupBit), static_cast<int>(mask));
+                b.setActivationState(ACTIVE_TAG);
+                b.activate(true);
+                b.world = world;
+            }
+            [[fallthrough]];
+        case kBodyScale:
+            if (b.shapeRecord != nullptr)
+                b.shapeRecord->shape->setLocalScaling(SafeLocalScaling(ReadVector(command.payload, 0)));
+            break;
+        case kBodyRemoveFromWorld:
+            if (b.world != nullptr) b.world->removeRigidBody(&b);
+            b.world = nullptr;
+            world = nullptr;
+            break;
+        case kBodyAddToWorldOf: {
+            xrDiscreteDynamicsWorld* target = nullptr;
+            std::memcpy(&target, command.payload, sizeof target);
+            if (b.world == nullptr && target != nullptr) {
+                b.world = target;
+                // Re-added bodies keep their collision filter, not the library's default one.
+                target->addRigidBody(&b, static_cast<int>(groupBit), static_cast<int>(mask));
+                world = target;
+            }
+            break;
+        }
+        case kBodyForce:
+            b.activate(false);
+            b.applyForce(ReadVector(command.payload, 0), ReadVector(command.payload, 1));
+            break;
+        case kBodyCentralForce:
+            b.activate(false);
+            b.applyCentralForce(ReadVector(command.payload, 0));
+            break;
+        case kBodyImpulse:
+            b.activate(false);
+            b.applyImpulse(ReadVector(command.payload, 0), ReadVector(command.payload, 1));
+            break;
+        case kBodyCentralImpulse:
+            b.activate(false);
+            b.applyCentralImpulse(ReadVector(command.payload, 0));
+            break;
+        case kBodyTorque:
+            b.activate(false);
+            b.applyTorque(ReadVector(command.payload, 0));
+            break;
+        case kBodyTorqueImpulse:
+            b.activate(false);
+            b.applyTorqueImpulse(ReadVector(command.payload, 0));
+            break;
+        case kBodyClearForces:
+            b.activate(false);
+            b.clearForces();
+            break;
+        case kBodyRefresh:
+            b.activate(true);
+            break;
+        case kBodyMass:
+            std::memcpy(&state.mass, command.payload, sizeof state.mass);
+            break;
+        case kBodyMassProps:
+            b.setMassProps(state.mass, ReadVector(command.payload, 0));
+            b.activate(true);
+            if (b.world != nullptr) {
+                b.world->removeRigidBody(&b);
+                b.world->addRigidBody(&b, static_cast<int>(groupBit), static_cast<int>(mask));
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace orv::physics

@@ -1,0 +1,56 @@
+#pragma once
+// The link between an entity (main thread) and its body (stepping thread). It carries the body's
+// command queue and collision filter; when the library moves the body, setWorldTransform writes the
+// new transform into the entity's double buffer and queues the entity for the copy-back. Only the
+// executor deletes a motion state (and its body): Detach posts the destroy.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+
+#include "base/intrusive_list.h"
+#include "physics/core/queued_body.h"
+#include "scene/entity_record.h"
+
+namespace orv::physics {
+
+struct BodyLink;
+class xrDiscreteDynamicsWorld;
+class xrRigidBody;
+
+class xrMotionState : public btDefaultMotionState, public QueuedBody {
+ public:
+    explicit xrMotionState(const btTransform& start);
+    // Frees the body, drops its BodyLink's count (the link then names no motion state) and leaves
+    // the pending-body list.
+    ~xrMotionState() override;
+
+    void setWorldTransform(const btTransform& transform) override;
+
+    void PostAddToWorld(const btVector3& scale);
+    void PostScale(const btVector3& scale);
+    void PostRemoveFromWorld();
+    void PostAddToWorldOf(xrDiscreteDynamicsWorld* world);
+    void PostRefresh();
+    void PostMass(float mass, const btVector3& inertia);
+
+    // Leaves the entity (out of the physics-moved list, buffers invalid) and has the executor delete
+    // the motion state and its body, also before the body was added: a running sweep or a queued
+    // ray may still use it.
+    void Detach();
+
+    void RunCommand(const PhysicsCommand& command, BodyPassState& state) override;
+
+    xrDiscreteDynamicsWorld* world = nullptr;
+    scene::EntityRecord* entity = nullptr;  // guarded by the entity transform lock
+    xrRigidBody* body = nullptr;
+    BodyLink* link = nullptr;
+    std::uint32_t groupBit = 0;
+    std::uint32_t mask = 0;
+};
+
+// Queues the entity (after its ancestors) for the copy-back; entity transform lock held.
+void QueuePhysicsMovedEnt(scene::EntityRecord* entity);
+// The physics-moved list.
+IntrusiveList& PhysicsMovedEnts();
+
+}  // namespace orv::physics

@@ -1,0 +1,36 @@
+#pragma once
+// The host's physics steps filled from the physics libraries: start-up and shutdown, the frame
+// number, the executor and the world steps under the step lock, the copy-back of moved bodies, the
+// physics thread's shared objects and its wait for work. The runtime's engine derives from this
+// class; tests use it as the engine.
+#include <cstdint>
+
+#include "host/app/lifecycle/engine_hooks.h"
+
+namespace orv::physics {
+
+class PhysicsEngineSubsystems : public host::EngineSubsystems {
+ public:
+    void InitPhysics() override;
+    void ShutdownPhysics() override;
+    // Advances the physics frame number (after animation) and wakes the physics thread.
+    void PreparePhysicsFrame() override;
+    std::uint32_t PhysicsFrameNumber() override;
+    void RunPhysicsCommandExecutor() override;
+    void StepEveryPhysicsWorld(float timeStep) override;
+    void LockEntityTransforms() override;
+    void UnlockEntityTransforms() override;
+    void* TakeTransformedEntity() override;
+    void ApplyBodyTransform(void* entity) override;
+    void AcquireSharedPhysicsObjects() override {}
+    void ReleaseSharedPhysicsObjects() override;
+    void WaitForPhysicsWork(std::uint32_t lastFrame) override;
+    // The thread's hand-shake flags, which the scene's worlds keep.
+    void WaitForPhysicsThreadStop() override;
+    bool PhysicsThreadRunning() override;
+    bool PhysicsStopRequested() override;
+    void AcknowledgePhysicsStop() override;
+    void MarkPhysicsThreadStarted() override;
+};
+
+}  // namespace orv::physics

@@ -1,0 +1,73 @@
+#include "physics/bodies/physics_scene_ports.h"
+
+#include "physics/bodies/body_lifecycle.h"
+#include "physics/bodies/copy_back.h"
+#include "physics/bodies/physics_thread.h"
+#include "physics/core/physics_locks.h"
+#include "physics/core/physics_world.h"
+#include "physics/core/step_executor.h"
+#include "physics/core/work_signal.h"
+#include "scene/entity_record.h"
+
+namespace orv::physics {
+
+void FillPhysicsScenePorts(scene::ScenePorts& ports) {
+    // The step lock comes first, then the movement, command and transform locks.
+    ports.lockForDestruction = [] {
+        StepLock().lock();
+        MovementLock().lock();
+        CommandLock().lock();
+        EntityTransformLock().lock();
+    };
+    ports.unlockAfterDestruction = [] {
+        EntityTransformLock().unlock();
+        CommandLock().unlock();
+        MovementLock().unlock();
+        StepLock().unlock();
+    };
+    // A relink posts body commands while it holds the entity transform lock: the command lock is
+    // taken before it, as everywhere else.
+    ports.lockEntityTransforms = [] {
+        StepLock().lock();
+        CommandLock().lock();
+        EntityTransformLock().lock();
+    };
+    ports.unlockEntityTransforms = [] {
+        EntityTransformLock().unlock();
+        CommandLock().unlock();
+        StepLock().unlock();
+    };
+    ports.releaseEntPhysics = [](scene::EntityRecord& entity) { ReleaseEntPhysics(entity); };
+    // Relinks: only a subtree that holds a body has counters to move and bodies to carry.
+    ports.detachEntPhysics = [](scene::EntityRecord& entity) {
+        if (entity.body.physicsDescendants != 0) DetachEntPhysics(entity, true);
+    };
+    ports.enableEntPhysics = [](scene::EntityRecord& entity) {
+        if (entity.body.physicsDescendants != 0) EnableEntPhysics(entity, true);
+    };
+    // A reset rebuilds the body in place: the old one goes, the counters stay; when the new one
+    // cannot be made, the counters go with the old body.
+    ports.rebuildEntBody = [](scene::EntityRecord& entity) { return RebuildEntBody(entity); };
+    ports.pushPositionToBody = [](scene::EntityRecord& entity) { PushTransformToBody(entity); };
+    ports.pushRotationToBody = [](scene::EntityRecord& entity) { PushTransformToBody(entity); };
+    ports.pushScaleToShapes = [](scene::EntityRecord& entity, const render::Vector3& scale) {
+        PushScaleToShapes(entity, scale);
+    };
+    ports.createSharedPhysicsObjects = [] { return CreateSharedPhysicsObjects(); };
+    ports.deleteSharedPhysicsObjects = [] { DeleteSharedPhysicsObjects(); };
+    ports.handSharedPhysicsObjectsToThread = [] {
+        HandSharedPhysicsObjectsToThread();
+        SignalPhysicsWork();
+    };
+    ports.startPhysicsThread = [] { return StartPhysicsThread(); };
+    ports.createPhysicsWorld = [](const render::Vector3& gravity) -> void* {
+        return CreatePhysicsWorld(btVector3(gravity.x, gravity.y, gravity.z));
+    };
+    ports.postDestroyPhysicsWorld = [](void* world) { static_cast<xrDiscreteDynamicsWorld*>(world)->PostDestroy(); };
+    ports.stepPhysicsWorld = [](void* world, float dt) {
+        StepPhysicsWorld(*static_cast<xrDiscreteDynamicsWorld*>(world), dt);
+    };
+    ports.runQueuedPhysicsCommands = [] { RunQueuedPhysicsCommands(); };
+}
+
+}  // namespace orv::physics

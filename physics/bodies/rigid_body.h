@@ -1,0 +1,26 @@
+#pragma once
+// The library body of an entity, owned by its motion state. Its user pointer is the owner's
+// BodyLink.
+#include <btBulletDynamicsCommon.h>
+
+namespace orv::physics {
+
+struct CollisionShapeRecord;
+class xrDiscreteDynamicsWorld;
+class xrMotionState;
+
+class xrRigidBody : public btRigidBody {
+ public:
+    explicit xrRigidBody(const btRigidBodyConstructionInfo& info) : btRigidBody(info) {}
+    // Leaves its world (when it was added) and releases its shape record.
+    ~xrRigidBody() override;
+    xrRigidBody(const xrRigidBody&) = delete;
+    xrRigidBody& operator=(const xrRigidBody&) = delete;
+
+    float characterGravityFactor = 1.0f;
+    CollisionShapeRecord* shapeRecord = nullptr;
+    xrDiscreteDynamicsWorld* world = nullptr;
+    xrMotionState* motionState = nullptr;
+};
+
+}  // namespace orv::physics

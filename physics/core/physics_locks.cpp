@@ -1,0 +1,52 @@
+#include "physics/core/physics_locks.h"
+
+#include "physics/core/physics_command.h"
+
+namespace orv::physics {
+namespace {
+
+std::atomic<bool> g_initialised{false};
+
+}  // namespace
+
+std::recursive_mutex& StepLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+std::recursive_mutex& CommandLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+std::recursive_mutex& EntityTransformLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+std::recursive_mutex& MovementLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+std::recursive_mutex& ContactLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+std::recursive_mutex& RayLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+void InitPhysics() { g_initialised.store(true, std::memory_order_release); }
+
+void ShutdownPhysics() {
+    std::lock_guard command(CommandLock());
+    FreePhysicsCommandPool();
+    g_initialised.store(false, std::memory_order_release);
+}
+
+bool PhysicsInitialised() { return g_initialised.load(std::memory_order_acquire); }
+
+PhysicsCounters& Counters() {
+    static PhysicsCounters counters;
+    return counters;
+}
+
+}  // namespace orv::physics

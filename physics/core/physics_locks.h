@@ -1,0 +1,34 @@
+#pragma once
+// The physics locks. The step lock is taken before any of the other five: the stepping thread holds
+// it around each executor run and world step, and main-thread code that touches a library body
+// directly holds it too, so a body is never read by the step while the main thread changes it.
+// Of the five, the command lock is taken before the entity transform lock, and the transform lock
+// before the contact lock; the movement and ray locks are taken alone.
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+namespace orv::physics {
+
+std::recursive_mutex& StepLock();
+std::recursive_mutex& CommandLock();
+std::recursive_mutex& EntityTransformLock();
+std::recursive_mutex& MovementLock();
+std::recursive_mutex& ContactLock();
+std::recursive_mutex& RayLock();
+
+// Start-up and shutdown of the physics subsystem; the executor does nothing while it is not
+// initialised.
+void InitPhysics();
+void ShutdownPhysics();
+bool PhysicsInitialised();
+
+// The counters that cross to the physics thread.
+struct PhysicsCounters {
+    std::atomic<std::uint32_t> frameNumber{0};     // advanced by the main-loop step on every tick
+    std::atomic<std::uint32_t> processedFrame{0};  // the frame number the last executor run saw
+    std::atomic<std::uint32_t> tickCounter{0};     // advanced once per world step
+};
+PhysicsCounters& Counters();
+
+}  // namespace orv::physics

@@ -1,0 +1,71 @@
+#pragma once
+// The physics object of one 3D world, the shared library objects every world is built on, and the
+// queue of objects with posted commands. Each world has its own broadphase and dispatcher: on one
+// shared broadphase, bodies of different worlds would find each other as pairs, and each world's
+// step would also work on the other worlds' pairs. The collision configuration and the solver are
+// shared; one thread at a time steps the worlds.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "base/intrusive_list.h"
+#include "physics/core/physics_command.h"
+
+namespace orv::physics {
+
+// The library objects all worlds share. Made with the first world that needs physics.
+bool CreateSharedPhysicsObjects();
+void DeleteSharedPhysicsObjects();
+// The stopping physics thread deletes the shared objects itself: the main thread forgets them
+// here, and the thread's release deletes them.
+void HandSharedPhysicsObjectsToThread();
+void ReleaseThreadSharedPhysicsObjects();
+bool SharedPhysicsObjectsExist();
+
+// A world's own broadphase and dispatcher, made before the library world that uses them and freed
+// after it.
+struct WorldCollisionParts {
+    WorldCollisionParts();
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+};
+
+// World flags.
+inline constexpr std::uint32_t kWorldNew = 1;
+inline constexpr std::uint32_t kWorldQueued = 2;
+inline constexpr std::uint32_t kWorldDestroyRequested = 4;
+
+class xrDiscreteDynamicsWorld : private WorldCollisionParts, public btDiscreteDynamicsWorld {
+ public:
+    // Needs the shared objects.
+    xrDiscreteDynamicsWorld();
+    ~xrDiscreteDynamicsWorld() override;
+    xrDiscreteDynamicsWorld(const xrDiscreteDynamicsWorld&) = delete;
+    xrDiscreteDynamicsWorld& operator=(const xrDiscreteDynamicsWorld&) = delete;
+
+    // Puts the world into the pending-world list once.
+    void QueueForCommands();
+    // Only the newest gravity request survives until the next executor run.
+    void PostGravity(const btVector3& gravity);
+    // The executor deletes the world after every command posted before.
+    void PostDestroy();
+
+    ListNode pendingLink;
+    std::uint32_t flags = kWorldNew;  // guarded by the command lock
+    PhysicsCommandQueue queue;
+};
+
+// A new world with its gravity; null without shared objects or memory.
+xrDiscreteDynamicsWorld* CreatePhysicsWorld(const btVector3& gravity);
+
+// The pending-world list, which the executor drains.
+IntrusiveList& PendingWorlds();
+
+// Physics worlds made and not yet deleted.
+std::size_t LivePhysicsWorldCount();
+
+// One step of exactly dt seconds.
+void StepPhysicsWorld(xrDiscreteDynamicsWorld& world, float dt);
+
+}  // namespace orv::physics

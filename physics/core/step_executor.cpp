@@ -1,0 +1,100 @@
+#include "physics/core/step_executor.h"
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+#include "physics/core/physics_locks.h"
+#include "physics/core/physics_world.h"
+#include "physics/core/queued_body.h"
+#include "physics/core/work_signal.h"
+
+namespace orv::physics {
+namespace {
+
+IntrusiveList g_pendingBodies;
+std::atomic<std::size_t> g_liveBodies{0};
+
+void RunBodyPass() {
+    BodyPassState state;
+    while (g_pendingBodies.first != nullptr) {
+        QueuedBody* body = g_pendingBodies.first->OwnerAs<QueuedBody>();
+        UnlinkListNode(g_pendingBodies, &body->pendingLink, false);
+        body->flags &= ~kBodyQueued;
+        if ((body->flags & kBodyDestroyRequested) != 0) {
+            delete body;
+            continue;
+        }
+        while (body->queue.list.first != nullptr) {
+            PhysicsCommand* command = body->queue.list.first->OwnerAs<PhysicsCommand>();
+            body->RunCommand(*command, state);
+            ReleasePhysicsCommand(*command);
+        }
+    }
+}
+
+void RunWorldPass() {
+    IntrusiveList& pending = PendingWorlds();
+    while (pending.first != nullptr) {
+        auto* world = pending.first->OwnerAs<xrDiscreteDynamicsWorld>();
+        UnlinkListNode(pending, &world->pendingLink, false);
+        world->flags &= ~kWorldQueued;
+        if ((world->flags & kWorldDestroyRequested) != 0) {
+            delete world;
+            continue;
+        }
+        world->flags &= ~kWorldNew;
+        while (world->queue.list.first != nullptr) {
+            PhysicsCommand* command = world->queue.list.first->OwnerAs<PhysicsCommand>();
+            if (command->code == kWorldGravity) {
+                float g[3];
+                std::memcpy(g, command->payload, sizeof g);
+                world->setGravity(btVector3(g[0], g[1], g[2]));
+            }
+            ReleasePhysicsCommand(*command);
+        }
+    }
+}
+
+}  // namespace
+
+QueuedBody::QueuedBody() { ++g_liveBodies; }
+
+std::size_t LiveQueuedBodyCount() { return g_liveBodies; }
+
+QueuedBody::~QueuedBody() {
+    --g_liveBodies;
+    std::lock_guard command(CommandLock());
+    if ((flags & kBodyQueued) != 0) UnlinkListNode(g_pendingBodies, &pendingLink, false);
+    ClearPhysicsCommandQueue(queue);
+}
+
+void QueuedBody::QueueForCommands() {
+    std::lock_guard command(CommandLock());
+    if ((flags & kBodyQueued) != 0) return;
+    AppendListNode(g_pendingBodies, pendingLink, this);
+    flags |= kBodyQueued;
+}
+
+void QueuedBody::Post(std::uint32_t code, const void* payload, std::size_t length) {
+    std::lock_guard command(CommandLock());
+    PostPhysicsCommand(queue, code, payload, length);
+    QueueForCommands();
+    SignalPhysicsWork();
+}
+
+IntrusiveList& PendingBodies() { return g_pendingBodies; }
+
+void RunPhysicsCommands() {
+    if (!PhysicsInitialised()) return;
+    std::lock_guard command(CommandLock());
+    RunBodyPass();
+    RunWorldPass();
+}
+
+void RunQueuedPhysicsCommands() {
+    RunPhysicsCommands();
+    Counters().processedFrame.store(Counters().frameNumber.load(std::memory_order_acquire), std::memory_order_release);
+}
+
+}  // namespace orv::physics

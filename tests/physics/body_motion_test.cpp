@@ -1,0 +1,111 @@
+// Bodies falling and resting in real worlds, with and without the physics thread, and the step's
+// order with the entity transforms.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "physics/bodies/collision_groups.h"
+#include "scene/transforms.h"
+#include "tests/physics/physics_fixture.h"
+
+namespace orv::physics::test {
+namespace {
+
+class FreeFallTest : public PhysicsTest, public ::testing::WithParamInterface<bool> {
+ protected:
+    void SetUp() override {
+        UseThread(GetParam());
+        PhysicsTest::SetUp();
+    }
+};
+
+// The library integrates semi-implicitly (v += g dt, then y += v dt), so after k steps
+// y_k = y0 - g dt^2 k(k+1)/2. The first callback seeds both buffers, later ones show one callback
+// late: after n ticks the entity shows y_(n-1).
+TEST_P(FreeFallTest, EntityFollowsTheBodyOneCallbackLate) {
+    const float y0 = 10.0f;
+    scene::EntityRecord& box = MakeBox({0, y0, 0}, {0.5f, 0.5f, 0.5f}, 1.0f, 1);
+    EXPECT_EQ(engine.PhysicsThreadRunning(), GetParam());
+    auto expected = [&](int k) { return y0 - 10.0f * kDt * kDt * static_cast<float>(k * (k + 1)) / 2.0f; };
+    int ticks = 0;
+    for (int n : {1, 2, 3, 10, 30, 60}) {
+        SCOPED_TRACE(n);
+        Ticks(n - ticks);
+        ticks = n;
+        EXPECT_NEAR(Y(box), expected(n - 1), 1e-4f);
+        // The body itself is one step ahead of the entity.
+        EXPECT_NEAR(BodyOf(box)->getWorldTransform().getOrigin().y(), expected(n), 1e-4f);
+    }
+}
+
+TEST_P(FreeFallTest, BoxRestsOnAStaticFloor) {
+    SetCollisions(1, 1);
+    MakeFloor(1);
+    scene::EntityRecord& box = MakeBox({0, 3, 0}, {0.5f, 0.5f, 0.5f}, 1.0f, 1);
+    Ticks(180);
+    EXPECT_NEAR(Y(box), 0.5f, 0.01f);
+    EXPECT_NEAR(BodyOf(box)->getWorldTransform().getOrigin().y(), 0.5f, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Thread, FreeFallTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "WithThread" : "WithoutThread"; });
+
+class BodyMotionTest : public PhysicsTest {};
+
+// The same scene stepped on the main thread and on the physics thread gives the same transforms.
+TEST_F(BodyMotionTest, TransformsIdenticalWithAndWithoutTheThread) {
+    std::vector<btTransform> runs[2];
+    for (bool thread : {false, true}) {
+        TearDown();
+        UseThread(thread);
+        SetUp();
+        SetCollisions(1, 1);
+        MakeFloor(1);
+        scene::EntityRecord& a = MakeBox({0, 2, 0}, {0.5f, 0.5f, 0.5f}, 1.0f, 1);
+        scene::EntityRecord& b = MakeBox({0.3f, 4, 0.2f}, {0.5f, 0.5f, 0.5f}, 2.0f, 1);
+        scene::SetEntRotation(b, {20, 30, 10}, true);
+        for (int i = 0; i < 120; ++i) {
+            Tick();
+            runs[thread].push_back(BodyOf(a)->getWorldTransform());
+            runs[thread].push_back(BodyOf(b)->getWorldTransform());
+        }
+        EXPECT_EQ(engine.PhysicsThreadRunning(), thread);
+    }
+    ASSERT_EQ(runs[0].size(), runs[1].size());
+    for (std::size_t i = 0; i < runs[0].size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(runs[0][i].getOrigin(), runs[1][i].getOrigin());
+        EXPECT_EQ(runs[0][i].getRotation(), runs[1][i].getRotation());
+    }
+}
+
+// Each world has its own broadphase: a box alone in one world does not rest on another world's
+// floor at the same place.
+TEST_F(BodyMotionTest, BodiesOfTwoWorldsNeverTouch) {
+    SetCollisions(1, 1);
+    MakeFloor(1);
+    scene::WorldRecord* other = scene::InitWorld();
+    ASSERT_NE(other, nullptr);
+    scene::SetCurrentWorld(*other);
+    scene::EntityRecord& falling = MakeBox({0, 1, 0}, {0.5f, 0.5f, 0.5f}, 1.0f, 1);
+    scene::SetCurrentWorld(*world);
+    scene::EntityRecord& resting = MakeBox({0, 1, 0}, {0.5f, 0.5f, 0.5f}, 1.0f, 1);
+    Ticks(60);
+    EXPECT_NEAR(Y(resting), 0.5f, 0.01f);
+    EXPECT_LT(Y(falling), -3.0f);
+}
+
+// A program-set position moves the body at once, keeping its velocity (5 steps of fall); the
+// copy-back does not push the lagging transform back.
+TEST_F(BodyMotionTest, ProgramSetPositionMovesTheBody) {
+    scene::EntityRecord& box = MakeBox({0, 10, 0}, {0.5f, 0.5f, 0.5f}, 1.0f, 1);
+    Ticks(5);
+    scene::SetEntPosition(box, {4, 20, 0}, true);
+    EXPECT_EQ(BodyOf(box)->getWorldTransform().getOrigin(), btVector3(4, 20, 0));
+    Ticks(2);
+    EXPECT_NEAR(Y(box), 20.0f - 60.0f * kDt * kDt, 1e-4f);
+    EXPECT_EQ(BodyOf(box)->getWorldTransform().getOrigin().x(), 4.0f);
+}
+
+}  // namespace
+}  // namespace orv::physics::test

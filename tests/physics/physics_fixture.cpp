@@ -1,0 +1,99 @@
+#include "tests/physics/physics_fixture.h"
+
+#include <mutex>
+
+#include "host/app/loop/physics_glue.h"
+#include "physics/bodies/collision_groups.h"
+#include "physics/bodies/physics_scene_ports.h"
+#include "physics/bodies/physics_thread.h"
+#include "physics/core/physics_locks.h"
+#include "physics/core/physics_world.h"
+#include "physics/core/queued_body.h"
+#include "physics/core/step_executor.h"
+#include "physics/core/work_signal.h"
+#include "render/facade/frame/frame_state.h"
+#include "scene/scene_graph.h"
+#include "scene/scene_ports.h"
+#include "scene/scene_state.h"
+#include "scene/transforms.h"
+
+namespace orv::physics::test {
+namespace {
+
+unsigned g_processors = 1;
+
+}  // namespace
+
+void PhysicsTest::UseThread(bool thread) { g_processors = thread ? 4u : 1u; }
+
+void PhysicsTest::SetUp() {
+    host::SetEngineSubsystems(&engine);
+    scene::ScenePorts ports;
+    FillPhysicsScenePorts(ports);
+    ports.processorCount = [] { return g_processors; };
+    scene::SetScenePorts(ports);
+    render::facade::ResetFrameSettings();
+    scene::Init3DEngineStartValues();
+    InitPhysics();
+    ClearCollisions();
+    world = scene::InitWorld();
+    ASSERT_NE(world, nullptr);
+}
+
+void PhysicsTest::TearDown() {
+    scene::DeleteAllWorlds();
+    engine.WaitForPhysicsThreadStop();
+    JoinPhysicsThread();
+    RunQueuedPhysicsCommands();
+    EXPECT_EQ(LiveQueuedBodyCount(), 0u) << "a motion state outlived its entity";
+    EXPECT_EQ(LivePhysicsWorldCount(), 0u) << "a physics world outlived its 3D world";
+    EXPECT_FALSE(SharedPhysicsObjectsExist());
+    EXPECT_EQ(PendingBodies().first, nullptr);
+    EXPECT_EQ(PendingWorlds().first, nullptr);
+    EXPECT_EQ(PhysicsMovedEnts().first, nullptr);
+    EXPECT_EQ(scene::PhysicsWorldCount(), 0u);
+    ShutdownPhysics();
+    UseThread(false);
+    scene::FreeScenePools();
+    scene::SetScenePorts(scene::ScenePorts{});
+    host::SetEngineSubsystems(nullptr);
+}
+
+scene::EntityRecord& PhysicsTest::MakeBox(render::Vector3 position, render::Vector3 size, float mass,
+                                          std::int32_t group, scene::EntityRecord* parent) {
+    scene::EntityRecord* entity = scene::CreatePivot(parent);
+    EXPECT_NE(entity, nullptr);
+    scene::SetEntPosition(*entity, position, true);
+    entity->body.mass = mass;
+    AttachEntPrimitiveShape(*entity, PrimitiveShape::Box, size, false);
+    ApplyEntCollisionGroup(*entity, group, false);
+    return *entity;
+}
+
+scene::EntityRecord& PhysicsTest::MakeFloor(std::int32_t group) {
+    return MakeBox({0, -1, 0}, {20, 1, 20}, 0.0f, group);
+}
+
+void PhysicsTest::Tick() {
+    engine.PreparePhysicsFrame();
+    if (engine.PhysicsThreadRunning()) {
+        WaitForPhysicsStep(engine.PhysicsFrameNumber());
+    } else {
+        host::RunQueuedPhysicsCommands();
+        host::StepPhysicsWorlds();
+    }
+    host::ApplyPhysicsResults();
+}
+
+float PhysicsTest::Y(scene::EntityRecord& entity) {
+    render::Vector3 p{};
+    scene::GetEntPosition(entity, p, true);
+    return p.y;
+}
+
+xrRigidBody* PhysicsTest::BodyOf(const scene::EntityRecord& entity) {
+    auto* motion = static_cast<xrMotionState*>(entity.body.motionState);
+    return motion != nullptr ? motion->body : nullptr;
+}
+
+}  // namespace orv::physics::test
