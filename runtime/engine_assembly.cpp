@@ -17,6 +17,7 @@
 #include "host/app/state/host_state.h"
 #include "host/binding/command_binder.h"
 #include "models/zmf/zmf_reader.h"
+#include "models/zmf/zmf_writer.h"
 #include "pipeline/queue/item_queue.h"
 #include "pipeline/queue/renderer_state.h"
 #include "render/core/occlusion.h"
@@ -187,7 +188,10 @@ class BuiltSubsystems : public EngineSubsystems {
     void Init3DEngineStartValues() override { scene::Init3DEngineStartValues(); }
     void DeleteAllWorlds() override { scene::DeleteAllWorlds(); }
     // Native model readers still open (the writers come with the native model saving).
-    void DeleteNativeModelReadersAndWriters() override { models::zmf::DeleteAllZmfReaders(); }
+    void DeleteNativeModelReadersAndWriters() override {
+        models::zmf::DeleteAllZmfReaders();
+        models::zmf::DeleteAllZmfWriters();
+    }
     void DeleteZGroupsAndWorldGroups() override { scene::FreeScenePools(); }
     void DeleteAllViewports() override { scene::KillAllViewports(); }
     void WaitForPhysicsThreadStop() override { scene::WaitForPhysicsThreadStop(); }
