@@ -1,6 +1,7 @@
 // Writing mesh geometry, sprites, brushes, textures and strings: each once, shared after that
 // (geometry by its mesh data, brushes by equality, textures by texture record, strings by text).
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -18,6 +19,10 @@ namespace orv::models::zmf {
 namespace {
 
 using geometry::SurfaceRecord;
+
+// Vertices and indices are copied field by field as the machine holds them: little-endian, as the
+// format is.
+static_assert(std::endian::native == std::endian::little);
 
 bool HasBones(const SurfaceRecord& s) { return s.boundBoneCount > 0; }
 
@@ -54,16 +59,22 @@ std::uint32_t SurfaceFlags(const SurfaceRecord& s) {
     return flags;
 }
 
-void WriteVertex(ZmfBytes& b, const geometry::EngineVertex& v, std::uint32_t format, std::uint32_t sets) {
-    b.Floats(v.position, 3);
+// One vertex's selected fields at `out` (the format's fields are little-endian, as this machine's).
+std::uint8_t* PutVertex(std::uint8_t* out, const geometry::EngineVertex& v, std::uint32_t format, std::uint32_t sets) {
+    const auto put = [&out](const void* field, std::size_t bytes) {
+        std::memcpy(out, field, bytes);
+        out += bytes;
+    };
+    put(v.position, 12);
     if (format & surface::kFormatBlend) {
-        b.Floats(v.blendWeights, 3);
-        for (const std::uint8_t bone : v.boneIndices) b.U8(bone);
+        put(v.blendWeights, 12);
+        put(v.boneIndices, 4);
     }
-    if (format & surface::kFormatNormal) b.Floats(v.normal, 3);
-    if (format & surface::kFormatDiffuse) b.U32(v.diffuse);
-    if (format & surface::kFormatSpecular) b.U32(v.specular);
-    for (std::uint32_t set = 0; set < sets; ++set) b.Floats(v.TexCoord(static_cast<int>(set)), 2);
+    if (format & surface::kFormatNormal) put(v.normal, 12);
+    if (format & surface::kFormatDiffuse) put(&v.diffuse, 4);
+    if (format & surface::kFormatSpecular) put(&v.specular, 4);
+    put(v.TexCoord(0), 8 * sets);
+    return out;
 }
 
 // The surface's bone mask and one record per bound slot; false when a bound bone was not written.
@@ -185,63 +196,82 @@ bool WriteZmfMesh(ZmfWriter& w, geometry::MeshEntity& mesh, ZmfReference& refere
     const std::int32_t flags = geometry::EntFileFlags();
     const bool custom = (data.flags & geometry::kMeshCustomBounding) != 0;
     if (!custom) geometry::RefreshMeshBounding(data);
-    ZmfBytes records;
-    ZmfBytes block;
-    ZmfBytes index;
-    for (std::uint32_t i = 0; i < data.surfaceCount; ++i) {
-        SurfaceRecord& s = *geometry::MeshSurfaceAt(data, i);
-        geometry::FlushSurfaceBounds(s);
+    // First what every surface refers to and how large its parts are, then the record in place.
+    struct Plan {
+        SurfaceRecord* surface;
         ZmfReference brush;
-        if (!WriteZmfBrush(w, s.brush, brush)) return false;
-        const std::uint32_t format = VertexFormat(s, flags);
-        const std::uint32_t stride = Stride(format, w.textureSets);
-        const std::size_t blockFrom = block.Size();
-        for (std::uint32_t v = 0; v < s.vertexCount; ++v) WriteVertex(block, s.vertices[v], format, w.textureSets);
-        if (HasBones(s) && !WriteBones(w, s, block)) return false;
-        const auto blockBytes = static_cast<std::uint32_t>(block.Size() - blockFrom);
-        const std::uint32_t indexBytes = s.triangleCount * kTriangleBytes;
-        for (std::uint32_t k = 0; k < 3 * s.triangleCount; ++k) {
-            index.U8(static_cast<std::uint8_t>(s.indices[k]));
-            index.U8(static_cast<std::uint8_t>(s.indices[k] >> 8));
-        }
-        records.U32(SurfaceFlags(s));
-        records.Ref(brush);
-        records.U32(format);
-        records.U8(static_cast<std::uint8_t>(w.textureSets));
-        records.U8(2);
-        records.Zeros(2);
-        records.U32(stride);
-        records.U32(s.vertexCount);
-        records.I32(s.alphaVertexCount);
-        records.U32(s.triangleCount);
-        records.Floats(s.box, 6);
-        for (int a = 0; a < 3; ++a) records.U32(s.holders[3 + a]);  // the low holders
-        for (int a = 0; a < 3; ++a) records.U32(s.holders[a]);
-        records.U8(static_cast<std::uint8_t>(HasBones(s) ? BoundSlots(s) : 0));
-        records.U8(static_cast<std::uint8_t>(s.hardwareBoneCount));
-        records.Zeros(2);
-        records.U32(StoresMask(s) ? s.skinnedVertexCount : 0);
-        records.U32(blockBytes);
-        records.U32(indexBytes);
-        w.meshes.largestVertexBlock = std::max(w.meshes.largestVertexBlock, blockBytes);
-        w.meshes.largestIndexBlock = std::max(w.meshes.largestIndexBlock, indexBytes);
+        std::uint32_t format, stride, blockBytes, indexBytes;
+        ZmfBytes bones;
+    };
+    std::vector<Plan> plans(data.surfaceCount);
+    std::uint64_t blockTotal = 0;
+    std::uint64_t indexTotal = 0;
+    for (std::uint32_t i = 0; i < data.surfaceCount; ++i) {
+        Plan& p = plans[i];
+        p.surface = geometry::MeshSurfaceAt(data, i);
+        SurfaceRecord& s = *p.surface;
+        geometry::FlushSurfaceBounds(s);
+        if (!WriteZmfBrush(w, s.brush, p.brush)) return false;
+        p.format = VertexFormat(s, flags);
+        p.stride = Stride(p.format, w.textureSets);
+        if (HasBones(s) && !WriteBones(w, s, p.bones)) return false;
+        p.blockBytes = s.vertexCount * p.stride + static_cast<std::uint32_t>(p.bones.Size());
+        p.indexBytes = s.triangleCount * kTriangleBytes;
+        blockTotal += p.blockBytes;
+        indexTotal += p.indexBytes;
     }
-    ZmfBytes b;
-    b.U32(custom ? mesh::kCustomBox : 0);
-    b.U32(data.surfaceCount);
-    b.U32(static_cast<std::uint32_t>(block.Size()));
-    b.U32(static_cast<std::uint32_t>(index.Size()));
+    const std::uint64_t size =
+        kMeshHeaderMin + std::uint64_t{kSurfaceMin} * data.surfaceCount + blockTotal + indexTotal;
+    if (size >= kEndOfDataLimit) return false;
+    std::uint8_t* out = AppendZmfRecordSpace(w.meshes, static_cast<std::size_t>(size), reference);
+    if (out == nullptr) return false;
+    ZmfBytes head;
+    head.U32(custom ? mesh::kCustomBox : 0);
+    head.U32(data.surfaceCount);
+    head.U32(static_cast<std::uint32_t>(blockTotal));
+    head.U32(static_cast<std::uint32_t>(indexTotal));
     if (custom) {
-        b.Floats(data.customBox, 6);
+        head.Floats(data.customBox, 6);
     } else {
-        b.Floats(data.box.low, 3);
-        b.Floats(data.box.high, 3);
+        head.Floats(data.box.low, 3);
+        head.Floats(data.box.high, 3);
     }
-    b.out.reserve(b.Size() + records.Size() + block.Size() + index.Size());
-    b.out.insert(b.out.end(), records.out.begin(), records.out.end());
-    b.out.insert(b.out.end(), block.out.begin(), block.out.end());
-    b.out.insert(b.out.end(), index.out.begin(), index.out.end());
-    if (!AppendZmfRecord(w.meshes, b.out, reference)) return false;
+    for (const Plan& p : plans) {
+        const SurfaceRecord& s = *p.surface;
+        head.U32(SurfaceFlags(s));
+        head.Ref(p.brush);
+        head.U32(p.format);
+        head.U8(static_cast<std::uint8_t>(w.textureSets));
+        head.U8(2);
+        head.Zeros(2);
+        head.U32(p.stride);
+        head.U32(s.vertexCount);
+        head.I32(s.alphaVertexCount);
+        head.U32(s.triangleCount);
+        head.Floats(s.box, 6);
+        for (int a = 0; a < 3; ++a) head.U32(s.holders[3 + a]);  // the low holders
+        for (int a = 0; a < 3; ++a) head.U32(s.holders[a]);
+        head.U8(static_cast<std::uint8_t>(HasBones(s) ? BoundSlots(s) : 0));
+        head.U8(static_cast<std::uint8_t>(s.hardwareBoneCount));
+        head.Zeros(2);
+        head.U32(StoresMask(s) ? s.skinnedVertexCount : 0);
+        head.U32(p.blockBytes);
+        head.U32(p.indexBytes);
+        w.meshes.largestVertexBlock = std::max(w.meshes.largestVertexBlock, p.blockBytes);
+        w.meshes.largestIndexBlock = std::max(w.meshes.largestIndexBlock, p.indexBytes);
+    }
+    std::memcpy(out, head.out.data(), head.Size());
+    out += head.Size();
+    for (const Plan& p : plans) {
+        const SurfaceRecord& s = *p.surface;
+        for (std::uint32_t v = 0; v < s.vertexCount; ++v) out = PutVertex(out, s.vertices[v], p.format, w.textureSets);
+        if (p.bones.Size() != 0) std::memcpy(out, p.bones.out.data(), p.bones.Size());
+        out += p.bones.Size();
+    }
+    for (const Plan& p : plans) {
+        if (p.indexBytes != 0) std::memcpy(out, p.surface->indices, p.indexBytes);
+        out += p.indexBytes;
+    }
     w.meshes.largestSurfaces = std::max(w.meshes.largestSurfaces, data.surfaceCount);
     return true;
 }

@@ -150,6 +150,14 @@ bool AppendZmfRecord(ZmfWriterTable& table, const std::vector<std::uint8_t>& rec
     return true;
 }
 
+std::uint8_t* AppendZmfRecordSpace(ZmfWriterTable& table, std::size_t size, ZmfReference& reference) {
+    const std::size_t at = table.bytes.size();
+    if (at + size >= kEndOfDataLimit) return nullptr;
+    reference = {static_cast<std::uint32_t>(at + 4), static_cast<std::uint32_t>(size), table.count++};
+    table.bytes.resize(at + size);
+    return table.bytes.data() + at;
+}
+
 bool FlushZmfWriter(ZmfWriter& w) {
     const Layout layout = LayOut(w);
     const std::vector<std::uint8_t> header = HeaderArea(w, layout);

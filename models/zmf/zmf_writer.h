@@ -88,6 +88,10 @@ std::unique_ptr<ZmfWriter> CreateZmfWriter(const char* path, std::int32_t textur
 // data-area limit of the format.
 bool AppendZmfRecord(ZmfWriterTable& table, const std::vector<std::uint8_t>& record, ZmfReference& reference);
 
+// As AppendZmfRecord, for a record of `size` bytes that the caller fills in place: its bytes, or
+// null when the table would reach the limit (nothing is appended then).
+std::uint8_t* AppendZmfRecordSpace(ZmfWriterTable& table, std::size_t size, ZmfReference& reference);
+
 // Lays out the header area and writes the file; true only when every byte reached the part file,
 // it was synced and renamed over the target. A data area the reader would refuse (2^31 bytes or
 // more from the directory's end) fails the flush.
