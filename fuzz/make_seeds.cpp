@@ -11,12 +11,19 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "gui/windows/objects/main_window.h"
+#include "gui/windows/objects/quon_wnd.h"
+#include "host/app/state/host_state.h"
+#include "host/threads/program_threads.h"
 #include "platform/audio/test_wave_out.h"
 #include "platform/clipboard/clipboard_store.h"
 #include "platform/d3dx9/model/x_scene.h"
 #include "platform/effects/compiled/effect_data.h"
+#include "platform/gfx/context.h"
 #include "platform/images/pixels/dxt.h"
 #include "platform/images/writers/image_writer.h"
+#include "render/facade/windows/dx_windows.h"
+#include "runtime/engine_assembly.h"
 #include "services/datafiles/data_files.h"
 #include "services/datafiles/library/datafile_library.h"
 #include "services/files/standard_file_functions.h"
@@ -504,6 +511,31 @@ void ZmfSeeds(Seeds& seeds) {
     add("sprite", sprite);
 }
 
+// Native model files as the writer makes them: the skinned sample model loaded and saved again
+// whole (flag 8, every texture set) and with positions only (flags 7, no texture sets), in the
+// assembled engine with one headless DX window.
+void WrittenZmfSeeds(Seeds& seeds) {
+    runtime::AssembleEngine();
+    host::InitThreads();
+    host::Host().mainWindow = gui::CreateMainWindow();
+    platform::gfx::OpenContext();
+    services::InitFileFunctionTable();
+    host::Host().shutdownOnNoWindows = false;
+    if (render::facade::CreateDXWindowSimple(64, 64, 32, 0, 0, 0) == nullptr) return;
+    const client::CommandCells& cmd = Commands();
+    const std::vector<std::uint8_t> sample = test::SampleZmfModel().Build();
+    const std::string source = ScratchPath("sample.zmf");
+    WriteWholeFile(source, std::string(sample.begin(), sample.end()));
+    const std::uintptr_t model = cmd.LoadAnimEnt(source.c_str(), 0, 2);
+    if (model == 0) return;
+    const auto saved = [&](std::int32_t flags, std::int32_t sets) {
+        return Made("written.zmf", [&](const std::string& path) { cmd.SaveEnt(model, path.c_str(), flags, sets); });
+    };
+    seeds.Add("zmf_fuzz", "written_whole", saved(8, 8));
+    seeds.Add("zmf_fuzz", "written_positions", saved(7 | 8, 0));
+    cmd.KillEnt(model);
+}
+
 }  // namespace
 }  // namespace orv::fuzz
 
@@ -534,5 +566,6 @@ int main(int argc, char** argv) {
     orv::fuzz::ZmfSeeds(seeds);
     orv::fuzz::B3dSeeds(seeds);
     orv::fuzz::FontFileSeeds(seeds);
+    orv::fuzz::WrittenZmfSeeds(seeds);
     return 0;
 }

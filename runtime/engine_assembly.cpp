@@ -17,6 +17,7 @@
 #include "host/app/state/host_state.h"
 #include "host/binding/command_binder.h"
 #include "models/zmf/zmf_reader.h"
+#include "models/zmf/zmf_writer.h"
 #include "physics/bodies/physics_engine.h"
 #include "pipeline/effects/effect_binding.h"
 #include "pipeline/effects/shader_effects.h"
@@ -198,8 +199,11 @@ class BuiltSubsystems : public physics::PhysicsEngineSubsystems {
         pipeline::InitShaderSemanticIndices();
     }
     void DeleteAllWorlds() override { scene::DeleteAllWorlds(); }
-    // Native model readers still open (the writers come with the native model saving).
-    void DeleteNativeModelReadersAndWriters() override { models::zmf::DeleteAllZmfReaders(); }
+    // Native model readers and writers still open.
+    void DeleteNativeModelReadersAndWriters() override {
+        models::zmf::DeleteAllZmfReaders();
+        models::zmf::DeleteAllZmfWriters();
+    }
     void DeleteZGroupsAndWorldGroups() override { scene::FreeScenePools(); }
     void DeleteAllViewports() override { scene::KillAllViewports(); }
 

@@ -13,6 +13,7 @@
 #include "models/common/last_loaded_entity.h"
 #include "models/x/x_loading.h"
 #include "models/zmf/zmf_loading.h"
+#include "models/zmf/zmf_saving.h"
 #include "render/facade/windows/dx_window_record.h"
 #include "services/files/directory.h"
 #include "services/files/file_commands.h"
@@ -74,6 +75,12 @@ scene::EntityRecord* LoadEntFile(const char* path, scene::EntityRecord* parent, 
     if (root != nullptr && (flags & geometry::kLoadNoUpload) == 0) UploadLoadedModel(*root);
     services::ChangeCurrentDirectory(savedDirectory.c_str());
     return root;
+}
+
+bool SaveEntFile(scene::EntityRecord& entity, const char* path, std::int32_t flags, std::int32_t textureSets) {
+    const std::string extension = ModelFileExtension(path);
+    geometry::SetEntFileFlags(flags);
+    return extension == "zmf" && zmf::SaveZmfModel(entity, path != nullptr ? path : "", textureSets);
 }
 
 }  // namespace orv::models

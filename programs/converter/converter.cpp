@@ -11,6 +11,10 @@
 // The clipboard can be written by any process of the user, so the converter takes only an
 // absolute base path that ends in "." and never writes through a link or over anything but a
 // regular file. Built with ORV_CONVERTER_BINARY it writes binary .x files instead of text.
+//
+// Built with ORV_CONVERTER_ZMF it is the converter to the native model format: it loads only Merrow,
+// opens a small DX window, turns the model round, starts its animation, draws one frame and saves
+// "<base>zmf" with SaveEnt (two texture sets). The base-path checks and the reports are the same.
 
 #include <cstdint>
 
@@ -36,6 +40,7 @@ ORV_STRING_CONSTANT(kNoFunction2, "Could not load function")
 ORV_STRING_CONSTANT(kNoDirectX, "Please update your DirectX")
 ORV_STRING_CONSTANT(kNoEntity, "Could not load entity")
 ORV_STRING_CONSTANT(kXExtension, "x")
+ORV_STRING_CONSTANT(kZmfExtension, "zmf")
 ORV_STRING_CONSTANT(kDoneSaving, "DoneSaving")
 ORV_STRING_CONSTANT(kNotSaved, "Could not save entity")
 ORV_STRING_CONSTANT(kRoot, "/")
@@ -49,9 +54,9 @@ using orv::program::Str;
 
 constexpr char kSource[] = "converter.tsl";
 
-#ifdef ORV_CONVERTER_BINARY
+#if defined(ORV_CONVERTER_BINARY)
 constexpr std::int32_t kXFormat = 0;  // binary .x
-#else
+#elif !defined(ORV_CONVERTER_ZMF)
 constexpr std::int32_t kXFormat = 1;  // text .x
 #endif
 
@@ -79,7 +84,105 @@ bool StartsAndEnds(StringObject* text, const StringObject& first, const StringOb
     return matches;
 }
 
+// Only an absolute base path that ends in "." and names an existing "<base>3kv" is taken: another
+// of the user's processes may have put anything on the clipboard.
+bool AcceptBasePath(StringObject* name) {
+    auto cmd = orv::program::Commands();
+    bool found = StartsAndEnds(name, kRoot, kDot);
+    cmd.tzStrTmpClean(0, 1);
+    if (found) {
+        found = cmd.FileExists(Text(cmd.tzStrToStrStrict(cmd.tzAddStr(Str(*name), Str(kModelExtension))))) != 0;
+        cmd.tzStrTmpClean(0, 1);
+    }
+    return found;
+}
+
 }  // namespace
+
+#ifdef ORV_CONVERTER_ZMF
+
+ORV_PROGRAM_MAIN {
+    auto cmd = orv::program::Commands();
+    const std::uintptr_t caller = orv::program::SourceFileWord();
+    StringObject* name = orv::program::NewStringVariable();
+
+    At(kSource, 3);
+    const std::uintptr_t merrow = cmd.LoadEnginePlugin(Text(cmd.tzStrToStrStrict(Str(kMerrowPath))));
+    cmd.tzStrTmpClean(0, 1);
+    if (merrow == 0) {
+        At(kSource, 4);
+        cmd.DebugError(Chars(kNoPlugin));
+    }
+    At(kSource, 5);
+    OwnWord(0) = cmd.GetPluginFunction(merrow, Text(cmd.tzStrToStrStrict(Str(kLoad3KV))));
+    cmd.tzStrTmpClean(0, 1);
+    if (OwnWord(0) == 0) {
+        At(kSource, 6);
+        cmd.DebugError(Chars(kNoFunction));
+    }
+
+    At(kSource, 8);
+    StringObject* clipboard = orv::core::GetClipboardString();
+    cmd.tzAssignStr(&name, Str(*clipboard));
+    orv::program::DropStringVariable(clipboard);
+    At(kSource, 9);
+    cmd.SetClipboardString(Text(cmd.tzStrToStrStrict(Str(kSaveToFile))));
+    cmd.tzStrTmpClean(0, 1);
+    At(kSource, 10);
+    if (!AcceptBasePath(name)) {
+        At(kSource, 11);
+        cmd.DebugError(Chars(kDidNotSave));
+        At(kSource, 12);
+        cmd.End(1);
+    }
+
+    At(kSource, 15);
+    const std::uintptr_t window = cmd.MakeWindowDX(100, 80, 32, 0, 0, 3);
+    if (window == 0) {
+        At(kSource, 16);
+        cmd.DebugError(Chars(kNoDirectX));
+    }
+    At(kSource, 18);
+    const std::uintptr_t camera = cmd.GetDefaultCamera(0);
+    At(kSource, 19);
+    cmd.PositionEnt(camera, 0, 0, -300, 0);
+
+    At(kSource, 21);
+    const std::uintptr_t entity = reinterpret_cast<Load3KVExport>(OwnWord(0))(
+        Text(cmd.tzStrToStrStrict(cmd.tzAddStr(Str(*name), Str(kModelExtension2)))));
+    cmd.tzStrTmpClean(0, 1);
+    if (entity == 0) {
+        At(kSource, 22);
+        cmd.DebugError(Chars(kNoEntity));
+    }
+    At(kSource, 24);
+    cmd.RotateEnt(entity, 0, 180, 0, 0);
+    At(kSource, 25);
+    cmd.SetEntAnimPlayMode(entity, 1, 1);
+    At(kSource, 26);
+    cmd.PlayEntAnim(entity, 1);
+    At(kSource, 27);
+    cmd.Sync(1, 1, 1);
+
+    // The file goes only where nothing is or a regular file is; a save that wrote nothing is
+    // reported, not taken for done.
+    At(kSource, 28);
+    const char* target = Text(cmd.tzStrToStrStrict(cmd.tzAddStr(Str(*name), Str(kZmfExtension))));
+    const bool saved =
+        orv::platform::files::PathIsRegularFileOrAbsent(target) && cmd.SaveEnt(entity, target, 0, 2) != 0;
+    cmd.tzStrTmpClean(0, 1);
+    if (!saved) cmd.DebugError(Chars(kNotSaved));
+    At(kSource, 29);
+    cmd.SetClipboardString(Text(cmd.tzStrToStrStrict(Str(kDoneSaving))));
+    cmd.tzStrTmpClean(0, 1);
+    At(kSource, 30);
+    cmd.End(1);
+
+    orv::program::DropStringVariable(name);
+    orv::program::RestoreSourceFileWord(caller);
+}
+
+#else
 
 ORV_PROGRAM_MAIN {
     auto cmd = orv::program::Commands();
@@ -109,16 +212,8 @@ ORV_PROGRAM_MAIN {
     cmd.SetClipboardString(Text(cmd.tzStrToStrStrict(Str(kSaveToFile))));
     cmd.tzStrTmpClean(0, 1);
 
-    // Only an absolute base path that ends in "." names a model here: another of the user's
-    // processes may have put anything on the clipboard.
     At(kSource, 14);
-    bool found = StartsAndEnds(name, kRoot, kDot);
-    cmd.tzStrTmpClean(0, 1);
-    if (found) {
-        found = cmd.FileExists(Text(cmd.tzStrToStrStrict(cmd.tzAddStr(Str(*name), Str(kModelExtension))))) != 0;
-        cmd.tzStrTmpClean(0, 1);
-    }
-    if (!found) {
+    if (!AcceptBasePath(name)) {
         At(kSource, 15);
         cmd.DebugError(Chars(kDidNotSave));
         At(kSource, 16);
@@ -182,3 +277,5 @@ ORV_PROGRAM_MAIN {
     orv::program::DropStringVariable(name);
     orv::program::RestoreSourceFileWord(caller);
 }
+
+#endif

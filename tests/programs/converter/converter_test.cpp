@@ -26,7 +26,11 @@ using test::ClipboardIn;
 using test::SetClipboardIn;
 
 const fs::path kConverterDir = CONVERTER_DIR;
-constexpr const char* kBuilds[] = {"orrivane-converter", "orrivane-converter-binary"};
+constexpr const char* kBuilds[] = {"orrivane-converter", "orrivane-converter-binary", "orrivane-converter-zmf"};
+constexpr const char* kZmfBuild = "orrivane-converter-zmf";
+
+// The extension of the file a build writes.
+std::string OutputExtension(const std::string& build) { return build == kZmfBuild ? "zmf" : "x"; }
 
 std::string DebugError(const char* text) {
     return std::string("[MessageBox] caption=\"Debug Error\" icon=error buttons=OK text=\"") + text + "\"\n";
@@ -66,6 +70,8 @@ TEST(Converter, AMissingPluginEndsItWithCouldNotLoadPluginBeforeTheClipboardIsRe
     } const cases[] = {{"no Merrow", false, true}, {"no Galtry", true, false}, {"neither", false, false}};
     for (const char* build : kBuilds)
         for (const Case& c : cases) {
+            // The .zmf build loads only Merrow.
+            if (build == std::string(kZmfBuild) && c.merrow) continue;
             SCOPED_TRACE(std::string(build) + ": " + c.what);
             ConverterFolder folder(build, c.merrow, c.galtry);
             const std::string base = (folder.path() / "robot.").string();
@@ -75,7 +81,7 @@ TEST(Converter, AMissingPluginEndsItWithCouldNotLoadPluginBeforeTheClipboardIsRe
             EXPECT_EQ(run.err, DebugError("could not load plugin"));
             EXPECT_EQ(run.exitCode, 0);
             EXPECT_EQ(ClipboardIn(folder.path()), base);  // never read, never replaced
-            EXPECT_FALSE(fs::exists(base + "x"));
+            EXPECT_FALSE(fs::exists(base + OutputExtension(build)));
         }
 }
 
@@ -93,23 +99,24 @@ TEST(Converter, ABasePathThatIsNotAnAbsoluteModelBaseEndsWithDidNotSaveAfterSave
         {"absolute path without the dot", "@/robot", "robot3kv"},
         {"absolute base path of a missing model", "@/missing.", "robot.3kv"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ConverterFolder folder(kBuilds[0]);
-        std::string clipboard = c.clipboard;
-        if (!clipboard.empty() && clipboard[0] == '@') clipboard = folder.path().string() + clipboard.substr(1);
-        if (c.model) {
-            fs::create_directories((folder.path() / c.model).parent_path());
-            ASSERT_TRUE(tools::WriteSampleModel((folder.path() / c.model).string()));
+    for (const char* build : {kBuilds[0], kZmfBuild})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(build) + ": " + c.what);
+            ConverterFolder folder(build);
+            std::string clipboard = c.clipboard;
+            if (!clipboard.empty() && clipboard[0] == '@') clipboard = folder.path().string() + clipboard.substr(1);
+            if (c.model) {
+                fs::create_directories((folder.path() / c.model).parent_path());
+                ASSERT_TRUE(tools::WriteSampleModel((folder.path() / c.model).string()));
+            }
+            if (!clipboard.empty()) {
+                ASSERT_TRUE(SetClipboardIn(folder.path(), clipboard));
+            }
+            auto run = folder.Run();
+            EXPECT_EQ(run.err, DebugError("Did not save!"));
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_EQ(ClipboardIn(folder.path()), "savetofile");
         }
-        if (!clipboard.empty()) {
-            ASSERT_TRUE(SetClipboardIn(folder.path(), clipboard));
-        }
-        auto run = folder.Run();
-        EXPECT_EQ(run.err, DebugError("Did not save!"));
-        EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(ClipboardIn(folder.path()), "savetofile");
-    }
 }
 
 // An absolute base path of an existing model is taken: the run goes on to look up the loader,
@@ -198,23 +205,24 @@ TEST(Converter, TheBinaryBuildWritesABinaryXFileFromTheSameInput) {
 // The output path comes from the clipboard: a link there, or anything but a regular file, is
 // never written through or replaced.
 TEST(Converter, TheOutputIsNeverWrittenThroughALinkOrOverAFolder) {
-    for (const char* what : {"link", "folder"}) {
-        SCOPED_TRACE(what);
-        ConverterFolder folder(kBuilds[0]);
-        const std::string base = (folder.path() / "robot.").string();
-        ASSERT_TRUE(tools::WriteSampleModel(base + "3kv"));
-        const fs::path victim = folder.path() / "victim.txt";
-        std::ofstream(victim) << "keep me";
-        if (std::string(what) == "link")
-            fs::create_symlink(victim, base + "x");
-        else
-            fs::create_directory(base + "x");
-        ASSERT_TRUE(SetClipboardIn(folder.path(), base));
-        auto run = folder.Run();
-        EXPECT_EQ(run.err, DebugError("Could not save entity"));
-        EXPECT_EQ(ClipboardIn(folder.path()), "savetofile");
-        EXPECT_EQ(FileStart(victim, 64), "keep me");
-    }
+    for (const char* build : {kBuilds[0], kZmfBuild})
+        for (const char* what : {"link", "folder"}) {
+            SCOPED_TRACE(std::string(build) + ": " + what);
+            ConverterFolder folder(build);
+            const std::string base = (folder.path() / "robot.").string();
+            ASSERT_TRUE(tools::WriteSampleModel(base + "3kv"));
+            const fs::path victim = folder.path() / "victim.txt";
+            std::ofstream(victim) << "keep me";
+            if (std::string(what) == "link")
+                fs::create_symlink(victim, base + OutputExtension(build));
+            else
+                fs::create_directory(base + OutputExtension(build));
+            ASSERT_TRUE(SetClipboardIn(folder.path(), base));
+            auto run = folder.Run();
+            EXPECT_EQ(run.err, DebugError("Could not save entity"));
+            EXPECT_EQ(ClipboardIn(folder.path()), "savetofile");
+            EXPECT_EQ(FileStart(victim, 64), "keep me");
+        }
 }
 
 }  // namespace
