@@ -231,6 +231,36 @@ TEST_F(Sound3DTest, ChannelVolumesFollowDirectionDistanceAndTheListenersGains) {
     EXPECT_EQ(S(far).soundFlags & kSound3DHeard, 0u);
 }
 
+TEST_F(Sound3DTest, SoundsBelowOtherEntitiesAreFoundThroughTheirParentsRangeBoxes) {
+    const std::uintptr_t listener = cmd.MakeListener(0);
+    Place(listener, 95, 0, 0);
+    const std::uintptr_t outer = cmd.MakePivot(0);
+    Place(outer, 100, 0, 0);
+    const std::uintptr_t inner = cmd.MakePivot(outer);
+    const std::uintptr_t s = Load(inner);
+    ASSERT_EQ(cmd.GetEntParent(s), inner);
+    // Made at the world origin: both moved onto their parents.
+    for (std::uintptr_t e : {inner, s}) {
+        cmd.PositionEnt(e, 0, 0, 0, 0);
+        cmd.ResetEnt(e, 0);
+    }
+    cmd.SetSoundNearRange3D(s, 10.0f);
+    cmd.SetSoundFarRange3D(s, 20.0f);
+    cmd.StartSound3D(s);
+    Step();
+    EXPECT_NEAR(Right(s), 1.0, 1e-5) << "5 away on the listener's ear axis";
+    EXPECT_NEAR(Left(s), 0.0, 1e-5);
+    // Outside the parents' boxes (the far range around the sound) the subtree is not walked.
+    Place(listener, 50, 0, 0);
+    Step();
+    EXPECT_FALSE(ObjectPlaying(s));
+    // The far range grown: the boxes up the tree follow at the next deferred update.
+    cmd.SetSoundFarRange3D(s, 60.0f);
+    Step();
+    EXPECT_TRUE(ObjectPlaying(s));
+    EXPECT_NEAR(Right(s), 0.0 + 1.0 * (1.0 - 40.0 / 50.0), 1e-5) << "50 away: a fifth of the way from far to near";
+}
+
 TEST_F(Sound3DTest, WithTwoListenersEachChannelTakesTheLouderValue) {
     const std::uintptr_t a = cmd.MakeListener(0);
     const std::uintptr_t b = cmd.MakeListener(0);
@@ -371,8 +401,8 @@ TEST_F(Sound3DTest, AnEmittedCopyPlaysOnceWhereItWasPutAndGoesWhenItEnded) {
     EXPECT_NEAR(copy.sound->volumeRight, 0.0, 1e-5);
     for (int i = 0; i < 4; ++i) MixedFrame();  // 2,048 frames: the 600-frame sound ended
     EXPECT_EQ(copy.sound->flags & sound::kSoundPlaying, 0u);
-    Step();        // its end is seen: stopped
-    Step();        // and the copy is destroyed
+    Step();  // its end is seen: stopped
+    Step();  // and the copy is destroyed
     EXPECT_EQ(Sound3DState().emitted.first, nullptr);
     EXPECT_EQ(SoundObjectCount(), objects);
     EXPECT_EQ(cmd.IsSoundPlaying3D(s), 0);
@@ -425,11 +455,19 @@ TEST_F(Sound3DTest, KillSoundOnTheRealHandleDestroysTheEntityAndKillEntTheSound)
     EXPECT_EQ(Sound3DState().active.first, nullptr);
     EXPECT_EQ(cmd.GetEntKind(s), 0) << "the handle is gone (a quiet probe answers 0)";
 
-    const std::uintptr_t t = Load();
+    // A sound killed while it is heard and mixed stops and leaves no list holding it.
+    cmd.MakeListener(0);
+    const std::uintptr_t t = Playing(0, 0, 1);
+    Step();
+    ASSERT_TRUE(ObjectPlaying(t));
     const std::uintptr_t real = cmd.GetRealSoundHandle3D(t);
     cmd.KillEnt(t);
     EXPECT_EQ(SoundObjectCount(), objects - 1);
+    EXPECT_EQ(sound::Output().playList.first, nullptr);
     EXPECT_EQ(cmd.GetSoundPlayMode(real), 0) << "the sound object went with the entity";
+    for (const IntrusiveList& heard : Sound3DState().heard) EXPECT_EQ(heard.first, nullptr);
+    Step();
+    MixedFrame();
 }
 
 }  // namespace
