@@ -183,9 +183,9 @@ void ReleaseSoundEntPart(SoundEntity& entity) {
     entity.soundFlags = (entity.soundFlags & ~(kSound3DPlaying | kSound3DPaused)) | kSound3DStopped;
     UpdateSoundActiveList(entity);
     if (entity.soundFlags & kSound3DHeard) {
-        // A sound is in the current list or, between the flip and its hearing, in the previous one.
-        UnlinkListNode(lists.heard[0], &entity.heardLink, false);
-        UnlinkListNode(lists.heard[1], &entity.heardLink, false);
+        // Outside the hearing pass (which destroys nothing until it has emptied the previous list) a
+        // heard sound is in the current list.
+        UnlinkListNode(lists.heard[lists.currentHeard], &entity.heardLink, false);
         entity.soundFlags &= ~kSound3DHeard;
     }
     if (entity.soundFlags & kSound3DEmitted) {
