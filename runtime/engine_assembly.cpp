@@ -34,6 +34,7 @@
 #include "scene/playback/anim_playback.h"
 #include "scene/scene_graph.h"
 #include "scene/scene_state.h"
+#include "scene/sound3d/sound_hearing.h"
 #include "scene/tracks/anim_track.h"
 #include "scene/tweening/render_matrix.h"
 #include "scene/tweening/render_space.h"
@@ -138,7 +139,8 @@ class BuiltSubsystems : public physics::PhysicsEngineSubsystems {
     // The render space of the main-loop step: a new step, its first space (before rendering), and
     // its history freed once the step has rendered. Tween hints are freed, not pooled, at shutdown.
     void AdvanceRenderFrame() override { scene::AdvanceRenderSpaceStep(); }
-    void Run3DSoundFrame() override { scene::BeginRenderSpaceFrame(); }
+    void Run3DSoundFrame() override { scene::UpdateSound3DFrame(); }
+    void Reset3DSoundChannels() override { scene::Reset3DSoundChannels(); }
     void FreePerFrameRecords() override { scene::FreeRenderSpaceHistory(); }
     void CloseTweenStepPool() override { scene::SetTweenStepPooling(false); }
     void DeleteAllTextureHandles() override { geometry::DeleteAllTextureHandles(); }

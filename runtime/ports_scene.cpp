@@ -4,6 +4,7 @@
 // shader code are not built: their members keep the fallbacks.
 #include <functional>
 
+#include "geometry/copies/entity_copy.h"
 #include "geometry/meshes/mesh_data.h"
 #include "geometry/meshes/mesh_entity.h"
 #include "geometry/meshes/surface_bones.h"
@@ -17,12 +18,15 @@
 #include "scene/playback/anim_playback.h"
 #include "scene/playback/playback_ports.h"
 #include "scene/scene_ports.h"
+#include "scene/sound3d/sound3d_ports.h"
+#include "scene/sound3d/sound_entity.h"
 #include "scene/tracks/track_ports.h"
 #include "scene/tweening/render_matrix.h"
 #include "scene/view/light_record.h"
 #include "scene/view/view_kinds.h"
 #include "scene/view/view_ports.h"
 #include "scene/view/view_queries.h"
+#include "services/sound/objects/sound_ports.h"
 
 namespace orv::runtime {
 
@@ -30,10 +34,10 @@ void FillScenePorts() {
     scene::ScenePorts entities;
     entities.createDefaultLight = &scene::CreateDefaultLightEntity;
     entities.setLightWorld = &scene::SetDefaultLightWorld;
-    // Cameras and lights, bones and listeners, and meshes destroy their own kinds.
+    // Cameras and lights, bones and listeners, 3D sounds and meshes destroy their own kinds.
     entities.destroyKindEntity = [](scene::EntityRecord& entity) {
         return scene::DestroyViewKindEntity(entity) || scene::DestroyBoneKindEntity(entity) ||
-               geometry::DestroyMeshKindEntity(entity);
+               scene::DestroySoundKindEntity(entity) || geometry::DestroyMeshKindEntity(entity);
     };
     entities.releaseEntTracks = &scene::ReleaseEntTracks;
     entities.releaseEntTweenSteps = &scene::ReleaseEntTweenSteps;
@@ -94,10 +98,11 @@ void FillScenePorts() {
     renderTextures.leaveRenderTexture = &geometry::ViewportLeavesRenderTexture;
     scene::SetRenderTexturePorts(renderTextures);
 
-    // The deferred updates' own boxes: a mesh's is its mesh data's box (3D sounds are not built);
+    // The deferred updates' own boxes: a mesh's is its mesh data's box, a 3D sound's its range box;
     // their flush is the main-loop step's two bounds passes.
     scene::BoundsPorts bounds;
     bounds.ownBox = [](const scene::EntityRecord& entity, int set, scene::BoundingBoxRecord& out) {
+        if (set == scene::kSetSound) return scene::SoundEntOwnRangeBox(entity, out);
         if (set != scene::kSetMesh || entity.kind != scene::kKindMesh) return false;
         const geometry::MeshBox* box = static_cast<const geometry::MeshEntity&>(entity).box;
         if (box == nullptr || !box->valid) return false;
@@ -119,6 +124,15 @@ void FillScenePorts() {
     bones.unbindSurfaceSlot = &geometry::UnbindBoneLink;
     bones.markSurfaceForReskin = &geometry::MarkSurfaceForReskin;
     scene::SetBonePorts(bones);
+
+    // EmitSound3D copies through the entity copy; a 3D sound's object destroyed through the sound
+    // commands destroys the entity that owns it.
+    scene::Sound3DPorts sounds3d;
+    sounds3d.cloneEnt = &geometry::CloneEnt;
+    scene::SetSound3DPorts(sounds3d);
+    services::sound::SoundPorts soundObjects;
+    soundObjects.destroyOwnerEntity = &scene::DestroySoundOwnerEntity;
+    services::sound::SetSoundPorts(soundObjects);
 }
 
 }  // namespace orv::runtime

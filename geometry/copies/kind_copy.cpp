@@ -6,6 +6,7 @@
 #include "geometry/sprites/sprites.h"
 #include "scene/bones/bone_record.h"
 #include "scene/bones/listener_record.h"
+#include "scene/sound3d/sound_entity.h"
 #include "scene/view/camera_record.h"
 #include "scene/view/light_record.h"
 
@@ -87,10 +88,11 @@ scene::EntityRecord* MakeKindCopy(scene::EntityRecord& source, bool mapped) {
             return CopyCameraKind(*scene::AsCamera(&source));
         case scene::kKindLight:
             return CopyLightKind(*scene::AsLight(&source));
+        case scene::kKindSound:
+            return scene::CopySoundEnt(*scene::AsSound(&source));
         case scene::kKindListener:
             return CopyListenerKind(*scene::AsListener(&source));
         default:
-            // 3D sound entities are not built; any other kind number is no kind.
             return nullptr;
     }
 }

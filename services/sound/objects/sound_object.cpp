@@ -13,6 +13,7 @@
 #include "services/sound/mixer/sound_output.h"
 #include "services/sound/mixer/sound_pipeline.h"
 #include "services/sound/objects/channel_pair.h"
+#include "services/sound/objects/sound_ports.h"
 #include "services/sound/recording/sound_record.h"
 
 namespace orv::services::sound {
@@ -90,6 +91,12 @@ void EndSoundWork(SoundObject& sound) {
 
 void DestroySoundObject(SoundObject* sound) {
     if (sound == nullptr) return;
+    // A sound an entity owns goes with that entity, whose teardown clears the link and comes back
+    // here to destroy the sound.
+    if (void* owner = sound->ownerEntity) {
+        if (GetSoundPorts().destroyOwnerEntity(owner)) return;
+        sound->ownerEntity = nullptr;
+    }
     EndSoundWork(*sound);
     FreeSoundSource(*sound);
     // Only this sound's own temporary file: another sound's file is never touched.
