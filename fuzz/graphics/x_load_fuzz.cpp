@@ -1,108 +1,11 @@
-// DirectX .x files of any bytes, loaded by LoadEnt and by LoadAnimEnt (flags 2: no upload) into the assembled
-// engine with one headless DX window on the Direct3D 9 back-end, made once for the process.
-//
-// The checks: a load that fails leaves every world, entity, surface, brush, track, texture handle
-// and reader as it found them; a load that succeeds leaves exactly one new top-level entity in the
-// current world, and killing it brings the engine back to where it was.
+// DirectX .x files of any bytes, loaded by LoadEnt and by LoadAnimEnt into the engine with a DX
+// window; the checks are those of model_load_check.h.
+#include <cstddef>
 #include <cstdint>
-#include <string>
 
-#include "fuzz/fuzz_support.h"
-#include "geometry/brushes/brush_record.h"
-#include "geometry/meshes/surface_record.h"
-#include "geometry/sprites/sprites.h"
-#include "geometry/textures/texture_records.h"
-#include "gui/windows/objects/main_window.h"
-#include "gui/windows/objects/quon_wnd.h"
-#include "host/app/state/host_state.h"
-#include "host/threads/program_threads.h"
-#include "models/zmf/zmf_reader.h"
-#include "platform/gfx/context.h"
-#include "render/facade/windows/dx_windows.h"
-#include "runtime/engine_assembly.h"
-#include "scene/entity_record.h"
-#include "scene/tracks/anim_track.h"
-#include "scene/world_record.h"
-#include "services/files/standard_file_functions.h"
-
-namespace orv::fuzz {
-namespace {
-
-struct Census {
-    std::uint32_t worlds = 0;
-    std::uint32_t topLevel = 0;
-    std::uint32_t entities = 0;
-    std::uint32_t surfaces = 0;
-    std::uint32_t brushes = 0;
-    std::uint32_t tracks = 0;
-    std::uint32_t textures = 0;
-    std::uint32_t readers = 0;
-    bool operator==(const Census&) const = default;
-};
-
-std::uint32_t Length(const IntrusiveList& list) {
-    std::uint32_t n = 0;
-    for (const ListNode* node = list.first; node != nullptr; node = node->next) ++n;
-    return n;
-}
-
-std::uint32_t Subtree(const scene::EntityRecord& entity) {
-    std::uint32_t n = 1;
-    scene::ForEachChild(entity, [&n](const scene::EntityRecord& child) { n += Subtree(child); });
-    return n;
-}
-
-Census Take() {
-    Census c;
-    c.worlds = scene::WorldCount();
-    for (std::uint32_t w = 0; w < c.worlds; ++w)
-        for (const ListNode* n = scene::GetWorldAt(w)->root.topLevel.first; n != nullptr; n = n->next)
-            c.entities += Subtree(*n->OwnerAs<scene::SceneNode>()->owner);
-    c.topLevel = scene::CurrentWorld()->root.topLevelCount;
-    c.surfaces = Length(geometry::Surfaces());
-    c.brushes = Length(geometry::Brushes());
-    c.tracks = Length(scene::AnimTracks());
-    c.textures = Length(geometry::TextureHandles());
-    c.readers = Length(models::zmf::ZmfReaderList());
-    return c;
-}
-
-void MakeEngineOnce() {
-    static const bool made = [] {
-        runtime::AssembleEngine();
-        host::InitThreads();
-        host::Host().mainWindow = gui::CreateMainWindow();
-        platform::gfx::OpenContext();
-        services::InitFileFunctionTable();
-        host::Host().shutdownOnNoWindows = false;
-        Commands();
-        // The sprites' template quad lives from the first sprite on: made here, it is part of every
-        // census rather than something a sprite's model leaves behind.
-        return render::facade::CreateDXWindowSimple(64, 64, 32, 0, 0, 0) != nullptr &&
-               geometry::SpriteTemplate() != nullptr;
-    }();
-    if (!made) std::abort();
-}
-
-}  // namespace
-}  // namespace orv::fuzz
+#include "fuzz/graphics/model_load_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace orv::fuzz;
-    MakeEngineOnce();
-    static const std::string path = ScratchPath("model.x");
-    WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
-    for (const bool animated : {false, true}) {
-        const Census before = Take();
-        const std::uintptr_t root =
-            animated ? Commands().LoadAnimEnt(path.c_str(), 0, 2) : Commands().LoadEnt(path.c_str(), 0, 2);
-        if (root == 0) {
-            ORV_FUZZ_CHECK(Take() == before, "a failed load leaves nothing behind");
-            continue;
-        }
-        ORV_FUZZ_CHECK(Take().topLevel == before.topLevel + 1, "the model is one new top-level entity");
-        Commands().KillEnt(root);
-        ORV_FUZZ_CHECK(Take() == before, "killing the model takes everything it made");
-    }
+    orv::fuzz::CheckModelLoads("model.x", data, size, true);
     return 0;
 }
