@@ -24,18 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/model_load_engine.h"
 #include "bench/summary_lines.h"
-#include "gui/windows/objects/main_window.h"
-#include "gui/windows/objects/quon_wnd.h"
-#include "host/app/state/host_state.h"
-#include "host/threads/program_threads.h"
 #include "platform/d3dx9/model/model_functions.h"
 #include "platform/d3dx9/model/model_objects.h"
-#include "platform/gfx/context.h"
-#include "render/facade/windows/dx_windows.h"
-#include "runtime/engine_assembly.h"
-#include "services/files/standard_file_functions.h"
-#include "tests/support/bound_table.h"
 #include "tests/support/zmf_builder.h"
 
 namespace {
@@ -179,24 +171,8 @@ const std::string& XPath() {
     return path;
 }
 
-// The engine with one DX window on the Direct3D 9 back-end, made once, and its command table.
-const client::CommandCells* Engine() {
-    static const client::CommandCells* cells = []() -> const client::CommandCells* {
-        runtime::AssembleEngine();
-        host::InitThreads();
-        host::Host().mainWindow = gui::CreateMainWindow();
-        platform::gfx::OpenContext();
-        services::InitFileFunctionTable();
-        host::Host().shutdownOnNoWindows = false;
-        static test::BoundTable bound{host::kBindQuietProbes};
-        static const client::CommandCells made = bound.Cells();
-        return render::facade::CreateDXWindowSimple(64, 48, 32, 0, 0, 0) != nullptr ? &made : nullptr;
-    }();
-    return cells;
-}
-
 void ZmfLoad_LoadAnimEnt(benchmark::State& state) {
-    const client::CommandCells* cmd = Engine();
+    const client::CommandCells* cmd = orv::bench::ModelLoadEngine();
     if (cmd == nullptr || ZmfPath().empty()) {
         state.SkipWithError("the engine or the file could not be made");
         return;
