@@ -103,6 +103,9 @@ class BuiltSubsystems : public physics::PhysicsEngineSubsystems {
         return tickDue;
     }
     float TargetFrameRate() override { return static_cast<float>(render::facade::Frame().targetFps); }
+    // After the frame: no camera is current, so effect semantics of a later draw outside a camera
+    // set-up find none.
+    void ResetEffectFrameCell() override { pipeline::Renderer().currentCamera3D = nullptr; }
     void ResetRenderFrameSettings() override {
         render::facade::ResetFrameSettings();
         render::facade::Facade().requested = {};

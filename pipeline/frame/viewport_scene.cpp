@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "pipeline/effects/effect_stepping.h"
 #include "pipeline/frame/draw_seam.h"
 #include "pipeline/queue/item_queue.h"
 #include "pipeline/queue/renderer_state.h"
@@ -14,6 +15,7 @@
 #include "scene/tweening/render_matrix.h"
 #include "scene/tweening/render_space.h"
 #include "scene/view/camera_record.h"
+#include "scene/view/view_shaders.h"
 #include "scene/view/viewport_record.h"
 #include "scene/world_record.h"
 
@@ -144,11 +146,35 @@ void RenderViewScene(scene::CameraRecord* camera) {
     FrameRenderState& state = Renderer();
     scene::ViewportRecord* viewport = state.currentViewport;
     if (viewport == nullptr) return;
-    state.sceneDrawn = false;
-    state.currentCamera = camera;
-    if (camera != nullptr && (camera->getVisible == nullptr || camera->getVisible(*camera)))
-        SetUpCamera(*camera, *viewport);
-    DrawOverlay(*viewport);
+    RenderViewSceneThrough(camera, viewport->postShaders.last);
+}
+
+void RenderViewSceneThrough(scene::CameraRecord* camera, ListNode* effect) {
+    FrameRenderState& state = Renderer();
+    scene::ViewportRecord* viewport = state.currentViewport;
+    if (viewport == nullptr) return;
+    auto drawScene = [&] {
+        state.sceneDrawn = false;
+        state.currentCamera = camera;
+        if (camera != nullptr && (camera->getVisible == nullptr || camera->getVisible(*camera)))
+            SetUpCamera(*camera, *viewport);
+        DrawOverlay(*viewport);
+    };
+    // The viewport's post-processing effects, the last added outermost: each asks for what is
+    // inside it (the next effect, or the scene) or for the scene itself.
+    if (effect == nullptr) {
+        drawScene();
+        return;
+    }
+    ShaderHandle* handle = effect->OwnerAs<scene::ViewportShaderEntry>()->handle;
+    for (;;) {
+        const std::uint32_t verdict = handle != nullptr ? StepEffectScript(*handle) : kVerdictDone;
+        if (verdict == kVerdictDone) break;
+        if (verdict == kVerdictExternal)
+            RenderViewSceneThrough(camera, effect->prev);
+        else if (verdict == kVerdictDraw)
+            drawScene();
+    }
 }
 
 }  // namespace orv::pipeline
