@@ -105,7 +105,10 @@ class BuiltSubsystems : public physics::PhysicsEngineSubsystems {
     float TargetFrameRate() override { return static_cast<float>(render::facade::Frame().targetFps); }
     // After the frame: no camera is current, so effect semantics of a later draw outside a camera
     // set-up find none.
-    void ResetEffectFrameCell() override { pipeline::Renderer().currentCamera3D = nullptr; }
+    void ResetEffectFrameCell() override {
+        pipeline::Renderer().currentCamera3D = nullptr;
+        pipeline::Renderer().lightCamera = nullptr;
+    }
     void ResetRenderFrameSettings() override {
         render::facade::ResetFrameSettings();
         render::facade::Facade().requested = {};

@@ -116,6 +116,7 @@ void BindEffectTextures() {
 void CommitItemSemantics() {
     if (Stepping().openHandle == nullptr || Stepping().effect == nullptr) return;
     RefreshWorldSemantics();
+    RefreshLightSemantics();
     if (NativeBackEnd()) render::d3d9::CommitEffectChangesD3D9(Fx());
 }
 

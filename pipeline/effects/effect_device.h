@@ -25,7 +25,8 @@ void DrawFullScreenQuad();
 // While an effect is open: its texture bindings and its instance's targets become the pending
 // textures of their stages (before the cache's flush of an item draw or a quad).
 void BindEffectTextures();
-// While an effect is open, before each drawn object: the world semantics, committed to the pass.
+// While an effect is open, before each drawn object: the world and light semantics, committed to the
+// pass.
 void CommitItemSemantics();
 
 // The Direct3D 11 active effect (null: the legacy pipeline draws) and the depth of its stack.

@@ -1,6 +1,7 @@
 // The stepping state machine.
 #include "pipeline/effects/effect_stepping.h"
 
+#include "pipeline/effects/camera_semantics.h"
 #include "pipeline/effects/effect_device.h"
 #include "pipeline/effects/script_execution.h"
 #include "pipeline/effects/semantic_updates.h"
@@ -49,13 +50,18 @@ void SetUpCycle(ShaderEffect& effect) {
     for (std::size_t i = 0; i < cycle.matrices.size(); ++i) cycle.matrices[i] = frame.matrices.slots[i];
     cycle.camera = frame.currentCamera3D;
     cycle.instance = g_stepping.instance;
-    g_stepping.instance = frame.currentViewport != nullptr ? GetShaderInstance(effect, *frame.currentViewport) : nullptr;
+    g_stepping.instance =
+        frame.currentViewport != nullptr ? GetShaderInstance(effect, *frame.currentViewport) : nullptr;
     RefreshGeneralSemantics();
 }
 
 void EndCycle(ShaderEffect& effect, TechniqueRecord& technique) {
     EffectCycleState& cycle = effect.cycle;
-    cycle.renderPortLight = nullptr;
+    // A cycle that ends rendering from a light puts the scene camera back.
+    if (cycle.renderPortLight != nullptr) {
+        cycle.renderPortLight = nullptr;
+        UpdateCameraSemantics();
+    }
     for (std::uint32_t k = 1; k < 4; ++k) {
         if (cycle.colourTargets[k] == g_stepping.colourTargets[k]) continue;
         g_stepping.colourTargets[k] = cycle.colourTargets[k];
@@ -89,7 +95,8 @@ std::uint32_t StepEffectScript(ShaderHandle& handle) {
     if (effect == nullptr) return kVerdictDone;
     // Drawn without the effect: once, by a toggle.
     if ((g_stepping.openHandle != nullptr && g_stepping.openHandle != &handle) ||
-        (effect->flags & kEffectNoTechnique) != 0 || effect->state.currentTechnique >= effect->state.techniques.size()) {
+        (effect->flags & kEffectNoTechnique) != 0 ||
+        effect->state.currentTechnique >= effect->state.techniques.size()) {
         effect->flags ^= kEffectDrawnPlain;
         // The open effect, if any, stays the one its semantics and textures are written to.
         g_stepping.effect = g_stepping.openHandle != nullptr ? g_stepping.openHandle->effect : nullptr;
@@ -148,21 +155,24 @@ std::uint32_t StepTechniqueScript(ShaderHandle& handle) {
                 const auto pass = static_cast<std::uint32_t>(CurrentScriptNode()->argument);
                 if (pass >= technique.passCount) continue;  // names no pass of the technique
                 technique.currentPass = pass;
-                technique.currentPassScript = pass < technique.passScripts.size() ? technique.passScripts[pass] : nullptr;
+                technique.currentPassScript =
+                    pass < technique.passScripts.size() ? technique.passScripts[pass] : nullptr;
                 if (technique.currentPassScript != nullptr) continue;
                 if (!PassBegun(technique, pass)) BeginPass(handle, technique, pass);
                 return kVerdictDraw;
             }
             case kScriptDrawGeometry:
                 if (inPass) {
-                    if (!PassBegun(technique, technique.currentPass)) BeginPass(handle, technique, technique.currentPass);
+                    if (!PassBegun(technique, technique.currentPass))
+                        BeginPass(handle, technique, technique.currentPass);
                 } else {
                     EndBegunPass(technique);
                 }
                 return kVerdictDraw;
             case kScriptDrawBuffer:
                 if (inPass) {
-                    if (!PassBegun(technique, technique.currentPass)) BeginPass(handle, technique, technique.currentPass);
+                    if (!PassBegun(technique, technique.currentPass))
+                        BeginPass(handle, technique, technique.currentPass);
                 } else {
                     EndBegunPass(technique);
                 }

@@ -18,10 +18,10 @@ inline constexpr std::uint32_t kVerdictDraw = 2;
 
 // The stepping state (main thread only).
 struct EffectStepping {
-    ShaderEffect* effect = nullptr;          // the effect being stepped
-    ShaderHandle* openHandle = nullptr;      // the handle whose effect is open on the device
-    ShaderInstance* instance = nullptr;      // the effect's instance for the current viewport
-    std::int32_t renderPortIndex = -1;       // the light index a screen effect's RenderPort chose
+    ShaderEffect* effect = nullptr;      // the effect being stepped
+    ShaderHandle* openHandle = nullptr;  // the handle whose effect is open on the device
+    ShaderInstance* instance = nullptr;  // the effect's instance for the current viewport
+    std::int32_t renderPortIndex = -1;   // the light index a screen effect's RenderPort chose
     std::array<render::core::RenderTargetRecord*, 4> colourTargets{};  // bound at colour indices 0-3
 };
 

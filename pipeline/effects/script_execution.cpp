@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "pipeline/effects/camera_semantics.h"
 #include "pipeline/effects/effect_stepping.h"
 #include "pipeline/effects/semantic_updates.h"
 #include "pipeline/queue/light_gathering.h"
@@ -95,10 +96,10 @@ std::uint32_t ExecuteEffectScript(ScriptCursor& cursor) {
             g_jump = nullptr;
         }
     }
+    // A RenderPort changed the camera: it takes effect before the caller draws.
     if (ShaderEffect* effect = Stepping().effect; effect != nullptr && (effect->flags & kEffectCameraChanged) != 0) {
-        // The switch of the camera to a render port's light is not built: the flag is taken back so
-        // that the semantics go on with the scene camera's matrices.
         effect->flags &= ~kEffectCameraChanged;
+        UpdateCameraSemantics();
     }
     if (nodeClass == kScriptEnd) {
         cursor.current = cursor.nodes.first != nullptr ? cursor.nodes.first->OwnerAs<EffectScriptNode>() : nullptr;
@@ -141,8 +142,8 @@ void ScriptClearSetColor() {
         g_clearColour = 0;
         return;
     }
-    g_clearColour = ColourByte(rgba[3]) << 24 | ColourByte(rgba[0]) << 16 | ColourByte(rgba[1]) << 8 |
-                    ColourByte(rgba[2]);
+    g_clearColour =
+        ColourByte(rgba[3]) << 24 | ColourByte(rgba[0]) << 16 | ColourByte(rgba[1]) << 8 | ColourByte(rgba[2]);
 }
 
 void ScriptClearSetDepth() {

@@ -91,8 +91,10 @@ scene::LightRecord* NamedLight(const SemanticBinding& binding) {
     return static_cast<scene::LightRecord*>(static_cast<scene::EntityRecord*>(cache->slots[binding.light - 1]->entity));
 }
 bool IsCurrentCamera(const scene::EntityRecord* entity) {
-    const scene::CameraRecord* camera = Renderer().currentCamera3D;
-    return camera != nullptr && static_cast<const scene::EntityRecord*>(camera) == entity;
+    const FrameRenderState& frame = Renderer();
+    const scene::CameraRecord* camera = frame.currentCamera3D;
+    return frame.lightCamera == entity ||
+           (camera != nullptr && static_cast<const scene::EntityRecord*>(camera) == entity);
 }
 // The light whose value applies to the binding: named, in its slot and not the current camera.
 scene::LightRecord* LightValueOf(const SemanticBinding& binding) {
@@ -102,7 +104,9 @@ scene::LightRecord* LightValueOf(const SemanticBinding& binding) {
 bool RenderPortActive() { return Effect()->cycle.renderPortLight != nullptr; }
 
 // The light's world matrix and its rotation view (rotation and position only, no scale).
-Matrix4x4 LightWorld(scene::LightRecord& light) { return Product(RefreshedRenderMatrix(light), Camera(kCameraInverseView)); }
+Matrix4x4 LightWorld(scene::LightRecord& light) {
+    return Product(RefreshedRenderMatrix(light), Camera(kCameraInverseView));
+}
 Matrix4x4 LightRotationView(scene::LightRecord& light) {
     Matrix4x4 m = LightWorld(light);
     for (int row = 0; row < 3; ++row) {
@@ -231,8 +235,8 @@ void LightVectorHandler(bool direction) {
             render::TransformCoord(a, Camera(kCameraInverseView));
             render::TransformCoord(z, Camera(kCameraInverseView));
         }
-        const float value[4] = {direction ? z.x - a.x : a.x, direction ? z.y - a.y : a.y,
-                                direction ? z.z - a.z : a.z, direction ? 0.0f : 1.0f};
+        const float value[4] = {direction ? z.x - a.x : a.x, direction ? z.y - a.y : a.y, direction ? z.z - a.z : a.z,
+                                direction ? 0.0f : 1.0f};
         const float* vectors[1] = {value};
         Fx()->SetVector(b.parameter, vectors, 0, 1);
     });

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/intrusive_list.h"
+#include "pipeline/queue/camera_setup.h"
 #include "render/math/math_types.h"
 
 namespace orv::scene {
@@ -19,11 +20,6 @@ namespace orv::pipeline {
 void RenderViewScene(scene::CameraRecord* camera);
 // The same from the given entry of the viewport's post-processing list inwards (null: the scene).
 void RenderViewSceneThrough(scene::CameraRecord* camera, ListNode* effect);
-// The camera's Euler angles (degrees) from its accumulated rotation matrix, with the poles held
-// at pitch +-90 and roll 0.
-render::EulerAngles CameraEulerAngles(const render::Matrix4x4& rotation);
-// The product of the rotation matrices of the entity and all its ancestors.
-render::Matrix4x4 AccumulatedRotation(scene::EntityRecord& entity);
 
 // A DX window's draw callback: called with (viewport, phase, 0), phase 0 after the viewport's 3D
 // scene and 1 after its overlay.

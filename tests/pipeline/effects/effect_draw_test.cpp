@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "pipeline/queue/renderer_state.h"
 #include "tests/pipeline/frame/frame_fixture.h"
 #include "tests/support/disk_files.h"
 
@@ -197,6 +198,59 @@ TEST_P(EffectDraw, APostProcessInvertsTheScene) {
     cmd.RemoveAllViewportShaders(cmd.GetDefaultViewport(window));
     Step();
     EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0xFF0000u) << "without the effect the scene is plain again";
+    cmd.KillEnt(mesh);
+    cmd.KillShader(shader);
+}
+
+// A technique that renders from the world's default light: its script's RenderPort switches the
+// camera to the light (45-degree field of view, aspect 1) before the pass, and the view-projection
+// annotated with that light takes the light's, so the square is drawn larger than the scene camera
+// (90 degrees, aspect 4:3) shows it; the scene camera is back after.
+TEST_P(EffectDraw, APassRenderedFromALight) {
+    std::uintptr_t surface = 0;
+    const std::uintptr_t mesh = MakeSquare(0.0f, 0.0f, 10.0f, 4.0f, &surface);
+    const std::uintptr_t light = cmd.GetDefaultLight(0);
+    ASSERT_NE(light, 0u);
+    cmd.PositionEnt(light, 0, 0, 0, 1);
+    cmd.RotateEnt(light, 0, 0, 0, 1);
+    std::string text =
+        "float4x4 World : WORLD;\n"
+        "float4x4 ViewProj : VIEWPROJECTION < string Object = \"Light0\"; >;\n"
+        "float4 Tint = {0, 1, 0, 1};\n";
+    const std::string script = "RenderPort=Light0; Pass=P0;";
+    if (Native()) {
+        text +=
+            "float4 VS(float3 p : POSITION) : POSITION { return mul(mul(float4(p, 1), World), ViewProj); }\n"
+            "float4 PS() : COLOR0 { return Tint; }\n"
+            "technique T < string Script = \"" +
+            script + "\"; > { pass P0 { VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }\n";
+    } else {
+        text +=
+            "float4 VS(float3 p : POSITION) : SV_Position { return mul(mul(float4(p, 1), World), ViewProj); }\n"
+            "float4 PS() : SV_Target { return Tint; }\n"
+            "technique11 T < string Script = \"" +
+            script +
+            "\"; > { pass P0 { SetVertexShader(CompileShader(vs_5_0, VS())); SetPixelShader(CompileShader(ps_5_0, "
+            "PS())); } }\n";
+    }
+    const std::string path = ::testing::TempDir() + "from_light.fx";
+    orv::test::WriteDisk(path, text);
+    const std::uintptr_t shader = cmd.LoadShader(path.c_str(), 0);
+    ASSERT_NE(shader, 0u) << text;
+    cmd.SetSurfaceShader(surface, shader);
+    Step();
+    Screenshot("effect_render_port_light.png");
+    // The light's view: the square's half side 2 at distance 10 reaches 0.48 of the half width and
+    // height (pixels 17 to 47 across, 13 to 35 down); the camera's reaches 0.15 and 0.2.
+    EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0x00FF00u);
+    EXPECT_EQ(Pixel(44, kHeight / 2), 0x00FF00u);
+    EXPECT_EQ(Pixel(kWidth / 2, 14), 0x00FF00u);
+    EXPECT_EQ(Pixel(50, kHeight / 2), kBackground);
+    EXPECT_EQ(Renderer().lightCamera, nullptr) << "the scene camera is back after the cycle";
+
+    cmd.SetSurfaceShader(surface, 0);
+    Step();
+    EXPECT_EQ(Pixel(44, kHeight / 2), kBackground) << "through the scene camera the square is smaller";
     cmd.KillEnt(mesh);
     cmd.KillShader(shader);
 }

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "pipeline/effects/effect_device.h"
-#include "pipeline/effects/shader_effects.h"
 #include "pipeline/effects/script_execution.h"
+#include "pipeline/effects/shader_effects.h"
 #include "pipeline/queue/renderer_state.h"
 #include "render/core/render_state_cache.h"
 #include "render/facade/device/facade_state.h"
