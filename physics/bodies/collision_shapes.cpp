@@ -69,8 +69,41 @@ btVector3 SafeLocalScaling(const btVector3& s) {
 
 void ReleaseCollisionShape(CollisionShapeRecord* record) {
     if (record == nullptr || record->references.fetch_sub(1, std::memory_order_acq_rel) > 1) return;
+    if ((record->flags & kShapeCompound) != 0 && record->shape != nullptr) {
+        auto* compound = static_cast<btCompoundShape*>(record->shape);
+        while (compound->getNumChildShapes() > 0) {
+            auto* child = static_cast<CollisionShapeRecord*>(compound->getChildShape(0)->getUserPointer());
+            compound->removeChildShapeByIndex(0);
+            if (child == nullptr) continue;
+            if (child->compound == compound) child->compound = nullptr;
+            ReleaseCollisionShape(child);
+        }
+    }
     delete record->shape;
     delete record;
+}
+
+CollisionShapeRecord* MakeCompoundShapeRecord(scene::EntityRecord& entity) {
+    auto* record = new (std::nothrow) CollisionShapeRecord;
+    auto* compound = NewAligned<btCompoundShape>(true, static_cast<int>(entity.body.shapeCount));
+    if (record == nullptr || compound == nullptr) {
+        delete record;
+        delete compound;
+        return nullptr;
+    }
+    record->flags = kShapeCompound;
+    record->shape = compound;
+    compound->setUserPointer(record);
+    btTransform identity;
+    identity.setIdentity();
+    for (ListNode* node = entity.body.shapes.first; node != nullptr; node = node->next) {
+        auto* child = node->OwnerAs<CollisionShapeRecord>();
+        ++child->references;
+        child->compound = compound;
+        child->shape->setLocalScaling(btVector3(1, 1, 1));
+        compound->addChildShape(identity, child->shape);
+    }
+    return record;
 }
 
 CollisionShapeRecord* MakeDefaultShapeRecord() {
