@@ -5,11 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <new>
-#include <sstream>
 
 #include "platform/d3dx9/model/model_functions.h"
 #include "platform/d3dx9/model/x_mesh_build.h"
@@ -44,12 +41,36 @@ HRESULT ResultOf(ReadError error) {
     return D3DXFERR_BADFILE;
 }
 
+// The whole file at `path` into `bytes`, read in large blocks. A path that does not open is not
+// found; what opens but cannot be read to its end (a folder, a read error) is a bad file.
+HRESULT ReadWholeFile(const char* path, std::string& bytes) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return D3DXFERR_FILENOTFOUND;
+    struct stat at;
+    bool readable = ::fstat(fd, &at) == 0 && !S_ISDIR(at.st_mode);
+    // The size is a first guess: a file that grows meanwhile is read to its end all the same.
+    bytes.resize(readable && S_ISREG(at.st_mode) ? static_cast<std::size_t>(at.st_size) + 1 : std::size_t{1} << 16);
+    std::size_t size = 0;
+    while (readable) {
+        if (size == bytes.size()) bytes.resize(bytes.size() * 2);
+        const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            readable = got == 0;
+            break;
+        }
+        size += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    bytes.resize(size);
+    return readable ? S_OK : D3DXFERR_BADFILE;
+}
+
 HRESULT LoadScene(const char* path, xfile::Scene& scene) {
     if (path == nullptr) return D3DERR_INVALIDCALL;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return D3DXFERR_FILENOTFOUND;
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return D3DXFERR_BADFILE;
+    std::string bytes;
+    const HRESULT result = ReadWholeFile(path, bytes);
+    if (result != S_OK) return result;
     return ResultOf(xfile::ReadScene(bytes, scene).error);
 }
 
@@ -68,48 +89,80 @@ XVector3 Transform(const Matrix9& m, XVector3 v, bool point) {
             v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2] + w * m.m[3][2]};
 }
 
+// Appends `from` to `to` and empties `from`; when `to` is empty the storage moves over whole.
+template <class T>
+void Append(std::vector<T>& to, std::vector<T>& from) {
+    if (to.empty()) {
+        to.swap(from);
+    } else {
+        to.insert(to.end(), from.begin(), from.end());
+    }
+    std::vector<T>().swap(from);
+}
+
+// Appends `from` to `to`, each number raised by `base`, and empties `from`.
+void AppendRaised(std::vector<std::uint32_t>& to, std::vector<std::uint32_t>& from, std::uint32_t base) {
+    const std::size_t start = to.size();
+    Append(to, from);
+    if (base != 0)
+        for (std::size_t i = start; i < to.size(); ++i) to[i] += base;
+}
+
+// Whether `count` more items still leave every item of a list numbered in 32 bits.
+bool Fits(std::size_t have, std::size_t count) { return count <= std::size_t{0xFFFFFFFFu} - have; }
+
 // Every mesh of the frames, placed by its frames' matrices, appended to `out`; meshes without a
-// material list get a default material of their own when any mesh has materials.
-void Gather(xfile::SceneFrame& frame, const Matrix9& parent, bool withMaterials, xfile::SceneMesh& out) {
+// material list get a default material of their own when any mesh has materials. The meshes'
+// arrays move into `out`: the frames' meshes are not used again. False when the meshes together
+// hold more positions, normals, corners or materials than 32-bit numbers reach.
+bool Gather(xfile::SceneFrame& frame, const Matrix9& parent, bool withMaterials, xfile::SceneMesh& out) {
     const Matrix9 world = Multiply(frame.matrix, parent);
-    // The faces move into `out`; the frame's meshes are not used again.
     for (xfile::SceneMesh& mesh : frame.meshes) {
+        if (!Fits(out.positions.size(), mesh.positions.size()) || !Fits(out.normals.size(), mesh.normals.size()) ||
+            !Fits(out.faces.corners.size(), mesh.faces.corners.size()) ||
+            !Fits(out.materials.size(), mesh.materials.size() + 1))
+            return false;
         const auto base = static_cast<std::uint32_t>(out.positions.size());
         const auto normalBase = static_cast<std::uint32_t>(out.normals.size());
         const auto materialBase = static_cast<std::uint32_t>(out.materials.size());
-        for (const XVector3& p : mesh.positions) out.positions.push_back(Transform(world, p, true));
-        for (const XVector3& n : mesh.normals) {
+        const auto cornerBase = static_cast<std::uint32_t>(out.faces.corners.size());
+        const std::size_t faceCount = mesh.faces.size();
+        for (XVector3& p : mesh.positions) p = Transform(world, p, true);
+        for (XVector3& n : mesh.normals) {
             XVector3 t = Transform(world, n, false);
             const float length = std::sqrt(t.x * t.x + t.y * t.y + t.z * t.z);
             if (length > 0) t = {t.x / length, t.y / length, t.z / length};
-            out.normals.push_back(t);
+            n = t;
         }
-        out.faces.reserve(out.faces.size() + mesh.faces.size());
-        if (!mesh.normals.empty()) out.normalFaces.reserve(out.normalFaces.size() + mesh.faces.size());
-        for (std::size_t f = 0; f < mesh.faces.size(); ++f) {
-            auto& face = out.faces.emplace_back(std::move(mesh.faces[f]));
-            for (auto& c : face) c += base;
-            if (!mesh.normals.empty()) {
-                auto& normals = out.normalFaces.emplace_back(std::move(mesh.normalFaces[f]));
-                for (auto& c : normals) c += normalBase;
+        Append(out.positions, mesh.positions);
+        const bool withNormals = !mesh.normals.empty();
+        Append(out.normals, mesh.normals);
+        AppendRaised(out.faces.corners, mesh.faces.corners, base);
+        AppendRaised(out.faces.ends, mesh.faces.ends, cornerBase);
+        if (withNormals) AppendRaised(out.normalCorners, mesh.normalCorners, normalBase);
+        if (withMaterials) {
+            if (mesh.faceMaterials.empty()) {
+                out.faceMaterials.insert(out.faceMaterials.end(), faceCount, materialBase);
+            } else {
+                AppendRaised(out.faceMaterials, mesh.faceMaterials, materialBase);
             }
-            if (withMaterials)
-                out.faceMaterials.push_back(materialBase + (mesh.faceMaterials.empty() ? 0 : mesh.faceMaterials[f]));
         }
         if (!mesh.textureCoords.empty()) {
             out.textureCoords.resize(base, {0.0f, 0.0f});
-            out.textureCoords.insert(out.textureCoords.end(), mesh.textureCoords.begin(), mesh.textureCoords.end());
+            Append(out.textureCoords, mesh.textureCoords);
         }
         if (!mesh.colors.empty()) {
             out.colors.resize(base, 0xFFFFFFFFu);
-            out.colors.insert(out.colors.end(), mesh.colors.begin(), mesh.colors.end());
+            Append(out.colors, mesh.colors);
         }
         if (withMaterials) {
             if (mesh.materials.empty()) out.materials.emplace_back();
             out.materials.insert(out.materials.end(), mesh.materials.begin(), mesh.materials.end());
         }
     }
-    for (const auto& child : frame.children) Gather(*child, world, withMaterials, out);
+    for (const auto& child : frame.children)
+        if (!Gather(*child, world, withMaterials, out)) return false;
+    return true;
 }
 
 bool HasMaterials(const xfile::SceneFrame& frame) {
@@ -124,7 +177,7 @@ bool HasMaterials(const xfile::SceneFrame& frame) {
 // meshes lack are filled in (0, 0 and opaque white); normals, which belong to face corners, are kept
 // only when every mesh has them.
 void Complete(xfile::SceneMesh& mesh) {
-    if (mesh.normalFaces.size() != mesh.faces.size()) mesh.normals.clear(), mesh.normalFaces.clear();
+    if (mesh.normalCorners.size() != mesh.faces.corners.size()) mesh.normals.clear(), mesh.normalCorners.clear();
     if (!mesh.textureCoords.empty()) mesh.textureCoords.resize(mesh.positions.size(), {0.0f, 0.0f});
     if (!mesh.colors.empty()) mesh.colors.resize(mesh.positions.size(), 0xFFFFFFFFu);
 }
@@ -462,7 +515,8 @@ HRESULT D3DXLoadMeshFromXA(const char* path, DWORD options, d3d9::Device9* devic
         bool withMaterials = false;
         for (const auto& frame : scene.frames) withMaterials = withMaterials || HasMaterials(*frame);
         xfile::SceneMesh all;
-        for (const auto& frame : scene.frames) Gather(*frame, d3d9::kIdentityMatrix9, withMaterials, all);
+        for (const auto& frame : scene.frames)
+            if (!Gather(*frame, d3d9::kIdentityMatrix9, withMaterials, all)) return D3DXFERR_BADVALUE;
         Complete(all);
         xfile::BuiltMesh built;
         result = xfile::BuildMesh(all, options, device, built, adjacency != nullptr);

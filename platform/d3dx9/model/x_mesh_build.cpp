@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <unordered_map>
 
 #include "platform/d3dx9/model/model_functions.h"
 
@@ -29,35 +28,89 @@ VertexLayout LayoutOf(DWORD fvf) {
     return layout;
 }
 
+// The vertices of a mesh being built: one per distinct pair of position and normal, numbered in order
+// of first use. The pairs are found again through an open-addressing table of vertex numbers that
+// is kept at most half full.
+class VertexTable {
+ public:
+    // `expected`: about how many vertices there will be; the table grows past it as needed.
+    explicit VertexTable(std::size_t expected) {
+        std::size_t size = 16;
+        while (size < expected * 2) size *= 2;
+        Resize(size);
+        pairs_.reserve(expected);
+    }
+
+    DWORD Of(std::uint32_t position, std::uint32_t normal) {
+        if (pairs_.size() * 2 >= slots_.size()) Resize(slots_.size() * 2);
+        const std::uint64_t pair = std::uint64_t{position} << 32 | normal;
+        for (std::size_t at = Slot(pair);; at = (at + 1) & mask_) {
+            const DWORD vertex = slots_[at];
+            if (vertex == kEmpty) {
+                slots_[at] = static_cast<DWORD>(pairs_.size());
+                pairs_.push_back(pair);
+                return slots_[at];
+            }
+            if (pairs_[vertex] == pair) return vertex;
+        }
+    }
+    std::size_t size() const { return pairs_.size(); }
+    std::uint32_t Position(std::size_t vertex) const { return static_cast<std::uint32_t>(pairs_[vertex] >> 32); }
+    std::uint32_t Normal(std::size_t vertex) const { return static_cast<std::uint32_t>(pairs_[vertex]); }
+
+ private:
+    static constexpr DWORD kEmpty = 0xFFFFFFFFu;
+
+    std::size_t Slot(std::uint64_t pair) const { return (pair * 0x9E3779B97F4A7C15ull) >> shift_; }
+    void Resize(std::size_t size) {
+        slots_.assign(size, kEmpty);
+        mask_ = size - 1;
+        shift_ = 64;
+        for (std::size_t s = size; s > 1; s /= 2) --shift_;
+        for (std::size_t v = 0; v < pairs_.size(); ++v) {
+            std::size_t at = Slot(pairs_[v]);
+            while (slots_[at] != kEmpty) at = (at + 1) & mask_;
+            slots_[at] = static_cast<DWORD>(v);
+        }
+    }
+
+    std::vector<DWORD> slots_;
+    std::vector<std::uint64_t> pairs_;  // per vertex: its position above its normal
+    std::size_t mask_ = 0;
+    int shift_ = 64;
+};
+
 }  // namespace
 
 HRESULT BuildMesh(const SceneMesh& source, DWORD options, d3d9::Device9* device, BuiltMesh& out, bool withAdjacency) {
     out = {};
-    const bool hasNormals = !source.normals.empty();
-    // One vertex per distinct (position, normal) pair; triangles as fans around each face's first corner.
-    std::unordered_map<std::uint64_t, DWORD> vertexOf;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> corners;  // position, normal of each vertex
+    const bool hasNormals = !source.normals.empty() && source.normalCorners.size() == source.faces.corners.size();
+    // Triangles as fans around each face's first corner.
+    std::size_t triangleCount = 0;
+    for (std::size_t f = 0; f < source.faces.size(); ++f) {
+        const std::uint32_t count = source.faces.ends[f] - source.faces.Begin(f);
+        triangleCount += count > 2 ? count - 2 : 0;
+    }
+    VertexTable vertices(std::min(source.positions.size(), source.faces.corners.size()));
     std::vector<DWORD> indices, attributes, positionOfCorner;
-    vertexOf.reserve(source.positions.size());
-    corners.reserve(source.positions.size());
-    indices.reserve(source.faces.size() * 3);
-    positionOfCorner.reserve(source.faces.size() * 3);
-    attributes.reserve(source.faces.size());
-    auto vertex = [&](std::size_t face, std::size_t corner) {
-        const std::uint32_t position = source.faces[face][corner];
-        const std::uint32_t normal = hasNormals ? source.normalFaces[face][corner] : 0;
-        const std::uint64_t key = std::uint64_t{position} << 32 | normal;
-        const auto [found, added] = vertexOf.emplace(key, static_cast<DWORD>(corners.size()));
-        if (added) corners.emplace_back(position, normal);
-        indices.push_back(found->second);
-        positionOfCorner.push_back(position);
+    indices.reserve(triangleCount * 3);
+    attributes.reserve(triangleCount);
+    if (withAdjacency) positionOfCorner.reserve(triangleCount * 3);
+    const std::uint32_t* faceCorners = source.faces.corners.data();
+    const std::uint32_t* normals = hasNormals ? source.normalCorners.data() : nullptr;
+    auto vertex = [&](std::uint32_t corner) {
+        const std::uint32_t position = faceCorners[corner];
+        indices.push_back(vertices.Of(position, normals != nullptr ? normals[corner] : 0));
+        if (withAdjacency) positionOfCorner.push_back(position);
     };
     for (std::size_t f = 0; f < source.faces.size(); ++f) {
-        for (std::size_t c = 1; c + 1 < source.faces[f].size(); ++c) {
-            vertex(f, 0);
-            vertex(f, c);
-            vertex(f, c + 1);
-            attributes.push_back(source.faceMaterials.empty() ? 0 : source.faceMaterials[f]);
+        const std::uint32_t first = source.faces.Begin(f), end = source.faces.ends[f];
+        const DWORD attribute = source.faceMaterials.empty() ? 0 : source.faceMaterials[f];
+        for (std::uint32_t c = first + 1; c + 1 < end; ++c) {
+            vertex(first);
+            vertex(c);
+            vertex(c + 1);
+            attributes.push_back(attribute);
         }
     }
     if (attributes.empty()) return S_OK;
@@ -65,20 +118,20 @@ HRESULT BuildMesh(const SceneMesh& source, DWORD options, d3d9::Device9* device,
     const DWORD fvf = D3DFVF_XYZ | (hasNormals ? D3DFVF_NORMAL : 0) | (source.colors.empty() ? 0 : D3DFVF_DIFFUSE) |
                       (source.textureCoords.empty() ? 0 : D3DFVF_TEX1);
     XMesh* created = nullptr;
-    const HRESULT result = D3DXCreateMeshFVF(static_cast<DWORD>(attributes.size()), static_cast<DWORD>(corners.size()),
+    const HRESULT result = D3DXCreateMeshFVF(static_cast<DWORD>(attributes.size()), static_cast<DWORD>(vertices.size()),
                                              options, fvf, device, &created);
     if (d3d9::Failed(result)) return result;
     auto* mesh = static_cast<Mesh*>(created);
     const DWORD stride = mesh->GetNumBytesPerVertex();
     const VertexLayout layout = LayoutOf(fvf);
-    for (std::size_t v = 0; v < corners.size(); ++v) {
+    for (std::size_t v = 0; v < vertices.size(); ++v) {
         unsigned char* bytes = mesh->VertexBytes() + v * stride;
-        std::memcpy(bytes, &source.positions[corners[v].first], 12);
-        if (layout.normal >= 0) std::memcpy(bytes + layout.normal, &source.normals[corners[v].second], 12);
-        if (layout.diffuse >= 0) std::memcpy(bytes + layout.diffuse, &source.colors[corners[v].first], 4);
+        const std::uint32_t position = vertices.Position(v);
+        std::memcpy(bytes, &source.positions[position], 12);
+        if (layout.normal >= 0) std::memcpy(bytes + layout.normal, &source.normals[vertices.Normal(v)], 12);
+        if (layout.diffuse >= 0) std::memcpy(bytes + layout.diffuse, &source.colors[position], 4);
         if (layout.texture >= 0) {
-            const float uv[2] = {source.textureCoords[corners[v].first].first,
-                                 source.textureCoords[corners[v].first].second};
+            const float uv[2] = {source.textureCoords[position].first, source.textureCoords[position].second};
             std::memcpy(bytes + layout.texture, uv, 8);
         }
     }
@@ -128,8 +181,8 @@ HRESULT BuildMesh(const SceneMesh& source, DWORD options, d3d9::Device9* device,
         }
         if (!source.skin.empty()) {
             std::vector<std::vector<DWORD>> verticesOfPosition(source.positions.size());
-            for (std::size_t v = 0; v < corners.size(); ++v)
-                verticesOfPosition[corners[v].first].push_back(static_cast<DWORD>(v));
+            for (std::size_t v = 0; v < vertices.size(); ++v)
+                verticesOfPosition[vertices.Position(v)].push_back(static_cast<DWORD>(v));
             std::vector<Bone> bones;
             for (const SceneSkinWeights& weights : source.skin) {
                 Bone bone;
@@ -197,20 +250,22 @@ HRESULT ReadMesh(XMesh& mesh, const XMaterial* materials, DWORD materialCount, S
     // Corners naming no vertex are taken as the last vertex, so the file stays readable.
     const bool wide = mesh.GetOptions() & D3DXMESH_32BIT;
     DWORD highest = 0;
+    out.faces.corners.reserve(std::size_t{faces} * 3);
+    out.faces.ends.reserve(faces);
+    out.faceMaterials.reserve(faces);
     for (DWORD f = 0; f < faces; ++f) {
-        std::vector<std::uint32_t> face(3);
         for (int c = 0; c < 3; ++c) {
             DWORD index;
             if (wide) {
-                std::memcpy(&index, static_cast<const unsigned char*>(indexData) + (f * 3 + c) * 4, 4);
+                std::memcpy(&index, static_cast<const unsigned char*>(indexData) + (std::size_t{f} * 3 + c) * 4, 4);
             } else {
                 std::uint16_t narrow;
-                std::memcpy(&narrow, static_cast<const unsigned char*>(indexData) + (f * 3 + c) * 2, 2);
+                std::memcpy(&narrow, static_cast<const unsigned char*>(indexData) + (std::size_t{f} * 3 + c) * 2, 2);
                 index = narrow;
             }
-            face[c] = std::min(index, vertices - 1);
+            out.faces.corners.push_back(std::min(index, vertices - 1));
         }
-        out.faces.push_back(face);
+        out.faces.ends.push_back(static_cast<std::uint32_t>(out.faces.corners.size()));
         out.faceMaterials.push_back(attributeData[f]);
         highest = std::max(highest, attributeData[f]);
     }
@@ -218,7 +273,7 @@ HRESULT ReadMesh(XMesh& mesh, const XMaterial* materials, DWORD materialCount, S
     mesh.UnlockIndexBuffer();
     mesh.UnlockVertexBuffer();
     if (highest > 0xFFFF) return d3d9::D3DERR_INVALIDCALL;  // no file should carry that many materials
-    if (!out.normals.empty()) out.normalFaces = out.faces;
+    if (!out.normals.empty()) out.normalCorners = out.faces.corners;
     for (DWORD i = 0; i < materialCount && materials; ++i) {
         const d3d9::Material9& m = materials[i].MatD3D;
         SceneMaterial material;

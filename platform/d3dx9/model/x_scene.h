@@ -5,8 +5,10 @@
 // weights) and animation sets with their keys in ticks.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,15 +32,36 @@ struct SceneSkinWeights {
     Matrix9 offset{};
 };
 
+// Faces of any corner count in two flat arrays: the corners of every face, face after face, and
+// where each face's corners end. Face f holds corners [Begin(f), ends[f]).
+struct SceneFaces {
+    std::vector<std::uint32_t> corners;
+    std::vector<std::uint32_t> ends;
+
+    std::size_t size() const { return ends.size(); }
+    bool empty() const { return ends.empty(); }
+    std::uint32_t Begin(std::size_t face) const { return face == 0 ? 0 : ends[face - 1]; }
+    std::span<const std::uint32_t> operator[](std::size_t face) const {
+        return {corners.data() + Begin(face), corners.data() + ends[face]};
+    }
+    // Adds a face after the others.
+    void Add(std::span<const std::uint32_t> face) {
+        corners.insert(corners.end(), face.begin(), face.end());
+        ends.push_back(static_cast<std::uint32_t>(corners.size()));
+    }
+    void Add(std::initializer_list<std::uint32_t> face) { Add(std::span(face.begin(), face.size())); }
+};
+
 struct SceneMesh {
     std::string name;
     std::vector<XVector3> positions;
-    std::vector<std::vector<std::uint32_t>> faces;
-    std::vector<XVector3> normals;                        // empty: none
-    std::vector<std::vector<std::uint32_t>> normalFaces;  // one per face, same corner counts
-    std::vector<std::pair<float, float>> textureCoords;   // empty or one per position
-    std::vector<std::uint32_t> colors;                    // empty or one 0xAARRGGBB per position
-    std::vector<std::uint32_t> faceMaterials;             // empty or one per face
+    SceneFaces faces;
+    std::vector<XVector3> normals;  // empty: none
+    // Empty, or the normal of each face corner: normalCorners[i] belongs to faces.corners[i].
+    std::vector<std::uint32_t> normalCorners;
+    std::vector<std::pair<float, float>> textureCoords;  // empty or one per position
+    std::vector<std::uint32_t> colors;                   // empty or one 0xAARRGGBB per position
+    std::vector<std::uint32_t> faceMaterials;            // empty or one per face
     std::vector<SceneMaterial> materials;
     std::vector<SceneSkinWeights> skin;
 };

@@ -85,17 +85,24 @@ SceneMaterial ReadMaterial(const DataObject& object) {
     return material;
 }
 
-std::vector<std::vector<std::uint32_t>> ReadFaces(Values& values, const DataObject& object, std::uint32_t limit) {
+// A face list: its count, then per face a corner count and that many corners below `limit`.
+SceneFaces ReadFaces(Values& values, const DataObject& object, std::uint32_t limit) {
     const std::uint32_t count = values.Count(2);
-    std::vector<std::vector<std::uint32_t>> faces(count);
-    for (auto& face : faces) {
+    SceneFaces faces;
+    faces.ends.resize(count);
+    // Every face needs four values at least: its count and three corners.
+    faces.corners.reserve(std::size_t{count} * 3);
+    for (std::uint32_t& end : faces.ends) {
         const std::uint32_t corners = values.Count(1);
         if (corners < 3) Refuse(object, "a face with fewer than three corners");
-        face.resize(corners);
-        for (std::uint32_t& corner : face) {
-            corner = values.Index();
+        if (corners > std::numeric_limits<std::uint32_t>::max() - faces.corners.size())
+            Refuse(object, "more face corners than a list holds");
+        for (std::uint32_t c = 0; c < corners; ++c) {
+            const std::uint32_t corner = values.Index();
             if (corner >= limit) Refuse(object, "a face corner " + std::to_string(corner) + " beyond the list");
+            faces.corners.push_back(corner);
         }
+        end = static_cast<std::uint32_t>(faces.corners.size());
     }
     return faces;
 }
@@ -153,11 +160,12 @@ class SceneReader {
                 Values normals(*child);
                 mesh.normals.resize(normals.Count(3));
                 for (XVector3& n : mesh.normals) n = normals.Vector();
-                mesh.normalFaces = ReadFaces(normals, *child, static_cast<std::uint32_t>(mesh.normals.size()));
-                if (mesh.normalFaces.size() != mesh.faces.size()) Refuse(*child, "normal faces do not match the faces");
-                for (std::size_t f = 0; f < mesh.faces.size(); ++f)
-                    if (mesh.normalFaces[f].size() != mesh.faces[f].size())
-                        Refuse(*child, "a normal face with another corner count than its face");
+                SceneFaces normalFaces = ReadFaces(normals, *child, static_cast<std::uint32_t>(mesh.normals.size()));
+                if (normalFaces.size() != mesh.faces.size()) Refuse(*child, "normal faces do not match the faces");
+                // Equal ends mean equal corner counts, face by face.
+                if (normalFaces.ends != mesh.faces.ends)
+                    Refuse(*child, "a normal face with another corner count than its face");
+                mesh.normalCorners = std::move(normalFaces.corners);
             } else if (type == "MeshTextureCoords") {
                 Values coords(*child);
                 const std::uint32_t count = coords.Count(2);

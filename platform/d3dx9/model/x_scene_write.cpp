@@ -278,13 +278,14 @@ class Emitter {
 
 const char* ElementEnd(bool last) { return last ? ";;" : ";,"; }
 
-void WriteFaces(Emitter& e, const std::vector<std::vector<std::uint32_t>>& faces) {
+// The faces' corner counts with `corners` in their places: the faces' own corners, or their normals'.
+void WriteFaces(Emitter& e, const SceneFaces& faces, const std::vector<std::uint32_t>& corners) {
     e.Count(faces.size());
     for (std::size_t f = 0; f < faces.size(); ++f) {
-        const auto& face = faces[f];
-        e.Int(static_cast<std::uint32_t>(face.size()), ";");
-        for (std::size_t c = 0; c < face.size(); ++c)
-            e.Int(face[c], c + 1 < face.size() ? "," : ElementEnd(f + 1 == faces.size()));
+        const std::uint32_t begin = faces.Begin(f), end = faces.ends[f];
+        e.Int(end - begin, ";");
+        for (std::uint32_t c = begin; c < end; ++c)
+            e.Int(corners[c], c + 1 < end ? "," : ElementEnd(f + 1 == faces.size()));
         e.EndLine();
     }
 }
@@ -333,9 +334,9 @@ std::pair<std::uint32_t, std::uint32_t> SkinMaxima(const SceneMesh& mesh) {
         bones.erase(std::unique(bones.begin(), bones.end()), bones.end());
         perVertex = std::max(perVertex, bones.size());
     }
-    for (const auto& face : mesh.faces) {
+    for (std::size_t f = 0; f < mesh.faces.size(); ++f) {
         std::set<std::uint32_t> bones;
-        for (const std::uint32_t v : face)
+        for (const std::uint32_t v : mesh.faces[f])
             if (v < bonesOf.size()) bones.insert(bonesOf[v].begin(), bonesOf[v].end());
         perFace = std::max(perFace, bones.size());
     }
@@ -348,11 +349,12 @@ void WriteSkin(Emitter& e, const SceneMesh& mesh, Names& frameNames);
 void WriteMesh(Emitter& e, const SceneMesh& mesh, const std::string& name, Names& frameNames) {
     e.Open("Mesh", name);
     WriteVectors(e, mesh.positions);
-    WriteFaces(e, mesh.faces);
-    if (!mesh.normals.empty()) {
+    WriteFaces(e, mesh.faces, mesh.faces.corners);
+    // Normals without a normal for every face corner would index past them: they are left out.
+    if (!mesh.normals.empty() && mesh.normalCorners.size() == mesh.faces.corners.size()) {
         e.Open("MeshNormals", "");
         WriteVectors(e, mesh.normals);
-        WriteFaces(e, mesh.normalFaces);
+        WriteFaces(e, mesh.faces, mesh.normalCorners);
         e.Close();
     }
     if (!mesh.textureCoords.empty()) {

@@ -123,6 +123,12 @@ TEST(MalformedFile, LoadersAnswerFileErrors) {
     EXPECT_EQ(D3DXLoadMeshHierarchyFromXA(ScratchFile("absent.x").c_str(), 0, FakeDevice(), &allocator, nullptr, &root,
                                           nullptr),
               D3DXFERR_FILENOTFOUND);
+    // A folder opens but cannot be read as a file.
+    const std::string folder = ScratchFile("folder.x");
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(D3DXLoadMeshFromXA(folder.c_str(), 0, FakeDevice(), nullptr, nullptr, nullptr, nullptr, &mesh),
+              D3DXFERR_BADFILE);
+    EXPECT_EQ(mesh, nullptr);
     const std::string path = ScratchFile("bad.x");
     WriteFile(path, "xof 0303txt 0032\nFrame {");
     EXPECT_EQ(D3DXLoadMeshFromXA(path.c_str(), 0, FakeDevice(), nullptr, nullptr, nullptr, nullptr, &mesh),

@@ -136,7 +136,8 @@ Mesh Quad {
     ASSERT_EQ(result.error, xfile::ReadError::None) << result.message;
     ASSERT_EQ(scene.frames.size(), 1u);
     const xfile::SceneMesh& mesh = scene.frames[0]->meshes.at(0);
-    EXPECT_EQ(mesh.faces.at(0).size(), 4u);
+    ASSERT_FALSE(mesh.faces.empty());
+    EXPECT_EQ(mesh.faces[0].size(), 4u);
     ASSERT_EQ(mesh.materials.size(), 1u);
     EXPECT_EQ(mesh.materials[0].texture.value_or(""), "maps\\wood.tga");
     EXPECT_FLOAT_EQ(mesh.materials[0].diffuse[1], 0.25f);

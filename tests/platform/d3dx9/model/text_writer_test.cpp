@@ -33,9 +33,10 @@ xfile::Scene GoldenScene() {
     xfile::SceneMesh mesh;
     mesh.name = "Quad and tri";
     mesh.positions = {{-1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, -0.0f}, {1.0f, 0.0f, 0.0000005f}, {2.5f, -3.75f, 1e6f}};
-    mesh.faces = {{0, 1, 2, 3}, {3, 2, 1}};
+    mesh.faces.Add({0, 1, 2, 3});
+    mesh.faces.Add({3, 2, 1});
     mesh.normals = {{0.0f, 0.0f, -1.0f}, {0.6f, 0.8f, 0.0f}};
-    mesh.normalFaces = {{0, 0, 1, 1}, {1, 0, 0}};
+    mesh.normalCorners = {0, 0, 1, 1, 1, 0, 0};
     mesh.textureCoords = {{0.0f, 1.0f}, {0.5f, 0.0f}, {1.0f, 1.0f}, {0.125f, 0.0625f}};
     mesh.colors = {0xFF102030u, 0x80FFFFFFu, 0x00000000u, 0x7F010203u};
     mesh.faceMaterials = {1, 0};
@@ -51,7 +52,7 @@ xfile::Scene GoldenScene() {
     xfile::SceneMesh bare;
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
     bare.positions = {{inf, -inf, 3.0f}, {nan, std::copysign(nan, -1.0f), 6.0f}, {7.0f, 8.0f, 9.0f}};
-    bare.faces = {{0, 1, 2}};
+    bare.faces.Add({0, 1, 2});
     auto child = std::make_unique<xfile::SceneFrame>();
     child->name = "2nd arm";
     child->meshes.push_back(std::move(bare));
@@ -325,7 +326,7 @@ xfile::Scene LargeScene() {
         const float f = static_cast<float>(i);
         mesh.positions.push_back({f * 0.37f, -f * 1.25f, f * f});
         mesh.textureCoords.emplace_back(f / 20000.0f, 1.0f - f / 20000.0f);
-        if (i >= 2) mesh.faces.push_back({i - 2, i - 1, i});
+        if (i >= 2) mesh.faces.Add({i - 2, i - 1, i});
     }
     frame->meshes.push_back(std::move(mesh));
     scene.frames.push_back(std::move(frame));
