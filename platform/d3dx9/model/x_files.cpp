@@ -1,6 +1,8 @@
 // The .x file calls: loading one mesh or a frame hierarchy with its animation, and saving a
 // hierarchy.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
