@@ -121,15 +121,24 @@ TEST_F(TextMeshes, AFontChangeRebuildsTheTextAndMovesTheFontUse) {
     EXPECT_EQ(F(wide).useCount, 1);
     EXPECT_FLOAT_EQ(Quads(text).vertices[4].position[0], 8.0f);
 
-    // A copy holds a use of its own; a font killed while held goes with its last holder.
+    // A copy sharing the geometry shares its use; a copy with geometry of its own holds another. A
+    // font killed while held goes with its last holder.
     const std::uintptr_t copy = cmd.CopyEnt(text, 0);
+    const std::uintptr_t own = cmd.CopyMesh(text, 0);
     ASSERT_NE(copy, 0u);
+    ASSERT_NE(own, 0u);
     EXPECT_EQ(Text(copy), "AB");
+    EXPECT_EQ(Text(own), "AB");
+    EXPECT_EQ(F(wide).useCount, 2);
     gui::KillFontObject(&F(wide));
     ASSERT_NE(gui::FontFromHandle(wide), nullptr) << "still held";
     const std::size_t fonts = gui::FontCount();
     cmd.KillEnt(text);
     cmd.KillEnt(copy);
+    EXPECT_EQ(gui::FontCount(), fonts);
+    cmd.SetEntText(own, "changed", 0);
+    EXPECT_EQ(Quads(own).vertexCount, 4u * 7);
+    cmd.KillEnt(own);
     EXPECT_EQ(gui::FontCount(), fonts - 1) << "the kill waited for the last use";
 }
 
