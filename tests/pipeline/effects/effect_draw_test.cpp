@@ -2,6 +2,7 @@
 // a constant colour set by SetShaderVec, the WORLDVIEWPROJECTION semantic covering the pixels that
 // fixed function covers, and two passes whose second adds its colour. One main-loop step draws each
 // frame; the presented frame is probed and kept as a screenshot.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,68 @@ TEST_P(EffectDraw, APassRenderedFromALight) {
     Step();
     EXPECT_EQ(Pixel(44, kHeight / 2), kBackground) << "through the scene camera the square is smaller";
     cmd.KillEnt(mesh);
+    cmd.KillShader(shader);
+}
+
+// The values the semantic handlers wrote, read back through the shader getters after a frame: the
+// world matrix of the entity drawn, the viewport's size, the frame times, and the positions of
+// lights named 1 to 8 (light slots 0 to 7; a ninth names none and stays as it was). The Direct3D 11
+// render effect reads back no vectors or matrices, so there only the times are read.
+TEST_P(EffectDraw, SemanticValuesReadBackThroughTheGetters) {
+    std::uintptr_t surface = 0;
+    const std::uintptr_t mesh = MakeSquare(0.0f, 0.0f, 0.0f, 4.0f, &surface);
+    cmd.PositionEnt(mesh, 1.0f, 0.5f, 10.0f, 1);
+    // Eight lights in all, each at its own place: every light slot is taken.
+    std::vector<std::uintptr_t> lights = {cmd.GetDefaultLight(0)};
+    for (int i = 1; i < 8; ++i) lights.push_back(cmd.MakeLight(2, 0));
+    for (std::size_t i = 0; i < lights.size(); ++i) cmd.PositionEnt(lights[i], static_cast<float>(i) * 10.0f, 5, 0, 1);
+    std::string parameters =
+        "float4x4 World : WORLD;\n"
+        "float4 Size : VIEWPORTPIXELSIZE = {9, 9, 9, 9};\n"
+        "float Now : TIME;\nfloat Last : LASTTIME;\nfloat Elapsed : ELAPSEDTIME;\n";
+    for (int i = 0; i <= 8; ++i) {
+        parameters += "float4 Lamp" + std::to_string(i) + " : POSITION < string Object = \"Light" + std::to_string(i) +
+                      "\"; > = {9, 9, 9, 9};\n";
+    }
+    const std::uintptr_t shader = LoadEffect("values.fx", {""}, parameters);
+    ASSERT_NE(shader, 0u);
+    cmd.SetSurfaceShader(surface, shader);
+    Step();
+    Step();
+    const float now = cmd.GetShaderFloat(shader, "Now");
+    const float last = cmd.GetShaderFloat(shader, "Last");
+    EXPECT_GT(now, last);
+    EXPECT_GT(last, 0.0f);
+    EXPECT_FLOAT_EQ(cmd.GetShaderFloat(shader, "Elapsed"), now - last);
+    // The Direct3D 11 render effect reads back no vectors and matrices.
+    if (Native()) {
+        float world[16] = {};
+        ASSERT_EQ(cmd.GetShaderMatrix(shader, "World", world), 1);
+        EXPECT_NEAR(world[12], 1.0f, 1e-4f);
+        EXPECT_NEAR(world[13], 0.5f, 1e-4f);
+        EXPECT_NEAR(world[14], 10.0f, 1e-4f);
+        EXPECT_NEAR(world[0], 1.0f, 1e-4f);
+        float size[4] = {};
+        ASSERT_EQ(cmd.GetShaderVec(shader, "Size", size), 1);
+        EXPECT_EQ(size[0], static_cast<float>(kWidth));
+        EXPECT_EQ(size[1], static_cast<float>(kHeight));
+        // Each named slot holds one of the lights: its world position, w 1; together all eight.
+        std::vector<bool> seen(lights.size(), false);
+        for (int i = 0; i < 8; ++i) {
+            float lamp[4] = {};
+            ASSERT_EQ(cmd.GetShaderVec(shader, ("Lamp" + std::to_string(i)).c_str(), lamp), 1);
+            EXPECT_FLOAT_EQ(lamp[3], 1.0f) << "Light" << i;
+            EXPECT_NEAR(lamp[1], 5.0f, 1e-3f) << "Light" << i;
+            const int which = static_cast<int>(lamp[0] / 10.0f + 0.5f);
+            if (which >= 0 && which < static_cast<int>(seen.size())) seen[static_cast<std::size_t>(which)] = true;
+        }
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 8) << "Light7 names the eighth slot";
+        float ninth[4] = {};
+        ASSERT_EQ(cmd.GetShaderVec(shader, "Lamp8", ninth), 1);
+        EXPECT_EQ(ninth[0], 9.0f) << "Light8 names no slot";
+    }
+    cmd.KillEnt(mesh);
+    for (std::size_t i = 1; i < lights.size(); ++i) cmd.KillEnt(lights[i]);
     cmd.KillShader(shader);
 }
 
