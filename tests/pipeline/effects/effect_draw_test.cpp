@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pipeline/queue/renderer_state.h"
+#include "render/core/render_pools.h"
 #include "tests/pipeline/frame/frame_fixture.h"
 #include "tests/support/disk_files.h"
 
@@ -116,9 +117,15 @@ TEST_P(EffectDraw, WorldViewProjectionCoversTheFixedFunctionPixels) {
     cmd.KillShader(shader);
 }
 
+// Three squares, each surface with its own handle on the effect, are one effect group: the effect is
+// stepped once for them, each pass drawing all three.
 TEST_P(EffectDraw, TwoPassesTheSecondAdded) {
     std::uintptr_t surface = 0;
+    std::uintptr_t left = 0;
+    std::uintptr_t right = 0;
     const std::uintptr_t mesh = MakeSquare(0.0f, 0.0f, 10.0f, 4.0f, &surface);
+    const std::uintptr_t leftMesh = MakeSquare(-5.0f, 0.0f, 10.0f, 2.0f, &left);
+    const std::uintptr_t rightMesh = MakeSquare(5.0f, 0.0f, 10.0f, 2.0f, &right);
     const std::string additive = Native() ? "AlphaBlendEnable = true; SrcBlend = One; DestBlend = One;"
                                           : "SetBlendState(Add, float4(0, 0, 0, 0), 0xFFFFFFFF); "
                                             "SetDepthStencilState(LessEqual, 0);";
@@ -130,14 +137,20 @@ TEST_P(EffectDraw, TwoPassesTheSecondAdded) {
     ASSERT_NE(shader, 0u);
     float grey[4] = {0.25f, 0.25f, 0.25f, 1.0f};
     EXPECT_EQ(cmd.SetShaderVec(shader, "Tint", grey), 1);
-    cmd.SetSurfaceShader(surface, shader);
+    for (std::uintptr_t s : {surface, left, right}) cmd.SetSurfaceShader(s, shader);
+    render::core::EffectGroupPool().ResetCounters();
     Step();
     Screenshot("effect_two_pass_additive.png");
-    const std::uint32_t centre = Pixel(kWidth / 2, kHeight / 2);
-    EXPECT_NEAR(Red(centre), 128, 2) << std::hex << centre;
-    EXPECT_NEAR(Green(centre), 128, 2) << std::hex << centre;
-    EXPECT_NEAR(Blue(centre), 128, 2) << std::hex << centre;
-    EXPECT_EQ(cmd.GetTrisRendered(), 4) << "two passes of two triangles";
+    for (int x : {kWidth / 2, 4, kWidth - 5}) {
+        const std::uint32_t pixel = Pixel(x, kHeight / 2);
+        EXPECT_NEAR(Red(pixel), 128, 2) << x << " " << std::hex << pixel;
+        EXPECT_NEAR(Green(pixel), 128, 2) << x << " " << std::hex << pixel;
+        EXPECT_NEAR(Blue(pixel), 128, 2) << x << " " << std::hex << pixel;
+    }
+    EXPECT_EQ(cmd.GetTrisRendered(), 12) << "two passes of three squares";
+    EXPECT_EQ(render::core::EffectGroupPool().Counters().kept, 1u) << "one effect group for the three surfaces";
+    cmd.KillEnt(leftMesh);
+    cmd.KillEnt(rightMesh);
     cmd.KillEnt(mesh);
     cmd.KillShader(shader);
 }
