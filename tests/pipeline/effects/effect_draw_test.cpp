@@ -155,8 +155,9 @@ TEST_P(EffectDraw, TwoPassesTheSecondAdded) {
     cmd.KillShader(shader);
 }
 
-// A post-processing effect of the viewport: its technique script draws the scene into a target of the
-// viewport's size, then draws a full-screen quad that samples the target and inverts it.
+// A post-processing effect of the viewport, then of the camera: its technique script draws the scene
+// into a target of the viewport's size, then draws a full-screen quad that samples the target and
+// inverts it.
 TEST_P(EffectDraw, APostProcessInvertsTheScene) {
     std::uintptr_t surface = 0;
     const std::uintptr_t mesh = MakeSquare(0.0f, 0.0f, 10.0f, 4.0f, &surface);
@@ -212,6 +213,16 @@ TEST_P(EffectDraw, APostProcessInvertsTheScene) {
     cmd.RemoveAllViewportShaders(cmd.GetDefaultViewport(window));
     Step();
     EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0xFF0000u) << "without the effect the scene is plain again";
+
+    // The same effect on the camera: inside the camera set-up, around the camera's world.
+    cmd.AddCameraShader(camera, shader);
+    Step();
+    Screenshot("effect_camera_post_process_inverted.png");
+    EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0x00FFFFu);
+    EXPECT_EQ(Red(Pixel(4, 4)), 255);
+    cmd.RemoveAllCameraShaders(camera);
+    Step();
+    EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0xFF0000u);
     cmd.KillEnt(mesh);
     cmd.KillShader(shader);
 }
