@@ -51,6 +51,7 @@ void StepScreenEffect(ShaderHandle* handle, Inner inner, Scene sceneItself) {
     for (;;) {
         const std::uint32_t verdict = handle != nullptr ? StepEffectScript(*handle) : kVerdictDone;
         if (verdict == kVerdictDone) return;
+        const ScreenEffectScope scope(handle);
         if (verdict == kVerdictExternal)
             inner();
         else if (verdict == kVerdictDraw)
@@ -166,6 +167,7 @@ void RenderViewSceneThrough(scene::CameraRecord* camera, ListNode* effect) {
     for (;;) {
         const std::uint32_t verdict = handle != nullptr ? StepEffectScript(*handle) : kVerdictDone;
         if (verdict == kVerdictDone) break;
+        const ScreenEffectScope scope(handle);
         if (verdict == kVerdictExternal)
             RenderViewSceneThrough(camera, effect->prev);
         else if (verdict == kVerdictDraw)

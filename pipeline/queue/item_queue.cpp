@@ -10,6 +10,7 @@
 #include "geometry/textures/texture_records.h"
 #include "pipeline/draw/draw_item.h"
 #include "pipeline/draw/instance_groups.h"
+#include "pipeline/queue/queue_ports.h"
 #include "pipeline/queue/renderer_state.h"
 #include "pipeline/queue/visibility_tests.h"
 #include "render/core/occlusion.h"
@@ -341,6 +342,7 @@ bool QueueNodeRenderItems(scene::SceneRoot& root) {
         scene::WorldGroup* group = root.groups[static_cast<std::size_t>(z)];
         if (group == nullptr || group->withVisible[scene::kKindMesh].first == nullptr) continue;
         g_queue.zIndex = z;
+        if (!GetQueuePorts().screenEffectZGroup(*group, z)) return false;
         g_queue.occlusion = render::facade::Facade().occlusionQueries && geometry::MeshDataWithOccluders() > 0;
         g_treeEntriesUsed = 0;
         if (!TakePair(group, z)) return false;

@@ -342,6 +342,49 @@ TEST_P(EffectDraw, SemanticValuesReadBackThroughTheGetters) {
     cmd.KillShader(shader);
 }
 
+// A viewport's post-processing effect whose script selects the default light as render port before it
+// asks for the scene: every z-group of the scene is drawn from the light (45-degree field of view,
+// aspect 1), with the fixed-function draws of a plain square, which so appears larger.
+TEST_P(EffectDraw, AScreenEffectsRenderPortDrawsTheSceneFromTheLight) {
+    std::uintptr_t surface = 0;
+    const std::uintptr_t mesh = MakeSquare(0.0f, 0.0f, 10.0f, 4.0f, &surface);
+    cmd.SetSurfaceColor(surface, 0x0000FF);
+    cmd.SetSurfaceFullBright(surface, 1);
+    const std::uintptr_t light = cmd.GetDefaultLight(0);
+    cmd.PositionEnt(light, 0, 0, 0, 1);
+    cmd.RotateEnt(light, 0, 0, 0, 1);
+    std::string text =
+        "float Script : STANDARDSGLOBAL < string ScriptOrder = \"postprocess\"; > = 0.8;\n"
+        "float4 VS(float3 p : POSITION) : " +
+        std::string(Native() ? "POSITION" : "SV_Position") + " { return float4(p, 1); }\n" +
+        "float4 PS() : " + (Native() ? "COLOR0" : "SV_Target") + " { return float4(1, 1, 1, 1); }\n";
+    const std::string script = "RenderPort=Light0; ScriptExternal=;";
+    if (Native()) {
+        text += "technique T < string Script = \"" + script +
+                "\"; > { pass P0 { VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }\n";
+    } else {
+        text += "technique11 T < string Script = \"" + script +
+                "\"; > { pass P0 { SetVertexShader(CompileShader(vs_5_0, VS())); SetPixelShader(CompileShader(ps_5_0, "
+                "PS())); } }\n";
+    }
+    const std::string path = ::testing::TempDir() + "port_screen.fx";
+    orv::test::WriteDisk(path, text);
+    const std::uintptr_t shader = cmd.LoadShader(path.c_str(), 0);
+    ASSERT_NE(shader, 0u) << text;
+    cmd.AddViewportShader(cmd.GetDefaultViewport(window), shader);
+    Step();
+    Screenshot("effect_screen_render_port_light.png");
+    EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0xFF0000u);
+    EXPECT_EQ(Pixel(44, kHeight / 2), 0xFF0000u) << "seen from the light the square reaches further";
+    EXPECT_EQ(Pixel(kWidth / 2, 14), 0xFF0000u);
+    EXPECT_EQ(Renderer().lightCamera, nullptr) << "the scene camera is back after the cycle";
+    cmd.RemoveAllViewportShaders(cmd.GetDefaultViewport(window));
+    Step();
+    EXPECT_EQ(Pixel(44, kHeight / 2), kBackground) << "through the scene camera the square is smaller";
+    cmd.KillEnt(mesh);
+    cmd.KillShader(shader);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, EffectDraw, ::testing::Values(BackEnd::kD3D9, BackEnd::kD3D11), BackEndName);
 
 }  // namespace
