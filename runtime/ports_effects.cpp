@@ -8,6 +8,7 @@
 #include "pipeline/effects/effect_stepping.h"
 #include "pipeline/effects/shader_effects.h"
 #include "pipeline/effects/shader_instances.h"
+#include "pipeline/queue/queue_ports.h"
 #include "platform/effects/d3d9/effect9.h"
 #include "render/core/renderer_ports.h"
 #include "render/facade/device/facade_objects.h"
@@ -98,6 +99,10 @@ void FillEffectPorts() {
     renderer.commitCurrentEffect = &pipeline::CommitActiveEffect;
     renderer.currentEffectTexture = &pipeline::ActiveEffectTexture;
     render::core::SetRendererPorts(renderer);
+
+    pipeline::QueuePorts queue;
+    queue.screenEffectZGroup = &pipeline::ScreenEffectZGroup;
+    pipeline::SetQueuePorts(queue);
 
     pipeline::DrawPorts draw = pipeline::GetDrawPorts();
     draw.bindEffectTextures = &pipeline::BindEffectTextures;

@@ -6,11 +6,13 @@
 #include "pipeline/effects/script_execution.h"
 #include "pipeline/effects/semantic_updates.h"
 #include "pipeline/effects/shader_instances.h"
+#include "pipeline/queue/light_gathering.h"
 #include "pipeline/queue/renderer_state.h"
 #include "pipeline/queue/target_switch.h"
 #include "render/core/render_state_cache.h"
 #include "render/facade/device/facade_state.h"
 #include "render/interfaces/render_device.h"
+#include "scene/view/light_record.h"
 
 namespace orv::pipeline {
 
@@ -192,6 +194,30 @@ std::uint32_t StepTechniqueScript(ShaderHandle& handle) {
         }
     }
 }
+
+bool ScreenEffectZGroup(scene::WorldGroup& group, std::int32_t z) {
+    ShaderEffect* screen = g_stepping.screen;
+    if (screen == nullptr) return true;
+    GatheredLights().zIndex = z;
+    if (!GatherLights(group)) return false;
+    const std::int32_t p = g_stepping.renderPortIndex;
+    scene::EntityRecord* light = nullptr;
+    if (p >= 0 && p < static_cast<std::int32_t>(kLightTableSize))
+        light = GatheredLights().table[static_cast<std::size_t>(p)];
+    if (light == screen->cycle.renderPortLight) return true;
+    screen->cycle.renderPortLight = light;
+    ShaderEffect* current = g_stepping.effect;
+    g_stepping.effect = screen;
+    UpdateCameraSemantics();
+    g_stepping.effect = current;
+    g_stepping.renderPortIndex = p;  // a switch back clears it; the effect's choice stays for the next z-group
+    return true;
+}
+
+ScreenEffectScope::ScreenEffectScope(ShaderHandle* handle) : saved_(g_stepping.screen) {
+    g_stepping.screen = handle != nullptr ? handle->effect : nullptr;
+}
+ScreenEffectScope::~ScreenEffectScope() { g_stepping.screen = saved_; }
 
 void ResetEffectStepping() {
     g_stepping = EffectStepping{};

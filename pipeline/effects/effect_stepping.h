@@ -10,6 +10,10 @@
 
 #include "pipeline/effects/effect_records.h"
 
+namespace orv::scene {
+struct WorldGroup;
+}
+
 namespace orv::pipeline {
 
 inline constexpr std::uint32_t kVerdictDone = 0;
@@ -22,6 +26,7 @@ struct EffectStepping {
     ShaderHandle* openHandle = nullptr;  // the handle whose effect is open on the device
     ShaderInstance* instance = nullptr;  // the effect's instance for the current viewport
     std::int32_t renderPortIndex = -1;   // the light index a screen effect's RenderPort chose
+    ShaderEffect* screen = nullptr;      // the screen effect whose content is being queued
     std::array<render::core::RenderTargetRecord*, 4> colourTargets{};  // bound at colour indices 0-3
 };
 
@@ -33,5 +38,22 @@ std::uint32_t StepTechniqueScript(ShaderHandle& handle);
 
 // The stepping state back to its start (the last window's teardown and tests).
 void ResetEffectStepping();
+
+// Before a z-group's items are queued inside a screen effect: the light its render port names in the
+// z-group's gathered light table (indices 8 and up name none) becomes its render-port light, and the
+// camera moves to it (or back). False when the lights cannot be gathered.
+bool ScreenEffectZGroup(scene::WorldGroup& group, std::int32_t z);
+
+// Marks the handle's effect as the screen effect whose content is queued while it lives.
+class ScreenEffectScope {
+ public:
+    explicit ScreenEffectScope(ShaderHandle* handle);
+    ~ScreenEffectScope();
+    ScreenEffectScope(const ScreenEffectScope&) = delete;
+    ScreenEffectScope& operator=(const ScreenEffectScope&) = delete;
+
+ private:
+    ShaderEffect* saved_;
+};
 
 }  // namespace orv::pipeline

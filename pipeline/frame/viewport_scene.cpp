@@ -44,6 +44,60 @@ scene::SceneRoot* WorldRootOf(scene::EntityRecord& entity) {
     return world != nullptr ? &world->root : nullptr;
 }
 
+// Steps a screen effect until it ends: verdict 1 draws what is inside it, 2 the scene itself; any
+// other verdict just calls again.
+template <typename Inner, typename Scene>
+void StepScreenEffect(ShaderHandle* handle, Inner inner, Scene sceneItself) {
+    for (;;) {
+        const std::uint32_t verdict = handle != nullptr ? StepEffectScript(*handle) : kVerdictDone;
+        if (verdict == kVerdictDone) return;
+        const ScreenEffectScope scope(handle);
+        if (verdict == kVerdictExternal)
+            inner();
+        else if (verdict == kVerdictDraw)
+            sceneItself();
+    }
+}
+ShaderHandle* CameraLinkHandle(ListNode* link) { return link->OwnerAs<scene::CameraShaderLink>()->handle; }
+ShaderHandle* ViewportEntryHandle(ListNode* entry) { return entry->OwnerAs<scene::ViewportShaderEntry>()->handle; }
+
+// The camera's pre-processing effects, the first added outermost, around its world's items.
+void RenderCameraPreEffects(ListNode* link, scene::SceneRoot& root) {
+    if (link == nullptr) {
+        QueueNodeRenderItems(root);
+        return;
+    }
+    StepScreenEffect(
+        CameraLinkHandle(link), [&] { RenderCameraPreEffects(link->next, root); }, [&] { QueueNodeRenderItems(root); });
+}
+
+// The viewport's pre-processing effects, the first added outermost, then the camera's (when there is
+// one) around the items of the root.
+void RenderViewportPreEffects(scene::SceneRoot& root, ListNode* entry, scene::CameraRecord* camera) {
+    if (entry == nullptr) {
+        if (camera != nullptr)
+            RenderCameraPreEffects(camera->preShaders.first, root);
+        else
+            QueueNodeRenderItems(root);
+        return;
+    }
+    StepScreenEffect(
+        ViewportEntryHandle(entry), [&] { RenderViewportPreEffects(root, entry->next, camera); },
+        [&] { QueueNodeRenderItems(root); });
+}
+
+// The camera's post-processing effects, the last added outermost, around the pre-processing ones.
+void RenderEffectChain(scene::CameraRecord& camera, ListNode* link, scene::SceneRoot& root,
+                       scene::ViewportRecord& viewport) {
+    auto end = [&] { RenderViewportPreEffects(root, viewport.preShaders.first, &camera); };
+    if (link == nullptr) {
+        end();
+        return;
+    }
+    StepScreenEffect(
+        CameraLinkHandle(link), [&] { RenderEffectChain(camera, link->prev, root, viewport); }, end);
+}
+
 void SetUpCamera(scene::CameraRecord& camera, scene::ViewportRecord& viewport) {
     FrameRenderState& state = Renderer();
     scene::UpdateViewportProjection(viewport);
@@ -53,7 +107,8 @@ void SetUpCamera(scene::CameraRecord& camera, scene::ViewportRecord& viewport) {
     // The camera's scene, walked with the real visibility tests; the trivial ones come back after.
     state.sceneDrawn = true;
     InstallVisibilityTests(true);
-    if (scene::SceneRoot* root = WorldRootOf(camera)) QueueNodeRenderItems(*root);
+    if (scene::SceneRoot* root = WorldRootOf(camera))
+        RenderEffectChain(camera, camera.postShaders.last, *root, viewport);
     InstallVisibilityTests(false);
     CallWindowCallback(viewport, 0);
 }
@@ -74,7 +129,11 @@ void DrawOverlay(scene::ViewportRecord& viewport) {
     if (!PushCameraSpace(Identity(), Identity())) return;
     state.currentCamera = nullptr;
     InstallVisibilityTests(false);
-    QueueNodeRenderItems(world->root);
+    // The viewport's pre-processing effects apply to the overlay only when no 3D scene was drawn.
+    if (state.sceneDrawn)
+        QueueNodeRenderItems(world->root);
+    else
+        RenderViewportPreEffects(world->root, viewport.preShaders.first, nullptr);
     CallWindowCallback(viewport, 1);
 }
 
@@ -108,6 +167,7 @@ void RenderViewSceneThrough(scene::CameraRecord* camera, ListNode* effect) {
     for (;;) {
         const std::uint32_t verdict = handle != nullptr ? StepEffectScript(*handle) : kVerdictDone;
         if (verdict == kVerdictDone) break;
+        const ScreenEffectScope scope(handle);
         if (verdict == kVerdictExternal)
             RenderViewSceneThrough(camera, effect->prev);
         else if (verdict == kVerdictDraw)

@@ -1,7 +1,9 @@
 #pragma once
 // Viewport scenes: the viewport's post-processing effects around the scene, the camera set-up of
 // the current viewport (projection, view and the matrices derived from them), the queueing of the
-// camera's world and then of the viewport's own 2D world, and the window's draw callback after each.
+// camera's world through the camera's post-processing effects, the viewport's and the camera's
+// pre-processing effects, then of the viewport's own 2D world, and the window's draw callback after
+// each.
 #include <cstdint>
 
 #include "base/intrusive_list.h"

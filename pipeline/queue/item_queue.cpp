@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "geometry/brushes/brush_ports.h"
 #include "geometry/brushes/brush_record.h"
 #include "geometry/meshes/mesh_data.h"
 #include "geometry/meshes/mesh_entity.h"
@@ -9,6 +10,7 @@
 #include "geometry/textures/texture_records.h"
 #include "pipeline/draw/draw_item.h"
 #include "pipeline/draw/instance_groups.h"
+#include "pipeline/queue/queue_ports.h"
 #include "pipeline/queue/renderer_state.h"
 #include "pipeline/queue/visibility_tests.h"
 #include "render/core/occlusion.h"
@@ -115,13 +117,18 @@ LightGroup* TextureGroupOf(PassBucket& bucket, geometry::TextureImage& image) {
     return group;
 }
 
-render::core::EffectGroup* EffectGroupOf(PassBucket& bucket, void* shader) {
+// The bucket's group of the shader's effect: surfaces with their own handles on one effect share it,
+// and it steps the handle of the first surface filed.
+render::core::EffectGroup* EffectGroupOf(PassBucket& bucket, geometry::ShaderHandle* shader) {
+    const void* key = geometry::GetBrushPorts().effectOf(shader);
+    if (key == nullptr) key = shader;
     for (render::core::EffectGroup* group = bucket.effectGroups.First(); group != nullptr;
          group = decltype(bucket.effectGroups)::Next(*group))
-        if (group->effect == shader) return group;
+        if (group->key == key) return group;
     render::core::EffectGroup* group = render::core::EffectGroupPool().Take();
     if (group == nullptr) return nullptr;
     group->effect = shader;
+    group->key = key;
     bucket.effectGroups.PushBack(*group);
     return group;
 }
@@ -335,6 +342,7 @@ bool QueueNodeRenderItems(scene::SceneRoot& root) {
         scene::WorldGroup* group = root.groups[static_cast<std::size_t>(z)];
         if (group == nullptr || group->withVisible[scene::kKindMesh].first == nullptr) continue;
         g_queue.zIndex = z;
+        if (!GetQueuePorts().screenEffectZGroup(*group, z)) return false;
         g_queue.occlusion = render::facade::Facade().occlusionQueries && geometry::MeshDataWithOccluders() > 0;
         g_treeEntriesUsed = 0;
         if (!TakePair(group, z)) return false;

@@ -53,7 +53,8 @@ using RenderItemList = IntrusiveList<RenderItem, &RenderItem::poolLink>;
 // Pool 2: an effect with the items drawn with it.
 struct EffectGroup {
     ListLink<EffectGroup> poolLink;
-    void* effect = nullptr;
+    void* effect = nullptr;     // the shader of the first surface filed, which the group steps
+    const void* key = nullptr;  // the effect that every surface of the group shares
     RenderItemList items;
 };
 

@@ -2,10 +2,12 @@
 // a constant colour set by SetShaderVec, the WORLDVIEWPROJECTION semantic covering the pixels that
 // fixed function covers, and two passes whose second adds its colour. One main-loop step draws each
 // frame; the presented frame is probed and kept as a screenshot.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "pipeline/queue/renderer_state.h"
+#include "render/core/render_pools.h"
 #include "tests/pipeline/frame/frame_fixture.h"
 #include "tests/support/disk_files.h"
 
@@ -115,9 +117,15 @@ TEST_P(EffectDraw, WorldViewProjectionCoversTheFixedFunctionPixels) {
     cmd.KillShader(shader);
 }
 
+// Three squares, each surface with its own handle on the effect, are one effect group: the effect is
+// stepped once for them, each pass drawing all three.
 TEST_P(EffectDraw, TwoPassesTheSecondAdded) {
     std::uintptr_t surface = 0;
+    std::uintptr_t left = 0;
+    std::uintptr_t right = 0;
     const std::uintptr_t mesh = MakeSquare(0.0f, 0.0f, 10.0f, 4.0f, &surface);
+    const std::uintptr_t leftMesh = MakeSquare(-5.0f, 0.0f, 10.0f, 2.0f, &left);
+    const std::uintptr_t rightMesh = MakeSquare(5.0f, 0.0f, 10.0f, 2.0f, &right);
     const std::string additive = Native() ? "AlphaBlendEnable = true; SrcBlend = One; DestBlend = One;"
                                           : "SetBlendState(Add, float4(0, 0, 0, 0), 0xFFFFFFFF); "
                                             "SetDepthStencilState(LessEqual, 0);";
@@ -129,20 +137,27 @@ TEST_P(EffectDraw, TwoPassesTheSecondAdded) {
     ASSERT_NE(shader, 0u);
     float grey[4] = {0.25f, 0.25f, 0.25f, 1.0f};
     EXPECT_EQ(cmd.SetShaderVec(shader, "Tint", grey), 1);
-    cmd.SetSurfaceShader(surface, shader);
+    for (std::uintptr_t s : {surface, left, right}) cmd.SetSurfaceShader(s, shader);
+    render::core::EffectGroupPool().ResetCounters();
     Step();
     Screenshot("effect_two_pass_additive.png");
-    const std::uint32_t centre = Pixel(kWidth / 2, kHeight / 2);
-    EXPECT_NEAR(Red(centre), 128, 2) << std::hex << centre;
-    EXPECT_NEAR(Green(centre), 128, 2) << std::hex << centre;
-    EXPECT_NEAR(Blue(centre), 128, 2) << std::hex << centre;
-    EXPECT_EQ(cmd.GetTrisRendered(), 4) << "two passes of two triangles";
+    for (int x : {kWidth / 2, 4, kWidth - 5}) {
+        const std::uint32_t pixel = Pixel(x, kHeight / 2);
+        EXPECT_NEAR(Red(pixel), 128, 2) << x << " " << std::hex << pixel;
+        EXPECT_NEAR(Green(pixel), 128, 2) << x << " " << std::hex << pixel;
+        EXPECT_NEAR(Blue(pixel), 128, 2) << x << " " << std::hex << pixel;
+    }
+    EXPECT_EQ(cmd.GetTrisRendered(), 12) << "two passes of three squares";
+    EXPECT_EQ(render::core::EffectGroupPool().Counters().kept, 1u) << "one effect group for the three surfaces";
+    cmd.KillEnt(leftMesh);
+    cmd.KillEnt(rightMesh);
     cmd.KillEnt(mesh);
     cmd.KillShader(shader);
 }
 
-// A post-processing effect of the viewport: its technique script draws the scene into a target of the
-// viewport's size, then draws a full-screen quad that samples the target and inverts it.
+// A post-processing effect of the viewport, then of the camera: its technique script draws the scene
+// into a target of the viewport's size, then draws a full-screen quad that samples the target and
+// inverts it.
 TEST_P(EffectDraw, APostProcessInvertsTheScene) {
     std::uintptr_t surface = 0;
     const std::uintptr_t mesh = MakeSquare(0.0f, 0.0f, 10.0f, 4.0f, &surface);
@@ -198,6 +213,16 @@ TEST_P(EffectDraw, APostProcessInvertsTheScene) {
     cmd.RemoveAllViewportShaders(cmd.GetDefaultViewport(window));
     Step();
     EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0xFF0000u) << "without the effect the scene is plain again";
+
+    // The same effect on the camera: inside the camera set-up, around the camera's world.
+    cmd.AddCameraShader(camera, shader);
+    Step();
+    Screenshot("effect_camera_post_process_inverted.png");
+    EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0x00FFFFu);
+    EXPECT_EQ(Red(Pixel(4, 4)), 255);
+    cmd.RemoveAllCameraShaders(camera);
+    Step();
+    EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0xFF0000u);
     cmd.KillEnt(mesh);
     cmd.KillShader(shader);
 }
@@ -249,6 +274,111 @@ TEST_P(EffectDraw, APassRenderedFromALight) {
     EXPECT_EQ(Renderer().lightCamera, nullptr) << "the scene camera is back after the cycle";
 
     cmd.SetSurfaceShader(surface, 0);
+    Step();
+    EXPECT_EQ(Pixel(44, kHeight / 2), kBackground) << "through the scene camera the square is smaller";
+    cmd.KillEnt(mesh);
+    cmd.KillShader(shader);
+}
+
+// The values the semantic handlers wrote, read back through the shader getters after a frame: the
+// world matrix of the entity drawn, the viewport's size, the frame times, and the positions of
+// lights named 1 to 8 (light slots 0 to 7; a ninth names none and stays as it was). The Direct3D 11
+// render effect reads back no vectors or matrices, so there only the times are read.
+TEST_P(EffectDraw, SemanticValuesReadBackThroughTheGetters) {
+    std::uintptr_t surface = 0;
+    const std::uintptr_t mesh = MakeSquare(0.0f, 0.0f, 0.0f, 4.0f, &surface);
+    cmd.PositionEnt(mesh, 1.0f, 0.5f, 10.0f, 1);
+    // Eight lights in all, each at its own place: every light slot is taken.
+    std::vector<std::uintptr_t> lights = {cmd.GetDefaultLight(0)};
+    for (int i = 1; i < 8; ++i) lights.push_back(cmd.MakeLight(2, 0));
+    for (std::size_t i = 0; i < lights.size(); ++i) cmd.PositionEnt(lights[i], static_cast<float>(i) * 10.0f, 5, 0, 1);
+    std::string parameters =
+        "float4x4 World : WORLD;\n"
+        "float4 Size : VIEWPORTPIXELSIZE = {9, 9, 9, 9};\n"
+        "float Now : TIME;\nfloat Last : LASTTIME;\nfloat Elapsed : ELAPSEDTIME;\n";
+    for (int i = 0; i <= 8; ++i) {
+        parameters += "float4 Lamp" + std::to_string(i) + " : POSITION < string Object = \"Light" + std::to_string(i) +
+                      "\"; > = {9, 9, 9, 9};\n";
+    }
+    const std::uintptr_t shader = LoadEffect("values.fx", {""}, parameters);
+    ASSERT_NE(shader, 0u);
+    cmd.SetSurfaceShader(surface, shader);
+    Step();
+    Step();
+    const float now = cmd.GetShaderFloat(shader, "Now");
+    const float last = cmd.GetShaderFloat(shader, "Last");
+    EXPECT_GT(now, last);
+    EXPECT_GT(last, 0.0f);
+    EXPECT_FLOAT_EQ(cmd.GetShaderFloat(shader, "Elapsed"), now - last);
+    // The Direct3D 11 render effect reads back no vectors and matrices.
+    if (Native()) {
+        float world[16] = {};
+        ASSERT_EQ(cmd.GetShaderMatrix(shader, "World", world), 1);
+        EXPECT_NEAR(world[12], 1.0f, 1e-4f);
+        EXPECT_NEAR(world[13], 0.5f, 1e-4f);
+        EXPECT_NEAR(world[14], 10.0f, 1e-4f);
+        EXPECT_NEAR(world[0], 1.0f, 1e-4f);
+        float size[4] = {};
+        ASSERT_EQ(cmd.GetShaderVec(shader, "Size", size), 1);
+        EXPECT_EQ(size[0], static_cast<float>(kWidth));
+        EXPECT_EQ(size[1], static_cast<float>(kHeight));
+        // Each named slot holds one of the lights: its world position, w 1; together all eight.
+        std::vector<bool> seen(lights.size(), false);
+        for (int i = 0; i < 8; ++i) {
+            float lamp[4] = {};
+            ASSERT_EQ(cmd.GetShaderVec(shader, ("Lamp" + std::to_string(i)).c_str(), lamp), 1);
+            EXPECT_FLOAT_EQ(lamp[3], 1.0f) << "Light" << i;
+            EXPECT_NEAR(lamp[1], 5.0f, 1e-3f) << "Light" << i;
+            const int which = static_cast<int>(lamp[0] / 10.0f + 0.5f);
+            if (which >= 0 && which < static_cast<int>(seen.size())) seen[static_cast<std::size_t>(which)] = true;
+        }
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 8) << "Light7 names the eighth slot";
+        float ninth[4] = {};
+        ASSERT_EQ(cmd.GetShaderVec(shader, "Lamp8", ninth), 1);
+        EXPECT_EQ(ninth[0], 9.0f) << "Light8 names no slot";
+    }
+    cmd.KillEnt(mesh);
+    for (std::size_t i = 1; i < lights.size(); ++i) cmd.KillEnt(lights[i]);
+    cmd.KillShader(shader);
+}
+
+// A viewport's post-processing effect whose script selects the default light as render port before it
+// asks for the scene: every z-group of the scene is drawn from the light (45-degree field of view,
+// aspect 1), with the fixed-function draws of a plain square, which so appears larger.
+TEST_P(EffectDraw, AScreenEffectsRenderPortDrawsTheSceneFromTheLight) {
+    std::uintptr_t surface = 0;
+    const std::uintptr_t mesh = MakeSquare(0.0f, 0.0f, 10.0f, 4.0f, &surface);
+    cmd.SetSurfaceColor(surface, 0x0000FF);
+    cmd.SetSurfaceFullBright(surface, 1);
+    const std::uintptr_t light = cmd.GetDefaultLight(0);
+    cmd.PositionEnt(light, 0, 0, 0, 1);
+    cmd.RotateEnt(light, 0, 0, 0, 1);
+    std::string text =
+        "float Script : STANDARDSGLOBAL < string ScriptOrder = \"postprocess\"; > = 0.8;\n"
+        "float4 VS(float3 p : POSITION) : " +
+        std::string(Native() ? "POSITION" : "SV_Position") + " { return float4(p, 1); }\n" +
+        "float4 PS() : " + (Native() ? "COLOR0" : "SV_Target") + " { return float4(1, 1, 1, 1); }\n";
+    const std::string script = "RenderPort=Light0; ScriptExternal=;";
+    if (Native()) {
+        text += "technique T < string Script = \"" + script +
+                "\"; > { pass P0 { VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }\n";
+    } else {
+        text += "technique11 T < string Script = \"" + script +
+                "\"; > { pass P0 { SetVertexShader(CompileShader(vs_5_0, VS())); SetPixelShader(CompileShader(ps_5_0, "
+                "PS())); } }\n";
+    }
+    const std::string path = ::testing::TempDir() + "port_screen.fx";
+    orv::test::WriteDisk(path, text);
+    const std::uintptr_t shader = cmd.LoadShader(path.c_str(), 0);
+    ASSERT_NE(shader, 0u) << text;
+    cmd.AddViewportShader(cmd.GetDefaultViewport(window), shader);
+    Step();
+    Screenshot("effect_screen_render_port_light.png");
+    EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0xFF0000u);
+    EXPECT_EQ(Pixel(44, kHeight / 2), 0xFF0000u) << "seen from the light the square reaches further";
+    EXPECT_EQ(Pixel(kWidth / 2, 14), 0xFF0000u);
+    EXPECT_EQ(Renderer().lightCamera, nullptr) << "the scene camera is back after the cycle";
+    cmd.RemoveAllViewportShaders(cmd.GetDefaultViewport(window));
     Step();
     EXPECT_EQ(Pixel(44, kHeight / 2), kBackground) << "through the scene camera the square is smaller";
     cmd.KillEnt(mesh);
