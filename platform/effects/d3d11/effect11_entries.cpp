@@ -2,8 +2,7 @@
 #include "platform/effects/d3d11/effect11_entries.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <utility>
 
 #include "platform/effects/fx/effect_includes.h"
 
@@ -42,13 +41,12 @@ d3d11::HRESULT D3DX11CompileFromFileA(const char* path, const Macro9* defines, v
         std::strcmp(profile, "fx_5_0") != 0) {
         return d3d11::E_INVALIDARG;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::string text;
+    if (!ReadEffectText(path, text)) {
         if (errors != nullptr) *errors = BlobOf(std::string(path) + ": error X3501: cannot open the file\n");
         return d3d11::E_FAIL;
     }
-    EffectData data{path, PreambleOf(defines),
-                    std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>())};
+    EffectData data{path, PreambleOf(defines), std::move(text)};
     std::string message;
     if (!ExpandEffectIncludes(data.text, EffectFolderOf(path), path, &message)) {
         if (errors != nullptr) *errors = BlobOf(message + "\n");

@@ -1,9 +1,7 @@
 // D3DX effect creation: the file's bytes, the definitions as the compiler's preamble, the effect.
 #include "platform/effects/d3d9/effect_entries.h"
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <string>
 
 #include "platform/effects/fx/effect_includes.h"
 
@@ -34,13 +32,12 @@ HRESULT D3DXCreateEffectFromFileA(d3d9::Device9* device, const char* path, const
     if (effect == nullptr) return d3d9::D3DERR_INVALIDCALL;
     *effect = nullptr;
     if (device == nullptr || path == nullptr || include != nullptr || pool != nullptr) return d3d9::D3DERR_INVALIDCALL;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::string text;
+    if (!ReadEffectText(path, text)) {
         if (errors != nullptr)
             *errors = d3dx9::BufferFromText(std::string(path) + ": error X3501: cannot open the file\n");
         return kEffectCompileFailed;
     }
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::string message;
     if (!ExpandEffectIncludes(text, EffectFolderOf(path), path, &message)) {
         if (errors != nullptr) *errors = d3dx9::BufferFromText(message + "\n");

@@ -3,8 +3,10 @@
 // compiler.
 #include "platform/effects/fx/effect_includes.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 namespace orv::platform::effects {
 
@@ -50,12 +52,11 @@ bool Expand(std::string& text, const std::string& folder, const std::string& fil
             }
             // Every name resolves against the effect's folder.
             const std::string path = folder + "/" + name;
-            std::ifstream file(path, std::ios::binary);
-            if (!file) {
+            std::string included;
+            if (!ReadEffectText(path, included)) {
                 *message = where + "error X1507: cannot open include file '" + name + "'";
                 return false;
             }
-            std::string included((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
             if (!Expand(included, folder, name, message, depth + 1)) return false;
             out += included;
             if (!included.empty() && included.back() != '\n') out += '\n';
@@ -71,6 +72,20 @@ bool Expand(std::string& text, const std::string& folder, const std::string& fil
 }
 
 }  // namespace
+
+bool ReadEffectText(const std::string& path, std::string& text) {
+    // A folder opens as a stream, and the first read of it throws: only regular files are read.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    try {
+        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        return false;  // a read error
+    }
+    return true;
+}
 
 bool ExpandEffectIncludes(std::string& text, const std::string& folder, const std::string& fileName,
                           std::string* message) {

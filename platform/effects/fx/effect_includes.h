@@ -12,6 +12,10 @@ namespace orv::platform::effects {
 bool ExpandEffectIncludes(std::string& text, const std::string& folder, const std::string& fileName,
                           std::string* message);
 
+// The whole text of the effect or include file at `path`; false when it is not a regular file (a
+// folder, a device) or cannot be read.
+bool ReadEffectText(const std::string& path, std::string& text);
+
 // The folder part of a path ("." for a bare file name).
 std::string EffectFolderOf(const std::string& path);
 

@@ -201,17 +201,23 @@ TEST_F(ZmfLoading, ShadersLoadBesideTheModelOnBrushesAndCamerasByTheirIndex) {
     WriteEffect("models/glow.fx");
     WriteEffect("models/post.fx", "postprocess");
     // Five shader records; the brush names index 1 ("../glow.fx", cut to the file beside the
-    // model, with both load flags), the camera index 3. The others name files that do not exist.
+    // model, with both load flags), the camera index 3. The others name nothing that loads.
     ZmfBuilder b;
     std::vector<ZmfRef> shaders;
-    for (const char* name : {"absent.fx", "../glow.fx", "other.fx", "post.fx", "last.fx"})
+    // ".." is cut to itself, which names the model's folder's parent: a folder, which does not load.
+    for (const char* name : {"absent.fx", "../glow.fx", "..", "post.fx", "last.fx"})
         shaders.push_back(b.AddShader(b.AddString(name), std::string(name) == "../glow.fx" ? 3u : 0u));
     ZmfBrush brush;
     brush.shader = shaders[1];
+    ZmfBrush folderBrush;
+    folderBrush.shader = shaders[2];
+    folderBrush.colours[0] = 0.5f;
     ZmfMesh mesh;
     ZmfSurface surface = Triangle();
     surface.brush = b.AddBrush(brush);
-    mesh.surfaces = {surface};
+    ZmfSurface second = Triangle();
+    second.brush = b.AddBrush(folderBrush);
+    mesh.surfaces = {surface, second};
     ZmfEntity e;
     e.kind = 2;
     e.geometry = b.AddMesh(mesh);
@@ -231,6 +237,7 @@ TEST_F(ZmfLoading, ShadersLoadBesideTheModelOnBrushesAndCamerasByTheirIndex) {
     ASSERT_NE(brushShader, nullptr);
     EXPECT_EQ(brushShader->effect->flags & (pipeline::kEffectSwappedSetters | pipeline::kEffectNoTangents),
               pipeline::kEffectSwappedSetters | pipeline::kEffectNoTangents);
+    EXPECT_EQ(S(cmd.GetMeshSurface(root, 1)).brush.shader, nullptr);
     const auto& eye = static_cast<const scene::CameraRecord&>(E(Find(root, "eye")));
     EXPECT_EQ(eye.preShaders.first, nullptr);
     ASSERT_NE(eye.postShaders.first, nullptr);

@@ -118,8 +118,10 @@ TEST_P(ShaderEffects, LoadingTable) {
         bool loads;
         bool boxOn11;  // the Direct3D 11 device's compile-error box
     };
+    // A folder opens as a stream but reads as nothing: it does not load, like a missing file.
     const Case cases[] = {{"", false, false},         {"fx/glow.fx", true, false}, {"missing.fx", false, true},
-                          {"broken.fx", false, true}, {"empty.fx", false, true},   {"fx/../plain.fx", true, false}};
+                          {"broken.fx", false, true}, {"empty.fx", false, true},   {"fx/../plain.fx", true, false},
+                          {"fx", false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         const std::int32_t before = cmd.GetShaderCount();
@@ -141,10 +143,12 @@ TEST_P(ShaderEffects, LoadingTable) {
     orv::test::WriteDisk(folder + "/fx/common.fxh", "float Shared = 3;\n");
     WriteEffect("fx/included.fx", "#include \"common.fxh\"\nfloat Own = 1;", {{"Main", ""}});
     WriteEffect("fx/unresolved.fx", "#include \"nowhere.fxh\"\n", {{"Main", ""}});
+    WriteEffect("fx/folder.fx", "#include \"../fx\"\n", {{"Main", ""}});
     const std::uintptr_t included = cmd.LoadShader("fx/included.fx", 0);
     ASSERT_NE(included, 0u);
     EXPECT_FLOAT_EQ(cmd.GetShaderFloat(included, "Shared"), 3.0f);
     EXPECT_EQ(cmd.LoadShader("fx/unresolved.fx", 0), 0u);
+    EXPECT_EQ(cmd.LoadShader("fx/folder.fx", 0), 0u) << "an include naming a folder";
     EXPECT_EQ(Cwd(), folder);
     cmd.KillShader(included);
 
