@@ -91,6 +91,8 @@ struct RigidBodySettings {
     Vector3 shapeScale{1.0f, 1.0f, 1.0f};
     Vector3 linearFactor{1.0f, 1.0f, 1.0f};
     Vector3 localInertia{};  // the inertia of the last mass given with a body, used by the next build
+    bool feedback = false;   // the entity records its contacts
+    bool character = false;  // the body is moved as a character
     void* motionState = nullptr;
     IntrusiveList shapes;
     std::uint32_t shapeCount = 0;

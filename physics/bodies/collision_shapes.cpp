@@ -171,4 +171,29 @@ void RemoveAllEntShapes(scene::EntityRecord& entity, bool recursive) {
     Rebuild(entity, group);
 }
 
+void RemoveEntShapeAt(scene::EntityRecord& entity, std::int32_t index, bool recursive) {
+    if (recursive)
+        scene::ForEachChild(entity, [&](scene::EntityRecord& child) { RemoveEntShapeAt(child, index, true); });
+    const std::int32_t group = TearDown(entity);
+    ListNode* node = entity.body.shapes.first;
+    for (std::int32_t i = 0; node != nullptr && i < index; ++i) node = node->next;
+    if (index >= 0 && node != nullptr) {
+        auto* record = node->OwnerAs<CollisionShapeRecord>();
+        UnlinkListNode(entity.body.shapes, &record->entityLink, false);
+        ReleaseCollisionShape(record);
+        --entity.body.shapeCount;
+        ApplyEntShapeBaseScale(entity, {0, 0, 0}, true);
+    }
+    Rebuild(entity, group);
+}
+
+void ApplyEntShapeAsCharacter(scene::EntityRecord& entity, bool on, bool recursive) {
+    if (recursive)
+        scene::ForEachChild(entity, [&](scene::EntityRecord& child) { ApplyEntShapeAsCharacter(child, on, true); });
+    if (entity.body.character == on) return;
+    const std::int32_t group = TearDown(entity);
+    entity.body.character = on;
+    Rebuild(entity, group);
+}
+
 }  // namespace orv::physics

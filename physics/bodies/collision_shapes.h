@@ -39,6 +39,10 @@ enum class PrimitiveShape { Box, Cylinder, Capsule, Cone, Sphere };
 // box and cylinder (x, y, z); capsule and cone (radius, height, radius); sphere (r, r, r).
 void AttachEntPrimitiveShape(scene::EntityRecord& entity, PrimitiveShape kind, render::Vector3 size, bool recursive);
 void RemoveAllEntShapes(scene::EntityRecord& entity, bool recursive);
+// Removes the shape at the 0-based index (none when the index is outside the list) and rebuilds.
+void RemoveEntShapeAt(scene::EntityRecord& entity, std::int32_t index, bool recursive);
+// Switches the character flag; a change rebuilds the body.
+void ApplyEntShapeAsCharacter(scene::EntityRecord& entity, bool on, bool recursive);
 
 // Sets the entity's physics scale after a shape was added with `scale`, or after one was removed.
 void ApplyEntShapeBaseScale(scene::EntityRecord& entity, render::Vector3 scale, bool removed);
