@@ -76,7 +76,17 @@ struct Window {
     COLORREF layeredKey = 0;      // its colour key, alpha and LWA_* flags
     BYTE layeredAlpha = 0;
     DWORD layeredFlags = 0;
-    std::vector<RECT> invalid;         // the update region in client coordinates, as disjoint bands
+    std::vector<RECT> invalid;  // the update region in client coordinates, as disjoint bands
+    // The window's standard scroll bars (SB_HORZ, SB_VERT): range, page and position, and whether an
+    // empty range given with SIF_DISABLENOSCROLL disabled the bar.
+    struct StandardBar {
+        int min = 0;
+        int max = 0;
+        UINT page = 0;
+        int position = 0;
+        bool disabled = false;
+    };
+    StandardBar standardBars[2];
     bool eraseNeeded = false;          // the background of the update region is still to be erased
     bool frameNeeded = false;          // the non-client area is still to be drawn
     bool internalPaint = false;        // a paint without an update region was asked for (RDW_INTERNALPAINT)
