@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "gui/gadgets/buttons/quon_button.h"
 #include "gui/gadgets/lists/quon_drop_box.h"
 #include "gui/windows/core/gui_ids.h"
@@ -11,6 +13,7 @@
 #include "gui/windows/objects/window_list.h"
 #include "host/binding/live_records.h"
 #include "platform/win/classes/window_styles.h"
+#include "platform/win/controls/button.h"
 #include "platform/win/controls/combo_box.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/placement/window_coordinates.h"
@@ -164,6 +167,45 @@ TEST_F(GadgetHosting, AScreenWithEachGadgetAndTheDropListOpen) {
     Screenshot(outer, "gadgets_window.png");
     ClickAt(ControlOf(drop));  // closes the list unchanged
     EXPECT_EQ(win::SendMessage(ControlOf(drop), win::CB_GETDROPPEDSTATE, 0, 0), 0);
+}
+
+TEST_F(GadgetHosting, AScreenOfHeldDisabledAndScrolledStates) {
+    CQuonWnd* window = Make(40, 40, 330, 200);
+    cmd.SetWindowTitle(H(window), "States");
+    const std::uintptr_t parent = H(window);
+    const std::uintptr_t held = cmd.MakeButtonWindow(110, 32, parent, 0);
+    cmd.SetButtonText(held, "Held down");
+    const std::uintptr_t grey = cmd.MakeCheckBoxWindow(110, 32, parent, 0);
+    cmd.SetButtonText(grey, "Undecided");
+    win::SendMessage(ControlOf(grey), win::BM_SETCHECK, win::BST_INDETERMINATE, 0);
+    const std::uintptr_t list = cmd.MakeListBoxWindow(150, 90, parent, 0);
+    for (int i = 0; i < 12; ++i) cmd.MakeListBoxItem(list, ("Line " + std::to_string(i)).c_str());
+    cmd.SetSelectedListBoxItem(list, 11);  // scrolled to the end to show it
+    cmd.SetListBoxActive(list, 0);
+    const std::uintptr_t bar = cmd.MakeScrollBarWindow(22, 150, parent, 1);
+    cmd.SetScrollBarRange(bar, 0, 10);
+    cmd.SetScrollBarEnable(bar, 0);
+    const std::uintptr_t drop = cmd.MakeDropWindow(150, 30, parent, 0);
+    cmd.MakeDropBoxItem(drop, "Closed");
+    cmd.SetSelectedDropBoxItem(drop, 0);
+    struct Place {
+        std::uintptr_t host;
+        int x, y;
+    };
+    for (const Place& p :
+         {Place{held, 10, 10}, Place{grey, 10, 50}, Place{list, 130, 10}, Place{bar, 295, 10}, Place{drop, 130, 120}}) {
+        win::SetWindowPos(Hwnd(WindowFromHandle(p.host)), nullptr, p.x, p.y, 0, 0,
+                          win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+        cmd.SetWindowHasFrame(p.host, 0);
+    }
+    win::RECT rect{};
+    win::GetWindowRect(ControlOf(held), &rect);
+    Move(rect.left + 20, rect.top + 10);
+    Left(true);
+    Screenshot(Outer(window), "gadgets_states.png");
+    Left(false);
+    EXPECT_EQ(cmd.GetButtonHit(held), 1);
+    EXPECT_EQ(cmd.GetButtonCheck(grey), 1);
 }
 
 }  // namespace
