@@ -110,6 +110,8 @@ void Choose(HWND hwnd, int index) {
 }
 
 void Scroll(HWND hwnd, WORD request, int rows) {
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_TRACKPOS, 0, 0, 0, 0, 0};
+    const int thumb = GetScrollInfo(hwnd, SB_VERT, &info) ? info.nTrackPos : 0;
     Update(hwnd, [&](ListBox& list) -> LRESULT {
         switch (request) {
             case SB_LINEUP:
@@ -129,6 +131,10 @@ void Scroll(HWND hwnd, WORD request, int rows) {
                 break;
             case SB_BOTTOM:
                 list.top = list.items.Count();
+                break;
+            case SB_THUMBTRACK:
+            case SB_THUMBPOSITION:
+                list.top = thumb;
                 break;
             default:
                 break;

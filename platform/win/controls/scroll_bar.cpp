@@ -71,12 +71,17 @@ bool NothingToScroll(const ScrollBar& bar) {
 ScrollBar& StandardBarOf(internal::Window& window, int which) {
     thread_local ScrollBar view;
     const auto& bar = window.standardBars[which];
-    view = ScrollBar{bar.min, bar.max, bar.page, bar.position, bar.position, bar.disabled};
+    view = ScrollBar{bar.min,     bar.max, bar.page, bar.position, bar.dragging ? bar.trackPosition : bar.position,
+                     bar.disabled};
+    view.pressed = bar.dragging ? Part::Thumb : Part::None;
+    view.grabOffset = bar.grabOffset;
     return view;
 }
 
 void StoreStandardBar(internal::Window& window, int which, const ScrollBar& bar) {
-    window.standardBars[which] = {bar.min, bar.max, bar.page, bar.position, bar.disabled};
+    window.standardBars[which] = {bar.min,        bar.max,          bar.page,
+                                  bar.position,   bar.disabled,     bar.pressed == Part::Thumb,
+                                  bar.grabOffset, bar.trackPosition};
 }
 
 ScrollBar* FindBar(State& state, HWND hwnd, int which, internal::Window** standard = nullptr) {
@@ -370,6 +375,17 @@ bool StandardBarState(HWND hwnd, int which, ScrollBar& copy, DWORD& style) {
     return true;
 }
 
+template <typename Change>
+void UpdateStandardBar(HWND hwnd, int which, Change change) {
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    internal::Window* window = internal::FindWindowRecord(state, hwnd);
+    if (window == nullptr) return;
+    ScrollBar bar = StandardBarOf(*window, which);
+    change(bar);
+    StoreStandardBar(*window, which, bar);
+}
+
 // Paints a bar's buttons, track and thumb over the rectangle (device coordinates of the DC).
 void PaintBar(HDC dc, const ScrollBar& bar, const RECT& rect, bool vertical) {
     const int length = vertical ? rect.bottom - rect.top : rect.right - rect.left;
@@ -430,12 +446,56 @@ void PressStandardScrollBar(HWND hwnd, int which, POINT screen) {
         case Part::PageDown:
             request = SB_PAGEDOWN;
             break;
+        case Part::Thumb:
+            // The thumb follows the cursor until the release (TrackStandardScrollBar).
+            UpdateStandardBar(hwnd, which, [&](ScrollBar& b) {
+                b.pressed = Part::Thumb;
+                b.grabOffset = at - layout.thumbStart;
+                b.trackPosition = b.position;
+            });
+            SetCapture(hwnd);
+            return;
         default:
-            return;  // the thumb of a standard bar is not dragged
+            return;
     }
     const UINT message = vertical ? WM_VSCROLL : WM_HSCROLL;
     SendMessage(hwnd, message, MAKEWPARAM(request, 0), 0);
     if (IsWindow(hwnd)) SendMessage(hwnd, message, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+}
+
+bool TrackStandardScrollBar(HWND hwnd, UINT message, LPARAM lParam) {
+    for (int which : {SB_HORZ, SB_VERT}) {
+        ScrollBar bar;
+        DWORD style = 0;
+        if (!StandardBarState(hwnd, which, bar, style) || bar.pressed != Part::Thumb) continue;
+        const bool vertical = which == SB_VERT;
+        const UINT scroll = vertical ? WM_VSCROLL : WM_HSCROLL;
+        if (message == WM_CAPTURECHANGED) {
+            if (reinterpret_cast<HWND>(lParam) != hwnd)
+                UpdateStandardBar(hwnd, which, [](ScrollBar& b) { b.pressed = Part::None; });
+            return true;
+        }
+        if (message == WM_LBUTTONUP) {
+            // SIF_TRACKPOS still reads the thumb while SB_THUMBPOSITION is handled.
+            SendMessage(hwnd, scroll, MAKEWPARAM(SB_THUMBPOSITION, static_cast<unsigned>(bar.trackPosition)), 0);
+            UpdateStandardBar(hwnd, which, [](ScrollBar& b) { b.pressed = Part::None; });
+            if (GetCapture() == hwnd) ReleaseCapture();
+            if (IsWindow(hwnd)) SendMessage(hwnd, scroll, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+            return true;
+        }
+        // A move: the cursor's place along the bar, from the client point.
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        const RECT rect = StandardBarRect(RECT{0, 0, client.right, client.bottom}, which);
+        const int at = vertical ? GET_Y_LPARAM(lParam) - rect.top : GET_X_LPARAM(lParam) - rect.left;
+        const Layout layout = LayoutOf(bar, vertical ? rect.bottom - rect.top : rect.right - rect.left, vertical);
+        const int track = PositionOfThumb(bar, layout, at - bar.grabOffset);
+        if (track == bar.trackPosition) return true;
+        UpdateStandardBar(hwnd, which, [&](ScrollBar& b) { b.trackPosition = track; });
+        SendMessage(hwnd, scroll, MAKEWPARAM(SB_THUMBTRACK, static_cast<unsigned>(track)), 0);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace internal

@@ -157,6 +157,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return DefaultMouseActivate(hwnd, wParam, lParam);
         case WM_NCHITTEST:
             return internal::DefaultHitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONUP:
+        case WM_CAPTURECHANGED:
+            internal::TrackStandardScrollBar(hwnd, message, lParam);
+            return 0;
         case WM_NCLBUTTONDOWN:
         case WM_NCLBUTTONDBLCLK:
             if (wParam == HTVSCROLL || wParam == HTHSCROLL)

@@ -134,6 +134,23 @@ TEST_F(ControlsTest, AListBoxScrollsWithItsStandardBarAndKeepsTheSelectionInView
     Click(list, client.right + GetSystemMetrics(SM_CXVSCROLL) / 2, client.bottom - 3);
     EXPECT_EQ(Send(list, LB_GETTOPINDEX), 1);
     EXPECT_EQ(GetScrollPos(list, SB_VERT), 1);
+    // The bar's thumb, at the top of the track, dragged to its end shows the last page.
+    Send(list, LB_SETTOPINDEX, 0);
+    POINT thumb{client.right + GetSystemMetrics(SM_CXVSCROLL) / 2, GetSystemMetrics(SM_CYVSCROLL) + 4};
+    ClientToScreen(list, &thumb);
+    platform::clock::AdvanceTestClock(kDoubleClickMs + 1);
+    InjectMouseMove(thumb.x, thumb.y);
+    InjectMouseButton(0, true);
+    PumpPendingMessages();  // the press takes the mouse before the move is routed
+    InjectMouseMove(thumb.x, thumb.y + 200);
+    PumpPendingMessages();
+    EXPECT_EQ(Send(list, LB_GETTOPINDEX), 6) << "while dragging";
+    InjectMouseButton(0, false);
+    PumpPendingMessages();
+    EXPECT_EQ(Send(list, LB_GETTOPINDEX), 6);
+    EXPECT_EQ(GetScrollPos(list, SB_VERT), 6);
+    EXPECT_EQ(GetCapture(), nullptr);
+    Send(list, LB_SETTOPINDEX, 1);
     // Down from the last visible item scrolls it into view and tells the parent.
     ClearLog();
     Send(list, LB_SETCURSEL, 4);
