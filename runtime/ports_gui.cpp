@@ -1,9 +1,10 @@
-// The ports of the window layer: its images, skins, menus and DX windows; the image kit's files for
-// the window images. The gadgets and the find and replace box are not built: their members keep the
-// fallbacks.
+// The ports of the window layer: its images, skins, menus, gadgets and DX windows, and the 3D fonts'
+// text metrics; the image kit's files for the window images. The find and replace box is not built:
+// its members keep the fallbacks.
 #include "formats/images/image_kit.h"
 #include "geometry/fonts3d/font3d.h"
 #include "gui/fonts/font_ports.h"
+#include "gui/gadgets/hosting/gadget_links.h"
 #include "gui/images/bitmap_pixels.h"
 #include "gui/images/draw_image.h"
 #include "gui/images/draw_items.h"
@@ -85,11 +86,15 @@ void FillGuiPorts() {
         gui::DetachWindowMenu(window);
     };
     windows.killWindowDrawItems = [](gui::CQuonWnd& window) { gui::KillWindowDrawItems(&window); };
-    // Of the hosted controls only DX windows are built.
+    // A host holds a DX window or a gadget.
     windows.destroyHostedControl = [](gui::CQuonWnd& window) {
         if (window.gadgetKind == gui::GadgetKind::DxWindow)
             render::facade::DestroyDXWindow(static_cast<render::facade::DXWindowRecord*>(window.hostedControl));
+        else
+            gui::DestroyHostedGadget(window);
     };
+    windows.hostedControlWindow = &gui::HostedGadgetWindow;
+    windows.notifyGadget = &gui::NotifyGadget;
     windows.repaintSkinnedFrame = [](gui::CQuonWnd& window) { gui::RequestSkinFrameRepaint(window); };
     windows.paintSkinnedFrame = [](gui::CQuonWnd& window, platform::win::HDC dc, platform::win::HRGN region) {
         gui::PaintSkinFrame(window, dc, region);

@@ -1,6 +1,7 @@
 #include "platform/mfc/wnd.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 #include "platform/mfc/win_app.h"
@@ -60,12 +61,35 @@ bool CWnd::Attach(win::HWND hwnd) {
 
 win::HWND CWnd::Detach() {
     win::HWND hwnd = m_hWnd;
+    if (superProcedure_ != nullptr && hwnd != nullptr && win::IsWindow(hwnd))
+        win::SetWindowLongPtr(hwnd, win::GWLP_WNDPROC, reinterpret_cast<win::LONG_PTR>(superProcedure_));
+    superProcedure_ = nullptr;
     if (hwnd != nullptr) {
         auto found = BoundObjects().find(hwnd);
         if (found != BoundObjects().end() && found->second == this) BoundObjects().erase(found);
     }
     m_hWnd = nullptr;
     return hwnd;
+}
+
+bool CWnd::SubclassWindow(win::HWND hwnd) {
+    if (!Attach(hwnd)) return false;
+    superProcedure_ = reinterpret_cast<win::WNDPROC>(
+        win::SetWindowLongPtr(hwnd, win::GWLP_WNDPROC, reinterpret_cast<win::LONG_PTR>(&LibraryWindowProc)));
+    return true;
+}
+
+bool CWnd::CreateSystemControl(const char* className, win::DWORD style, const win::RECT& rect, CWnd* parent,
+                               win::UINT id) {
+    if (m_hWnd != nullptr) return false;
+    win::HWND hwnd = win::CreateWindowEx(0, className, "", style, rect.left, rect.top, rect.right - rect.left,
+                                         rect.bottom - rect.top, parent != nullptr ? parent->m_hWnd : nullptr,
+                                         reinterpret_cast<win::HMENU>(static_cast<std::uintptr_t>(id)),
+                                         AfxGetInstanceHandle(), nullptr);
+    if (hwnd == nullptr) return false;
+    if (SubclassWindow(hwnd)) return true;
+    win::DestroyWindow(hwnd);
+    return false;
 }
 
 bool CWnd::CreateEx(win::DWORD exStyle, const char* className, const char* windowName, win::DWORD style,
@@ -111,6 +135,7 @@ void CWnd::OnClose() { DefWindowProc(win::WM_CLOSE, 0, 0); }
 
 win::LRESULT CWnd::DefWindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     if (m_hWnd == nullptr) return 0;
+    if (superProcedure_ != nullptr) return win::CallWindowProc(superProcedure_, m_hWnd, message, wParam, lParam);
     return win::DefWindowProc(m_hWnd, message, wParam, lParam);
 }
 

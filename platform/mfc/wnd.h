@@ -24,8 +24,14 @@ class CWnd {
     // Binds the object to an existing window without routing the window's messages to it. False
     // when the object already has a window or the window already has an object.
     bool Attach(platform::win::HWND hwnd);
-    // Unbinds the object from its window and returns the window.
+    // Unbinds the object from its window and returns the window; a subclassed window gets its own
+    // procedure back.
     platform::win::HWND Detach();
+    // Binds the object to an existing window and routes the window's messages to it: the window's
+    // procedure becomes the library's, and the default handling of the object (DefWindowProc) calls
+    // the procedure the window had. The system's control classes are wrapped this way. False as for
+    // Attach.
+    bool SubclassWindow(platform::win::HWND hwnd);
 
     // Creates a window of a registered class and binds the object to it before its first message
     // (WM_NCCREATE), so that every message of the creation reaches WindowProc. The class must route
@@ -47,7 +53,8 @@ class CWnd {
     // frame windows delete themselves here.
     virtual void PostNcDestroy() {}
 
-    // The default handling of a message: the window system's DefWindowProc.
+    // The default handling of a message: the procedure a subclassed window had, else the window
+    // system's DefWindowProc.
     platform::win::LRESULT DefWindowProc(platform::win::UINT message, platform::win::WPARAM wParam,
                                          platform::win::LPARAM lParam);
 
@@ -81,8 +88,16 @@ class CWnd {
     platform::win::HWND m_hWnd = nullptr;
 
  protected:
+    // Creates a window of one of the system's classes (a control) and subclasses it. False when the
+    // window system refuses it.
+    bool CreateSystemControl(const char* className, platform::win::DWORD style, const platform::win::RECT& rect,
+                             CWnd* parent, platform::win::UINT id);
+
     // WM_CLOSE: the plain window object lets the default handling destroy the window.
     virtual void OnClose();
+
+ private:
+    platform::win::WNDPROC superProcedure_ = nullptr;  // the procedure a subclassed window had
 };
 
 // Registers a window class whose procedure routes messages to the bound objects (the library's

@@ -1,6 +1,6 @@
 #include "gui/windows/core/gui_ids.h"
 
-#include <limits>
+#include <algorithm>
 #include <new>
 
 #include "base/engine_memory.h"
@@ -45,16 +45,17 @@ std::int32_t AllocateGuiId() {
     if (g_slots == nullptr) return 0;
     std::uint32_t slot = 0;
     while (slot < g_slotCount && g_slots[slot] != nullptr) ++slot;
+    // Controls and menus report their ID in the 16-bit low word of WM_COMMAND: an ID past 65535
+    // would reach another object's entry, so the table ends there.
+    if (static_cast<std::int64_t>(slot) + kFirstGuiId > kLastGuiId) return 0;
     if (slot == g_slotCount) {
-        // IDs are 32-bit: the table never grows past the last ID that fits.
-        const std::uint64_t grown = static_cast<std::uint64_t>(g_slotCount) + kGuiIdGrowth;
-        if (grown > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) - kFirstGuiId) return 0;
-        GuiIdEntry** slots = NewSlots(static_cast<std::uint32_t>(grown));
+        const std::uint32_t grown = std::min<std::uint32_t>(g_slotCount + kGuiIdGrowth, kLastGuiId - kFirstGuiId + 1);
+        GuiIdEntry** slots = NewSlots(grown);
         if (slots == nullptr) return 0;
         for (std::uint32_t i = 0; i < g_slotCount; ++i) slots[i] = g_slots[i];
         FreeEngineMemory(g_slots);
         g_slots = slots;
-        g_slotCount = static_cast<std::uint32_t>(grown);
+        g_slotCount = grown;
     }
     // Without memory for the entry the slot stays free and its ID finds nothing, so the next
     // allocation may hand the same ID out again; the caller's lookups of it give null.

@@ -6,6 +6,8 @@
 namespace orv::gui {
 
 inline constexpr std::int32_t kFirstGuiId = 20000;
+// The last ID: IDs travel in 16 bits (the low word of WM_COMMAND's wParam).
+inline constexpr std::int32_t kLastGuiId = 65535;
 inline constexpr std::uint32_t kGuiIdGrowth = 50;
 
 // What an ID stands for. Kind 1 is a menu item; the gadget kinds follow the gadgets' creators.
@@ -40,8 +42,9 @@ void InitGuiIdTable();
 // Deletes every entry still present and the table.
 void FreeGuiIdTable();
 
-// Takes the lowest free slot, growing the table by 50 when none is free, stores a new empty entry
-// there and returns its ID; 0 when there is no table or it cannot grow.
+// Takes the lowest free slot, growing the table by 50 when none is free (never past the slot of
+// kLastGuiId), stores a new empty entry there and returns its ID; 0 when there is no table, it
+// cannot grow, or every ID up to kLastGuiId is taken.
 std::int32_t AllocateGuiId();
 // The entry of an ID; null below 20000, beyond the table or for a free slot.
 GuiIdEntry* LookupGuiId(std::int32_t id);

@@ -91,18 +91,22 @@ int CQuonWnd::GetToolBarHeight() const { return BarHeight(*this, GadgetKind::Too
 int CQuonWnd::GetStatusBarHeight() const { return BarHeight(*this, GadgetKind::StatusBar); }
 
 win::LRESULT CQuonWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-    ++nestingCounter;
+    BeginCall();
     if (messageHook != nullptr) messageHook(Handle(), message, static_cast<std::uintptr_t>(wParam), lParam);
     const win::LRESULT result = Dispatch(message, wParam, lParam);
-    if (--nestingCounter > 0) return result;
+    EndCall();
+    return result;
+}
+
+void CQuonWnd::EndCall() {
+    if (--nestingCounter > 0) return;
     // The outermost call returns: what had to wait for it happens now. Neither touches the object
     // afterwards, since either may free it.
     if (freeWhenIdle_) {
         delete this;
-        return result;
+        return;
     }
     RunDeferredKills(*this);
-    return result;
 }
 
 win::LRESULT CQuonWnd::Dispatch(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {

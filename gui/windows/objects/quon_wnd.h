@@ -98,6 +98,12 @@ class CQuonWnd : public platform::mfc::CFrameWnd {
 
     // Whether the window or one of its descendants is inside its window procedure.
     bool IsBusy() const;
+    // Brackets a call that must keep the window busy as its own window procedure does (a hosted
+    // control's procedure, for one). The end of the outermost call carries out what waited for it
+    // (the object's release, a deferred kill), which may free the window: touch nothing of it after
+    // EndCall.
+    void BeginCall() { ++nestingCounter; }
+    void EndCall();
     // A click's activation, shared with the gadgets' window procedures. Mode 0: the window's
     // ancestors come to the top of their siblings without being activated, then the window itself.
     // Mode 1: a skinned window (or one without a system menu) whose caption icon holds the screen

@@ -93,9 +93,12 @@ void HandleScroll(CQuonWnd& window, win::WPARAM wParam, win::LPARAM lParam) {
     int min = 0;
     int max = 0;
     if (!win::GetScrollRange(control, win::SB_CTL, &min, &max)) return;
-    const int position = win::GetScrollPos(control, win::SB_CTL);
+    // The thumb's position is read whole from the control: the 16-bit high word of wParam cannot
+    // carry a negative position or one past 65535.
+    win::SCROLLINFO info{sizeof(win::SCROLLINFO), win::SIF_POS | win::SIF_TRACKPOS, 0, 0, 0, 0, 0};
+    win::GetScrollInfo(control, win::SB_CTL, &info);
     win::SetScrollPos(control, win::SB_CTL,
-                      ScrollRequestPosition(win::LOWORD(wParam), position, min, max, win::HIWORD(wParam)), 1);
+                      ScrollRequestPosition(win::LOWORD(wParam), info.nPos, min, max, info.nTrackPos), 1);
     if (window.hostedControl != nullptr) Notify(window, GadgetEvent::ScrollBarScrolled, window.hostedControl);
 }
 

@@ -29,7 +29,8 @@ bool HandleDrawItem(CQuonWnd& window, platform::win::WPARAM wParam, platform::wi
 bool HandleMeasureItem(platform::win::WPARAM wParam, platform::win::LPARAM lParam);
 
 // WM_HSCROLL and WM_VSCROLL of a scroll-bar host: the control (lParam) moves as the request asks
-// (ScrollRequestPosition), then the gadget's callback runs.
+// (ScrollRequestPosition, a thumb request to the control's 32-bit track position), then the
+// gadget's callback runs.
 void HandleScroll(CQuonWnd& window, platform::win::WPARAM wParam, platform::win::LPARAM lParam);
 
 // The number of the find and replace box's registered message.

@@ -17,6 +17,7 @@
 #include "platform/win/input/input_messages.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/window_messages.h"
+#include "platform/win/painting/invalidation.h"
 #include "platform/win/placement/window_coordinates.h"
 #include "platform/win/placement/window_placement.h"
 #include "platform/win/placement/window_show_state.h"
@@ -103,6 +104,24 @@ bool HandleInputMessage(CQuonWnd& window, win::UINT message, win::WPARAM wParam,
     }
 }
 
+namespace {
+
+// A hosted control fills the client area again, except a drop box, whose height says how far its
+// list opens, and a DX window, which follows by its own buffers.
+void FitHostedControl(CQuonWnd& window) {
+    if (window.hostedControl == nullptr || window.gadgetKind == GadgetKind::DropBox ||
+        window.gadgetKind == GadgetKind::DxWindow || window.IsBarHost())
+        return;
+    win::HWND control = GetWindowPorts().hostedControlWindow(window);
+    if (control == nullptr) return;
+    win::RECT client{};
+    window.GetClientRect(&client);
+    win::SetWindowPos(control, nullptr, 0, 0, client.right, client.bottom, win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+    win::RedrawWindow(control, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME);
+}
+
+}  // namespace
+
 void HandleSize(CQuonWnd& window, win::WPARAM sizeType, win::LPARAM clientSize) {
     if ((window.flags & kWindowFrameless) && !(window.moreFlags & kWindowShaped))
         CutFrameAway(window, win::LOWORD(static_cast<win::WPARAM>(clientSize)),
@@ -129,9 +148,10 @@ void HandleSize(CQuonWnd& window, win::WPARAM sizeType, win::LPARAM clientSize) 
             callback = window.restoreCallback;
             break;
         default:
-            return;
+            break;
     }
     if (callback != nullptr) GuardedWindowCallback(window, [&] { callback(window.Handle()); });
+    FitHostedControl(window);
 }
 
 void HandlePositionChanging(CQuonWnd& window, win::WINDOWPOS* pos) {

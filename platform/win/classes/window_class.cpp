@@ -6,6 +6,9 @@
 #include <string>
 
 #include "platform/win/classes/window_styles.h"
+#include "platform/win/controls/button.h"
+#include "platform/win/controls/combo_box.h"
+#include "platform/win/controls/list_box.h"
 #include "platform/win/controls/scroll_bar.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/internal/class_registry.h"
@@ -112,6 +115,16 @@ void AddSystemClasses(State& state) {
     AddSystemClass(state, "#32769", kDesktopClassAtom, CS_DBLCLKS, &DesktopClassProcedure);
     AddSystemClass(state, kScrollBarClass, AtomOfName(state, kScrollBarClass, true), CS_DBLCLKS,
                    &internal::ScrollBarProcedure, LoadCursor(nullptr, IDC_ARROW));
+    struct Control {
+        const char* name;
+        WNDPROC procedure;
+    };
+    for (const Control& control :
+         {Control{kButtonClass, &internal::ButtonProcedure}, Control{kListBoxClass, &internal::ListBoxProcedure},
+          Control{kComboBoxClass, &internal::ComboBoxProcedure},
+          Control{kComboListClass, &internal::ComboListProcedure}})
+        AddSystemClass(state, control.name, AtomOfName(state, control.name, true), CS_DBLCLKS, control.procedure,
+                       LoadCursor(nullptr, IDC_ARROW));
 }
 
 ATOM StringAtom(State& state, const char* text) { return TextAtom(state, text, true); }

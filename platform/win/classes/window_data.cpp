@@ -72,6 +72,8 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
             return window->userData;
         case GWLP_WNDPROC:
             return reinterpret_cast<LONG_PTR>(window->procedure);
+        case GWLP_ID:
+            return reinterpret_cast<LONG_PTR>(window->menu);
         default:
             break;
     }
@@ -104,6 +106,10 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
             previous = reinterpret_cast<LONG_PTR>(window->procedure);
             window->procedure = reinterpret_cast<WNDPROC>(value);
             return previous;
+        case GWLP_ID:
+            previous = reinterpret_cast<LONG_PTR>(window->menu);
+            window->menu = reinterpret_cast<HMENU>(value);
+            return previous;
         default:
             break;
     }
@@ -114,6 +120,10 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
     std::memcpy(&previous, window->extraBytes.data() + index, sizeof previous);
     std::memcpy(window->extraBytes.data() + index, &value, sizeof value);
     return previous;
+}
+
+LRESULT CallWindowProc(WNDPROC procedure, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return procedure != nullptr ? procedure(hwnd, message, wParam, lParam) : 0;
 }
 
 }  // namespace orv::platform::win

@@ -1,8 +1,8 @@
 #pragma once
 #include "platform/win/win_types.h"
 
-// Reading and changing a window's data: style, extended style, user data, window procedure and the
-// class's extra window bytes (index 0 and up, pointer-sized).
+// Reading and changing a window's data: style, extended style, user data, window procedure, a
+// child's control ID and the class's extra window bytes (index 0 and up, pointer-sized).
 namespace orv::platform::win {
 
 // Returns the value, or 0 with ERROR_INVALID_WINDOW_HANDLE or ERROR_INVALID_INDEX.
@@ -14,5 +14,8 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index);
 // area follows a new frame style only at the next SetWindowPos with SWP_FRAMECHANGED, as on Windows.
 // GWLP_WNDPROC refuses null (ERROR_INVALID_PARAMETER).
 LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value);
+
+// Calls a window procedure, such as the one a subclassing procedure replaced; 0 for null.
+LRESULT CallWindowProc(WNDPROC procedure, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace orv::platform::win

@@ -82,6 +82,7 @@ inline constexpr int GWLP_WNDPROC = -4;
 inline constexpr int GWL_STYLE = -16;
 inline constexpr int GWL_EXSTYLE = -20;
 inline constexpr int GWLP_USERDATA = -21;
+inline constexpr int GWLP_ID = -12;  // a child's control ID (the menu argument of its creation)
 
 // GetWindow relations.
 inline constexpr UINT GW_HWNDFIRST = 0;

@@ -20,8 +20,10 @@
 #include "platform/win/painting/invalidation.h"
 #include "platform/win/painting/painting.h"
 #include "platform/win/placement/window_coordinates.h"
+#include "platform/win/placement/window_placement.h"
 #include "platform/win/system/last_error.h"
 #include "platform/win/system/system_metrics.h"
+#include "platform/win/windows/window.h"
 #include "platform/win/windows/window_relations.h"
 
 namespace orv::platform::win {
@@ -65,14 +67,34 @@ bool NothingToScroll(const ScrollBar& bar) {
 
 // With the mutex held: the control's state, or null with the error set. Asking for a window's own
 // bars ends the program: they do not exist here.
-ScrollBar* FindBar(State& state, HWND hwnd, int which) {
-    if (which == SB_HORZ || which == SB_VERT || which == SB_BOTH)
-        internal::StopUnsupported("the standard scroll bars of windows (SB_HORZ, SB_VERT, SB_BOTH)");
-    if (which != SB_CTL) {
+// The standard bars keep their values in the window's record and are copied through this one.
+ScrollBar& StandardBarOf(internal::Window& window, int which) {
+    thread_local ScrollBar view;
+    const auto& bar = window.standardBars[which];
+    view = ScrollBar{bar.min,     bar.max, bar.page, bar.position, bar.dragging ? bar.trackPosition : bar.position,
+                     bar.disabled};
+    view.pressed = bar.dragging ? Part::Thumb : Part::None;
+    view.grabOffset = bar.grabOffset;
+    return view;
+}
+
+void StoreStandardBar(internal::Window& window, int which, const ScrollBar& bar) {
+    window.standardBars[which] = {bar.min,        bar.max,          bar.page,
+                                  bar.position,   bar.disabled,     bar.pressed == Part::Thumb,
+                                  bar.grabOffset, bar.trackPosition};
+}
+
+ScrollBar* FindBar(State& state, HWND hwnd, int which, internal::Window** standard = nullptr) {
+    if (which != SB_CTL && which != SB_HORZ && which != SB_VERT) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    if (internal::FindWindowOrFail(state, hwnd) == nullptr) return nullptr;
+    internal::Window* window = internal::FindWindowOrFail(state, hwnd);
+    if (window == nullptr) return nullptr;
+    if (which != SB_CTL) {
+        if (standard != nullptr) *standard = window;
+        return &StandardBarOf(*window, which);
+    }
     auto found = Bars().find(hwnd);
     if (found == Bars().end()) {
         SetLastError(ERROR_NO_SCROLLBARS);
@@ -83,6 +105,14 @@ ScrollBar* FindBar(State& state, HWND hwnd, int which) {
 
 void Redraw(HWND hwnd, BOOL redraw) {
     if (redraw) InvalidateRect(hwnd, nullptr, 1);
+}
+
+// A standard bar lies in the frame, which is painted again.
+void RedrawBar(HWND hwnd, int which, BOOL redraw) {
+    if (which == SB_CTL)
+        Redraw(hwnd, redraw);
+    else if (redraw)
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
 bool IsVertical(HWND hwnd) { return (GetWindowLongPtr(hwnd, GWL_STYLE) & SBS_VERT) != 0; }
@@ -210,9 +240,10 @@ void Drag(HWND hwnd, POINT point) {
 void Release(HWND hwnd) {
     ScrollBar bar;
     if (!Snapshot(hwnd, bar) || bar.pressed == Part::None) return;
+    // The parent reads the thumb's 32-bit position (SIF_TRACKPOS) while SB_THUMBPOSITION is handled.
+    if (bar.pressed == Part::Thumb) Tell(hwnd, SB_THUMBPOSITION, bar.trackPosition);
     Update(hwnd, [](ScrollBar& b) { b.pressed = Part::None; });
     if (GetCapture() == hwnd) ReleaseCapture();
-    if (bar.pressed == Part::Thumb) Tell(hwnd, SB_THUMBPOSITION, bar.trackPosition);
     Tell(hwnd, SB_ENDSCROLL);
 }
 
@@ -325,6 +356,148 @@ LRESULT ScrollBarProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
+namespace {
+
+// The rectangle of a window's standard bar in window coordinates, beside the client area.
+RECT StandardBarRect(const RECT& client, int which) {
+    if (which == SB_VERT)
+        return RECT{client.right, client.top, client.right + GetSystemMetrics(SM_CXVSCROLL), client.bottom};
+    return RECT{client.left, client.bottom, client.right, client.bottom + GetSystemMetrics(SM_CYHSCROLL)};
+}
+
+bool StandardBarState(HWND hwnd, int which, ScrollBar& copy, DWORD& style) {
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    internal::Window* window = internal::FindWindowRecord(state, hwnd);
+    if (window == nullptr) return false;
+    copy = StandardBarOf(*window, which);
+    style = window->style;
+    return true;
+}
+
+template <typename Change>
+void UpdateStandardBar(HWND hwnd, int which, Change change) {
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    internal::Window* window = internal::FindWindowRecord(state, hwnd);
+    if (window == nullptr) return;
+    ScrollBar bar = StandardBarOf(*window, which);
+    change(bar);
+    StoreStandardBar(*window, which, bar);
+}
+
+// Paints a bar's buttons, track and thumb over the rectangle (device coordinates of the DC).
+void PaintBar(HDC dc, const ScrollBar& bar, const RECT& rect, bool vertical) {
+    const int length = vertical ? rect.bottom - rect.top : rect.right - rect.left;
+    const Layout layout = LayoutOf(bar, length, vertical);
+    auto span = [&](int from, int to) {
+        return vertical ? RECT{rect.left, rect.top + from, rect.right, rect.top + to}
+                        : RECT{rect.left + from, rect.top, rect.left + to, rect.bottom};
+    };
+    PaintTrack(dc, span(layout.arrow, layout.length - layout.arrow));
+    const RECT first = span(0, layout.arrow);
+    const RECT last = span(layout.length - layout.arrow, layout.length);
+    const int glyph = layout.thumbSize > 0 ? COLOR_BTNTEXT : COLOR_GRAYTEXT;
+    for (const RECT& button : {first, last}) PaintFace(dc, button);
+    PaintArrow(dc, first, vertical, true, glyph);
+    PaintArrow(dc, last, vertical, false, glyph);
+    if (layout.thumbSize > 0) PaintFace(dc, span(layout.thumbStart, layout.thumbStart + layout.thumbSize));
+}
+
+}  // namespace
+
+void PaintStandardScrollBars(HWND hwnd, HDC dc, const RECT& client) {
+    for (int which : {SB_HORZ, SB_VERT}) {
+        ScrollBar bar;
+        DWORD style = 0;
+        if (!StandardBarState(hwnd, which, bar, style)) return;
+        if (!(style & (which == SB_VERT ? WS_VSCROLL : WS_HSCROLL))) continue;
+        PaintBar(dc, bar, StandardBarRect(client, which), which == SB_VERT);
+    }
+}
+
+void PressStandardScrollBar(HWND hwnd, int which, POINT screen) {
+    ScrollBar bar;
+    DWORD style = 0;
+    if (!StandardBarState(hwnd, which, bar, style) || bar.disabled) return;
+    RECT outer{};
+    GetWindowRect(hwnd, &outer);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    const RECT inWindow{origin.x - outer.left, origin.y - outer.top, origin.x - outer.left + client.right,
+                        origin.y - outer.top + client.bottom};
+    const RECT rect = StandardBarRect(inWindow, which);
+    const bool vertical = which == SB_VERT;
+    const Layout layout = LayoutOf(bar, vertical ? rect.bottom - rect.top : rect.right - rect.left, vertical);
+    const int at = vertical ? screen.y - outer.top - rect.top : screen.x - outer.left - rect.left;
+    WORD request = SB_ENDSCROLL;
+    switch (PartAt(layout, at)) {
+        case Part::LineUp:
+            request = SB_LINEUP;
+            break;
+        case Part::LineDown:
+            request = SB_LINEDOWN;
+            break;
+        case Part::PageUp:
+            request = SB_PAGEUP;
+            break;
+        case Part::PageDown:
+            request = SB_PAGEDOWN;
+            break;
+        case Part::Thumb:
+            // The thumb follows the cursor until the release (TrackStandardScrollBar).
+            UpdateStandardBar(hwnd, which, [&](ScrollBar& b) {
+                b.pressed = Part::Thumb;
+                b.grabOffset = at - layout.thumbStart;
+                b.trackPosition = b.position;
+            });
+            SetCapture(hwnd);
+            return;
+        default:
+            return;
+    }
+    const UINT message = vertical ? WM_VSCROLL : WM_HSCROLL;
+    SendMessage(hwnd, message, MAKEWPARAM(request, 0), 0);
+    if (IsWindow(hwnd)) SendMessage(hwnd, message, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+}
+
+bool TrackStandardScrollBar(HWND hwnd, UINT message, LPARAM lParam) {
+    for (int which : {SB_HORZ, SB_VERT}) {
+        ScrollBar bar;
+        DWORD style = 0;
+        if (!StandardBarState(hwnd, which, bar, style) || bar.pressed != Part::Thumb) continue;
+        const bool vertical = which == SB_VERT;
+        const UINT scroll = vertical ? WM_VSCROLL : WM_HSCROLL;
+        if (message == WM_CAPTURECHANGED) {
+            if (reinterpret_cast<HWND>(lParam) != hwnd)
+                UpdateStandardBar(hwnd, which, [](ScrollBar& b) { b.pressed = Part::None; });
+            return true;
+        }
+        if (message == WM_LBUTTONUP) {
+            // SIF_TRACKPOS still reads the thumb while SB_THUMBPOSITION is handled.
+            SendMessage(hwnd, scroll, MAKEWPARAM(SB_THUMBPOSITION, static_cast<unsigned>(bar.trackPosition)), 0);
+            UpdateStandardBar(hwnd, which, [](ScrollBar& b) { b.pressed = Part::None; });
+            if (GetCapture() == hwnd) ReleaseCapture();
+            if (IsWindow(hwnd)) SendMessage(hwnd, scroll, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+            return true;
+        }
+        // A move: the cursor's place along the bar, from the client point.
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        const RECT rect = StandardBarRect(RECT{0, 0, client.right, client.bottom}, which);
+        const int at = vertical ? GET_Y_LPARAM(lParam) - rect.top : GET_X_LPARAM(lParam) - rect.left;
+        const Layout layout = LayoutOf(bar, vertical ? rect.bottom - rect.top : rect.right - rect.left, vertical);
+        const int track = PositionOfThumb(bar, layout, at - bar.grabOffset);
+        if (track == bar.trackPosition) return true;
+        UpdateStandardBar(hwnd, which, [&](ScrollBar& b) { b.trackPosition = track; });
+        SendMessage(hwnd, scroll, MAKEWPARAM(SB_THUMBTRACK, static_cast<unsigned>(track)), 0);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace internal
 
 int SetScrollInfo(HWND hwnd, int which, const SCROLLINFO* info, BOOL redraw) {
@@ -336,7 +509,8 @@ int SetScrollInfo(HWND hwnd, int which, const SCROLLINFO* info, BOOL redraw) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return 0;
         }
-        ScrollBar* bar = FindBar(state, hwnd, which);
+        internal::Window* standard = nullptr;
+        ScrollBar* bar = FindBar(state, hwnd, which, &standard);
         if (bar == nullptr) return 0;
         if (info->fMask & SIF_RANGE) {
             bar->min = info->nMin;
@@ -353,8 +527,9 @@ int SetScrollInfo(HWND hwnd, int which, const SCROLLINFO* info, BOOL redraw) {
         else if (info->fMask & SIF_DISABLENOSCROLL)
             bar->disabled = true;
         position = bar->position;
+        if (standard != nullptr) StoreStandardBar(*standard, which, *bar);
     }
-    Redraw(hwnd, redraw);
+    RedrawBar(hwnd, which, redraw);
     return position;
 }
 
@@ -382,12 +557,14 @@ int SetScrollPos(HWND hwnd, int which, int position, BOOL redraw) {
     {
         State& state = TheState();
         std::lock_guard<std::mutex> lock(state.mutex);
-        ScrollBar* bar = FindBar(state, hwnd, which);
+        internal::Window* standard = nullptr;
+        ScrollBar* bar = FindBar(state, hwnd, which, &standard);
         if (bar == nullptr) return 0;
         previous = bar->position;
         bar->position = Clamped(*bar, position);
+        if (standard != nullptr) StoreStandardBar(*standard, which, *bar);
     }
-    Redraw(hwnd, redraw);
+    RedrawBar(hwnd, which, redraw);
     return previous;
 }
 
@@ -402,7 +579,8 @@ BOOL SetScrollRange(HWND hwnd, int which, int min, int max, BOOL redraw) {
     {
         State& state = TheState();
         std::lock_guard<std::mutex> lock(state.mutex);
-        ScrollBar* bar = FindBar(state, hwnd, which);
+        internal::Window* standard = nullptr;
+        ScrollBar* bar = FindBar(state, hwnd, which, &standard);
         if (bar == nullptr) return 0;
         if (std::int64_t{max} - min > INT32_MAX) {
             SetLastError(ERROR_INVALID_SCROLLBAR_RANGE);
@@ -412,8 +590,9 @@ BOOL SetScrollRange(HWND hwnd, int which, int min, int max, BOOL redraw) {
         bar->max = max;
         bar->position = Clamped(*bar, bar->position);
         if (!NothingToScroll(*bar)) bar->disabled = false;
+        if (standard != nullptr) StoreStandardBar(*standard, which, *bar);
     }
-    Redraw(hwnd, redraw);
+    RedrawBar(hwnd, which, redraw);
     return 1;
 }
 

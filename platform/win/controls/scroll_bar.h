@@ -10,12 +10,13 @@
 // SB_LINEUP or SB_LINEDOWN, on the track before or after the thumb SB_PAGEUP or SB_PAGEDOWN, each
 // once (holding the button does not repeat it). A press on the thumb drags it: every move that
 // changes the position it stands for sends SB_THUMBTRACK, the release SB_THUMBPOSITION, each with
-// that position in the high word of wParam. Every release of a press ends with SB_ENDSCROLL. lParam
+// that position in the high word of wParam (its whole 32 bits read through SIF_TRACKPOS, which
+// holds it until SB_THUMBPOSITION has been handled). Every release of a press ends with SB_ENDSCROLL. lParam
 // is the control's window; the control holds the mouse capture from press to release. A bar whose
 // range was made empty with SIF_DISABLENOSCROLL sends nothing until its range is usable again.
 //
-// Only the control's own bar (SB_CTL) exists; asking for a window's standard bars (SB_HORZ,
-// SB_VERT, SB_BOTH) ends the program with a message naming them.
+// A window's standard bars (SB_HORZ, SB_VERT) keep a range, page and position too, shown in the
+// frame of a window with WS_HSCROLL or WS_VSCROLL; SB_BOTH is refused (ERROR_INVALID_PARAMETER).
 namespace orv::platform::win {
 
 inline constexpr const char* kScrollBarClass = "ScrollBar";

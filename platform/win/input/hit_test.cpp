@@ -58,6 +58,12 @@ LRESULT DefaultHitTest(HWND hwnd, POINT screen) {
     }
     if (!In(outer, screen)) return HTNOWHERE;
     if (In(client, screen)) return HTCLIENT;
+    if ((style & WS_VSCROLL) &&
+        In(RECT{client.right, client.top, client.right + GetSystemMetrics(SM_CXVSCROLL), client.bottom}, screen))
+        return HTVSCROLL;
+    if ((style & WS_HSCROLL) &&
+        In(RECT{client.left, client.bottom, client.right, client.bottom + GetSystemMetrics(SM_CYHSCROLL)}, screen))
+        return HTHSCROLL;
     const POINT frame = OuterFrameThickness(style, exStyle);
     if ((style & WS_THICKFRAME) && !(style & (WS_MINIMIZE | WS_MAXIMIZE))) {
         const LRESULT edge = SizingEdge(outer, frame, screen);

@@ -76,7 +76,20 @@ struct Window {
     COLORREF layeredKey = 0;      // its colour key, alpha and LWA_* flags
     BYTE layeredAlpha = 0;
     DWORD layeredFlags = 0;
-    std::vector<RECT> invalid;         // the update region in client coordinates, as disjoint bands
+    std::vector<RECT> invalid;  // the update region in client coordinates, as disjoint bands
+    // The window's standard scroll bars (SB_HORZ, SB_VERT): range, page and position, whether an
+    // empty range given with SIF_DISABLENOSCROLL disabled the bar, and the thumb while it is dragged.
+    struct StandardBar {
+        int min = 0;
+        int max = 0;
+        UINT page = 0;
+        int position = 0;
+        bool disabled = false;
+        bool dragging = false;
+        int grabOffset = 0;
+        int trackPosition = 0;
+    };
+    StandardBar standardBars[2];
     bool eraseNeeded = false;          // the background of the update region is still to be erased
     bool frameNeeded = false;          // the non-client area is still to be drawn
     bool internalPaint = false;        // a paint without an update region was asked for (RDW_INTERNALPAINT)

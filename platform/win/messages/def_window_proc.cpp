@@ -5,8 +5,10 @@
 #include "platform/win/classes/class_data.h"
 #include "platform/win/classes/window_data.h"
 #include "platform/win/classes/window_styles.h"
+#include "platform/win/controls/scroll_bar.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/input_messages.h"
+#include "platform/win/internal/controls.h"
 #include "platform/win/internal/default_icons.h"
 #include "platform/win/internal/default_painting.h"
 #include "platform/win/internal/default_text.h"
@@ -155,6 +157,17 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return DefaultMouseActivate(hwnd, wParam, lParam);
         case WM_NCHITTEST:
             return internal::DefaultHitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONUP:
+        case WM_CAPTURECHANGED:
+            internal::TrackStandardScrollBar(hwnd, message, lParam);
+            return 0;
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONDBLCLK:
+            if (wParam == HTVSCROLL || wParam == HTHSCROLL)
+                internal::PressStandardScrollBar(hwnd, wParam == HTVSCROLL ? SB_VERT : SB_HORZ,
+                                                 POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(hwnd, WM_CLOSE, 0, 0);
             return 0;

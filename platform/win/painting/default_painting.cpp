@@ -6,6 +6,7 @@
 #include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/shapes.h"
 #include "platform/win/classes/window_styles.h"
+#include "platform/win/internal/controls.h"
 #include "platform/win/internal/default_caption.h"
 #include "platform/win/internal/default_icons.h"
 #include "platform/win/internal/frame_metrics.h"
@@ -77,6 +78,7 @@ void PaintFrame(HWND hwnd, std::optional<bool> active, HRGN clip = nullptr) {
                            RECT{0, f.client.top, f.client.left, f.client.bottom},
                            RECT{f.client.right, f.client.top, w, f.client.bottom}};
     for (const RECT& side : sides) Fill(dc, side, COLOR_BTNFACE);
+    PaintStandardScrollBars(hwnd, dc, f.client);
     const POINT thick = OuterFrameThickness(f.style, f.exStyle);
     if (thick.x > 0 || thick.y > 0) {
         Fill(dc, RECT{0, 0, w, 1}, COLOR_3DLIGHT);

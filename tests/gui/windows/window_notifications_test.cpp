@@ -210,13 +210,15 @@ TEST_F(WindowNotifications, AScrollBarHostMovesItsControlAsTheClicksAskAndCallsT
         EXPECT_EQ(engine.notices, (std::vector<Notice>(2, Notice{window, GadgetEvent::ScrollBarScrolled, &gadget})))
             << c.what;
     }
-    // A thumb position comes in the high word, as 16 bits.
+    // A thumb position is the control's own 32-bit track position, not the 16-bit high word: with
+    // no thumb dragged it is the position itself.
+    win::SetScrollPos(bar, win::SB_CTL, 130, 1);
     Send(win::WM_VSCROLL, win::MAKEWPARAM(win::SB_THUMBTRACK, 170), reinterpret_cast<win::LPARAM>(bar));
-    EXPECT_EQ(win::GetScrollPos(bar, win::SB_CTL), 170);
+    EXPECT_EQ(win::GetScrollPos(bar, win::SB_CTL), 130);
     // A window that hosts no scroll bar leaves the control alone.
     window->gadgetKind = GadgetKind::None;
     Send(win::WM_VSCROLL, win::SB_TOP, reinterpret_cast<win::LPARAM>(bar));
-    EXPECT_EQ(win::GetScrollPos(bar, win::SB_CTL), 170);
+    EXPECT_EQ(win::GetScrollPos(bar, win::SB_CTL), 130);
     window->gadgetKind = GadgetKind::ScrollBar;
     engine.notices.clear();
     win::ShowWindow(Hwnd(window), win::SW_HIDE);
