@@ -54,6 +54,10 @@ class SummaryReporter : public benchmark::ConsoleReporter {
                 continue;
             }
             const double ratio = top->GetAdjustedCPUTime() / bottom->GetAdjustedCPUTime();
+            if (line.goalAtMost <= 0) {
+                std::printf("  %-44s %8.2fx\n", line.label.c_str(), ratio);
+                continue;
+            }
             std::printf("  %-44s %8.2fx   (goal at most %.2fx: %s)\n", line.label.c_str(), ratio, line.goalAtMost,
                         ratio <= line.goalAtMost ? "met" : "not met");
         }

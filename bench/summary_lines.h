@@ -13,7 +13,7 @@ struct RatioLine {
     std::string label;
     std::string numerator;  // benchmark names as reported, without an aggregate's suffix
     std::string denominator;
-    double goalAtMost;
+    double goalAtMost;  // 0: no goal, the ratio is only reported
 };
 
 struct CounterLine {

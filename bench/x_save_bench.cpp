@@ -8,7 +8,7 @@
 // text written and the file put in place. The plain side writes the bytes that call wrote, in one
 // fwrite, to a file of its own. Both sides write the whole file from open to close and let the
 // system write it back to the disk when it will. The repetitions run interleaved
-// (bench/interleaved_main.cpp).
+// (bench/interleaved_main.cpp), which prints the ratio of the medians' processor times at the end.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -22,6 +22,7 @@
 #include <iterator>
 #include <string>
 
+#include "bench/summary_lines.h"
 #include "platform/d3dx9/model/model_functions.h"
 #include "platform/d3dx9/model/model_objects.h"
 
@@ -202,5 +203,9 @@ void Save_PlainFwrite(benchmark::State& state) {
     state.counters["triangles"] = kTriangles;
 }
 BENCHMARK(Save_PlainFwrite)->Unit(benchmark::kMillisecond);
+
+// No goal: the ratio is reported.
+const bool kRatio =
+    orv::bench::AddRatioLine({"converter save / plain fwrite", "Save_ConverterText", "Save_PlainFwrite", 0});
 
 }  // namespace

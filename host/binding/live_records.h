@@ -131,16 +131,25 @@ bool FindKey(std::uint64_t key) noexcept;
     return TableView{g_table.slots.load(std::memory_order_acquire), mask, multiplier};
 }
 
-// The first part of a check, for validating entries: true when the pair's key is in its home slot
-// of table `t` (from CurrentTable); false says nothing. `type` must be one of the 70 tags. It
-// reads one slot whatever `record` holds (the index is masked) and decides without a branch, so an
-// entry combines the answers for all its handles with `&` and branches once; for a null handle
-// the answer is false (no key of record 0 is ever registered).
-[[gnu::always_inline]] inline bool AtHome(TableView t, std::uintptr_t record, HandleType type) {
+// The first part of a check, for validating entries: zero when the pair's key is in its home slot
+// of table `t` (from CurrentTable); any other value says nothing. `type` must be one of the 70
+// tags. It reads one slot whatever `record` holds (the index is masked) and decides without a
+// branch, so an entry ORs the answers for all its handles together with AboveRecordLimit of all
+// of them and branches once on the result. A null handle where null is allowed adds OrNull's 0; a
+// null handle that must be live adds a non-zero answer (no key of record 0 is ever registered).
+[[gnu::always_inline]] inline std::uint64_t HomeMismatch(TableView t, std::uintptr_t record, HandleType type) {
     const auto tag = static_cast<std::uint8_t>(type);
     const std::uint64_t slot = t.slots[HomeOf(t.mask, t.multiplier, record, tag)].load(std::memory_order_acquire);
-    // A record at or above 2^56 would lose its top bits in the key (see kRecordLimit).
-    return (slot == Key(record, type)) & (record < kRecordLimit);
+    return slot ^ Key(record, type);
+}
+
+// A record at or above 2^56 loses its top bits in its key, so HomeMismatch alone can answer zero
+// for it: an entry adds this, non-zero when any of the OR-ed handles lies at or above 2^56.
+[[gnu::always_inline]] inline std::uint64_t AboveRecordLimit(std::uintptr_t records) { return records / kRecordLimit; }
+
+// The answer of a handle that may be null: zero for a null handle, else its HomeMismatch.
+[[gnu::always_inline]] inline std::uint64_t OrNull(std::uintptr_t record, std::uint64_t mismatch) {
+    return mismatch & (std::uint64_t{0} - (record != 0));  // no branch: null or not varies from call to call
 }
 
 // Slots a check reads inline, from the home slot on, before it asks the out-of-line lookup.

@@ -105,6 +105,47 @@ TEST(QuietProbes, ABadHandleSkipsTheCommandAndGivesZero) {
     EXPECT_EQ(text, reinterpret_cast<char*>(0x1234)) << "a skipped command leaves the text out-pointer alone";
 }
 
+// A live record's address with bits set at or above 2^56 is no handle, though its key and its home
+// slot are the record's own (the key keeps 56 bits of the address, and in a small table the high
+// bits do not move the home slot): the entries' one branch must still send it to the exact check.
+// Each case calls with the record's own handles first (the command runs), then with one of them
+// carrying a high bit (skipped), in every position and for handles that may be null.
+TEST(QuietProbes, AHandleWithBitsAtOrAbove2To56IsRefusedWhereverItStands) {
+    BoundTable bound(kBindQuietProbes);
+    client::CommandCells cmd = bound.Cells();
+    static TestPlugin plugin;
+    static TestCamera camera;
+    struct Case {
+        const char* what;
+        float (*call)(const client::CommandCells&, std::uintptr_t high);  // `high` is OR-ed into one handle
+    };
+    const Case cases[] = {
+        {"the one handle",
+         [](const client::CommandCells& c, std::uintptr_t high) { return c.ScaleValue(H(plugin) | high, 1); }},
+        {"the first of two",
+         [](const client::CommandCells& c, std::uintptr_t high) {
+             return static_cast<float>(c.LinkThings(H(camera) | high, H(camera)));
+         }},
+        {"the second of two",
+         [](const client::CommandCells& c, std::uintptr_t high) {
+             return static_cast<float>(c.LinkThings(H(camera), H(camera) | high));
+         }},
+        {"a handle that may be null",
+         [](const client::CommandCells& c, std::uintptr_t high) {
+             return static_cast<float>(c.MakeThing(H(camera) | high, 1));
+         }},
+        {"the third of three, which may be null",
+         [](const client::CommandCells& c, std::uintptr_t high) {
+             return c.MixThree(H(plugin), H(camera), H(camera) | high, 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NE(c.call(cmd, 0), 0.0f) << c.what << ": the record's own handle runs the command";
+        for (const std::uintptr_t high : {std::uintptr_t{1} << 56, std::uintptr_t{0xFF} << 56})
+            EXPECT_EQ(c.call(cmd, high), 0.0f) << c.what << ", high bits " << std::hex << high;
+    }
+}
+
 // The registry counts the lookups that found nothing, which shows which handles an entry examined.
 TEST(QuietProbes, AfterTheFirstHandleFailsTheSecondIsNotExamined) {
     BoundTable bound(kBindQuietProbes);

@@ -381,7 +381,8 @@ std::string FamilySource(const std::vector<Command>& all, const std::map<std::st
     // command without checks has one entry for both tables.
     // The checks ask the live-record registry inline (host/binding/live_records.h): when every
     // handle's key sits in its home slot (or the handle is null where null is allowed), which the
-    // entry learns from one branch on the answers of all its handles, the name is recorded and the
+    // entry learns from one branch on the OR of all its handles' answers (each zero when found) and
+    // of the bits of the handles at and above the record limit, the name is recorded and the
     // command runs at once. Otherwise the entry hands over to its ...Checked twin, which records the
     // name first, looks a few slots past each home slot, and when a handle is not found there
     // either checks each handle exactly (host/binding/command_validation.h), then goes on as above.
@@ -435,14 +436,16 @@ std::string FamilySource(const std::vector<Command>& all, const std::map<std::st
         for (const bool quiet : {false, true}) {
             const std::string entry = (quiet ? "Probe" : "Valid") + std::to_string(c.slot);
             o << ResultType(c) << " " << entry << "(" << ParamList(c, true) << ") {\n"
-              << "    const live_records::TableView live = live_records::CurrentTable();\n    if (!(";
+              << "    const live_records::TableView live = live_records::CurrentTable();\n    if ((";
+            std::string all;
             for (size_t i = 0; i < checks.size(); ++i) {
                 const Check& k = checks[i];
-                if (i) o << " &\n          ";
-                const std::string home = "live_records::AtHome(live, " + arg(k) + ", HandleType::" + k.type + ")";
-                o << (k.nullAllowed ? "((" + arg(k) + " == 0) | " + home + ")" : home);
+                const std::string home = "live_records::HomeMismatch(live, " + arg(k) + ", HandleType::" + k.type + ")";
+                o << (k.nullAllowed ? "live_records::OrNull(" + arg(k) + ", " + home + ")" : home) << " |\n         ";
+                all += (i ? " | " : "") + arg(k);
             }
-            o << ")) [[unlikely]]\n        return " << entry << "Checked(" << ArgNames(c) << ");\n"
+            o << "live_records::AboveRecordLimit(" << all << ")) != 0) [[unlikely]]\n        return " << entry
+              << "Checked(" << ArgNames(c) << ");\n"
               << "    CurrentCommandName = \"" << c.name << "\";\n";
             run();
         }
