@@ -44,6 +44,9 @@ struct KeptWalk {
     // The count of entity changes (scene::EntCullChanges) at the start of the last walk, after
     // which every kept box matched its entity.
     std::uint64_t changes = 0;
+    // The render-space step of the last walk: in a later walk of the same step (another camera) an
+    // entity's render matrix may have been built already, and is then tested as it was built.
+    std::uint32_t step = ~0u;
 };
 
 // A frustum plane in world space: a point w is inside when normal . w + offset >= 0. `scale` and
@@ -58,9 +61,6 @@ struct WorldPlane {
 
 std::unordered_map<const scene::WorldGroup*, KeptWalk> g_walks;
 std::uint64_t g_walksRevision = ~std::uint64_t{0};
-// The render-space step of the last kept walk: in a later walk of the same step (another camera) an
-// entity's render matrix may have been built already, and is then tested as it was built.
-std::uint32_t g_lastWalkStep = ~0u;
 
 // The six planes of the current camera's test (near, far, right, left, top, bottom), each first as
 // a function of view-space points (coefficients a, constant b, and the absolute sizes of what the
@@ -71,7 +71,7 @@ void CurrentPlanes(WorldPlane (&planes)[6]) {
     const Matrix4x4& v = scene::RenderSpaceState().topLevel;
     const bool perspective = p(2, 3) != 0.0f;
     const double depth = perspective ? static_cast<double>(frame.farPlane) : 1.0;
-    auto column = [&](int j, double (&c)[3]) {
+    auto column = [&](int j, double(&c)[3]) {
         for (int i = 0; i < 3; ++i) c[i] = p(i, j);
     };
     double c0[3], c1[3], c2[3];
@@ -188,8 +188,8 @@ bool OutsideOnePlane(const KeptNode& kept, const WorldPlane (&planes)[6], int& h
         const float farthest = p.normal[0] * kept.centre[0] + p.normal[1] * kept.centre[1] +
                                p.normal[2] * kept.centre[2] + p.offset + p.absNormal[0] * kept.extent[0] +
                                p.absNormal[1] * kept.extent[1] + p.absNormal[2] * kept.extent[2];
-        const float margin = p.scale[0] * kept.magnitude[0] + p.scale[1] * kept.magnitude[1] +
-                             p.scale[2] * kept.magnitude[2] + p.base;
+        const float margin =
+            p.scale[0] * kept.magnitude[0] + p.scale[1] * kept.magnitude[1] + p.scale[2] * kept.magnitude[2] + p.base;
         if (farthest < -margin) {
             hint = k;
             return true;
@@ -225,7 +225,7 @@ bool WalkAndKeep(scene::WorldGroup& group, std::uint64_t revision) {
     KeptWalk& walk = g_walks[&group];
     walk.nodes.clear();
     walk.changes = scene::EntCullChanges();
-    g_lastWalkStep = scene::RenderSpaceState().step;
+    walk.step = scene::RenderSpaceState().step;
     for (ListNode* n = group.withVisible[scene::kKindMesh].first; n != nullptr; n = n->next) {
         KeptNode kept;
         kept.link = n;
@@ -265,11 +265,12 @@ bool QueueKeptTopLevel(scene::WorldGroup& group) {
     const std::uint32_t tick = scene::FrameCounter();
     KeptWalk& walk = found->second;
     const std::uint64_t changes = scene::EntCullChanges();
-    // No entity changed since the boxes were last matched, and no render matrix was built in this
-    // step yet: the boxes stand for their entities without looking at them.
-    bool trusted = changes == walk.changes && g_lastWalkStep != step;
+    // No entity changed since the boxes were last matched, and the list was not walked in this step
+    // yet (only its own walk and the draws of what it queues build its meshes' render matrices): the
+    // boxes stand for their entities without looking at them.
+    bool trusted = changes == walk.changes && walk.step != step;
     walk.changes = changes;
-    g_lastWalkStep = step;
+    walk.step = step;
     WorldPlane planes[6];
     CurrentPlanes(planes);
     int hint = 0;
@@ -310,7 +311,6 @@ bool QueueKeptTopLevel(scene::WorldGroup& group) {
 void ReleaseKeptWalks() {
     g_walks.clear();
     g_walksRevision = ~std::uint64_t{0};
-    g_lastWalkStep = ~0u;
 }
 
 }  // namespace orv::pipeline
