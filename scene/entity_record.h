@@ -185,6 +185,10 @@ struct EntityRecord {
     std::uint32_t rotationDependants = 0;  // R
     std::uint32_t renderStepStamp = 0;
     std::array<std::uint32_t, kStampCount> frameStamps{};
+    // Advanced by every change that can move or resize where a top-level mesh is drawn without
+    // relinking its scene node (transform, mesh box, frustum-test flag, rigid body): the scene
+    // renderer keeps such an entity's world box between frames while this count stays as it was.
+    std::uint32_t cullRevision = 0;
     // The size the scene renderer gives a sprite, kept by the sprite commands: the larger of current
     // and previous scale x plus the larger of current and previous scale y; 0 for other entities.
     float spriteExtent = 0.0f;
@@ -213,6 +217,11 @@ struct EntityRecord {
 
     EntityRecord* Parent() const { return node.parent != nullptr ? node.parent->owner : nullptr; }
 };
+
+// Notes a change of what the scene renderer's kept world box depends on (see cullRevision); the
+// count of all such changes tells the renderer whether any entity needs to be looked at again.
+void NoteEntCullChange(EntityRecord& entity);
+std::uint64_t EntCullChanges();
 
 // The first child in link order, or null.
 inline EntityRecord* FirstChild(const EntityRecord& entity) {

@@ -19,6 +19,7 @@ struct Pool {
 };
 Pool g_slotPool;
 Pool g_groupPool;
+std::uint64_t g_revision = 0;
 
 template <class Record>
 bool Grow(Pool& pool, std::uint32_t count) {
@@ -163,6 +164,7 @@ std::uint32_t ZGroupSlotPoolSize() { return g_slotPool.count; }
 std::uint32_t WorldGroupPoolSize() { return g_groupPool.count; }
 
 void FreeScenePools() {
+    ++g_revision;
     FreePool<ZGroupSlot>(g_slotPool);
     FreePool<WorldGroup>(g_groupPool);
 }
@@ -175,6 +177,7 @@ SceneRoot* WorldOfNode(const SceneNode& node) {
 
 bool LinkSceneNode(SceneNode& node, std::int32_t z, SceneNode* newParent, SceneRoot* worldRoot) {
     if (!GrowScenePools(node, newParent)) return false;
+    ++g_revision;
     bool changed = newParent != node.parent;
     SceneRoot* world = nullptr;
     if (newParent != nullptr) {
@@ -221,6 +224,7 @@ bool LinkSceneNode(SceneNode& node, std::int32_t z, SceneNode* newParent, SceneR
 }
 
 void UnlinkSceneNode(SceneNode& node, bool detach) {
+    ++g_revision;
     for (std::int32_t z = 0; z < kZGroupCount; ++z) {
         ZGroupSlot* s = node.slots[static_cast<std::size_t>(z)];
         if (s == nullptr) continue;
@@ -273,6 +277,7 @@ std::int32_t SetNodeZGroup(SceneNode& node, std::int32_t programZ, bool recursiv
 }
 
 void UpdateNodeVisibleCounts(SceneNode& node, bool visible) {
+    ++g_revision;
     const int k = node.kind;
     const auto z = static_cast<std::size_t>(node.zGroup);
     for (SceneNode* a = &node; a != nullptr; a = a->parent) {
@@ -293,6 +298,8 @@ void UpdateNodeVisibleCounts(SceneNode& node, bool visible) {
         }
     }
 }
+
+std::uint64_t SceneGraphRevision() { return g_revision; }
 
 EntityRecord* GetWorldEntAt(const SceneRoot& root, std::uint32_t index) {
     if (index >= root.topLevelCount) return nullptr;

@@ -36,6 +36,10 @@ std::int32_t SetNodeZGroup(SceneNode& node, std::int32_t programZ, bool recursiv
 // The node's visible bit changed to `visible`: the counts move up the chain.
 void UpdateNodeVisibleCounts(SceneNode& node, bool visible);
 
+// Advanced by every change of the graph's links, counts and visible bits and of the worlds' group
+// lists: what the scene renderer keeps of a walk between frames is good while this stays as it was.
+std::uint64_t SceneGraphRevision();
+
 // The index-th top-level entity of a world in list order; null past the end.
 struct EntityRecord;
 EntityRecord* GetWorldEntAt(const SceneRoot& root, std::uint32_t index);

@@ -131,6 +131,7 @@ const Matrix4x4& GetEntInverseLocalMatrix(EntityRecord& entity) {
 }
 
 void InvalidateEntLocalCaches(EntityRecord& entity) {
+    NoteEntCullChange(entity);
     entity.moveAxesValid = false;
     for (int which = kCacheLocal; which <= kCacheInverseLocalRotation; ++which) LocalCache(entity, which).valid = false;
     if (entity.rotationDependants == 0) return;
@@ -160,6 +161,7 @@ void InvalidateEntWorldCaches(EntityRecord& entity) {
 }
 
 void InvalidateEntPositionCaches(EntityRecord& entity) {
+    NoteEntCullChange(entity);
     LocalCache(entity, kCacheLocal).valid = false;
     LocalCache(entity, kCacheInverseLocal).valid = false;
     if (entity.positionDependants == 0) return;

@@ -208,7 +208,10 @@ void UpdateMeshDataBounding(MeshData& mesh) {
             std::copy(working.low, working.low + 3, mesh.box.low);
             std::copy(working.high, working.high + 3, mesh.box.high);
         }
-        ForEachInstance(mesh, [](scene::EntityRecord& instance) { scene::MarkEntDirty(instance, 0x200); });
+        ForEachInstance(mesh, [](scene::EntityRecord& instance) {
+            scene::NoteEntCullChange(instance);
+            scene::MarkEntDirty(instance, 0x200);
+        });
     }
     mesh.flags &= ~kMeshBoundingDirty;
     UnlinkListNode(BoundingDirtyMeshData(), &mesh.boundingDirtyLink, false);

@@ -21,6 +21,7 @@ void JoinMeshData(MeshData& mesh, MeshEntity& entity) {
     AppendListNode(mesh.instances, entity.instanceLink, static_cast<scene::EntityRecord*>(&entity));
     entity.meshData = &mesh;
     entity.box = &mesh.box;
+    scene::NoteEntCullChange(entity);
     const MeshPorts& ports = GetMeshPorts();
     ports.addEntBatchCount(entity, mesh.triangleTotal);
     if (mesh.flags & kMeshBatchRoot) ports.makeEntBatchRoot(entity, mesh.triangleTotal);
@@ -83,6 +84,7 @@ void ReleaseEntMeshData(MeshData& mesh, MeshEntity& entity) {
     UnlinkListNode(mesh.instances, &entity.instanceLink, false);
     entity.meshData = nullptr;
     entity.box = nullptr;
+    scene::NoteEntCullChange(entity);
     if (--mesh.instanceCount > 0) return;
     while (mesh.surfaceCount > 0) DetachSurfaceFromMeshData(mesh, 0, true);
     DeleteMeshData(&mesh);

@@ -168,6 +168,7 @@ bool CreateEntRigidBody(scene::EntityRecord& entity) {
         motion->entity = &entity;
     }
     entity.body.motionState = motion;
+    scene::NoteEntCullChange(entity);
 
     btTransform t;
     motion->getWorldTransform(t);
@@ -192,6 +193,7 @@ void DestroyEntPhysics(scene::EntityRecord& entity) {
     if (xrMotionState* motion = MotionStateOf(entity)) {
         motion->Detach();
         entity.body.motionState = nullptr;
+        scene::NoteEntCullChange(entity);
         if (scene::WorldRecord* world = scene::WorldRecordOf(entity)) scene::ReleaseWorldPhysics(*world);
     }
 }

@@ -10,6 +10,7 @@
 #include "geometry/textures/texture_records.h"
 #include "pipeline/draw/draw_item.h"
 #include "pipeline/draw/instance_groups.h"
+#include "pipeline/queue/kept_walk.h"
 #include "pipeline/queue/queue_ports.h"
 #include "pipeline/queue/renderer_state.h"
 #include "pipeline/queue/visibility_tests.h"
@@ -329,6 +330,18 @@ bool TakePair(scene::WorldGroup* group, std::int32_t z) {
     return true;
 }
 
+// The top-level nodes of the group's mesh list in list order: with the real tests through the walk
+// kept between frames, else one by one.
+bool QueueTopLevel(scene::WorldGroup& group) {
+    if (g_queue.tests.entity == &TestEntityVisible) return QueueKeptTopLevel(group);
+    for (ListNode* n = group.withVisible[scene::kKindMesh].first; n != nullptr; n = n->next) {
+        g_queue.node = n->OwnerAs<scene::ZGroupSlot>()->owner;
+        if (g_queue.node == nullptr) continue;
+        if (!QueueNodeCulled()) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 QueueState& Queue() { return g_queue; }
@@ -346,13 +359,9 @@ bool QueueNodeRenderItems(scene::SceneRoot& root) {
         g_queue.occlusion = render::facade::Facade().occlusionQueries && geometry::MeshDataWithOccluders() > 0;
         g_treeEntriesUsed = 0;
         if (!TakePair(group, z)) return false;
-        for (ListNode* n = group->withVisible[scene::kKindMesh].first; n != nullptr; n = n->next) {
-            g_queue.node = n->OwnerAs<scene::ZGroupSlot>()->owner;
-            if (g_queue.node == nullptr) continue;
-            if (!QueueNodeCulled()) {
-                ReleasePair();
-                return false;
-            }
+        if (!QueueTopLevel(*group)) {
+            ReleasePair();
+            return false;
         }
         for (RenderPass* pass : {g_queue.passA, g_queue.passB}) {
             render::core::SetCurrentPass(pass);
@@ -430,6 +439,7 @@ void DrawTreeEntity(scene::EntityRecord& entity, void (*drawItem)()) {
 }
 
 void ReleaseQueueRecords() {
+    ReleaseKeptWalks();
     g_treeEntries.clear();
     g_treeEntriesUsed = 0;
 }

@@ -137,6 +137,7 @@ void ApplyEntFrustumTest(EntityRecord& entity, bool on, bool recursive) {
         entity.flags &= ~kEntFrustumTestOff;
     else
         entity.flags |= kEntFrustumTestOff;
+    NoteEntCullChange(entity);
 }
 
 bool IsBoxInViewFrustum(const ViewBox& box, const render::Matrix4x4& view, const render::Matrix4x4& projection) {

@@ -2,7 +2,8 @@
 // those in view are drawn (the triangle count says so) and the picture is the one drawn with the
 // frustum test off; a mesh behind an occluder wall stops being drawn within the occlusion delay
 // and comes back when the wall moves, the picture unchanged either way; a subtree's swept box keeps a
-// mesh moved out of view within a tick drawn while the tween fraction still places it in view.
+// mesh moved out of view within a tick drawn while the tween fraction still places it in view; a
+// mesh culled in steady frames comes back after each change that brings it into view.
 #include <vector>
 
 #include "platform/clock/engine_clock.h"
@@ -133,6 +134,63 @@ TEST_P(Culling, ASweptSubtreeBoxKeepsAMeshMovedAcrossTheViewEdgeVisibleAtEveryFr
     Step();
     EXPECT_EQ(cmd.GetTrisRendered(), 0);
     cmd.KillEnt(top);
+}
+
+TEST_P(Culling, AMeshCulledInSteadyFramesIsDrawnAgainAfterEveryChangeThatBringsItIntoView) {
+    // The renderer keeps the boxes of culled top-level meshes between frames: each change that can
+    // bring such a mesh into view must reach the next frame's test.
+    struct Case {
+        const char* what;
+        float x, y;            // where the unit square stands at depth 10 (out of view)
+        float scaleX, scaleY;  // its scale before the steady frames
+        bool hidden;           // hidden before the steady frames
+        void (*change)(client::CommandCells& cmd, std::uintptr_t mesh, std::uintptr_t camera);
+        void (*undo)(client::CommandCells& cmd, std::uintptr_t mesh, std::uintptr_t camera);
+    };
+    // Each square stands well outside the view at depth 10, and each change brings it well inside.
+    const Case cases[] = {
+        {"moved into view", 14, 0, 1, 1, false,
+         [](client::CommandCells& c, std::uintptr_t m, std::uintptr_t) { c.PositionEnt(m, 0, 0, 10, 1); },
+         [](client::CommandCells& c, std::uintptr_t m, std::uintptr_t) { c.PositionEnt(m, 14, 0, 10, 1); }},
+        {"scaled into view", 14, 0, 1, 1, false,
+         [](client::CommandCells& c, std::uintptr_t m, std::uintptr_t) { c.ScaleEnt(m, 20, 20, 1); },
+         [](client::CommandCells& c, std::uintptr_t m, std::uintptr_t) { c.ScaleEnt(m, 1, 1, 1); }},
+        {"turned into view", 0, 14, 20, 0.2f, false,
+         [](client::CommandCells& c, std::uintptr_t m, std::uintptr_t) { c.RotateEnt(m, 0, 0, 90, 1); },
+         [](client::CommandCells& c, std::uintptr_t m, std::uintptr_t) { c.RotateEnt(m, 0, 0, 0, 1); }},
+        {"geometry moved into view", 14, 0, 1, 1, false,
+         [](client::CommandCells& c, std::uintptr_t m, std::uintptr_t) { c.PositionMesh(m, -14, 0, 0); },
+         [](client::CommandCells& c, std::uintptr_t m, std::uintptr_t) { c.PositionMesh(m, 14, 0, 0); }},
+        {"frustum test switched off", 14, 0, 1, 1, false,
+         [](client::CommandCells& c, std::uintptr_t m, std::uintptr_t) { c.SetEntFrustumTest(m, 0, 0); },
+         [](client::CommandCells& c, std::uintptr_t m, std::uintptr_t) { c.SetEntFrustumTest(m, 1, 0); }},
+        {"camera moved to it", 14, 0, 1, 1, false,
+         [](client::CommandCells& c, std::uintptr_t, std::uintptr_t cam) { c.PositionEnt(cam, 14, 0, 0, 1); },
+         [](client::CommandCells& c, std::uintptr_t, std::uintptr_t cam) { c.PositionEnt(cam, 0, 0, 0, 1); }},
+        {"shown in view", 0, 0, 1, 1, true,
+         [](client::CommandCells& c, std::uintptr_t m, std::uintptr_t) { c.SetEntVisible(m, 1, 0); },
+         [](client::CommandCells& c, std::uintptr_t m, std::uintptr_t) { c.SetEntVisible(m, 0, 0); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::uintptr_t mesh = MakeSquare(0.0f, 0.0f, 0.0f, 1.0f);
+        cmd.ScaleEnt(mesh, k.scaleX, k.scaleY, 1);
+        cmd.PositionEnt(mesh, k.x, k.y, 10, 1);
+        if (k.hidden) cmd.SetEntVisible(mesh, 0, 0);
+        for (int i = 0; i < 3; ++i) Step();
+        ASSERT_EQ(cmd.GetTrisRendered(), 0);
+        k.change(cmd, mesh, camera);
+        Step();
+        EXPECT_EQ(cmd.GetTrisRendered(), 2);
+        EXPECT_EQ(cmd.IsEntRendered(mesh), 1);
+        Step();
+        EXPECT_EQ(cmd.GetTrisRendered(), 2);
+        k.undo(cmd, mesh, camera);
+        Step();
+        Step();
+        EXPECT_EQ(cmd.GetTrisRendered(), 0) << "out of view again";
+        cmd.KillEnt(mesh);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Direct3D9, Culling, ::testing::Values(BackEnd::kD3D9), BackEndName);

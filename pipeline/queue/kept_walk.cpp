@@ -1,0 +1,316 @@
+#include "pipeline/queue/kept_walk.h"
+
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "geometry/meshes/mesh_data.h"
+#include "geometry/meshes/mesh_entity.h"
+#include "pipeline/queue/item_queue.h"
+#include "pipeline/queue/renderer_state.h"
+#include "scene/entity_record.h"
+#include "scene/scene_graph.h"
+#include "scene/scene_node.h"
+#include "scene/scene_state.h"
+#include "scene/transforms.h"
+#include "scene/tweening/render_space.h"
+
+namespace orv::pipeline {
+namespace {
+
+using render::Matrix4x4;
+
+// How far outside a plane a box must lie, relative to the size of the numbers the entity's own
+// test adds up, to be culled here: far above the rounding of either computation, so that both
+// always agree.
+constexpr double kMargin = 1e-3;
+
+// One top-level node of the list. `boxed` entries carry their mesh's box placed in the world as a
+// centre and half extent, and per axis a bound on the size of the world coordinates of its corners.
+struct KeptNode {
+    scene::SceneNode* node = nullptr;  // null: the slot has no owner node
+    ListNode* link = nullptr;          // the slot's link in the group's list
+    scene::EntityRecord* entity = nullptr;
+    std::uint32_t revision = 0;  // the entity's cull revision when the box was taken
+    bool boxed = false;
+    float centre[3] = {};
+    float extent[3] = {};
+    float magnitude[3] = {};
+};
+
+struct KeptWalk {
+    std::vector<KeptNode> nodes;
+    // The count of entity changes (scene::EntCullChanges) at the start of the last walk, after
+    // which every kept box matched its entity.
+    std::uint64_t changes = 0;
+    // The render-space step of the last walk: in a later walk of the same step (another camera) an
+    // entity's render matrix may have been built already, and is then tested as it was built.
+    std::uint32_t step = ~0u;
+};
+
+// A frustum plane in world space: a point w is inside when normal . w + offset >= 0. `scale` and
+// `base` bound the size of the terms the entity's own test sums for a corner (scale . |w| + base).
+struct WorldPlane {
+    float normal[3];
+    float absNormal[3];
+    float offset;
+    float scale[3];
+    float base;
+};
+
+std::unordered_map<const scene::WorldGroup*, KeptWalk> g_walks;
+std::uint64_t g_walksRevision = ~std::uint64_t{0};
+
+// The six planes of the current camera's test (near, far, right, left, top, bottom), each first as
+// a function of view-space points (coefficients a, constant b, and the absolute sizes of what the
+// test adds up for them), then carried into the world by the top-level space matrix.
+void CurrentPlanes(WorldPlane (&planes)[6]) {
+    const FrameRenderState& frame = Renderer();
+    const Matrix4x4& p = frame.matrices.slots[render::core::kCameraProjection];
+    const Matrix4x4& v = scene::RenderSpaceState().topLevel;
+    const bool perspective = p(2, 3) != 0.0f;
+    const double depth = perspective ? static_cast<double>(frame.farPlane) : 1.0;
+    auto column = [&](int j, double(&c)[3]) {
+        for (int i = 0; i < 3; ++i) c[i] = p(i, j);
+    };
+    double c0[3], c1[3], c2[3];
+    column(0, c0);
+    column(1, c1);
+    column(2, c2);
+    const double t0 = p(3, 0), t1 = p(3, 1), t2 = p(3, 2);
+    struct ViewPlane {
+        double a[3];
+        double b;
+        double absA[3];
+        double absB;
+    };
+    ViewPlane view[6];
+    for (int i = 0; i < 3; ++i) {
+        view[0].a[i] = c2[i];
+        view[1].a[i] = -c2[i];
+        view[0].absA[i] = view[1].absA[i] = std::fabs(c2[i]);
+    }
+    view[0].b = t2;
+    view[0].absB = std::fabs(t2);
+    view[1].b = depth - t2;
+    view[1].absB = std::fabs(depth) + std::fabs(t2);
+    // The sides: x and y against the side value (the depth scaled, or 1).
+    const double* axes[2] = {c0, c1};
+    const double shifts[2] = {t0, t1};
+    for (int s = 0; s < 2; ++s) {
+        ViewPlane& high = view[2 + 2 * s];
+        ViewPlane& low = view[3 + 2 * s];
+        for (int i = 0; i < 3; ++i) {
+            const double side = perspective ? c2[i] : 0.0;
+            high.a[i] = side - axes[s][i];
+            low.a[i] = side + axes[s][i];
+            high.absA[i] = low.absA[i] = std::fabs(axes[s][i]) + (perspective ? std::fabs(c2[i]) : 0.0);
+        }
+        const double sideConstant = perspective ? 0.0 : 1.0;
+        high.b = sideConstant - shifts[s];
+        low.b = sideConstant + shifts[s];
+        high.absB = low.absB = std::fabs(shifts[s]) + (perspective ? 2.0 * std::fabs(t2) : 1.0);
+    }
+    for (int k = 0; k < 6; ++k) {
+        const ViewPlane& in = view[k];
+        WorldPlane& out = planes[k];
+        for (int i = 0; i < 4; ++i) {
+            double n = 0.0, m = 0.0;
+            for (int j = 0; j < 3; ++j) {
+                n += static_cast<double>(v(i, j)) * in.a[j];
+                m += std::fabs(static_cast<double>(v(i, j))) * in.absA[j];
+            }
+            if (i < 3) {
+                out.normal[i] = static_cast<float>(n);
+                out.absNormal[i] = std::fabs(out.normal[i]);
+                out.scale[i] = static_cast<float>(m * kMargin);
+            } else {
+                out.offset = static_cast<float>(n + in.b);
+                out.base = static_cast<float>((m + in.absB) * kMargin);
+            }
+        }
+    }
+}
+
+std::uint32_t MeshesBelow(const scene::SceneNode& node, std::int32_t z) {
+    const scene::ZGroupSlot* slot = node.slots[static_cast<std::size_t>(z)];
+    return slot != nullptr ? slot->visible[scene::kKindMesh] : 0;
+}
+
+// Takes the entry's world box when the entity is a shown top-level mesh of the z-group with nothing
+// below it, tested by its mesh box and drawn at its local matrix times the space matrix (no body
+// transform, no move within the tick).
+void TakeBox(KeptNode& kept, std::int32_t z) {
+    kept.boxed = false;
+    scene::EntityRecord* entity = kept.entity;
+    if (entity == nullptr) return;
+    kept.revision = entity->cullRevision;
+    const scene::SceneNode& node = *kept.node;
+    geometry::MeshEntity* mesh = geometry::AsMesh(entity);
+    // Without children, nothing else builds its render matrix before the first walk of a step (a
+    // child's matrix is built from its parent's).
+    if (mesh == nullptr || (node.flags & scene::kNodeVisible) == 0 || node.zGroup != z || node.parent != nullptr ||
+        node.childCount != 0 || MeshesBelow(node, z) != 1)
+        return;
+    if ((entity->flags & scene::kEntFrustumTestOff) != 0 || mesh->box == nullptr || !mesh->box->valid) return;
+    if (entity->body.motionState != nullptr || entity->physicsBuffer.valid[0].load(std::memory_order_acquire) != 0 ||
+        entity->physicsBuffer.valid[1].load(std::memory_order_acquire) != 0)
+        return;
+    if (entity->frameStamps[scene::kStampSnapshot] == scene::FrameCounter()) return;
+    const Matrix4x4& local = scene::GetEntLocalMatrix(*entity);
+    if (local(0, 3) != 0.0f || local(1, 3) != 0.0f || local(2, 3) != 0.0f || local(3, 3) != 1.0f) return;
+    const float* low = mesh->box->low;
+    const float* high = mesh->box->high;
+    for (int i = 0; i < 3; ++i) {
+        double centre = local(3, i), extent = 0.0, size = std::fabs(static_cast<double>(local(3, i)));
+        for (int k = 0; k < 3; ++k) {
+            const double l = local(k, i);
+            centre += 0.5 * (static_cast<double>(low[k]) + high[k]) * l;
+            extent += 0.5 * (static_cast<double>(high[k]) - low[k]) * std::fabs(l);
+            size += std::fmax(std::fabs(low[k]), std::fabs(high[k])) * std::fabs(l);
+        }
+        kept.centre[i] = static_cast<float>(centre);
+        kept.extent[i] = static_cast<float>(extent);
+        kept.magnitude[i] = static_cast<float>(size);
+        if (!std::isfinite(kept.centre[i]) || !std::isfinite(kept.extent[i]) || !std::isfinite(kept.magnitude[i]))
+            return;
+    }
+    kept.boxed = true;
+}
+
+// True when the whole box lies outside one plane by the margin; `hint` is the plane that culled
+// last, tried first.
+bool OutsideOnePlane(const KeptNode& kept, const WorldPlane (&planes)[6], int& hint) {
+    for (int n = 0; n < 6; ++n) {
+        const int k = (hint + n) % 6;
+        const WorldPlane& p = planes[k];
+        const float farthest = p.normal[0] * kept.centre[0] + p.normal[1] * kept.centre[1] +
+                               p.normal[2] * kept.centre[2] + p.offset + p.absNormal[0] * kept.extent[0] +
+                               p.absNormal[1] * kept.extent[1] + p.absNormal[2] * kept.extent[2];
+        const float margin =
+            p.scale[0] * kept.magnitude[0] + p.scale[1] * kept.magnitude[1] + p.scale[2] * kept.magnitude[2] + p.base;
+        if (farthest < -margin) {
+            hint = k;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The box may stand for the entity's own test this frame: taken from the entity as it is, and the
+// entity's render matrix would be built afresh from its local matrix.
+bool BoxCurrent(const KeptNode& kept, std::uint32_t step, std::uint32_t tick) {
+    const scene::EntityRecord& entity = *kept.entity;
+    return kept.boxed && entity.cullRevision == kept.revision && entity.renderStepStamp != step &&
+           entity.frameStamps[scene::kStampSnapshot] != tick;
+}
+
+// The plain walk from `link` on, as the queue walks a list it keeps nothing of.
+bool WalkFrom(ListNode* link) {
+    QueueState& queue = Queue();
+    for (ListNode* n = link; n != nullptr; n = n->next) {
+        queue.node = n->OwnerAs<scene::ZGroupSlot>()->owner;
+        if (queue.node == nullptr) continue;
+        if (!QueueNodeCulled()) return false;
+    }
+    return true;
+}
+
+// The first walk of a list: the plain walk, keeping every node and its box. A walk that changes the
+// scene graph keeps nothing.
+bool WalkAndKeep(scene::WorldGroup& group, std::uint64_t revision) {
+    QueueState& queue = Queue();
+    const std::int32_t z = queue.zIndex;
+    KeptWalk& walk = g_walks[&group];
+    walk.nodes.clear();
+    walk.changes = scene::EntCullChanges();
+    walk.step = scene::RenderSpaceState().step;
+    for (ListNode* n = group.withVisible[scene::kKindMesh].first; n != nullptr; n = n->next) {
+        KeptNode kept;
+        kept.link = n;
+        kept.node = n->OwnerAs<scene::ZGroupSlot>()->owner;
+        queue.node = kept.node;
+        if (kept.node != nullptr && !QueueNodeCulled()) {
+            g_walks.erase(&group);
+            return false;
+        }
+        if (scene::SceneGraphRevision() != revision) {
+            g_walks.erase(&group);
+            return WalkFrom(n->next);
+        }
+        if (kept.node != nullptr) {
+            kept.entity = kept.node->owner;
+            TakeBox(kept, z);
+        }
+        walk.nodes.push_back(kept);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool QueueKeptTopLevel(scene::WorldGroup& group) {
+    const std::uint64_t revision = scene::SceneGraphRevision();
+    if (revision != g_walksRevision) {
+        g_walks.clear();
+        g_walksRevision = revision;
+    }
+    auto found = g_walks.find(&group);
+    if (found == g_walks.end()) return WalkAndKeep(group, revision);
+
+    QueueState& queue = Queue();
+    const std::int32_t z = queue.zIndex;
+    const std::uint32_t step = scene::RenderSpaceState().step;
+    const std::uint32_t tick = scene::FrameCounter();
+    KeptWalk& walk = found->second;
+    const std::uint64_t changes = scene::EntCullChanges();
+    // No entity changed since the boxes were last matched, and the list was not walked in this step
+    // yet (only its own walk and the draws of what it queues build its meshes' render matrices): the
+    // boxes stand for their entities without looking at them.
+    bool trusted = changes == walk.changes && walk.step != step;
+    walk.changes = changes;
+    walk.step = step;
+    WorldPlane planes[6];
+    CurrentPlanes(planes);
+    int hint = 0;
+    std::vector<KeptNode>& nodes = walk.nodes;
+    const std::size_t count = nodes.size();
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!trusted && i + kAhead < count && nodes[i + kAhead].entity != nullptr)
+            __builtin_prefetch(&nodes[i + kAhead].entity->cullRevision);
+        KeptNode& kept = nodes[i];
+        if (kept.node == nullptr) {
+            queue.node = nullptr;
+            continue;
+        }
+        if ((trusted ? kept.boxed : BoxCurrent(kept, step, tick)) && OutsideOnePlane(kept, planes, hint)) {
+            // What the entity's own test leaves behind when it culls.
+            queue.node = kept.node;
+            queue.entity = kept.entity;
+            queue.partlyOutside = true;
+            continue;
+        }
+        queue.node = kept.node;
+        if (!QueueNodeCulled()) return false;
+        if (scene::SceneGraphRevision() != revision) {
+            // The walk changed the graph: the list is followed from here as it now stands, and
+            // nothing is kept.
+            ListNode* next = kept.link->next;
+            g_walks.erase(&group);
+            return WalkFrom(next);
+        }
+        if (!kept.boxed || kept.entity->cullRevision != kept.revision) TakeBox(kept, z);
+        // An entity changed while the node was queued: the rest are looked at one by one.
+        if (scene::EntCullChanges() != changes) trusted = false;
+    }
+    return true;
+}
+
+void ReleaseKeptWalks() {
+    g_walks.clear();
+    g_walksRevision = ~std::uint64_t{0};
+}
+
+}  // namespace orv::pipeline
