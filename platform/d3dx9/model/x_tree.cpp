@@ -12,13 +12,14 @@
 namespace orv::platform::d3dx9::xfile {
 namespace {
 
-enum class Kind { End, Name, String, Number, Guid, OBrace, CBrace, Separator, Template, Other };
+enum class Kind { End, Name, String, Number, List, Guid, OBrace, CBrace, Separator, Template, Other };
 
 struct Token {
     Kind kind = Kind::End;
     std::string text;  // names and strings
     double number = 0;
     std::size_t offset = 0;
+    ValueRun list;  // a binary number list: its kind, count and bytes
 };
 
 struct Failure {
@@ -38,7 +39,6 @@ class TextLexer {
     // The next number of a run of numbers and separators, as Next would hand it out after the
     // separators (which an object's values drop); false, having passed only blanks and separators,
     // when something else follows.
-    std::size_t ListLeft() const { return 0; }
     bool NextListNumber(double& out) {
         SkipBlanks();
         while (at_ < bytes_.size() && (bytes_[at_] == ',' || bytes_[at_] == ';')) {
@@ -165,33 +165,36 @@ class TextLexer {
     std::size_t at_;
 };
 
-// The binary encoding: WORD token ids; number lists are handed out one number at a time.
+// The binary encoding: WORD token ids; a number list is one token that points at its values.
 class BinaryLexer {
  public:
     BinaryLexer(std::string_view bytes, std::size_t start, bool doubles)
         : bytes_(bytes), at_(start), floatSize_(doubles ? 8 : 4) {}
 
-    // The numbers left in the current list, and the next of them without a token around it.
-    std::size_t ListLeft() const { return listLeft_; }
-    bool NextListNumber(double& out) {
-        if (listLeft_ == 0) return false;
-        out = listIsFloat_ ? ReadFloat() : ReadDword();
-        --listLeft_;
-        return true;
-    }
+    // Numbers come whole in lists: a lone number is never followed by more.
+    bool NextListNumber(double&) { return false; }
 
     Token Next() {
         Token token;
-        if (listLeft_ > 0) {
+        std::uint16_t id = 0;
+        // Empty lists hold no values and are passed over.
+        do {
             token.offset = at_;
-            token.kind = Kind::Number;
-            token.number = listIsFloat_ ? ReadFloat() : ReadDword();
-            --listLeft_;
-            return token;
-        }
-        token.offset = at_;
-        if (at_ >= bytes_.size()) return token;
-        const std::uint16_t id = ReadWord();
+            if (at_ >= bytes_.size()) return token;
+            id = ReadWord();
+            if (id == 6 || id == 7) {
+                const std::uint32_t count = ReadDword();
+                const std::size_t size = id == 6 ? 4 : floatSize_;
+                if (count > (bytes_.size() - at_) / size) Fail(ReadError::Truncated, "list longer than the file", at_);
+                token.kind = Kind::List;
+                token.list.kind =
+                    id == 6 ? ValueRun::Kind::Dwords : (size == 8 ? ValueRun::Kind::Doubles : ValueRun::Kind::Floats);
+                token.list.count = count;
+                token.list.bytes = bytes_.data() + at_;
+                at_ += count * size;
+                if (count > 0) return token;
+            }
+        } while (id == 6 || id == 7);
         switch (id) {
             case 1:
                 token.kind = Kind::Name;
@@ -212,15 +215,6 @@ class BinaryLexer {
                 at_ += 16;
                 token.kind = Kind::Guid;
                 break;
-            case 6:
-            case 7: {
-                const std::uint32_t count = ReadDword();
-                const std::size_t size = id == 6 ? 4 : floatSize_;
-                if (count > (bytes_.size() - at_) / size) Fail(ReadError::Truncated, "list longer than the file", at_);
-                listLeft_ = count;
-                listIsFloat_ = id == 7;
-                return Next();
-            }
             case 10:
                 token.kind = Kind::OBrace;
                 break;
@@ -283,19 +277,6 @@ class BinaryLexer {
         at_ += 4;
         return value;
     }
-    double ReadFloat() {
-        Need(floatSize_);
-        double value;
-        if (floatSize_ == 8) {
-            std::memcpy(&value, bytes_.data() + at_, 8);
-        } else {
-            float single;
-            std::memcpy(&single, bytes_.data() + at_, 4);
-            value = single;
-        }
-        at_ += floatSize_;
-        return value;
-    }
     std::string ReadCounted() {
         const std::uint32_t count = ReadDword();
         Need(count);
@@ -307,8 +288,6 @@ class BinaryLexer {
     std::string_view bytes_;
     std::size_t at_;
     std::size_t floatSize_;
-    std::uint32_t listLeft_ = 0;
-    bool listIsFloat_ = false;
 };
 
 // Builds the object tree from either lexer's tokens, with a few tokens of look-ahead.
@@ -379,17 +358,27 @@ class Parser {
                 case Kind::Separator:
                     Take();
                     break;
-                case Kind::Number:
-                    object->values.push_back({false, Take().number});
+                case Kind::Number: {
+                    const std::size_t before = object->numbers.size();
+                    object->numbers.push_back(Take().number);
                     // The numbers that follow straight from the lexer, which stands right after the
                     // number taken when nothing more was looked at.
-                    if (lookahead_.empty()) {
-                        object->values.reserve(object->values.size() + lexer_.ListLeft());
-                        for (double n; lexer_.NextListNumber(n);) object->values.push_back({false, n});
-                    }
+                    if (lookahead_.empty())
+                        for (double n; lexer_.NextListNumber(n);) object->numbers.push_back(n);
+                    const std::size_t added = object->numbers.size() - before;
+                    if (object->runs.empty() || object->runs.back().kind != ValueRun::Kind::Numbers)
+                        object->runs.push_back({ValueRun::Kind::Numbers, 0, before, nullptr});
+                    object->runs.back().count += added;
+                    object->valueCount += added;
+                    break;
+                }
+                case Kind::List:
+                    object->valueCount += token.list.count;
+                    object->runs.push_back(Take().list);
                     break;
                 case Kind::String:
-                    object->values.push_back({true, static_cast<double>(object->strings.size())});
+                    object->runs.push_back({ValueRun::Kind::String, 1, object->strings.size(), nullptr});
+                    ++object->valueCount;
                     object->strings.push_back(Take().text);
                     break;
                 case Kind::Name:

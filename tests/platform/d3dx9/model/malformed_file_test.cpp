@@ -81,6 +81,20 @@ TEST(MalformedFile, IsRefusedWithAReason) {
     }
 }
 
+// Empty number lists carry no values; a long run of them is passed over one after another, without
+// a call per list on the stack.
+TEST(MalformedFile, AMillionEmptyBinaryListsReadAsNothing) {
+    std::string bytes = Bin({1, 5, 0}) + "Frame" + std::string("\x0a\x00", 2);
+    for (int i = 0; i < 1000000; ++i)
+        bytes += std::string(i % 2 ? "\x06\x00\x00\x00\x00\x00" : "\x07\x00\x00\x00\x00\x00", 6);
+    bytes += std::string("\x0b\x00", 2);
+    xfile::Scene scene;
+    const xfile::ReadResult result = xfile::ReadScene(bytes, scene);
+    ASSERT_EQ(result.error, ReadError::None) << result.message;
+    ASSERT_EQ(scene.frames.size(), 1u);
+    EXPECT_TRUE(scene.frames[0]->meshes.empty());
+}
+
 // Every prefix of a valid text and binary file is refused without a crash, unless it ends right
 // after a top-level object (then it is a shorter valid file), and the loaders leave nothing behind.
 TEST(MalformedFile, EveryTruncationOfAValidFileIsRefusedCleanly) {
