@@ -112,7 +112,7 @@ class EngineScene {
 };
 
 // The same world with plain Bullet calls: unit boxes scaled as the engine scales them, with the
-// inertia the engine gives them (that of the unit box).
+// inertia of the scaled box, as the engine gives it.
 class PlainScene {
  public:
     PlainScene() : dispatcher_(&configuration_), world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
@@ -135,11 +135,11 @@ class PlainScene {
 
  private:
     void Add(const btVector3& position, const btVector3& size, float mass) {
-        // As the engine builds a body: the inertia of the unit box, then the size as its scaling.
+        // As the engine builds a body: the unit box scaled to its size, then its inertia.
         auto shape = std::make_unique<btBoxShape>(btVector3(1, 1, 1));
+        shape->setLocalScaling(size);
         btVector3 inertia(0, 0, 0);
         if (mass != 0.0f) shape->calculateLocalInertia(mass, inertia);
-        shape->setLocalScaling(size);
         auto motion = std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), position));
         auto body = std::make_unique<btRigidBody>(
             btRigidBody::btRigidBodyConstructionInfo(mass, motion.get(), shape.get(), inertia));

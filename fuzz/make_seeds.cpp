@@ -509,6 +509,21 @@ void ZmfSeeds(Seeds& seeds) {
     spriteEntity.geometry = sprite.AddSprite(record);
     sprite.AddEntry(sprite.AddEntity(spriteEntity));
     add("sprite", sprite);
+    // Shader records on a brush and in both lists of a camera (their files are not there).
+    test::ZmfBuilder shaded;
+    test::ZmfBrush shadedBrush;
+    shadedBrush.shader = shaded.AddShader(shaded.AddString("glow.fx"), 1);
+    test::ZmfSprite shadedSprite;
+    shadedSprite.brush = shaded.AddBrush(shadedBrush);
+    spriteEntity.geometry = shaded.AddSprite(shadedSprite);
+    const test::ZmfRef shadedRoot = shaded.AddEntity(spriteEntity);
+    shaded.AddEntry(shadedRoot);
+    test::ZmfEntity camera;
+    camera.kind = 4;
+    camera.firstShaders = {shaded.AddShader(shaded.AddString("pre.fx"), 2)};
+    camera.secondShaders = {shadedBrush.shader};
+    shaded.AddEntryUnder(shaded.AddEntity(camera), shadedRoot);
+    add("shaders", shaded);
 }
 
 // Native model files as the writer makes them: the skinned sample model loaded and saved again

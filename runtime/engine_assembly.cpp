@@ -2,6 +2,7 @@
 
 #include "gen/command_tables.h"
 #include "geometry/brushes/brush_record.h"
+#include "geometry/fonts3d/font3d.h"
 #include "geometry/meshes/mesh_data.h"
 #include "geometry/meshes/pooled_nodes.h"
 #include "geometry/meshes/surface_record.h"
@@ -103,6 +104,12 @@ class BuiltSubsystems : public physics::PhysicsEngineSubsystems {
         return tickDue;
     }
     float TargetFrameRate() override { return static_cast<float>(render::facade::Frame().targetFps); }
+    // After the frame: no camera is current, so effect semantics of a later draw outside a camera
+    // set-up find none.
+    void ResetEffectFrameCell() override {
+        pipeline::Renderer().currentCamera3D = nullptr;
+        pipeline::Renderer().lightCamera = nullptr;
+    }
     void ResetRenderFrameSettings() override {
         render::facade::ResetFrameSettings();
         render::facade::Facade().requested = {};
@@ -135,6 +142,7 @@ class BuiltSubsystems : public physics::PhysicsEngineSubsystems {
     // Brushes and textures.
     void DeleteAllBrushes() override { geometry::DeleteAllBrushes(); }
     void DeleteAllShaderHandles() override { pipeline::DeleteAllShaderHandles(); }
+    void Free3DFontTextures() override { geometry::ReleaseAllFont3DTextures(); }
 
     // The render space of the main-loop step: a new step, its first space (before rendering), and
     // its history freed once the step has rendered. Tween hints are freed, not pooled, at shutdown.

@@ -1,9 +1,15 @@
 // The ports that the shader effects fill: the handles that brushes, cameras and viewports hold, the
-// instances of screen effects per viewport, and the effects' render targets around a device reset.
+// instances of screen effects per viewport, the effects' render targets around a device reset, and
+// drawing with effects (the render core's effect groups, the item draw's effect textures, world
+// values and commit, and the active effect's texture parameters).
 #include "geometry/brushes/brush_ports.h"
+#include "pipeline/draw/draw_ports.h"
+#include "pipeline/effects/effect_device.h"
+#include "pipeline/effects/effect_stepping.h"
 #include "pipeline/effects/shader_effects.h"
 #include "pipeline/effects/shader_instances.h"
 #include "platform/effects/d3d9/effect9.h"
+#include "render/core/renderer_ports.h"
 #include "render/facade/device/facade_objects.h"
 #include "render/facade/device/facade_ports.h"
 #include "runtime/port_wiring.h"
@@ -83,6 +89,20 @@ void FillEffectPorts() {
         pipeline::RecreateAllShaderTargets();
     };
     render::facade::SetFacadePorts(facade);
+
+    render::core::RendererPorts renderer = render::core::GetRendererPorts();
+    renderer.stepGroupEffect = [](void* handle) {
+        return pipeline::StepEffectScript(*static_cast<ShaderHandle*>(handle)) != pipeline::kVerdictDone;
+    };
+    renderer.hasCurrentEffect = [] { return pipeline::ActiveEffect() != nullptr; };
+    renderer.commitCurrentEffect = &pipeline::CommitActiveEffect;
+    renderer.currentEffectTexture = &pipeline::ActiveEffectTexture;
+    render::core::SetRendererPorts(renderer);
+
+    pipeline::DrawPorts draw = pipeline::GetDrawPorts();
+    draw.bindEffectTextures = &pipeline::BindEffectTextures;
+    draw.commitItemSemantics = &pipeline::CommitItemSemantics;
+    pipeline::SetDrawPorts(draw);
 }
 
 }  // namespace orv::runtime

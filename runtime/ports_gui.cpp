@@ -1,7 +1,9 @@
 // The ports of the window layer: its images, skins, menus and DX windows; the image kit's files for
 // the window images. The gadgets and the find and replace box are not built: their members keep the
-// fallbacks, and so do the 3D fonts' text metrics.
+// fallbacks.
 #include "formats/images/image_kit.h"
+#include "geometry/fonts3d/font3d.h"
+#include "gui/fonts/font_ports.h"
 #include "gui/images/bitmap_pixels.h"
 #include "gui/images/draw_image.h"
 #include "gui/images/draw_items.h"
@@ -133,6 +135,18 @@ void FillGuiPorts() {
     images.saveImageFile = &formats::SaveImageFile;
     images.deleteImage = &formats::DeleteImage;
     gui::SetImagePorts(images);
+
+    // Text measured in a GUI font with a glyph table: the 3D font's metrics.
+    gui::FontPorts fonts;
+    fonts.font3DTextWidth = [](const gui::CQuonFont& font, const char* text) -> std::int32_t {
+        const geometry::CQuonFont3D* font3D = geometry::AsFont3D(font);
+        return font3D != nullptr ? geometry::GetFont3DTextWidth(*font3D->metrics, text != nullptr ? text : "") : 0;
+    };
+    fonts.font3DTextHeight = [](const gui::CQuonFont& font, const char* text) -> std::int32_t {
+        const geometry::CQuonFont3D* font3D = geometry::AsFont3D(font);
+        return font3D != nullptr ? geometry::GetFont3DTextHeight(*font3D->metrics, text != nullptr ? text : "") : 0;
+    };
+    gui::SetFontPorts(fonts);
 }
 
 }  // namespace orv::runtime

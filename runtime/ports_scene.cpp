@@ -11,6 +11,7 @@
 #include "geometry/meshes/surface_record.h"
 #include "geometry/textures/render_textures.h"
 #include "physics/bodies/physics_scene_ports.h"
+#include "physics/properties/entity_physics_copy.h"
 #include "runtime/port_wiring.h"
 #include "scene/bones/bone_kinds.h"
 #include "scene/bones/bone_ports.h"
@@ -43,6 +44,8 @@ void FillScenePorts() {
     entities.releaseEntTweenSteps = &scene::ReleaseEntTweenSteps;
     // Rigid bodies: the physics locks, bodies, pushes, shared objects, worlds and thread.
     physics::FillPhysicsScenePorts(entities);
+    // The physics part of an entity copy.
+    physics::FillPhysicsCopyPort(entities);
     scene::SetScenePorts(entities);
 
     scene::TrackPorts tracks;

@@ -79,6 +79,9 @@ struct PhysicsDoubleBuffer {
     std::array<std::atomic<std::uint8_t>, 2> valid{};
 };
 
+// Bit of the list flags: the entity's body is kept out of its world.
+inline constexpr std::uint32_t kListDeactivated = 0x2;
+
 // The rigid-body settings; the physics code owns their meaning.
 struct RigidBodySettings {
     float mass = 0.0f;
@@ -87,6 +90,9 @@ struct RigidBodySettings {
     float gravityFactor = 1.0f;
     Vector3 shapeScale{1.0f, 1.0f, 1.0f};
     Vector3 linearFactor{1.0f, 1.0f, 1.0f};
+    Vector3 localInertia{};  // the inertia of the last mass given with a body, used by the next build
+    bool feedback = false;   // the entity records its contacts
+    bool character = false;  // the body is moved as a character
     void* motionState = nullptr;
     IntrusiveList shapes;
     std::uint32_t shapeCount = 0;
@@ -123,7 +129,7 @@ struct EntityRecord {
     host::ObjectHeader header;
     std::uint32_t flags = 0;
     std::uint32_t customBoxFlags = 0;
-    std::uint32_t listFlags = 0;
+    std::uint32_t listFlags = 0;  // kListDeactivated
     IntrusiveList dirtyChildren;
     ListNode dirtyLink;
     ListNode copyLink;

@@ -3,12 +3,16 @@
 // bank, counts them by render class, keeps the triangle total that feeds the instances' batch
 // counters, and keeps the mesh box, computed lazily from the surfaces' boxes or set by the program.
 #include <cstdint>
+#include <string>
 
 #include "base/intrusive_list.h"
 #include "services/banks/bank.h"
 
 namespace orv::scene {
 struct EntityRecord;
+}
+namespace orv::gui {
+struct CQuonFont;
 }
 
 namespace orv::geometry {
@@ -49,6 +53,9 @@ struct MeshData {
     MeshBox box;
     float customBox[6] = {};
     IntrusiveList instances;  // the instance entities' instance links, in joining order
+    // A text mesh's (kind 1) font, on which the mesh data holds one use, and its text.
+    gui::CQuonFont* font = nullptr;
+    std::string text;
 };
 
 // Every mesh data; those whose bounding or collision data waits for the main-loop step.

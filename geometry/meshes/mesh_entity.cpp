@@ -8,6 +8,7 @@
 
 #include "geometry/meshes/mesh_ports.h"
 #include "geometry/meshes/surface_record.h"
+#include "gui/fonts/quon_font.h"
 #include "scene/entity_relink.h"
 #include "scene/view/create_2d.h"
 
@@ -30,6 +31,7 @@ void DeleteMeshData(MeshData* mesh) {
     UnlinkListNode(CollisionDirtyMeshData(), &mesh->collisionDirtyLink, false);
     UnlinkListNode(AllMeshData(), &mesh->meshDataLink, false);
     services::DeleteBank(mesh->surfaces);
+    gui::CQuonFont::ReleaseRef(mesh->font);
     delete mesh;
 }
 
@@ -90,6 +92,9 @@ MeshData* CloneMeshDataForEnt(const MeshData& source, MeshEntity& entity) {
     MeshData* mesh = AcquireMeshDataForEnt(entity);
     if (mesh == nullptr) return nullptr;
     mesh->kind = source.kind;
+    mesh->text = source.text;
+    mesh->font = source.font;
+    if (mesh->font != nullptr) mesh->font->AddRef();
     std::copy(source.customBox, source.customBox + 6, mesh->customBox);
     // Custom bounding and the buffers-made bit last; queue and class bits follow the new mesh's own state.
     mesh->flags |= source.flags & (kMeshCustomBounding | kMeshBuffersMade);

@@ -14,6 +14,10 @@ namespace win = platform::win;
 
 CQuonFont::CQuonFont() { AppendListNode(internal::FontList(), fontListNode, this); }
 
+CQuonFont::CQuonFont(host::HandleType tag) : header(tag, this) {
+    AppendListNode(internal::FontList(), fontListNode, this);
+}
+
 CQuonFont::~CQuonFont() {
     header.Release();
     internal::ForgetFontSettings(this);

@@ -24,6 +24,8 @@ inline constexpr std::size_t kFaceNameLimit = 30;
 struct CQuonFont {
     // Joins the engine-wide font list with no system font yet.
     CQuonFont();
+    // The same for a kind of font that derives from this one and carries its own handle type.
+    explicit CQuonFont(host::HandleType tag);
     // Leaves the font list and deletes the system font.
     virtual ~CQuonFont();
     CQuonFont(const CQuonFont&) = delete;

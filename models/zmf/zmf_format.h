@@ -157,6 +157,11 @@ inline constexpr std::uint32_t kPositionV = 36;
 inline constexpr std::uint32_t kRotation = 52;
 inline constexpr std::uint32_t kScaleU = 56;
 inline constexpr std::uint32_t kScaleV = 60;
+// Words the format carries beside the mapping (one after position V, two before the rotation, one
+// after scale V). The engine's texture record has no such words: they are written 0 and not read.
+inline constexpr std::uint32_t kCarriedAfterPositionV = 40;
+inline constexpr std::uint32_t kCarriedBeforeRotation = 44;
+inline constexpr std::uint32_t kCarriedAfterScaleV = 64;
 inline constexpr std::uint32_t kMappingSet = 0x1;
 inline constexpr std::uint32_t kFlag2 = 0x2;
 }  // namespace texture
@@ -164,6 +169,9 @@ inline constexpr std::uint32_t kFlag2 = 0x2;
 // Shader record fields.
 inline constexpr std::uint32_t kShaderName = 0;
 inline constexpr std::uint32_t kShaderLoadFlags = 12;
+// Load flags: the effect's matrix setters swapped (effect flag 0x8), no tangents (effect flag 0x4).
+inline constexpr std::uint32_t kShaderSwappedSetters = 0x1;
+inline constexpr std::uint32_t kShaderNoTangents = 0x2;
 
 // Brush record fields.
 namespace brush {

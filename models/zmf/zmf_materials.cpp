@@ -1,4 +1,4 @@
-// Strings, textures, shaders and brushes of a native model file.
+// Strings, textures, shaders (effect files beside the model) and brushes of a native model file.
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -7,6 +7,7 @@
 #include "geometry/brushes/brush_record.h"
 #include "geometry/textures/texture_records.h"
 #include "models/zmf/zmf_building.h"
+#include "pipeline/effects/shader_effects.h"
 
 namespace orv::models::zmf {
 namespace {
@@ -102,9 +103,14 @@ bool LoadZmfShader(ZmfReader& reader, const ZmfReference& reference) {
     const std::uint8_t* p = ReadTableRecord(reader, reader.shaders, reference, kShaderMin);
     if (p == nullptr) return false;
     const ZmfReference nameRef = ReadReference(p, kShaderName);
-    if (nameRef.IsSet() && LoadZmfString(reader, nameRef) == nullptr) return false;
-    // Effect files load through the shader code, which this build does not have yet: the shader
-    // does not load and its cell stays empty (a brush goes without it, a camera that names it fails).
+    if (!nameRef.IsSet()) return true;  // no file to load
+    const char* name = LoadZmfString(reader, nameRef);
+    if (name == nullptr) return false;
+    // Load flag bits 0 and 1 are the effect loader's own (swapped matrix setters, no tangents). An
+    // effect that does not load leaves the cell empty: a brush goes without it, a camera that names
+    // it fails.
+    const std::string path = ModelFile(reader, name);
+    reader.shaderCells[reference.index] = pipeline::LoadShaderFile(path.c_str(), U32(p, kShaderLoadFlags));
     return true;
 }
 

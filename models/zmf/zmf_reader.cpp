@@ -8,10 +8,10 @@
 #include <new>
 
 #include "base/path_helpers.h"
-#include "geometry/brushes/brush_ports.h"
 #include "geometry/brushes/brush_record.h"
 #include "geometry/textures/texture_records.h"
 #include "models/zmf/zmf_sections.h"
+#include "pipeline/effects/shader_effects.h"
 #include "scene/tracks/anim_track.h"
 #include "scene/world_record.h"
 #include "services/files/file_commands.h"
@@ -165,7 +165,7 @@ std::unique_ptr<ZmfReader> OpenZmfFile(const char* path) {
 
 void DeleteZmfReader(ZmfReader& reader) {
     for (geometry::ShaderHandle*& shader : reader.shaderCells) {
-        if (shader != nullptr) geometry::GetBrushPorts().releaseHandle(shader);
+        pipeline::ReleaseShaderHandle(shader);
         shader = nullptr;
     }
     for (geometry::TextureHandle*& texture : reader.textureCells) {

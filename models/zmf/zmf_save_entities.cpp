@@ -2,6 +2,7 @@
 // its entries in the root's entry list, the bones and the earlier instance of a mesh written ahead
 // of it, then the children in order.
 #include <cstring>
+#include <vector>
 
 #include "geometry/meshes/mesh_data.h"
 #include "geometry/meshes/mesh_entity.h"
@@ -15,6 +16,7 @@
 #include "scene/transforms.h"
 #include "scene/view/camera_record.h"
 #include "scene/view/light_record.h"
+#include "scene/view/view_shaders.h"
 
 namespace orv::models::zmf {
 namespace {
@@ -134,13 +136,27 @@ bool WriteKindBlock(ZmfWriter& w, EntityRecord& e, ZmfBytes& b) {
         for (const std::uint32_t word : words) b.U32(word);
         b.F32(light->range);
     } else if (const scene::CameraRecord* camera = scene::AsCamera(&e)) {
-        // The camera's effects are not stored: their files are not known to the model code.
-        b.U32(0);
-        b.U32(0);
+        // The effects of the pre-processing list, then of the post-processing list.
+        std::vector<ZmfReference> shaders;
+        std::uint32_t counts[2] = {0, 0};
+        const IntrusiveList* lists[2] = {&camera->preShaders, &camera->postShaders};
+        for (int list = 0; list < 2; ++list) {
+            for (const ListNode* n = lists[list]->first; n != nullptr; n = n->next) {
+                const scene::CameraShaderLink* link = n->OwnerAs<scene::CameraShaderLink>();
+                ZmfReference shader;
+                if (link->handle == nullptr || !WriteZmfShader(w, *link->handle, shader)) return false;
+                if (!shader.IsSet()) continue;  // a handle without an effect names nothing
+                shaders.push_back(shader);
+                ++counts[list];
+            }
+        }
+        b.U32(counts[0]);
+        b.U32(counts[1]);
         b.U32(camera->projectionMode);
         b.F32(camera->rangeNear), b.F32(camera->rangeFar), b.F32(camera->zoom), b.F32(camera->aspectRange);
         b.U32(camera->fogMode), b.U32(camera->fogColour);
         b.F32(camera->fogDensity), b.F32(camera->fogNear), b.F32(camera->fogFar);
+        for (const ZmfReference& shader : shaders) b.Ref(shader);
     }
     return true;
 }

@@ -1,5 +1,6 @@
-// Writing mesh geometry, sprites, brushes, textures and strings: each once, shared after that
-// (geometry by its mesh data, brushes by equality, textures by texture record, strings by text).
+// Writing mesh geometry, sprites, brushes, shaders, textures and strings: each once, shared after
+// that (geometry by its mesh data, brushes by equality, shaders by effect, textures by texture
+// record, strings by text).
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include "geometry/meshes/surface_record.h"
 #include "geometry/textures/texture_records.h"
 #include "models/zmf/zmf_save_steps.h"
+#include "pipeline/effects/effect_records.h"
 
 namespace orv::models::zmf {
 namespace {
@@ -97,6 +99,13 @@ bool WriteBones(const ZmfWriter& w, const SurfaceRecord& s, ZmfBytes& b) {
     return true;
 }
 
+// The image's mask colour as the texture mask holds it (red in the low byte): its colour key
+// without the alpha and with red and blue swapped back; 0 for an image loaded without a key.
+std::uint32_t MaskColourOf(const geometry::TextureImage& image) {
+    const std::uint32_t key = image.colourKey;
+    return ((key & 0xFFu) << 16) | (key & 0xFF00u) | ((key >> 16) & 0xFFu);
+}
+
 std::uint32_t BoundSlots(const SurfaceRecord& s) {
     std::uint32_t count = 0;
     for (std::uint32_t slot = 1; slot <= geometry::kMaxBoneSlots; ++slot)
@@ -133,7 +142,7 @@ bool WriteZmfTexture(ZmfWriter& w, const geometry::TextureRecord& t, ZmfReferenc
     if (!file.empty() && !WriteZmfString(w, file, name)) return false;
     ZmfBytes b;
     b.Ref(name);
-    b.U32(t.image != nullptr ? t.image->colourKey & 0xFFFFFFu : 0);
+    b.U32(t.image != nullptr ? MaskColourOf(*t.image) : 0);
     b.I32(t.mapping.blend);
     b.I32(t.mapping.flags);
     std::uint32_t flags = 0;
@@ -142,11 +151,32 @@ bool WriteZmfTexture(ZmfWriter& w, const geometry::TextureRecord& t, ZmfReferenc
     b.U32(flags);
     b.I32(t.coordinateSet);
     b.F32(t.mapping.positionU), b.F32(t.mapping.positionV);
-    b.Zeros(12);
+    b.Zeros(texture::kRotation - texture::kCarriedAfterPositionV);  // carried words the record does not have
     b.F32(t.mapping.rotation), b.F32(t.mapping.scaleU), b.F32(t.mapping.scaleV);
-    b.Zeros(4);
+    b.Zeros(kWrittenTextureBytes - texture::kCarriedAfterScaleV);
     if (!AppendZmfRecord(w.textures, b.out, reference)) return false;
     w.textureMarks.emplace(&t, reference);
+    return true;
+}
+
+bool WriteZmfShader(ZmfWriter& w, const geometry::ShaderHandle& handle, ZmfReference& reference) {
+    const pipeline::ShaderEffect* effect = handle.effect;
+    if (effect == nullptr) return true;  // no effect: no record, a zero reference
+    if (const auto found = w.shaderMarks.find(effect); found != w.shaderMarks.end()) {
+        reference = found->second;
+        return true;
+    }
+    ZmfReference name;
+    const std::string file = GetPathFileName(effect->absolutePath);
+    if (!file.empty() && !WriteZmfString(w, file, name)) return false;
+    std::uint32_t flags = 0;
+    if (effect->flags & pipeline::kEffectSwappedSetters) flags |= kShaderSwappedSetters;
+    if (effect->flags & pipeline::kEffectNoTangents) flags |= kShaderNoTangents;
+    ZmfBytes b;
+    b.Ref(name);
+    b.U32(flags);
+    if (!AppendZmfRecord(w.shaders, b.out, reference)) return false;
+    w.shaderMarks.emplace(effect, reference);
     return true;
 }
 
@@ -172,8 +202,9 @@ bool WriteZmfBrush(ZmfWriter& w, const geometry::BrushRecord& brush, ZmfReferenc
     b.I32(p.blend), b.I32(p.zFlags), b.I32(p.shading), b.I32(p.fillMode), b.I32(p.fogMode), b.I32(p.fogColour);
     b.F32(p.fogDensity), b.F32(p.fogNear), b.F32(p.fogFar);
     b.I32(p.culling);
-    // The brush's effect is not stored: its file is not known to the model code.
-    b.Zeros(kReferenceBytes);
+    ZmfReference shader;
+    if (brush.shader != nullptr && !WriteZmfShader(w, *brush.shader, shader)) return false;
+    b.Ref(shader);
     if (!AppendZmfRecord(w.brushes, b.out, reference)) return false;
     w.brushMarks.emplace_back(&brush, reference);
     return true;

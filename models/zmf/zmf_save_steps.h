@@ -12,6 +12,7 @@ struct EntityRecord;
 }  // namespace orv::scene
 namespace orv::geometry {
 struct MeshEntity;
+struct ShaderHandle;
 struct TextureRecord;
 }  // namespace orv::geometry
 
@@ -23,6 +24,9 @@ bool WriteZmfTrack(ZmfWriter& writer, const scene::AnimTrack& track, ZmfReferenc
 bool WriteZmfMesh(ZmfWriter& writer, geometry::MeshEntity& mesh, ZmfReference& reference);
 bool WriteZmfSprite(ZmfWriter& writer, geometry::MeshEntity& sprite, ZmfReference& reference);
 bool WriteZmfBrush(ZmfWriter& writer, const geometry::BrushRecord& brush, ZmfReference& reference);
+// The effect of a shader handle, named by the file-name part of its path; a handle without an effect
+// gives a zero reference.
+bool WriteZmfShader(ZmfWriter& writer, const geometry::ShaderHandle& shader, ZmfReference& reference);
 bool WriteZmfTexture(ZmfWriter& writer, const geometry::TextureRecord& texture, ZmfReference& reference);
 bool WriteZmfString(ZmfWriter& writer, const std::string& text, ZmfReference& reference);
 

@@ -100,6 +100,8 @@ bool CreateEntRigidBody(scene::EntityRecord& entity) {
     if (entity.body.shapes.first == nullptr) {
         record = MakeDefaultShapeRecord();
         entity.body.shapeScale = {0.1f, 0.1f, 0.1f};
+    } else if (entity.body.shapeCount >= 2) {
+        record = MakeCompoundShapeRecord(entity);
     } else {
         record = entity.body.shapes.first->OwnerAs<CollisionShapeRecord>();
         ++record->references;
@@ -123,9 +125,19 @@ bool CreateEntRigidBody(scene::EntityRecord& entity) {
     start.setFromOpenGLMatrix(m.m);
 
     auto* motion = NewAligned<xrMotionState>(start);
-    btVector3 inertia(0, 0, 0);
+    // The inertia is that of the shape as it is simulated: at the scaling the body gets, not at the
+    // unit size the primitives are made with (a unit box is twice as wide as a box of half size 0.5
+    // and has four times its inertia).
+    const btVector3 scaling = EntShapeScaling(entity, WorldScaleOf(entity));
+    record->shape->setLocalScaling(scaling);
     const float mass = entity.body.mass;
-    if (mass != 0.0f) record->shape->calculateLocalInertia(mass, inertia);
+    render::Vector3& stored = entity.body.localInertia;
+    if (mass != 0.0f) {
+        btVector3 computed(0, 0, 0);
+        record->shape->calculateLocalInertia(mass, computed);
+        stored = {computed.x(), computed.y(), computed.z()};
+    }
+    const btVector3 inertia(stored.x, stored.y, stored.z);
     xrRigidBody* body = nullptr;
     if (motion != nullptr) {
         btRigidBody::btRigidBodyConstructionInfo info(mass, motion, record->shape, inertia);
@@ -145,7 +157,7 @@ bool CreateEntRigidBody(scene::EntityRecord& entity) {
     const float af = entity.body.angularFactor;
     body->setAngularFactor(btVector3(af, af, af));
     body->setUserPointer(motion->link);
-    record->directUser = motion;
+    if ((record->flags & kShapeCompound) == 0) record->directUser = motion;
     motion->link->motionState.store(motion, std::memory_order_release);
     motion->groupBit = CollisionGroupBit(entity.collisionGroup);
     motion->mask = CollisionMaskOf(entity.collisionGroup);
@@ -160,7 +172,7 @@ bool CreateEntRigidBody(scene::EntityRecord& entity) {
     btTransform t;
     motion->getWorldTransform(t);
     motion->setWorldTransform(t);
-    motion->PostAddToWorld(EntShapeScaling(entity, WorldScaleOf(entity)));
+    motion->PostAddToWorld(scaling);
     if (Deactivated(entity)) motion->PostRemoveFromWorld();
     return true;
 }
@@ -243,6 +255,15 @@ void RemoveEntBodyFromWorld(scene::EntityRecord& entity) {
 
 void ReleaseEntPhysics(scene::EntityRecord& entity) {
     ApplyEntCollisionGroup(entity, 0, false);
+    // A descendant's body queues its ancestors for the copy-back too; an ancestor without a body of
+    // its own has no motion state to take it off the list when it is killed.
+    {
+        std::lock_guard transforms(EntityTransformLock());
+        if (entity.physicsMovedQueued) {
+            UnlinkListNode(PhysicsMovedEnts(), &entity.physicsMovedLink, false);
+            entity.physicsMovedQueued = false;
+        }
+    }
     RemoveAllEntShapes(entity, false);
 }
 

@@ -11,8 +11,7 @@
 
 namespace orv::physics {
 
-// Bit 0x2 of the list flags: the body is kept out of its world.
-inline constexpr std::uint32_t kEntDeactivated = 0x2;
+inline constexpr std::uint32_t kEntDeactivated = scene::kListDeactivated;
 
 // The CollisionEnt core; groups outside 0..32 count as 0.
 void ApplyEntCollisionGroup(scene::EntityRecord& entity, std::int32_t group, bool recursive);

@@ -69,8 +69,41 @@ btVector3 SafeLocalScaling(const btVector3& s) {
 
 void ReleaseCollisionShape(CollisionShapeRecord* record) {
     if (record == nullptr || record->references.fetch_sub(1, std::memory_order_acq_rel) > 1) return;
+    if ((record->flags & kShapeCompound) != 0 && record->shape != nullptr) {
+        auto* compound = static_cast<btCompoundShape*>(record->shape);
+        while (compound->getNumChildShapes() > 0) {
+            auto* child = static_cast<CollisionShapeRecord*>(compound->getChildShape(0)->getUserPointer());
+            compound->removeChildShapeByIndex(0);
+            if (child == nullptr) continue;
+            if (child->compound == compound) child->compound = nullptr;
+            ReleaseCollisionShape(child);
+        }
+    }
     delete record->shape;
     delete record;
+}
+
+CollisionShapeRecord* MakeCompoundShapeRecord(scene::EntityRecord& entity) {
+    auto* record = new (std::nothrow) CollisionShapeRecord;
+    auto* compound = NewAligned<btCompoundShape>(true, static_cast<int>(entity.body.shapeCount));
+    if (record == nullptr || compound == nullptr) {
+        delete record;
+        delete compound;
+        return nullptr;
+    }
+    record->flags = kShapeCompound;
+    record->shape = compound;
+    compound->setUserPointer(record);
+    btTransform identity;
+    identity.setIdentity();
+    for (ListNode* node = entity.body.shapes.first; node != nullptr; node = node->next) {
+        auto* child = node->OwnerAs<CollisionShapeRecord>();
+        ++child->references;
+        child->compound = compound;
+        child->shape->setLocalScaling(btVector3(1, 1, 1));
+        compound->addChildShape(identity, child->shape);
+    }
+    return record;
 }
 
 CollisionShapeRecord* MakeDefaultShapeRecord() {
@@ -135,6 +168,31 @@ void RemoveAllEntShapes(scene::EntityRecord& entity, bool recursive) {
     }
     entity.body.shapeCount = 0;
     ApplyEntShapeBaseScale(entity, {0, 0, 0}, true);
+    Rebuild(entity, group);
+}
+
+void RemoveEntShapeAt(scene::EntityRecord& entity, std::int32_t index, bool recursive) {
+    if (recursive)
+        scene::ForEachChild(entity, [&](scene::EntityRecord& child) { RemoveEntShapeAt(child, index, true); });
+    const std::int32_t group = TearDown(entity);
+    ListNode* node = entity.body.shapes.first;
+    for (std::int32_t i = 0; node != nullptr && i < index; ++i) node = node->next;
+    if (index >= 0 && node != nullptr) {
+        auto* record = node->OwnerAs<CollisionShapeRecord>();
+        UnlinkListNode(entity.body.shapes, &record->entityLink, false);
+        ReleaseCollisionShape(record);
+        --entity.body.shapeCount;
+        ApplyEntShapeBaseScale(entity, {0, 0, 0}, true);
+    }
+    Rebuild(entity, group);
+}
+
+void ApplyEntShapeAsCharacter(scene::EntityRecord& entity, bool on, bool recursive) {
+    if (recursive)
+        scene::ForEachChild(entity, [&](scene::EntityRecord& child) { ApplyEntShapeAsCharacter(child, on, true); });
+    if (entity.body.character == on) return;
+    const std::int32_t group = TearDown(entity);
+    entity.body.character = on;
     Rebuild(entity, group);
 }
 

@@ -14,6 +14,9 @@ namespace orv::physics {
 
 class xrMotionState;
 
+// Record flags.
+inline constexpr std::uint32_t kShapeCompound = 1;  // the shape is a compound of other records' shapes
+
 struct CollisionShapeRecord {
     ListNode entityLink;
     std::uint32_t flags = 0;
@@ -22,9 +25,11 @@ struct CollisionShapeRecord {
     // is dropped by the executor on the stepping thread, the list's on the main thread.
     std::atomic<std::int32_t> references{1};
     xrMotionState* directUser = nullptr;  // the motion state whose body uses the shape directly
+    btCompoundShape* compound = nullptr;  // the latest compound that holds the shape as a child
 };
 
-// Drops one count; the last one deletes the library shape and the record.
+// Drops one count; the last one deletes the library shape and the record (a compound's last count
+// first releases the records of its children).
 void ReleaseCollisionShape(CollisionShapeRecord* record);
 
 enum class PrimitiveShape { Box, Cylinder, Capsule, Cone, Sphere };
@@ -34,6 +39,10 @@ enum class PrimitiveShape { Box, Cylinder, Capsule, Cone, Sphere };
 // box and cylinder (x, y, z); capsule and cone (radius, height, radius); sphere (r, r, r).
 void AttachEntPrimitiveShape(scene::EntityRecord& entity, PrimitiveShape kind, render::Vector3 size, bool recursive);
 void RemoveAllEntShapes(scene::EntityRecord& entity, bool recursive);
+// Removes the shape at the 0-based index (none when the index is outside the list) and rebuilds.
+void RemoveEntShapeAt(scene::EntityRecord& entity, std::int32_t index, bool recursive);
+// Switches the character flag; a change rebuilds the body.
+void ApplyEntShapeAsCharacter(scene::EntityRecord& entity, bool on, bool recursive);
 
 // Sets the entity's physics scale after a shape was added with `scale`, or after one was removed.
 void ApplyEntShapeBaseScale(scene::EntityRecord& entity, render::Vector3 scale, bool removed);
@@ -42,6 +51,12 @@ void ApplyEntShapeBaseScale(scene::EntityRecord& entity, render::Vector3 scale, 
 // it sets a new one, so a zero or non-finite component would poison every later scaling. Each
 // component becomes its absolute value, and zero or non-finite ones a small positive value.
 btVector3 SafeLocalScaling(const btVector3& scaling);
+
+// The body shape of an entity with two or more shapes: a compound (with its dynamic tree) whose
+// children are the listed shapes in list order at the identity transform, each record counted once
+// more. The children start at unit scaling: the compound's scaling multiplies theirs. The step must
+// be excluded (a previous body may still use the children). Null when an allocation fails.
+CollisionShapeRecord* MakeCompoundShapeRecord(scene::EntityRecord& entity);
 
 // The default collider of an entity without shapes: a sphere of radius 1 and margin 1 (with the
 // physics scale 0.1).

@@ -5,6 +5,7 @@
 #include "geometry/meshes/mesh_entity.h"
 #include "geometry/meshes/surface_record.h"
 #include "pipeline/draw/draw_geometry.h"
+#include "pipeline/draw/draw_ports.h"
 #include "pipeline/draw/draw_state.h"
 #include "pipeline/draw/instance_groups.h"
 #include "pipeline/draw/item_lights.h"
@@ -109,7 +110,9 @@ void DrawItem(SurfaceRecord& surface, scene::EntityRecord& entity) {
     if (!SelectGeometrySource(surface, InstanceCount(surface.instanceGroup))) return;
     SetUpSkinning(cache, surface, entity);
     // The deferred states, targets and lights go to the device.
+    GetDrawPorts().bindEffectTextures();
     if (cache != nullptr) cache->Flush();
+    GetDrawPorts().commitItemSemantics();
     DrawOnce(surface);
 
     const bool paletteBuilt = draw.paletteBuilt;
@@ -121,6 +124,7 @@ void DrawItem(SurfaceRecord& surface, scene::EntityRecord& entity) {
             surface.boneEntity = &instance;
             PlaceInstanceBones(surface, instance);
         }
+        GetDrawPorts().commitItemSemantics();
         DrawOnce(surface);
     });
 }

@@ -11,13 +11,20 @@
 
 #include "base/intrusive_list.h"
 #include "host/binding/object_header.h"
+#include "render/interfaces/descriptions.h"
 #include "render/interfaces/effect.h"
+#include "render/math/math_types.h"
 
 namespace orv::render::facade {
 class IMosk3DEffect9;
 class IMosk3DTexture9;
 }  // namespace orv::render::facade
+namespace orv::render::core {
+struct RenderTargetRecord;
+}  // namespace orv::render::core
 namespace orv::scene {
+struct CameraRecord;
+struct EntityRecord;
 struct ViewportRecord;
 }  // namespace orv::scene
 namespace orv::pipeline {
@@ -49,6 +56,9 @@ inline constexpr std::uint32_t kEffectNoTechnique = 0x1;
 inline constexpr std::uint32_t kEffectUnsupported = 0x2;
 inline constexpr std::uint32_t kEffectNoTangents = 0x4;
 inline constexpr std::uint32_t kEffectSwappedSetters = 0x8;
+inline constexpr std::uint32_t kEffectDrawnPlain = 0x10;     // the toggle of an effect drawn without being applied
+inline constexpr std::uint32_t kEffectCycleSetUp = 0x20;     // set up in the current cycle
+inline constexpr std::uint32_t kEffectCameraChanged = 0x40;  // the camera semantics must run again
 inline constexpr std::uint32_t kEffectPreprocess = 0x80;
 inline constexpr std::uint32_t kEffectPostprocess = 0x100;
 
@@ -142,6 +152,34 @@ struct EffectState {
 using EffectMatrixSetter = std::int32_t (*)(render::facade::IMosk3DEffect9* effect, EffectHandle parameter,
                                             const float* matrix);
 
+// The five world caches of the semantic updates: world, world-view-projection, world-inverse,
+// world-view-inverse and world-view-projection-inverse. A cache is current when its stamp equals the
+// world stamp, which moves on before each drawn object.
+inline constexpr std::size_t kCacheWorld = 0;
+inline constexpr std::size_t kCacheWorldViewProjection = 1;
+inline constexpr std::size_t kCacheWorldInverse = 2;
+inline constexpr std::size_t kCacheWorldViewInverse = 3;
+inline constexpr std::size_t kCacheWorldViewProjectionInverse = 4;
+struct WorldCaches {
+    std::uint32_t stamp = 0;
+    std::array<std::uint32_t, 5> stamps{};
+    std::array<render::Matrix4x4, 5> matrices{};
+};
+
+// What one cycle of the effect saves at its set-up and puts back at its end, and the light a
+// RenderPort command chose.
+struct EffectCycleState {
+    std::array<render::core::RenderTargetRecord*, 4> colourTargets{};  // the bound colour targets 0-3
+    render::core::RenderTargetRecord* colour = nullptr;                // the cache's colour target
+    render::core::RenderTargetRecord* depth = nullptr;
+    render::DeviceViewport viewport{};
+    bool viewportChanged = false;
+    scene::CameraRecord* camera = nullptr;  // the current 3D camera
+    struct ShaderInstance* instance = nullptr;
+    std::array<render::Matrix4x4, 9> matrices{};  // the camera matrices, in camera slot order
+    scene::EntityRecord* renderPortLight = nullptr;
+};
+
 struct ShaderEffect {
     std::string fileName;
     ListNode effectNode;  // in the global effect list
@@ -154,6 +192,8 @@ struct ShaderEffect {
     std::array<std::array<IntrusiveList, kSemanticCount>, 3> bindings{};
     EffectMatrixSetter setters[2] = {nullptr, nullptr};
     std::string absolutePath;
+    WorldCaches world;
+    EffectCycleState cycle;
 };
 
 inline constexpr std::size_t kGeneralList = 0;

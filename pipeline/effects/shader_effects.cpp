@@ -7,6 +7,7 @@
 #include "base/path_helpers.h"
 #include "pipeline/effects/effect_binding.h"
 #include "pipeline/effects/effect_script.h"
+#include "pipeline/effects/effect_stepping.h"
 #include "pipeline/effects/shader_instances.h"
 #include "pipeline/effects/shader_textures.h"
 #include "platform/effects/d3d9/effect9.h"
@@ -234,6 +235,8 @@ void DeleteAllShaderHandles() {
     }
     while (g_handles.first != nullptr) ReleaseShaderHandle(g_handles.first->OwnerAs<ShaderHandle>());
     InitShaderSemanticIndices();
+    // No effect is left to be stepped, open or active.
+    ResetEffectStepping();
 }
 
 ShaderHandle* LoadShaderFile(const char* path, std::uint32_t flags) {

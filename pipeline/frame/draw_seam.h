@@ -3,6 +3,8 @@
 // it is drawn for, and the device transform to forget after a camera set-up.
 #include <cstdint>
 
+#include "pipeline/queue/camera_setup.h"
+
 namespace orv::render::core {
 struct LightSet;
 }
@@ -16,8 +18,6 @@ namespace orv::pipeline {
 void DrawQueuedRenderItem(void* surface, scene::EntityRecord* entity, render::core::LightSet* instances);
 // Draws every surface of an entity filed whole into an order tree.
 void DrawOrderTreeEntity(scene::EntityRecord& entity);
-// Hands the current camera matrices to the drawing (after every camera set-up and restore).
-void ApplyDrawCamera();
 // The device transform must be set again by the next draw (after every camera set-up).
 void ForgetDeviceTransform();
 // The frame's drawn-triangle count back to 0 (the start of a render frame), and the count so far

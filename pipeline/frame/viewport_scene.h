@@ -1,9 +1,11 @@
 #pragma once
-// Viewport scenes: the camera set-up of the current viewport (projection, view and the matrices
-// derived from them), the queueing of the camera's world and then of the viewport's own 2D world,
-// and the window's draw callback after each.
+// Viewport scenes: the viewport's post-processing effects around the scene, the camera set-up of
+// the current viewport (projection, view and the matrices derived from them), the queueing of the
+// camera's world and then of the viewport's own 2D world, and the window's draw callback after each.
 #include <cstdint>
 
+#include "base/intrusive_list.h"
+#include "pipeline/queue/camera_setup.h"
 #include "render/math/math_types.h"
 
 namespace orv::scene {
@@ -13,13 +15,11 @@ struct EntityRecord;
 
 namespace orv::pipeline {
 
-// Draws the current viewport through the camera (none: only its 2D overlay).
+// Draws the current viewport through the camera (none: only its 2D overlay), inside the viewport's
+// post-processing effects.
 void RenderViewScene(scene::CameraRecord* camera);
-// The camera's Euler angles (degrees) from its accumulated rotation matrix, with the poles held
-// at pitch +-90 and roll 0.
-render::EulerAngles CameraEulerAngles(const render::Matrix4x4& rotation);
-// The product of the rotation matrices of the entity and all its ancestors.
-render::Matrix4x4 AccumulatedRotation(scene::EntityRecord& entity);
+// The same from the given entry of the viewport's post-processing list inwards (null: the scene).
+void RenderViewSceneThrough(scene::CameraRecord* camera, ListNode* effect);
 
 // A DX window's draw callback: called with (viewport, phase, 0), phase 0 after the viewport's 3D
 // scene and 1 after its overlay.

@@ -6,6 +6,7 @@
 #include "pipeline/frame/draw_seam.h"
 #include "pipeline/frame/viewport_scene.h"
 #include "pipeline/queue/renderer_state.h"
+#include "pipeline/queue/target_switch.h"
 #include "platform/clock/engine_clock.h"
 #include "render/core/occlusion.h"
 #include "render/core/render_passes.h"
@@ -27,46 +28,6 @@ using render::core::kClearRequestColour;
 using render::core::kClearRequestDepth;
 using render::core::kClearRequestViewport;
 using render::core::RenderTargetRecord;
-
-// The pending state reaches the targets: through a flush when passes wait, else as target bindings.
-void CommitPendingPassState() {
-    if (render::core::FlushingPasses()) return;
-    if (render::core::TargetCapturesQueued()) {
-        render::core::FlushRenderPasses();
-        return;
-    }
-    render::core::RenderStateCache* cache = render::core::StateCache();
-    PendingPassState& pending = Renderer().pending;
-    if (cache != nullptr) {
-        if ((pending.flags & kClearRequestViewport) != 0) {
-            cache->targets.requestedViewport = pending.viewport;
-            cache->targets.viewportChanged = true;
-        }
-        if ((pending.flags & kClearRequestColour) != 0)
-            if (render::core::TargetBinding* binding = render::core::AcquireTargetBinding(false))
-                binding->clearColour = pending.colour;
-        if ((pending.flags & kClearRequestDepth) != 0 && cache->targets.requestedDepth != nullptr)
-            if (render::core::TargetBinding* binding = render::core::AcquireTargetBinding(true)) {
-                binding->clearDepth = pending.depth;
-                binding->clearStencil = 0;
-            }
-    }
-    pending.flags &= kClearRequestCamera;
-}
-
-void BindColourTarget(RenderTargetRecord* record) {
-    CommitPendingPassState();
-    render::core::RenderStateCache* cache = render::core::StateCache();
-    if (cache == nullptr || record == nullptr) return;
-    cache->targets.requestedViewport = record->fullViewport;
-    cache->targets.viewportChanged = true;
-    cache->targets.requestedColour = record;
-}
-
-void BindDepthTarget(RenderTargetRecord* record) {
-    CommitPendingPassState();
-    if (render::core::RenderStateCache* cache = render::core::StateCache()) cache->targets.requestedDepth = record;
-}
 
 // Closes the pending clears as a pass pair of their own and flushes it.
 void SubmitPendingPass() {

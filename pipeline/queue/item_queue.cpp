@@ -14,6 +14,7 @@
 #include "render/core/occlusion.h"
 #include "render/core/render_passes.h"
 #include "render/core/render_pools.h"
+#include "render/core/renderer_ports.h"
 #include "render/facade/device/facade_state.h"
 #include "scene/playback/anim_playback.h"
 #include "scene/scene_node.h"
@@ -408,7 +409,15 @@ void DrawTreeEntity(scene::EntityRecord& entity, void (*drawItem)()) {
         if (surface == nullptr || surface->triangleCount == 0) continue;
         if (test && !g_queue.tests.surface(*surface)) continue;
         MakeItemCurrent(surface, mesh, nullptr);
-        drawItem();
+        if (surface->brush.shader == nullptr) {
+            drawItem();
+            continue;
+        }
+        // A surface with an effect is drawn once per drawing step of its effect.
+        while (render::core::GetRendererPorts().stepGroupEffect(surface->brush.shader)) {
+            MakeItemCurrent(surface, mesh, nullptr);
+            drawItem();
+        }
     }
 }
 

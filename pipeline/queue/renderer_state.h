@@ -38,6 +38,8 @@ struct FrameRenderState {
     // The camera being drawn, and the camera of the last 3D set-up (none during a 2D overlay).
     scene::CameraRecord* currentCamera = nullptr;
     scene::CameraRecord* currentCamera3D = nullptr;
+    // The light whose view the camera matrices hold instead (an effect's render port), or none.
+    scene::EntityRecord* lightCamera = nullptr;
     float nearPlane = 1.0f;
     float farPlane = 3000.0f;
     // Set once the camera's scene has been walked for the viewport being drawn.

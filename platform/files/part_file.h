@@ -2,8 +2,8 @@
 // A file written whole or not at all: the bytes go to a new part file beside the target
 // ("<path>.part", or "<path>.part2" and on when an earlier run left one behind), which is synced
 // and renamed over the target only once every byte reached it. Until then whatever was at the
-// target stays as it was, and a part file that is not placed is removed. (The model library's .x
-// writer keeps its own copy of this: it is built into a shared library of its own.)
+// target stays as it was, and a part file that is not placed is removed. The engine's savers and
+// the model library's .x writer (which is also a shared library) use it.
 #include <cstddef>
 #include <string>
 

@@ -164,7 +164,7 @@ void RenderStateCache::SnapshotDeviceCaps(const DeviceCapsRecord& deviceCaps) {
     g_blendMatrixCount = std::max(caps.maxVertexBlendMatrixIndex + 1, caps.maxVertexBlendMatrices);
 }
 
-void RenderStateCache::AssumeDeviceDefaultStates() {
+void RenderStateCache::StoreAppliedDefaults() {
     for (std::uint32_t i = 0; i < kCachedRenderStates; ++i) StoreAppliedRenderState(i, kRenderStateDefaults[i].value);
     for (std::uint32_t stage = 0; stage < kCachedStages; ++stage) {
         StoreAppliedTexture(stage, nullptr);
@@ -173,6 +173,10 @@ void RenderStateCache::AssumeDeviceDefaultStates() {
         for (std::uint32_t i = 0; i < kSamplerStatesPerSampler; ++i)
             StoreAppliedSamplerState(stage, i, SamplerStateDefault(i));
     }
+}
+
+void RenderStateCache::AssumeDeviceDefaultStates() {
+    StoreAppliedDefaults();
     InvalidateMaterial();
     ResetLightSlots();
     // A created or reset device binds its own targets; surfaces remembered as bound may be gone.

@@ -140,6 +140,9 @@ class RenderStateCache final : public facade::RenderStateCache {
     // Queues every render state, stage state and sampler state back to its default (pending values,
     // not stored as applied).
     void QueueDefaultStates();
+    // Every render state, stage state and sampler state holds its default as applied and every
+    // stage no texture; the material and the lights stay (what an effect leaves behind).
+    void StoreAppliedDefaults();
 
     // Runs the deferred clears and binds the requested targets, then sends every queued state,
     // texture, stage and sampler state, then places the lights.

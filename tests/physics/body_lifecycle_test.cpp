@@ -125,6 +125,14 @@ TEST_F(BodyLifecycleTest, DestructionLeavesNothingBehind) {
     EXPECT_EQ(world->physicsWorld, nullptr);
     EXPECT_EQ(link->motionState.load(), nullptr);
     ReleaseBodyLink(link);
+
+    // A child's body queues its ancestors for the copy-back; a parent without a body of its own
+    // killed before the next copy-back leaves the list too.
+    scene::EntityRecord* parent = scene::CreatePivot(nullptr);
+    MakeBox({0, 5, 0}, {1, 1, 1}, 1.0f, 1, parent);
+    EXPECT_EQ(PhysicsMovedEnts().first->OwnerAs<scene::EntityRecord>(), parent);
+    scene::DestroyEnt(*parent);
+    EXPECT_EQ(PhysicsMovedEnts().first, nullptr);
 }
 
 // Bodies and worlds made, changed and killed at random while the thread steps, the thread stopped

@@ -1,11 +1,8 @@
 // The .x file calls: loading one mesh or a frame hierarchy with its animation, and saving a
 // hierarchy.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -13,6 +10,7 @@
 
 #include "platform/d3dx9/model/model_functions.h"
 #include "platform/d3dx9/model/x_mesh_build.h"
+#include "platform/files/part_file.h"
 
 namespace orv::platform::d3dx9 {
 namespace {
@@ -23,8 +21,6 @@ using xfile::ReadError;
 
 // The ticks per second of files without AnimTicksPerSecond, as D3DX-based loaders use.
 constexpr std::uint32_t kDefaultTicksPerSecond = 4800;
-// How many part-file names a save tries before it gives up.
-constexpr int kPartFileTries = 100;
 
 HRESULT ResultOf(ReadError error) {
     switch (error) {
@@ -488,45 +484,6 @@ bool TextCanHold(const std::vector<std::unique_ptr<xfile::SceneFrame>>& frames) 
     return true;
 }
 
-// A new file beside `path` that the save writes before it is renamed over the path: "<path>.part",
-// or "<path>.part2" and on when an earlier save left one behind. Never an existing file or link;
-// the mode is what any new file of the process gets. -1 when none can be made.
-int CreatePartFile(const char* path, std::string& name) {
-    for (int n = 1; n <= kPartFileTries; ++n) {
-        name = std::string(path) + ".part" + (n > 1 ? std::to_string(n) : "");
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
-// Removes the part file unless the save put it in place.
-class PartFile {
- public:
-    explicit PartFile(const char* path) : fd_(CreatePartFile(path, name_)), made_(fd_ >= 0) {}
-    ~PartFile() {
-        if (fd_ >= 0) ::close(fd_);
-        if (made_ && !placed_) ::unlink(name_.c_str());
-    }
-    PartFile(const PartFile&) = delete;
-    PartFile& operator=(const PartFile&) = delete;
-
-    int fd() const { return fd_; }
-    // Closes the file and renames it over `path`; false when either fails.
-    bool Place(const char* path) {
-        const bool closed = ::close(fd_) == 0;
-        fd_ = -1;
-        placed_ = closed && ::rename(name_.c_str(), path) == 0;
-        return placed_;
-    }
-
- private:
-    std::string name_;
-    int fd_;
-    bool made_;
-    bool placed_ = false;
-};
-
 // Streams the file to a part file beside the path and renames it over the path once it is whole, so
 // a failed save leaves no partial file and whatever was at the path before stays. A path where no
 // file can be made (no such folder, a folder at the path) is an invalid call; a file that could
@@ -534,10 +491,10 @@ class PartFile {
 HRESULT SaveScene(const char* path, const xfile::Scene& scene, bool text) {
     struct stat at;
     if (::stat(path, &at) == 0 && S_ISDIR(at.st_mode)) return D3DERR_INVALIDCALL;
-    PartFile part(path);
+    files::PartFile part(path);
     if (part.fd() < 0) return D3DERR_INVALIDCALL;
     const bool written = text ? xfile::WriteText(scene, part.fd()) : xfile::WriteBinary(scene, part.fd());
-    return written && part.Place(path) ? S_OK : d3d9::E_FAIL;
+    return written && part.Place(false) ? S_OK : d3d9::E_FAIL;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/effects/d3d9/effect9.h"
 #include "render/d3d9/native/native_state.h"
 
 namespace orv::render::d3d9 {
@@ -10,6 +11,10 @@ namespace {
 namespace d9 = platform::d3d9;
 
 d9::Device9* Device() { return Native().device; }
+
+platform::effects::Effect9* NativeEffect(Ax::Effect* effect) {
+    return effect != nullptr ? static_cast<platform::effects::Effect9*>(effect->GetNative()) : nullptr;
+}
 
 }  // namespace
 
@@ -39,6 +44,27 @@ HRESULT SetSamplerStateD3D9(std::uint32_t sampler, std::uint32_t type, std::uint
 HRESULT SetMaterialD3D9(const d9::Material9* material) {
     d9::Device9* device = Device();
     return device ? device->SetMaterial(material) : d9::D3DERR_INVALIDCALL;
+}
+
+HRESULT BeginEffectD3D9(Ax::Effect* effect, std::uint32_t* passes, std::uint32_t flags) {
+    platform::effects::Effect9* native = NativeEffect(effect);
+    return native != nullptr ? native->Begin(passes, flags) : d9::D3DERR_INVALIDCALL;
+}
+HRESULT BeginEffectPassD3D9(Ax::Effect* effect, std::uint32_t pass) {
+    platform::effects::Effect9* native = NativeEffect(effect);
+    return native != nullptr ? native->BeginPass(pass) : d9::D3DERR_INVALIDCALL;
+}
+HRESULT CommitEffectChangesD3D9(Ax::Effect* effect) {
+    platform::effects::Effect9* native = NativeEffect(effect);
+    return native != nullptr ? native->CommitChanges() : d9::D3DERR_INVALIDCALL;
+}
+HRESULT EndEffectPassD3D9(Ax::Effect* effect) {
+    platform::effects::Effect9* native = NativeEffect(effect);
+    return native != nullptr ? native->EndPass() : d9::D3DERR_INVALIDCALL;
+}
+HRESULT EndEffectD3D9(Ax::Effect* effect) {
+    platform::effects::Effect9* native = NativeEffect(effect);
+    return native != nullptr ? native->End() : d9::D3DERR_INVALIDCALL;
 }
 
 HRESULT TestCooperativeLevelD3D9() {

@@ -8,6 +8,7 @@
 
 #include "render/d3d9/native/d3dx_entries.h"
 #include "render/d3d9/native/native_headers.h"
+#include "render/interfaces/effect.h"
 
 namespace orv::render::d3d9 {
 
@@ -24,6 +25,15 @@ HRESULT CheckDeviceFormatD3D9(std::uint32_t adapter, platform::d3d9::D3DDEVTYPE 
 // True when the selected adapter's current display format passes the hardware device check for
 // windowed rendering with the same format for display and back buffer.
 bool CheckWindowedAllowedD3D9();
+
+// The technique calls of a Direct3D 9 render effect's native effect (the effect's current technique):
+// Begin saves the device state (flags 0) and End restores it; a pass applies its program, values and
+// states; CommitChanges sends values changed inside a pass.
+HRESULT BeginEffectD3D9(Ax::Effect* effect, std::uint32_t* passes, std::uint32_t flags);
+HRESULT BeginEffectPassD3D9(Ax::Effect* effect, std::uint32_t pass);
+HRESULT CommitEffectChangesD3D9(Ax::Effect* effect);
+HRESULT EndEffectPassD3D9(Ax::Effect* effect);
+HRESULT EndEffectD3D9(Ax::Effect* effect);
 
 // The D3DX mesh and frame functions, with the native device where they take one.
 HRESULT FrameDestroyD3D9(XFrame* root, XAllocateHierarchy* allocator);

@@ -1,5 +1,7 @@
 #include "tests/models/zmf/zmf_fixture.h"
 
+#include <fstream>
+
 #include "base/engine_memory.h"
 #include "geometry/brushes/brush_record.h"
 #include "geometry/meshes/surface_record.h"
@@ -49,6 +51,19 @@ void ZmfTest::SetUp() {
 std::string ZmfTest::Write(const std::vector<std::uint8_t>& bytes, const std::string& name) {
     const std::string path = folder + "/" + name;
     EXPECT_TRUE(orv::test::WriteZmfFile(path, bytes));
+    return path;
+}
+
+std::string ZmfTest::WriteEffect(const std::string& relative, const std::string& order) {
+    std::string text;
+    if (!order.empty()) text += "float Script : STANDARDSGLOBAL < string ScriptOrder = \"" + order + "\"; > = 0;\n";
+    text +=
+        "struct VOut { float4 p : POSITION; };\n"
+        "VOut VS(float3 p : POSITION) { VOut o; o.p = float4(p, 1); return o; }\n"
+        "float4 PS() : COLOR0 { return float4(1, 0, 0, 1); }\n"
+        "technique Main { pass P0 { VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }\n";
+    const std::string path = folder + "/" + relative;
+    std::ofstream(path, std::ios::binary) << text;
     return path;
 }
 

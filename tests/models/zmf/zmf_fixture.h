@@ -31,6 +31,9 @@ class ZmfTest : public geometry::test::ShadingTest {
 
     // Writes the bytes as `name` in the test's folder and returns the path.
     std::string Write(const std::vector<std::uint8_t>& bytes, const std::string& name = "model.zmf");
+    // An effect file of one valid technique at `relative` in the test's folder; `order` is its
+    // script order ("preprocess" or "postprocess" for a camera's effect, empty for a brush's).
+    std::string WriteEffect(const std::string& relative, const std::string& order = "");
     // LoadAnimEnt (animated) or LoadEnt of the bytes; the root entity or 0.
     std::uintptr_t Load(const std::vector<std::uint8_t>& bytes, bool animated = true, std::int32_t flags = 0);
 

@@ -1,7 +1,7 @@
 // Loading native model files: every record kind built into the engine's objects (entities with
 // their hierarchy and settings, tracks with or without keys, meshes with surfaces and bones,
 // brushes and textures), shared geometry, the kinds that load as pivots, missing files of textures
-// and shaders, computed normals, and nothing left behind by a failed load.
+// and shaders, shaders beside the model by their index, computed normals, and nothing left behind by a failed load.
 #include <algorithm>
 #include <filesystem>
 
@@ -9,9 +9,11 @@
 #include "geometry/merging/load_flags.h"
 #include "geometry/meshes/mesh_data.h"
 #include "geometry/meshes/surface_bones.h"
+#include "pipeline/effects/shader_effects.h"
 #include "scene/tracks/anim_track.h"
 #include "scene/view/camera_record.h"
 #include "scene/view/light_record.h"
+#include "scene/view/view_shaders.h"
 #include "tests/models/zmf/zmf_fixture.h"
 
 namespace orv::models::test {
@@ -186,6 +188,67 @@ TEST_F(ZmfLoading, MissingTextureAndBrushShaderLoadWithoutThemAndACameraShaderFa
     b.AddEntryUnder(b.AddEntity(camera), meshRef);
     EXPECT_EQ(Load(b.Build()), 0u);
     EXPECT_EQ(TakeCensus(), before);
+}
+
+// The effect a list of a camera or a brush holds, by its file's path; empty for none.
+std::string EffectPath(const geometry::ShaderHandle* handle) {
+    return handle != nullptr && handle->effect != nullptr ? handle->effect->absolutePath : "";
+}
+
+TEST_F(ZmfLoading, ShadersLoadBesideTheModelOnBrushesAndCamerasByTheirIndex) {
+    std::filesystem::create_directories(folder + "/models");
+    WriteEffect("glow.fx");  // one folder up from the model: never loaded
+    WriteEffect("models/glow.fx");
+    WriteEffect("models/post.fx", "postprocess");
+    // Five shader records; the brush names index 1 ("../glow.fx", cut to the file beside the
+    // model, with both load flags), the camera index 3. The others name files that do not exist.
+    ZmfBuilder b;
+    std::vector<ZmfRef> shaders;
+    for (const char* name : {"absent.fx", "../glow.fx", "other.fx", "post.fx", "last.fx"})
+        shaders.push_back(b.AddShader(b.AddString(name), std::string(name) == "../glow.fx" ? 3u : 0u));
+    ZmfBrush brush;
+    brush.shader = shaders[1];
+    ZmfMesh mesh;
+    ZmfSurface surface = Triangle();
+    surface.brush = b.AddBrush(brush);
+    mesh.surfaces = {surface};
+    ZmfEntity e;
+    e.kind = 2;
+    e.geometry = b.AddMesh(mesh);
+    const ZmfRef meshRef = b.AddEntity(e);
+    b.AddEntry(meshRef);
+    ZmfEntity camera;
+    camera.kind = 4;
+    camera.name = b.AddString("eye");
+    camera.secondShaders = {shaders[3]};
+    b.AddEntryUnder(b.AddEntity(camera), meshRef);
+    const std::string path = Write(b.Build(), "models/model.zmf");
+
+    const std::uintptr_t root = cmd.LoadAnimEnt(path.c_str(), 0, 0);
+    ASSERT_NE(root, 0u);
+    const geometry::ShaderHandle* brushShader = S(cmd.GetMeshSurface(root, 0)).brush.shader;
+    EXPECT_EQ(EffectPath(brushShader), folder + "/models/glow.fx");
+    ASSERT_NE(brushShader, nullptr);
+    EXPECT_EQ(brushShader->effect->flags & (pipeline::kEffectSwappedSetters | pipeline::kEffectNoTangents),
+              pipeline::kEffectSwappedSetters | pipeline::kEffectNoTangents);
+    const auto& eye = static_cast<const scene::CameraRecord&>(E(Find(root, "eye")));
+    EXPECT_EQ(eye.preShaders.first, nullptr);
+    ASSERT_NE(eye.postShaders.first, nullptr);
+    EXPECT_EQ(EffectPath(eye.postShaders.first->OwnerAs<scene::CameraShaderLink>()->handle),
+              folder + "/models/post.fx");
+    EXPECT_EQ(pipeline::ShaderEffectCount(), 2) << "the effects that did not load leave nothing";
+    cmd.KillEnt(root);
+    EXPECT_EQ(pipeline::ShaderEffectCount(), 0) << "the reader's handles went with it, the model's with the model";
+
+    // A further camera naming index 5 of the 5 records fails the load, which leaves nothing.
+    const Census before = TakeCensus();
+    ZmfEntity stray = camera;
+    stray.name = b.AddString("stray");
+    stray.secondShaders = {ZmfRef{shaders[3].position, shaders[3].length, 5}};
+    b.AddEntryUnder(b.AddEntity(stray), meshRef);
+    EXPECT_EQ(cmd.LoadAnimEnt(Write(b.Build(), "models/model.zmf").c_str(), 0, 0), 0u);
+    EXPECT_EQ(TakeCensus(), before);
+    EXPECT_EQ(pipeline::ShaderEffectCount(), 0);
 }
 
 TEST_F(ZmfLoading, ATextureNameIsCutToItsFileNameBesideTheModel) {

@@ -21,11 +21,14 @@
 #include "geometry/meshes/mesh_entity.h"
 #include "geometry/meshes/surface_bones.h"
 #include "geometry/meshes/surface_record.h"
+#include "geometry/textures/texture_records.h"
+#include "pipeline/effects/effect_records.h"
 #include "scene/bounds/custom_bounding.h"
 #include "scene/playback/anim_playback.h"
 #include "scene/tracks/anim_track.h"
 #include "scene/view/camera_record.h"
 #include "scene/view/light_record.h"
+#include "scene/view/view_shaders.h"
 #include "tests/models/zmf/zmf_fixture.h"
 
 namespace orv::models::test {
@@ -53,11 +56,11 @@ std::uint32_t U32At(const std::vector<std::uint8_t>& b, std::size_t at) {
 
 // Record counts of a written file, from its table headers (the writer's fixed header area).
 struct Counts {
-    std::uint32_t strings, textures, brushes, sprites, meshes, tracks, entities;
+    std::uint32_t strings, textures, shaders, brushes, sprites, meshes, tracks, entities;
 };
 Counts CountsOf(const std::vector<std::uint8_t>& f) {
-    return {U32At(f, 124), U32At(f, 140) / 68, U32At(f, 180) / 220, U32At(f, 200) / 28,
-            U32At(f, 228), U32At(f, 268),      U32At(f, 300)};
+    return {U32At(f, 124),      U32At(f, 140) / 68, U32At(f, 160) / 16, U32At(f, 180) / 220,
+            U32At(f, 200) / 28, U32At(f, 228),      U32At(f, 268),      U32At(f, 300)};
 }
 
 // The stride of every surface record in the file's mesh table.
@@ -395,6 +398,128 @@ TEST_F(ZmfSaving, BrushesTexturesAndStringsAreStoredOnce) {
     EXPECT_EQ(counts.textures, 2u);
     EXPECT_EQ(counts.strings, 1u) << "one file name for both texture records";
     EXPECT_EQ(counts.meshes, 4u);
+}
+
+// A mesh of one triangle under the parent, painted with the brush.
+std::uintptr_t PaintedTriangle(client::CommandCells& cmd, std::uintptr_t parent, std::uintptr_t brush) {
+    const std::uintptr_t mesh = cmd.MakeMesh(parent);
+    const std::uintptr_t surface = cmd.MakeSurface(mesh, brush);
+    for (int v = 0; v < 3; ++v) cmd.AddSurfaceVertex(surface, static_cast<float>(v == 1), v == 2, 0, 0, 0);
+    cmd.AddSurfaceTriangle(surface, 0, 1, 2);
+    return mesh;
+}
+
+std::string EffectFileOf(const geometry::ShaderHandle* handle) {
+    return handle != nullptr && handle->effect != nullptr ? handle->effect->fileName : "";
+}
+
+// The file names of a camera list's effects, in list order.
+std::vector<std::string> EffectFiles(const IntrusiveList& list) {
+    std::vector<std::string> out;
+    for (const ListNode* n = list.first; n != nullptr; n = n->next)
+        out.push_back(EffectFileOf(n->OwnerAs<scene::CameraShaderLink>()->handle));
+    return out;
+}
+
+TEST_F(ZmfSaving, ShadersOfBrushesAndCamerasComeBackOneRecordPerEffect) {
+    WriteEffect("glow.fx");
+    WriteEffect("pre.fx", "preprocess");
+    WriteEffect("post.fx", "postprocess");
+    const std::uintptr_t glow = cmd.LoadShader((folder + "/glow.fx").c_str(), 1);
+    const std::uintptr_t pre = cmd.LoadShader((folder + "/pre.fx").c_str(), 2);
+    const std::uintptr_t post = cmd.LoadShader((folder + "/post.fx").c_str(), 0);
+    ASSERT_NE(glow, 0u);
+    ASSERT_NE(pre, 0u);
+    ASSERT_NE(post, 0u);
+    // Two unequal brushes on one effect, a camera with an effect in each list.
+    const std::uintptr_t root = cmd.MakePivot(0);
+    const std::uintptr_t red = cmd.MakeBrush();
+    cmd.SetBrushShader(red, glow);
+    const std::uintptr_t blue = cmd.MakeBrush();
+    cmd.SetBrushShader(blue, glow);
+    cmd.SetBrushColor(blue, 0xFF0000);
+    PaintedTriangle(cmd, root, red);
+    PaintedTriangle(cmd, root, blue);
+    const std::uintptr_t camera = cmd.MakeCamera(root);
+    cmd.AddCameraShader(camera, pre);
+    cmd.AddCameraShader(camera, post);
+    cmd.KillShader(glow);
+    cmd.KillShader(pre);
+    cmd.KillShader(post);
+
+    const std::string path = folder + "/shaded.zmf";
+    ASSERT_EQ(cmd.SaveEnt(root, path.c_str(), geometry::kSaveWithoutCopy, 1), 1);
+    const Counts counts = CountsOf(ReadBytes(path));
+    EXPECT_EQ(counts.shaders, 3u) << "one record per effect, shared by both brushes";
+    EXPECT_EQ(counts.brushes, 2u);
+    const std::uintptr_t loaded = cmd.LoadAnimEnt(path.c_str(), 0, 0);
+    ASSERT_NE(loaded, 0u);
+    ASSERT_EQ(E(loaded).node.childCount, 3u);
+    // Brushes on a loaded effect are equal to the saved ones but for the effect, a new one.
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const geometry::BrushRecord& saved =
+            geometry::MeshSurfaceAt(*AsMesh(&E(cmd.GetEntChild(root, i)))->meshData, 0)->brush;
+        const geometry::BrushRecord& brush =
+            geometry::MeshSurfaceAt(*AsMesh(&E(cmd.GetEntChild(loaded, i)))->meshData, 0)->brush;
+        EXPECT_EQ(std::memcmp(&saved.properties, &brush.properties, sizeof brush.properties), 0);
+        const geometry::ShaderHandle* shader = brush.shader;
+        EXPECT_EQ(EffectFileOf(shader), "glow.fx");
+        ASSERT_NE(shader, nullptr);
+        EXPECT_EQ(shader->effect->flags & (pipeline::kEffectSwappedSetters | pipeline::kEffectNoTangents),
+                  pipeline::kEffectSwappedSetters);
+    }
+    const auto& eye = static_cast<const scene::CameraRecord&>(E(cmd.GetEntChild(loaded, 2)));
+    EXPECT_EQ(EffectFiles(eye.preShaders), std::vector<std::string>{"pre.fx"});
+    EXPECT_EQ(EffectFiles(eye.postShaders), std::vector<std::string>{"post.fx"});
+    ASSERT_NE(eye.preShaders.first, nullptr);
+    EXPECT_NE(
+        eye.preShaders.first->OwnerAs<scene::CameraShaderLink>()->handle->effect->flags & pipeline::kEffectNoTangents,
+        0u);
+    cmd.KillEnt(loaded);
+    cmd.KillEnt(root);
+}
+
+TEST_F(ZmfSaving, TextureMappingAndMaskComeBack) {
+    const std::string png = WriteFlatPng("tile.png", 0xFF0000FF);
+    // A red mask (red in the low byte) makes a colour key with red and blue swapped; the file keeps
+    // the mask, so that loading makes the same key.
+    cmd.SetTextureMask(0x0000FF);
+    const std::uintptr_t texture = cmd.LoadTexture(png.c_str(), 1 | 8);
+    cmd.SetTextureMask(0);
+    ASSERT_NE(texture, 0u);
+    cmd.PositionTexture(texture, 0.25f, -0.5f);
+    cmd.RotateTexture(texture, 30);
+    cmd.ScaleTexture(texture, 2, 3);
+    cmd.SetTextureBlend(texture, 3);
+    cmd.SetTextureUsesCoords(texture, 1);
+    cmd.SetTextureCoords(texture, 1);
+    const std::uintptr_t brush = cmd.MakeBrush();
+    cmd.SetBrushTexture(brush, texture, 0);
+    const std::uintptr_t mesh = PaintedTriangle(cmd, 0, brush);
+    const std::string path = folder + "/mapped.zmf";
+    ASSERT_EQ(cmd.SaveEnt(mesh, path.c_str(), geometry::kSaveWithoutCopy, 2), 1);
+    // The saved texture goes first, with its image: the loaded one is made from the file alone.
+    const geometry::TextureRecord& live = *reinterpret_cast<geometry::TextureHandle*>(texture)->record;
+    const geometry::TextureMapping mapping = live.mapping;
+    const render::Matrix4x4 matrix = live.matrix;
+    const std::uint32_t savedKey = live.image->colourKey;
+    EXPECT_EQ(savedKey, 0xFFFF0000u);
+    cmd.KillEnt(mesh);
+    cmd.KillBrush(brush);
+    cmd.KillTexture(texture);
+    ASSERT_EQ(geometry::TextureImages().first, nullptr);
+    const std::uintptr_t loaded = cmd.LoadAnimEnt(path.c_str(), 0, 0);
+    ASSERT_NE(loaded, 0u);
+    const geometry::TextureHandle* layer = geometry::MeshSurfaceAt(*AsMesh(&E(loaded))->meshData, 0)->brush.layers[0];
+    ASSERT_NE(layer, nullptr);
+    const geometry::TextureRecord& b = *layer->record;
+    EXPECT_EQ(b.image->colourKey, savedKey);
+    EXPECT_EQ(std::memcmp(&mapping, &b.mapping, sizeof b.mapping), 0)
+        << "blend, flags, mapping, position, rotation, scale";
+    EXPECT_EQ(b.coordinateSet, 1);
+    EXPECT_EQ(std::memcmp(&matrix, &b.matrix, sizeof b.matrix), 0);
+    cmd.KillEnt(loaded);
 }
 
 TEST_F(ZmfSaving, RefusedSavesWriteNothing) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pipeline/effects/effect_annotations.h"
+#include "pipeline/effects/script_execution.h"
 
 namespace orv::pipeline {
 namespace {
@@ -290,3 +291,22 @@ TEST(ShaderTargets, SizesTruncateAndRefuseWhatIsNoSize) {
 
 }  // namespace
 }  // namespace orv::pipeline
+
+TEST(ScriptExecution, ClearColourBytesTruncateAsTheProcessorDoes) {
+    struct Case {
+        float component;
+        std::uint32_t byte;
+    };
+    const Case cases[] = {
+        {1.0f, 255},
+        {0.5f, 127},
+        {0.25f, 63},
+        {0.0f, 0},
+        {1.5f, 126},  // 382 keeps its low byte
+        {-1.0f, 1},   // -255 is 0xFFFFFF01
+        {1e10f, 0},   // beyond a 32-bit integer: 0x80000000
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {std::numeric_limits<float>::infinity(), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(orv::pipeline::ColourByte(c.component), c.byte) << c.component;
+}

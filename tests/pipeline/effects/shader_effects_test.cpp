@@ -14,6 +14,7 @@
 #include "geometry/textures/texture_records.h"
 #include "pipeline/effects/effect_binding.h"
 #include "pipeline/effects/shader_instances.h"
+#include "render/d3d9/native/native_routines.h"
 #include "render/facade/device/device_lifecycle.h"
 #include "render/facade/device/facade_state.h"
 #include "scene/view/viewport_record.h"
@@ -341,10 +342,25 @@ TEST_P(ShaderEffects, RenderTargetsFollowTheViewportAndTheDevice) {
     EXPECT_EQ(size(instance->colourArray[0]), "512x384");
     EXPECT_EQ(instance->colourArray[1]->texture, fixed) << "a target of fixed dimensions keeps its texture";
 
-    render::facade::ReleaseDeviceResources();
-    EXPECT_EQ(instance->colourArray[0]->texture, nullptr);
-    EXPECT_EQ(instance->depthArray[0]->texture, nullptr);
-    render::facade::RecreateDeviceResources();
+    // A device loss found and recovered by the engine's lifecycle step: the Direct3D 9 device is
+    // lost; the step finds it lost and moves it into the holder, releasing nothing, then finds it
+    // ready to be reset, releases every device resource, resets it and makes them again. Direct3D 11
+    // has no lost state, so there the two halves of a reset run on their own.
+    const auto* before = instance->colourArray[0]->texture;
+    if (Native()) {
+        render::d3d9::GetNativeDirect3DDevice9()->SimulateDeviceLoss(1);
+        EXPECT_FALSE(render::facade::EnsureDeviceReady(nullptr));
+        EXPECT_NE(render::facade::Facade().lostDevice, nullptr);
+        EXPECT_EQ(instance->colourArray[0]->texture, before) << "nothing is released while the device is lost";
+        // The reset succeeds only when every default-pool texture is gone, the targets included.
+        EXPECT_TRUE(render::facade::EnsureDeviceReady(nullptr));
+        EXPECT_EQ(render::facade::Facade().lostDevice, nullptr);
+    } else {
+        render::facade::ReleaseDeviceResources();
+        EXPECT_EQ(instance->colourArray[0]->texture, nullptr);
+        EXPECT_EQ(instance->depthArray[0]->texture, nullptr);
+        render::facade::RecreateDeviceResources();
+    }
     EXPECT_EQ(size(instance->colourArray[0]), "512x384");
     EXPECT_EQ(size(instance->colourArray[1]), "256x128");
     EXPECT_EQ(size(instance->depthArray[0]), "1024x768");

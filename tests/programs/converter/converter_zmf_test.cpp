@@ -1,8 +1,11 @@
-// The .zmf converter run for real on the sample model, and its file loaded back through LoadAnimEnt
-// in the assembled engine: the same limbs, vertices and triangles as the .x builds write.
+// The .zmf converter run for real on the sample model, directly and through scripts/convert, and its
+// file loaded back through LoadAnimEnt in the assembled engine: the same limbs, vertices and
+// triangles as the .x builds write.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "geometry/meshes/mesh_data.h"
 #include "geometry/meshes/mesh_entity.h"
@@ -32,7 +35,20 @@ void Add(scene::EntityRecord& entity, Totals& totals) {
     scene::ForEachChild(entity, [&totals](scene::EntityRecord& child) { Add(child, totals); });
 }
 
-using ConverterZmf = ZmfTest;
+class ConverterZmf : public ZmfTest {
+ protected:
+    // The converted file loads back with the sample's limbs, vertices and triangles.
+    void ExpectTheSample(const std::string& path) {
+        const std::uintptr_t model = cmd.LoadAnimEnt(path.c_str(), 0, 0);
+        ASSERT_NE(model, 0u);
+        Totals totals;
+        Add(E(model), totals);
+        EXPECT_EQ(totals.meshes, tools::kSampleLimbCount);
+        EXPECT_EQ(totals.vertices, tools::kSampleVertexCount);
+        EXPECT_EQ(totals.triangles, tools::kSampleTriangleCount);
+        cmd.KillEnt(model);
+    }
+};
 
 TEST_F(ConverterZmf, TheSampleConvertsToANativeModelThatLoadsBack) {
     const fs::path dir = CONVERTER_DIR;
@@ -48,14 +64,22 @@ TEST_F(ConverterZmf, TheSampleConvertsToANativeModelThatLoadsBack) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(orv::test::ClipboardIn(folder.path()), "DoneSaving");
     ASSERT_TRUE(fs::is_regular_file(base + "zmf"));
+    ExpectTheSample(base + "zmf");
+}
 
-    const std::uintptr_t model = cmd.LoadAnimEnt((base + "zmf").c_str(), 0, 0);
-    ASSERT_NE(model, 0u);
-    Totals totals;
-    Add(E(model), totals);
-    EXPECT_EQ(totals.meshes, tools::kSampleLimbCount);
-    EXPECT_EQ(totals.vertices, tools::kSampleVertexCount);
-    EXPECT_EQ(totals.triangles, tools::kSampleTriangleCount);
+TEST_F(ConverterZmf, TheConvertScriptWritesANativeModelThatLoadsBack) {
+    // The README's command on a model of the user's, run on this build's folder.
+    orv::test::ScratchFolder folder;
+    const std::string base = (folder.path() / "robot.").string();
+    ASSERT_TRUE(tools::WriteSampleModel(base + "3kv"));
+    setenv("ORV_BUILD_DIR", BUILD_DIR, 1);
+    const auto run =
+        orv::test::RunProgram(std::string(SOURCE_DIR) + "/scripts/convert", folder.path(), {base + "3kv", "--zmf"});
+    unsetenv("ORV_BUILD_DIR");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("clipboard: DoneSaving\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("written: " + base + "zmf\n"), std::string::npos) << run.out;
+    ExpectTheSample(base + "zmf");
 }
 
 }  // namespace

@@ -1,0 +1,246 @@
+#include "physics/properties/body_properties.h"
+
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+#include "physics/bodies/body_lifecycle.h"
+#include "physics/bodies/collision_shapes.h"
+#include "physics/bodies/motion_state.h"
+#include "physics/bodies/rigid_body.h"
+#include "physics/core/physics_locks.h"
+#include "physics/core/physics_world.h"
+#include "scene/world_record.h"
+
+namespace orv::physics {
+namespace {
+
+ConstraintWorldHook g_constraintHook;
+
+xrMotionState* MotionOf(const scene::EntityRecord& entity) {
+    return static_cast<xrMotionState*>(entity.body.motionState);
+}
+
+bool Finite(float v) { return std::isfinite(v); }
+bool Finite(const render::Vector3& v) { return Finite(v.x) && Finite(v.y) && Finite(v.z); }
+
+btVector3 Bt(const render::Vector3& v) { return btVector3(v.x, v.y, v.z); }
+
+// Applies `apply` to every descendant (children first, deepest first) when recursive, then to the
+// entity.
+template <class Apply>
+void ForSubtree(scene::EntityRecord& entity, bool recursive, const Apply& apply) {
+    if (recursive)
+        scene::ForEachChild(entity, [&](scene::EntityRecord& child) { ForSubtree(child, true, apply); });
+    apply(entity);
+}
+
+// Runs `write` on the entity's library body with the step excluded; nothing without a body.
+template <class Write>
+void WriteBody(scene::EntityRecord& entity, const Write& write) {
+    xrMotionState* motion = MotionOf(entity);
+    if (motion == nullptr) return;
+    std::lock_guard step(StepLock());
+    write(*motion, *motion->body);
+}
+
+// The writes that wake the body: the refresh is posted first, then the value written.
+template <class Write>
+void RefreshAndWriteBody(scene::EntityRecord& entity, const Write& write) {
+    WriteBody(entity, [&](xrMotionState& motion, xrRigidBody& body) {
+        motion.PostRefresh();
+        write(body);
+    });
+}
+
+void PostConstraintWorld(scene::EntityRecord& entity, void* physicsWorld) {
+    if (entity.body.constraint != nullptr) g_constraintHook.postConstraintWorld(entity, physicsWorld);
+}
+
+}  // namespace
+
+void SetConstraintWorldHook(const ConstraintWorldHook& hook) { g_constraintHook = hook; }
+
+void ApplyEntMass(scene::EntityRecord& entity, float mass, bool recursive) {
+    if (!Finite(mass)) return;
+    ForSubtree(entity, recursive, [&](scene::EntityRecord& e) {
+        e.body.mass = mass;
+        xrMotionState* motion = MotionOf(e);
+        if (motion == nullptr) return;
+        btVector3 inertia(0, 0, 0);
+        {
+            // The executor scales the shape on the stepping thread.
+            std::lock_guard step(StepLock());
+            motion->body->shapeRecord->shape->calculateLocalInertia(mass, inertia);
+        }
+        e.body.localInertia = {inertia.x(), inertia.y(), inertia.z()};
+        motion->PostMass(mass, inertia);
+    });
+}
+
+void ApplyEntFriction(scene::EntityRecord& entity, float friction, bool recursive) {
+    if (!Finite(friction)) return;
+    ForSubtree(entity, recursive, [&](scene::EntityRecord& e) {
+        WriteBody(e, [&](xrMotionState&, xrRigidBody& body) { body.setFriction(friction); });
+    });
+}
+
+void ApplyEntRestitution(scene::EntityRecord& entity, float restitution, bool recursive) {
+    if (!Finite(restitution)) return;
+    ForSubtree(entity, recursive, [&](scene::EntityRecord& e) {
+        WriteBody(e, [&](xrMotionState&, xrRigidBody& body) { body.setRestitution(restitution); });
+    });
+}
+
+void ApplyEntLinearFactor(scene::EntityRecord& entity, render::Vector3 factor, bool recursive) {
+    if (!Finite(factor)) return;
+    ForSubtree(entity, recursive, [&](scene::EntityRecord& e) {
+        e.body.linearFactor = factor;
+        WriteBody(e, [&](xrMotionState&, xrRigidBody& body) { body.setLinearFactor(Bt(factor)); });
+    });
+}
+
+void ApplyEntAngularFactor(scene::EntityRecord& entity, float factor, bool recursive) {
+    if (!Finite(factor)) return;
+    ForSubtree(entity, recursive, [&](scene::EntityRecord& e) {
+        e.body.angularFactor = factor;
+        WriteBody(e, [&](xrMotionState&, xrRigidBody& body) { body.setAngularFactor(factor); });
+    });
+}
+
+void ApplyEntGravity(scene::EntityRecord& entity, render::Vector3 gravity, bool recursive) {
+    if (!Finite(gravity)) return;
+    ForSubtree(entity, recursive, [&](scene::EntityRecord& e) {
+        RefreshAndWriteBody(e, [&](xrRigidBody& body) { body.setGravity(Bt(gravity)); });
+    });
+}
+
+void ApplyEntGravityY(scene::EntityRecord& entity, float g, bool recursive) {
+    if (!Finite(g)) return;
+    ForSubtree(entity, recursive, [&](scene::EntityRecord& e) {
+        RefreshAndWriteBody(e, [&](xrRigidBody& body) {
+            const btVector3 current = body.getGravity();
+            body.setGravity(btVector3(current.x(), -g, current.z()));
+        });
+    });
+}
+
+void ApplyEntLinearVelocity(scene::EntityRecord& entity, render::Vector3 velocity, bool recursive) {
+    if (!Finite(velocity)) return;
+    ForSubtree(entity, recursive, [&](scene::EntityRecord& e) {
+        RefreshAndWriteBody(e, [&](xrRigidBody& body) { body.setLinearVelocity(Bt(velocity)); });
+    });
+}
+
+void ApplyEntAngularVelocity(scene::EntityRecord& entity, render::Vector3 velocity, bool recursive) {
+    if (!Finite(velocity)) return;
+    ForSubtree(entity, recursive, [&](scene::EntityRecord& e) {
+        RefreshAndWriteBody(e, [&](xrRigidBody& body) { body.setAngularVelocity(Bt(velocity)); });
+    });
+}
+
+void ApplyEntLinearDamping(scene::EntityRecord& entity, float damping, bool recursive) {
+    if (!Finite(damping)) return;
+    ForSubtree(entity, recursive, [&](scene::EntityRecord& e) {
+        RefreshAndWriteBody(e, [&](xrRigidBody& body) { body.setDamping(damping, body.getAngularDamping()); });
+    });
+}
+
+void ApplyEntAngularDamping(scene::EntityRecord& entity, float damping, bool recursive) {
+    if (!Finite(damping)) return;
+    ForSubtree(entity, recursive, [&](scene::EntityRecord& e) {
+        RefreshAndWriteBody(e, [&](xrRigidBody& body) { body.setDamping(body.getLinearDamping(), damping); });
+    });
+}
+
+void ApplyEntHasFeedback(scene::EntityRecord& entity, bool on, bool recursive) {
+    ForSubtree(entity, recursive, [&](scene::EntityRecord& e) { e.body.feedback = on; });
+}
+
+void ActivateEntBody(scene::EntityRecord& entity, bool recursive) {
+    ForSubtree(entity, recursive, [&](scene::EntityRecord& e) {
+        if ((e.listFlags & kEntDeactivated) == 0) return;
+        e.listFlags &= ~kEntDeactivated;
+        scene::WorldRecord* world = scene::WorldRecordOf(e);
+        void* physicsWorld = world != nullptr ? world->physicsWorld : nullptr;
+        if (xrMotionState* motion = MotionOf(e)) {
+            motion->PostAddToWorldOf(static_cast<xrDiscreteDynamicsWorld*>(physicsWorld));
+            WriteBody(e, [&](xrMotionState&, xrRigidBody& body) { body.forceActivationState(ACTIVE_TAG); });
+            motion->PostRefresh();
+        }
+        PostConstraintWorld(e, physicsWorld);
+    });
+}
+
+void DeactivateEntBody(scene::EntityRecord& entity, bool recursive) {
+    ForSubtree(entity, recursive, [&](scene::EntityRecord& e) {
+        if ((e.listFlags & kEntDeactivated) != 0) return;
+        e.listFlags |= kEntDeactivated;
+        PostConstraintWorld(e, nullptr);
+        if (xrMotionState* motion = MotionOf(e)) {
+            WriteBody(e, [&](xrMotionState&, xrRigidBody& body) { body.forceActivationState(DISABLE_SIMULATION); });
+            motion->PostRemoveFromWorld();
+        }
+    });
+}
+
+void PostEntPush(scene::EntityRecord& entity, BodyPush push, render::Vector3 value, render::Vector3 relative,
+                 bool recursive) {
+    if (!Finite(value) || !Finite(relative)) return;
+    static constexpr std::uint32_t kCodes[] = {kBodyForce,  kBodyCentralForce,   kBodyImpulse,    kBodyCentralImpulse,
+                                               kBodyTorque, kBodyTorqueImpulse, kBodyClearForces};
+    const std::uint32_t code = kCodes[static_cast<int>(push)];
+    // Two vectors of four floats, as the executor reads them.
+    float payload[8] = {value.x, value.y, value.z, 0, relative.x, relative.y, relative.z, 0};
+    const std::size_t length = push == BodyPush::ClearForces                                 ? 0
+                               : push == BodyPush::Force || push == BodyPush::Impulse ? sizeof payload
+                                                                                            : 4 * sizeof(float);
+    ForSubtree(entity, recursive, [&](scene::EntityRecord& e) {
+        if (xrMotionState* motion = MotionOf(e)) motion->Post(code, length != 0 ? payload : nullptr, length);
+    });
+}
+
+bool ReadEntBodyValue(const scene::EntityRecord& entity, BodyValue which, float& out) {
+    xrMotionState* motion = MotionOf(entity);
+    if (motion == nullptr) return false;
+    std::lock_guard step(StepLock());
+    const xrRigidBody& body = *motion->body;
+    switch (which) {
+        case BodyValue::Friction:
+            out = body.getFriction();
+            break;
+        case BodyValue::Restitution:
+            out = body.getRestitution();
+            break;
+        case BodyValue::LinearDamping:
+            out = body.getLinearDamping();
+            break;
+        case BodyValue::AngularDamping:
+            out = body.getAngularDamping();
+            break;
+    }
+    return true;
+}
+
+bool ReadEntBodyVector(const scene::EntityRecord& entity, BodyVector which, render::Vector3& out) {
+    xrMotionState* motion = MotionOf(entity);
+    if (motion == nullptr) return false;
+    std::lock_guard step(StepLock());
+    const xrRigidBody& body = *motion->body;
+    btVector3 v(0, 0, 0);
+    switch (which) {
+        case BodyVector::Gravity:
+            v = body.getGravity();
+            break;
+        case BodyVector::LinearVelocity:
+            v = body.getLinearVelocity();
+            break;
+        case BodyVector::AngularVelocity:
+            v = body.getAngularVelocity();
+            break;
+    }
+    out = {v.x(), v.y(), v.z()};
+    return true;
+}
+
+}  // namespace orv::physics
