@@ -1,8 +1,11 @@
 // The .x file calls: loading one mesh or a frame hierarchy with its animation, and saving a
 // hierarchy.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <map>
