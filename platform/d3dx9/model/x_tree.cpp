@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <iterator>
 
 namespace orv::platform::d3dx9::xfile {
 namespace {
@@ -119,8 +120,30 @@ class TextLexer {
     // A decimal number as C prints it. Broken writers' "1.#IND00" and "1.#QNAN0" read as 0.
     double ReadNumber() {
         const std::size_t begin = at_;
+        const bool negative = bytes_[at_] == '-';
         if (bytes_[at_] == '-' || bytes_[at_] == '+') ++at_;
-        while (at_ < bytes_.size() && (IsDigitAt(at_) || bytes_[at_] == '.')) ++at_;
+        // The digits read as one whole number, and how many of them follow the point.
+        std::uint64_t whole = 0;
+        int digits = 0, decimals = 0, points = 0;
+        for (; at_ < bytes_.size(); ++at_) {
+            const char c = bytes_[at_];
+            if (c >= '0' && c <= '9') {
+                if (++digits <= kMaxExactDigits) whole = whole * 10 + static_cast<unsigned>(c - '0');
+                if (points > 0) ++decimals;
+            } else if (c == '.') {
+                ++points;
+            } else {
+                break;
+            }
+        }
+        // Without an exponent, a whole number up to 2^53 over a power of ten up to 10^22 is two exact
+        // doubles, and their quotient is the correctly rounded value that from_chars gives too.
+        const bool plain = at_ >= bytes_.size() || (bytes_[at_] != '#' && bytes_[at_] != 'e' && bytes_[at_] != 'E');
+        if (plain && points <= 1 && digits <= kMaxExactDigits && whole <= (std::uint64_t{1} << 53) &&
+            decimals < static_cast<int>(std::size(kPowersOfTen))) {
+            const double value = static_cast<double>(whole) / kPowersOfTen[decimals];
+            return negative ? -value : value;
+        }
         if (at_ < bytes_.size() && bytes_[at_] == '#') {
             while (at_ < bytes_.size() && (std::isalnum(static_cast<unsigned char>(bytes_[at_])) || bytes_[at_] == '#'))
                 ++at_;
@@ -160,6 +183,10 @@ class TextLexer {
             text.push_back(c);
         }
     }
+
+    static constexpr int kMaxExactDigits = 19;  // any 19 digits fit 64 bits
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
     std::string_view bytes_;
     std::size_t at_;

@@ -60,6 +60,8 @@ TEST(MalformedFile, IsRefusedWithAReason) {
          ReadError::BadData, "2 materials promised"},
         {"unknown material reference", Text(mesh + "MeshMaterialList { 1; 1; 0; { Steel } } }"), ReadError::BadData,
          "Steel"},
+        {"number with two points", Text("Frame A { FrameTransformMatrix { 1.2.3; } }"), ReadError::Syntax,
+         "bad number '1.2.3'"},
         {"string for a number", Text("Frame A { FrameTransformMatrix { \"x\"; } }"), ReadError::BadData, "string"},
         {"key with five values", Text("AnimationSet S { Animation { { A } AnimationKey { 2; 1; 0;5;1,2,3,4,5;;; } } }"),
          ReadError::BadData, "5 values"},
