@@ -188,7 +188,7 @@ void PlainBullet(benchmark::State& state) { RunTicks<PlainScene>(state); }
 BENCHMARK(EngineCommands)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainBullet)->Unit(benchmark::kMillisecond);
 
-const bool kRatio = bench::AddRatioLine(
-    {"commands and tick / plain Bullet, 1,000 pushed boxes", "EngineCommands", "PlainBullet", 1.1});
+const bool kRatio =
+    bench::AddRatioLine({"commands and tick / plain Bullet, 1,000 pushed boxes", "EngineCommands", "PlainBullet", 1.1});
 
 }  // namespace

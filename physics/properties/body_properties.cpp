@@ -30,8 +30,7 @@ btVector3 Bt(const render::Vector3& v) { return btVector3(v.x, v.y, v.z); }
 // entity.
 template <class Apply>
 void ForSubtree(scene::EntityRecord& entity, bool recursive, const Apply& apply) {
-    if (recursive)
-        scene::ForEachChild(entity, [&](scene::EntityRecord& child) { ForSubtree(child, true, apply); });
+    if (recursive) scene::ForEachChild(entity, [&](scene::EntityRecord& child) { ForSubtree(child, true, apply); });
     apply(entity);
 }
 
@@ -187,14 +186,14 @@ void DeactivateEntBody(scene::EntityRecord& entity, bool recursive) {
 void PostEntPush(scene::EntityRecord& entity, BodyPush push, render::Vector3 value, render::Vector3 relative,
                  bool recursive) {
     if (!Finite(value) || !Finite(relative)) return;
-    static constexpr std::uint32_t kCodes[] = {kBodyForce,  kBodyCentralForce,   kBodyImpulse,    kBodyCentralImpulse,
+    static constexpr std::uint32_t kCodes[] = {kBodyForce,  kBodyCentralForce,  kBodyImpulse,    kBodyCentralImpulse,
                                                kBodyTorque, kBodyTorqueImpulse, kBodyClearForces};
     const std::uint32_t code = kCodes[static_cast<int>(push)];
     // Two vectors of four floats, as the executor reads them.
     float payload[8] = {value.x, value.y, value.z, 0, relative.x, relative.y, relative.z, 0};
-    const std::size_t length = push == BodyPush::ClearForces                                 ? 0
+    const std::size_t length = push == BodyPush::ClearForces                          ? 0
                                : push == BodyPush::Force || push == BodyPush::Impulse ? sizeof payload
-                                                                                            : 4 * sizeof(float);
+                                                                                      : 4 * sizeof(float);
     ForSubtree(entity, recursive, [&](scene::EntityRecord& e) {
         if (xrMotionState* motion = MotionOf(e)) motion->Post(code, length != 0 ? payload : nullptr, length);
     });

@@ -46,13 +46,17 @@ void WriteVector(std::uintptr_t handle, BodyVector which, float* out) {
 
 }  // namespace
 
-void ActivateEnt(std::uintptr_t handle, std::int32_t recursive) { physics::ActivateEntBody(Ent(handle), recursive != 0); }
+void ActivateEnt(std::uintptr_t handle, std::int32_t recursive) {
+    physics::ActivateEntBody(Ent(handle), recursive != 0);
+}
 
 void DeActivateEnt(std::uintptr_t handle, std::int32_t recursive) {
     physics::DeactivateEntBody(Ent(handle), recursive != 0);
 }
 
-std::int32_t IsEntActive(std::uintptr_t handle) { return (Ent(handle).listFlags & physics::kEntDeactivated) != 0 ? 0 : 1; }
+std::int32_t IsEntActive(std::uintptr_t handle) {
+    return (Ent(handle).listFlags & physics::kEntDeactivated) != 0 ? 0 : 1;
+}
 
 void SetEntHasFeedback(std::uintptr_t handle, std::int32_t on, std::int32_t recursive) {
     physics::ApplyEntHasFeedback(Ent(handle), (on & 0xff) != 0, recursive != 0);

@@ -1,10 +1,11 @@
 // The shape commands: primitive shapes, removing shapes, the character flag and the shape count.
 // A vector argument is the address of three floats.
+#include "gen/commands/shape_commands.h"
+
 #include <cmath>
 #include <cstdint>
 
 #include "base/handles.h"
-#include "gen/commands/shape_commands.h"
 #include "physics/bodies/collision_shapes.h"
 
 namespace orv::cmd {

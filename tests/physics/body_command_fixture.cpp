@@ -5,8 +5,8 @@
 
 namespace orv::physics::test {
 
-std::uintptr_t BodyCommandTest::MakeBody(render::Vector3 position, render::Vector3 size, float mass,
-                                         std::int32_t group, std::uintptr_t parent) {
+std::uintptr_t BodyCommandTest::MakeBody(render::Vector3 position, render::Vector3 size, float mass, std::int32_t group,
+                                         std::uintptr_t parent) {
     const std::uintptr_t h = cmd.MakePivot(parent);
     EXPECT_NE(h, 0u);
     cmd.PositionEnt(h, position.x, position.y, position.z, 1);

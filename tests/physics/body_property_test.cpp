@@ -304,31 +304,42 @@ TEST_F(BodyCommandTest, NonFiniteArgumentsAreRefused) {
             {"AddEntSphereShape", [&] { cmd.AddEntSphereShape(h, bad, 0); }},
         };
         for (int k = 0; k < 3; ++k) {
-            calls.push_back({"SetEntLinearFactor", [&, k] { cmd.SetEntLinearFactor(h, pick(k, 0), pick(k, 1), pick(k, 2), 0); }});
+            calls.push_back(
+                {"SetEntLinearFactor", [&, k] { cmd.SetEntLinearFactor(h, pick(k, 0), pick(k, 1), pick(k, 2), 0); }});
             calls.push_back({"SetEntLinearFactorEx", [&, k] { cmd.SetEntLinearFactorEx(h, vec(k), 0); }});
             calls.push_back({"SetEntGravityEx", [&, k] { cmd.SetEntGravityEx(h, vec(k), 0); }});
-            calls.push_back({"SetEntLinearVelocity", [&, k] { cmd.SetEntLinearVelocity(h, pick(k, 0), pick(k, 1), pick(k, 2), 0); }});
+            calls.push_back({"SetEntLinearVelocity",
+                             [&, k] { cmd.SetEntLinearVelocity(h, pick(k, 0), pick(k, 1), pick(k, 2), 0); }});
             calls.push_back({"SetEntLinearVelocityEx", [&, k] { cmd.SetEntLinearVelocityEx(h, vec(k), 0); }});
-            calls.push_back({"SetEntAngularVelocity", [&, k] { cmd.SetEntAngularVelocity(h, pick(k, 0), pick(k, 1), pick(k, 2), 0); }});
+            calls.push_back({"SetEntAngularVelocity",
+                             [&, k] { cmd.SetEntAngularVelocity(h, pick(k, 0), pick(k, 1), pick(k, 2), 0); }});
             calls.push_back({"SetEntAngularVelocityEx", [&, k] { cmd.SetEntAngularVelocityEx(h, vec(k), 0); }});
             calls.push_back({"SetWorldGravityEx", [&, k] { cmd.SetWorldGravityEx(H(world), vec(k)); }});
-            calls.push_back({"AddEntBoxShape", [&, k] { cmd.AddEntBoxShape(h, pick(k, 0), pick(k, 1), pick(k, 2), 0); }});
+            calls.push_back(
+                {"AddEntBoxShape", [&, k] { cmd.AddEntBoxShape(h, pick(k, 0), pick(k, 1), pick(k, 2), 0); }});
             calls.push_back({"AddEntBoxShapeEx", [&, k] { cmd.AddEntBoxShapeEx(h, vec(k), 0); }});
-            calls.push_back({"AddEntCylinderShape", [&, k] { cmd.AddEntCylinderShape(h, pick(k, 0), pick(k, 1), pick(k, 2), 0); }});
+            calls.push_back(
+                {"AddEntCylinderShape", [&, k] { cmd.AddEntCylinderShape(h, pick(k, 0), pick(k, 1), pick(k, 2), 0); }});
             calls.push_back({"AddEntCylinderShapeEx", [&, k] { cmd.AddEntCylinderShapeEx(h, vec(k), 0); }});
-            calls.push_back({"ApplyEntCentralForce", [&, k] { cmd.ApplyEntCentralForce(h, pick(k, 0), pick(k, 1), pick(k, 2), 0); }});
+            calls.push_back({"ApplyEntCentralForce",
+                             [&, k] { cmd.ApplyEntCentralForce(h, pick(k, 0), pick(k, 1), pick(k, 2), 0); }});
             calls.push_back({"ApplyEntCentralForceEx", [&, k] { cmd.ApplyEntCentralForceEx(h, vec(k), 0); }});
-            calls.push_back({"ApplyEntCentralImpulse", [&, k] { cmd.ApplyEntCentralImpulse(h, pick(k, 0), pick(k, 1), pick(k, 2), 0); }});
+            calls.push_back({"ApplyEntCentralImpulse",
+                             [&, k] { cmd.ApplyEntCentralImpulse(h, pick(k, 0), pick(k, 1), pick(k, 2), 0); }});
             calls.push_back({"ApplyEntCentralImpulseEx", [&, k] { cmd.ApplyEntCentralImpulseEx(h, vec(k), 0); }});
-            calls.push_back({"ApplyEntTorque", [&, k] { cmd.ApplyEntTorque(h, pick(k, 0), pick(k, 1), pick(k, 2), 0); }});
+            calls.push_back(
+                {"ApplyEntTorque", [&, k] { cmd.ApplyEntTorque(h, pick(k, 0), pick(k, 1), pick(k, 2), 0); }});
             calls.push_back({"ApplyEntTorqueEx", [&, k] { cmd.ApplyEntTorqueEx(h, vec(k), 0); }});
-            calls.push_back({"ApplyEntTorqueImpulse", [&, k] { cmd.ApplyEntTorqueImpulse(h, pick(k, 0), pick(k, 1), pick(k, 2), 0); }});
+            calls.push_back({"ApplyEntTorqueImpulse",
+                             [&, k] { cmd.ApplyEntTorqueImpulse(h, pick(k, 0), pick(k, 1), pick(k, 2), 0); }});
             calls.push_back({"ApplyEntTorqueImpulseEx", [&, k] { cmd.ApplyEntTorqueImpulseEx(h, vec(k), 0); }});
         }
         for (int k = 0; k < 6; ++k) {
             auto six = [&, k](int at) { return k == at ? bad : 1.0f; };
-            calls.push_back({"ApplyEntForce", [&, six] { cmd.ApplyEntForce(h, six(0), six(1), six(2), six(3), six(4), six(5), 0); }});
-            calls.push_back({"ApplyEntImpulse", [&, six] { cmd.ApplyEntImpulse(h, six(0), six(1), six(2), six(3), six(4), six(5), 0); }});
+            calls.push_back({"ApplyEntForce",
+                             [&, six] { cmd.ApplyEntForce(h, six(0), six(1), six(2), six(3), six(4), six(5), 0); }});
+            calls.push_back({"ApplyEntImpulse",
+                             [&, six] { cmd.ApplyEntImpulse(h, six(0), six(1), six(2), six(3), six(4), six(5), 0); }});
         }
         for (int k = 0; k < 2; ++k) {
             calls.push_back({"AddEntCapsuleShape", [&, k] { cmd.AddEntCapsuleShape(h, pick(k, 0), pick(k, 1), 0); }});
