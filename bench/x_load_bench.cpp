@@ -125,14 +125,22 @@ std::string WriteXFile(d3dx::DWORD format, const char* fileName) {
     }
 }
 
+// A file the program made, removed when the program ends.
+struct ScratchFile {
+    std::string path;
+    ~ScratchFile() {
+        if (!path.empty()) ::unlink(path.c_str());
+    }
+};
+
 const std::string& TextPath() {
-    static const std::string path = WriteXFile(d3dx::D3DXF_FILEFORMAT_TEXT, "text.x");
-    return path;
+    static const ScratchFile file{WriteXFile(d3dx::D3DXF_FILEFORMAT_TEXT, "text.x")};
+    return file.path;
 }
 
 const std::string& BinaryPath() {
-    static const std::string path = WriteXFile(d3dx::D3DXF_FILEFORMAT_BINARY, "binary.x");
-    return path;
+    static const ScratchFile file{WriteXFile(d3dx::D3DXF_FILEFORMAT_BINARY, "binary.x")};
+    return file.path;
 }
 
 void Load(benchmark::State& state, const std::string& path) {

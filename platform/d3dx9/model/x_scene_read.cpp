@@ -1,6 +1,7 @@
 // The object tree of a .x file read as frames, meshes, materials and animation sets.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 
@@ -18,36 +19,57 @@ struct Refused {
     throw Refused{object.type + (object.name.empty() ? "" : " " + object.name) + ": " + what};
 }
 
-// The member values of one object, read in order.
+// The member values of one object, read in order across its runs.
 class Values {
  public:
     explicit Values(const DataObject& object) : object_(object) {}
+
     double Number() {
-        if (at_ >= object_.values.size()) Refuse(object_, "fewer values than its counts promise");
-        const Value& value = object_.values[at_++];
-        if (value.isString) Refuse(object_, "a string where a number belongs");
-        return value.number;
+        if (left_ == 0 && !NextRun()) Refuse(object_, "fewer values than its counts promise");
+        switch (kind_) {
+            case ValueRun::Kind::Numbers:
+                Take(0);
+                return *number_++;
+            case ValueRun::Kind::Dwords:
+                return Dword();
+            case ValueRun::Kind::Floats:
+                return FileFloat();
+            case ValueRun::Kind::Doubles: {
+                double value;
+                std::memcpy(&value, Take(8), 8);
+                return value;
+            }
+            case ValueRun::Kind::String:
+                break;
+        }
+        Refuse(object_, "a string where a number belongs");
     }
     // Values beyond the float range become infinities (a plain conversion would be undefined).
     float Float() {
+        if (left_ != 0 && kind_ == ValueRun::Kind::Floats) return FileFloat();
         const double value = Number();
         if (value > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
         if (value < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
         return static_cast<float>(value);
     }
-    std::uint32_t Count(std::size_t valuesEach) {
+    std::uint32_t Index() {
+        if (left_ != 0 && kind_ == ValueRun::Kind::Dwords) return Dword();
         const double value = Number();
         if (!(value >= 0) || value > 4294967295.0) Refuse(object_, "a negative or oversized count");
-        const auto count = static_cast<std::uint32_t>(value);
+        return static_cast<std::uint32_t>(value);
+    }
+    std::uint32_t Count(std::size_t valuesEach) {
+        const std::uint32_t count = Index();
         // Each counted element needs at least `valuesEach` more values: refuse counts the file cannot hold.
-        if (valuesEach && count > (object_.values.size() - at_) / valuesEach)
+        if (valuesEach && count > (object_.valueCount - at_) / valuesEach)
             Refuse(object_, "a count of " + std::to_string(count) + " beyond the values that follow");
         return count;
     }
-    std::uint32_t Index() { return Count(0); }
     std::string String() {
-        if (at_ >= object_.values.size() || !object_.values[at_].isString) Refuse(object_, "a string is missing");
-        return object_.strings[static_cast<std::size_t>(object_.values[at_++].number)];
+        if (left_ == 0 && !NextRun()) Refuse(object_, "a string is missing");
+        if (kind_ != ValueRun::Kind::String) Refuse(object_, "a string is missing");
+        Take(0);
+        return object_.strings[stringAt_];
     }
     XVector3 Vector() {
         const float x = Float(), y = Float();
@@ -61,8 +83,52 @@ class Values {
     }
 
  private:
+    // Steps into the next run that holds values; false after the last.
+    bool NextRun() {
+        while (run_ < object_.runs.size()) {
+            const ValueRun& run = object_.runs[run_++];
+            kind_ = run.kind;
+            left_ = run.count;
+            bytes_ = run.bytes;
+            if (kind_ == ValueRun::Kind::Numbers) number_ = object_.numbers.data() + run.first;
+            if (kind_ == ValueRun::Kind::String) stringAt_ = run.first;
+            if (left_ != 0) return true;
+        }
+        return false;
+    }
+    // Counts one value of the current run taken, with `size` bytes of it in the file (0 for values
+    // that are not read from the file); where those bytes lie.
+    const char* Take(std::size_t size) {
+        --left_;
+        ++at_;
+        const char* at = bytes_;
+        if (size != 0) bytes_ += size;
+        return at;
+    }
+    std::uint32_t Dword() {
+        std::uint32_t value;
+        std::memcpy(&value, Take(4), 4);
+        return value;
+    }
+    // A float of the file as it comes out of a double: a signalling NaN turns quiet, as the
+    // conversion does.
+    float FileFloat() {
+        std::uint32_t bits;
+        std::memcpy(&bits, Take(4), 4);
+        if ((bits & 0x7F800000u) == 0x7F800000u && (bits & 0x007FFFFFu) != 0) bits |= 0x00400000u;
+        float value;
+        std::memcpy(&value, &bits, 4);
+        return value;
+    }
+
     const DataObject& object_;
-    std::size_t at_ = 0;
+    std::size_t at_ = 0;    // values taken
+    std::size_t run_ = 0;   // the next run
+    std::size_t left_ = 0;  // values left in the current run
+    ValueRun::Kind kind_ = ValueRun::Kind::Numbers;
+    const char* bytes_ = nullptr;
+    const double* number_ = nullptr;
+    std::size_t stringAt_ = 0;
 };
 
 std::uint8_t ColorByte(float value) {

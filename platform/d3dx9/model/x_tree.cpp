@@ -8,17 +8,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <iterator>
 
 namespace orv::platform::d3dx9::xfile {
 namespace {
 
-enum class Kind { End, Name, String, Number, Guid, OBrace, CBrace, Separator, Template, Other };
+enum class Kind { End, Name, String, Number, List, Guid, OBrace, CBrace, Separator, Template, Other };
 
 struct Token {
     Kind kind = Kind::End;
     std::string text;  // names and strings
     double number = 0;
     std::size_t offset = 0;
+    ValueRun list;  // a binary number list: its kind, count and bytes
 };
 
 struct Failure {
@@ -38,7 +40,6 @@ class TextLexer {
     // The next number of a run of numbers and separators, as Next would hand it out after the
     // separators (which an object's values drop); false, having passed only blanks and separators,
     // when something else follows.
-    std::size_t ListLeft() const { return 0; }
     bool NextListNumber(double& out) {
         SkipBlanks();
         while (at_ < bytes_.size() && (bytes_[at_] == ',' || bytes_[at_] == ';')) {
@@ -119,8 +120,30 @@ class TextLexer {
     // A decimal number as C prints it. Broken writers' "1.#IND00" and "1.#QNAN0" read as 0.
     double ReadNumber() {
         const std::size_t begin = at_;
+        const bool negative = bytes_[at_] == '-';
         if (bytes_[at_] == '-' || bytes_[at_] == '+') ++at_;
-        while (at_ < bytes_.size() && (IsDigitAt(at_) || bytes_[at_] == '.')) ++at_;
+        // The digits read as one whole number, and how many of them follow the point.
+        std::uint64_t whole = 0;
+        int digits = 0, decimals = 0, points = 0;
+        for (; at_ < bytes_.size(); ++at_) {
+            const char c = bytes_[at_];
+            if (c >= '0' && c <= '9') {
+                if (++digits <= kMaxExactDigits) whole = whole * 10 + static_cast<unsigned>(c - '0');
+                if (points > 0) ++decimals;
+            } else if (c == '.') {
+                ++points;
+            } else {
+                break;
+            }
+        }
+        // Without an exponent, a whole number up to 2^53 over a power of ten up to 10^22 is two exact
+        // doubles, and their quotient is the correctly rounded value that from_chars gives too.
+        const bool plain = at_ >= bytes_.size() || (bytes_[at_] != '#' && bytes_[at_] != 'e' && bytes_[at_] != 'E');
+        if (plain && points <= 1 && digits <= kMaxExactDigits && whole <= (std::uint64_t{1} << 53) &&
+            decimals < static_cast<int>(std::size(kPowersOfTen))) {
+            const double value = static_cast<double>(whole) / kPowersOfTen[decimals];
+            return negative ? -value : value;
+        }
         if (at_ < bytes_.size() && bytes_[at_] == '#') {
             while (at_ < bytes_.size() && (std::isalnum(static_cast<unsigned char>(bytes_[at_])) || bytes_[at_] == '#'))
                 ++at_;
@@ -161,37 +184,44 @@ class TextLexer {
         }
     }
 
+    static constexpr int kMaxExactDigits = 19;  // any 19 digits fit 64 bits
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
     std::string_view bytes_;
     std::size_t at_;
 };
 
-// The binary encoding: WORD token ids; number lists are handed out one number at a time.
+// The binary encoding: WORD token ids; a number list is one token that points at its values.
 class BinaryLexer {
  public:
     BinaryLexer(std::string_view bytes, std::size_t start, bool doubles)
         : bytes_(bytes), at_(start), floatSize_(doubles ? 8 : 4) {}
 
-    // The numbers left in the current list, and the next of them without a token around it.
-    std::size_t ListLeft() const { return listLeft_; }
-    bool NextListNumber(double& out) {
-        if (listLeft_ == 0) return false;
-        out = listIsFloat_ ? ReadFloat() : ReadDword();
-        --listLeft_;
-        return true;
-    }
+    // Numbers come whole in lists: a lone number is never followed by more.
+    bool NextListNumber(double&) { return false; }
 
     Token Next() {
         Token token;
-        if (listLeft_ > 0) {
+        std::uint16_t id = 0;
+        // Empty lists hold no values and are passed over.
+        do {
             token.offset = at_;
-            token.kind = Kind::Number;
-            token.number = listIsFloat_ ? ReadFloat() : ReadDword();
-            --listLeft_;
-            return token;
-        }
-        token.offset = at_;
-        if (at_ >= bytes_.size()) return token;
-        const std::uint16_t id = ReadWord();
+            if (at_ >= bytes_.size()) return token;
+            id = ReadWord();
+            if (id == 6 || id == 7) {
+                const std::uint32_t count = ReadDword();
+                const std::size_t size = id == 6 ? 4 : floatSize_;
+                if (count > (bytes_.size() - at_) / size) Fail(ReadError::Truncated, "list longer than the file", at_);
+                token.kind = Kind::List;
+                token.list.kind =
+                    id == 6 ? ValueRun::Kind::Dwords : (size == 8 ? ValueRun::Kind::Doubles : ValueRun::Kind::Floats);
+                token.list.count = count;
+                token.list.bytes = bytes_.data() + at_;
+                at_ += count * size;
+                if (count > 0) return token;
+            }
+        } while (id == 6 || id == 7);
         switch (id) {
             case 1:
                 token.kind = Kind::Name;
@@ -212,15 +242,6 @@ class BinaryLexer {
                 at_ += 16;
                 token.kind = Kind::Guid;
                 break;
-            case 6:
-            case 7: {
-                const std::uint32_t count = ReadDword();
-                const std::size_t size = id == 6 ? 4 : floatSize_;
-                if (count > (bytes_.size() - at_) / size) Fail(ReadError::Truncated, "list longer than the file", at_);
-                listLeft_ = count;
-                listIsFloat_ = id == 7;
-                return Next();
-            }
             case 10:
                 token.kind = Kind::OBrace;
                 break;
@@ -283,19 +304,6 @@ class BinaryLexer {
         at_ += 4;
         return value;
     }
-    double ReadFloat() {
-        Need(floatSize_);
-        double value;
-        if (floatSize_ == 8) {
-            std::memcpy(&value, bytes_.data() + at_, 8);
-        } else {
-            float single;
-            std::memcpy(&single, bytes_.data() + at_, 4);
-            value = single;
-        }
-        at_ += floatSize_;
-        return value;
-    }
     std::string ReadCounted() {
         const std::uint32_t count = ReadDword();
         Need(count);
@@ -307,8 +315,6 @@ class BinaryLexer {
     std::string_view bytes_;
     std::size_t at_;
     std::size_t floatSize_;
-    std::uint32_t listLeft_ = 0;
-    bool listIsFloat_ = false;
 };
 
 // Builds the object tree from either lexer's tokens, with a few tokens of look-ahead.
@@ -379,17 +385,27 @@ class Parser {
                 case Kind::Separator:
                     Take();
                     break;
-                case Kind::Number:
-                    object->values.push_back({false, Take().number});
+                case Kind::Number: {
+                    const std::size_t before = object->numbers.size();
+                    object->numbers.push_back(Take().number);
                     // The numbers that follow straight from the lexer, which stands right after the
                     // number taken when nothing more was looked at.
-                    if (lookahead_.empty()) {
-                        object->values.reserve(object->values.size() + lexer_.ListLeft());
-                        for (double n; lexer_.NextListNumber(n);) object->values.push_back({false, n});
-                    }
+                    if (lookahead_.empty())
+                        for (double n; lexer_.NextListNumber(n);) object->numbers.push_back(n);
+                    const std::size_t added = object->numbers.size() - before;
+                    if (object->runs.empty() || object->runs.back().kind != ValueRun::Kind::Numbers)
+                        object->runs.push_back({ValueRun::Kind::Numbers, 0, before, nullptr});
+                    object->runs.back().count += added;
+                    object->valueCount += added;
+                    break;
+                }
+                case Kind::List:
+                    object->valueCount += token.list.count;
+                    object->runs.push_back(Take().list);
                     break;
                 case Kind::String:
-                    object->values.push_back({true, static_cast<double>(object->strings.size())});
+                    object->runs.push_back({ValueRun::Kind::String, 1, object->strings.size(), nullptr});
+                    ++object->valueCount;
                     object->strings.push_back(Take().text);
                     break;
                 case Kind::Name:

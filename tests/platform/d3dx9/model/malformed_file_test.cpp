@@ -60,6 +60,8 @@ TEST(MalformedFile, IsRefusedWithAReason) {
          ReadError::BadData, "2 materials promised"},
         {"unknown material reference", Text(mesh + "MeshMaterialList { 1; 1; 0; { Steel } } }"), ReadError::BadData,
          "Steel"},
+        {"number with two points", Text("Frame A { FrameTransformMatrix { 1.2.3; } }"), ReadError::Syntax,
+         "bad number '1.2.3'"},
         {"string for a number", Text("Frame A { FrameTransformMatrix { \"x\"; } }"), ReadError::BadData, "string"},
         {"key with five values", Text("AnimationSet S { Animation { { A } AnimationKey { 2; 1; 0;5;1,2,3,4,5;;; } } }"),
          ReadError::BadData, "5 values"},
@@ -79,6 +81,20 @@ TEST(MalformedFile, IsRefusedWithAReason) {
         EXPECT_NE(result.message.find(c.message), std::string::npos) << c.what << ": " << result.message;
         EXPECT_TRUE(scene.frames.empty()) << c.what;
     }
+}
+
+// Empty number lists carry no values; a long run of them is passed over one after another, without
+// a call per list on the stack.
+TEST(MalformedFile, AMillionEmptyBinaryListsReadAsNothing) {
+    std::string bytes = Bin({1, 5, 0}) + "Frame" + std::string("\x0a\x00", 2);
+    for (int i = 0; i < 1000000; ++i)
+        bytes += std::string(i % 2 ? "\x06\x00\x00\x00\x00\x00" : "\x07\x00\x00\x00\x00\x00", 6);
+    bytes += std::string("\x0b\x00", 2);
+    xfile::Scene scene;
+    const xfile::ReadResult result = xfile::ReadScene(bytes, scene);
+    ASSERT_EQ(result.error, ReadError::None) << result.message;
+    ASSERT_EQ(scene.frames.size(), 1u);
+    EXPECT_TRUE(scene.frames[0]->meshes.empty());
 }
 
 // Every prefix of a valid text and binary file is refused without a crash, unless it ends right

@@ -3,6 +3,7 @@
 // materials referenced by name, polygons, comments and the tolerated separator slips.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/d3dx9/model/x_scene.h"
@@ -158,6 +159,40 @@ Mesh Quad {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(indices[i], expected[i]);
     built->UnlockIndexBuffer();
     built->Release();
+}
+
+// Text numbers read as the C library reads them, in every shape a writer leaves: signs, a point with
+// no digits on one side, exponents, long fractions and digit runs past what 64 bits hold.
+TEST(TextFixture, NumbersReadAsStrtodReadsThem) {
+    const char* literals[16] = {"0.1",
+                                "-0.000000",
+                                "123456.789",
+                                "1.",
+                                ".5",
+                                "-.25",
+                                "+7.5",
+                                "16777217",
+                                "2.5E2",
+                                "1e-3",
+                                "00012.50",
+                                "0.30000000000000004",
+                                "3.4028234e38",
+                                "0.0000000000000000000001",
+                                "1.00000000000000000000001",
+                                "-98765432109876543210.5"};
+    std::string text = "xof 0303txt 0032\nFrame F { FrameTransformMatrix { ";
+    for (const char* literal : literals) text += std::string(literal) + ",";
+    text += "; } }\nAnimTicksPerSecond { 4294967295; }\n";
+    xfile::Scene scene;
+    const auto result = xfile::ReadScene(text, scene);
+    ASSERT_EQ(result.error, xfile::ReadError::None) << result.message;
+    ASSERT_EQ(scene.frames.size(), 1u);
+    for (int i = 0; i < 16; ++i) {
+        const float expected = static_cast<float>(std::strtod(literals[i], nullptr));
+        const float read = scene.frames[0]->matrix.m[i / 4][i % 4];
+        EXPECT_EQ(0, std::memcmp(&read, &expected, 4)) << literals[i] << " read as " << read;
+    }
+    EXPECT_EQ(scene.ticksPerSecond, 4294967295u);
 }
 
 // Skin weights name their bone frame; a position split into several vertices (by its normals)
