@@ -383,6 +383,9 @@ TEST_F(Editing, MergeSurfaceIntoJoinsAndDestroysTheSourceOrRefusesLeavingBoth) {
          [](client::CommandCells& c, std::uintptr_t, std::uintptr_t b) { c.SetSurfaceColor(b, 0xFF0000); }, false},
         {"counts past the merge limit",
          [](client::CommandCells&, std::uintptr_t, std::uintptr_t b) {
+             // Room for all of them at once: growing in blocks of 10 would copy the array
+             // thousands of times, which takes minutes under the sanitizers.
+             ASSERT_TRUE(ReserveSurfaceArrays(S(b), S(b).vertexCount + 65533, S(b).triangleCount));
              for (int i = 0; i < 65533; ++i) AddVertex(S(b), 0, 0, 0);
          },
          false},
