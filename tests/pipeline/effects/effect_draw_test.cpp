@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "pipeline/queue/renderer_state.h"
+#include "platform/gfx/context.h"
+#include "platform/gfx/queries.h"
+#include "platform/win/placement/window_coordinates.h"
 #include "render/core/render_pools.h"
 #include "render/facade/device/facade_state.h"
 #include "tests/pipeline/frame/frame_fixture.h"
@@ -64,8 +67,10 @@ class EffectDraw : public FrameTest {
             "RenderColorTarget0=; Pass=P0;";
         if (Native()) {
             text +=
-                "texture SceneMap : RENDERCOLORTARGET < float2 ViewportRatio = {1, 1}; string Format = \"A8R8G8B8\"; >;\n"
-                "sampler SceneSampler = sampler_state { Texture = <SceneMap>; MinFilter = Point; MagFilter = Point; };\n"
+                "texture SceneMap : RENDERCOLORTARGET < float2 ViewportRatio = {1, 1}; string Format = \"A8R8G8B8\"; "
+                ">;\n"
+                "sampler SceneSampler = sampler_state { Texture = <SceneMap>; MinFilter = Point; MagFilter = Point; "
+                "};\n"
                 "struct VOut { float4 p : POSITION; float2 uv : TEXCOORD0; };\n"
                 "VOut VS(float3 p : POSITION, float2 uv : TEXCOORD0) { VOut o; o.p = float4(p.xy, 0.5, 1); o.uv = uv; "
                 "return o; }\n"
@@ -98,6 +103,17 @@ class EffectDraw : public FrameTest {
         const std::uintptr_t shader = cmd.LoadShader(path.c_str(), 0);
         EXPECT_NE(shader, 0u) << text;
         return shader;
+    }
+    // One main-loop step; the triangles drawn on the way.
+    std::uint64_t StepCountingTriangles() {
+        platform::gfx::CurrentContext context;
+        auto query = platform::gfx::PrimitivesQuery::Create();
+        EXPECT_TRUE(query != nullptr && query->Begin());
+        Step();
+        std::uint64_t triangles = 0;
+        EXPECT_TRUE(query != nullptr && query->End());
+        EXPECT_TRUE(query != nullptr && query->Wait(&triangles) == platform::gfx::QueryStatus::kReady);
+        return triangles;
     }
     // The pixels of the frame that differ from the background.
     std::vector<bool> Covered() const {
@@ -201,8 +217,8 @@ TEST_P(EffectDraw, TwoPassesTheSecondAdded) {
 }
 
 // A post-processing effect of the viewport, then of the camera: its technique script draws the scene
-// into a target of the viewport's size, then draws a full-screen quad that samples the target and
-// inverts it.
+// into a target of the viewport's size (ScriptExternal), then draws a full-screen quad that samples
+// the target and inverts it: one quad more than the plain frame draws.
 TEST_P(EffectDraw, APostProcessInvertsTheScene) {
     std::uintptr_t surface = 0;
     const std::uintptr_t mesh = MakeSquare(0.0f, 0.0f, 10.0f, 4.0f, &surface);
@@ -211,8 +227,9 @@ TEST_P(EffectDraw, APostProcessInvertsTheScene) {
     const std::uintptr_t shader = LoadText("invert.fx", InvertEffect());
     ASSERT_NE(shader, 0u);
     EXPECT_EQ(cmd.IsCameraShader(shader), 1);
+    const std::uint64_t plain = StepCountingTriangles();
     cmd.AddViewportShader(cmd.GetDefaultViewport(window), shader);
-    Step();
+    EXPECT_EQ(StepCountingTriangles(), plain + 2) << "the scene, then one full-screen quad";
     Screenshot("effect_post_process_inverted.png");
     // The red square becomes cyan; the script's dark blue background becomes light yellow.
     EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0x00FFFFu);
@@ -310,12 +327,17 @@ TEST_P(EffectDraw, EffectsDrawOnAfterADeviceReset) {
     EXPECT_EQ(render::facade::Facade().present.Windowed, 1) << "and reset back";
     Step();
     Screenshot("effect_after_device_reset.png");
-    EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0xFF00FFu) << "the effects and the value set survive";
+    // The window keeps the size full screen gave it.
+    platform::win::RECT client{};
+    platform::win::GetClientRect(hwnd, &client);
+    const int middleX = client.right / 2;
+    const int middleY = client.bottom / 2;
+    EXPECT_EQ(Pixel(middleX, middleY), 0xFF00FFu) << "the effects and the value set survive";
     EXPECT_EQ(Red(Pixel(4, 4)), 255) << "the target cleared to dark blue, inverted";
     float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     EXPECT_EQ(cmd.SetShaderVec(tint, "Tint", blue), 1);
     Step();
-    EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0xFFFF00u);
+    EXPECT_EQ(Pixel(middleX, middleY), 0xFFFF00u);
     cmd.RemoveAllViewportShaders(cmd.GetDefaultViewport(window));
     cmd.KillEnt(mesh);
     cmd.KillShader(invert);
@@ -431,6 +453,16 @@ TEST_P(EffectDraw, SemanticValuesReadBackThroughTheGetters) {
         float ninth[4] = {};
         ASSERT_EQ(cmd.GetShaderVec(shader, "Lamp8", ninth), 1);
         EXPECT_EQ(ninth[0], 9.0f) << "Light8 names no slot";
+    } else {
+        // The getters answer false and write nothing.
+        float world[16] = {7.0f};
+        EXPECT_EQ(cmd.GetShaderMatrix(shader, "World", world), 0);
+        EXPECT_EQ(cmd.GetShaderMatrixTranspose(shader, "World", world), 0);
+        EXPECT_EQ(world[0], 7.0f);
+        float size[4] = {7.0f};
+        EXPECT_EQ(cmd.GetShaderVec(shader, "Size", size), 0);
+        EXPECT_EQ(size[0], 7.0f);
+        EXPECT_EQ(cmd.GetShaderFloat(shader, "Size"), static_cast<float>(kWidth)) << "its first number is read";
     }
     cmd.KillEnt(mesh);
     for (std::size_t i = 1; i < lights.size(); ++i) cmd.KillEnt(lights[i]);

@@ -1,14 +1,12 @@
 // Effect stepping on both back-ends (the test's parameter: the facade's launch options, 1 Direct3D
 // 9, 0 Direct3D 11) with effect files the tests write: the verdicts of passes, pass scripts, counted
 // loops, ScriptExternal with a buffer draw, technique scripts, an effect met inside another and an
-// effect without a valid technique, with the full-screen quads the stepping draws on the way; what a
-// close leaves in the render-state cache and the active effect's stack; the clear colour a script
-// sets.
+// effect without a valid technique; what a close leaves in the render-state cache and the active
+// effect's stack; the clear colour a script sets.
 #include "pipeline/effects/effect_stepping.h"
 
 #include <unistd.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,8 +14,6 @@
 #include "pipeline/effects/script_execution.h"
 #include "pipeline/effects/shader_effects.h"
 #include "pipeline/queue/renderer_state.h"
-#include "platform/gfx/context.h"
-#include "platform/gfx/queries.h"
 #include "render/core/render_state_cache.h"
 #include "render/facade/device/facade_state.h"
 #include "tests/geometry/shading/shading_fixture.h"
@@ -81,23 +77,12 @@ class EffectStepping : public geometry::test::ShadingTest, public ::testing::Wit
         EXPECT_NE(shader, 0u) << text;
         return reinterpret_cast<ShaderHandle*>(shader);
     }
-    // The verdicts of one cycle (at most 20 steps), the last the 0 that ends it; the triangles the
-    // stepping itself drew on the way in *triangles (the caller draws what a verdict asks for).
-    static std::vector<std::uint32_t> Cycle(ShaderHandle& handle, std::uint64_t* triangles = nullptr) {
-        platform::gfx::CurrentContext context;
-        std::unique_ptr<platform::gfx::PrimitivesQuery> query;
-        if (triangles != nullptr) {
-            query = platform::gfx::PrimitivesQuery::Create();
-            EXPECT_TRUE(query != nullptr && query->Begin());
-        }
+    // The verdicts of one cycle (at most 20 steps), the last the 0 that ends it.
+    static std::vector<std::uint32_t> Cycle(ShaderHandle& handle) {
         std::vector<std::uint32_t> verdicts;
         for (int i = 0; i < 20; ++i) {
             verdicts.push_back(StepEffectScript(handle));
             if (verdicts.back() == kVerdictDone) break;
-        }
-        if (query != nullptr) {
-            EXPECT_TRUE(query->End());
-            EXPECT_EQ(query->Wait(triangles), platform::gfx::QueryStatus::kReady);
         }
         return verdicts;
     }
@@ -115,7 +100,6 @@ TEST_P(EffectStepping, VerdictSequences) {
         std::vector<Pass> passes;
         std::string techniqueScript;
         V verdicts;
-        std::uint64_t quads = 0;  // full-screen quads the stepping draws itself in one cycle
     };
     const std::string loop = "LoopByCount=Count; Draw=Geometry; LoopEnd=;";
     const Case cases[] = {
@@ -125,8 +109,8 @@ TEST_P(EffectStepping, VerdictSequences) {
         {"loop of 3", "int Count = 3;", {{loop}}, "", V{2, 2, 2, 0}},
         {"loop of 0", "int Count = 0;", {{loop}}, "", V{0}},
         {"loop of -1 is skipped", "int Count = -1;", {{loop}}, "", V{0}},
-        {"ScriptExternal then a buffer draw", "", {{"ScriptExternal=; Draw=Buffer;"}}, "", V{1, 0}, 1},
-        {"two buffer draws", "", {{"Draw=Buffer; Draw=Buffer;"}}, "", V{0}, 2},
+        {"ScriptExternal then a buffer draw", "", {{"ScriptExternal=; Draw=Buffer;"}}, "", V{1, 0}},
+        {"buffer draws only", "", {{"Draw=Buffer; Draw=Buffer;"}}, "", V{0}},
         {"technique script of two passes", "", {{}, {}}, "Pass=P1; Pass=P0;", V{2, 2, 0}},
         {"technique script of pass scripts", "", {{"Draw=Geometry; Draw=Geometry;"}, {}}, "Pass=P0;", V{2, 2, 0}},
         {"no passes named", "", {{}}, "Draw=Geometry;", V{2, 0}},
@@ -135,9 +119,7 @@ TEST_P(EffectStepping, VerdictSequences) {
     for (const Case& c : cases) {
         ShaderHandle* handle = Load("case" + std::to_string(n++) + ".fx", c.parameters, c.passes, c.techniqueScript);
         ASSERT_NE(handle, nullptr) << c.name;
-        std::uint64_t triangles = 0;
-        EXPECT_EQ(Cycle(*handle, &triangles), c.verdicts) << c.name;
-        EXPECT_EQ(triangles, 2 * c.quads) << c.name;
+        EXPECT_EQ(Cycle(*handle), c.verdicts) << c.name;
         EXPECT_EQ(Cycle(*handle), c.verdicts) << c.name << ", the second cycle starts over";
         EXPECT_EQ(Stepping().openHandle, nullptr) << c.name;
         EXPECT_EQ(Stepping().effect, nullptr) << c.name;
