@@ -2,7 +2,9 @@
 // their texture bindings and the walk over the loaded effects. Shader handles have been checked as
 // live by the validating entries; a missing parameter is handle 0, which every setter and getter of
 // the render effect refuses. Text results are always written (the empty text when there is none).
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "base/handles.h"
 #include "base/text_result.h"
@@ -29,6 +31,23 @@ render::EffectHandle Parameter(std::uintptr_t shader, const char* name) {
 }
 void GiveText(char** result, const char* text) { text::GiveText(result, text, std::strlen(text)); }
 std::int32_t Truth(bool value) { return value ? 1 : 0; }
+// Element 0 of a parameter read by the render effect's getter, its first number in *value. The
+// Direct3D 11 effect reads whole elements, several numbers for a vector or matrix, so they go to
+// room for the whole parameter rather than to the one number the command answers.
+template <typename T>
+bool FirstNumber(std::uintptr_t shader, const char* name,
+                 bool (render::Ax::Effect::*get)(render::EffectHandle, T*, std::uint32_t, std::uint32_t), T* value) {
+    render::Ax::Effect& fx = Fx(shader);
+    const render::EffectHandle parameter = Parameter(shader, name);
+    render::EffectParameterDescription description;
+    std::size_t numbers = 16;
+    if (fx.GetParameterDesc(parameter, description))
+        numbers = std::max<std::size_t>({numbers, description.bytes / 4 + 1, description.packedSize / 4 + 1});
+    std::vector<T> room(numbers, T{});
+    if (!(fx.*get)(parameter, room.data(), 0, 1)) return false;
+    *value = room[0];
+    return true;
+}
 std::uintptr_t NewHandleOn(ListNode* node) {
     return node != nullptr ? ToHandle(pipeline::NewShaderHandleForEffect(node->OwnerAs<ShaderEffect>())) : 0;
 }
@@ -111,15 +130,15 @@ void SetShaderLight(std::uintptr_t, std::uintptr_t, std::int32_t) {}
 
 std::int32_t GetShaderBool(std::uintptr_t shader, const char* name) {
     std::int32_t value = 0;
-    return Truth(Fx(shader).GetBool(Parameter(shader, name), &value, 0, 1) && value != 0);
+    return Truth(FirstNumber(shader, name, &render::Ax::Effect::GetBool, &value) && value != 0);
 }
 std::int32_t GetShaderInt(std::uintptr_t shader, const char* name) {
     std::int32_t value = 0;
-    return Fx(shader).GetInt(Parameter(shader, name), &value, 0, 1) ? value : 0;
+    return FirstNumber(shader, name, &render::Ax::Effect::GetInt, &value) ? value : 0;
 }
 float GetShaderFloat(std::uintptr_t shader, const char* name) {
     float value = 0.0f;
-    return Fx(shader).GetFloat(Parameter(shader, name), &value, 0, 1) ? value : 0.0f;
+    return FirstNumber(shader, name, &render::Ax::Effect::GetFloat, &value) ? value : 0.0f;
 }
 std::int32_t GetShaderMatrix(std::uintptr_t shader, const char* name, float* matrix) {
     return Truth(matrix != nullptr && Fx(shader).GetMatrix(Parameter(shader, name), matrix, false));

@@ -149,7 +149,17 @@ ShaderInstance* GetShaderInstance(ShaderEffect& effect, scene::ViewportRecord& v
 
 void ReleaseShaderTargets(IntrusiveList& targets) {
     for (ListNode* n = targets.first; n != nullptr; n = n->next) {
-        render::facade::ReleaseAndClear(n->OwnerAs<ShaderRenderTarget>()->texture);
+        auto* target = n->OwnerAs<ShaderRenderTarget>();
+        // The effect's texture parameter holds a reference of its own on the target's texture,
+        // and a Direct3D 9 device cannot be reset while a default-pool texture lives: it lets go
+        // first. The next pass binds the texture made again.
+        ShaderEffect* effect = target->instance != nullptr ? target->instance->effect : nullptr;
+        if (target->texture != nullptr && effect != nullptr && effect->state.effect != nullptr &&
+            target->binding != nullptr) {
+            render::Ax::Texture* none[1] = {nullptr};
+            effect->state.effect->effect->SetTexture(target->binding->parameter, none, 0, 1);
+        }
+        render::facade::ReleaseAndClear(target->texture);
     }
 }
 

@@ -37,17 +37,23 @@ bool HxRenderDevice11::CreateWhiteTexture() {
 }
 
 bool HxRenderDevice11::Create(DeviceParameters& parameters) {
-    // A created device is made again from scratch: what it owned goes with the old one.
-    if (device_ != nullptr) Destroy();
     if (factory_ == nullptr || parameters.modes.empty()) return false;
-    // The device is always made on the first adapter, whichever the caller selected.
-    factory_->SelectAdapter(0);
-    if (!factory_->EnsureSharedDevice()) return false;
-    device_ = factory_->SharedDevice();
-    context_ = factory_->SharedContext();
-    device_->AddRef();
-    context_->AddRef();
-    featureLevel_ = factory_->FeatureLevel();
+    if (device_ != nullptr) {
+        // A reset: the swap chain and its back buffer are made anew, and the context starts from its
+        // defaults with new extension objects. The buffers, textures and effects made through the
+        // device live on the shared native device, which stays, so they stay too: their users hold
+        // them across the reset.
+        ReleaseSwapChain();
+    } else {
+        // The device is always made on the first adapter, whichever the caller selected.
+        factory_->SelectAdapter(0);
+        if (!factory_->EnsureSharedDevice()) return false;
+        device_ = factory_->SharedDevice();
+        context_ = factory_->SharedContext();
+        device_->AddRef();
+        context_->AddRef();
+        featureLevel_ = factory_->FeatureLevel();
+    }
     const bool fullscreen = (parameters.flags & kDeviceFullscreen) != 0;
     const DisplayModeEntry* used = nullptr;
     for (const DisplayModeEntry& mode : parameters.modes) {
@@ -82,6 +88,7 @@ bool HxRenderDevice11::Create(DeviceParameters& parameters) {
         return false;
     }
     auto* wrapper = new HxTexture11(*this);
+    backBuffer_ = wrapper;
     wrapper->Attach(back, nullptr, view, nullptr);
     TextureDescription description;
     description.width = used->width;
@@ -101,22 +108,18 @@ bool HxRenderDevice11::Create(DeviceParameters& parameters) {
     depth_ = nullptr;
     nativeDepth_ = nullptr;
     BindTargets();
-    if (!CreateWhiteTexture()) {
+    if (whiteView_ == nullptr && !CreateWhiteTexture()) {
         Destroy();
         return false;
     }
     return true;
 }
 
-void HxRenderDevice11::Destroy() {
+void HxRenderDevice11::ReleaseSwapChain() {
     delete assetFactory_;
     assetFactory_ = nullptr;
     delete pipeline_;  // with its emulation effect
     pipeline_ = nullptr;
-    if (whiteView_) whiteView_->Release();
-    if (whiteTexture_) whiteTexture_->Release();
-    whiteView_ = nullptr;
-    whiteTexture_ = nullptr;
     // Nothing of this device stays bound on the shared context.
     if (context_) context_->ClearState();
     targets_.fill(nullptr);
@@ -125,13 +128,23 @@ void HxRenderDevice11::Destroy() {
     depth_ = nullptr;
     nativeDepth_ = nullptr;
     backBufferView_ = nullptr;
+    delete backBuffer_;
+    backBuffer_ = nullptr;
+    if (swapChain_) swapChain_->Release();
+    swapChain_ = nullptr;
+}
+
+void HxRenderDevice11::Destroy() {
+    ReleaseSwapChain();
+    if (whiteView_) whiteView_->Release();
+    if (whiteTexture_) whiteTexture_->Release();
+    whiteView_ = nullptr;
+    whiteTexture_ = nullptr;
     effects_->DeleteAll();
     textures_.DeleteAll();
     buffers_.DeleteAll();
-    if (swapChain_) swapChain_->Release();
     if (context_) context_->Release();
     if (device_) device_->Release();
-    swapChain_ = nullptr;
     context_ = nullptr;
     device_ = nullptr;
 }

@@ -97,6 +97,9 @@ class HxRenderDevice11 final : public Ax::RenderDevice, public Ax::Fund<HxRender
  private:
     void BindTargets();
     bool CreateWhiteTexture();
+    // Deletes the extension objects, clears the context, unbinds the targets and releases the swap
+    // chain with its back buffer: what a reset makes anew.
+    void ReleaseSwapChain();
 
     HxRenderFactory11* factory_;
     std::uint32_t featureLevel_ = 0;
@@ -110,6 +113,7 @@ class HxRenderDevice11 final : public Ax::RenderDevice, public Ax::Fund<HxRender
     native::DepthStencilView11* nativeDepth_ = nullptr;
     Ax::DepthStencilView* depth_ = nullptr;
     Ax::RenderTargetView* backBufferView_ = nullptr;
+    HxTexture11* backBuffer_ = nullptr;  // the swap chain's back buffer, on the texture list
     Ax::FundList<HxBuffer11> buffers_;
     Ax::FundList<HxTexture11> textures_;
     std::unique_ptr<Ax::FundList<HxEffect11>> effects_;

@@ -128,8 +128,8 @@ ResultCode ResetFacadeDevice(IMosk3DDevice9* device, platform::win::HWND focusWi
     if (!present->Windowed) parameters.flags |= kDeviceFullscreen;
     if (!device->device->Create(parameters)) return kNotAvailable;
     if ((flags & kResetReset) != 0 && device->pipeline != nullptr) {
-        // A device may be made again from scratch by its reset (Direct3D 11's is): the extension
-        // objects taken at creation went with the old one, and so did the device's own states.
+        // A reset may make the device's extension objects anew and start its states from the
+        // defaults (Direct3D 11's does; what was made through the device stays).
         device->pipeline = GetExtensionAs<Axe::LegacyPipeline>(*device->device);
         device->assetFactory =
             facade.assetFactory != nullptr ? facade.assetFactory : GetExtensionAs<Axe::AssetFactory>(*device->device);

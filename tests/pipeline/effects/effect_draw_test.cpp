@@ -1,13 +1,18 @@
 // Surfaces drawn through effect files the tests write, on both back-ends, in the assembled engine:
 // a constant colour set by SetShaderVec, the WORLDVIEWPROJECTION semantic covering the pixels that
-// fixed function covers, and two passes whose second adds its colour. One main-loop step draws each
-// frame; the presented frame is probed and kept as a screenshot.
+// fixed function covers, two passes whose second adds its colour, screen effects before and after
+// the scene, passes drawn from a light, and effects that draw on after a device reset. One main-loop
+// step draws each frame; the presented frame is probed and kept as a screenshot.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "pipeline/queue/renderer_state.h"
+#include "platform/gfx/context.h"
+#include "platform/gfx/queries.h"
+#include "platform/win/placement/window_coordinates.h"
 #include "render/core/render_pools.h"
+#include "render/facade/device/facade_state.h"
 #include "tests/pipeline/frame/frame_fixture.h"
 #include "tests/support/disk_files.h"
 
@@ -48,11 +53,67 @@ class EffectDraw : public FrameTest {
                         "PS())); }\n";
         }
         text += "}\n";
+        return LoadText(name, text);
+    }
+    // A post-processing effect whose technique script draws the scene into a target of the
+    // viewport's size cleared to dark blue, then draws a full-screen quad that samples the target and
+    // inverts it.
+    std::string InvertEffect() const {
+        std::string text =
+            "float Script : STANDARDSGLOBAL < string ScriptOrder = \"postprocess\"; > = 0.8;\n"
+            "float4 Background = {0, 0, 0.5, 1};\n";
+        const std::string script =
+            "RenderColorTarget0=SceneMap; ClearSetColor=Background; Clear=Color; Clear=Depth; ScriptExternal=; "
+            "RenderColorTarget0=; Pass=P0;";
+        if (Native()) {
+            text +=
+                "texture SceneMap : RENDERCOLORTARGET < float2 ViewportRatio = {1, 1}; string Format = \"A8R8G8B8\"; "
+                ">;\n"
+                "sampler SceneSampler = sampler_state { Texture = <SceneMap>; MinFilter = Point; MagFilter = Point; "
+                "};\n"
+                "struct VOut { float4 p : POSITION; float2 uv : TEXCOORD0; };\n"
+                "VOut VS(float3 p : POSITION, float2 uv : TEXCOORD0) { VOut o; o.p = float4(p.xy, 0.5, 1); o.uv = uv; "
+                "return o; }\n"
+                "float4 PS(float2 uv : TEXCOORD0) : COLOR0 { return float4(1 - tex2D(SceneSampler, uv).rgb, 1); }\n"
+                "technique Invert < string Script = \"" +
+                script +
+                "\"; > { pass P0 < string Script = \"Draw=Buffer;\"; > { ZEnable = false; "
+                "VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }\n";
+        } else {
+            text +=
+                "Texture2D SceneMap : RENDERCOLORTARGET < float2 ViewportRatio = {1, 1}; string Format = "
+                "\"A8R8G8B8\"; >;\n"
+                "SamplerState SceneSampler { Filter = MIN_MAG_MIP_POINT; };\n"
+                "DepthStencilState NoDepth { DepthEnable = FALSE; };\n"
+                "struct VOut { float4 p : SV_Position; float2 uv : TEXCOORD0; };\n"
+                "VOut VS(float3 p : POSITION, float2 uv : TEXCOORD0) { VOut o; o.p = float4(p.xy, 0.5, 1); o.uv = uv; "
+                "return o; }\n"
+                "float4 PS(VOut i) : SV_Target { return float4(1 - SceneMap.Sample(SceneSampler, i.uv).rgb, 1); }\n"
+                "technique11 Invert < string Script = \"" +
+                script +
+                "\"; > { pass P0 < string Script = \"Draw=Buffer;\"; > { SetDepthStencilState(NoDepth, 0); "
+                "SetVertexShader(CompileShader(vs_5_0, VS())); SetPixelShader(CompileShader(ps_5_0, PS())); } }\n";
+        }
+        return text;
+    }
+    // An effect file of the text given, loaded.
+    std::uintptr_t LoadText(const std::string& name, const std::string& text) {
         const std::string path = ::testing::TempDir() + name;
         orv::test::WriteDisk(path, text);
         const std::uintptr_t shader = cmd.LoadShader(path.c_str(), 0);
         EXPECT_NE(shader, 0u) << text;
         return shader;
+    }
+    // One main-loop step; the triangles drawn on the way.
+    std::uint64_t StepCountingTriangles() {
+        platform::gfx::CurrentContext context;
+        auto query = platform::gfx::PrimitivesQuery::Create();
+        EXPECT_TRUE(query != nullptr && query->Begin());
+        Step();
+        std::uint64_t triangles = 0;
+        EXPECT_TRUE(query != nullptr && query->End());
+        EXPECT_TRUE(query != nullptr && query->Wait(&triangles) == platform::gfx::QueryStatus::kReady);
+        return triangles;
     }
     // The pixels of the frame that differ from the background.
     std::vector<bool> Covered() const {
@@ -156,53 +217,19 @@ TEST_P(EffectDraw, TwoPassesTheSecondAdded) {
 }
 
 // A post-processing effect of the viewport, then of the camera: its technique script draws the scene
-// into a target of the viewport's size, then draws a full-screen quad that samples the target and
-// inverts it.
+// into a target of the viewport's size (ScriptExternal), then draws a full-screen quad that samples
+// the target and inverts it: one quad more than the plain frame draws.
 TEST_P(EffectDraw, APostProcessInvertsTheScene) {
     std::uintptr_t surface = 0;
     const std::uintptr_t mesh = MakeSquare(0.0f, 0.0f, 10.0f, 4.0f, &surface);
     cmd.SetSurfaceColor(surface, 0x0000FF);  // red in the lowest byte
     cmd.SetSurfaceFullBright(surface, 1);
-    std::string text =
-        "float Script : STANDARDSGLOBAL < string ScriptOrder = \"postprocess\"; > = 0.8;\n"
-        "float4 Background = {0, 0, 0.5, 1};\n";
-    const std::string script =
-        "RenderColorTarget0=SceneMap; ClearSetColor=Background; Clear=Color; Clear=Depth; ScriptExternal=; "
-        "RenderColorTarget0=; Pass=P0;";
-    if (Native()) {
-        text +=
-            "texture SceneMap : RENDERCOLORTARGET < float2 ViewportRatio = {1, 1}; string Format = \"A8R8G8B8\"; >;\n"
-            "sampler SceneSampler = sampler_state { Texture = <SceneMap>; MinFilter = Point; MagFilter = Point; };\n"
-            "struct VOut { float4 p : POSITION; float2 uv : TEXCOORD0; };\n"
-            "VOut VS(float3 p : POSITION, float2 uv : TEXCOORD0) { VOut o; o.p = float4(p.xy, 0.5, 1); o.uv = uv; "
-            "return o; }\n"
-            "float4 PS(float2 uv : TEXCOORD0) : COLOR0 { return float4(1 - tex2D(SceneSampler, uv).rgb, 1); }\n"
-            "technique Invert < string Script = \"" +
-            script +
-            "\"; > { pass P0 < string Script = \"Draw=Buffer;\"; > { ZEnable = false; "
-            "VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }\n";
-    } else {
-        text +=
-            "Texture2D SceneMap : RENDERCOLORTARGET < float2 ViewportRatio = {1, 1}; string Format = "
-            "\"A8R8G8B8\"; >;\n"
-            "SamplerState SceneSampler { Filter = MIN_MAG_MIP_POINT; };\n"
-            "DepthStencilState NoDepth { DepthEnable = FALSE; };\n"
-            "struct VOut { float4 p : SV_Position; float2 uv : TEXCOORD0; };\n"
-            "VOut VS(float3 p : POSITION, float2 uv : TEXCOORD0) { VOut o; o.p = float4(p.xy, 0.5, 1); o.uv = uv; "
-            "return o; }\n"
-            "float4 PS(VOut i) : SV_Target { return float4(1 - SceneMap.Sample(SceneSampler, i.uv).rgb, 1); }\n"
-            "technique11 Invert < string Script = \"" +
-            script +
-            "\"; > { pass P0 < string Script = \"Draw=Buffer;\"; > { SetDepthStencilState(NoDepth, 0); "
-            "SetVertexShader(CompileShader(vs_5_0, VS())); SetPixelShader(CompileShader(ps_5_0, PS())); } }\n";
-    }
-    const std::string path = ::testing::TempDir() + "invert.fx";
-    orv::test::WriteDisk(path, text);
-    const std::uintptr_t shader = cmd.LoadShader(path.c_str(), 0);
-    ASSERT_NE(shader, 0u) << text;
+    const std::uintptr_t shader = LoadText("invert.fx", InvertEffect());
+    ASSERT_NE(shader, 0u);
     EXPECT_EQ(cmd.IsCameraShader(shader), 1);
+    const std::uint64_t plain = StepCountingTriangles();
     cmd.AddViewportShader(cmd.GetDefaultViewport(window), shader);
-    Step();
+    EXPECT_EQ(StepCountingTriangles(), plain + 2) << "the scene, then one full-screen quad";
     Screenshot("effect_post_process_inverted.png");
     // The red square becomes cyan; the script's dark blue background becomes light yellow.
     EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0x00FFFFu);
@@ -225,6 +252,96 @@ TEST_P(EffectDraw, APostProcessInvertsTheScene) {
     EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0xFF0000u);
     cmd.KillEnt(mesh);
     cmd.KillShader(shader);
+}
+
+// A pre-processing effect of the viewport, then of the camera: its technique's pass draws a
+// full-screen quad of its colour without depth, then asks for the scene, whose square is drawn over
+// it. Drawn after the scene, the quad would cover the square.
+TEST_P(EffectDraw, APreProcessDrawsBeforeTheScene) {
+    std::uintptr_t surface = 0;
+    const std::uintptr_t mesh = MakeSquare(0.0f, 0.0f, 10.0f, 4.0f, &surface);
+    cmd.SetSurfaceColor(surface, 0x0000FF);  // red in the lowest byte
+    cmd.SetSurfaceFullBright(surface, 1);
+    const std::string script = "Pass=P0; ScriptExternal=;";
+    std::string text = "float Script : STANDARDSGLOBAL < string ScriptOrder = \"preprocess\"; > = 0.8;\n";
+    if (Native()) {
+        text +=
+            "float4 VS(float3 p : POSITION) : POSITION { return float4(p.xy, 0.5, 1); }\n"
+            "float4 PS() : COLOR0 { return float4(0, 0, 1, 1); }\n"
+            "technique Backdrop < string Script = \"" +
+            script +
+            "\"; > { pass P0 < string Script = \"Draw=Buffer;\"; > { ZEnable = false; "
+            "VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }\n";
+    } else {
+        text +=
+            "DepthStencilState NoDepth { DepthEnable = FALSE; };\n"
+            "float4 VS(float3 p : POSITION) : SV_Position { return float4(p.xy, 0.5, 1); }\n"
+            "float4 PS() : SV_Target { return float4(0, 0, 1, 1); }\n"
+            "technique11 Backdrop < string Script = \"" +
+            script +
+            "\"; > { pass P0 < string Script = \"Draw=Buffer;\"; > { SetDepthStencilState(NoDepth, 0); "
+            "SetVertexShader(CompileShader(vs_5_0, VS())); SetPixelShader(CompileShader(ps_5_0, PS())); } }\n";
+    }
+    const std::uintptr_t shader = LoadText("backdrop.fx", text);
+    ASSERT_NE(shader, 0u);
+    EXPECT_EQ(cmd.IsCameraShader(shader), 1);
+    cmd.AddViewportShader(cmd.GetDefaultViewport(window), shader);
+    Step();
+    Screenshot("effect_pre_process_backdrop.png");
+    EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0xFF0000u) << "the square over the quad";
+    EXPECT_EQ(Pixel(4, 4), 0x0000FFu) << "the quad instead of the viewport's colour";
+    cmd.RemoveAllViewportShaders(cmd.GetDefaultViewport(window));
+    Step();
+    EXPECT_EQ(Pixel(4, 4), kBackground);
+
+    cmd.AddCameraShader(camera, shader);
+    Step();
+    Screenshot("effect_camera_pre_process_backdrop.png");
+    EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0xFF0000u);
+    EXPECT_EQ(Pixel(4, 4), 0x0000FFu);
+    cmd.RemoveAllCameraShaders(camera);
+    cmd.KillEnt(mesh);
+    cmd.KillShader(shader);
+}
+
+// A device reset, the window going to exclusive full screen and back, keeps every effect: a
+// surface's effect with the value a program set, and the viewport's post-processing with its render
+// target made again at the viewport's size, draw on after it.
+TEST_P(EffectDraw, EffectsDrawOnAfterADeviceReset) {
+    std::uintptr_t surface = 0;
+    const std::uintptr_t mesh = MakeSquare(0.0f, 0.0f, 10.0f, 4.0f, &surface);
+    const std::uintptr_t tint = LoadEffect("reset_tint.fx", {""});
+    const std::uintptr_t invert = LoadText("reset_invert.fx", InvertEffect());
+    ASSERT_NE(tint, 0u);
+    ASSERT_NE(invert, 0u);
+    float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    EXPECT_EQ(cmd.SetShaderVec(tint, "Tint", green), 1);
+    cmd.SetSurfaceShader(surface, tint);
+    cmd.AddViewportShader(cmd.GetDefaultViewport(window), invert);
+    Step();
+    EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0xFF00FFu) << "green inverted";
+
+    ASSERT_EQ(cmd.SetWindowFullscreen(window, 1, 0, 0, 32, 1), 1);
+    EXPECT_EQ(render::facade::Facade().present.Windowed, 0) << "the device was reset into full screen";
+    ASSERT_EQ(cmd.SetWindowFullscreen(window, 0, 0, 0, 32, 0), 1);
+    EXPECT_EQ(render::facade::Facade().present.Windowed, 1) << "and reset back";
+    Step();
+    Screenshot("effect_after_device_reset.png");
+    // The window keeps the size full screen gave it.
+    platform::win::RECT client{};
+    platform::win::GetClientRect(hwnd, &client);
+    const int middleX = client.right / 2;
+    const int middleY = client.bottom / 2;
+    EXPECT_EQ(Pixel(middleX, middleY), 0xFF00FFu) << "the effects and the value set survive";
+    EXPECT_EQ(Red(Pixel(4, 4)), 255) << "the target cleared to dark blue, inverted";
+    float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    EXPECT_EQ(cmd.SetShaderVec(tint, "Tint", blue), 1);
+    Step();
+    EXPECT_EQ(Pixel(middleX, middleY), 0xFFFF00u);
+    cmd.RemoveAllViewportShaders(cmd.GetDefaultViewport(window));
+    cmd.KillEnt(mesh);
+    cmd.KillShader(invert);
+    cmd.KillShader(tint);
 }
 
 // A technique that renders from the world's default light: its script's RenderPort switches the
@@ -336,6 +453,16 @@ TEST_P(EffectDraw, SemanticValuesReadBackThroughTheGetters) {
         float ninth[4] = {};
         ASSERT_EQ(cmd.GetShaderVec(shader, "Lamp8", ninth), 1);
         EXPECT_EQ(ninth[0], 9.0f) << "Light8 names no slot";
+    } else {
+        // The getters answer false and write nothing.
+        float world[16] = {7.0f};
+        EXPECT_EQ(cmd.GetShaderMatrix(shader, "World", world), 0);
+        EXPECT_EQ(cmd.GetShaderMatrixTranspose(shader, "World", world), 0);
+        EXPECT_EQ(world[0], 7.0f);
+        float size[4] = {7.0f};
+        EXPECT_EQ(cmd.GetShaderVec(shader, "Size", size), 0);
+        EXPECT_EQ(size[0], 7.0f);
+        EXPECT_EQ(cmd.GetShaderFloat(shader, "Size"), static_cast<float>(kWidth)) << "its first number is read";
     }
     cmd.KillEnt(mesh);
     for (std::size_t i = 1; i < lights.size(); ++i) cmd.KillEnt(lights[i]);

@@ -110,6 +110,7 @@ TEST_P(EffectStepping, VerdictSequences) {
         {"loop of 0", "int Count = 0;", {{loop}}, "", V{0}},
         {"loop of -1 is skipped", "int Count = -1;", {{loop}}, "", V{0}},
         {"ScriptExternal then a buffer draw", "", {{"ScriptExternal=; Draw=Buffer;"}}, "", V{1, 0}},
+        {"buffer draws only", "", {{"Draw=Buffer; Draw=Buffer;"}}, "", V{0}},
         {"technique script of two passes", "", {{}, {}}, "Pass=P1; Pass=P0;", V{2, 2, 0}},
         {"technique script of pass scripts", "", {{"Draw=Geometry; Draw=Geometry;"}, {}}, "Pass=P0;", V{2, 2, 0}},
         {"no passes named", "", {{}}, "Draw=Geometry;", V{2, 0}},

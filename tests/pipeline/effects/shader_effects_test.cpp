@@ -399,6 +399,11 @@ TEST_P(ShaderEffects, ParametersTexturesAndStrings) {
     EXPECT_EQ(cmd.GetShaderInt(shader, "Count"), 3);
     EXPECT_EQ(cmd.GetShaderInt(shader, "NoSuch"), 0);
     EXPECT_EQ(cmd.GetShaderBool(shader, "Flag"), 1);
+    // A vector read as one number gives its first. Direct3D 11's render effect reads whole
+    // elements, four numbers here, of which the command keeps the first.
+    EXPECT_FLOAT_EQ(cmd.GetShaderFloat(shader, "Tint"), 1.0f);
+    EXPECT_EQ(cmd.GetShaderInt(shader, "Tint"), 1);
+    EXPECT_EQ(cmd.GetShaderBool(shader, "Tint"), 1);
     EXPECT_EQ(cmd.SetShaderString(shader, "Label", "x"), 1);
     EXPECT_EQ(cmd.SetShaderString(shader, "NoSuch", "x"), 0);
 
