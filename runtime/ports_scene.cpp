@@ -10,7 +10,10 @@
 #include "geometry/meshes/surface_bones.h"
 #include "geometry/meshes/surface_record.h"
 #include "geometry/textures/render_textures.h"
+#include "physics/bodies/constraint_ports.h"
 #include "physics/bodies/physics_scene_ports.h"
+#include "physics/core/executor_ports.h"
+#include "physics/joints/entity_constraints.h"
 #include "physics/properties/entity_physics_copy.h"
 #include "runtime/port_wiring.h"
 #include "scene/bones/bone_kinds.h"
@@ -47,6 +50,13 @@ void FillScenePorts() {
     // The physics part of an entity copy.
     physics::FillPhysicsCopyPort(entities);
     scene::SetScenePorts(entities);
+    // Constraints: what the body lifecycle asks of them, and the executor's constraint passes.
+    physics::ConstraintPorts constraints;
+    physics::FillConstraintPorts(constraints);
+    physics::SetConstraintPorts(constraints);
+    physics::ExecutorPorts executor;
+    physics::FillConstraintExecutorPorts(executor);
+    physics::SetExecutorPorts(executor);
 
     scene::TrackPorts tracks;
     tracks.detachEntityLink = &scene::DetachTrackEntityLink;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "physics/core/executor_ports.h"
 #include "physics/core/physics_locks.h"
 #include "physics/core/physics_world.h"
 #include "physics/core/queued_body.h"
@@ -88,7 +89,10 @@ IntrusiveList& PendingBodies() { return g_pendingBodies; }
 void RunPhysicsCommands() {
     if (!PhysicsInitialised()) return;
     std::lock_guard command(CommandLock());
+    const ExecutorPorts& ports = GetExecutorPorts();
+    ports.processConstraintRecords();
     RunBodyPass();
+    ports.finishConstraintRecords();
     RunWorldPass();
 }
 

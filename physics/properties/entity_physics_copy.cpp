@@ -3,6 +3,7 @@
 #include "physics/bodies/body_lifecycle.h"
 #include "physics/bodies/collision_groups.h"
 #include "physics/bodies/collision_shapes.h"
+#include "physics/joints/entity_constraints.h"
 #include "physics/properties/body_properties.h"
 #include "scene/scene_state.h"
 #include "scene/transforms.h"
@@ -85,6 +86,7 @@ void CopyEntPhysics(scene::EntityRecord& copy, scene::EntityRecord& source) {
         ActivateEntBody(copy, false);
     else
         DeactivateEntBody(copy, false);
+    CopyEntConstraint(copy, source);
 }
 
 void FillPhysicsCopyPort(scene::ScenePorts& ports) {

@@ -4,7 +4,10 @@
 
 #include "host/app/loop/physics_glue.h"
 #include "physics/bodies/collision_groups.h"
+#include "physics/bodies/constraint_ports.h"
 #include "physics/bodies/physics_scene_ports.h"
+#include "physics/core/executor_ports.h"
+#include "physics/joints/entity_constraints.h"
 #include "physics/bodies/physics_thread.h"
 #include "physics/core/physics_locks.h"
 #include "physics/core/physics_world.h"
@@ -32,6 +35,12 @@ void PhysicsTest::SetUp() {
     FillPhysicsScenePorts(ports);
     ports.processorCount = [] { return g_processors; };
     scene::SetScenePorts(ports);
+    ConstraintPorts constraints;
+    FillConstraintPorts(constraints);
+    SetConstraintPorts(constraints);
+    ExecutorPorts executor;
+    FillConstraintExecutorPorts(executor);
+    SetExecutorPorts(executor);
     render::facade::ResetFrameSettings();
     scene::Init3DEngineStartValues();
     InitPhysics();
@@ -50,12 +59,16 @@ void PhysicsTest::TearDown() {
     EXPECT_FALSE(SharedPhysicsObjectsExist());
     EXPECT_EQ(PendingBodies().first, nullptr);
     EXPECT_EQ(PendingWorlds().first, nullptr);
+    EXPECT_EQ(PendingConstraintRecords().first, nullptr);
+    EXPECT_EQ(LiveConstraintRecordCount(), 0u) << "a constraint record outlived its entity";
     EXPECT_EQ(PhysicsMovedEnts().first, nullptr);
     EXPECT_EQ(scene::PhysicsWorldCount(), 0u);
     ShutdownPhysics();
     UseThread(false);
     scene::FreeScenePools();
     scene::SetScenePorts(scene::ScenePorts{});
+    SetConstraintPorts(ConstraintPorts{});
+    SetExecutorPorts(ExecutorPorts{});
     host::SetEngineSubsystems(nullptr);
 }
 
@@ -94,6 +107,13 @@ float PhysicsTest::Y(scene::EntityRecord& entity) {
 xrRigidBody* PhysicsTest::BodyOf(const scene::EntityRecord& entity) {
     auto* motion = static_cast<xrMotionState*>(entity.body.motionState);
     return motion != nullptr ? motion->body : nullptr;
+}
+
+int PhysicsTest::ConstraintsInWorld() const {
+    auto* physicsWorld = static_cast<xrDiscreteDynamicsWorld*>(world->physicsWorld);
+    if (physicsWorld == nullptr) return 0;
+    std::lock_guard step(StepLock());
+    return physicsWorld->getNumConstraints();
 }
 
 }  // namespace orv::physics::test
