@@ -10,6 +10,7 @@ LRESULT ButtonProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ListBoxProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ComboBoxProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ComboListProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT RichEditProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The standard scroll bars of a window with WS_HSCROLL or WS_VSCROLL, beside its client area
 // (`client` in window coordinates), painted into its window DC.
