@@ -193,17 +193,28 @@ ContextLimits Limits() {
 }
 
 CurrentContext::CurrentContext() {
+    // A guard of this thread is open already: the thread holds the lock, and the context is as that
+    // guard made it.
+    if (tDepth > 0) {
+        ++tDepth;
+        ok_ = tCurrent && !gFault.load();
+        return;
+    }
     ContextLock().lock();
     // The context is made current even under a test fault, so that objects can still be released.
-    if (tDepth++ == 0) {
-        tCurrent = gRecord != nullptr &&
-                   eglMakeCurrent(gRecord->display, EGL_NO_SURFACE, EGL_NO_SURFACE, gRecord->context) == EGL_TRUE;
-    }
+    tDepth = 1;
+    tCurrent = gRecord != nullptr &&
+               eglMakeCurrent(gRecord->display, EGL_NO_SURFACE, EGL_NO_SURFACE, gRecord->context) == EGL_TRUE;
     ok_ = tCurrent && !gFault.load();
 }
 
 CurrentContext::~CurrentContext() {
-    if (--tDepth == 0 && tCurrent) {
+    if (tDepth > 1) {
+        --tDepth;
+        return;
+    }
+    tDepth = 0;
+    if (tCurrent) {
         eglMakeCurrent(gRecord->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         tCurrent = false;
     }

@@ -51,11 +51,11 @@ ContextLimits Limits();
 const void* ContextUser();
 void SetContextUser(const void* user);
 
-// Holds the context for the calling thread: takes the process-wide context lock (recursive, so
-// nesting on one thread is cheap), makes the context current when the outermost guard starts, and
-// releases it from the thread when the outermost guard ends, so that another thread can take it.
-// ok() is false when the context is not open (or a test fault is set): then no OpenGL call may be
-// made, and the guard only holds the lock.
+// Holds the context for the calling thread: the outermost guard of a thread takes the
+// process-wide context lock (recursive; a nested guard finds it held and takes nothing), makes the context current when
+// the outermost guard starts, and releases it from the thread when the outermost guard ends, so that another thread can
+// take it. ok() is false when the context is not open (or a test fault is set): then no OpenGL call may be made, and
+// the guard only holds the lock.
 class CurrentContext {
  public:
     CurrentContext();

@@ -58,6 +58,8 @@ bool UnitInRange(int unit) { return unit >= 0 && unit < Limits().maxTextureUnits
 bool BindProgram(const Program* program) {
     CurrentContext context;
     if (!context.ok()) return false;
+    // Binding the program in use again would make the driver check it again at the next draw.
+    if (program == gProgram) return true;
     glUseProgram(program != nullptr ? program->glName() : 0);
     gProgram = program;
     return true;

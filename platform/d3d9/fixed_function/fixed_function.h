@@ -3,7 +3,9 @@
 // blending, per-vertex lighting in camera space, vertex and pixel fog, the eight texture stages,
 // specular add and the alpha test. Each combination of the states that change the program's code
 // gets its own variant, compiled once and kept; every value (matrices, lights, material, colours,
-// fog distances, references) is a uniform set at each Apply.
+// fog distances, references) is a uniform, brought up to date at each Apply: a variant works out
+// again only the values whose device state changed since its last Apply, and sends only those that
+// differ from what its program holds.
 //
 // The program reads the device's vertex attributes at fixed locations: 0 POSITION (vec3),
 // 1 BLENDWEIGHT (vec3), 2 BLENDINDICES (four unsigned bytes as integers), 3 NORMAL (vec3), 4 COLOR0

@@ -29,23 +29,24 @@ Vec4 Transform(const Matrix9& m, float x, float y, float z, float w) {
 }
 
 // Sets uniforms, skipping those the variant does not use and those whose values the program
-// already holds, and remembers the first refusal.
+// already holds, and counts the refusals, remembering the first.
 class Uploader {
  public:
     Uploader(gfx::Program& program, UploadedUniforms& uploaded) : program_(program), uploaded_(uploaded) {}
 
-    void Floats(int location, int components, int count, const float* values, const char* name) {
-        if (location < 0 || Unchanged(values, sizeof(float) * components * count)) return;
-        if (!program_.SetFloats(location, components, count, values)) Fail(name);
+    void Floats(UniformSlot slot, int location, int components, int count, const float* values, const char* name) {
+        if (location < 0 || Unchanged(slot, values, sizeof(float) * components * count)) return;
+        if (!program_.SetFloats(location, components, count, values)) Fail(slot, name);
     }
-    void Ints(int location, int value, const char* name) {
-        if (location < 0 || Unchanged(&value, sizeof value)) return;
-        if (!program_.SetInts(location, 1, 1, &value)) Fail(name);
+    void Ints(UniformSlot slot, int location, int value, const char* name) {
+        if (location < 0 || Unchanged(slot, &value, sizeof value)) return;
+        if (!program_.SetInts(location, 1, 1, &value)) Fail(slot, name);
     }
-    void Matrices(int location, int count, const Matrix9* values, const char* name) {
-        if (location < 0 || Unchanged(values, sizeof(Matrix9) * count)) return;
-        if (!program_.SetMatrices(location, count, &values[0].m[0][0], false)) Fail(name);
+    void Matrices(UniformSlot slot, int location, int count, const Matrix9* values, const char* name) {
+        if (location < 0 || Unchanged(slot, values, sizeof(Matrix9) * count)) return;
+        if (!program_.SetMatrices(location, count, &values[0].m[0][0], false)) Fail(slot, name);
     }
+    int failures() const { return failures_; }
     bool Done(std::string* error) const {
         if (failed_ == nullptr) return true;
         if (error != nullptr) *error = std::string("the fixed-function program refused its uniform ") + failed_;
@@ -53,30 +54,42 @@ class Uploader {
     }
 
  private:
-    // True when the upload's bytes equal those the program last accepted at this place in the
-    // order; otherwise they are remembered as sent.
-    bool Unchanged(const void* data, std::size_t size) {
-        if (uploaded_.values.size() <= next_) uploaded_.values.resize(next_ + 1);
-        std::vector<std::uint8_t>& held = uploaded_.values[next_++];
+    // True when the upload's bytes equal those the program last accepted for the slot; otherwise
+    // they are remembered as sent.
+    bool Unchanged(UniformSlot slot, const void* data, std::size_t size) {
+        std::vector<std::uint8_t>& held = uploaded_.values[slot];
         const auto* bytes = static_cast<const std::uint8_t*>(data);
         if (held.size() == size && std::memcmp(held.data(), bytes, size) == 0) return true;
         held.assign(bytes, bytes + size);
         return false;
     }
-    void Fail(const char* name) {
+    void Fail(UniformSlot slot, const char* name) {
         // What the program refused is not held: it is sent again at the next upload.
-        uploaded_.values[next_ - 1].clear();
+        uploaded_.values[slot].clear();
+        ++failures_;
         if (failed_ == nullptr) failed_ = name;
     }
     gfx::Program& program_;
     UploadedUniforms& uploaded_;
-    std::size_t next_ = 0;
+    int failures_ = 0;
     const char* failed_ = nullptr;
 };
 
-void UploadTransforms(Uploader& up, const UniformLocations& at, const ProgramKey& key,
-                      const FixedFunctionInputs& inputs) {
+template <class T>
+bool SameBytes(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// The world-view and normal matrices, worked out again only when a world matrix or the view
+// changed since the variant's last upload.
+void UploadWorldView(Uploader& up, const UniformLocations& at, const ProgramKey& key, const FixedFunctionInputs& inputs,
+                     UploadedUniforms& held) {
     const int count = key.indexedBlend ? kBlendPaletteSize : key.blendMatrices;
+    const std::size_t worldBytes = sizeof(Matrix9) * static_cast<std::size_t>(count);
+    if (held.transformsHeld && held.transformCount == count && SameBytes(held.transformView, *inputs.view) &&
+        std::memcmp(held.world.data(), inputs.worldMatrices, worldBytes) == 0)
+        return;
+    held.transformsHeld = false;
     // Up to four matrices (every draw without a palette) stay on the stack; a palette gets the heap.
     constexpr int kOnStack = 4;
     Matrix9 stackWorldView[kOnStack], stackNormals[kOnStack];
@@ -89,81 +102,143 @@ void UploadTransforms(Uploader& up, const UniformLocations& at, const ProgramKey
         worldView = heapWorldView.data();
         normals = heapNormals.data();
     }
+    const bool wantNormals = at.normalMatrix >= 0;
     for (int i = 0; i < count; ++i) {
         worldView[i] = Multiply(inputs.worldMatrices[i], *inputs.view);
-        normals[i] = NormalMatrixOf(worldView[i]);
+        if (wantNormals) normals[i] = NormalMatrixOf(worldView[i]);
     }
-    up.Matrices(at.worldView, count, worldView, "worldView");
-    up.Matrices(at.normalMatrix, count, normals, "normalMatrix");
-    up.Matrices(at.projection, 1, inputs.projection, "projection");
-    up.Matrices(at.textureMatrix, kMaxStages, inputs.textureMatrices, "textureMatrix");
-    float halfPixel[2];
-    PixelCentreShift(inputs.targetWidth, inputs.targetHeight, halfPixel);
-    up.Floats(at.halfPixel, 2, 1, halfPixel, "halfPixel");
+    const int failures = up.failures();
+    up.Matrices(kSlotWorldView, at.worldView, count, worldView, "worldView");
+    if (wantNormals) up.Matrices(kSlotNormalMatrix, at.normalMatrix, count, normals, "normalMatrix");
+    if (up.failures() != failures) return;
+    held.transformsHeld = true;
+    held.transformCount = count;
+    held.transformView = *inputs.view;
+    held.world.assign(inputs.worldMatrices, inputs.worldMatrices + count);
 }
 
-void UploadLighting(Uploader& up, const UniformLocations& at, const FixedFunctionInputs& inputs) {
+void UploadTransforms(Uploader& up, const UniformLocations& at, const ProgramKey& key,
+                      const FixedFunctionInputs& inputs, UploadedUniforms& held) {
+    UploadWorldView(up, at, key, inputs, held);
+    up.Matrices(kSlotProjection, at.projection, 1, inputs.projection, "projection");
+    up.Matrices(kSlotTextureMatrix, at.textureMatrix, kMaxStages, inputs.textureMatrices, "textureMatrix");
+    if (at.halfPixel >= 0 && (held.halfPixelSize[0] != inputs.targetWidth ||
+                              held.halfPixelSize[1] != inputs.targetHeight || held.values[kSlotHalfPixel].empty())) {
+        float halfPixel[2];
+        PixelCentreShift(inputs.targetWidth, inputs.targetHeight, halfPixel);
+        up.Floats(kSlotHalfPixel, at.halfPixel, 2, 1, halfPixel, "halfPixel");
+        held.halfPixelSize[0] = inputs.targetWidth;
+        held.halfPixelSize[1] = inputs.targetHeight;
+    }
+}
+
+// True when the material, the ambient state, the view and the enabled lights are those the
+// variant's lighting values were last worked out from.
+bool LightingUnchanged(const UploadedUniforms& held, const FixedFunctionInputs& inputs, const int* slots, int count) {
+    if (!held.lightingHeld || held.lightCount != count || held.ambient != inputs.renderStates[D3DRS_AMBIENT] ||
+        !SameBytes(held.material, *inputs.material) || !SameBytes(held.lightView, *inputs.view))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        if (held.lightSlots[i] != slots[i] || !SameBytes(held.lights[i], inputs.lights[slots[i]])) return false;
+    }
+    return true;
+}
+
+void UploadLighting(Uploader& up, const UniformLocations& at, const FixedFunctionInputs& inputs,
+                    UploadedUniforms& held) {
+    int slots[kMaxLights];
+    const int count = EnabledLights(inputs, slots);
+    if (LightingUnchanged(held, inputs, slots, count)) return;
+    held.lightingHeld = false;
+    const int failures = up.failures();
+
     const Material9& material = *inputs.material;
     const Vec4 diffuse = FromColorValue(material.Diffuse), ambient = FromColorValue(material.Ambient),
                specular = FromColorValue(material.Specular), emissive = FromColorValue(material.Emissive),
                global = FromArgb(inputs.renderStates[D3DRS_AMBIENT]);
-    up.Floats(at.materialDiffuse, 4, 1, diffuse.v, "materialDiffuse");
-    up.Floats(at.materialAmbient, 4, 1, ambient.v, "materialAmbient");
-    up.Floats(at.materialSpecular, 4, 1, specular.v, "materialSpecular");
-    up.Floats(at.materialEmissive, 4, 1, emissive.v, "materialEmissive");
-    up.Floats(at.materialPower, 1, 1, &material.Power, "materialPower");
-    up.Floats(at.globalAmbient, 4, 1, global.v, "globalAmbient");
+    up.Floats(kSlotMaterialDiffuse, at.materialDiffuse, 4, 1, diffuse.v, "materialDiffuse");
+    up.Floats(kSlotMaterialAmbient, at.materialAmbient, 4, 1, ambient.v, "materialAmbient");
+    up.Floats(kSlotMaterialSpecular, at.materialSpecular, 4, 1, specular.v, "materialSpecular");
+    up.Floats(kSlotMaterialEmissive, at.materialEmissive, 4, 1, emissive.v, "materialEmissive");
+    up.Floats(kSlotMaterialPower, at.materialPower, 1, 1, &material.Power, "materialPower");
+    up.Floats(kSlotGlobalAmbient, at.globalAmbient, 4, 1, global.v, "globalAmbient");
 
-    int slots[kMaxLights];
-    const int count = EnabledLights(inputs, slots);
-    if (count == 0) return;
-    Vec4 lightDiffuse[kMaxLights], lightSpecular[kMaxLights], lightAmbient[kMaxLights], rangeAtten[kMaxLights];
-    float position[kMaxLights][3], direction[kMaxLights][3], spot[kMaxLights][3];
-    for (int i = 0; i < count; ++i) {
-        const Light9& light = inputs.lights[slots[i]];
-        lightDiffuse[i] = FromColorValue(light.Diffuse);
-        lightSpecular[i] = FromColorValue(light.Specular);
-        lightAmbient[i] = FromColorValue(light.Ambient);
-        rangeAtten[i] = {{light.Range, light.Attenuation0, light.Attenuation1, light.Attenuation2}};
-        const Vec4 p = Transform(*inputs.view, light.Position.x, light.Position.y, light.Position.z, 1.0f);
-        Vec4 d = Transform(*inputs.view, light.Direction.x, light.Direction.y, light.Direction.z, 0.0f);
-        const float length = std::sqrt(d.v[0] * d.v[0] + d.v[1] * d.v[1] + d.v[2] * d.v[2]);
-        for (int c = 0; c < 3; ++c) {
-            position[i][c] = p.v[c];
-            direction[i][c] = length > 0.0f ? d.v[c] / length : 0.0f;
+    if (count > 0) {
+        Vec4 lightDiffuse[kMaxLights], lightSpecular[kMaxLights], lightAmbient[kMaxLights], rangeAtten[kMaxLights];
+        float position[kMaxLights][3], direction[kMaxLights][3], spot[kMaxLights][3];
+        for (int i = 0; i < count; ++i) {
+            const Light9& light = inputs.lights[slots[i]];
+            lightDiffuse[i] = FromColorValue(light.Diffuse);
+            lightSpecular[i] = FromColorValue(light.Specular);
+            lightAmbient[i] = FromColorValue(light.Ambient);
+            rangeAtten[i] = {{light.Range, light.Attenuation0, light.Attenuation1, light.Attenuation2}};
+            const Vec4 p = Transform(*inputs.view, light.Position.x, light.Position.y, light.Position.z, 1.0f);
+            Vec4 d = Transform(*inputs.view, light.Direction.x, light.Direction.y, light.Direction.z, 0.0f);
+            const float length = std::sqrt(d.v[0] * d.v[0] + d.v[1] * d.v[1] + d.v[2] * d.v[2]);
+            for (int c = 0; c < 3; ++c) {
+                position[i][c] = p.v[c];
+                direction[i][c] = length > 0.0f ? d.v[c] / length : 0.0f;
+            }
+            spot[i][0] = std::cos(light.Theta / 2.0f);
+            spot[i][1] = std::cos(light.Phi / 2.0f);
+            spot[i][2] = light.Falloff;
         }
-        spot[i][0] = std::cos(light.Theta / 2.0f);
-        spot[i][1] = std::cos(light.Phi / 2.0f);
-        spot[i][2] = light.Falloff;
+        up.Floats(kSlotLightDiffuse, at.lightDiffuse, 4, count, lightDiffuse[0].v, "lightDiffuse");
+        up.Floats(kSlotLightSpecular, at.lightSpecular, 4, count, lightSpecular[0].v, "lightSpecular");
+        up.Floats(kSlotLightAmbient, at.lightAmbient, 4, count, lightAmbient[0].v, "lightAmbient");
+        up.Floats(kSlotLightRangeAttenuation, at.lightRangeAttenuation, 4, count, rangeAtten[0].v,
+                  "lightRangeAttenuation");
+        up.Floats(kSlotLightPosition, at.lightPosition, 3, count, position[0], "lightPosition");
+        up.Floats(kSlotLightDirection, at.lightDirection, 3, count, direction[0], "lightDirection");
+        up.Floats(kSlotLightSpot, at.lightSpot, 3, count, spot[0], "lightSpot");
     }
-    up.Floats(at.lightDiffuse, 4, count, lightDiffuse[0].v, "lightDiffuse");
-    up.Floats(at.lightSpecular, 4, count, lightSpecular[0].v, "lightSpecular");
-    up.Floats(at.lightAmbient, 4, count, lightAmbient[0].v, "lightAmbient");
-    up.Floats(at.lightRangeAttenuation, 4, count, rangeAtten[0].v, "lightRangeAttenuation");
-    up.Floats(at.lightPosition, 3, count, position[0], "lightPosition");
-    up.Floats(at.lightDirection, 3, count, direction[0], "lightDirection");
-    up.Floats(at.lightSpot, 3, count, spot[0], "lightSpot");
+    if (up.failures() != failures) return;
+    held.lightingHeld = true;
+    held.material = material;
+    held.ambient = inputs.renderStates[D3DRS_AMBIENT];
+    held.lightView = *inputs.view;
+    held.lightCount = count;
+    for (int i = 0; i < count; ++i) {
+        held.lightSlots[i] = slots[i];
+        held.lights[i] = inputs.lights[slots[i]];
+    }
 }
 
-void UploadPixelValues(Uploader& up, const UniformLocations& at, const FixedFunctionInputs& inputs) {
+void UploadPixelValues(Uploader& up, const UniformLocations& at, const FixedFunctionInputs& inputs,
+                       UploadedUniforms& held) {
     const std::uint32_t* rs = inputs.renderStates;
-    const float start = FloatFromState(rs[D3DRS_FOGSTART]), end = FloatFromState(rs[D3DRS_FOGEND]);
-    // Equal start and end leave no room to fade: everything is fog.
-    const float fog[4] = {start, end, FloatFromState(rs[D3DRS_FOGDENSITY]), end != start ? 1.0f / (end - start) : 0.0f};
-    up.Floats(at.fogParams, 4, 1, fog, "fogParams");
-    const Vec4 fogColor = FromArgb(rs[D3DRS_FOGCOLOR]), factor = FromArgb(rs[D3DRS_TEXTUREFACTOR]);
-    up.Floats(at.fogColor, 4, 1, fogColor.v, "fogColor");
-    up.Floats(at.textureFactor, 4, 1, factor.v, "textureFactor");
     // Pixel fog measures eye-relative depth (w) under a perspective projection, and device depth
     // under an affine one, whose fourth column is (0, 0, 0, 1).
     const auto& p = inputs.projection->m;
     const bool affine = p[0][3] == 0.0f && p[1][3] == 0.0f && p[2][3] == 0.0f && p[3][3] == 1.0f;
-    up.Ints(at.fogFromDeviceDepth, affine ? 1 : 0, "fogFromDeviceDepth");
+    const std::uint32_t states[6] = {rs[D3DRS_FOGSTART],      rs[D3DRS_FOGEND],   rs[D3DRS_FOGDENSITY],
+                                     rs[D3DRS_TEXTUREFACTOR], rs[D3DRS_FOGCOLOR], rs[D3DRS_ALPHAREF]};
+    std::uint32_t constantWords[kMaxStages];
+    for (int s = 0; s < kMaxStages; ++s) constantWords[s] = inputs.stageStates[s][D3DTSS_CONSTANT];
+    if (held.pixelHeld && held.affineProjection == affine && SameBytes(held.pixelStates, states) &&
+        SameBytes(held.stageConstants, constantWords))
+        return;
+    held.pixelHeld = false;
+    const int failures = up.failures();
+
+    const float start = FloatFromState(rs[D3DRS_FOGSTART]), end = FloatFromState(rs[D3DRS_FOGEND]);
+    // Equal start and end leave no room to fade: everything is fog.
+    const float fog[4] = {start, end, FloatFromState(rs[D3DRS_FOGDENSITY]), end != start ? 1.0f / (end - start) : 0.0f};
+    up.Floats(kSlotFogParams, at.fogParams, 4, 1, fog, "fogParams");
+    const Vec4 fogColor = FromArgb(rs[D3DRS_FOGCOLOR]), factor = FromArgb(rs[D3DRS_TEXTUREFACTOR]);
+    up.Floats(kSlotFogColor, at.fogColor, 4, 1, fogColor.v, "fogColor");
+    up.Floats(kSlotTextureFactor, at.textureFactor, 4, 1, factor.v, "textureFactor");
+    up.Ints(kSlotFogFromDeviceDepth, at.fogFromDeviceDepth, affine ? 1 : 0, "fogFromDeviceDepth");
     Vec4 constants[kMaxStages];
-    for (int s = 0; s < kMaxStages; ++s) constants[s] = FromArgb(inputs.stageStates[s][D3DTSS_CONSTANT]);
-    up.Floats(at.stageConstant, 4, kMaxStages, constants[0].v, "stageConstant");
+    for (int s = 0; s < kMaxStages; ++s) constants[s] = FromArgb(constantWords[s]);
+    up.Floats(kSlotStageConstant, at.stageConstant, 4, kMaxStages, constants[0].v, "stageConstant");
     const float reference = static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF);
-    up.Floats(at.alphaReference, 1, 1, &reference, "alphaReference");
+    up.Floats(kSlotAlphaReference, at.alphaReference, 1, 1, &reference, "alphaReference");
+    if (up.failures() != failures) return;
+    held.pixelHeld = true;
+    held.affineProjection = affine;
+    std::memcpy(held.pixelStates, states, sizeof states);
+    std::memcpy(held.stageConstants, constantWords, sizeof constantWords);
 }
 
 }  // namespace
@@ -200,9 +275,9 @@ UniformLocations FindUniforms(const gfx::Program& program) {
 bool UploadUniforms(gfx::Program& program, const UniformLocations& at, UploadedUniforms& uploaded,
                     const ProgramKey& key, const FixedFunctionInputs& inputs, std::string* error) {
     Uploader up(program, uploaded);
-    UploadTransforms(up, at, key, inputs);
-    if (key.lighting) UploadLighting(up, at, inputs);
-    UploadPixelValues(up, at, inputs);
+    UploadTransforms(up, at, key, inputs, uploaded);
+    if (key.lighting) UploadLighting(up, at, inputs, uploaded);
+    UploadPixelValues(up, at, inputs, uploaded);
     return up.Done(error);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The values of a fixed-function variant: where its uniforms are, and their upload from the
 // device's state at each Apply (matrices combined and inverted here, lights moved into camera space).
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,10 +42,61 @@ struct UniformLocations {
 
 UniformLocations FindUniforms(const gfx::Program& program);
 
-// The values a variant's program last accepted, in the order of the uploads (which a variant's key
-// fixes): an upload whose values equal them is not sent again, since the program still holds them.
+// Each uniform of the family, as the place its last accepted value is held.
+enum UniformSlot : int {
+    kSlotProjection,
+    kSlotHalfPixel,
+    kSlotWorldView,
+    kSlotNormalMatrix,
+    kSlotTextureMatrix,
+    kSlotMaterialDiffuse,
+    kSlotMaterialAmbient,
+    kSlotMaterialSpecular,
+    kSlotMaterialEmissive,
+    kSlotMaterialPower,
+    kSlotGlobalAmbient,
+    kSlotLightDiffuse,
+    kSlotLightSpecular,
+    kSlotLightAmbient,
+    kSlotLightRangeAttenuation,
+    kSlotLightPosition,
+    kSlotLightDirection,
+    kSlotLightSpot,
+    kSlotFogParams,
+    kSlotFogColor,
+    kSlotTextureFactor,
+    kSlotFogFromDeviceDepth,
+    kSlotStageConstant,
+    kSlotAlphaReference,
+    kUniformSlotCount
+};
+
+// What a variant's program last accepted: the bytes of each uniform (an upload whose values equal
+// them is not sent again, since the program still holds them), and the device state that the
+// transforms, the lighting and the pixel values were last worked out from. While that state is
+// unchanged, the values it gives are what the program holds, and they are not worked out again.
 struct UploadedUniforms {
-    std::vector<std::vector<std::uint8_t>> values;
+    std::array<std::vector<std::uint8_t>, kUniformSlotCount> values;
+
+    bool transformsHeld = false;
+    int transformCount = 0;
+    std::vector<Matrix9> world;  // the transformCount world matrices
+    Matrix9 transformView{};
+
+    bool lightingHeld = false;
+    Material9 material{};
+    std::uint32_t ambient = 0;
+    Matrix9 lightView{};
+    int lightCount = 0;
+    int lightSlots[kMaxLights] = {};
+    Light9 lights[kMaxLights] = {};
+
+    bool pixelHeld = false;
+    std::uint32_t pixelStates[6] = {};  // fog start, end, density, colour, texture factor, alpha reference
+    std::uint32_t stageConstants[kMaxStages] = {};
+    bool affineProjection = false;
+
+    int halfPixelSize[2] = {0, 0};  // the viewport size halfPixel was worked out for
 };
 
 // Sets every uniform the variant uses whose value changed since `uploaded` was filled. False with

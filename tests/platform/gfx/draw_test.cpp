@@ -252,6 +252,28 @@ TEST_F(DrawTest, EveryAttributeFormatReachesTheShaderAndEveryOutputItsSlot) {
     }
 }
 
+// Binding the program in use again sends nothing to OpenGL; a switch to another program and back
+// still draws with each, and a uniform set while the program stays bound takes effect.
+TEST_F(DrawTest, ProgramsSwitchAndRebindingTheBoundOneKeepsIt) {
+    auto red = FlatProgram();
+    auto blue = FlatProgram();
+    ASSERT_TRUE(red && blue && SetColour(*red, 1, 0, 0) && SetColour(*blue, 0, 0, 1));
+    Scene scene(4, 1);
+    ASSERT_TRUE(scene.ClearColor(kBlack));
+    const struct {
+        Program* program;
+        std::uint32_t expected;
+    } steps[] = {{red.get(), 0xFFFF0000}, {blue.get(), 0xFF0000FF}, {red.get(), 0xFFFF0000}, {red.get(), 0xFF00FF00}};
+    for (int x = 0; x < 4; ++x) {
+        SCOPED_TRACE(x);
+        ASSERT_TRUE(BindProgram(steps[x].program));
+        if (x == 3) ASSERT_TRUE(SetColour(*red, 0, 1, 0));
+        Positions quad(QuadOf(static_cast<float>(x), 0, static_cast<float>(x + 1), 1, 4, 1));
+        ASSERT_TRUE(Draw({Topology::kTriangleList, 0, quad.count}));
+        EXPECT_EQ(scene.At(x, 0), steps[x].expected);
+    }
+}
+
 TEST_F(DrawTest, DrawsNeedAProgramALayoutAndACompleteFramebuffer) {
     auto program = FlatProgram();
     ASSERT_TRUE(program);
