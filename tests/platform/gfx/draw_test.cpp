@@ -267,7 +267,9 @@ TEST_F(DrawTest, ProgramsSwitchAndRebindingTheBoundOneKeepsIt) {
     for (int x = 0; x < 4; ++x) {
         SCOPED_TRACE(x);
         ASSERT_TRUE(BindProgram(steps[x].program));
-        if (x == 3) ASSERT_TRUE(SetColour(*red, 0, 1, 0));
+        if (x == 3) {
+            ASSERT_TRUE(SetColour(*red, 0, 1, 0));
+        }
         Positions quad(QuadOf(static_cast<float>(x), 0, static_cast<float>(x + 1), 1, 4, 1));
         ASSERT_TRUE(Draw({Topology::kTriangleList, 0, quad.count}));
         EXPECT_EQ(scene.At(x, 0), steps[x].expected);

@@ -44,9 +44,30 @@ TEST_F(StateChangeTest, AValueChangedBetweenDrawsTakesEffectAndChangedBackAgain)
         Rgb before, after;
         bool changeMovesQuad;  // the change carries the left quad to where the right one is drawn
     } cases[] = {
-        {"material diffuse", Lit, [](DeviceState& s) { s.material.Diffuse = {0, 1, 0, 1}; }, {1, 1, 1}, {0, 1, 0}, false},
-        {"light colour", Lit, [](DeviceState& s) { s.lights[1].Diffuse = {0, 0, 1, 1}; }, {1, 1, 1}, {0, 0, 1}, false},
-        {"light direction", Lit, [](DeviceState& s) { s.lights[1].Direction = {0, 0, -1}; }, {1, 1, 1}, {0, 0, 0}, false},
+        {"material diffuse",
+         Lit,
+         [](DeviceState& s) {
+             s.material.Diffuse = {0, 1, 0, 1};
+         },
+         {1, 1, 1},
+         {0, 1, 0},
+         false},
+        {"light colour",
+         Lit,
+         [](DeviceState& s) {
+             s.lights[1].Diffuse = {0, 0, 1, 1};
+         },
+         {1, 1, 1},
+         {0, 0, 1},
+         false},
+        {"light direction",
+         Lit,
+         [](DeviceState& s) {
+             s.lights[1].Direction = {0, 0, -1};
+         },
+         {1, 1, 1},
+         {0, 0, 0},
+         false},
         {"light switched off", Lit, [](DeviceState& s) { s.lightEnabled[1] = false; }, {1, 1, 1}, {0, 0, 0}, false},
         {"light moved to another slot",
          Lit,
@@ -57,7 +78,8 @@ TEST_F(StateChangeTest, AValueChangedBetweenDrawsTakesEffectAndChangedBackAgain)
              s.lightEnabled[1] = false;
          },
          {1, 1, 1},
-         {1, 0, 0}, false},
+         {1, 0, 0},
+         false},
         {"global ambient",
          [](DeviceState& s) {
              Lit(s);
@@ -66,15 +88,19 @@ TEST_F(StateChangeTest, AValueChangedBetweenDrawsTakesEffectAndChangedBackAgain)
          },
          [](DeviceState& s) { s.renderStates[D3DRS_AMBIENT] = 0x00FF8000; },
          {0, 0, 0},
-         {1, 0x80 / 255.0f, 0}, false},
+         {1, 0x80 / 255.0f, 0},
+         false},
         {"emissive material",
          [](DeviceState& s) {
              Lit(s);
              s.lightEnabled[1] = false;
          },
-         [](DeviceState& s) { s.material.Emissive = {0, 1, 1, 1}; },
+         [](DeviceState& s) {
+             s.material.Emissive = {0, 1, 1, 1};
+         },
          {0, 0, 0},
-         {0, 1, 1}, false},
+         {0, 1, 1},
+         false},
         {"texture factor",
          [](DeviceState& s) {
              StageArgument(s, D3DTA_TFACTOR);
@@ -82,7 +108,8 @@ TEST_F(StateChangeTest, AValueChangedBetweenDrawsTakesEffectAndChangedBackAgain)
          },
          [](DeviceState& s) { s.renderStates[D3DRS_TEXTUREFACTOR] = 0xFF0000FF; },
          {1, 0, 0},
-         {0, 0, 1}, false},
+         {0, 0, 1},
+         false},
         {"stage constant",
          [](DeviceState& s) {
              StageArgument(s, D3DTA_CONSTANT);
@@ -90,7 +117,8 @@ TEST_F(StateChangeTest, AValueChangedBetweenDrawsTakesEffectAndChangedBackAgain)
          },
          [](DeviceState& s) { s.stageStates[0][D3DTSS_CONSTANT] = 0xFFFF00FF; },
          {0, 1, 0},
-         {1, 0, 1}, false},
+         {1, 0, 1},
+         false},
         {"fog colour",
          // Linear pixel fog from 0 to 1 under the identity projection: at depth 0.5 half fog.
          [](DeviceState& s) {
@@ -103,7 +131,8 @@ TEST_F(StateChangeTest, AValueChangedBetweenDrawsTakesEffectAndChangedBackAgain)
          },
          [](DeviceState& s) { s.renderStates[D3DRS_FOGCOLOR] = 0xFFFF0000; },
          {0.5f, 0.5f, 0.5f},
-         {1, 0.5f, 0.5f}, false},
+         {1, 0.5f, 0.5f},
+         false},
         {"fog end",
          [](DeviceState& s) {
              s.renderStates[D3DRS_LIGHTING] = 0;
@@ -115,7 +144,8 @@ TEST_F(StateChangeTest, AValueChangedBetweenDrawsTakesEffectAndChangedBackAgain)
          },
          [](DeviceState& s) { s.renderStates[D3DRS_FOGEND] = StateFromFloat(2.0f); },
          {0.5f, 0.5f, 0.5f},
-         {0.75f, 0.75f, 0.75f}, false},
+         {0.75f, 0.75f, 0.75f},
+         false},
         {"world matrix",
          [](DeviceState& s) {
              Lit(s);
