@@ -45,8 +45,8 @@ TEST_F(BodyShapeTest, SeveralShapesMakeACompoundInListOrder) {
         EXPECT_EQ(node->OwnerAs<CollisionShapeRecord>()->references.load(), 1);
 }
 
-// Every shape of a compound collides: a box of half size 0.5 with a capsule (radius 0.5, cylinder
-// part 0.5, so 0.75 down from the centre) rests on the capsule's end. Rebuilding the body (a group
+// Every shape of a compound collides: a box of half size 0.5 with a capsule (radius 0.5, a straight
+// section 0.5 long, so its end is 0.75 below the centre) rests on the capsule's end. Rebuilding the body (a group
 // change, twice) does not scale the shared children again.
 TEST_F(BodyShapeTest, CompoundRestsOnItsLowestShape) {
     SetCollisions(1, 1);
