@@ -132,10 +132,12 @@ class BuiltSubsystems : public physics::PhysicsEngineSubsystems {
 
     // The 3D entities and the scene graph.
     void DeleteAllAnimTracks() override { scene::DeleteAllAnimTracks(); }
-    // Animation steps first; then the physics frame advances.
+    // Queued mesh collision data and mesh shapes are rebuilt, animation steps, then the physics
+    // frame advances.
     void PreparePhysicsFrame() override {
+        RunMeshShapeQueues();
         scene::RunAnimationTick();
-        physics::PhysicsEngineSubsystems::PreparePhysicsFrame();
+        AdvancePhysicsFrame();
     }
     void ApplyDeferredEntityUpdates() override { scene::RunDeferredUpdates(); }
 

@@ -12,6 +12,7 @@
 #include "scene/batch_counters.h"
 #include "scene/entity_record.h"
 #include "scene/view/light_record.h"
+#include "physics/meshes/mesh_collision_data.h"
 
 namespace orv::runtime {
 
@@ -39,6 +40,8 @@ void FillGeometryPorts() {
     meshes.releaseEntBatchRoot = [](scene::EntityRecord& e, std::uint32_t n) {
         scene::ReleaseEntBatchRoot(e, e.ownBatch, n);
     };
+    // Mesh collision data follow the instances that use a mesh as a shape.
+    physics::FillMeshShapePorts(meshes);
     geometry::SetMeshPorts(meshes);
 
     // A texture record whose flags change has the surfaces that use it reclassified.

@@ -11,7 +11,9 @@
 #include "geometry/meshes/surface_record.h"
 #include "geometry/textures/render_textures.h"
 #include "physics/bodies/physics_scene_ports.h"
+#include "physics/meshes/mesh_collision_data.h"
 #include "physics/properties/entity_physics_copy.h"
+#include "physics/rays/ray_queries.h"
 #include "runtime/port_wiring.h"
 #include "scene/bones/bone_kinds.h"
 #include "scene/bones/bone_ports.h"
@@ -46,6 +48,9 @@ void FillScenePorts() {
     physics::FillPhysicsScenePorts(entities);
     // The physics part of an entity copy.
     physics::FillPhysicsCopyPort(entities);
+    // Mesh shapes and rays join the body code and the executor.
+    physics::InstallMeshShapes();
+    physics::InstallRays();
     scene::SetScenePorts(entities);
 
     scene::TrackPorts tracks;

@@ -174,6 +174,7 @@ void MarkMeshDataBoundingDirty(MeshData& mesh) {
 
 void MarkMeshCollisionDirty(MeshData* mesh) {
     if (mesh == nullptr || (mesh->flags & kMeshCollisionDirty)) return;
+    if (mesh->collisionShape == nullptr && mesh->meshShapeUsers == 0) return;
     mesh->flags |= kMeshCollisionDirty;
     AppendListNode(CollisionDirtyMeshData(), mesh->collisionDirtyLink, mesh);
 }

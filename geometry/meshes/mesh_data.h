@@ -56,6 +56,10 @@ struct MeshData {
     // A text mesh's (kind 1) font, on which the mesh data holds one use, and its text.
     gui::CQuonFont* font = nullptr;
     std::string text;
+    // Collision data (physics/meshes): the instances that use the mesh as a shape, and the shared
+    // record that holds the triangle tree over copies of the surfaces (null while none is built).
+    std::int32_t meshShapeUsers = 0;
+    void* collisionShape = nullptr;
 };
 
 // Every mesh data; those whose bounding or collision data waits for the main-loop step.
@@ -77,6 +81,8 @@ std::uint32_t AttachSurfaceToMeshData(MeshData& mesh, SurfaceRecord& surface);
 void DetachSurfaceFromMeshData(MeshData& mesh, std::uint32_t index, bool destroy);
 
 void MarkMeshDataBoundingDirty(MeshData& mesh);
+// Queues mesh data that has collision data, or instances that use it as a shape, for a rebuild at
+// the next physics tick (once).
 void MarkMeshCollisionDirty(MeshData* mesh);
 void UpdateMeshDataBounding(MeshData& mesh);
 // The main-loop step's pass over the bounding-dirty list.

@@ -81,12 +81,15 @@ MeshData* AcquireMeshDataForEnt(MeshEntity& entity) {
 }
 
 void ReleaseEntMeshData(MeshData& mesh, MeshEntity& entity) {
+    const MeshPorts& ports = GetMeshPorts();
+    ports.leaveMeshShapeUse(entity);
     UnlinkListNode(mesh.instances, &entity.instanceLink, false);
     entity.meshData = nullptr;
     entity.box = nullptr;
     scene::NoteEntCullChange(entity);
     if (--mesh.instanceCount > 0) return;
     while (mesh.surfaceCount > 0) DetachSurfaceFromMeshData(mesh, 0, true);
+    ports.releaseMeshCollisionData(mesh);
     DeleteMeshData(&mesh);
 }
 

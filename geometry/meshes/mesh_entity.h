@@ -32,6 +32,10 @@ struct SpriteState {
     render::Matrix4x4 spriteMatrix{};
 };
 
+// Mesh flags.
+inline constexpr std::uint32_t kMeshUsesShape = 0x1;     // the entity uses its mesh data as a shape
+inline constexpr std::uint32_t kMeshShapeQueued = 0x2;   // queued for a mesh-shape build
+
 struct MeshEntity : scene::EntityRecord {
     MeshEntity();
 
@@ -43,6 +47,11 @@ struct MeshEntity : scene::EntityRecord {
     std::uint32_t meshFlags = 0;
     MeshData* meshData = nullptr;
     MeshBox* box = nullptr;  // the mesh data's box
+    // Mesh shapes (physics/meshes): the entity wants its mesh as a shape, that shape is the convex
+    // (dynamic) one, and the entity's own mesh-shape record.
+    bool wantsMeshShape = false;
+    bool dynamicMeshShape = false;
+    void* meshShape = nullptr;
     SpriteState sprite;
 };
 

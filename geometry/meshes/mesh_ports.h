@@ -18,6 +18,7 @@ struct EntityRecord;
 namespace orv::geometry {
 
 struct BrushRecord;
+struct MeshData;
 struct SurfaceRecord;
 
 // Copies the surface's vertices for its vertex buffer as they are, and marks them final when the
@@ -44,6 +45,11 @@ struct MeshPorts {
     IntrusiveList* (*litSurfacesOf)(scene::EntityRecord& light) = [](scene::EntityRecord&) -> IntrusiveList* {
         return nullptr;
     };
+    // Collision data (physics): an instance about to leave its mesh data stops using it as a shape
+    // (its own shape keeps what it refers to); the last instance's mesh data frees its collision
+    // data before it goes. Without physics no mesh has any.
+    void (*leaveMeshShapeUse)(scene::EntityRecord& entity) = [](scene::EntityRecord&) {};
+    void (*releaseMeshCollisionData)(MeshData& mesh) = [](MeshData&) {};
 };
 
 const MeshPorts& GetMeshPorts();

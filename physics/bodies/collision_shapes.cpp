@@ -1,9 +1,11 @@
 #include "physics/bodies/collision_shapes.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 #include <new>
 
+#include "geometry/meshes/mesh_entity.h"
 #include "physics/bodies/body_lifecycle.h"
 #include "physics/core/aligned_new.h"
 #include "physics/core/physics_locks.h"
@@ -12,6 +14,9 @@
 
 namespace orv::physics {
 namespace {
+
+IntrusiveList g_pendingSwaps;
+MeshShapePort g_meshShapePort;
 
 // The smallest scale component a shape gets: small enough to be "nothing" to a game, large enough
 // to divide by.
@@ -61,7 +66,73 @@ void Rebuild(scene::EntityRecord& entity, std::int32_t group) {
     RefreshScale(entity);
 }
 
+// The entity no longer uses its mesh as a shape: flags cleared, record forgotten, use given back.
+void ForgetMeshShape(geometry::MeshEntity& mesh, bool clearDynamic) {
+    mesh.wantsMeshShape = false;
+    if (clearDynamic) mesh.dynamicMeshShape = false;
+    mesh.meshShape = nullptr;
+    g_meshShapePort.updateMeshShapeUse(mesh);
+}
+
+void ReleaseCollisionShapeContents(CollisionShapeRecord* record) {
+    {
+        std::lock_guard command(CommandLock());
+        if (record->swapQueued) UnlinkListNode(g_pendingSwaps, &record->swapLink, false);
+        record->swapQueued = false;
+    }
+    if (record->shape != nullptr) {
+        if ((record->flags & kShapeCompound) != 0) {
+            auto* compound = static_cast<btCompoundShape*>(record->shape);
+            while (compound->getNumChildShapes() > 0) {
+                auto* child = static_cast<CollisionShapeRecord*>(compound->getChildShape(0)->getUserPointer());
+                compound->removeChildShapeByIndex(0);
+                if (child == nullptr) continue;
+                if (child->compound == compound) child->compound = nullptr;
+                --child->compoundUses;
+                ReleaseCollisionShape(child);
+            }
+        } else if ((record->flags & kShapeOwnsTriangles) != 0) {
+            // The tree shape refers to the array: it goes first.
+            delete record->shape;
+            record->shape = nullptr;
+            DestroyTriangleArray(record->triangleArray);
+            record->triangleArray = nullptr;
+        }
+        delete record->shape;
+    }
+    ReleaseCollisionShape(record->dataRecord);
+    if (record->pendingScaledShape != nullptr || record->pendingConvexShape != nullptr) {
+        delete record->pendingScaledShape;
+        delete record->pendingConvexShape;
+        ReleaseCollisionShape(record->pendingDataRecord);
+    }
+    for (auto& [shape, data] : record->retired) {
+        delete shape;
+        ReleaseCollisionShape(data);
+    }
+}
+
 }  // namespace
+
+CollisionShapeRecord::CollisionShapeRecord() {
+    entityLink.owner = this;
+    swapLink.owner = this;
+}
+
+IntrusiveList& PendingShapeSwaps() { return g_pendingSwaps; }
+
+const MeshShapePort& GetMeshShapePort() { return g_meshShapePort; }
+void SetMeshShapePort(const MeshShapePort& port) { g_meshShapePort = port; }
+
+void DestroyTriangleArray(btTriangleIndexVertexArray* array) {
+    if (array == nullptr) return;
+    IndexedMeshArray& parts = array->getIndexedMeshArray();
+    for (int i = 0; i < parts.size(); ++i) {
+        std::free(const_cast<unsigned char*>(parts[i].m_triangleIndexBase));
+        std::free(const_cast<unsigned char*>(parts[i].m_vertexBase));
+    }
+    delete array;
+}
 
 btVector3 SafeLocalScaling(const btVector3& s) {
     return btVector3(SafeComponent(s.x()), SafeComponent(s.y()), SafeComponent(s.z()));
@@ -69,17 +140,7 @@ btVector3 SafeLocalScaling(const btVector3& s) {
 
 void ReleaseCollisionShape(CollisionShapeRecord* record) {
     if (record == nullptr || record->references.fetch_sub(1, std::memory_order_acq_rel) > 1) return;
-    if ((record->flags & kShapeCompound) != 0 && record->shape != nullptr) {
-        auto* compound = static_cast<btCompoundShape*>(record->shape);
-        while (compound->getNumChildShapes() > 0) {
-            auto* child = static_cast<CollisionShapeRecord*>(compound->getChildShape(0)->getUserPointer());
-            compound->removeChildShapeByIndex(0);
-            if (child == nullptr) continue;
-            if (child->compound == compound) child->compound = nullptr;
-            ReleaseCollisionShape(child);
-        }
-    }
-    delete record->shape;
+    ReleaseCollisionShapeContents(record);
     delete record;
 }
 
@@ -100,6 +161,7 @@ CollisionShapeRecord* MakeCompoundShapeRecord(scene::EntityRecord& entity) {
         auto* child = node->OwnerAs<CollisionShapeRecord>();
         ++child->references;
         child->compound = compound;
+        ++child->compoundUses;
         child->shape->setLocalScaling(btVector3(1, 1, 1));
         compound->addChildShape(identity, child->shape);
     }
@@ -161,6 +223,8 @@ void AttachEntPrimitiveShape(scene::EntityRecord& entity, PrimitiveShape kind, r
 void RemoveAllEntShapes(scene::EntityRecord& entity, bool recursive) {
     if (recursive) scene::ForEachChild(entity, [](scene::EntityRecord& child) { RemoveAllEntShapes(child, true); });
     const std::int32_t group = TearDown(entity);
+    if (geometry::MeshEntity* mesh = geometry::AsMesh(&entity); mesh != nullptr && mesh->wantsMeshShape)
+        ForgetMeshShape(*mesh, false);
     while (entity.body.shapes.first != nullptr) {
         auto* record = entity.body.shapes.first->OwnerAs<CollisionShapeRecord>();
         UnlinkListNode(entity.body.shapes, &record->entityLink, false);
@@ -179,6 +243,7 @@ void RemoveEntShapeAt(scene::EntityRecord& entity, std::int32_t index, bool recu
     for (std::int32_t i = 0; node != nullptr && i < index; ++i) node = node->next;
     if (index >= 0 && node != nullptr) {
         auto* record = node->OwnerAs<CollisionShapeRecord>();
+        if ((record->flags & kShapeMesh) != 0) ForgetMeshShape(*geometry::AsMesh(&entity), true);
         UnlinkListNode(entity.body.shapes, &record->entityLink, false);
         ReleaseCollisionShape(record);
         --entity.body.shapeCount;

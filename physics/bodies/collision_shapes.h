@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "base/intrusive_list.h"
 #include "scene/entity_record.h"
@@ -15,10 +16,15 @@ namespace orv::physics {
 class xrMotionState;
 
 // Record flags.
-inline constexpr std::uint32_t kShapeCompound = 1;  // the shape is a compound of other records' shapes
+inline constexpr std::uint32_t kShapeCompound = 1;        // the shape is a compound of other records' shapes
+inline constexpr std::uint32_t kShapeMesh = 2;            // an entity's mesh-shape record
+inline constexpr std::uint32_t kShapeOwnsTriangles = 4;   // a data record: owns its triangle array
 
 struct CollisionShapeRecord {
+    CollisionShapeRecord();
     ListNode entityLink;
+    ListNode swapLink;
+    bool swapQueued = false;  // in the pending shape-swap list (command lock)
     std::uint32_t flags = 0;
     btCollisionShape* shape = nullptr;
     // The entity's list holds a count and so does each body built on the record; a body's count
@@ -26,11 +32,43 @@ struct CollisionShapeRecord {
     std::atomic<std::int32_t> references{1};
     xrMotionState* directUser = nullptr;  // the motion state whose body uses the shape directly
     btCompoundShape* compound = nullptr;  // the latest compound that holds the shape as a child
+    std::int32_t compoundUses = 0;        // compounds that hold the shape (command lock)
+
+    // Mesh shapes. A mesh-shape record counts the data record whose triangle tree (or triangle
+    // array) its shape uses; a rebuilt mesh stages the replacement here until the swap pass.
+    CollisionShapeRecord* dataRecord = nullptr;
+    CollisionShapeRecord* pendingDataRecord = nullptr;
+    btCollisionShape* pendingScaledShape = nullptr;
+    btCollisionShape* pendingConvexShape = nullptr;
+    // A data record: its tree shape (the same object as `shape`) and the triangle array it owns.
+    btBvhTriangleMeshShape* bvhShape = nullptr;
+    btTriangleIndexVertexArray* triangleArray = nullptr;
+    void* meshData = nullptr;  // a mesh-shape record's mesh data
+    // Shapes swapped out of a compound, with the data records they use: an older compound may still
+    // hold them, so they go with the record.
+    std::vector<std::pair<btCollisionShape*, CollisionShapeRecord*>> retired;
 };
 
 // Drops one count; the last one deletes the library shape and the record (a compound's last count
-// first releases the records of its children).
+// first releases the records of its children; a data record's frees its triangle array; pending
+// and retired shapes go too).
 void ReleaseCollisionShape(CollisionShapeRecord* record);
+
+// Frees the copied index and vertex blocks of every part of the array, then the array.
+void DestroyTriangleArray(btTriangleIndexVertexArray* array);
+
+// The records whose replacement shape waits for the executor's swap pass (command lock).
+IntrusiveList& PendingShapeSwaps();
+
+// The mesh shapes (physics/meshes) keep the entity's use of its mesh data in line with its
+// mesh-shape flag; removing shapes tells them through this port.
+// The frame preparation runs their queues.
+struct MeshShapePort {
+    void (*updateMeshShapeUse)(scene::EntityRecord& entity) = [](scene::EntityRecord&) {};
+    void (*runMeshShapeQueues)() = [] {};
+};
+const MeshShapePort& GetMeshShapePort();
+void SetMeshShapePort(const MeshShapePort& port);
 
 enum class PrimitiveShape { Box, Cylinder, Capsule, Cone, Sphere };
 

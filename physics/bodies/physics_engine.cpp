@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "physics/bodies/collision_shapes.h"
 #include "physics/bodies/copy_back.h"
 #include "physics/bodies/physics_thread.h"
 #include "physics/core/physics_locks.h"
@@ -19,6 +20,13 @@ void PhysicsEngineSubsystems::ShutdownPhysics() {
 }
 
 void PhysicsEngineSubsystems::PreparePhysicsFrame() {
+    RunMeshShapeQueues();
+    AdvancePhysicsFrame();
+}
+
+void PhysicsEngineSubsystems::RunMeshShapeQueues() { GetMeshShapePort().runMeshShapeQueues(); }
+
+void PhysicsEngineSubsystems::AdvancePhysicsFrame() {
     Counters().frameNumber.fetch_add(1, std::memory_order_acq_rel);
     SignalPhysicsWork();
 }

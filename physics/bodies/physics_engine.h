@@ -13,8 +13,12 @@ class PhysicsEngineSubsystems : public host::EngineSubsystems {
  public:
     void InitPhysics() override;
     void ShutdownPhysics() override;
-    // Advances the physics frame number (after animation) and wakes the physics thread.
+    // The mesh-shape queues, then the frame advance.
     void PreparePhysicsFrame() override;
+    // Rebuilds queued mesh collision data and mesh shapes (before animation).
+    static void RunMeshShapeQueues();
+    // Advances the physics frame number (after animation) and wakes the physics thread.
+    static void AdvancePhysicsFrame();
     std::uint32_t PhysicsFrameNumber() override;
     void RunPhysicsCommandExecutor() override;
     void StepEveryPhysicsWorld(float timeStep) override;

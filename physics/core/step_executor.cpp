@@ -13,6 +13,7 @@ namespace orv::physics {
 namespace {
 
 IntrusiveList g_pendingBodies;
+ExecutorPasses g_passes;
 std::atomic<std::size_t> g_liveBodies{0};
 
 void RunBodyPass() {
@@ -40,6 +41,7 @@ void RunWorldPass() {
         UnlinkListNode(pending, &world->pendingLink, false);
         world->flags &= ~kWorldQueued;
         if ((world->flags & kWorldDestroyRequested) != 0) {
+            g_passes.beforeWorldDelete(*world);
             delete world;
             continue;
         }
@@ -85,9 +87,13 @@ void QueuedBody::Post(std::uint32_t code, const void* payload, std::size_t lengt
 
 IntrusiveList& PendingBodies() { return g_pendingBodies; }
 
+ExecutorPasses& ExtensionPasses() { return g_passes; }
+
 void RunPhysicsCommands() {
     if (!PhysicsInitialised()) return;
+    g_passes.castPendingRays();
     std::lock_guard command(CommandLock());
+    g_passes.applyShapeSwaps();
     RunBodyPass();
     RunWorldPass();
 }

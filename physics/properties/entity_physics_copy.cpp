@@ -1,8 +1,10 @@
 #include "physics/properties/entity_physics_copy.h"
 
+#include "geometry/meshes/mesh_entity.h"
 #include "physics/bodies/body_lifecycle.h"
 #include "physics/bodies/collision_groups.h"
 #include "physics/bodies/collision_shapes.h"
+#include "physics/meshes/mesh_shapes.h"
 #include "physics/properties/body_properties.h"
 #include "scene/scene_state.h"
 #include "scene/transforms.h"
@@ -50,10 +52,13 @@ void CopyEntPhysics(scene::EntityRecord& copy, scene::EntityRecord& source) {
     const render::Vector3 size = source.body.shapeScale;
     for (ListNode* node = source.body.shapes.first; node != nullptr; node = node->next) {
         auto* record = node->OwnerAs<CollisionShapeRecord>();
+        // A mesh shape's library shape may be swapped on the stepping thread: it is not read here.
         PrimitiveShape kind{};
-        if (record->shape != nullptr && PrimitiveOf(*record->shape, kind))
+        if ((record->flags & kShapeMesh) == 0 && record->shape != nullptr && PrimitiveOf(*record->shape, kind))
             AttachEntPrimitiveShape(copy, kind, size, false);
     }
+    if (const geometry::MeshEntity* mesh = geometry::AsMesh(&source); mesh != nullptr && mesh->wantsMeshShape)
+        AttachEntMeshShape(copy, mesh->dynamicMeshShape, false);
     ApplyEntShapeAsCharacter(copy, source.body.character, false);
     ApplyEntMass(copy, source.body.mass, false);
 

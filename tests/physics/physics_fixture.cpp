@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "geometry/meshes/mesh_ports.h"
 #include "host/app/loop/physics_glue.h"
 #include "physics/bodies/collision_groups.h"
 #include "physics/bodies/physics_scene_ports.h"
@@ -11,6 +12,8 @@
 #include "physics/core/queued_body.h"
 #include "physics/core/step_executor.h"
 #include "physics/core/work_signal.h"
+#include "physics/meshes/mesh_collision_data.h"
+#include "physics/rays/ray_queries.h"
 #include "render/facade/frame/frame_state.h"
 #include "scene/scene_graph.h"
 #include "scene/scene_ports.h"
@@ -32,6 +35,11 @@ void PhysicsTest::SetUp() {
     FillPhysicsScenePorts(ports);
     ports.processorCount = [] { return g_processors; };
     scene::SetScenePorts(ports);
+    geometry::MeshPorts meshes;
+    FillMeshShapePorts(meshes);
+    geometry::SetMeshPorts(meshes);
+    InstallMeshShapes();
+    InstallRays();
     render::facade::ResetFrameSettings();
     scene::Init3DEngineStartValues();
     InitPhysics();
@@ -52,10 +60,15 @@ void PhysicsTest::TearDown() {
     EXPECT_EQ(PendingWorlds().first, nullptr);
     EXPECT_EQ(PhysicsMovedEnts().first, nullptr);
     EXPECT_EQ(scene::PhysicsWorldCount(), 0u);
+    EXPECT_EQ(PendingShapeSwaps().first, nullptr);
+    EXPECT_EQ(MeshShapeQueue().first, nullptr);
     ShutdownPhysics();
+    EXPECT_EQ(LiveRayCount(), 0u) << "a ray outlived physics";
+    EXPECT_EQ(PooledRayCount(), 0u);
     UseThread(false);
     scene::FreeScenePools();
     scene::SetScenePorts(scene::ScenePorts{});
+    geometry::SetMeshPorts(geometry::MeshPorts{});
     host::SetEngineSubsystems(nullptr);
 }
 

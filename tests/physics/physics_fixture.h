@@ -4,7 +4,8 @@
 // helpers that make entities with boxes and run ticks the way the main-loop step runs them (frame
 // advance; without a physics thread the executor and the world steps; the copy-back). The
 // processor-count hook decides whether the first world starts the physics thread. Every test ends
-// with every body, world, queued command and moved entity gone and the thread stopped.
+// with every body, world, queued command, moved entity and ray gone and the thread stopped. Mesh
+// shapes and rays are joined to the bodies and the executor as the runtime joins them.
 #include <gtest/gtest.h>
 
 #include "host/app/lifecycle/engine_hooks.h"

@@ -124,9 +124,9 @@ TEST_F(Meshes, SurfacesMoveBetweenMeshesAndLeaveWithoutAnOwner) {
     EXPECT_EQ(cmd.GetMeshSurfaceCount(a), 1);
     EXPECT_EQ(cmd.GetMeshSurface(a, 0), s1);
     EXPECT_EQ(S(s0).owner, M(b).meshData);
+    // Both meshes are marked; only mesh data with collision data wait for a collision rebuild.
     for (std::uintptr_t mesh : {a, b})
-        EXPECT_EQ(M(mesh).meshData->flags & (kMeshBoundingDirty | kMeshCollisionDirty),
-                  kMeshBoundingDirty | kMeshCollisionDirty);
+        EXPECT_EQ(M(mesh).meshData->flags & (kMeshBoundingDirty | kMeshCollisionDirty), kMeshBoundingDirty);
     // Indices compared unsigned; past the count nothing happens.
     EXPECT_EQ(cmd.GetMeshSurface(a, -1), 0u);
     EXPECT_EQ(cmd.GetMeshSurface(a, 1), 0u);
