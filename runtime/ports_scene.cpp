@@ -48,9 +48,14 @@ void FillScenePorts() {
     physics::FillPhysicsScenePorts(entities);
     // The physics part of an entity copy.
     physics::FillPhysicsCopyPort(entities);
-    // Mesh shapes and rays join the body code and the executor.
-    physics::InstallMeshShapes();
-    physics::InstallRays();
+    // Mesh shapes join the body code; mesh shapes and rays join the executor.
+    physics::MeshShapePorts meshShapes;
+    physics::FillMeshShapeBodyPorts(meshShapes);
+    physics::SetMeshShapePorts(meshShapes);
+    physics::ExecutorPorts executor;
+    physics::FillMeshShapeExecutorPorts(executor);
+    physics::FillRayExecutorPorts(executor);
+    physics::SetExecutorPorts(executor);
     scene::SetScenePorts(entities);
 
     scene::TrackPorts tracks;

@@ -7,6 +7,7 @@
 
 #include "geometry/meshes/mesh_entity.h"
 #include "physics/bodies/body_lifecycle.h"
+#include "physics/bodies/mesh_shape_ports.h"
 #include "physics/core/aligned_new.h"
 #include "physics/core/physics_locks.h"
 #include "scene/scene_state.h"
@@ -16,7 +17,6 @@ namespace orv::physics {
 namespace {
 
 IntrusiveList g_pendingSwaps;
-MeshShapePort g_meshShapePort;
 
 // The smallest scale component a shape gets: small enough to be "nothing" to a game, large enough
 // to divide by.
@@ -71,7 +71,7 @@ void ForgetMeshShape(geometry::MeshEntity& mesh, bool clearDynamic) {
     mesh.wantsMeshShape = false;
     if (clearDynamic) mesh.dynamicMeshShape = false;
     mesh.meshShape = nullptr;
-    g_meshShapePort.updateMeshShapeUse(mesh);
+    GetMeshShapePorts().updateMeshShapeUse(mesh);
 }
 
 void ReleaseCollisionShapeContents(CollisionShapeRecord* record) {
@@ -121,8 +121,6 @@ CollisionShapeRecord::CollisionShapeRecord() {
 
 IntrusiveList& PendingShapeSwaps() { return g_pendingSwaps; }
 
-const MeshShapePort& GetMeshShapePort() { return g_meshShapePort; }
-void SetMeshShapePort(const MeshShapePort& port) { g_meshShapePort = port; }
 
 void DestroyTriangleArray(btTriangleIndexVertexArray* array) {
     if (array == nullptr) return;

@@ -60,16 +60,6 @@ void DestroyTriangleArray(btTriangleIndexVertexArray* array);
 // The records whose replacement shape waits for the executor's swap pass (command lock).
 IntrusiveList& PendingShapeSwaps();
 
-// The mesh shapes (physics/meshes) keep the entity's use of its mesh data in line with its
-// mesh-shape flag; removing shapes tells them through this port.
-// The frame preparation runs their queues.
-struct MeshShapePort {
-    void (*updateMeshShapeUse)(scene::EntityRecord& entity) = [](scene::EntityRecord&) {};
-    void (*runMeshShapeQueues)() = [] {};
-};
-const MeshShapePort& GetMeshShapePort();
-void SetMeshShapePort(const MeshShapePort& port);
-
 enum class PrimitiveShape { Box, Cylinder, Capsule, Cone, Sphere };
 
 // Adds a unit primitive to the entity's shape list (first to every descendant when recursive) and

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "physics/bodies/collision_shapes.h"
+#include "physics/bodies/mesh_shape_ports.h"
 #include "physics/bodies/copy_back.h"
 #include "physics/bodies/physics_thread.h"
 #include "physics/core/physics_locks.h"
@@ -24,7 +24,7 @@ void PhysicsEngineSubsystems::PreparePhysicsFrame() {
     AdvancePhysicsFrame();
 }
 
-void PhysicsEngineSubsystems::RunMeshShapeQueues() { GetMeshShapePort().runMeshShapeQueues(); }
+void PhysicsEngineSubsystems::RunMeshShapeQueues() { GetMeshShapePorts().runMeshShapeQueues(); }
 
 void PhysicsEngineSubsystems::AdvancePhysicsFrame() {
     Counters().frameNumber.fetch_add(1, std::memory_order_acq_rel);

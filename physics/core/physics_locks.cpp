@@ -1,7 +1,7 @@
 #include "physics/core/physics_locks.h"
 
 #include "physics/core/physics_command.h"
-#include "physics/core/step_executor.h"
+#include "physics/core/executor_ports.h"
 
 namespace orv::physics {
 namespace {
@@ -38,7 +38,7 @@ std::recursive_mutex& RayLock() {
 void InitPhysics() { g_initialised.store(true, std::memory_order_release); }
 
 void ShutdownPhysics() {
-    ExtensionPasses().shutdown();
+    GetExecutorPorts().shutdown();
     std::lock_guard command(CommandLock());
     FreePhysicsCommandPool();
     g_initialised.store(false, std::memory_order_release);

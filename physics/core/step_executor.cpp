@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "physics/core/executor_ports.h"
 #include "physics/core/physics_locks.h"
 #include "physics/core/physics_world.h"
 #include "physics/core/queued_body.h"
@@ -13,7 +14,6 @@ namespace orv::physics {
 namespace {
 
 IntrusiveList g_pendingBodies;
-ExecutorPasses g_passes;
 std::atomic<std::size_t> g_liveBodies{0};
 
 void RunBodyPass() {
@@ -41,7 +41,7 @@ void RunWorldPass() {
         UnlinkListNode(pending, &world->pendingLink, false);
         world->flags &= ~kWorldQueued;
         if ((world->flags & kWorldDestroyRequested) != 0) {
-            g_passes.beforeWorldDelete(*world);
+            GetExecutorPorts().beforeWorldDelete(*world);
             delete world;
             continue;
         }
@@ -87,13 +87,12 @@ void QueuedBody::Post(std::uint32_t code, const void* payload, std::size_t lengt
 
 IntrusiveList& PendingBodies() { return g_pendingBodies; }
 
-ExecutorPasses& ExtensionPasses() { return g_passes; }
-
 void RunPhysicsCommands() {
     if (!PhysicsInitialised()) return;
-    g_passes.castPendingRays();
+    const ExecutorPorts& ports = GetExecutorPorts();
+    ports.castPendingRays();
     std::lock_guard command(CommandLock());
-    g_passes.applyShapeSwaps();
+    ports.applyShapeSwaps();
     RunBodyPass();
     RunWorldPass();
 }

@@ -12,6 +12,8 @@
 #include "geometry/meshes/mesh_entity.h"
 #include "geometry/meshes/mesh_ports.h"
 #include "physics/bodies/collision_shapes.h"
+#include "physics/bodies/mesh_shape_ports.h"
+#include "physics/core/executor_ports.h"
 
 namespace orv::physics {
 
@@ -46,8 +48,9 @@ void RunMeshShapeQueues();
 // one of its record, in the body that uses it directly or in the compound that holds it.
 void ApplyPendingShapeSwaps();
 
-// The mesh shapes' ports: the swap pass, the shape-removal port and the geometry's port members.
-void InstallMeshShapes();
+// The mesh shapes' members of the body code's, the executor's and the geometry's ports.
+void FillMeshShapeBodyPorts(MeshShapePorts& ports);
+void FillMeshShapeExecutorPorts(ExecutorPorts& ports);
 void FillMeshShapePorts(geometry::MeshPorts& ports);
 
 }  // namespace orv::physics

@@ -11,7 +11,6 @@
 #include "physics/bodies/rigid_body.h"
 #include "physics/core/physics_locks.h"
 #include "physics/core/physics_world.h"
-#include "physics/core/step_executor.h"
 #include "physics/core/work_signal.h"
 #include "render/facade/windows/dx_window_record.h"
 #include "scene/transforms.h"
@@ -338,11 +337,10 @@ scene::EntityRecord* RayHitEntity(const RayHit& hit) {
     return motion != nullptr ? motion->entity : nullptr;
 }
 
-void InstallRays() {
-    ExecutorPasses& passes = ExtensionPasses();
-    passes.castPendingRays = [] { CastPendingRays(); };
-    passes.beforeWorldDelete = [](btCollisionWorld& world) { CastPendingRaysOf(world); };
-    passes.shutdown = [] { FreeAllRays(); };
+void FillRayExecutorPorts(ExecutorPorts& ports) {
+    ports.castPendingRays = [] { CastPendingRays(); };
+    ports.beforeWorldDelete = [](btCollisionWorld& world) { CastPendingRaysOf(world); };
+    ports.shutdown = [] { FreeAllRays(); };
 }
 
 }  // namespace orv::physics

@@ -4,6 +4,7 @@
 // waiting for them, and releasing them.
 #include <cstdint>
 
+#include "physics/core/executor_ports.h"
 #include "physics/rays/ray_record.h"
 #include "scene/entity_record.h"
 #include "scene/view/viewport_record.h"
@@ -48,7 +49,7 @@ std::size_t PooledRayCount();
 // The entity a hit names, or null once its body is gone.
 scene::EntityRecord* RayHitEntity(const RayHit& hit);
 
-// The ray pass, the world deletion and the shutdown joined to the executor.
-void InstallRays();
+// The rays' members of the executor's ports: the ray pass, the world deletion and the shutdown.
+void FillRayExecutorPorts(ExecutorPorts& ports);
 
 }  // namespace orv::physics

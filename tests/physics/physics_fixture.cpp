@@ -38,8 +38,13 @@ void PhysicsTest::SetUp() {
     geometry::MeshPorts meshes;
     FillMeshShapePorts(meshes);
     geometry::SetMeshPorts(meshes);
-    InstallMeshShapes();
-    InstallRays();
+    MeshShapePorts meshShapes;
+    FillMeshShapeBodyPorts(meshShapes);
+    SetMeshShapePorts(meshShapes);
+    ExecutorPorts executor;
+    FillMeshShapeExecutorPorts(executor);
+    FillRayExecutorPorts(executor);
+    SetExecutorPorts(executor);
     render::facade::ResetFrameSettings();
     scene::Init3DEngineStartValues();
     InitPhysics();
@@ -69,6 +74,8 @@ void PhysicsTest::TearDown() {
     scene::FreeScenePools();
     scene::SetScenePorts(scene::ScenePorts{});
     geometry::SetMeshPorts(geometry::MeshPorts{});
+    SetMeshShapePorts(MeshShapePorts{});
+    SetExecutorPorts(ExecutorPorts{});
     host::SetEngineSubsystems(nullptr);
 }
 

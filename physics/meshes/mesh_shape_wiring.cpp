@@ -1,18 +1,16 @@
 // How the mesh shapes plug into the bodies, the executor and the geometry.
-#include "physics/core/step_executor.h"
 #include "physics/meshes/mesh_collision_data.h"
 
 namespace orv::physics {
 
-void InstallMeshShapes() {
-    MeshShapePort port;
-    port.updateMeshShapeUse = [](scene::EntityRecord& entity) {
+void FillMeshShapeBodyPorts(MeshShapePorts& ports) {
+    ports.updateMeshShapeUse = [](scene::EntityRecord& entity) {
         if (geometry::MeshEntity* mesh = geometry::AsMesh(&entity)) UpdateEntMeshShapeUse(*mesh);
     };
-    port.runMeshShapeQueues = [] { RunMeshShapeQueues(); };
-    SetMeshShapePort(port);
-    ExtensionPasses().applyShapeSwaps = [] { ApplyPendingShapeSwaps(); };
+    ports.runMeshShapeQueues = [] { RunMeshShapeQueues(); };
 }
+
+void FillMeshShapeExecutorPorts(ExecutorPorts& ports) { ports.applyShapeSwaps = [] { ApplyPendingShapeSwaps(); }; }
 
 void FillMeshShapePorts(geometry::MeshPorts& ports) {
     // The leaving instance stops using the mesh as a shape while it still names its mesh data; its
