@@ -77,7 +77,8 @@ struct PlainHits : btCollisionWorld::RayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool inWorld) override {
         Hit hit{r.m_collisionObject,
                 inWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal,
-                (1 - r.m_hitFraction) * from + r.m_hitFraction * to, r.m_hitFraction,
+                (1 - r.m_hitFraction) * from + r.m_hitFraction * to,
+                r.m_hitFraction,
                 r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : 0,
                 r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0};
         hits.push_back(hit);

@@ -8,11 +8,11 @@
 #include "geometry/shading/surface_skinning.h"
 #include "geometry/shading/vertex_weights.h"
 #include "geometry/textures/texture_ports.h"
+#include "physics/meshes/mesh_collision_data.h"
 #include "runtime/port_wiring.h"
 #include "scene/batch_counters.h"
 #include "scene/entity_record.h"
 #include "scene/view/light_record.h"
-#include "physics/meshes/mesh_collision_data.h"
 
 namespace orv::runtime {
 

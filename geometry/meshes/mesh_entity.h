@@ -33,8 +33,8 @@ struct SpriteState {
 };
 
 // Mesh flags.
-inline constexpr std::uint32_t kMeshUsesShape = 0x1;     // the entity uses its mesh data as a shape
-inline constexpr std::uint32_t kMeshShapeQueued = 0x2;   // queued for a mesh-shape build
+inline constexpr std::uint32_t kMeshUsesShape = 0x1;    // the entity uses its mesh data as a shape
+inline constexpr std::uint32_t kMeshShapeQueued = 0x2;  // queued for a mesh-shape build
 
 struct MeshEntity : scene::EntityRecord {
     MeshEntity();

@@ -121,7 +121,6 @@ CollisionShapeRecord::CollisionShapeRecord() {
 
 IntrusiveList& PendingShapeSwaps() { return g_pendingSwaps; }
 
-
 void DestroyTriangleArray(btTriangleIndexVertexArray* array) {
     if (array == nullptr) return;
     IndexedMeshArray& parts = array->getIndexedMeshArray();

@@ -16,9 +16,9 @@ namespace orv::physics {
 class xrMotionState;
 
 // Record flags.
-inline constexpr std::uint32_t kShapeCompound = 1;        // the shape is a compound of other records' shapes
-inline constexpr std::uint32_t kShapeMesh = 2;            // an entity's mesh-shape record
-inline constexpr std::uint32_t kShapeOwnsTriangles = 4;   // a data record: owns its triangle array
+inline constexpr std::uint32_t kShapeCompound = 1;       // the shape is a compound of other records' shapes
+inline constexpr std::uint32_t kShapeMesh = 2;           // an entity's mesh-shape record
+inline constexpr std::uint32_t kShapeOwnsTriangles = 4;  // a data record: owns its triangle array
 
 struct CollisionShapeRecord {
     CollisionShapeRecord();

@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "physics/bodies/mesh_shape_ports.h"
 #include "physics/bodies/copy_back.h"
+#include "physics/bodies/mesh_shape_ports.h"
 #include "physics/bodies/physics_thread.h"
 #include "physics/core/physics_locks.h"
 #include "physics/core/physics_world.h"

@@ -1,7 +1,7 @@
 #include "physics/core/physics_locks.h"
 
-#include "physics/core/physics_command.h"
 #include "physics/core/executor_ports.h"
+#include "physics/core/physics_command.h"
 
 namespace orv::physics {
 namespace {

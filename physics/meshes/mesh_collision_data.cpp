@@ -91,7 +91,7 @@ bool AddSurfacePart(btTriangleIndexVertexArray& array, const geometry::SurfaceRe
 
 // The data record of the mesh's current surfaces, or null (no triangles, or no memory).
 CollisionShapeRecord* BuildDataRecord(const geometry::MeshData& mesh) {
-    auto* array = new (std::nothrow) btTriangleIndexVertexArray();
+    auto* array = NewAligned<btTriangleIndexVertexArray>();
     if (array == nullptr) return nullptr;
     bool quantized = mesh.surfaceCount <= kQuantizedPartLimit;
     std::uint64_t triangles = 0;
@@ -127,7 +127,8 @@ void DropMeshShapeRecord(geometry::MeshEntity& entity) {
     if (group != 0) ApplyEntCollisionGroup(entity, 0, false);
     entity.meshShape = nullptr;
     bool listed = false;
-    for (ListNode* n = entity.body.shapes.first; n != nullptr && !listed; n = n->next) listed = n == &record->entityLink;
+    for (ListNode* n = entity.body.shapes.first; n != nullptr && !listed; n = n->next)
+        listed = n == &record->entityLink;
     if (listed) {
         UnlinkListNode(entity.body.shapes, &record->entityLink, false);
         --entity.body.shapeCount;

@@ -10,7 +10,9 @@ void FillMeshShapeBodyPorts(MeshShapePorts& ports) {
     ports.runMeshShapeQueues = [] { RunMeshShapeQueues(); };
 }
 
-void FillMeshShapeExecutorPorts(ExecutorPorts& ports) { ports.applyShapeSwaps = [] { ApplyPendingShapeSwaps(); }; }
+void FillMeshShapeExecutorPorts(ExecutorPorts& ports) {
+    ports.applyShapeSwaps = [] { ApplyPendingShapeSwaps(); };
+}
 
 void FillMeshShapePorts(geometry::MeshPorts& ports) {
     // The leaving instance stops using the mesh as a shape while it still names its mesh data; its

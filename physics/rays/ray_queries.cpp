@@ -85,7 +85,8 @@ void CastRay(RayRecord& ray) {
     if ((ray.flags.load(std::memory_order_relaxed) & kRayForEntity) != 0) {
         // The body as it is now: a body gone (or leaving its entity) since the ray was made gives
         // no hits. Only the stepping thread deletes bodies, and the cast runs on it or excludes it.
-        xrMotionState* motion = ray.target != nullptr ? ray.target->motionState.load(std::memory_order_acquire) : nullptr;
+        xrMotionState* motion =
+            ray.target != nullptr ? ray.target->motionState.load(std::memory_order_acquire) : nullptr;
         if (motion != nullptr) {
             std::lock_guard transforms(EntityTransformLock());
             if (motion->entity == nullptr) motion = nullptr;
@@ -176,8 +177,8 @@ RayRecord* CreateEntRay(const btVector3& from, const btVector3& to, scene::Entit
     const render::Matrix4x4& rotation = scene::GetEntWorldRotationMatrix(*entity);
     const render::Matrix4x4& matrix = scene::GetEntWorldMatrix(*entity);
     btTransform pose;
-    pose.setBasis(btMatrix3x3(rotation.m[0], rotation.m[4], rotation.m[8], rotation.m[1], rotation.m[5],
-                              rotation.m[9], rotation.m[2], rotation.m[6], rotation.m[10]));
+    pose.setBasis(btMatrix3x3(rotation.m[0], rotation.m[4], rotation.m[8], rotation.m[1], rotation.m[5], rotation.m[9],
+                              rotation.m[2], rotation.m[6], rotation.m[10]));
     pose.setOrigin(btVector3(matrix.m[12], matrix.m[13], matrix.m[14]));
     RayRecord* ray = nullptr;
     {
@@ -242,15 +243,22 @@ void CastPendingRays() {
 }
 
 void CastPendingRaysOf(const btCollisionWorld& world) {
-    std::lock_guard rays(RayLock());
-    for (ListNode* node = g_pending.first; node != nullptr;) {
-        RayRecord& ray = *Ray(node);
-        node = node->next;
-        if (ray.world != &world || (ray.flags.load(std::memory_order_relaxed) & kRayCasting) != 0) continue;
-        if (g_passEnd == &ray) g_passEnd = Ray(ray.link.prev);
-        ray.flags.fetch_or(kRayCasting, std::memory_order_relaxed);
-        CastRay(ray);
-        FinishCast(ray);
+    std::unique_lock rays(RayLock());
+    for (;;) {
+        // The list may change while a cast runs outside the lock: each round starts at the head.
+        RayRecord* ray = nullptr;
+        for (ListNode* node = g_pending.first; node != nullptr && ray == nullptr; node = node->next) {
+            RayRecord* candidate = Ray(node);
+            if (candidate->world == &world && (candidate->flags.load(std::memory_order_relaxed) & kRayCasting) == 0)
+                ray = candidate;
+        }
+        if (ray == nullptr) return;
+        if (g_passEnd == ray) g_passEnd = Ray(ray->link.prev);
+        ray->flags.fetch_or(kRayCasting, std::memory_order_relaxed);
+        rays.unlock();
+        CastRay(*ray);
+        rays.lock();
+        FinishCast(*ray);
     }
 }
 

@@ -15,7 +15,9 @@ namespace {
 
 const btVector3 kUp(0, 0, 1);
 
-CollisionShapeRecord* Shape(std::uintptr_t h) { return MeshShapeOf(*geometry::AsMesh(FromHandle<scene::EntityRecord>(h))); }
+CollisionShapeRecord* Shape(std::uintptr_t h) {
+    return MeshShapeOf(*geometry::AsMesh(FromHandle<scene::EntityRecord>(h)));
+}
 
 // A ray straight down through (x, y) from z = 10 to z = -10: the height it hits (NaN without a hit).
 float HitHeight(client::CommandCells& cmd, float x, float y) {
@@ -33,7 +35,8 @@ TEST_F(RayTest, HitsNameTheSurfaceAndTheTriangle) {
         float x, y;
         int surface, triangle;
     };
-    for (const Case& c : {Case{1.5f, 0.5f, 0, 0}, Case{0.5f, 1.5f, 0, 1}, Case{5.5f, 0.5f, 1, 0}, Case{4.5f, 1.5f, 1, 1}}) {
+    for (const Case& c :
+         {Case{1.5f, 0.5f, 0, 0}, Case{0.5f, 1.5f, 0, 1}, Case{5.5f, 0.5f, 1, 0}, Case{4.5f, 1.5f, 1, 1}}) {
         SCOPED_TRACE(c.x);
         const std::uintptr_t ray = cmd.MakeRay(c.x, c.y, 10, c.x, c.y, -10, 0, 0);
         const float z = static_cast<float>(c.surface);

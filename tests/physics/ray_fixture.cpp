@@ -3,9 +3,7 @@
 namespace orv::physics::test {
 namespace {
 
-btVector3 Corner(const Quad& q, float x, float y, float z) {
-    return q.flat ? btVector3(x, z, y) : btVector3(x, y, z);
-}
+btVector3 Corner(const Quad& q, float x, float y, float z) { return q.flat ? btVector3(x, z, y) : btVector3(x, y, z); }
 
 }  // namespace
 

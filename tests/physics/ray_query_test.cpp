@@ -47,7 +47,11 @@ TEST_F(RayTest, RaysAgainstKnownGeometry) {
     };
     const btVector3 laneA0(0, 0, 0), laneA1(10, 0, 0), laneB0(0, 10, 0), laneB1(10, 10, 0);
     const std::vector<Case> cases = {
-        {"three boxes, nearest first", laneA0, laneA1, 0, 0,
+        {"three boxes, nearest first",
+         laneA0,
+         laneA1,
+         0,
+         0,
          {{a[0], 0.15f, kLeft}, {a[1], 0.45f, kLeft}, {a[2], 0.75f, kLeft}}},
         {"the other way", laneA1, laneA0, 0, 0, {{a[2], 0.15f, kRight}, {a[1], 0.45f, kRight}, {a[0], 0.75f, kRight}}},
         {"filter 0: every group", laneB0, laneB1, 0, 0, {{b[0], 0.15f, kLeft}, {b[1], 0.45f, kLeft}}},
@@ -65,8 +69,8 @@ TEST_F(RayTest, RaysAgainstKnownGeometry) {
         SCOPED_TRACE(c.name);
         float from[3] = {c.from.x(), c.from.y(), c.from.z()};
         float to[3] = {c.to.x(), c.to.y(), c.to.z()};
-        const std::uintptr_t ray = c.group == 99 ? cmd.MakeRayForEntEx(from, to, c.target)
-                                                 : cmd.MakeRayEx(from, to, c.group, 0);
+        const std::uintptr_t ray =
+            c.group == 99 ? cmd.MakeRayForEntEx(from, to, c.target) : cmd.MakeRayEx(from, to, c.group, 0);
         ExpectHits(ray, c.from, c.to, c.hits);
         cmd.KillRay(ray);
     }
