@@ -31,6 +31,7 @@ TEST_F(RayTest, HitsNameTheSurfaceAndTheTriangle) {
     const std::uintptr_t mesh = MakeQuadMesh({{0, 0, 2, 2, 0}, {4, 0, 6, 2, 1}});
     cmd.AddEntMeshShape(mesh, 0);
     cmd.CollisionEnt(mesh, 1, 0);
+    Tick();
     struct Case {
         float x, y;
         int surface, triangle;
@@ -107,6 +108,7 @@ TEST_F(RayTest, AMeshWithoutSurfacesLeavesTheOtherShapes) {
     cmd.AddEntMeshShape(mesh, 0);
     cmd.PositionEnt(mesh, 10, 0, 0, 1);
     cmd.CollisionEnt(mesh, 1, 0);
+    Tick();
     EXPECT_EQ(cmd.GetEntShapeCount(mesh), 2);
     EXPECT_FLOAT_EQ(HitHeight(cmd, 11.5f, 0.5f), 0.0f);
     cmd.RemoveMeshSurface(mesh, 0, 1);

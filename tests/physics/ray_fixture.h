@@ -25,8 +25,13 @@ struct ExpectedHit {
     btVector3 normal;
 };
 
+// Group 1 collides with itself: a body whose group has no partner is never hit by a ray.
 class RayTest : public BodyCommandTest {
  protected:
+    void SetUp() override {
+        BodyCommandTest::SetUp();
+        cmd.SetCollisions(1, 1, 0, 0, 0);
+    }
     // A mesh entity with one surface per quad.
     std::uintptr_t MakeQuadMesh(const std::vector<Quad>& quads);
     // Moves every vertex of the mesh's surface `index` to height `z` (the quad's plane).

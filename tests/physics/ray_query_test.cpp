@@ -37,6 +37,7 @@ TEST_F(RayTest, RaysAgainstKnownGeometry) {
     const std::uintptr_t mesh = MakeQuadMesh({{0, 0, 2, 2, 20}});
     cmd.AddEntMeshShape(mesh, 0);
     cmd.CollisionEnt(mesh, 1, 0);
+    Tick();  // the executor puts the bodies into the world
 
     struct Case {
         const char* name;
@@ -104,6 +105,7 @@ TEST_F(RayTest, ReadinessAndTheFirstRead) {
         SCOPED_TRACE(thread ? "with the thread" : "without the thread");
         UseThread(thread);
         const std::uintptr_t box = MakeBody({5, 0, 0}, {0.5f, 0.5f, 0.5f}, 0.0f, 1);
+        Tick();
         std::uintptr_t ray = 0;
         {
             std::lock_guard step(StepLock());
@@ -206,6 +208,7 @@ TEST_F(RayTest, KillDuringACast) {
 // without a physics world, and for a null entity or one without a body.
 TEST_F(RayTest, KillAllRaysAndRefusals) {
     const std::uintptr_t box = MakeBody({5, 0, 0}, {0.5f, 0.5f, 0.5f}, 0.0f, 1);
+    Tick();
     std::vector<std::uintptr_t> rays;
     for (int i = 0; i < 3; ++i) rays.push_back(cmd.MakeRay(0, 0, 0, 10, 0, 0, 0, 0));
     EXPECT_EQ(LiveRayCount(), 3u);
@@ -246,6 +249,7 @@ TEST_F(RayTest, AHitOnABodyKilledBeforeTheRead) {
     const std::uintptr_t mesh = MakeQuadMesh({{0, 0, 2, 2, 0}});
     cmd.AddEntMeshShape(mesh, 0);
     cmd.CollisionEnt(mesh, 1, 0);
+    Tick();
     const btVector3 from(0.5f, 1.5f, 5), to(0.5f, 1.5f, -5);
     const std::uintptr_t ray = cmd.MakeRay(0.5f, 1.5f, 5, 0.5f, 1.5f, -5, 0, 0);
     EXPECT_EQ(cmd.GetRayHitSurface(ray, 0), cmd.GetMeshSurface(mesh, 0));
