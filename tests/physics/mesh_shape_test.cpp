@@ -101,10 +101,11 @@ TEST_F(RayTest, EditsInstancesAndTheLastUser) {
 }
 
 // Without surfaces the mesh data have no collision data: the users lose their mesh shapes (the
-// bodies rebuilt with what is left) and get them back when triangles return.
+// bodies rebuilt with what is left) and get them back when triangles return. (The first shape's
+// size is the physics scale of all: the box is a unit one.)
 TEST_F(RayTest, AMeshWithoutSurfacesLeavesTheOtherShapes) {
     const std::uintptr_t mesh = MakeQuadMesh({{0, 0, 2, 2, 0}});
-    cmd.AddEntBoxShape(mesh, 0.5f, 0.5f, 0.5f, 0);
+    cmd.AddEntBoxShape(mesh, 1, 1, 1, 0);
     cmd.AddEntMeshShape(mesh, 0);
     cmd.PositionEnt(mesh, 10, 0, 0, 1);
     cmd.CollisionEnt(mesh, 1, 0);
@@ -117,7 +118,7 @@ TEST_F(RayTest, AMeshWithoutSurfacesLeavesTheOtherShapes) {
     EXPECT_EQ(Mesh(mesh).meshData->collisionShape, nullptr);
     EXPECT_NE(BodyOf(Ent(mesh)), nullptr);
     EXPECT_TRUE(std::isnan(HitHeight(cmd, 11.5f, 0.5f)));
-    EXPECT_FLOAT_EQ(HitHeight(cmd, 10.0f, 0.0f), 0.5f);  // the box is still there
+    EXPECT_FLOAT_EQ(HitHeight(cmd, 10.0f, 0.0f), 1.0f);  // the box is still there
 
     const std::uintptr_t surface = cmd.MakeSurface(mesh, 0);
     for (float v : {0.0f, 1.0f}) cmd.AddSurfaceVertex(surface, 2 * v, 0, 2, 0, 0);
@@ -151,21 +152,21 @@ TEST_F(RayTest, ADynamicMeshShapeFallsAndRests) {
     EXPECT_NEAR(Y(Ent(mesh)), rest, 0.01f);
 }
 
-// A mesh shape inside a compound (the entity has a box too) is swapped in place: the body keeps
-// colliding, at the edited height, and a falling box comes to rest on it.
+// A mesh shape inside a compound (the entity has a unit box too, away from the rays) is swapped in
+// place: the body keeps colliding, at the edited height, and a falling box comes to rest on it.
 TEST_F(RayTest, ASwapInACompoundBodyKeepsItColliding) {
     UseThread(true);
     cmd.SetCollisions(1, 1, 0, 0, 0);
     const Quad quad{-5, -5, 5, 5, 0, true};
     const std::uintptr_t mesh = MakeQuadMesh({quad});
-    cmd.AddEntBoxShape(mesh, 0.1f, 0.1f, 0.1f, 0);
     cmd.AddEntMeshShape(mesh, 0);
+    cmd.AddEntBoxShape(mesh, 1, 1, 1, 0);
     cmd.CollisionEnt(mesh, 1, 0);
     Tick();
     for (float height : {1.0f, 2.0f}) {
         MoveQuad(mesh, 0, quad, height);
         Tick();
-        const std::uintptr_t ray = cmd.MakeRay(3, 10, 3, 3, -10, 3, 0, 0);
+        const std::uintptr_t ray = cmd.MakeRay(3, 10, 1, 3, -10, 1, 0, 0);  // off the diagonal
         ASSERT_EQ(cmd.GetRayHitCount(ray), 1);
         EXPECT_FLOAT_EQ(cmd.GetRayHitPosY(ray, 0), height);
         EXPECT_EQ(cmd.GetRayHitEnt(ray, 0), mesh);

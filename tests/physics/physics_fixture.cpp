@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "geometry/meshes/mesh_entity.h"
 #include "geometry/meshes/mesh_ports.h"
 #include "host/app/loop/physics_glue.h"
 #include "physics/bodies/collision_groups.h"
@@ -34,6 +35,8 @@ void PhysicsTest::SetUp() {
     scene::ScenePorts ports;
     FillPhysicsScenePorts(ports);
     ports.processorCount = [] { return g_processors; };
+    // Meshes destroy their own kind, as the runtime has them do.
+    ports.destroyKindEntity = [](scene::EntityRecord& entity) { return geometry::DestroyMeshKindEntity(entity); };
     scene::SetScenePorts(ports);
     geometry::MeshPorts meshes;
     FillMeshShapePorts(meshes);
@@ -67,6 +70,8 @@ void PhysicsTest::TearDown() {
     EXPECT_EQ(scene::PhysicsWorldCount(), 0u);
     EXPECT_EQ(PendingShapeSwaps().first, nullptr);
     EXPECT_EQ(MeshShapeQueue().first, nullptr);
+    EXPECT_EQ(geometry::MeshEntities().first, nullptr);
+    EXPECT_EQ(geometry::AllMeshData().first, nullptr);
     ShutdownPhysics();
     EXPECT_EQ(LiveRayCount(), 0u) << "a ray outlived physics";
     EXPECT_EQ(PooledRayCount(), 0u);
