@@ -10,8 +10,11 @@
 #include "geometry/meshes/surface_bones.h"
 #include "geometry/meshes/surface_record.h"
 #include "geometry/textures/render_textures.h"
+#include "physics/bodies/constraint_ports.h"
 #include "physics/bodies/physics_scene_ports.h"
 #include "physics/meshes/mesh_collision_data.h"
+#include "physics/core/executor_ports.h"
+#include "physics/joints/entity_constraints.h"
 #include "physics/properties/entity_physics_copy.h"
 #include "physics/rays/ray_queries.h"
 #include "runtime/port_wiring.h"
@@ -48,13 +51,18 @@ void FillScenePorts() {
     physics::FillPhysicsScenePorts(entities);
     // The physics part of an entity copy.
     physics::FillPhysicsCopyPort(entities);
-    // Mesh shapes join the body code; mesh shapes and rays join the executor.
+    // Mesh shapes and constraints join the body code; mesh shapes, rays and the constraint passes
+    // join the executor.
     physics::MeshShapePorts meshShapes;
     physics::FillMeshShapeBodyPorts(meshShapes);
     physics::SetMeshShapePorts(meshShapes);
+    physics::ConstraintPorts constraints;
+    physics::FillConstraintPorts(constraints);
+    physics::SetConstraintPorts(constraints);
     physics::ExecutorPorts executor;
     physics::FillMeshShapeExecutorPorts(executor);
     physics::FillRayExecutorPorts(executor);
+    physics::FillConstraintExecutorPorts(executor);
     physics::SetExecutorPorts(executor);
     scene::SetScenePorts(entities);
 

@@ -7,6 +7,7 @@
 #include "physics/bodies/body_link.h"
 #include "physics/bodies/collision_groups.h"
 #include "physics/bodies/collision_shapes.h"
+#include "physics/bodies/constraint_ports.h"
 #include "physics/bodies/motion_state.h"
 #include "physics/bodies/rigid_body.h"
 #include "physics/core/aligned_new.h"
@@ -175,6 +176,12 @@ bool CreateEntRigidBody(scene::EntityRecord& entity) {
     motion->setWorldTransform(t);
     motion->PostAddToWorld(scaling);
     if (Deactivated(entity)) motion->PostRemoveFromWorld();
+    // The constraints of the children and the entity's own are built again against the new body.
+    const ConstraintPorts& constraints = GetConstraintPorts();
+    scene::ForEachChild(entity, [&](scene::EntityRecord& child) {
+        constraints.applyEntConstraintKind(child, child.body.constraintKind);
+    });
+    constraints.applyEntConstraintKind(entity, entity.body.constraintKind);
     return true;
 }
 
@@ -190,6 +197,7 @@ bool RebuildEntBody(scene::EntityRecord& entity) {
 }
 
 void DestroyEntPhysics(scene::EntityRecord& entity) {
+    GetConstraintPorts().retireEntConstraints(entity);
     if (xrMotionState* motion = MotionStateOf(entity)) {
         motion->Detach();
         entity.body.motionState = nullptr;
@@ -215,7 +223,10 @@ void ApplyEntCollisionGroup(scene::EntityRecord& entity, std::int32_t group, boo
 }
 
 void DetachEntPhysics(scene::EntityRecord& entity, bool removeBodies) {
+    const ConstraintPorts& constraints = GetConstraintPorts();
+    constraints.applyEntConstraintKind(entity, 0);
     if (!removeBodies) {
+        scene::ForEachChild(entity, [&](scene::EntityRecord& child) { constraints.applyEntConstraintKind(child, 0); });
         WalkCounters(&entity, true, -1);
         return;
     }
@@ -237,8 +248,10 @@ void EnableEntPhysics(scene::EntityRecord& entity, bool addBodies) {
 void AddEntBodyToWorld(scene::EntityRecord& entity) {
     if (xrMotionState* motion = MotionStateOf(entity)) {
         scene::WorldRecord* world = scene::WorldRecordOf(entity);
-        if (world != nullptr && scene::AcquireWorldPhysics(*world) && !Deactivated(entity))
+        if (world != nullptr && scene::AcquireWorldPhysics(*world) && !Deactivated(entity)) {
             motion->PostAddToWorldOf(static_cast<xrDiscreteDynamicsWorld*>(world->physicsWorld));
+            GetConstraintPorts().postEntConstraintWorld(entity, world->physicsWorld);
+        }
     }
     scene::ForEachChild(entity, [](scene::EntityRecord& child) {
         if (child.body.physicsDescendants != 0) AddEntBodyToWorld(child);
@@ -249,6 +262,7 @@ void RemoveEntBodyFromWorld(scene::EntityRecord& entity) {
     scene::ForEachChild(entity, [](scene::EntityRecord& child) {
         if (child.body.physicsDescendants != 0) RemoveEntBodyFromWorld(child);
     });
+    if (!Deactivated(entity)) GetConstraintPorts().postEntConstraintWorld(entity, nullptr);
     xrMotionState* motion = MotionStateOf(entity);
     if (motion == nullptr) return;
     if (!Deactivated(entity)) motion->PostRemoveFromWorld();
@@ -257,6 +271,7 @@ void RemoveEntBodyFromWorld(scene::EntityRecord& entity) {
 
 void ReleaseEntPhysics(scene::EntityRecord& entity) {
     ApplyEntCollisionGroup(entity, 0, false);
+    GetConstraintPorts().releaseEntConstraint(entity);
     // A descendant's body queues its ancestors for the copy-back too; an ancestor without a body of
     // its own has no motion state to take it off the list when it is killed.
     {

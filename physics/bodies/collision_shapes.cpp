@@ -4,10 +4,13 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "geometry/meshes/mesh_entity.h"
 #include "physics/bodies/body_lifecycle.h"
 #include "physics/bodies/mesh_shape_ports.h"
+#include "physics/bodies/constraint_ports.h"
 #include "physics/core/aligned_new.h"
 #include "physics/core/physics_locks.h"
 #include "scene/scene_state.h"
@@ -44,11 +47,25 @@ btCollisionShape* NewPrimitive(PrimitiveShape kind) {
     return nullptr;
 }
 
-// Tears the body down before a shape change; gives back the group to rebuild with.
-std::int32_t TearDown(scene::EntityRecord& entity) {
-    const std::int32_t group = entity.collisionGroup;
-    if (group != 0) ApplyEntCollisionGroup(entity, 0, false);
-    return group;
+// What a shape change tears down and builds again: the group, and the constraint kinds of the
+// entity and its children, which the teardown clears and the new body joins again.
+struct KeptBody {
+    std::int32_t group = 0;
+    std::vector<std::pair<scene::EntityRecord*, std::int32_t>> constraintKinds;
+};
+
+// Tears the body down before a shape change.
+KeptBody TearDown(scene::EntityRecord& entity) {
+    KeptBody kept;
+    kept.group = entity.collisionGroup;
+    if (kept.group == 0) return kept;
+    auto keep = [&](scene::EntityRecord& e) {
+        if (e.body.constraintKind != 0) kept.constraintKinds.emplace_back(&e, e.body.constraintKind);
+    };
+    scene::ForEachChild(entity, keep);
+    keep(entity);
+    ApplyEntCollisionGroup(entity, 0, false);
+    return kept;
 }
 
 void RefreshScale(scene::EntityRecord& entity) {
@@ -59,11 +76,13 @@ void RefreshScale(scene::EntityRecord& entity) {
     state.scaleSync = saved;
 }
 
-void Rebuild(scene::EntityRecord& entity, std::int32_t group) {
+void Rebuild(scene::EntityRecord& entity, const KeptBody& kept) {
+    const std::int32_t group = kept.group;
     if (group == 0) return;
     RefreshScale(entity);
     ApplyEntCollisionGroup(entity, group < 0 || group > 32 ? 0 : group, false);
     RefreshScale(entity);
+    for (const auto& [e, kind] : kept.constraintKinds) GetConstraintPorts().applyEntConstraintKind(*e, kind);
 }
 
 // The entity no longer uses its mesh as a shape: flags cleared, record forgotten, use given back.
@@ -210,16 +229,16 @@ void AttachEntPrimitiveShape(scene::EntityRecord& entity, PrimitiveShape kind, r
     }
     shape->setUserPointer(record);
     record->shape = shape;
-    const std::int32_t group = TearDown(entity);
+    const KeptBody kept = TearDown(entity);
     AppendListNode(entity.body.shapes, record->entityLink, record);
     ++entity.body.shapeCount;
     ApplyEntShapeBaseScale(entity, size, false);
-    Rebuild(entity, group);
+    Rebuild(entity, kept);
 }
 
 void RemoveAllEntShapes(scene::EntityRecord& entity, bool recursive) {
     if (recursive) scene::ForEachChild(entity, [](scene::EntityRecord& child) { RemoveAllEntShapes(child, true); });
-    const std::int32_t group = TearDown(entity);
+    const KeptBody kept = TearDown(entity);
     if (geometry::MeshEntity* mesh = geometry::AsMesh(&entity); mesh != nullptr && mesh->wantsMeshShape)
         ForgetMeshShape(*mesh, false);
     while (entity.body.shapes.first != nullptr) {
@@ -229,13 +248,13 @@ void RemoveAllEntShapes(scene::EntityRecord& entity, bool recursive) {
     }
     entity.body.shapeCount = 0;
     ApplyEntShapeBaseScale(entity, {0, 0, 0}, true);
-    Rebuild(entity, group);
+    Rebuild(entity, kept);
 }
 
 void RemoveEntShapeAt(scene::EntityRecord& entity, std::int32_t index, bool recursive) {
     if (recursive)
         scene::ForEachChild(entity, [&](scene::EntityRecord& child) { RemoveEntShapeAt(child, index, true); });
-    const std::int32_t group = TearDown(entity);
+    const KeptBody kept = TearDown(entity);
     ListNode* node = entity.body.shapes.first;
     for (std::int32_t i = 0; node != nullptr && i < index; ++i) node = node->next;
     if (index >= 0 && node != nullptr) {
@@ -246,16 +265,16 @@ void RemoveEntShapeAt(scene::EntityRecord& entity, std::int32_t index, bool recu
         --entity.body.shapeCount;
         ApplyEntShapeBaseScale(entity, {0, 0, 0}, true);
     }
-    Rebuild(entity, group);
+    Rebuild(entity, kept);
 }
 
 void ApplyEntShapeAsCharacter(scene::EntityRecord& entity, bool on, bool recursive) {
     if (recursive)
         scene::ForEachChild(entity, [&](scene::EntityRecord& child) { ApplyEntShapeAsCharacter(child, on, true); });
     if (entity.body.character == on) return;
-    const std::int32_t group = TearDown(entity);
+    const KeptBody kept = TearDown(entity);
     entity.body.character = on;
-    Rebuild(entity, group);
+    Rebuild(entity, kept);
 }
 
 }  // namespace orv::physics

@@ -1,6 +1,7 @@
 #include "physics/bodies/physics_scene_ports.h"
 
 #include "physics/bodies/body_lifecycle.h"
+#include "physics/bodies/constraint_ports.h"
 #include "physics/bodies/copy_back.h"
 #include "physics/bodies/physics_thread.h"
 #include "physics/core/physics_locks.h"
@@ -42,8 +43,13 @@ void FillPhysicsScenePorts(scene::ScenePorts& ports) {
     ports.detachEntPhysics = [](scene::EntityRecord& entity) {
         if (entity.body.physicsDescendants != 0) DetachEntPhysics(entity, true);
     };
+    // The constraint kind the detach saved joins the entity to its new parent.
     ports.enableEntPhysics = [](scene::EntityRecord& entity) {
         if (entity.body.physicsDescendants != 0) EnableEntPhysics(entity, true);
+        const std::int32_t saved = entity.body.savedConstraintKind;
+        if (saved == 0) return;
+        entity.body.savedConstraintKind = 0;
+        GetConstraintPorts().applyEntConstraintKind(entity, saved);
     };
     // A reset rebuilds the body in place: the old one goes, the counters stay; when the new one
     // cannot be made, the counters go with the old body.

@@ -93,7 +93,9 @@ void RunPhysicsCommands() {
     ports.castPendingRays();
     std::lock_guard command(CommandLock());
     ports.applyShapeSwaps();
+    ports.processConstraintRecords();
     RunBodyPass();
+    ports.finishConstraintRecords();
     RunWorldPass();
 }
 

@@ -10,12 +10,11 @@
 #include "physics/bodies/rigid_body.h"
 #include "physics/core/physics_locks.h"
 #include "physics/core/physics_world.h"
+#include "physics/joints/entity_constraints.h"
 #include "scene/world_record.h"
 
 namespace orv::physics {
 namespace {
-
-ConstraintWorldHook g_constraintHook;
 
 xrMotionState* MotionOf(const scene::EntityRecord& entity) {
     return static_cast<xrMotionState*>(entity.body.motionState);
@@ -52,13 +51,7 @@ void RefreshAndWriteBody(scene::EntityRecord& entity, const Write& write) {
     });
 }
 
-void PostConstraintWorld(scene::EntityRecord& entity, void* physicsWorld) {
-    if (entity.body.constraint != nullptr) g_constraintHook.postConstraintWorld(entity, physicsWorld);
-}
-
 }  // namespace
-
-void SetConstraintWorldHook(const ConstraintWorldHook& hook) { g_constraintHook = hook; }
 
 void ApplyEntMass(scene::EntityRecord& entity, float mass, bool recursive) {
     if (!Finite(mass)) return;
@@ -167,7 +160,7 @@ void ActivateEntBody(scene::EntityRecord& entity, bool recursive) {
             WriteBody(e, [&](xrMotionState&, xrRigidBody& body) { body.forceActivationState(ACTIVE_TAG); });
             motion->PostRefresh();
         }
-        PostConstraintWorld(e, physicsWorld);
+        PostEntConstraintWorld(e, physicsWorld);
     });
 }
 
@@ -175,7 +168,7 @@ void DeactivateEntBody(scene::EntityRecord& entity, bool recursive) {
     ForSubtree(entity, recursive, [&](scene::EntityRecord& e) {
         if ((e.listFlags & kEntDeactivated) != 0) return;
         e.listFlags |= kEntDeactivated;
-        PostConstraintWorld(e, nullptr);
+        PostEntConstraintWorld(e, nullptr);
         if (xrMotionState* motion = MotionOf(e)) {
             WriteBody(e, [&](xrMotionState&, xrRigidBody& body) { body.forceActivationState(DISABLE_SIMULATION); });
             motion->PostRemoveFromWorld();

@@ -24,6 +24,7 @@ void ApplyEntLinearDamping(scene::EntityRecord& entity, float damping, bool recu
 void ApplyEntAngularDamping(scene::EntityRecord& entity, float damping, bool recursive);
 void ApplyEntHasFeedback(scene::EntityRecord& entity, bool on, bool recursive);
 // Back into the world (code 16), forced active; out of it (forced to simulation disabled, code 8).
+// The entity's constraint follows its body.
 void ActivateEntBody(scene::EntityRecord& entity, bool recursive);
 void DeactivateEntBody(scene::EntityRecord& entity, bool recursive);
 
@@ -40,12 +41,5 @@ enum class BodyValue { Friction, Restitution, LinearDamping, AngularDamping };
 enum class BodyVector { Gravity, LinearVelocity, AngularVelocity };
 bool ReadEntBodyValue(const scene::EntityRecord& entity, BodyValue which, float& out);
 bool ReadEntBodyVector(const scene::EntityRecord& entity, BodyVector which, render::Vector3& out);
-
-// Constraint records join and leave their world through this hook (filled by the constraints);
-// `physicsWorld` null means none.
-struct ConstraintWorldHook {
-    void (*postConstraintWorld)(scene::EntityRecord& entity, void* physicsWorld) = [](scene::EntityRecord&, void*) {};
-};
-void SetConstraintWorldHook(const ConstraintWorldHook& hook);
 
 }  // namespace orv::physics

@@ -5,6 +5,7 @@
 #include "physics/bodies/collision_groups.h"
 #include "physics/bodies/collision_shapes.h"
 #include "physics/meshes/mesh_shapes.h"
+#include "physics/joints/entity_constraints.h"
 #include "physics/properties/body_properties.h"
 #include "scene/scene_state.h"
 #include "scene/transforms.h"
@@ -90,6 +91,7 @@ void CopyEntPhysics(scene::EntityRecord& copy, scene::EntityRecord& source) {
         ActivateEntBody(copy, false);
     else
         DeactivateEntBody(copy, false);
+    CopyEntConstraint(copy, source);
 }
 
 void FillPhysicsCopyPort(scene::ScenePorts& ports) {

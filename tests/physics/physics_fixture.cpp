@@ -6,7 +6,10 @@
 #include "geometry/meshes/mesh_ports.h"
 #include "host/app/loop/physics_glue.h"
 #include "physics/bodies/collision_groups.h"
+#include "physics/bodies/constraint_ports.h"
 #include "physics/bodies/physics_scene_ports.h"
+#include "physics/core/executor_ports.h"
+#include "physics/joints/entity_constraints.h"
 #include "physics/bodies/physics_thread.h"
 #include "physics/core/physics_locks.h"
 #include "physics/core/physics_world.h"
@@ -44,9 +47,13 @@ void PhysicsTest::SetUp() {
     MeshShapePorts meshShapes;
     FillMeshShapeBodyPorts(meshShapes);
     SetMeshShapePorts(meshShapes);
+    ConstraintPorts constraints;
+    FillConstraintPorts(constraints);
+    SetConstraintPorts(constraints);
     ExecutorPorts executor;
     FillMeshShapeExecutorPorts(executor);
     FillRayExecutorPorts(executor);
+    FillConstraintExecutorPorts(executor);
     SetExecutorPorts(executor);
     render::facade::ResetFrameSettings();
     scene::Init3DEngineStartValues();
@@ -66,6 +73,8 @@ void PhysicsTest::TearDown() {
     EXPECT_FALSE(SharedPhysicsObjectsExist());
     EXPECT_EQ(PendingBodies().first, nullptr);
     EXPECT_EQ(PendingWorlds().first, nullptr);
+    EXPECT_EQ(PendingConstraintRecords().first, nullptr);
+    EXPECT_EQ(LiveConstraintRecordCount(), 0u) << "a constraint record outlived its entity";
     EXPECT_EQ(PhysicsMovedEnts().first, nullptr);
     EXPECT_EQ(scene::PhysicsWorldCount(), 0u);
     EXPECT_EQ(PendingShapeSwaps().first, nullptr);
@@ -80,6 +89,7 @@ void PhysicsTest::TearDown() {
     scene::SetScenePorts(scene::ScenePorts{});
     geometry::SetMeshPorts(geometry::MeshPorts{});
     SetMeshShapePorts(MeshShapePorts{});
+    SetConstraintPorts(ConstraintPorts{});
     SetExecutorPorts(ExecutorPorts{});
     host::SetEngineSubsystems(nullptr);
 }
@@ -119,6 +129,13 @@ float PhysicsTest::Y(scene::EntityRecord& entity) {
 xrRigidBody* PhysicsTest::BodyOf(const scene::EntityRecord& entity) {
     auto* motion = static_cast<xrMotionState*>(entity.body.motionState);
     return motion != nullptr ? motion->body : nullptr;
+}
+
+int PhysicsTest::ConstraintsInWorld() const {
+    auto* physicsWorld = static_cast<xrDiscreteDynamicsWorld*>(world->physicsWorld);
+    if (physicsWorld == nullptr) return 0;
+    std::lock_guard step(StepLock());
+    return physicsWorld->getNumConstraints();
 }
 
 }  // namespace orv::physics::test

@@ -42,6 +42,8 @@ class PhysicsTest : public ::testing::Test {
         for (int i = 0; i < n; ++i) Tick();
     }
     static float Y(scene::EntityRecord& entity);
+    // The constraints in the current world's physics world, read with the step excluded.
+    int ConstraintsInWorld() const;
     static xrRigidBody* BodyOf(const scene::EntityRecord& entity);
 
     PhysicsEngineSubsystems engine;
