@@ -68,8 +68,7 @@ void PostEntBodyRefresh(scene::EntityRecord& entity, bool recursive) {
     entity.body.lastRefreshTick = frame;
     if (!recursive) return;
     scene::ForEachChild(entity, [&](scene::EntityRecord& child) {
-        if (child.body.physicsDescendants != 0 && child.body.lastRefreshTick != frame)
-            PostEntBodyRefresh(child, true);
+        if (child.body.physicsDescendants != 0 && child.body.lastRefreshTick != frame) PostEntBodyRefresh(child, true);
     });
 }
 
@@ -88,8 +87,8 @@ void BuildEntConstraint(ConstraintRecord& record, scene::EntityRecord& entity, s
         if ((record.flags & kConstraintWorldChange) == 0) {
             scene::WorldRecord* world = scene::WorldRecordOf(entity);
             const bool deactivated = (entity.listFlags & kEntDeactivated) != 0;
-            record.world = world != nullptr && !deactivated ? static_cast<xrDiscreteDynamicsWorld*>(world->physicsWorld)
-                                                            : nullptr;
+            record.world =
+                world != nullptr && !deactivated ? static_cast<xrDiscreteDynamicsWorld*>(world->physicsWorld) : nullptr;
         }
         scene::EntityRecord* parent = entity.Parent();
         xrRigidBody* a = parent != nullptr ? BodyOf(*parent) : nullptr;

@@ -58,15 +58,13 @@ void SetEntConeTwistConstraintRelaxation(std::uintptr_t entity, float value, std
 }
 float GetEntConeTwistConstraintRelaxation(std::uintptr_t entity) { return Read(entity).coneRelaxation; }
 
-void SetEntDofConstraintLinearLimitLow(std::uintptr_t entity, std::int32_t axis, float value,
-                                       std::int32_t recursive) {
+void SetEntDofConstraintLinearLimitLow(std::uintptr_t entity, std::int32_t axis, float value, std::int32_t recursive) {
     physics::ApplyEntDofLinearLimitLow(Ent(entity), axis, value, Truth(recursive));
 }
 float GetEntDofConstraintLinearLimitLow(std::uintptr_t entity, std::int32_t axis) {
     return Read(entity).dofLinearLow[physics::DofAxis(axis)];
 }
-void SetEntDofConstraintLinearLimitHigh(std::uintptr_t entity, std::int32_t axis, float value,
-                                        std::int32_t recursive) {
+void SetEntDofConstraintLinearLimitHigh(std::uintptr_t entity, std::int32_t axis, float value, std::int32_t recursive) {
     physics::ApplyEntDofLinearLimitHigh(Ent(entity), axis, value, Truth(recursive));
 }
 float GetEntDofConstraintLinearLimitHigh(std::uintptr_t entity, std::int32_t axis) {

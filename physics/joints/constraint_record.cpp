@@ -137,8 +137,8 @@ void RetireConstraint(ConstraintRecord& record) {
 void DestroyConstraintRecord(ConstraintRecord* record) {
     if (record == nullptr) return;
     std::lock_guard command(CommandLock());
-    const bool inWorld = (record->flags & kConstraintNotYetAdded) == 0 && record->constraint != nullptr &&
-                         record->world != nullptr;
+    const bool inWorld =
+        (record->flags & kConstraintNotYetAdded) == 0 && record->constraint != nullptr && record->world != nullptr;
     if (inWorld || record->retired != nullptr) {
         record->flags |= kConstraintDestroyRequested;
         QueueConstraintRecord(*record);

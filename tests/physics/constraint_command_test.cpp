@@ -31,8 +31,8 @@ TEST_F(ConstraintCommandTest, EveryGetterGivesItsDefaultWithoutMakingARecord) {
     using C = client::CommandCells;
     const std::vector<Default> defaults = {
         {"kind", [](C& c, std::uintptr_t h) { return float(c.GetEntConstraintKind(h)); }, 0.0f},
-        {"cone angular only", [](C& c, std::uintptr_t h) { return float(c.GetEntConeTwistConstraintAngularOnly(h, 9)); },
-         0.0f},
+        {"cone angular only",
+         [](C& c, std::uintptr_t h) { return float(c.GetEntConeTwistConstraintAngularOnly(h, 9)); }, 0.0f},
         {"swing span 1", [](C& c, std::uintptr_t h) { return c.GetEntConeTwistConstraintSwingSpan1(h); }, 180.0f},
         {"swing span 2", [](C& c, std::uintptr_t h) { return c.GetEntConeTwistConstraintSwingSpan2(h); }, 180.0f},
         {"twist span", [](C& c, std::uintptr_t h) { return c.GetEntConeTwistConstraintTwistSpan(h); }, 180.0f},

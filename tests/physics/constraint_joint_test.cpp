@@ -270,10 +270,9 @@ TEST_P(JointTest, MainThreadChangesWhileTheWorldSteps) {
     EXPECT_EQ(LiveConstraintRecordCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Threads, JointTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "PhysicsThread" : "MainThread";
-                         });
+INSTANTIATE_TEST_SUITE_P(Threads, JointTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? "PhysicsThread" : "MainThread";
+});
 
 }  // namespace
 }  // namespace orv::physics::test
