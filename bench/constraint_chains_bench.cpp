@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/handles.h"
@@ -79,7 +80,7 @@ class EngineChains {
             for (int k = 1; k <= kLinks; ++k) {
                 parent = Make(cmd, LinkPosition(c, k), 1.0f, parent);
                 cmd.SetEntConstraintKind(parent, 3, 0);
-                last_.push_back(parent);
+                links_.push_back(parent);
             }
         }
     }
@@ -104,15 +105,17 @@ class EngineChains {
         host::StepPhysicsWorlds();
         host::ApplyPhysicsResults();
     }
-    // The height of the chains' last links: they must have swung down.
-    float Sum() {
+    // How far the links are from where they started, on average: the chains must have swung.
+    float MeanDisplacement() {
         float sum = 0;
-        for (std::uintptr_t h : last_) {
+        for (std::size_t i = 0; i < links_.size(); ++i) {
             render::Vector3 p{};
-            scene::GetEntPosition(*FromHandle<scene::EntityRecord>(h), p, true);
-            sum += p.y;
+            scene::GetEntPosition(*FromHandle<scene::EntityRecord>(links_[i]), p, true);
+            sum += (btVector3(p.x, p.y, p.z) -
+                    LinkPosition(static_cast<int>(i) / kLinks, static_cast<int>(i) % kLinks + 1))
+                       .length();
         }
-        return sum;
+        return sum / static_cast<float>(links_.size());
     }
 
  private:
@@ -127,7 +130,7 @@ class EngineChains {
 
     physics::PhysicsEngineSubsystems engine_;
     orv::test::DxWindowPlaceholder dxWindows_{true};
-    std::vector<std::uintptr_t> last_;
+    std::vector<std::uintptr_t> links_;
 };
 
 class PlainChains {
@@ -145,7 +148,7 @@ class PlainChains {
                 hinge->setLimit(btNormalizeAngle(-SIMD_PI), btNormalizeAngle(SIMD_PI), 0.7f, 0.3f, 0.5f);
                 world_.addConstraint(hinge.get(), true);
                 hinges_.push_back(std::move(hinge));
-                last_.push_back(link);
+                links_.push_back(link);
                 parent = link;
             }
         }
@@ -161,10 +164,13 @@ class PlainChains {
         world_.stepSimulation(kDt, 0, kDt);
         for (std::size_t i = 0; i < bodies_.size(); ++i) motionStates_[i]->getWorldTransform(transform_);
     }
-    float Sum() {
+    float MeanDisplacement() {
         float sum = 0;
-        for (btRigidBody* link : last_) sum += link->getWorldTransform().getOrigin().y();
-        return sum;
+        for (std::size_t i = 0; i < links_.size(); ++i)
+            sum += (links_[i]->getWorldTransform().getOrigin() -
+                    LinkPosition(static_cast<int>(i) / kLinks, static_cast<int>(i) % kLinks + 1))
+                       .length();
+        return sum / static_cast<float>(links_.size());
     }
 
  private:
@@ -193,25 +199,24 @@ class PlainChains {
     std::vector<std::unique_ptr<btDefaultMotionState>> motionStates_;
     std::vector<std::unique_ptr<btRigidBody>> bodies_;
     std::vector<std::unique_ptr<btHingeConstraint>> hinges_;
-    std::vector<btRigidBody*> last_;
+    std::vector<btRigidBody*> links_;
     btTransform transform_;
 };
 
 template <class Chains>
 void RunTicks(benchmark::State& state) {
-    float sum = 0;
+    float moved = 0.0f;
     for (auto _ : state) {
         state.PauseTiming();
         auto chains = std::make_unique<Chains>();
         state.ResumeTiming();
         for (int t = 0; t < kTicks; ++t) chains->Tick();
         state.PauseTiming();
-        sum = chains->Sum();
+        moved = chains->MeanDisplacement();
         chains.reset();
         state.ResumeTiming();
     }
-    // Swung down: the last links are well below their start.
-    if (!(sum < 9.0f * kChains)) state.SkipWithError("the chains did not swing down");
+    if (!(moved > 0.5f)) state.SkipWithError(("the chains did not swing: " + std::to_string(moved)).c_str());
     state.counters["us_per_tick"] =
         benchmark::Counter(static_cast<double>(kTicks) * 1e-6,
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

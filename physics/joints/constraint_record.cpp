@@ -17,9 +17,9 @@ std::atomic<std::size_t> g_liveRecords{0};
 float Carried(float radians) { return radians * kRadiansToDegrees * kDegreesToRadians; }
 
 // The constraint leaves the constraint lists of its bodies, which the step's pair filter reads:
-// the step lock is held (on the stepping thread the executor already holds it).
+// the caller excludes the step (the executor runs on the stepping thread; main-thread callers hold
+// the step lock, taken before the command lock).
 void RemoveConstraintRefs(btTypedConstraint& constraint) {
-    std::lock_guard step(StepLock());
     constraint.getRigidBodyA().removeConstraintRef(&constraint);
     constraint.getRigidBodyB().removeConstraintRef(&constraint);
 }
@@ -116,6 +116,7 @@ void PostConstraintWorld(ConstraintRecord& record, xrDiscreteDynamicsWorld* worl
 }
 
 void RetireConstraint(ConstraintRecord& record) {
+    std::lock_guard step(StepLock());
     std::lock_guard command(CommandLock());
     if (record.constraint != nullptr) {
         // A constraint outside every world is known to nothing but its bodies' lists. One in a
@@ -136,6 +137,7 @@ void RetireConstraint(ConstraintRecord& record) {
 
 void DestroyConstraintRecord(ConstraintRecord* record) {
     if (record == nullptr) return;
+    std::lock_guard step(StepLock());
     std::lock_guard command(CommandLock());
     const bool inWorld =
         (record->flags & kConstraintNotYetAdded) == 0 && record->constraint != nullptr && record->world != nullptr;

@@ -82,10 +82,11 @@ void QueueConstraintRecord(ConstraintRecord& record);
 // The constraint joins `world`, or leaves its world when null, in the next executor run.
 void PostConstraintWorld(ConstraintRecord& record, xrDiscreteDynamicsWorld* world);
 // The current constraint goes: at once when it never joined a world, otherwise through the
-// executor. The record's kind becomes 0.
+// executor. The record's kind becomes 0. Main thread; takes the step lock, then the command lock.
 void RetireConstraint(ConstraintRecord& record);
 // The record goes: through the executor while it has a constraint in a world or one waiting for
-// removal, otherwise at once. The caller forgets it.
+// removal, otherwise at once. The caller forgets it. Main thread; takes the step lock, then the
+// command lock.
 void DestroyConstraintRecord(ConstraintRecord* record);
 
 // The executor's passes (command lock held, on the stepping thread).
