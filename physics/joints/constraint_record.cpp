@@ -159,6 +159,9 @@ void ApplyConstraintParameters(ConstraintRecord& record) {
         cone->setLimit(p.coneSwingSpan1, p.coneSwingSpan2, p.coneTwistSpan, p.coneSoftness, p.coneBias,
                        p.coneRelaxation);
     } else if (record.kind == kConstraintHinge) {
+        // Each limit is normalised to -pi..pi first; the library then keeps the pair as a centre
+        // and a half range, and a low limit above the high one (a negative half range) leaves the
+        // hinge without a limit: it swings freely.
         auto* hinge = static_cast<btHingeConstraint*>(record.constraint);
         hinge->setAngularOnly(p.hingeAngularOnly != 0);
         hinge->setLimit(btNormalizeAngle(p.hingeLow), btNormalizeAngle(p.hingeHigh), p.hingeSoftness, p.hingeBias,

@@ -78,25 +78,35 @@ TEST_P(JointTest, PointToPointPendulumKeepsItsLength) {
     EXPECT_EQ(ConstraintsInWorld(), 1);
 }
 
+// Limits -30..30 hold the box; a low limit above the high one leaves the hinge without a limit,
+// and the box swings down past them.
 TEST_P(JointTest, HingeSwingsAboutItsAxisWithinItsLimits) {
-    const std::uintptr_t anchor = MakeBody({0, 10, 0}, {0.25f, 0.25f, 0.25f}, 0.0f);
-    const std::uintptr_t box = MakeBody({2, 10, 0}, {0.25f, 0.25f, 0.25f}, 1.0f, 1, anchor);
-    cmd.SetEntHingeConstraintLimitLow(box, -30.0f, 0);
-    cmd.SetEntHingeConstraintLimitHigh(box, 30.0f, 0);
-    cmd.SetEntConstraintKind(box, 3, 0);
-    float widest = 0.0f, offAxis = 0.0f;
-    for (int i = 0; i < 600; ++i) {
+    struct Case {
+        float low, high;
+        float atMost, atLeast;
+    };
+    for (const Case& c : {Case{-30.0f, 30.0f, 32.0f, 25.0f}, Case{30.0f, -30.0f, 180.0f, 80.0f}}) {
+        const std::uintptr_t anchor = Anchor();
+        const std::uintptr_t box = MakeBody({2, 10, 0}, {0.25f, 0.25f, 0.25f}, 1.0f, 1, anchor);
+        cmd.SetEntHingeConstraintLimitLow(box, c.low, 0);
+        cmd.SetEntHingeConstraintLimitHigh(box, c.high, 0);
+        cmd.SetEntConstraintKind(box, 3, 0);
+        float widest = 0.0f, offAxis = 0.0f;
+        for (int i = 0; i < 600; ++i) {
+            Tick();
+            const btVector3 d = Position(box) - Position(anchor);
+            widest = std::max(widest, std::fabs(std::atan2(d.y(), d.x())) * kRad);
+            offAxis = std::max(offAxis, std::fabs(d.z()));
+            std::lock_guard step(StepLock());
+            // The box turns about the world z axis only.
+            offAxis = std::max(offAxis, 1.0f - BodyOf(Ent(box))->getWorldTransform().getBasis().getColumn(2).z());
+        }
+        EXPECT_LE(widest, c.atMost) << c.low << ".." << c.high;
+        EXPECT_GE(widest, c.atLeast) << c.low << ".." << c.high;
+        EXPECT_LT(offAxis, 1e-3f);
+        cmd.KillEnt(anchor);
         Tick();
-        const btVector3 d = Position(box) - Position(anchor);
-        widest = std::max(widest, std::fabs(std::atan2(d.y(), d.x())) * kRad);
-        offAxis = std::max(offAxis, std::fabs(d.z()));
-        std::lock_guard step(StepLock());
-        // The box turns about the world z axis only.
-        offAxis = std::max(offAxis, 1.0f - BodyOf(Ent(box))->getWorldTransform().getBasis().getColumn(2).z());
     }
-    EXPECT_LE(widest, 32.0f);
-    EXPECT_GE(widest, 25.0f) << "the box never reached its limit";
-    EXPECT_LT(offAxis, 1e-3f);
 }
 
 TEST_P(JointTest, ConeTwistStaysWithinItsSwingSpan) {
