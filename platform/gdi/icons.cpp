@@ -79,6 +79,31 @@ HICON LoadIcon(HINSTANCE instance, const char* name) {
     return application;
 }
 
+HICON CopyIconScaled(HICON iconHandle, int width, int height) {
+    CanvasState& canvas = TheCanvas();
+    std::lock_guard<std::recursive_mutex> lock(canvas.mutex);
+    IconRecord* icon = internal::FindIcon(canvas, iconHandle);
+    if (icon == nullptr) return nullptr;
+    const int fromWidth = icon->colour->width;
+    const int fromHeight = icon->colour->height;
+    if (width <= 0) width = fromWidth;
+    if (height <= 0) height = fromHeight;
+    auto scaled = [&](const Surface& from) {
+        auto to = std::make_shared<Surface>(width, height);
+        if (fromWidth <= 0 || fromHeight <= 0) return to;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                to->Row(y)[x] = from.Row(y * fromHeight / height)[x * fromWidth / width];
+        return to;
+    };
+    auto copy = std::make_unique<IconRecord>();
+    copy->colour = scaled(*icon->colour);
+    copy->mask = scaled(*icon->mask);
+    copy->isIcon = icon->isIcon;
+    copy->hotSpot = icon->hotSpot;
+    return reinterpret_cast<HICON>(internal::AddObject(canvas, std::move(copy)));
+}
+
 BOOL DrawIconEx(HDC dcHandle, int x, int y, HICON iconHandle, int width, int height, UINT /*step*/,
                 HBRUSH flickerFreeBrush, UINT flags) {
     if (flags != DI_NORMAL || flickerFreeBrush != nullptr) return 0;

@@ -30,6 +30,10 @@ inline const char* const IDI_APPLICATION = MAKEINTRESOURCE(32512);
 // carries icon resources here).
 HICON LoadIcon(HINSTANCE instance, const char* name);
 
+// A copy of the icon stretched (nearest pixel) to width x height; 0 (or less) keeps that side.
+// The copy is the caller's, freed with DestroyIcon. Null for anything that is no icon.
+HICON CopyIconScaled(HICON icon, int width, int height);
+
 // DrawIconEx flags: only the ordinary picture (mask and colour together) is drawn.
 inline constexpr UINT DI_MASK = 0x0001;
 inline constexpr UINT DI_IMAGE = 0x0002;

@@ -6,6 +6,12 @@
 #include <string>
 
 #include "platform/win/classes/window_styles.h"
+#include "platform/win/common_controls/progress_bar.h"
+#include "platform/win/common_controls/status_bar.h"
+#include "platform/win/common_controls/tab_control.h"
+#include "platform/win/common_controls/tool_bar.h"
+#include "platform/win/common_controls/trackbar.h"
+#include "platform/win/common_controls/up_down.h"
 #include "platform/win/controls/button.h"
 #include "platform/win/controls/combo_box.h"
 #include "platform/win/controls/list_box.h"
@@ -122,7 +128,10 @@ void AddSystemClasses(State& state) {
     for (const Control& control :
          {Control{kButtonClass, &internal::ButtonProcedure}, Control{kListBoxClass, &internal::ListBoxProcedure},
           Control{kComboBoxClass, &internal::ComboBoxProcedure},
-          Control{kComboListClass, &internal::ComboListProcedure}})
+          Control{kComboListClass, &internal::ComboListProcedure}, Control{kProgressClass, &internal::ProgressProcedure},
+          Control{kTrackbarClass, &internal::TrackbarProcedure}, Control{kUpDownClass, &internal::UpDownProcedure},
+          Control{kStatusBarClass, &internal::StatusBarProcedure},
+          Control{kTabControlClass, &internal::TabControlProcedure}, Control{kToolBarClass, &internal::ToolBarProcedure}})
         AddSystemClass(state, control.name, AtomOfName(state, control.name, true), CS_DBLCLKS, control.procedure,
                        LoadCursor(nullptr, IDC_ARROW));
 }

@@ -14,7 +14,9 @@ inline constexpr WPARAM VK_PRIOR = 0x21;
 inline constexpr WPARAM VK_NEXT = 0x22;
 inline constexpr WPARAM VK_END = 0x23;
 inline constexpr WPARAM VK_HOME = 0x24;
+inline constexpr WPARAM VK_LEFT = 0x25;
 inline constexpr WPARAM VK_UP = 0x26;
+inline constexpr WPARAM VK_RIGHT = 0x27;
 inline constexpr WPARAM VK_DOWN = 0x28;
 
 // The control's ID (GWLP_ID), the low word of what it tells its parent.

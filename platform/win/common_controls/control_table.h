@@ -1,0 +1,50 @@
+#pragma once
+// What the common controls share: each control's state by window, kept under the window system's
+// mutex, and the WM_NOTIFY a control sends its parent. Internal to platform/win.
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/win/internal/window_state.h"
+#include "platform/win/messages/control_notifications.h"
+#include "platform/win/win_types.h"
+
+namespace orv::platform::win::internal {
+
+// The state of every control of one class, by window. The calls take the window system's mutex, so
+// no message may be sent from inside a Change: read a copy, send, then change again.
+template <class T>
+class ControlTable {
+ public:
+    void Add(HWND hwnd) {
+        std::lock_guard<std::mutex> lock(TheState().mutex);
+        map_[hwnd] = T{};
+    }
+    void Remove(HWND hwnd) {
+        std::lock_guard<std::mutex> lock(TheState().mutex);
+        map_.erase(hwnd);
+    }
+    // A copy of the window's state; false for a window without one.
+    bool Read(HWND hwnd, T& copy) {
+        std::lock_guard<std::mutex> lock(TheState().mutex);
+        auto found = map_.find(hwnd);
+        if (found == map_.end()) return false;
+        copy = found->second;
+        return true;
+    }
+    // Runs change(state) and gives its result; `missing` for a window without state.
+    template <class R, class F>
+    R Change(HWND hwnd, R missing, F change) {
+        std::lock_guard<std::mutex> lock(TheState().mutex);
+        auto found = map_.find(hwnd);
+        return found == map_.end() ? missing : change(found->second);
+    }
+
+ private:
+    std::unordered_map<HWND, T> map_;
+};
+
+// Sends WM_NOTIFY with the record (its header filled with the control, its ID and the code) to the
+// control's parent; the parent's answer, 0 without a parent.
+LRESULT NotifyParentOf(HWND control, UINT code, NMHDR& header);
+
+}  // namespace orv::platform::win::internal
