@@ -24,8 +24,8 @@ enum class GadgetEvent {
                         // its change callback is called with (window, 0) and the line count is stored
     ButtonClicked,      // the button's hit count grows by one and its callback is called with the window
     SelectionChanged,   // the drop box's or list box's callback is called with the window
-    ToolBarClicked,     // the cursor is hit-tested against the tool bar's buttons; a button found counts a
-                        // hit and calls its callback
+    ToolBarClicked,     // the tool bar's button of the command ID the notice names counts a hit and calls
+                        // its callback
     TreeReturn,         // the tree's selection handler runs
     ScrollBarScrolled,  // the scroll bar's callback is called with the window
     ScrollBarShown,     // the scroll bar takes its stored position again
@@ -111,8 +111,10 @@ struct WindowPorts {
         [](CQuonWnd&, platform::win::DRAWITEMSTRUCT&) {};
 
     // Gadgets: what a control reported to the window, for the gadget it names (the gadget is whatever
-    // object its GUI ID or the window's hosted control holds).
-    void (*notifyGadget)(CQuonWnd& window, GadgetEvent event, void* gadget) = [](CQuonWnd&, GadgetEvent, void*) {};
+    // object its GUI ID or the window's hosted control holds), with the item the report names (a
+    // tool bar button's command ID; 0 for the others).
+    void (*notifyGadget)(CQuonWnd& window, GadgetEvent event, void* gadget, std::intptr_t item) =
+        [](CQuonWnd&, GadgetEvent, void*, std::intptr_t) {};
 
     // The find and replace box: the user acted in it (its result state is reset and filled from the
     // report, then its callback is called with the window), or it ended and is destroyed.

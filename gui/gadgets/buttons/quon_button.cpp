@@ -18,7 +18,7 @@ bool CQuonButton::CreateControl(CQuonWnd& host, const win::RECT& client, win::UI
     return Create("", win::WS_CHILD | win::WS_CLIPSIBLINGS | ButtonStyleOf(styleWord), client, &host, id);
 }
 
-void CQuonButton::OnEvent(CQuonWnd& host, GadgetEvent event) {
+void CQuonButton::OnEvent(CQuonWnd& host, GadgetEvent event, std::intptr_t /*item*/) {
     if (event != GadgetEvent::ButtonClicked) return;
     ++hits;
     if (GadgetCallback call = callback) GuardedWindowCallback(host, [&] { call(host.Handle()); });

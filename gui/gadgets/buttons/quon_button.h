@@ -18,7 +18,7 @@ class CQuonButton : public HostedControl<platform::mfc::CButton> {
     CQuonButton() : HostedControl(host::HandleType::Button) {}
     bool CreateControl(CQuonWnd& host, const platform::win::RECT& client, platform::win::UINT id,
                        std::uint16_t styleWord) override;
-    void OnEvent(CQuonWnd& host, GadgetEvent event) override;
+    void OnEvent(CQuonWnd& host, GadgetEvent event, std::intptr_t item) override;
 
     GadgetCallback callback = nullptr;
     std::int32_t hits = 0;  // clicks since GetButtonHit last read them

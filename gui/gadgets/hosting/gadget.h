@@ -28,10 +28,12 @@ class Gadget {
     // the gadget style word of the creation record. False when the window system refuses it.
     virtual bool CreateControl(CQuonWnd& host, const platform::win::RECT& client, platform::win::UINT id,
                                std::uint16_t styleWord) = 0;
-    // What the control reported to the host (the host's window procedure runs this).
-    virtual void OnEvent(CQuonWnd& host, GadgetEvent event) {
-        (void)host;
+    // What the control reported to the window it tells (the host's window procedure runs this; a
+    // docked bar's control tells the window it docks in), with the item the report names.
+    virtual void OnEvent(CQuonWnd& window, GadgetEvent event, std::intptr_t item) {
+        (void)window;
         (void)event;
+        (void)item;
     }
 
     host::ObjectHeader header;

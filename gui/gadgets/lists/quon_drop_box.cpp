@@ -20,7 +20,7 @@ bool CQuonDropBox::CreateControl(CQuonWnd& host, const win::RECT& client, win::U
     return Create(win::WS_CHILD | win::WS_CLIPSIBLINGS | win::WS_VSCROLL | win::CBS_DROPDOWNLIST, client, &host, id);
 }
 
-void CQuonDropBox::OnEvent(CQuonWnd& host, GadgetEvent event) {
+void CQuonDropBox::OnEvent(CQuonWnd& host, GadgetEvent event, std::intptr_t /*item*/) {
     if (event != GadgetEvent::SelectionChanged) return;
     if (GadgetCallback call = callback) GuardedWindowCallback(host, [&] { call(host.Handle()); });
 }

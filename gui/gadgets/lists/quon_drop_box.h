@@ -24,7 +24,7 @@ class CQuonDropBox : public HostedControl<platform::mfc::CComboBox> {
     CQuonDropBox() : HostedControl(host::HandleType::DropBox) {}
     bool CreateControl(CQuonWnd& host, const platform::win::RECT& client, platform::win::UINT id,
                        std::uint16_t styleWord) override;
-    void OnEvent(CQuonWnd& host, GadgetEvent event) override;
+    void OnEvent(CQuonWnd& host, GadgetEvent event, std::intptr_t item) override;
 
     std::int32_t AddItem(const char* text);
     // Appends (an index at or past the count) or inserts the item, whose data becomes 0.

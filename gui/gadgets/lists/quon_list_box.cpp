@@ -12,7 +12,7 @@ bool CQuonListBox::CreateControl(CQuonWnd& host, const win::RECT& client, win::U
     return Create(win::WS_CHILD | win::WS_CLIPSIBLINGS | win::WS_VSCROLL | win::LBS_NOTIFY, client, &host, id);
 }
 
-void CQuonListBox::OnEvent(CQuonWnd& host, GadgetEvent event) {
+void CQuonListBox::OnEvent(CQuonWnd& host, GadgetEvent event, std::intptr_t /*item*/) {
     if (event != GadgetEvent::SelectionChanged) return;
     if (GadgetCallback call = callback) GuardedWindowCallback(host, [&] { call(host.Handle()); });
 }

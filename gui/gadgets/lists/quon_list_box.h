@@ -18,7 +18,7 @@ class CQuonListBox : public HostedControl<platform::mfc::CListBox> {
     CQuonListBox() : HostedControl(host::HandleType::ListBox) {}
     bool CreateControl(CQuonWnd& host, const platform::win::RECT& client, platform::win::UINT id,
                        std::uint16_t styleWord) override;
-    void OnEvent(CQuonWnd& host, GadgetEvent event) override;
+    void OnEvent(CQuonWnd& host, GadgetEvent event, std::intptr_t item) override;
 
     // Appends (an index at or past the count) or inserts the item, whose data becomes 0; the new
     // index or the control's error value.

@@ -14,7 +14,7 @@ bool CQuonScrollBar::CreateControl(CQuonWnd& host, const win::RECT& client, win:
     return Create(win::WS_CHILD | win::WS_CLIPSIBLINGS | orientation, client, &host, id);
 }
 
-void CQuonScrollBar::OnEvent(CQuonWnd& host, GadgetEvent event) {
+void CQuonScrollBar::OnEvent(CQuonWnd& host, GadgetEvent event, std::intptr_t /*item*/) {
     if (event == GadgetEvent::ScrollBarShown) {
         ReapplyPos();
         return;

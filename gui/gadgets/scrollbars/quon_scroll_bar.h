@@ -21,7 +21,7 @@ class CQuonScrollBar : public HostedControl<platform::mfc::CScrollBar> {
     CQuonScrollBar() : HostedControl(host::HandleType::ScrollBar) {}
     bool CreateControl(CQuonWnd& host, const platform::win::RECT& client, platform::win::UINT id,
                        std::uint16_t styleWord) override;
-    void OnEvent(CQuonWnd& host, GadgetEvent event) override;
+    void OnEvent(CQuonWnd& host, GadgetEvent event, std::intptr_t item) override;
 
     // The control's position while live, else the stored one.
     std::int32_t GetScrollBarPos();

@@ -15,7 +15,9 @@ namespace win = platform::win;
 
 namespace {
 
-void Notify(CQuonWnd& window, GadgetEvent event, void* gadget) { GetWindowPorts().notifyGadget(window, event, gadget); }
+void Notify(CQuonWnd& window, GadgetEvent event, void* gadget, std::intptr_t item = 0) {
+    GetWindowPorts().notifyGadget(window, event, gadget, item);
+}
 
 }  // namespace
 
@@ -58,9 +60,11 @@ bool HandleNotify(CQuonWnd& window, win::LPARAM lParam, win::LRESULT* result) {
     const GuiIdEntry* entry = LookupGuiId(static_cast<std::int32_t>(header->idFrom));
     if (entry == nullptr) return false;
     if (entry->kind == GuiIdKind::ToolBar && header->code == win::NM_CLICK) {
-        // The item is a signed number in an unsigned field; none (-1) clicks nothing.
+        // The item, the command ID of the button clicked, is a signed number in an unsigned field;
+        // none (-1) clicks nothing. The button is the one the notice names, not the one under the
+        // cursor now: with queued input the cursor may have moved on since the click.
         const auto item = static_cast<std::intptr_t>(reinterpret_cast<const win::NMMOUSE*>(header)->dwItemSpec);
-        if (item >= 0) Notify(window, GadgetEvent::ToolBarClicked, entry->object);
+        if (item >= 0) Notify(window, GadgetEvent::ToolBarClicked, entry->object, item);
         return false;
     }
     if (entry->kind == GuiIdKind::Tree && (header->code == win::NM_RETURN || header->code == win::NM_DBLCLK)) {

@@ -120,12 +120,23 @@ void FitHostedControl(CQuonWnd& window) {
     win::RedrawWindow(control, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME);
 }
 
+// The control of each docked bar goes to (0, 0) at 2000 x 100 without repainting: the status bar
+// and the tool bar then dock themselves along the window's new edges at their own height.
+void MoveDockedBars(CQuonWnd& window) {
+    for (ListNode* node = window.bars.first; node != nullptr; node = node->next) {
+        win::HWND control = GetWindowPorts().hostedControlWindow(*node->OwnerAs<CQuonWnd>());
+        if (control != nullptr)
+            win::SetWindowPos(control, nullptr, 0, 0, 2000, 100, win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_NOREDRAW);
+    }
+}
+
 }  // namespace
 
 void HandleSize(CQuonWnd& window, win::WPARAM sizeType, win::LPARAM clientSize) {
     if ((window.flags & kWindowFrameless) && !(window.moreFlags & kWindowShaped))
         CutFrameAway(window, win::LOWORD(static_cast<win::WPARAM>(clientSize)),
                      win::HIWORD(static_cast<win::WPARAM>(clientSize)));
+    MoveDockedBars(window);
     if (window.gadgetKind == GadgetKind::DxWindow && window.hostedControl != nullptr)
         GetWindowPorts().resizeDxWindow(window);
     WindowCallback callback = nullptr;

@@ -18,8 +18,8 @@ bool HandleInputMessage(CQuonWnd& window, platform::win::UINT message, platform:
 // fullscreen DX window's object (0 when there is none).
 std::uintptr_t RecordingWindow(const CQuonWnd& window);
 
-// WM_SIZE: a frameless window's region, the restored, minimised and maximised bits and the
-// matching callback.
+// WM_SIZE: a frameless window's region, its docked bars moved so that they dock again, the
+// restored, minimised and maximised bits and the matching callback.
 void HandleSize(CQuonWnd& window, platform::win::WPARAM sizeType, platform::win::LPARAM clientSize);
 
 // WM_WINDOWPOSCHANGING: moving and sizing rules and the modify callback (outer, then client).

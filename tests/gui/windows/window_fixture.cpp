@@ -136,8 +136,8 @@ gui::WindowPorts RecordingWindowPorts() {
     ports.drawOwnerDrawnMenuItem = [](CQuonWnd& window, win::DRAWITEMSTRUCT& item) {
         Recorder().DrawOwnerDrawnMenuItem(&window, &item);
     };
-    ports.notifyGadget = [](CQuonWnd& window, gui::GadgetEvent event, void* gadget) {
-        Recorder().NotifyGadget(&window, event, gadget);
+    ports.notifyGadget = [](CQuonWnd& window, gui::GadgetEvent event, void* gadget, std::intptr_t item) {
+        Recorder().NotifyGadget(&window, event, gadget, item);
     };
     ports.reportFindReplace = [](CQuonWnd& window, const gui::FindReplaceReport& report) {
         Recorder().ReportFindReplace(&window, report);
@@ -187,8 +187,8 @@ void EngineRecorder::RepaintSkinnedFrame(void* window) { repainted.push_back(win
 void EngineRecorder::SetDxWindowInactive(void* dxWindow, bool inactive) { dxInactive.emplace_back(dxWindow, inactive); }
 void EngineRecorder::RunMenuItemCommand(void* item) { menuItems.push_back(item); }
 void EngineRecorder::DrawOwnerDrawnMenuItem(void* window, void* drawItem) { drawnItems.emplace_back(window, drawItem); }
-void EngineRecorder::NotifyGadget(void* window, GadgetEvent event, void* gadget) {
-    notices.push_back(Notice{window, event, gadget});
+void EngineRecorder::NotifyGadget(void* window, GadgetEvent event, void* gadget, std::intptr_t item) {
+    notices.push_back(Notice{window, event, gadget, item});
 }
 void EngineRecorder::ReportFindReplace(void*, const FindReplaceReport& report) {
     findReplaceReports.push_back(report);

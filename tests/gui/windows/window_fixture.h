@@ -95,7 +95,7 @@ class EngineRecorder : public host::EngineSubsystems {
     virtual void RunMenuItemCommand(void* item);
     virtual void DrawOwnerDrawnMenuItem(void* window, void* drawItem);
     virtual void ShowMenuPopup(void*, void*, std::int32_t, std::int32_t) {}
-    virtual void NotifyGadget(void* window, GadgetEvent event, void* gadget);
+    virtual void NotifyGadget(void* window, GadgetEvent event, void* gadget, std::intptr_t item);
     virtual void ReportFindReplace(void* window, const FindReplaceReport& report);
     virtual void DestroyFindReplaceBox(void* window);
 
@@ -103,6 +103,7 @@ class EngineRecorder : public host::EngineSubsystems {
         void* window;
         GadgetEvent event;
         void* gadget;
+        std::intptr_t item = 0;  // the item the notice names (a tool bar button's command ID)
         bool operator==(const Notice&) const = default;
     };
     std::map<void*, platform::win::HCURSOR> imageCursors;  // what ImageCursor answers
