@@ -131,6 +131,10 @@ LRESULT StatusBarProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         case SB_GETTEXT:
         case SB_GETTEXTLENGTH:
             return GetText(hwnd, message, wParam, lParam);
+        case WM_SIZE:
+            // Docked again at a new size: painted again whole, the frame too.
+            RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+            return 0;
         case WM_ERASEBKGND:
             return 1;
         case WM_PAINT: {

@@ -396,6 +396,10 @@ LRESULT ToolBarProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_NCPAINT:
             PaintDivider(hwnd);
             return 0;
+        case WM_SIZE:
+            // Docked again at a new size: painted again whole, the frame too.
+            RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+            return 0;
         case WM_ERASEBKGND: {
             // The ground below the divider; the divider is the frame's.
             RECT client{};

@@ -181,15 +181,17 @@ LRESULT TrackbarProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 bar.position = Clamped(bar, bar.position);
                 return LRESULT{0};
             }));
-        case TBM_SETTIC:
-            return Bars().Change(hwnd, LRESULT{0}, [&](Trackbar& bar) {
+        case TBM_SETTIC: {
+            const LRESULT placed = Bars().Change(hwnd, LRESULT{0}, [&](Trackbar& bar) {
                 const int at = static_cast<int>(lParam);
                 if (at < bar.min || at > bar.max) return LRESULT{0};
                 auto place = std::lower_bound(bar.ticks.begin(), bar.ticks.end(), at);
                 if (place == bar.ticks.end() || *place != at) bar.ticks.insert(place, at);
-                InvalidateRect(hwnd, nullptr, 0);
                 return LRESULT{1};
             });
+            if (placed) InvalidateRect(hwnd, nullptr, 0);
+            return placed;
+        }
         case TBM_CLEARTICS:
             return redraw(Bars().Change(hwnd, LRESULT{0}, [](Trackbar& bar) {
                 bar.ticks.clear();

@@ -89,8 +89,8 @@ void Arrow(HDC dc, const RECT& button, bool horizontal, bool forward) {
     const int cy = (button.top + button.bottom) / 2;
     for (int row = 0; row < 3; ++row) {
         const int at = forward ? row - 1 : 1 - row;  // the point first, then wider rows
-        const RECT line = horizontal ? RECT{cx + at, cy - row, cx + at + 1, cy + row + 1}
-                                     : RECT{cx - row, cy - at, cx + row + 1, cy - at + 1};
+        const RECT line = horizontal ? RECT{cx - at, cy - row, cx - at + 1, cy + row + 1}
+                                     : RECT{cx - row, cy + at, cx + row + 1, cy + at + 1};
         look::Fill(dc, line, COLOR_BTNTEXT);
     }
 }
