@@ -113,8 +113,8 @@ struct WindowPorts {
     // Gadgets: what a control reported to the window, for the gadget it names (the gadget is whatever
     // object its GUI ID or the window's hosted control holds), with the item the report names (a
     // tool bar button's command ID; 0 for the others).
-    void (*notifyGadget)(CQuonWnd& window, GadgetEvent event, void* gadget, std::intptr_t item) =
-        [](CQuonWnd&, GadgetEvent, void*, std::intptr_t) {};
+    void (*notifyGadget)(CQuonWnd& window, GadgetEvent event, void* gadget,
+                         std::intptr_t item) = [](CQuonWnd&, GadgetEvent, void*, std::intptr_t) {};
 
     // The find and replace box: the user acted in it (its result state is reset and filled from the
     // report, then its callback is called with the window), or it ended and is destroyed.

@@ -92,8 +92,7 @@ HICON CopyIconScaled(HICON iconHandle, int width, int height) {
         auto to = std::make_shared<Surface>(width, height);
         if (fromWidth <= 0 || fromHeight <= 0) return to;
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                to->Row(y)[x] = from.Row(y * fromHeight / height)[x * fromWidth / width];
+            for (int x = 0; x < width; ++x) to->Row(y)[x] = from.Row(y * fromHeight / height)[x * fromWidth / width];
         return to;
     };
     auto copy = std::make_unique<IconRecord>();

@@ -23,7 +23,9 @@ template <class T>
 win::LPARAM Pointer(T* pointer) {
     return reinterpret_cast<win::LPARAM>(pointer);
 }
-win::LPARAM Words(int low, int high) { return win::MAKELPARAM(static_cast<unsigned>(low), static_cast<unsigned>(high)); }
+win::LPARAM Words(int low, int high) {
+    return win::MAKELPARAM(static_cast<unsigned>(low), static_cast<unsigned>(high));
+}
 
 }  // namespace
 
@@ -156,7 +158,9 @@ int CToolBarCtrl::GetButtonCount() const { return static_cast<int>(Send(m_hWnd, 
 int CToolBarCtrl::CommandToIndex(int command) const {
     return static_cast<int>(Send(m_hWnd, win::TB_COMMANDTOINDEX, Index(command)));
 }
-int CToolBarCtrl::GetState(int command) const { return static_cast<int>(Send(m_hWnd, win::TB_GETSTATE, Index(command))); }
+int CToolBarCtrl::GetState(int command) const {
+    return static_cast<int>(Send(m_hWnd, win::TB_GETSTATE, Index(command)));
+}
 bool CToolBarCtrl::SetState(int command, win::UINT state) {
     return Send(m_hWnd, win::TB_SETSTATE, Index(command), Words(static_cast<int>(state), 0)) != 0;
 }

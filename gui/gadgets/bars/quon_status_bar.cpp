@@ -23,7 +23,8 @@ constexpr win::DWORD kStatusBarStyle = 0x46008200;
 
 }  // namespace
 
-bool CQuonStatusBar::CreateControl(CQuonWnd& parent, const win::RECT& client, win::UINT id, std::uint16_t /*styleWord*/) {
+bool CQuonStatusBar::CreateControl(CQuonWnd& parent, const win::RECT& client, win::UINT id,
+                                   std::uint16_t /*styleWord*/) {
     return Create(kStatusBarStyle, client, &parent, id);
 }
 

@@ -62,7 +62,8 @@ win::LRESULT CQuonToolBar::WindowProc(win::UINT message, win::WPARAM wParam, win
                     auto dc = reinterpret_cast<win::HDC>(wParam);
                     for (int i = GetButtonCount() - 1; i >= 0; --i) {
                         win::RECT rect{};
-                        if (GetItemRect(i, &rect)) win::ExcludeClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
+                        if (GetItemRect(i, &rect))
+                            win::ExcludeClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
                     }
                 }
                 break;
@@ -138,7 +139,8 @@ ToolBarImageEntry* CQuonToolBar::AddImageEntry(WinImage* image) {
 }
 
 void CQuonToolBar::Relayout() {
-    win::SetWindowPos(GetSafeHwnd(), nullptr, 0, 0, 2000, 100, win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_NOREDRAW);
+    win::SetWindowPos(GetSafeHwnd(), nullptr, 0, 0, 2000, 100,
+                      win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_NOREDRAW);
 }
 
 ToolBarButton* CQuonToolBar::NewButton(ToolBarButton* before) {

@@ -16,7 +16,8 @@ bool CQuonProgress::CreateControl(CQuonWnd& host, const win::RECT& client, win::
 
 CQuonWnd* CreateProgressGadget(const WindowCreationRecord* record) { return CreateGadget<CQuonProgress>(record); }
 
-CQuonWnd* CreateProgressGadgetSized(std::int32_t width, std::int32_t height, std::uintptr_t parent, std::int32_t style) {
+CQuonWnd* CreateProgressGadgetSized(std::int32_t width, std::int32_t height, std::uintptr_t parent,
+                                    std::int32_t style) {
     const WindowCreationRecord record = SizedGadgetRecord(width, height, parent, style);
     return CreateProgressGadget(&record);
 }

@@ -17,8 +17,8 @@ class CQuonWnd;
 // list box's selection change, and the choices of the skin system menu (result 0).
 bool HandleCommand(CQuonWnd& window, platform::win::WPARAM wParam, platform::win::LRESULT* result);
 
-// WM_NOTIFY: a click on a tool bar's item (the command ID it names); Return in a tree (result 1) and its double click, which
-// is swallowed (result 1).
+// WM_NOTIFY: a click on a tool bar's item (the command ID it names); Return in a tree (result 1) and its double click,
+// which is swallowed (result 1).
 bool HandleNotify(CQuonWnd& window, platform::win::LPARAM lParam, platform::win::LRESULT* result);
 
 // WM_DRAWITEM: an owner-drawn menu item (wParam 0) is drawn; owner-drawn buttons draw nothing.

@@ -126,7 +126,8 @@ void MoveDockedBars(CQuonWnd& window) {
     for (ListNode* node = window.bars.first; node != nullptr; node = node->next) {
         win::HWND control = GetWindowPorts().hostedControlWindow(*node->OwnerAs<CQuonWnd>());
         if (control != nullptr)
-            win::SetWindowPos(control, nullptr, 0, 0, 2000, 100, win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_NOREDRAW);
+            win::SetWindowPos(control, nullptr, 0, 0, 2000, 100,
+                              win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_NOREDRAW);
     }
 }
 

@@ -128,10 +128,11 @@ void AddSystemClasses(State& state) {
     for (const Control& control :
          {Control{kButtonClass, &internal::ButtonProcedure}, Control{kListBoxClass, &internal::ListBoxProcedure},
           Control{kComboBoxClass, &internal::ComboBoxProcedure},
-          Control{kComboListClass, &internal::ComboListProcedure}, Control{kProgressClass, &internal::ProgressProcedure},
-          Control{kTrackbarClass, &internal::TrackbarProcedure}, Control{kUpDownClass, &internal::UpDownProcedure},
-          Control{kStatusBarClass, &internal::StatusBarProcedure},
-          Control{kTabControlClass, &internal::TabControlProcedure}, Control{kToolBarClass, &internal::ToolBarProcedure}})
+          Control{kComboListClass, &internal::ComboListProcedure},
+          Control{kProgressClass, &internal::ProgressProcedure}, Control{kTrackbarClass, &internal::TrackbarProcedure},
+          Control{kUpDownClass, &internal::UpDownProcedure}, Control{kStatusBarClass, &internal::StatusBarProcedure},
+          Control{kTabControlClass, &internal::TabControlProcedure},
+          Control{kToolBarClass, &internal::ToolBarProcedure}})
         AddSystemClass(state, control.name, AtomOfName(state, control.name, true), CS_DBLCLKS, control.procedure,
                        LoadCursor(nullptr, IDC_ARROW));
 }

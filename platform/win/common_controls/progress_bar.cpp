@@ -64,7 +64,8 @@ void Paint(HWND hwnd, HDC dc) {
         return;
     }
     const int block = std::max(2, thickness * 2 / 3);
-    for (int at = 0; at < filled; at += block + 2) look::Fill(dc, span(at, std::min(at + block, length)), COLOR_HIGHLIGHT);
+    for (int at = 0; at < filled; at += block + 2)
+        look::Fill(dc, span(at, std::min(at + block, length)), COLOR_HIGHLIGHT);
 }
 
 LRESULT Changed(HWND hwnd, LRESULT result) {

@@ -49,10 +49,14 @@ void Paint(HWND hwnd, HDC dc) {
             const RECT box{left, client.top + 2, right, client.bottom};
             if (!(part.type & SBT_NOBORDERS)) {
                 const bool raised = (part.type & SBT_POPOUT) != 0;
-                look::Fill(dc, RECT{box.left, box.top, box.right, box.top + 1}, raised ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW);
-                look::Fill(dc, RECT{box.left, box.top, box.left + 1, box.bottom}, raised ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW);
-                look::Fill(dc, RECT{box.left, box.bottom - 1, box.right, box.bottom}, raised ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT);
-                look::Fill(dc, RECT{box.right - 1, box.top, box.right, box.bottom}, raised ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT);
+                look::Fill(dc, RECT{box.left, box.top, box.right, box.top + 1},
+                           raised ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW);
+                look::Fill(dc, RECT{box.left, box.top, box.left + 1, box.bottom},
+                           raised ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW);
+                look::Fill(dc, RECT{box.left, box.bottom - 1, box.right, box.bottom},
+                           raised ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT);
+                look::Fill(dc, RECT{box.right - 1, box.top, box.right, box.bottom},
+                           raised ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT);
             }
             look::Label(dc, part.text, RECT{box.left + 3, box.top, box.right - 2, box.bottom}, false, true);
         }
@@ -76,7 +80,8 @@ LRESULT GetParts(HWND hwnd, WPARAM room, LPARAM lParam) {
     auto* edges = reinterpret_cast<int*>(lParam);
     return Bars().Change(hwnd, LRESULT{0}, [&](StatusBar& bar) {
         if (edges != nullptr)
-            for (std::size_t i = 0; i < std::min<std::size_t>(room, bar.parts.size()); ++i) edges[i] = bar.parts[i].rightEdge;
+            for (std::size_t i = 0; i < std::min<std::size_t>(room, bar.parts.size()); ++i)
+                edges[i] = bar.parts[i].rightEdge;
         return static_cast<LRESULT>(bar.parts.size());
     });
 }

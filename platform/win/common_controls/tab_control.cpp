@@ -80,7 +80,8 @@ int TabAt(HWND hwnd, POINT point) {
     if (!Controls().Read(hwnd, control)) return -1;
     const std::vector<RECT> rects = TabRects(hwnd, control);
     for (std::size_t i = 0; i < rects.size(); ++i)
-        if (point.x >= rects[i].left && point.x < rects[i].right && point.y >= rects[i].top && point.y < rects[i].bottom)
+        if (point.x >= rects[i].left && point.x < rects[i].right && point.y >= rects[i].top &&
+            point.y < rects[i].bottom)
             return static_cast<int>(i);
     return -1;
 }
@@ -96,16 +97,19 @@ void Paint(HWND hwnd, HDC dc) {
     GetClientRect(hwnd, &client);
     look::Fill(dc, client, COLOR_BTNFACE);
     const int thickness = control.itemHeight > 0 ? control.itemHeight : kDefaultTabHeight;
-    const RECT panel = vertical ? RECT{thickness, 0, client.right, client.bottom} : RECT{0, thickness, client.right, client.bottom};
+    const RECT panel =
+        vertical ? RECT{thickness, 0, client.right, client.bottom} : RECT{0, thickness, client.right, client.bottom};
     look::RaisedEdge(dc, panel);
     const std::vector<RECT> rects = TabRects(hwnd, control);
     for (std::size_t i = 0; i < rects.size(); ++i) {
         RECT tab = rects[i];
         const bool selected = static_cast<int>(i) == control.selected;
         if (vertical)
-            tab = selected ? RECT{tab.left, tab.top - 2, tab.right + 2, tab.bottom + 2} : RECT{tab.left + 2, tab.top, tab.right, tab.bottom};
+            tab = selected ? RECT{tab.left, tab.top - 2, tab.right + 2, tab.bottom + 2}
+                           : RECT{tab.left + 2, tab.top, tab.right, tab.bottom};
         else
-            tab = selected ? RECT{tab.left - 2, tab.top, tab.right + 2, tab.bottom + 2} : RECT{tab.left, tab.top + 2, tab.right, tab.bottom};
+            tab = selected ? RECT{tab.left - 2, tab.top, tab.right + 2, tab.bottom + 2}
+                           : RECT{tab.left, tab.top + 2, tab.right, tab.bottom};
         look::Fill(dc, tab, COLOR_BTNFACE);
         look::Fill(dc, RECT{tab.left, tab.top, tab.right, tab.top + 1}, COLOR_BTNHIGHLIGHT);
         look::Fill(dc, RECT{tab.left, tab.top, tab.left + 1, tab.bottom}, COLOR_BTNHIGHLIGHT);
@@ -164,7 +168,8 @@ LRESULT TabControlProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             Controls().Remove(hwnd);
             break;
         case TCM_GETITEMCOUNT:
-            return Controls().Change(hwnd, LRESULT{0}, [](TabControl& c) { return static_cast<LRESULT>(c.tabs.size()); });
+            return Controls().Change(hwnd, LRESULT{0},
+                                     [](TabControl& c) { return static_cast<LRESULT>(c.tabs.size()); });
         case TCM_INSERTITEM:
             if (item == nullptr || index < 0) return -1;
             return Changed(hwnd, Controls().Change(hwnd, LRESULT{-1}, [&](TabControl& c) {
@@ -194,7 +199,8 @@ LRESULT TabControlProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
                 if (index < 0 || index >= static_cast<int>(c.tabs.size())) return LRESULT{0};
                 const Tab& tab = c.tabs[static_cast<std::size_t>(index)];
                 if ((item->mask & TCIF_TEXT) && item->pszText != nullptr && item->cchTextMax > 0) {
-                    const std::size_t length = std::min<std::size_t>(tab.text.size(), static_cast<std::size_t>(item->cchTextMax - 1));
+                    const std::size_t length =
+                        std::min<std::size_t>(tab.text.size(), static_cast<std::size_t>(item->cchTextMax - 1));
                     std::memcpy(item->pszText, tab.text.data(), length);
                     item->pszText[length] = '\0';
                 }

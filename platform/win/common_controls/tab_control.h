@@ -13,10 +13,10 @@ inline constexpr const char* kTabControlClass = "SysTabControl32";
 inline constexpr DWORD TCS_VERTICAL = 0x0080;
 
 inline constexpr UINT TCM_GETITEMCOUNT = 0x1304;
-inline constexpr UINT TCM_GETITEM = 0x1305;      // wParam: index; lParam: TCITEM*; false without the tab
-inline constexpr UINT TCM_SETITEM = 0x1306;      // wParam: index; lParam: TCITEM*
-inline constexpr UINT TCM_INSERTITEM = 0x1307;   // wParam: index (past the end appends); the new index or -1
-inline constexpr UINT TCM_DELETEITEM = 0x1308;   // wParam: index
+inline constexpr UINT TCM_GETITEM = 0x1305;     // wParam: index; lParam: TCITEM*; false without the tab
+inline constexpr UINT TCM_SETITEM = 0x1306;     // wParam: index; lParam: TCITEM*
+inline constexpr UINT TCM_INSERTITEM = 0x1307;  // wParam: index (past the end appends); the new index or -1
+inline constexpr UINT TCM_DELETEITEM = 0x1308;  // wParam: index
 inline constexpr UINT TCM_DELETEALLITEMS = 0x1309;
 inline constexpr UINT TCM_GETITEMRECT = 0x130A;  // wParam: index; lParam: RECT* in client coordinates
 inline constexpr UINT TCM_GETCURSEL = 0x130B;    // -1 without a selection

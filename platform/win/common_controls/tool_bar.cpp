@@ -223,8 +223,9 @@ void Release(HWND hwnd, POINT point) {
     if (!tracking) return;
     if (pressed >= 0) InvalidateRect(hwnd, nullptr, 0);
     NMMOUSE click{};
-    click.dwItemSpec = pressed >= 0 && HitTest(hwnd, point) == pressed ? static_cast<ULONG_PTR>(static_cast<LONG_PTR>(command))
-                                                                       : static_cast<ULONG_PTR>(-1);
+    click.dwItemSpec = pressed >= 0 && HitTest(hwnd, point) == pressed
+                           ? static_cast<ULONG_PTR>(static_cast<LONG_PTR>(command))
+                           : static_cast<ULONG_PTR>(-1);
     click.pt = point;
     internal::NotifyParentOf(hwnd, NM_CLICK, click.hdr);
 }
@@ -240,7 +241,8 @@ LRESULT GetButtonInfo(HWND hwnd, WPARAM command, TBBUTTONINFO* info) {
         if (info->dwMask & TBIF_STYLE) info->fsStyle = button.style;
         if (info->dwMask & TBIF_COMMAND) info->idCommand = button.command;
         if ((info->dwMask & TBIF_TEXT) && info->pszText != nullptr && info->cchText > 0) {
-            const std::size_t length = std::min<std::size_t>(button.text.size(), static_cast<std::size_t>(info->cchText - 1));
+            const std::size_t length =
+                std::min<std::size_t>(button.text.size(), static_cast<std::size_t>(info->cchText - 1));
             std::memcpy(info->pszText, button.text.data(), length);
             info->pszText[length] = '\0';
         }
@@ -298,10 +300,12 @@ LRESULT ToolBarProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
             const WPARAM count = message == TB_ADDBUTTONS ? wParam : 1;
             if (descriptions == nullptr || (message == TB_INSERTBUTTON && index < 0)) return 0;
             Bars().Change(hwnd, 0, [&](ToolBar& bar) {
-                std::size_t at = message == TB_ADDBUTTONS ? bar.buttons.size()
-                                                          : std::min<std::size_t>(static_cast<std::size_t>(index), bar.buttons.size());
+                std::size_t at = message == TB_ADDBUTTONS
+                                     ? bar.buttons.size()
+                                     : std::min<std::size_t>(static_cast<std::size_t>(index), bar.buttons.size());
                 for (WPARAM i = 0; i < count; ++i)
-                    bar.buttons.insert(bar.buttons.begin() + static_cast<std::ptrdiff_t>(at++), FromDescription(bar, descriptions[i]));
+                    bar.buttons.insert(bar.buttons.begin() + static_cast<std::ptrdiff_t>(at++),
+                                       FromDescription(bar, descriptions[i]));
                 return 0;
             });
             Relayout(hwnd);
@@ -329,7 +333,8 @@ LRESULT ToolBarProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
             });
         }
         case TB_BUTTONCOUNT:
-            return Bars().Change(hwnd, LRESULT{0}, [](ToolBar& bar) { return static_cast<LRESULT>(bar.buttons.size()); });
+            return Bars().Change(hwnd, LRESULT{0},
+                                 [](ToolBar& bar) { return static_cast<LRESULT>(bar.buttons.size()); });
         case TB_COMMANDTOINDEX:
             return Bars().Change(hwnd, LRESULT{-1}, [&](ToolBar& bar) { return LRESULT{IndexOfCommand(bar, wParam)}; });
         case TB_ISBUTTONHIDDEN:
@@ -344,7 +349,8 @@ LRESULT ToolBarProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
             const bool done = Bars().Change(hwnd, false, [&](ToolBar& bar) {
                 const int at = IndexOfCommand(bar, wParam);
                 if (at < 0) return false;
-                bar.buttons[static_cast<std::size_t>(at)].state = static_cast<BYTE>(LOWORD(static_cast<std::uintptr_t>(lParam)));
+                bar.buttons[static_cast<std::size_t>(at)].state =
+                    static_cast<BYTE>(LOWORD(static_cast<std::uintptr_t>(lParam)));
                 return true;
             });
             if (done) Relayout(hwnd);
@@ -353,7 +359,8 @@ LRESULT ToolBarProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
         case TB_GETITEMRECT: {
             auto* rect = reinterpret_cast<RECT*>(lParam);
             ToolBar bar;
-            if (rect == nullptr || !Bars().Read(hwnd, bar) || index < 0 || index >= static_cast<int>(bar.buttons.size()) ||
+            if (rect == nullptr || !Bars().Read(hwnd, bar) || index < 0 ||
+                index >= static_cast<int>(bar.buttons.size()) ||
                 (bar.buttons[static_cast<std::size_t>(index)].state & TBSTATE_HIDDEN))
                 return 0;
             *rect = ButtonRects(bar, MetricsOf(hwnd, bar))[static_cast<std::size_t>(index)];

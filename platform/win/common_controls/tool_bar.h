@@ -59,13 +59,13 @@ struct TBBUTTONINFO {
     int cchText;
 };
 
-inline constexpr UINT TB_ISBUTTONHIDDEN = 0x040C;    // wParam: command ID
-inline constexpr UINT TB_SETSTATE = 0x0411;          // wParam: command ID; lParam: the state (low word)
-inline constexpr UINT TB_GETSTATE = 0x0412;          // wParam: command ID; the state, -1 for none
-inline constexpr UINT TB_ADDBUTTONS = 0x0414;        // wParam: count; lParam: TBBUTTON array
-inline constexpr UINT TB_INSERTBUTTON = 0x0415;      // wParam: index (past the end appends); lParam: TBBUTTON*
-inline constexpr UINT TB_DELETEBUTTON = 0x0416;      // wParam: index
-inline constexpr UINT TB_GETBUTTON = 0x0417;         // wParam: index; lParam: TBBUTTON*
+inline constexpr UINT TB_ISBUTTONHIDDEN = 0x040C;  // wParam: command ID
+inline constexpr UINT TB_SETSTATE = 0x0411;        // wParam: command ID; lParam: the state (low word)
+inline constexpr UINT TB_GETSTATE = 0x0412;        // wParam: command ID; the state, -1 for none
+inline constexpr UINT TB_ADDBUTTONS = 0x0414;      // wParam: count; lParam: TBBUTTON array
+inline constexpr UINT TB_INSERTBUTTON = 0x0415;    // wParam: index (past the end appends); lParam: TBBUTTON*
+inline constexpr UINT TB_DELETEBUTTON = 0x0416;    // wParam: index
+inline constexpr UINT TB_GETBUTTON = 0x0417;       // wParam: index; lParam: TBBUTTON*
 inline constexpr UINT TB_BUTTONCOUNT = 0x0418;
 inline constexpr UINT TB_COMMANDTOINDEX = 0x0419;    // wParam: command ID; the index, -1 for none
 inline constexpr UINT TB_ADDSTRING = 0x041C;         // lParam: the string list; the first new string's index or -1
@@ -73,8 +73,8 @@ inline constexpr UINT TB_GETITEMRECT = 0x041D;       // wParam: index; lParam: R
 inline constexpr UINT TB_BUTTONSTRUCTSIZE = 0x041E;  // wParam: sizeof(TBBUTTON)
 inline constexpr UINT TB_SETIMAGELIST = 0x0430;      // lParam: the list; the old one
 inline constexpr UINT TB_GETIMAGELIST = 0x0431;
-inline constexpr UINT TB_GETBUTTONINFO = 0x0441;     // wParam: command ID; lParam: TBBUTTONINFO*; the index or -1
-inline constexpr UINT TB_SETBUTTONINFO = 0x0442;     // wParam: command ID; lParam: TBBUTTONINFO*
-inline constexpr UINT TB_HITTEST = 0x0445;           // lParam: POINT* (client); the index, or -1 off the buttons
+inline constexpr UINT TB_GETBUTTONINFO = 0x0441;  // wParam: command ID; lParam: TBBUTTONINFO*; the index or -1
+inline constexpr UINT TB_SETBUTTONINFO = 0x0442;  // wParam: command ID; lParam: TBBUTTONINFO*
+inline constexpr UINT TB_HITTEST = 0x0445;        // lParam: POINT* (client); the index, or -1 off the buttons
 
 }  // namespace orv::platform::win

@@ -15,15 +15,15 @@ inline constexpr const char* kTrackbarClass = "msctls_trackbar32";
 inline constexpr UINT TBM_GETPOS = 0x0400;
 inline constexpr UINT TBM_GETRANGEMIN = 0x0401;
 inline constexpr UINT TBM_GETRANGEMAX = 0x0402;
-inline constexpr UINT TBM_SETTIC = 0x0404;       // lParam: the position; false outside the range
-inline constexpr UINT TBM_SETPOS = 0x0405;       // wParam: redraw; lParam: the position
-inline constexpr UINT TBM_SETRANGE = 0x0406;     // wParam: redraw; lParam: minimum (low word), maximum (high word)
-inline constexpr UINT TBM_SETRANGEMIN = 0x0407;  // wParam: redraw; lParam: the minimum
-inline constexpr UINT TBM_SETRANGEMAX = 0x0408;  // wParam: redraw; lParam: the maximum
-inline constexpr UINT TBM_CLEARTICS = 0x0409;    // wParam: redraw; the placed marks go
-inline constexpr UINT TBM_GETPTICS = 0x040E;     // the placed marks' positions in ascending order (valid until
-                                                 // the next change), null without one
-inline constexpr UINT TBM_GETNUMTICS = 0x0410;   // the marks, the two end marks included
+inline constexpr UINT TBM_SETTIC = 0x0404;        // lParam: the position; false outside the range
+inline constexpr UINT TBM_SETPOS = 0x0405;        // wParam: redraw; lParam: the position
+inline constexpr UINT TBM_SETRANGE = 0x0406;      // wParam: redraw; lParam: minimum (low word), maximum (high word)
+inline constexpr UINT TBM_SETRANGEMIN = 0x0407;   // wParam: redraw; lParam: the minimum
+inline constexpr UINT TBM_SETRANGEMAX = 0x0408;   // wParam: redraw; lParam: the maximum
+inline constexpr UINT TBM_CLEARTICS = 0x0409;     // wParam: redraw; the placed marks go
+inline constexpr UINT TBM_GETPTICS = 0x040E;      // the placed marks' positions in ascending order (valid until
+                                                  // the next change), null without one
+inline constexpr UINT TBM_GETNUMTICS = 0x0410;    // the marks, the two end marks included
 inline constexpr UINT TBM_GETTHUMBRECT = 0x0419;  // lParam: RECT*, the thumb in client coordinates
 
 }  // namespace orv::platform::win

@@ -55,7 +55,8 @@ class BarGadgets : public test::GadgetFixture {
     // A bitmap image of one colour, loaded from a BMP file.
     std::uintptr_t Image(std::uint32_t argb, const std::string& name) {
         const std::string path = (folder_.path() / (name + ".bmp")).string();
-        EXPECT_TRUE(test::WriteBytes(path, test::BmpFile(test::Picture{16, 16, std::vector<std::uint32_t>(256, argb)})));
+        EXPECT_TRUE(
+            test::WriteBytes(path, test::BmpFile(test::Picture{16, 16, std::vector<std::uint32_t>(256, argb)})));
         return cmd.LoadWinImage(path.c_str());
     }
     static win::RECT WindowRect(win::HWND hwnd) {

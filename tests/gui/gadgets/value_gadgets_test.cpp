@@ -60,11 +60,11 @@ TEST_F(ValueGadgets, TheProgressBarKeepsSixteenBitRangeAndPosition) {
     struct Case {
         std::int32_t low, high, position, readLow, readHigh, read;
     } cases[] = {
-        {0, 100, 65586, 0, 100, 50},    // only the low 16 bits count
-        {0, 100, 150, 0, 100, 100},     // the control keeps the position in the range
-        {10, 100, -5, 10, 100, 10},     //
+        {0, 100, 65586, 0, 100, 50},      // only the low 16 bits count
+        {0, 100, 150, 0, 100, 100},       // the control keeps the position in the range
+        {10, 100, -5, 10, 100, 10},       //
         {0, 70000, 4000, 0, 4464, 4000},  // 70000 loses its high bits
-        {0, 60000, 40000, 0, 60000, 0},  // sent as -25536, which the control keeps at the range's start
+        {0, 60000, 40000, 0, 60000, 0},   // sent as -25536, which the control keeps at the range's start
     };
     for (const Case& c : cases) {
         cmd.SetProgressBarRange(bar, c.low, c.high);
@@ -85,7 +85,8 @@ TEST_F(ValueGadgets, ProgressStylesAndTheShareOfTheBarFilled) {
     struct Case {
         std::int32_t style;
         win::DWORD expected;
-    } cases[] = {{0, 0}, {1, win::PBS_SMOOTH}, {4, win::PBS_VERTICAL}, {5, win::PBS_SMOOTH | win::PBS_VERTICAL}, {2, 0}};
+    } cases[] = {
+        {0, 0}, {1, win::PBS_SMOOTH}, {4, win::PBS_VERTICAL}, {5, win::PBS_SMOOTH | win::PBS_VERTICAL}, {2, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(StyleOf(cmd.MakeProgressWindow(100, 20, parent, c.style)) & 0xFF, c.expected) << c.style;
 
@@ -229,11 +230,11 @@ TEST_F(ValueGadgets, SpinnerRangesAndTheArrowsThatStepThem) {
     } cases[] = {
         {0, 100, 5, true, 0, 100, 5, 6},
         {0, 100, 5, false, 0, 100, 5, 4},
-        {0, 100, 100, true, 0, 100, 100, 100},     // never past the upper limit
-        {10, -10, 0, true, 10, -10, 0, -1},        // an inverted range: up lowers the value
+        {0, 100, 100, true, 0, 100, 100, 100},  // never past the upper limit
+        {10, -10, 0, true, 10, -10, 0, -1},     // an inverted range: up lowers the value
         {10, -10, -10, true, 10, -10, -10, -10},
-        {0, 70000, 65535, false, 0, 4464, 0, 0},   // 70000 - 65536; 65535 is -1, kept in 0..4464
-        {-5, 5, 65535, true, -5, 5, -1, 0},        // 65535 reads -1 where the range allows it
+        {0, 70000, 65535, false, 0, 4464, 0, 0},  // 70000 - 65536; 65535 is -1, kept in 0..4464
+        {-5, 5, 65535, true, -5, 5, -1, 0},       // 65535 reads -1 where the range allows it
     };
     for (const Case& c : cases) {
         cmd.SetSpinnerRange(spinner, c.low, c.high);

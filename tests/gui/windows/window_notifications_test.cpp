@@ -127,7 +127,12 @@ TEST_F(WindowNotifications, AToolBarClickOnAnItemAndATreesReturnReachTheirGadget
         win::LRESULT result;
         std::vector<Notice> notices;
     } cases[] = {
-        {"a click on a tool bar item", toolBar, win::NM_CLICK, 3, 0, {{window, GadgetEvent::ToolBarClicked, &gadget, 3}}},
+        {"a click on a tool bar item",
+         toolBar,
+         win::NM_CLICK,
+         3,
+         0,
+         {{window, GadgetEvent::ToolBarClicked, &gadget, 3}}},
         {"a click beside the tool bar's items", toolBar, win::NM_CLICK, -1, 0, {}},
         {"Return in the tree", tree, win::NM_RETURN, 0, 1, {{window, GadgetEvent::TreeReturn, &other}}},
         {"a double click in the tree, swallowed", tree, win::NM_DBLCLK, 0, 1, {}},
