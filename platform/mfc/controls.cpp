@@ -5,6 +5,9 @@
 #include "platform/win/controls/button.h"
 #include "platform/win/controls/combo_box.h"
 #include "platform/win/controls/list_box.h"
+#include "platform/win/controls/richedit/rich_edit.h"
+#include "platform/win/messages/control_messages.h"
+#include "platform/win/messages/window_messages.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/windows/window_text.h"
 
@@ -106,6 +109,71 @@ bool CScrollBar::SetScrollInfo(const win::SCROLLINFO& info, bool redraw) {
 bool CScrollBar::GetScrollInfo(win::SCROLLINFO& info) const {
     info.cbSize = sizeof info;
     return win::GetScrollInfo(m_hWnd, win::SB_CTL, &info) != 0;
+}
+
+bool CRichEditCtrl::Create(win::DWORD style, const win::RECT& rect, CWnd* parent, win::UINT id) {
+    return CreateSystemControl(win::kRichEditClass, style, rect, parent, id);
+}
+void CRichEditCtrl::GetSel(long& start, long& end) const {
+    win::CHARRANGE range{0, 0};
+    Send(m_hWnd, win::EM_EXGETSEL, 0, reinterpret_cast<win::LPARAM>(&range));
+    start = range.cpMin;
+    end = range.cpMax;
+}
+void CRichEditCtrl::SetSel(long start, long end) {
+    win::CHARRANGE range{static_cast<win::LONG>(start), static_cast<win::LONG>(end)};
+    Send(m_hWnd, win::EM_EXSETSEL, 0, reinterpret_cast<win::LPARAM>(&range));
+}
+void CRichEditCtrl::ReplaceSel(const char* text, bool canUndo) {
+    Send(m_hWnd, win::EM_REPLACESEL, canUndo ? 1 : 0, Text(text != nullptr ? text : ""));
+}
+long CRichEditCtrl::GetTextRange(long start, long end, std::string& text) const {
+    text.clear();
+    if (end <= start) return 0;
+    std::vector<char> buffer(static_cast<std::size_t>(end - start) + 1);
+    win::TEXTRANGE range{{static_cast<win::LONG>(start), static_cast<win::LONG>(end)}, buffer.data()};
+    const auto count = static_cast<long>(Send(m_hWnd, win::EM_GETTEXTRANGE, 0, reinterpret_cast<win::LPARAM>(&range)));
+    if (count > 0) text.assign(buffer.data(), static_cast<std::size_t>(count));
+    return count;
+}
+int CRichEditCtrl::GetLineCount() const { return static_cast<int>(Send(m_hWnd, win::EM_GETLINECOUNT)); }
+int CRichEditCtrl::LineIndex(int line) const { return static_cast<int>(Send(m_hWnd, win::EM_LINEINDEX, Index(line))); }
+int CRichEditCtrl::LineLength(int position) const {
+    return static_cast<int>(Send(m_hWnd, win::EM_LINELENGTH, Index(position)));
+}
+long CRichEditCtrl::LineFromChar(long position) const {
+    return static_cast<long>(Send(m_hWnd, win::EM_EXLINEFROMCHAR, 0, static_cast<win::LPARAM>(position)));
+}
+int CRichEditCtrl::GetFirstVisibleLine() const { return static_cast<int>(Send(m_hWnd, win::EM_GETFIRSTVISIBLELINE)); }
+bool CRichEditCtrl::LineScroll(int lines, int chars) {
+    return Send(m_hWnd, win::EM_LINESCROLL, Index(chars), static_cast<win::LPARAM>(lines)) != 0;
+}
+long CRichEditCtrl::GetTextLength() const { return static_cast<long>(Send(m_hWnd, win::WM_GETTEXTLENGTH)); }
+void CRichEditCtrl::LimitText(long limit) { Send(m_hWnd, win::EM_EXLIMITTEXT, 0, static_cast<win::LPARAM>(limit)); }
+win::DWORD CRichEditCtrl::SetEventMask(win::DWORD mask) {
+    return static_cast<win::DWORD>(Send(m_hWnd, win::EM_SETEVENTMASK, 0, static_cast<win::LPARAM>(mask)));
+}
+win::DWORD CRichEditCtrl::GetSelectionCharFormat(win::CHARFORMAT& format) const {
+    format.cbSize = sizeof format;
+    return static_cast<win::DWORD>(
+        Send(m_hWnd, win::EM_GETCHARFORMAT, win::SCF_SELECTION, reinterpret_cast<win::LPARAM>(&format)));
+}
+win::DWORD CRichEditCtrl::GetDefaultCharFormat(win::CHARFORMAT& format) const {
+    format.cbSize = sizeof format;
+    return static_cast<win::DWORD>(
+        Send(m_hWnd, win::EM_GETCHARFORMAT, win::SCF_DEFAULT, reinterpret_cast<win::LPARAM>(&format)));
+}
+bool CRichEditCtrl::SetSelectionCharFormat(win::CHARFORMAT& format) {
+    format.cbSize = sizeof format;
+    return Send(m_hWnd, win::EM_SETCHARFORMAT, win::SCF_SELECTION, reinterpret_cast<win::LPARAM>(&format)) != 0;
+}
+bool CRichEditCtrl::SetDefaultCharFormat(win::CHARFORMAT& format) {
+    format.cbSize = sizeof format;
+    return Send(m_hWnd, win::EM_SETCHARFORMAT, win::SCF_DEFAULT, reinterpret_cast<win::LPARAM>(&format)) != 0;
+}
+win::COLORREF CRichEditCtrl::SetBackgroundColor(bool system, win::COLORREF colour) {
+    return static_cast<win::COLORREF>(
+        Send(m_hWnd, win::EM_SETBKGNDCOLOR, system ? 1 : 0, static_cast<win::LPARAM>(colour)));
 }
 
 }  // namespace orv::platform::mfc

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/mfc/wnd.h"
+#include "platform/win/controls/richedit/rich_edit.h"
 #include "platform/win/controls/scroll_bar.h"
 #include "platform/win/win_types.h"
 
@@ -62,6 +63,31 @@ class CScrollBar : public CWnd {
     void SetScrollRange(int min, int max, bool redraw = true);
     bool SetScrollInfo(const platform::win::SCROLLINFO& info, bool redraw = true);
     bool GetScrollInfo(platform::win::SCROLLINFO& info) const;
+};
+
+class CRichEditCtrl : public CWnd {
+ public:
+    bool Create(platform::win::DWORD style, const platform::win::RECT& rect, CWnd* parent, platform::win::UINT id);
+    void GetSel(long& start, long& end) const;
+    void SetSel(long start, long end);
+    void ReplaceSel(const char* text, bool canUndo = false);
+    // The text of start..end read through the bounded text-range read: at most the range's bytes
+    // (fewer where the text ends); the bytes read.
+    long GetTextRange(long start, long end, std::string& text) const;
+    int GetLineCount() const;
+    int LineIndex(int line = -1) const;
+    int LineLength(int position = -1) const;
+    long LineFromChar(long position) const;
+    int GetFirstVisibleLine() const;
+    bool LineScroll(int lines, int chars = 0);
+    long GetTextLength() const;
+    void LimitText(long limit);
+    platform::win::DWORD SetEventMask(platform::win::DWORD mask);
+    platform::win::DWORD GetSelectionCharFormat(platform::win::CHARFORMAT& format) const;
+    platform::win::DWORD GetDefaultCharFormat(platform::win::CHARFORMAT& format) const;
+    bool SetSelectionCharFormat(platform::win::CHARFORMAT& format);
+    bool SetDefaultCharFormat(platform::win::CHARFORMAT& format);
+    platform::win::COLORREF SetBackgroundColor(bool system, platform::win::COLORREF colour);
 };
 
 }  // namespace orv::platform::mfc

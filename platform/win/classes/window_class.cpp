@@ -15,6 +15,7 @@
 #include "platform/win/controls/button.h"
 #include "platform/win/controls/combo_box.h"
 #include "platform/win/controls/list_box.h"
+#include "platform/win/controls/richedit/rich_edit.h"
 #include "platform/win/controls/scroll_bar.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/internal/class_registry.h"
@@ -135,6 +136,8 @@ void AddSystemClasses(State& state) {
           Control{kToolBarClass, &internal::ToolBarProcedure}})
         AddSystemClass(state, control.name, AtomOfName(state, control.name, true), CS_DBLCLKS, control.procedure,
                        LoadCursor(nullptr, IDC_ARROW));
+    AddSystemClass(state, kRichEditClass, AtomOfName(state, kRichEditClass, true), CS_DBLCLKS,
+                   &internal::RichEditProcedure, LoadCursor(nullptr, IDC_IBEAM));
 }
 
 ATOM StringAtom(State& state, const char* text) { return TextAtom(state, text, true); }

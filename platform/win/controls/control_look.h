@@ -18,6 +18,7 @@ inline constexpr WPARAM VK_LEFT = 0x25;
 inline constexpr WPARAM VK_UP = 0x26;
 inline constexpr WPARAM VK_RIGHT = 0x27;
 inline constexpr WPARAM VK_DOWN = 0x28;
+inline constexpr WPARAM VK_DELETE = 0x2E;
 
 // The control's ID (GWLP_ID), the low word of what it tells its parent.
 UINT ControlId(HWND control);
