@@ -27,6 +27,18 @@ inline constexpr std::uint16_t kMenuItemAutoCheck = 0x20;  // a pick toggles the
 using MenuItemCallback = void (*)(std::uintptr_t item);
 
 struct MenuHolder;
+struct MenuItem;
+
+// An edit gadget's popup-menu field as menu items see it: the item whose menu the edit shows on a
+// right click (null for none), and the edit's place in that item's list of edit users.
+struct MenuEditUse {
+    MenuEditUse() = default;
+    MenuEditUse(const MenuEditUse&) = delete;
+    MenuEditUse& operator=(const MenuEditUse&) = delete;
+
+    MenuItem* menu = nullptr;
+    ListNode node;
+};
 
 struct MenuItem {
     MenuItem() = default;
@@ -37,6 +49,12 @@ struct MenuItem {
     bool IsRoot() const { return (flags & kMenuItemRoot) != 0; }
     bool IsSpacer() const { return (flags & kMenuItemSpacer) != 0; }
     bool IsPopup() const { return (flags & kMenuItemPopup) != 0; }
+
+    // Adds the edit to the users of this item (its field then names the item). RemoveEditUser
+    // takes it off the list and leaves its field naming none; an edit of another item's list, or of
+    // none, is left as it is.
+    void AddEditUser(MenuEditUse& edit);
+    void RemoveEditUser(MenuEditUse& edit);
 
     host::ObjectHeader header{host::HandleType::MenuItem, this};
     std::uint16_t flags = 0;
@@ -51,6 +69,7 @@ struct MenuItem {
     WinImage* image = nullptr;  // one use held
     MenuSkin* skin = nullptr;   // created on first use
     IntrusiveList children;     // in menu order
+    IntrusiveList editUsers;    // MenuEditUse of the edits that show this item's menu
     ListNode siblingNode{this};
 };
 

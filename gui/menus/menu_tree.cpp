@@ -204,6 +204,7 @@ void KillMenuItemCore(MenuItem* item) {
     MenuItem* root = RootOf(item);
     item->header.Release();
     services::tray::DetachMenuFromTrayIcons(item);
+    while (item->editUsers.first != nullptr) item->RemoveEditUser(*item->editUsers.first->OwnerAs<MenuEditUse>());
     DestroyMenuSkin(*item);
     const win::HMENU owner = GetOwnerHmenu(item);
     if (item->image != nullptr) {

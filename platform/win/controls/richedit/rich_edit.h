@@ -18,9 +18,9 @@
 // Changes. Every change of the text, typed by the user or made by a message (EM_REPLACESEL,
 // WM_SETTEXT), sends EN_CHANGE to the parent when the event mask holds ENM_CHANGE; format changes
 // send nothing. Text typed or replaced takes the insertion format: the one set by
-// EM_SETCHARFORMAT on an empty selection, until the selection moves; else the format of the
-// character before the selection (the first character's at the start, the default format in an
-// empty text). The text limit cuts inserted text at a whole character; typing past it is refused.
+// EM_SETCHARFORMAT on an empty selection, until the selection moves; else the format of the first
+// selected character, or with nothing selected of the character before the caret (the first
+// character's at the start, the default format in an empty text). The text limit cuts inserted text at a whole character; typing past it is refused.
 //
 // Input. Printable characters (WM_CHAR, code points sent as UTF-8), Backspace, Enter (multi-line
 // with ES_WANTRETURN), Tab (multi-line), Delete; Left, Right, Up, Down, Home, End, Page Up and Page

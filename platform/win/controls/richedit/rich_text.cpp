@@ -98,7 +98,9 @@ void RichText::SetAnchorAndCaret(LONG anchor, LONG caret) {
 const Style& RichText::InsertionStyle(std::uint32_t* index) const {
     std::uint32_t chosen = 0;
     const LONG start = SelStart();
-    if (insertion_)
+    if (start != SelEnd())
+        chosen = formats_[static_cast<std::size_t>(start)];
+    else if (insertion_)
         chosen = *insertion_;
     else if (start > 0)
         chosen = formats_[static_cast<std::size_t>(start) - 1];
