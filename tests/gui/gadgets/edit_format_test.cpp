@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "gui/fonts/font_list.h"
@@ -11,11 +12,13 @@
 #include "gui/gadgets/edit/edit_record.h"
 #include "gui/menus/menu_item.h"
 #include "gui/windows/objects/window_kill.h"
+#include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/text.h"
 #include "platform/win/input/input_injection.h"
 #include "platform/win/menus/menu.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/placement/window_coordinates.h"
+#include "platform/win/placement/window_placement.h"
 #include "platform/win/windows/window_text.h"
 #include "tests/gui/gadgets/edit_gadget_fixture.h"
 
@@ -171,6 +174,7 @@ TEST_F(EditFormat, MakersAndTheirLists) {
 
 TEST_F(EditFormat, ATypedWordTakesItsRulesColourOnTheScreen) {
     const std::uintptr_t edit = MakeEdit(0x1, 300, 60);
+    cmd.SetEditDefaultFont(edit, Font("Arial", 12, 0, 0));
     cmd.MakeEditAutoFormat(edit, "red", Font("Arial", 16, 1, kRedRef), 0);
     Focus(edit);
     Type("blue ");
@@ -191,6 +195,7 @@ TEST_F(EditFormat, WordsEndAtSpacesAndParenthesesOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         const std::uintptr_t edit = MakeEdit(0x1);
+        cmd.SetEditDefaultFont(edit, Font("Arial", 12, 0, 0));
         cmd.MakeEditAutoFormat(edit, "red", Font("Arial", 12, 0, kRedRef), 0);
         Focus(edit);
         Type(c.typed);
@@ -203,6 +208,7 @@ TEST_F(EditFormat, WordsEndAtSpacesAndParenthesesOnly) {
 TEST_F(EditFormat, IgnoreCaseWithReplaceAndWordsThatStopMatching) {
     const std::uintptr_t edit = MakeEdit(0x1);
     const std::uintptr_t red = Font("Arial", 12, 0, kRedRef);
+    cmd.SetEditDefaultFont(edit, Font("Arial", 12, 0, 0));
     cmd.MakeEditAutoFormat(edit, "print", red, kRuleIgnoreCase | kRuleReplaceWord);
     cmd.MakeEditAutoFormat(edit, "only", red, kRuleIgnoreCase);
     Focus(edit);
@@ -219,6 +225,14 @@ TEST_F(EditFormat, IgnoreCaseWithReplaceAndWordsThatStopMatching) {
     EXPECT_NE(FormatAt(edit, 6).crTextColor, kRedRef);
     EXPECT_EQ(FormatAt(edit, 0).crTextColor, kRedRef);
     Kill(edit);
+    // Without a default font the changed line first takes the format the selection had when the
+    // change happened: typed right after a rule's word, that word's.
+    const std::uintptr_t plain = MakeEdit(0x1);
+    cmd.MakeEditAutoFormat(plain, "print", red, 0);
+    Focus(plain);
+    Type("print x");
+    EXPECT_EQ(FormatAt(plain, 6).crTextColor, kRedRef);
+    Kill(plain);
 }
 
 TEST_F(EditFormat, FontFormats) {

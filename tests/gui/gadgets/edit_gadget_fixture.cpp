@@ -6,6 +6,7 @@
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/painting/screen_image.h"
 #include "platform/win/placement/window_coordinates.h"
+#include "platform/win/placement/window_placement.h"
 #include "platform/win/windows/window_activation.h"
 
 namespace orv::test {

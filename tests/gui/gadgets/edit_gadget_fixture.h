@@ -35,10 +35,12 @@ class EditGadgetFixture : public GadgetFixture {
     // How many pixels of the control are near the colour (0x00RRGGBB).
     static int PixelsNear(const platform::win::Surface& surface, std::uint32_t rgb);
 
+    static void* ChangeCallback() { return reinterpret_cast<void*>(&RecordChange); }
+
+ public:
     // The modify callback: records (host, argument).
     static std::vector<std::pair<std::uintptr_t, std::int32_t>>& Changes();
     static void RecordChange(std::uintptr_t host, std::int32_t zero);
-    static void* ChangeCallback() { return reinterpret_cast<void*>(&RecordChange); }
 
  private:
     int made_ = 0;

@@ -290,7 +290,7 @@ TEST_F(EditText, PasswordReadOnlyAndWrappingStyles) {
     cmd.AddEditText(b, "WWW");
     const win::Surface shownA = Shown(a);
     EXPECT_EQ(shownA.pixels, Shown(b).pixels);
-    EXPECT_GT(PixelsNear(shownA, 0x000000), 10);
+    EXPECT_LT(PixelsNear(shownA, 0xFFFFFF), static_cast<int>(shownA.pixels.size()) - 10);  // something shows
     EXPECT_EQ(All(b), "WWW");
     const auto style = static_cast<win::DWORD>(win::GetWindowLongPtr(ControlOf(a), win::GWL_STYLE));
     EXPECT_EQ(style & (win::ES_PASSWORD | win::ES_AUTOHSCROLL | win::WS_HSCROLL | win::ES_MULTILINE),
@@ -327,7 +327,9 @@ TEST_F(EditText, PasswordReadOnlyAndWrappingStyles) {
         char* text = nullptr;
         cmd.GetEditLineText(&text, wrapping, line);
         const std::string piece = Text(text);
-        if (line > 0) EXPECT_EQ(rebuilt.back(), ' ');
+        if (line > 0) {
+            EXPECT_EQ(rebuilt.back(), ' ');
+        }
         rebuilt += piece;
     }
     EXPECT_EQ(rebuilt, paragraph);

@@ -233,6 +233,7 @@ void Refresh(HWND hwnd, RichEdit& edit) {
 }
 
 int VisibleLines(HWND hwnd, RichEdit& edit) {
+    Refresh(hwnd, edit);
     const int height = ClientHeight(hwnd) - 2 * kMargin;
     int count = 0;
     const int top = edit.lines[edit.firstLine].y;
