@@ -7,8 +7,8 @@
 #include "platform/win/controls/list_box.h"
 #include "platform/win/controls/richedit/rich_edit.h"
 #include "platform/win/messages/control_messages.h"
-#include "platform/win/messages/window_messages.h"
 #include "platform/win/messages/message_queue.h"
+#include "platform/win/messages/window_messages.h"
 #include "platform/win/windows/window_text.h"
 
 namespace orv::platform::mfc {

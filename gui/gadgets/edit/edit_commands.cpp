@@ -26,8 +26,8 @@ void Redraw(CQuonEdit& edit) {
                       win::RDW_FRAME | win::RDW_ERASE | win::RDW_INVALIDATE | win::RDW_UPDATENOW);
 }
 
-void Replace(std::uintptr_t window, std::int32_t flags, const char* text, std::int32_t start = 0,
-             std::int32_t end = 0, std::int32_t line = 0) {
+void Replace(std::uintptr_t window, std::int32_t flags, const char* text, std::int32_t start = 0, std::int32_t end = 0,
+             std::int32_t line = 0) {
     CQuonEdit* e = GetEditGadget(window);
     if (e == nullptr) return;
     EditRecord record{};
@@ -69,8 +69,8 @@ std::uintptr_t MakeEdit(std::int32_t width, std::int32_t height, std::uintptr_t 
     const WindowCreationRecord record = SizedGadgetRecord(width, height, parent, style);
     return HandleOf(CreateEditGadget(&record));
 }
-std::uintptr_t MakeEdit2(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                         std::uintptr_t parent, std::int32_t style) {
+std::uintptr_t MakeEdit2(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, std::uintptr_t parent,
+                         std::int32_t style) {
     WindowCreationRecord record = SizedGadgetRecord(width, height, parent, style);
     record.x = x;
     record.y = y;

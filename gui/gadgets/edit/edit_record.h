@@ -8,13 +8,13 @@
 namespace orv::gui {
 
 struct EditRecord {
-    char* textOut;          // a text a command hands out (the program frees it), or null
-    std::int32_t start;     // first position
-    std::int32_t end;       // end position (excluded); for legal characters the maximum count
-    std::int32_t line;      // line; for rules and legal characters the index (low 16 bits)
-    std::int32_t flags;     // text-operation or auto-format flags (low 16 bits)
-    std::uintptr_t font;    // a font handle
-    const char* textIn;     // a zero-terminated text, or null
+    char* textOut;           // a text a command hands out (the program frees it), or null
+    std::int32_t start;      // first position
+    std::int32_t end;        // end position (excluded); for legal characters the maximum count
+    std::int32_t line;       // line; for rules and legal characters the index (low 16 bits)
+    std::int32_t flags;      // text-operation or auto-format flags (low 16 bits)
+    std::uintptr_t font;     // a font handle
+    const char* textIn;      // a zero-terminated text, or null
     std::int32_t character;  // one character (legal characters; low byte)
 };
 

@@ -124,8 +124,8 @@ void SetEditCaretLine(CQuonEdit& edit, std::int32_t line) {
 void SetEditCaretColumn(CQuonEdit& edit, std::int32_t column) {
     const std::int32_t start = edit.LineIndex(-1);
     const auto length = static_cast<std::uint32_t>(edit.LineLength(start));
-    const auto caret =
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(start) + std::min(static_cast<std::uint32_t>(column), length));
+    const auto caret = static_cast<std::int32_t>(static_cast<std::uint32_t>(start) +
+                                                 std::min(static_cast<std::uint32_t>(column), length));
     SetEditSelection(edit, caret, caret);
 }
 

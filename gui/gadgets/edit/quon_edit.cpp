@@ -113,8 +113,7 @@ void CQuonEdit::OnEvent(CQuonWnd& host, GadgetEvent event) {
     const std::shared_ptr<const bool> alive = Alive();
     ApplyEditAutoFormat(host.Handle());
     if (!*alive) return;
-    if (EditModifyCallback call = modifyCallback)
-        GuardedWindowCallback(host, [&] { call(host.Handle(), 0); });
+    if (EditModifyCallback call = modifyCallback) GuardedWindowCallback(host, [&] { call(host.Handle(), 0); });
     // The callback may have destroyed the edit (by killing a window above it).
     if (!*alive) return;
     storedLineCount = static_cast<std::uint32_t>(GetLineCount());

@@ -2,13 +2,14 @@
 // the words take on the screen, the formats of the font commands, the makers' results, the popup
 // menu's users, and a screenshot of formatted text with a selection.
 
+#include "gui/gadgets/edit/edit_format.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
 #include "gui/fonts/font_list.h"
-#include "gui/gadgets/edit/edit_format.h"
 #include "gui/gadgets/edit/edit_record.h"
 #include "gui/menus/menu_item.h"
 #include "gui/windows/objects/window_kill.h"
@@ -330,8 +331,8 @@ TEST_F(EditFormat, ScreenshotOfFormattedTextWithASelection) {
     cmd.SetEditHiliteRange(edit, 29, 41);
     EXPECT_EQ(FormatAt(edit, 0).crTextColor, 0xC00000u);
     const win::Surface shown = Shown(edit);
-    EXPECT_GT(PixelsNear(shown, 0x0000C0), 20);                         // the bold blue keywords
-    EXPECT_GT(PixelsNear(shown, kRedPixel), 10);                        // print
+    EXPECT_GT(PixelsNear(shown, 0x0000C0), 20);   // the bold blue keywords
+    EXPECT_GT(PixelsNear(shown, kRedPixel), 10);  // print
     EXPECT_GT(PixelsNear(shown, win::GetSysColor(win::COLOR_HIGHLIGHT) >> 16 |
                                     (win::GetSysColor(win::COLOR_HIGHLIGHT) & 0xFF00) |
                                     (win::GetSysColor(win::COLOR_HIGHLIGHT) & 0xFF) << 16),

@@ -75,7 +75,8 @@ int EditGadgetFixture::PixelsNear(const win::Surface& surface, std::uint32_t rgb
     for (std::uint32_t pixel : surface.pixels) {
         bool near = true;
         for (int shift = 0; shift <= 16; shift += 8)
-            near = near && std::abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((rgb >> shift) & 0xFF)) < 40;
+            near = near &&
+                   std::abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((rgb >> shift) & 0xFF)) < 40;
         count += near ? 1 : 0;
     }
     return count;

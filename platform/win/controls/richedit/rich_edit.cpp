@@ -56,15 +56,24 @@ bool Wraps(HWND hwnd) { return IsMultiLine(hwnd) && !(StyleOf(hwnd) & ES_AUTOHSC
 void SyncScrollBars(HWND hwnd, RichEdit& edit) {
     const DWORD style = StyleOf(hwnd);
     if (style & WS_VSCROLL) {
-        SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS,      0,
-                        static_cast<int>(edit.lines.size()) - 1,                  static_cast<UINT>(VisibleLines(hwnd, edit)),
-                        static_cast<int>(edit.firstLine),                        0};
+        SCROLLINFO info{sizeof(SCROLLINFO),
+                        SIF_RANGE | SIF_PAGE | SIF_POS,
+                        0,
+                        static_cast<int>(edit.lines.size()) - 1,
+                        static_cast<UINT>(VisibleLines(hwnd, edit)),
+                        static_cast<int>(edit.firstLine),
+                        0};
         SetScrollInfo(hwnd, SB_VERT, &info, 1);
     }
     if (style & WS_HSCROLL) {
         const int widest = WidestLine(edit.text, edit.fonts, edit.lines, IsPassword(hwnd));
-        SCROLLINFO info{sizeof(SCROLLINFO),     SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, widest + 2 * kMargin),
-                        static_cast<UINT>(std::max(1, ClientWidth(hwnd))), edit.xScroll, 0};
+        SCROLLINFO info{sizeof(SCROLLINFO),
+                        SIF_RANGE | SIF_PAGE | SIF_POS,
+                        0,
+                        std::max(0, widest + 2 * kMargin),
+                        static_cast<UINT>(std::max(1, ClientWidth(hwnd))),
+                        edit.xScroll,
+                        0};
         SetScrollInfo(hwnd, SB_HORZ, &info, 1);
     }
 }

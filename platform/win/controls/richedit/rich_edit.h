@@ -20,7 +20,8 @@
 // send nothing. Text typed or replaced takes the insertion format: the one set by
 // EM_SETCHARFORMAT on an empty selection, until the selection moves; else the format of the first
 // selected character, or with nothing selected of the character before the caret (the first
-// character's at the start, the default format in an empty text). The text limit cuts inserted text at a whole character; typing past it is refused.
+// character's at the start, the default format in an empty text). The text limit cuts inserted text at a whole
+// character; typing past it is refused.
 //
 // Input. Printable characters (WM_CHAR, code points sent as UTF-8), Backspace, Enter (multi-line
 // with ES_WANTRETURN), Tab (multi-line), Delete; Left, Right, Up, Down, Home, End, Page Up and Page
@@ -47,17 +48,17 @@ inline constexpr DWORD ES_READONLY = 0x0800;
 inline constexpr DWORD ES_WANTRETURN = 0x1000;
 
 // Edit messages.
-inline constexpr UINT EM_GETSEL = 0x00B0;  // wParam, lParam: DWORD* start and end (may be null)
-inline constexpr UINT EM_SETSEL = 0x00B1;  // wParam start, lParam end (-1 end: the text's end)
-inline constexpr UINT EM_LINESCROLL = 0x00B6;      // wParam: pixels sideways, lParam: lines
-inline constexpr UINT EM_GETLINECOUNT = 0x00BA;    // the number of lines (at least 1)
-inline constexpr UINT EM_LINEINDEX = 0x00BB;       // wParam: line (-1: the caret's); its first position or -1
-inline constexpr UINT EM_LINELENGTH = 0x00C1;      // wParam: a position; the length of its line without break
-inline constexpr UINT EM_REPLACESEL = 0x00C2;      // lParam: text; replaces the selection
-inline constexpr UINT EM_LINEFROMCHAR = 0x00C9;    // wParam: position (-1: the selection's start)
+inline constexpr UINT EM_GETSEL = 0x00B0;        // wParam, lParam: DWORD* start and end (may be null)
+inline constexpr UINT EM_SETSEL = 0x00B1;        // wParam start, lParam end (-1 end: the text's end)
+inline constexpr UINT EM_LINESCROLL = 0x00B6;    // wParam: pixels sideways, lParam: lines
+inline constexpr UINT EM_GETLINECOUNT = 0x00BA;  // the number of lines (at least 1)
+inline constexpr UINT EM_LINEINDEX = 0x00BB;     // wParam: line (-1: the caret's); its first position or -1
+inline constexpr UINT EM_LINELENGTH = 0x00C1;    // wParam: a position; the length of its line without break
+inline constexpr UINT EM_REPLACESEL = 0x00C2;    // lParam: text; replaces the selection
+inline constexpr UINT EM_LINEFROMCHAR = 0x00C9;  // wParam: position (-1: the selection's start)
 inline constexpr UINT EM_GETFIRSTVISIBLELINE = 0x00CE;
-inline constexpr UINT EM_EXGETSEL = 0x0400 + 52;       // lParam: CHARRANGE*
-inline constexpr UINT EM_EXLIMITTEXT = 0x0400 + 53;    // lParam: the limit in bytes (0: the default)
+inline constexpr UINT EM_EXGETSEL = 0x0400 + 52;        // lParam: CHARRANGE*
+inline constexpr UINT EM_EXLIMITTEXT = 0x0400 + 53;     // lParam: the limit in bytes (0: the default)
 inline constexpr UINT EM_EXLINEFROMCHAR = 0x0400 + 54;  // lParam: position (-1: the selection's start)
 inline constexpr UINT EM_EXSETSEL = 0x0400 + 55;        // lParam: CHARRANGE*; the new selection's end
 inline constexpr UINT EM_GETCHARFORMAT = 0x0400 + 58;   // wParam SCF_SELECTION or SCF_DEFAULT, lParam CHARFORMAT*
@@ -89,7 +90,8 @@ inline constexpr DWORD CFM_STRIKEOUT = 0x00000008;
 inline constexpr DWORD CFM_SIZE = 0x80000000;
 inline constexpr DWORD CFM_COLOR = 0x40000000;
 inline constexpr DWORD CFM_FACE = 0x20000000;
-inline constexpr DWORD CFM_ALL = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SIZE | CFM_COLOR | CFM_FACE;
+inline constexpr DWORD CFM_ALL =
+    CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SIZE | CFM_COLOR | CFM_FACE;
 inline constexpr DWORD CFE_BOLD = 0x0001;
 inline constexpr DWORD CFE_ITALIC = 0x0002;
 inline constexpr DWORD CFE_UNDERLINE = 0x0004;

@@ -64,8 +64,9 @@ void KeyDown(HWND hwnd, RichEdit& edit, WPARAM key) {
     switch (key) {
         case VK_LEFT:
             MoveCaret(hwnd, edit,
-                      !extend && !collapsed ? edit.text.SelStart()
-                                            : static_cast<LONG>(PreviousCharacter(text, static_cast<std::size_t>(caret))),
+                      !extend && !collapsed
+                          ? edit.text.SelStart()
+                          : static_cast<LONG>(PreviousCharacter(text, static_cast<std::size_t>(caret))),
                       extend);
             return;
         case VK_RIGHT:
@@ -94,7 +95,8 @@ void KeyDown(HWND hwnd, RichEdit& edit, WPARAM key) {
             if (!Typable(hwnd)) return;
             if (collapsed) {
                 if (caret >= edit.text.Length()) return;
-                edit.text.SetAnchorAndCaret(caret, static_cast<LONG>(NextCharacter(text, static_cast<std::size_t>(caret))));
+                edit.text.SetAnchorAndCaret(caret,
+                                            static_cast<LONG>(NextCharacter(text, static_cast<std::size_t>(caret))));
             }
             ReplaceAndNotify(hwnd, edit, std::string());
             return;

@@ -43,13 +43,15 @@ struct Painter {
             if (screenX + advance <= 0) continue;
             const auto position = static_cast<LONG>(i);
             const bool selected = showSelection && position >= selStart && position < selEnd;
-            if (selected) FillColour(dc, RECT{screenX, top, screenX + advance, top + line.height}, GetSysColor(COLOR_HIGHLIGHT));
+            if (selected)
+                FillColour(dc, RECT{screenX, top, screenX + advance, top + line.height}, GetSysColor(COLOR_HIGHLIGHT));
             if (text.Text()[i] == '\t' && !password) continue;
             const Style& style = text.StyleOf(i);
             const StyleFont& font = edit.fonts.Of(text, text.StyleIndexOf(i));
             HGDIOBJ old = SelectObject(dc, font.font);
-            SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT)
-                                      : style.autoColour ? GetSysColor(COLOR_WINDOWTEXT) : style.colour);
+            SetTextColor(dc, selected           ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                             : style.autoColour ? GetSysColor(COLOR_WINDOWTEXT)
+                                                : style.colour);
             const char character = static_cast<char>(shown);
             TextOut(dc, screenX, top + line.ascent - font.ascent, &character, 1);
             SelectObject(dc, old);
