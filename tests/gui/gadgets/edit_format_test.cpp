@@ -339,7 +339,7 @@ TEST_F(EditFormat, ScreenshotOfFormattedTextWithASelection) {
               100);  // the selection
     win::RECT rect{};
     win::GetWindowRect(ControlOf(edit), &rect);
-    Screenshot(rect, "edit_gadget_formatted");
+    Screenshot(rect, "edit_gadget_formatted.png");
     Kill(edit);
 }
 
