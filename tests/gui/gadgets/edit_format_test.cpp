@@ -329,6 +329,7 @@ TEST_F(EditFormat, ScreenshotOfFormattedTextWithASelection) {
     Focus(edit);
     Type("Function Area(w, h)\r    PRINT \"area\"\r    Return w * h\rEndFunction\r");
     cmd.SetEditHiliteRange(edit, 29, 41);
+    cmd.SetWindowBackgroundColor(edit, 0xE0FFFF);  // a pale yellow ground
     EXPECT_EQ(FormatAt(edit, 0).crTextColor, 0xC00000u);
     const win::Surface shown = Shown(edit);
     EXPECT_GT(PixelsNear(shown, 0x0000C0), 20);   // the bold blue keywords
@@ -337,6 +338,7 @@ TEST_F(EditFormat, ScreenshotOfFormattedTextWithASelection) {
                                     (win::GetSysColor(win::COLOR_HIGHLIGHT) & 0xFF00) |
                                     (win::GetSysColor(win::COLOR_HIGHLIGHT) & 0xFF) << 16),
               100);  // the selection
+    EXPECT_GT(PixelsNear(shown, 0xFFFFE0), 1000);  // the ground
     win::RECT rect{};
     win::GetWindowRect(ControlOf(edit), &rect);
     Screenshot(rect, "edit_gadget_formatted.png");
