@@ -15,12 +15,9 @@
 #include "physics/core/queued_body.h"
 #include "physics/core/step_executor.h"
 #include "physics/core/work_signal.h"
-<<<<<<< HEAD
 #include "physics/meshes/mesh_collision_data.h"
 #include "physics/rays/ray_queries.h"
-=======
 #include "physics/joints/entity_constraints.h"
->>>>>>> 2f91447 (Constraint chains benchmark; docs of the joints library and its ports; format)
 #include "render/facade/frame/frame_state.h"
 #include "scene/scene_graph.h"
 #include "scene/scene_ports.h"
