@@ -9,6 +9,8 @@
 #include "pipeline/queue/item_queue.h"
 #include "pipeline/queue/light_gathering.h"
 #include "pipeline/queue/renderer_state.h"
+#include "pipeline/shadows/pass_states.h"
+#include "pipeline/shadows/volume_preparation.h"
 #include "render/core/render_core.h"
 #include "render/core/render_state_cache.h"
 #include "render/core/renderer_ports.h"
@@ -16,6 +18,7 @@
 #include "runtime/port_wiring.h"
 #include "scene/scene_node.h"
 #include "scene/tweening/render_matrix.h"
+#include "scene/world_record.h"
 
 namespace orv::runtime {
 
@@ -64,6 +67,12 @@ void FillPipelinePorts() {
     renderer.lightKeys = &pipeline::TextureImageKeys;
     renderer.prepareBoxSurface = &geometry::PrepareBoxSurface;
     renderer.countTriangles = &pipeline::AddTrianglesRendered;
+    renderer.prepareEntitiesForPass = [](render::core::RenderPass& pass, void* shadowWorld, std::uintptr_t z) {
+        pipeline::PrepareEntitiesForPass(pass, *static_cast<scene::WorldRecord*>(shadowWorld),
+                                         static_cast<std::int32_t>(z));
+    };
+    renderer.resetRenderStateCacheToPassDefaults = [](render::core::RenderPass&) { pipeline::ResetRenderStateCache(); };
+    renderer.resetPassStates = &pipeline::ResetPassStates;
     render::core::SetRendererPorts(renderer);
 
     pipeline::DrawPorts draw;

@@ -7,6 +7,7 @@
 #include "geometry/copies/entity_copy.h"
 #include "geometry/meshes/mesh_data.h"
 #include "geometry/meshes/mesh_entity.h"
+#include "geometry/meshes/shadow_caster.h"
 #include "geometry/meshes/surface_bones.h"
 #include "geometry/meshes/surface_record.h"
 #include "geometry/textures/render_textures.h"
@@ -40,6 +41,7 @@ void FillScenePorts() {
     scene::ScenePorts entities;
     entities.createDefaultLight = &scene::CreateDefaultLightEntity;
     entities.setLightWorld = &scene::SetDefaultLightWorld;
+    entities.entityRegrouped = &geometry::RegroupShadowCasters;
     // Cameras and lights, bones and listeners, 3D sounds and meshes destroy their own kinds.
     entities.destroyKindEntity = [](scene::EntityRecord& entity) {
         return scene::DestroyViewKindEntity(entity) || scene::DestroyBoneKindEntity(entity) ||

@@ -66,6 +66,7 @@ void ReparentEnt(EntityRecord& entity, EntityRecord* parent, bool keepGlobal) {
         EntityTransformLock lock;
         RelinkSceneNode(entity.node, parent != nullptr ? &parent->node : nullptr, nullptr);
     }
+    GetScenePorts().entityRegrouped(entity, true);
     if (keepGlobal) {
         SetEntPosition(entity, position, true);
         SetEntRotation(entity, rotation, true);
@@ -75,8 +76,11 @@ void ReparentEnt(EntityRecord& entity, EntityRecord* parent, bool keepGlobal) {
 
 void MoveEntToWorld(EntityRecord& entity, SceneRoot& world) {
     if (WorldOfEnt(entity) == &world) return;
-    EntityTransformLock lock;
-    RelinkSceneNode(entity.node, nullptr, &world);
+    {
+        EntityTransformLock lock;
+        RelinkSceneNode(entity.node, nullptr, &world);
+    }
+    GetScenePorts().entityRegrouped(entity, true);
 }
 
 void ReleaseEntChildren(EntityRecord& entity, bool kill) {
@@ -91,6 +95,7 @@ void ReleaseEntChildren(EntityRecord& entity, bool kill) {
 void ApplyEntZGroup(EntityRecord& entity, std::int32_t programZ, bool recursive) {
     if (recursive) ForEachChild(entity, [programZ](EntityRecord& child) { ApplyEntZGroup(child, programZ, true); });
     SetNodeZGroup(entity.node, programZ, false);
+    GetScenePorts().entityRegrouped(entity, false);
 }
 
 void ApplyEntVisibility(EntityRecord& entity, bool visible, bool recursive) {

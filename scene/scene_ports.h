@@ -31,6 +31,9 @@ struct ScenePorts {
     void (*releaseEntTracks)(EntityRecord& entity) = [](EntityRecord&) {};
     // The render matrices' part in the base teardown and in ResetEnt: the entity's tween hints go.
     void (*releaseEntTweenSteps)(EntityRecord& entity) = [](EntityRecord&) {};
+    // After the entity (with `subtree` also its descendants) changed z-group, parent or world: the
+    // shadow casters among them follow (without meshes there are none).
+    void (*entityRegrouped)(EntityRecord& entity, bool subtree) = [](EntityRecord&, bool) {};
 
     // Physics locks. The destruction of an entity holds the body-movement, command-queue and
     // entity-transform locks (taken in that order); relinks hold the entity-transform lock. Physics

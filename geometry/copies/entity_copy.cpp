@@ -4,6 +4,7 @@
 
 #include "base/engine_memory.h"
 #include "geometry/copies/kind_copy.h"
+#include "geometry/meshes/shadow_caster.h"
 #include "scene/bounds/custom_bounding.h"
 #include "scene/entity_relink.h"
 #include "scene/playback/anim_playback.h"
@@ -105,6 +106,7 @@ void CopyPlace(scene::EntityRecord& copy, scene::EntityRecord& source) {
     scene::ReparentEnt(copy, source.Parent(), false);
     copy.node.customTime = source.node.customTime;
     scene::SetNodeZGroup(copy.node, source.node.zGroup - scene::kZGroupOffset, false);
+    RegroupShadowCasters(copy, false);
     copy.setVisible(copy, source.getVisible(source));
     scene::ResetEntState(copy, false);
 }

@@ -7,6 +7,7 @@
 
 #include "geometry/meshes/mesh_entity.h"
 #include "geometry/meshes/mesh_ports.h"
+#include "geometry/meshes/shadow_caster.h"
 #include "geometry/meshes/surface_record.h"
 
 namespace orv::geometry {
@@ -139,11 +140,13 @@ std::uint32_t AttachSurfaceToMeshData(MeshData& mesh, SurfaceRecord& surface) {
         if (index >= 0) DetachSurfaceFromMeshData(*previous, static_cast<std::uint32_t>(index), false);
         surface.owner = nullptr;
     }
+    AddShadowBlocks(mesh);
     mesh.surfaceCount = count;
     surface.owner = &mesh;
     WriteSurfaceAt(mesh, count - 1, &surface);
     MarkMeshDataBoundingDirty(mesh);
     MarkMeshCollisionDirty(&mesh);
+    if (surface.brush.properties.flags & kBrushCastsShadows) AdjustInstanceShadowCasters(mesh, true);
     CountSurfaceClass(mesh, surface, 1);
     AddMeshTriangles(mesh, surface.triangleCount);
     surface.syncedTriangleCount = surface.triangleCount;
@@ -153,7 +156,9 @@ std::uint32_t AttachSurfaceToMeshData(MeshData& mesh, SurfaceRecord& surface) {
 void DetachSurfaceFromMeshData(MeshData& mesh, std::uint32_t index, bool destroy) {
     if (index >= mesh.surfaceCount) return;
     SurfaceRecord* surface = MeshSurfaceAt(mesh, index);
+    RemoveShadowBlocks(mesh, index);
     RemoveMeshTriangles(mesh, surface->triangleCount);
+    if (surface->brush.properties.flags & kBrushCastsShadows) AdjustInstanceShadowCasters(mesh, false);
     CountSurfaceClass(mesh, *surface, -1);
     surface->owner = nullptr;
     if (destroy) DeleteSurfaceRecord(surface);

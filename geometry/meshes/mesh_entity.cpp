@@ -7,6 +7,7 @@
 #include <new>
 
 #include "geometry/meshes/mesh_ports.h"
+#include "geometry/meshes/shadow_caster.h"
 #include "geometry/meshes/surface_record.h"
 #include "gui/fonts/quon_font.h"
 #include "scene/entity_relink.h"
@@ -115,6 +116,7 @@ MeshData* CloneMeshDataForEnt(const MeshData& source, MeshEntity& entity) {
 bool ShareMeshDataWithCopy(MeshEntity& copy, MeshEntity& source) {
     if (source.meshData == nullptr) return false;
     JoinMeshData(*source.meshData, copy);
+    CopyShadowCaster(copy, source);
     return true;
 }
 
@@ -151,6 +153,8 @@ MeshEntity* CreateMesh2D(scene::ViewportRecord* viewport) {
 }
 
 void DestroyMeshEnt(MeshEntity& entity) {
+    DropShadowCaster(entity);
+    if (entity.shadowOwner != nullptr) ForgetShadowCasterMesh(entity);
     UnlinkListNode(BoneRemapMeshes(), &entity.boneRemapLink, false);
     if (entity.meshData != nullptr) ReleaseEntMeshData(*entity.meshData, entity);
     scene::ReleaseEntRecord(entity);

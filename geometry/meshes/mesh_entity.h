@@ -15,6 +15,7 @@ namespace orv::geometry {
 
 struct MeshData;
 struct MeshBox;
+struct ShadowCaster;
 struct SurfaceRecord;
 
 // The sprite part of a mesh entity: written by the sprite commands on any mesh, used only while its
@@ -43,7 +44,7 @@ struct MeshEntity : scene::EntityRecord {
     ListNode instanceLink;    // in its mesh data's instance list
     ListNode boneRemapLink;
     ListNode meshShapeLink;
-    ListNode casterLink;
+    ListNode casterLink;  // in its companion shadow world's caster list of its z-group
     std::uint32_t meshFlags = 0;
     MeshData* meshData = nullptr;
     MeshBox* box = nullptr;  // the mesh data's box
@@ -53,6 +54,11 @@ struct MeshEntity : scene::EntityRecord {
     bool dynamicMeshShape = false;
     void* meshShape = nullptr;
     SpriteState sprite;
+    // Shadow casting (shadow_caster.h): the acquisitions, the caster while one exists, and on a
+    // caster's hidden mesh the entity it holds the volumes of.
+    std::int32_t casterCount = 0;
+    ShadowCaster* caster = nullptr;
+    MeshEntity* shadowOwner = nullptr;
 };
 
 // The entity as a mesh entity, or null for any other kind.

@@ -8,6 +8,7 @@
 
 #include "geometry/meshes/mesh_data.h"
 #include "geometry/meshes/mesh_ports.h"
+#include "geometry/meshes/shadow_caster.h"
 #include "geometry/meshes/surface_bones.h"
 #include "render/facade/frame/frame_state.h"
 #include "scene/scene_state.h"
@@ -64,6 +65,8 @@ SurfaceRecord* NewSurface() {
 
 void ReleaseSurfaceRecord(SurfaceRecord& surface) {
     if (surface.flags & kSurfSoftwareBones) SetSoftwareBonesState(surface, false);
+    if (surface.owner != nullptr && (surface.brush.properties.flags & kBrushCastsShadows))
+        AdjustInstanceShadowCasters(*surface.owner, false);
     surface.material.castsShadows = false;
     surface.brush.properties.flags &= ~kBrushCastsShadows;
     if (!(surface.flags & kSurfLive)) return;
@@ -89,8 +92,11 @@ void ReleaseSurfaceRecord(SurfaceRecord& surface) {
         if (index >= 0) DetachSurfaceFromMeshData(*surface.owner, static_cast<std::uint32_t>(index), false);
         surface.owner = nullptr;
     }
-    std::free(surface.vertices);
-    std::free(surface.indices);
+    // A shadow-volume surface borrows its arrays from its caster's scratch set.
+    if (!(surface.flags & kSurfShadowVolume)) {
+        std::free(surface.vertices);
+        std::free(surface.indices);
+    }
     surface.vertices = nullptr;
     surface.indices = nullptr;
     surface.anyDirty = surface.indexDataDirty = surface.vertexDataDirty = surface.uploadAgain = false;

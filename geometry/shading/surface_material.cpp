@@ -1,12 +1,21 @@
 // Painting, layer and shader changes, occludes and casts-shadows of a surface's own brush.
 #include "geometry/shading/surface_material.h"
 
+#include "geometry/meshes/mesh_data.h"
+#include "geometry/meshes/shadow_caster.h"
 #include "geometry/shading/surface_tangents.h"
 
 namespace orv::geometry {
 namespace {
 
 bool Transparent(const SurfaceRecord& surface) { return (surface.flags & kSurfTransparent) != 0; }
+
+// The instances of the surface's mesh gain or lose a caster reference when its casts-shadows state
+// changes.
+void FollowCastsShadows(SurfaceRecord& surface, bool on) {
+    const bool was = (surface.brush.properties.flags & kBrushCastsShadows) != 0;
+    if (surface.owner != nullptr && on != was) AdjustInstanceShadowCasters(*surface.owner, on);
+}
 
 // A shader whose effect brought no tangents of its own has them computed once, splitting unless
 // an earlier computation already split.
@@ -41,6 +50,7 @@ void ClassifySurfaceMaterial(SurfaceRecord& surface) {
 
 void PaintSurfaceWithBrush(SurfaceRecord& surface, const BrushRecord& brush) {
     SetSoftwareBonesState(surface, (brush.properties.flags & kBrushCastsShadows) != 0);
+    FollowCastsShadows(surface, (brush.properties.flags & kBrushCastsShadows) != 0);
     LeaveSurfaceTextureUsers(surface);
     CopyBrushInto(surface.brush, brush, true);
     JoinSurfaceTextureUsers(surface);
@@ -72,6 +82,7 @@ void SetSurfaceOccludesState(SurfaceRecord& surface, bool on, bool checkTranspar
 
 void SetSurfaceCastsShadowsState(SurfaceRecord& surface, bool on) {
     SetSoftwareBonesState(surface, on);
+    FollowCastsShadows(surface, on);
     std::uint32_t& flags = surface.brush.properties.flags;
     if (on) {
         flags |= kBrushCastsShadows;

@@ -3,6 +3,7 @@
 #include "pipeline/draw/draw_item.h"
 
 #include "geometry/meshes/mesh_entity.h"
+#include "geometry/meshes/shadow_caster.h"
 #include "geometry/meshes/surface_record.h"
 #include "pipeline/draw/draw_geometry.h"
 #include "pipeline/draw/draw_ports.h"
@@ -25,6 +26,13 @@ namespace {
 using geometry::SurfaceRecord;
 
 bool Bones(const SurfaceRecord& surface) { return surface.boundBoneCount != 0 && surface.boneTables != nullptr; }
+bool ShadowVolume(const SurfaceRecord& surface) { return (surface.flags & geometry::kSurfShadowVolume) != 0; }
+
+// Direct3D 9 values of the states between the two stencil passes of a volume.
+constexpr std::uint32_t kCullClockwise = 2;
+constexpr std::uint32_t kCullCounterClockwise = 3;
+constexpr std::uint32_t kStencilIncrement = 7;
+constexpr std::uint32_t kStencilDecrement = 8;
 
 // The world-view matrix of an entity: a sprite's sprite render matrix (turned to the camera); with
 // bones and without animation tweening its world matrix times the view; else its render matrix.
@@ -37,6 +45,8 @@ void SetWorldTransform(const SurfaceRecord& surface, scene::EntityRecord& entity
         worldView = sprite->sprite.renderMatrix;
     } else if (Bones(surface) && !render::facade::Frame().animationTweening)
         render::Mat4Multiply(worldView, scene::GetEntWorldMatrix(entity), DrawView());
+    else if (ShadowVolume(surface))
+        worldView = entity.renderMatrix;  // the caster's, copied when the volume was built
     else
         worldView = RefreshedRenderMatrix(entity);
     render::Axe::LegacyPipeline* pipeline = LegacyPipeline();
@@ -70,6 +80,30 @@ void DrawOnce(const SurfaceRecord& surface) {
     IssueSurfaceDraw(surface);
 }
 
+// Skinning, the deferred states, the draw for the entity and one for each further instance.
+void DrawWithInstances(render::core::RenderStateCache* cache, SurfaceRecord& surface, scene::EntityRecord& entity) {
+    DrawState& draw = Draw();
+    SetUpSkinning(cache, surface, entity);
+    // The deferred states, targets and lights go to the device.
+    GetDrawPorts().bindEffectTextures();
+    if (cache != nullptr) cache->Flush();
+    GetDrawPorts().commitItemSemantics();
+    DrawOnce(surface);
+
+    const bool paletteBuilt = draw.paletteBuilt;
+    ForEachInstanceEntity(surface.instanceGroup, [&](scene::EntityRecord& instance) {
+        draw.transformEntity = &instance;
+        instance.drawnStamp = scene::Scene().renderFrameNumber;
+        SetWorldTransform(surface, instance);
+        if (paletteBuilt) {
+            surface.boneEntity = &instance;
+            PlaceInstanceBones(surface, instance);
+        }
+        GetDrawPorts().commitItemSemantics();
+        DrawOnce(surface);
+    });
+}
+
 void DrawItem(SurfaceRecord& surface, scene::EntityRecord& entity) {
     DrawState& draw = Draw();
     render::core::RenderStateCache* cache = render::core::StateCache();
@@ -92,7 +126,10 @@ void DrawItem(SurfaceRecord& surface, scene::EntityRecord& entity) {
         SetWorldTransform(surface, entity);
     }
 
-    draw.blendingActive = cache != nullptr && ApplyMaterialStates(*cache, surface, DrawCamera(), DrawProjection());
+    // A volume keeps the states of the shadow pass: its material states are not touched.
+    const bool volume = ShadowVolume(surface);
+    if (!volume)
+        draw.blendingActive = cache != nullptr && ApplyMaterialStates(*cache, surface, DrawCamera(), DrawProjection());
 
     surface.boneEntity = &entity;
     surface.boneMatricesSet = false;
@@ -108,25 +145,15 @@ void DrawItem(SurfaceRecord& surface, scene::EntityRecord& entity) {
     }
 
     if (!SelectGeometrySource(surface, InstanceCount(surface.instanceGroup))) return;
-    SetUpSkinning(cache, surface, entity);
-    // The deferred states, targets and lights go to the device.
-    GetDrawPorts().bindEffectTextures();
-    if (cache != nullptr) cache->Flush();
-    GetDrawPorts().commitItemSemantics();
-    DrawOnce(surface);
-
-    const bool paletteBuilt = draw.paletteBuilt;
-    ForEachInstanceEntity(surface.instanceGroup, [&](scene::EntityRecord& instance) {
-        draw.transformEntity = &instance;
-        instance.drawnStamp = scene::Scene().renderFrameNumber;
-        SetWorldTransform(surface, instance);
-        if (paletteBuilt) {
-            surface.boneEntity = &instance;
-            PlaceInstanceBones(surface, instance);
-        }
-        GetDrawPorts().commitItemSemantics();
-        DrawOnce(surface);
-    });
+    DrawWithInstances(cache, surface, entity);
+    if (!volume || cache == nullptr) return;
+    // The second stencil pass of a volume: its back faces decrement. Then the front-face pass's
+    // states wait for the next volume.
+    cache->SetRenderState(render::core::kRsCullMode, kCullClockwise);
+    cache->SetRenderState(render::core::kRsStencilPass, kStencilDecrement);
+    DrawWithInstances(cache, surface, entity);
+    cache->SetRenderState(render::core::kRsCullMode, kCullCounterClockwise);
+    cache->SetRenderState(render::core::kRsStencilPass, kStencilIncrement);
 }
 
 }  // namespace

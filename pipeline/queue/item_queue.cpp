@@ -23,6 +23,7 @@
 #include "scene/scene_node.h"
 #include "scene/scene_state.h"
 #include "scene/transforms.h"
+#include "scene/world_record.h"
 #include "scene/tweening/render_matrix.h"
 
 namespace orv::pipeline {
@@ -359,6 +360,11 @@ bool QueueNodeRenderItems(scene::SceneRoot& root) {
         g_queue.occlusion = render::facade::Facade().occlusionQueries && geometry::MeshDataWithOccluders() > 0;
         g_treeEntriesUsed = 0;
         if (!TakePair(group, z)) return false;
+        // The main pass carries the world's shadow world: its volumes are drawn after the pass.
+        if (root.world != nullptr && root.world->companion != nullptr) {
+            g_queue.passB->shadowEntities = root.world->companion;
+            g_queue.passB->shadowArgument = static_cast<std::uintptr_t>(z);
+        }
         if (!QueueTopLevel(*group)) {
             ReleasePair();
             return false;

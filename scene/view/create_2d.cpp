@@ -23,6 +23,7 @@ void PlaceIn2DWorld(EntityRecord& entity, WorldRecord& world) {
         ports.lockEntityTransforms();
         RelinkSceneNode(entity.node, nullptr, &world.root);
         ports.unlockEntityTransforms();
+        ports.entityRegrouped(entity, true);
     }
     ForEachChild(entity, [](EntityRecord& child) { ApplyEntVisibility(child, true, true); });
     entity.setVisible(entity, true);

@@ -1,5 +1,6 @@
 #include "render/facade/emulation/state_emulation.h"
 
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -10,6 +11,8 @@ namespace orv::render::facade {
 namespace {
 
 constexpr float kByteScale = 0.003921569f;
+// The steps of a 24-bit depth target, 2^24.
+constexpr double kDepthSteps = 16777216.0;
 
 EmulatedStates g_states;
 
@@ -162,7 +165,24 @@ void InstallRenderStates(StateEmulationTables& tables) {
         ColourFactor(v, &BlendTargetDescription::destinationBlend, &BlendTargetDescription::destinationAlphaBlend);
     };
     rs[22] = [](std::uint32_t v) {
+        // Culling the clockwise faces swaps the stencil operations the device applies (see
+        // SendEmulatedStates), so the depth-stencil state is sent again when that changes.
+        const bool wasFront = g_states.rasterizer.description.cullMode == 2;
         g_states.rasterizer.description.cullMode = static_cast<std::int32_t>(v);
+        RasterizerChanged();
+        if (wasFront != (v == 2)) DepthStencilChanged();
+    };
+    // Depth bias: a depth difference (a float) on Direct3D 9, units of the 24-bit depth target's
+    // smallest step here; the slope factor is the same number on both.
+    rs[195] = [](std::uint32_t v) {
+        const double units = static_cast<double>(BitsAsFloat(v)) * kDepthSteps;
+        g_states.rasterizer.description.depthBias =
+            std::isfinite(units) && units > -2.0e9 && units < 2.0e9 ? static_cast<std::int32_t>(units) : 0;
+        RasterizerChanged();
+    };
+    rs[175] = [](std::uint32_t v) {
+        const float slope = BitsAsFloat(v);
+        g_states.rasterizer.description.slopeScaledDepthBias = std::isfinite(slope) ? slope : 0.0f;
         RasterizerChanged();
     };
     rs[23] = [](std::uint32_t v) {

@@ -1,0 +1,183 @@
+#include "pipeline/shadows/pass_states.h"
+
+#include "pipeline/draw/draw_item.h"
+#include "pipeline/draw/draw_state.h"
+#include "pipeline/effects/effect_device.h"
+#include "pipeline/effects/effect_stepping.h"
+#include "pipeline/effects/semantic_updates.h"
+#include "pipeline/queue/renderer_state.h"
+#include "render/core/render_state_cache.h"
+#include "render/d3d9/native/native_routines.h"
+#include "render/facade/device/facade_state.h"
+#include "render/facade/emulation/state_emulation_tables.h"
+#include "render/interfaces/legacy_pipeline.h"
+#include "render/interfaces/render_device.h"
+#include "render/math/matrix_ops.h"
+
+namespace orv::pipeline {
+namespace {
+
+using namespace render::core;
+
+// Direct3D 9 values of the states written here.
+constexpr std::uint32_t kTrue = 1;
+constexpr std::uint32_t kFalse = 0;
+constexpr std::uint32_t kShadeFlat = 1;
+constexpr std::uint32_t kCompareLessEqual = 4;
+constexpr std::uint32_t kCompareAlways = 8;
+constexpr std::uint32_t kStencilKeep = 1;
+constexpr std::uint32_t kStencilIncrement = 7;  // wrapping
+constexpr std::uint32_t kBlendZero = 1;
+constexpr std::uint32_t kBlendOne = 2;
+constexpr std::uint32_t kBlendSourceAlpha = 5;
+constexpr std::uint32_t kBlendInverseSourceAlpha = 6;
+constexpr std::uint32_t kArgDiffuse = 0;
+constexpr std::uint32_t kArgCurrent = 1;
+constexpr std::uint32_t kOpModulate = 4;
+
+void SetCameraTransforms(render::Axe::LegacyPipeline& pipeline, const render::Matrix4x4* slots) {
+    pipeline.SetViewTransform(slots[kCameraView].m);
+    pipeline.SetInverseViewTransform(slots[kCameraInverseView].m);
+    pipeline.SetProjectionTransform(slots[kCameraProjection].m);
+    pipeline.SetInverseProjectionTransform(slots[kCameraInverseProjection].m);
+    pipeline.SetViewProjectionTransform(slots[kCameraViewProjection].m);
+    pipeline.SetInverseViewProjectionTransform(slots[kCameraInverseViewProjection].m);
+}
+
+}  // namespace
+
+platform::d3d9::Material9 ShadowVolumeMaterial() {
+    platform::d3d9::Material9 m{};
+    m.Diffuse.a = m.Ambient.a = m.Specular.a = m.Emissive.a = 1.0f;
+    return m;
+}
+
+platform::d3d9::Material9 ShadowOverlayMaterial() {
+    platform::d3d9::Material9 m{};
+    m.Diffuse.a = 0.8f;
+    return m;
+}
+
+const ShadowOverlayQuad& OverlayQuad() {
+    static const ShadowOverlayQuad quad = [] {
+        ShadowOverlayQuad q;
+        const float corners[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
+        const float uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+        for (int i = 0; i < 4; ++i) {
+            render::EngineVertex& v = q.vertices[i];
+            v.position[0] = corners[i][0];
+            v.position[1] = corners[i][1];
+            v.position[2] = 1.0f;
+            v.normal[2] = -1.0f;
+            v.diffuse = v.specular = 0xFFFF0000u;  // alpha 255, red 255
+            for (int pair = 0; pair < 2; ++pair) {
+                v.TexCoord(pair)[0] = uv[i][0];
+                v.TexCoord(pair)[1] = uv[i][1];
+            }
+        }
+        return q;
+    }();
+    return quad;
+}
+
+void ResetRenderStateCache() {
+    RenderStateCache* cache = StateCache();
+    if (cache == nullptr) return;
+    // The pass defaults: every render state, stage and sampler state as a fresh device holds it
+    // (ZENABLE off), and no texture on any stage.
+    cache->QueueDefaultStates();
+    for (std::uint32_t stage = 0; stage < kCachedStages; ++stage) cache->SetTexture(stage, nullptr);
+    // The volume states over them (CULLMODE stays counter-clockwise).
+    cache->SetRenderState(kRsZEnable, kTrue);
+    cache->SetRenderState(kRsZFunc, kCompareLessEqual);
+    cache->SetRenderState(kRsZWriteEnable, kFalse);
+    cache->SetRenderState(kRsStencilEnable, kTrue);
+    cache->SetRenderState(kRsShadeMode, kShadeFlat);
+    cache->SetRenderState(kRsStencilFunc, kCompareAlways);
+    cache->SetRenderState(kRsStencilZFail, kStencilKeep);
+    cache->SetRenderState(kRsStencilFail, kStencilKeep);
+    cache->SetRenderState(kRsDepthBias, kShadowDepthBiasBits);
+    cache->SetRenderState(kRsStencilRef, 1);
+    cache->SetRenderState(kRsStencilMask, 0xFFFFFFFFu);
+    cache->SetRenderState(kRsStencilWriteMask, 0xFFFFFFFFu);
+    cache->SetRenderState(kRsStencilPass, kStencilIncrement);
+    cache->SetRenderState(kRsAlphaBlendEnable, kTrue);
+    cache->SetRenderState(kRsSrcBlend, kBlendZero);
+    cache->SetRenderState(kRsDestBlend, kBlendOne);
+    cache->SetMaterial(ShadowVolumeMaterial());
+}
+
+void ResetPassStates() {
+    RenderStateCache* cache = StateCache();
+    if (cache == nullptr) return;
+    cache->SetRenderState(kRsZEnable, kFalse);
+    cache->SetRenderState(kRsStencilEnable, kTrue);
+    cache->SetRenderState(kRsAlphaBlendEnable, kTrue);
+    cache->SetRenderState(kRsSrcBlend, kBlendSourceAlpha);
+    cache->SetRenderState(kRsDestBlend, kBlendInverseSourceAlpha);
+    cache->SetStageState(0, kTssColorArg1, kArgCurrent);
+    cache->SetStageState(0, kTssColorArg2, kArgDiffuse);
+    cache->SetStageState(0, kTssColorOp, kOpModulate);
+    cache->SetStageState(0, kTssAlphaArg1, kArgCurrent);
+    cache->SetStageState(0, kTssAlphaArg2, kArgDiffuse);
+    cache->SetStageState(0, kTssAlphaOp, kOpModulate);
+    // The stencil test passes where 1 <= stencil: where a volume left its mark.
+    cache->SetRenderState(kRsStencilRef, 1);
+    cache->SetRenderState(kRsStencilFunc, kCompareLessEqual);
+    cache->SetRenderState(kRsStencilPass, kStencilKeep);
+    cache->SetRenderState(kRsColorVertex, kFalse);
+    cache->SetMaterial(ShadowOverlayMaterial());
+    const bool open = Stepping().openHandle != nullptr;
+    BindEffectTextures();
+    // Targets, the four dirty lists and the light slots, as they stand.
+    cache->Flush();
+    if (open) {
+        RefreshLightSemantics();
+        if (NativeBackEnd()) render::d3d9::CommitEffectChangesD3D9(Stepping().effect->state.effect->effect);
+    }
+    DrawShadowOverlayQuad();
+    cache->SetRenderState(kRsLighting, kTrue);
+    cache->SetRenderState(kRsZEnable, kTrue);
+    cache->SetRenderState(kRsStencilEnable, kFalse);
+    cache->SetRenderState(kRsAlphaBlendEnable, kFalse);
+}
+
+void DrawShadowOverlayQuad() {
+    ForgetTransformEntity();
+    render::facade::IMosk3DDevice9* device = render::facade::Facade().device;
+    render::Axe::LegacyPipeline* pipeline = LegacyPipeline();
+    if (device == nullptr || pipeline == nullptr) return;
+    render::Matrix4x4 identity;
+    render::Mat4Identity(identity);
+    if (!NativeBackEnd()) {
+        render::Matrix4x4 product, inverse;
+        render::Mat4Multiply(product, identity, identity);
+        render::Mat4Inverse(inverse, identity);
+        pipeline->SetWorldViewProjection(product.m);
+        pipeline->SetWorldViewInverseTranspose(inverse.m);
+    }
+    pipeline->SetWorldTransform(identity.m);
+    const render::Matrix4x4 identities[kCameraSlots] = {identity, identity, identity, identity, identity,
+                                                        identity, identity, identity, identity};
+    SetCameraTransforms(*pipeline, identities);
+    bool committed = true;
+    if (!NativeBackEnd()) {
+        committed = ActiveEffect() != nullptr ? CommitActiveEffect()
+                                              : render::facade::ApplyEmulatedStates() && pipeline->CommitState();
+    }
+    if (committed) {
+        const ShadowOverlayQuad& quad = OverlayQuad();
+        render::DrawFromMemoryRecord record;
+        record.firstVertex = 0;
+        record.vertexCount = 4;
+        record.indexCount = 6;
+        record.vertexStride = render::kEngineVertexSize;
+        record.indexSize = 2;
+        record.vertices = quad.vertices;
+        record.indices = quad.indices;
+        device->device->DrawIndexedFromMemory(record);
+    }
+    SetCameraTransforms(*pipeline, Renderer().matrices.slots);
+}
+
+}  // namespace orv::pipeline
