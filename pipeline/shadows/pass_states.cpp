@@ -33,6 +33,7 @@ constexpr std::uint32_t kBlendSourceAlpha = 5;
 constexpr std::uint32_t kBlendInverseSourceAlpha = 6;
 constexpr std::uint32_t kArgDiffuse = 0;
 constexpr std::uint32_t kArgCurrent = 1;
+constexpr std::uint32_t kOpSelectArg2 = 3;
 constexpr std::uint32_t kOpModulate = 4;
 
 void SetCameraTransforms(render::Axe::LegacyPipeline& pipeline, const render::Matrix4x4* slots) {
@@ -120,7 +121,10 @@ void ResetPassStates() {
     cache->SetStageState(0, kTssColorOp, kOpModulate);
     cache->SetStageState(0, kTssAlphaArg1, kArgCurrent);
     cache->SetStageState(0, kTssAlphaArg2, kArgDiffuse);
-    cache->SetStageState(0, kTssAlphaOp, kOpModulate);
+    // The overlay's alpha is the material's 0.8 alone: on the first stage CURRENT is the diffuse
+    // colour itself, so modulating the two would square it (0.64) and keep 36 per cent of a shadowed
+    // pixel instead of 20.
+    cache->SetStageState(0, kTssAlphaOp, kOpSelectArg2);
     // The stencil test passes where 1 <= stencil: where a volume left its mark.
     cache->SetRenderState(kRsStencilRef, 1);
     cache->SetRenderState(kRsStencilFunc, kCompareLessEqual);
