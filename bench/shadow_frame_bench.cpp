@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/summary_lines.h"
 #include "geometry/meshes/mesh_entity.h"
 #include "geometry/meshes/surface_record.h"
 #include "geometry/primitives/primitive_builders.h"
@@ -43,7 +44,6 @@
 #include "render/facade/device/facade_state.h"
 #include "render/facade/windows/dx_windows.h"
 #include "render/math/matrix_ops.h"
-#include "bench/summary_lines.h"
 #include "runtime/engine_assembly.h"
 #include "scene/transforms.h"
 #include "scene/tweening/render_space.h"

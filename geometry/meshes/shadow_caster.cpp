@@ -67,7 +67,8 @@ bool PlaceCaster(MeshEntity& entity, ShadowCaster& caster) {
     if (companion == nullptr) return false;
     const std::int32_t z = ZIndexOf(entity);
     if (caster.world != companion || caster.zIndex != z) {
-        if (caster.world != nullptr) UnlinkListNode(CasterList(*caster.world, caster.zIndex), &entity.casterLink, false);
+        if (caster.world != nullptr)
+            UnlinkListNode(CasterList(*caster.world, caster.zIndex), &entity.casterLink, false);
         AppendListNode(CasterList(*companion, z), entity.casterLink, static_cast<scene::EntityRecord*>(&entity));
         caster.world = companion;
         caster.zIndex = z;

@@ -23,8 +23,8 @@
 #include "scene/scene_node.h"
 #include "scene/scene_state.h"
 #include "scene/transforms.h"
-#include "scene/world_record.h"
 #include "scene/tweening/render_matrix.h"
+#include "scene/world_record.h"
 
 namespace orv::pipeline {
 

@@ -108,9 +108,9 @@ void PrepareCaster(geometry::MeshEntity& entity, const std::array<LightPosition,
         l.z = x * inverse(0, 2) + y * inverse(1, 2) + z * inverse(2, 2) + inverse(3, 2);
     }
     geometry::MeshData* mesh = entity.meshData;
-    const std::uint32_t surfaces = mesh != nullptr ? std::min<std::uint32_t>(mesh->surfaceCount,
-                                                                             static_cast<std::uint32_t>(caster.blocks.size()))
-                                                   : 0;
+    const std::uint32_t surfaces =
+        mesh != nullptr ? std::min<std::uint32_t>(mesh->surfaceCount, static_cast<std::uint32_t>(caster.blocks.size()))
+                        : 0;
     for (std::uint32_t i = surfaces; i-- > 0;) {
         SurfaceRecord* source = geometry::MeshSurfaceAt(*mesh, i);
         if (source == nullptr || !(source->brush.properties.flags & geometry::kBrushCastsShadows)) continue;
@@ -175,7 +175,8 @@ void PrepareEntitiesForPass(render::core::RenderPass& pass, scene::WorldRecord& 
     geometry::DrainChangedSurfaces();
     geometry::DrainDirtyMeshBounds();
     scene::WorldGroup* group = shadowWorld.root.groups[static_cast<std::size_t>(zIndex)];
-    if (group != nullptr && group->withVisible[scene::kKindMesh].first != nullptr) QueueShadowGroup(pass, *group, zIndex);
+    if (group != nullptr && group->withVisible[scene::kKindMesh].first != nullptr)
+        QueueShadowGroup(pass, *group, zIndex);
 }
 
 }  // namespace orv::pipeline

@@ -1,9 +1,11 @@
 // The render states of the shadow pass in the render-state cache: the pass defaults with the
 // volume states over them (queued, not sent), the default material; a second reset changes nothing;
 // the overlay's states are sent before its quad and ordinary drawing's states queued after it.
+#include "pipeline/shadows/pass_states.h"
+
+#include <cstring>
 #include <vector>
 
-#include "pipeline/shadows/pass_states.h"
 #include "render/core/render_state_cache.h"
 #include "tests/pipeline/frame/frame_fixture.h"
 
@@ -57,12 +59,26 @@ TEST_P(ShadowPassStates, ResetQueuesThePassDefaultsAndTheVolumeStates) {
     ResetRenderStateCache();
     const struct {
         std::uint32_t position, value;
-    } expected[] = {{kRsZEnable, 1},       {kRsZFunc, 4},          {kRsZWriteEnable, 0},   {kRsStencilEnable, 1},
-                    {kRsShadeMode, 1},     {kRsStencilFunc, 8},    {kRsStencilZFail, 1},   {kRsStencilFail, 1},
-                    {kRsDepthBias, kShadowDepthBiasBits},          {kRsStencilRef, 1},     {kRsStencilMask, 0xFFFFFFFFu},
-                    {kRsStencilWriteMask, 0xFFFFFFFFu},            {kRsStencilPass, 7},    {kRsAlphaBlendEnable, 1},
-                    {kRsSrcBlend, 1},      {kRsDestBlend, 2},      {kRsCullMode, 3},       {kRsLighting, 1},
-                    {kRsFogEnable, 0},     {kRsColorWriteEnable, 15}};
+    } expected[] = {{kRsZEnable, 1},
+                    {kRsZFunc, 4},
+                    {kRsZWriteEnable, 0},
+                    {kRsStencilEnable, 1},
+                    {kRsShadeMode, 1},
+                    {kRsStencilFunc, 8},
+                    {kRsStencilZFail, 1},
+                    {kRsStencilFail, 1},
+                    {kRsDepthBias, kShadowDepthBiasBits},
+                    {kRsStencilRef, 1},
+                    {kRsStencilMask, 0xFFFFFFFFu},
+                    {kRsStencilWriteMask, 0xFFFFFFFFu},
+                    {kRsStencilPass, 7},
+                    {kRsAlphaBlendEnable, 1},
+                    {kRsSrcBlend, 1},
+                    {kRsDestBlend, 2},
+                    {kRsCullMode, 3},
+                    {kRsLighting, 1},
+                    {kRsFogEnable, 0},
+                    {kRsColorWriteEnable, 15}};
     for (const auto& e : expected) {
         EXPECT_EQ(Pending(e.position), e.value) << "state " << e.position;
         EXPECT_EQ(IsQueued(e.position), Current(e.position) != e.value) << "state " << e.position;
@@ -99,6 +115,17 @@ TEST_P(ShadowPassStates, TheOverlaySendsItsStatesAndQueuesOrdinaryDrawingsAfter)
         EXPECT_EQ(Pending(q.first), q.second) << "state " << q.first;
     EXPECT_TRUE(IsQueued(kRsZEnable));
     EXPECT_TRUE(IsQueued(kRsStencilEnable));
+
+    // The material is sent only when it differs from the one held: on Direct3D 11 the engine's copy
+    // of the sent material shows it (a second overlay sends nothing, so a marked copy stays).
+    if (GetParam() == BackEnd::kD3D11) {
+        EXPECT_TRUE(SameMaterial(cache->currentMaterial, ShadowOverlayMaterial()));
+        cache->currentMaterial.Power = 42.0f;
+        ResetPassStates();
+        EXPECT_EQ(cache->currentMaterial.Power, 42.0f) << "the same material was sent again";
+        ResetRenderStateCache();
+        EXPECT_TRUE(SameMaterial(cache->currentMaterial, ShadowVolumeMaterial())) << "a different one is sent";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, ShadowPassStates, ::testing::Values(BackEnd::kD3D9, BackEnd::kD3D11),

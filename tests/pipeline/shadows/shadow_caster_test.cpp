@@ -4,11 +4,12 @@
 // casters: volumes per casting surface and casting light, each light slot with arrays of its own,
 // volumes that go with a light's shadows, arrays made again when the triangle count changes, and a
 // volume past 65,532 vertices spread over further surfaces.
+#include "geometry/meshes/shadow_caster.h"
+
 #include <set>
 
 #include "geometry/meshes/mesh_data.h"
 #include "geometry/meshes/mesh_entity.h"
-#include "geometry/meshes/shadow_caster.h"
 #include "geometry/meshes/surface_record.h"
 #include "scene/scene_graph.h"
 #include "scene/world_record.h"
@@ -181,7 +182,8 @@ TEST_P(ShadowCasters, EachPreparedFrameKeepsOneVolumePerCastingSurfaceAndLight) 
     for (const ShadowSlot& slot : mesh.caster->blocks[1]->slots) {
         if (slot.surfaces.empty()) continue;
         EXPECT_EQ(slot.scratch.capacity, 36u);
-        for (std::uint32_t v = 0; v < slot.scratch.capacity; ++v) EXPECT_EQ(slot.scratch.vertices[v].diffuse, 0xFFFFFFFFu);
+        for (std::uint32_t v = 0; v < slot.scratch.capacity; ++v)
+            EXPECT_EQ(slot.scratch.vertices[v].diffuse, 0xFFFFFFFFu);
         EXPECT_EQ(slot.surfaces[0]->vertexCount, 24u) << "two facing triangles sharing an edge: four quads";
     }
 

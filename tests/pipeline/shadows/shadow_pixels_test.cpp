@@ -60,10 +60,12 @@ class ShadowPixels : public FrameTest {
                 if (before == after) continue;
                 bool fifth = true;
                 for (int shift : {0, 8, 16}) {
-                    const int b = static_cast<int>((before >> shift) & 0xFF), a = static_cast<int>((after >> shift) & 0xFF);
+                    const int b = static_cast<int>((before >> shift) & 0xFF),
+                              a = static_cast<int>((after >> shift) & 0xFF);
                     if (std::abs(a - static_cast<int>(std::lround(b * 0.2))) > 3) fifth = false;
                 }
-                EXPECT_TRUE(fifth) << "pixel " << x << "," << y << " went from " << std::hex << before << " to " << after;
+                EXPECT_TRUE(fifth) << "pixel " << x << "," << y << " went from " << std::hex << before << " to "
+                                   << after;
                 if (inShadowRegion != nullptr) {
                     EXPECT_TRUE(inShadowRegion(x, y)) << "pixel " << x << "," << y << " darkened outside the shadow";
                 }

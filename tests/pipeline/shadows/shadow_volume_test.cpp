@@ -2,6 +2,8 @@
 // stay on the silhouette and in which order, the six vertices of each extruded edge, and the edge
 // toggle (found through its hash, removed by moving the last edge into its place) against a plain
 // list searched from the front.
+#include "pipeline/shadows/shadow_volume.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +16,6 @@
 
 #include "geometry/meshes/shadow_caster.h"
 #include "geometry/meshes/surface_record.h"
-#include "pipeline/shadows/shadow_volume.h"
 
 namespace orv::pipeline {
 namespace {
@@ -31,7 +32,8 @@ struct Vec {
 struct TestSurface {
     SurfaceRecord* surface = geometry::NewSurface();
     TestSurface(const std::vector<Vec>& positions, const std::vector<std::uint16_t>& indices) {
-        surface->vertices = static_cast<render::EngineVertex*>(std::calloc(positions.size() + 1, sizeof(render::EngineVertex)));
+        surface->vertices =
+            static_cast<render::EngineVertex*>(std::calloc(positions.size() + 1, sizeof(render::EngineVertex)));
         surface->indices = static_cast<std::uint16_t*>(std::malloc((indices.size() + 1) * 2));
         for (std::size_t i = 0; i < positions.size(); ++i) {
             surface->vertices[i].position[0] = positions[i].x;
@@ -134,7 +136,8 @@ TEST(ShadowVolume, OneTriangleListsItsEdgesInOrder) {
     ASSERT_EQ(BuildShadowVolume(scratch.record, *surface.surface, 0.0f, 0.0f, 5.0f, nullptr), 0);
     const std::pair<int, int> edges[3] = {{0, 1}, {1, 2}, {2, 0}};
     for (int e = 0; e < 3; ++e) {
-        const Vec a = scratch.At(static_cast<std::uint32_t>(e * 6)), b = scratch.At(static_cast<std::uint32_t>(e * 6 + 1));
+        const Vec a = scratch.At(static_cast<std::uint32_t>(e * 6)),
+                  b = scratch.At(static_cast<std::uint32_t>(e * 6 + 1));
         EXPECT_EQ(a.x, kTriangle[edges[e].first].x);
         EXPECT_EQ(a.y, kTriangle[edges[e].first].y);
         EXPECT_EQ(b.x, kTriangle[edges[e].second].x);
