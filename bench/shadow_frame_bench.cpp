@@ -28,6 +28,7 @@
 #include "geometry/primitives/primitive_builders.h"
 #include "geometry/shading/surface_material.h"
 #include "gui/windows/objects/main_window.h"
+#include "gui/windows/objects/quon_wnd.h"
 #include "host/app/state/host_state.h"
 #include "host/threads/program_threads.h"
 #include "platform/d3d9/device9.h"
