@@ -274,7 +274,16 @@ void Frame_PlainStencilShadows(benchmark::State& state) {
         depth == nullptr || framebuffer == nullptr || done == nullptr ||
         !framebuffer->SetColorTarget(0, {color.get(), 0, 0}) ||
         !framebuffer->SetDepthStencilTarget({depth.get(), 0, 0})) {
-        state.SkipWithError(("no plain pipeline: " + log).c_str());
+        const std::string missing =
+            std::string(lit == nullptr || volume == nullptr || overlay == nullptr ? " programs" : "") +
+            (sphereVertices == nullptr || sphereIndices == nullptr || wallVertices == nullptr ||
+                     wallIndices == nullptr || quadVertices == nullptr || stream == nullptr
+                 ? " buffers"
+                 : "") +
+            (sphereLayout == nullptr || wallLayout == nullptr || volumeLayout == nullptr || quadLayout == nullptr
+                 ? " layouts"
+                 : "");
+        state.SkipWithError(("no plain pipeline:" + missing + " " + log).c_str());
         return;
     }
     sphereLayout->SetVertexBuffer(0, sphereVertices.get(), 0, kStride);
