@@ -46,14 +46,6 @@ namespace orv::platform::d3d9 {
 
 class DeviceDrawing;
 
-// A rectangle of Clear: left, top, right, bottom (right and bottom outside).
-struct Rect9 {
-    std::int32_t x1;
-    std::int32_t y1;
-    std::int32_t x2;
-    std::int32_t y2;
-};
-
 // What a device has alive now, for tests and for Reset.
 struct LiveObjectCounts {
     std::array<int, kCountedKinds> byKind{};

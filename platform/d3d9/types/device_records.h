@@ -20,6 +20,21 @@ struct SurfaceDesc9 {
 };
 static_assert(sizeof(SurfaceDesc9) == 32);
 
+// A rectangle of Clear and LockRect: left, top, right, bottom in pixels, rows from the top (right
+// and bottom outside).
+struct Rect9 {
+    std::int32_t x1;
+    std::int32_t y1;
+    std::int32_t x2;
+    std::int32_t y2;
+};
+
+// What LockRect gives: the locked pixels, rows Pitch bytes apart.
+struct LockedRect9 {
+    std::int32_t Pitch;
+    void* pBits;
+};
+
 struct VolumeDesc9 {
     D3DFORMAT Format;
     D3DRESOURCETYPE Type;
