@@ -306,8 +306,12 @@ bool Writer::Object(const sObject* object) {
     Dword(kVersion);
     Dword(0);
     Dword(0);
-    Nested(kRootFrame, Step::kFrame, object->rootFrame);
-    Nested(kAnimationSetChunk, Step::kAnimationSet, object->animationSet);
+    Then({{Step::kOpen, nullptr, kRootFrame},
+          {Step::kFrame, object->rootFrame},
+          {Step::kClose, nullptr},
+          {Step::kOpen, nullptr, kAnimationSetChunk},
+          {Step::kAnimationSet, object->animationSet},
+          {Step::kClose, nullptr}});
     while (!tasks_.empty()) {
         const Task task = tasks_.back();
         tasks_.pop_back();

@@ -69,6 +69,54 @@ TEST_F(LockTest, EachBufferAcceptsOnlyTheLocksItsUsageAllows) {
     EXPECT_EQ(device_->CreateVertexBuffer(0, 0, 0, D3DPOOL_DEFAULT, &managed, nullptr), D3DERR_INVALIDCALL);
 }
 
+// Surfaces lock as a copy of their pixels: a write lock reaches the texture at UnlockRect, a
+// read-only lock does not, and only one lock is open at a time.
+TEST_F(LockTest, SurfaceLocksReadAndWriteTheTexturePixels) {
+    Texture9* texture = nullptr;
+    Surface9* surface = MakeRenderTargetTexture(*device_, 4, &texture);
+    ASSERT_NE(surface, nullptr);
+    LockedRect9 locked{};
+    ASSERT_EQ(surface->LockRect(&locked, nullptr, 0), D3D_OK);
+    EXPECT_EQ(locked.Pitch, 16);
+    LockedRect9 again{};
+    EXPECT_EQ(surface->LockRect(&again, nullptr, 0), D3DERR_INVALIDCALL);
+    for (std::uint32_t i = 0; i < 16; ++i) {
+        const std::uint32_t word = Argb(255, i, 2 * i, 3 * i);
+        std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + i * 4, &word, 4);
+    }
+    ASSERT_EQ(surface->UnlockRect(), D3D_OK);
+    EXPECT_EQ(surface->UnlockRect(), D3DERR_INVALIDCALL);
+    std::vector<std::uint32_t> pixels = Pixels(*surface);
+    ASSERT_EQ(pixels.size(), 16u);
+    EXPECT_EQ(pixels[5], Argb(255, 5, 10, 15));
+
+    // A read-only lock of the rectangle x 1..3, y 2..4: its rows, and nothing written back.
+    const Rect9 rect = {1, 2, 3, 4};
+    ASSERT_EQ(surface->LockRect(&locked, &rect, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(locked.Pitch, 8);
+    std::uint32_t word = 0;
+    std::memcpy(&word, static_cast<std::uint8_t*>(locked.pBits) + 8, 4);  // (1, 3)
+    EXPECT_EQ(word, Argb(255, 13, 26, 39));
+    std::memset(locked.pBits, 0, 16);
+    ASSERT_EQ(surface->UnlockRect(), D3D_OK);
+    EXPECT_EQ(Pixels(*surface)[9], Argb(255, 9, 18, 27));
+
+    const Rect9 outside[] = {{0, 0, 5, 1}, {-1, 0, 1, 1}, {2, 2, 2, 3}, {0, 3, 4, 2}};
+    for (const Rect9& bad : outside) EXPECT_EQ(surface->LockRect(&locked, &bad, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(surface->LockRect(nullptr, nullptr, 0), D3DERR_INVALIDCALL);
+    surface->Release();
+    texture->Release();
+
+    // A format other than the two 32-bit RGB ones does not lock.
+    Texture9* small = nullptr;
+    ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_R5G6B5, D3DPOOL_MANAGED, &small, nullptr), D3D_OK);
+    Surface9* level = nullptr;
+    ASSERT_EQ(small->GetSurfaceLevel(0, &level), D3D_OK);
+    EXPECT_EQ(level->LockRect(&locked, nullptr, 0), D3DERR_INVALIDCALL);
+    level->Release();
+    small->Release();
+}
+
 class DrawCheckTest : public DeviceTest {
  protected:
     void SetUp() override {
