@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,6 +35,10 @@
 #include "tests/platform/d3dx9/model/model_fixtures.h"
 #include "tests/platform/effects/effect_fixtures.h"
 #include "tests/plugins/keyed_model_text.h"
+#include "plugins/tolvane/bmp_image.h"
+#include "plugins/tolvane/dbo_writer.h"
+#include "tests/plugins/tolvane/dbo_fixtures.h"
+#include "tests/plugins/tolvane/gls_builder.h"
 #include "tests/support/b3d_builder.h"
 #include "tests/support/image_files.h"
 #include "tests/support/shader_fixtures.h"
@@ -463,6 +470,42 @@ void KeyedModelSeeds(Seeds& seeds) {
                   test::Block("16", test::KeySet(0, 1) + test::KeySet(5, 2, "2") + test::KeySet(3, 3)));
 }
 
+// Tolvane's readers: DBO blocks of the tests' sample object (every field carried) and of a chain
+// with three sub-frames, the sample GLS scene, and a BMP file written by the image class.
+void TolvaneSeeds(Seeds& seeds) {
+    namespace tolvane = orv::tolvane;
+    const auto block = [](const tolvane::sObject* object) {
+        const std::int64_t size = tolvane::dbo::MeasureObject(object);
+        std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+        if (size > 0)
+            tolvane::dbo::WriteObject(object, reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
+        return bytes;
+    };
+    tolvane::tests::ObjectPtr sample = tolvane::tests::MakeSampleObject();
+    seeds.Add("dbo_block_fuzz", "sample", block(sample.get()));
+    tolvane::tests::ObjectPtr chain = tolvane::tests::MakeChainObject(4, true);
+    tolvane::sMesh* mesh = tolvane::NewMesh();
+    mesh->subFrameCount = 3;
+    mesh->subFrames = static_cast<tolvane::sFrame*>(std::calloc(3, sizeof(tolvane::sFrame)));
+    for (int i = 0; i < 3; ++i) tolvane::InitFrame(&mesh->subFrames[i]);
+    chain->rootFrame->mesh = mesh;
+    seeds.Add("dbo_block_fuzz", "chain_sub_frames", block(chain.get()));
+
+    const std::vector<std::uint8_t> scene = tolvane::tests::SampleScene();
+    seeds.Add("gls_fuzz", "scene", std::string(scene.begin(), scene.end()));
+
+    tolvane::BmpImage image;
+    image.Create(5, 3);
+    for (int x = 0; x < 5; ++x) image.SetPixel(x, x % 3, 200, static_cast<std::uint8_t>(40 * x), 7);
+    const std::string path = std::filesystem::temp_directory_path() / ("tolvane_seed_" + std::to_string(getpid()) + ".bmp");
+    if (image.Save(path.c_str())) {
+        std::ifstream in(path, std::ios::binary);
+        seeds.Add("tolvane_bmp_fuzz", "pattern",
+                  std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        std::remove(path.c_str());
+    }
+}
+
 // B3D files from the test writer: a quad, the skinned and animated sample, and a small grid.
 void B3dSeeds(Seeds& seeds) {
     const auto add = [&seeds](const char* name, const std::vector<std::uint8_t>& bytes) {
@@ -580,6 +623,7 @@ int main(int argc, char** argv) {
     orv::fuzz::KeyedModelSeeds(seeds);
     orv::fuzz::ZmfSeeds(seeds);
     orv::fuzz::B3dSeeds(seeds);
+    orv::fuzz::TolvaneSeeds(seeds);
     orv::fuzz::FontFileSeeds(seeds);
     orv::fuzz::WrittenZmfSeeds(seeds);
     return 0;

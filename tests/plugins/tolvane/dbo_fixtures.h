@@ -1,6 +1,7 @@
 #pragma once
-// DBO test objects and blocks: a sample object that fills every field the format carries, a
-// field-by-field comparison, and a writer for blocks made by hand from the format's tables.
+// DBO test objects and blocks: a sample object that fills every field the format carries
+// (dbo_samples.cpp), a field-by-field comparison (dbo_fixtures.cpp, GoogleTest), and a writer for
+// blocks made by hand from the format's tables.
 #include <cstdint>
 #include <cstring>
 #include <memory>
