@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,6 +25,8 @@
 #include "platform/gfx/context.h"
 #include "platform/images/pixels/dxt.h"
 #include "platform/images/writers/image_writer.h"
+#include "plugins/tolvane/bmp_image.h"
+#include "plugins/tolvane/dbo_writer.h"
 #include "render/facade/windows/dx_windows.h"
 #include "runtime/engine_assembly.h"
 #include "services/datafiles/data_files.h"
@@ -35,8 +37,6 @@
 #include "tests/platform/d3dx9/model/model_fixtures.h"
 #include "tests/platform/effects/effect_fixtures.h"
 #include "tests/plugins/keyed_model_text.h"
-#include "plugins/tolvane/bmp_image.h"
-#include "plugins/tolvane/dbo_writer.h"
 #include "tests/plugins/tolvane/dbo_fixtures.h"
 #include "tests/plugins/tolvane/gls_builder.h"
 #include "tests/support/b3d_builder.h"
@@ -477,8 +477,7 @@ void TolvaneSeeds(Seeds& seeds) {
     const auto block = [](const tolvane::sObject* object) {
         const std::int64_t size = tolvane::dbo::MeasureObject(object);
         std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-        if (size > 0)
-            tolvane::dbo::WriteObject(object, reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
+        if (size > 0) tolvane::dbo::WriteObject(object, reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
         return bytes;
     };
     tolvane::tests::ObjectPtr sample = tolvane::tests::MakeSampleObject();
@@ -497,7 +496,8 @@ void TolvaneSeeds(Seeds& seeds) {
     tolvane::BmpImage image;
     image.Create(5, 3);
     for (int x = 0; x < 5; ++x) image.SetPixel(x, x % 3, 200, static_cast<std::uint8_t>(40 * x), 7);
-    const std::string path = std::filesystem::temp_directory_path() / ("tolvane_seed_" + std::to_string(getpid()) + ".bmp");
+    const std::string path =
+        std::filesystem::temp_directory_path() / ("tolvane_seed_" + std::to_string(getpid()) + ".bmp");
     if (image.Save(path.c_str())) {
         std::ifstream in(path, std::ios::binary);
         seeds.Add("tolvane_bmp_fuzz", "pattern",

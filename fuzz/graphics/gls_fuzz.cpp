@@ -11,9 +11,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     orv::tolvane::cGiles scene;
     if (!scene.LoadBytes(std::vector<std::uint8_t>(data, data + size), "/dev/null")) {
-        ORV_FUZZ_CHECK(scene.nodes.empty() && scene.lights.empty() && scene.materials.empty() &&
-                           scene.lightmaps.empty(),
-                       "a refused file keeps nothing");
+        ORV_FUZZ_CHECK(
+            scene.nodes.empty() && scene.lights.empty() && scene.materials.empty() && scene.lightmaps.empty(),
+            "a refused file keeps nothing");
         return 0;
     }
     for (const orv::tolvane::sLimbID& node : scene.nodes) {

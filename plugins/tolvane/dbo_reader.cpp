@@ -26,8 +26,8 @@ enum class Kind : std::uint8_t {
 // One list being read.
 struct Context {
     Kind kind;
-    void* record;      // the record the list fills, once made (array slots: from the start)
-    void** slot;       // where a record made on the list's first chunk is stored; null for a slot
+    void* record;                   // the record the list fills, once made (array slots: from the start)
+    void** slot;                    // where a record made on the list's first chunk is stored; null for a slot
     const unsigned char* limit;     // the list's bytes end here
     const unsigned char* chunkEnd;  // non-null: the list must end exactly here (its chunk's end)
     sMesh* mesh = nullptr;          // record lists: the mesh whose array they fill
@@ -418,7 +418,8 @@ bool Reader::MeshChunk(std::size_t at, sMesh& mesh, DWORD code, DWORD size) {
             ok = ReadValue(payload, size, &mesh.value5);
             break;
         default:
-            if (code >= kMeshSwitch1 && code <= kMeshSwitch6) ok = ReadBool(payload, size, &mesh.switches[code - kMeshSwitch1]);
+            if (code >= kMeshSwitch1 && code <= kMeshSwitch6)
+                ok = ReadBool(payload, size, &mesh.switches[code - kMeshSwitch1]);
             break;  // unknown: skipped
     }
     p_ += size;

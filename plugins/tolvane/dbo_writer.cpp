@@ -10,14 +10,14 @@ namespace orv::tolvane::dbo {
 namespace {
 
 enum class Step : std::uint8_t {
-    kFrame,          // a frame's list (an end marker alone for none)
-    kFrameTail,      // vectors and end marker of a frame
-    kMesh,           // a mesh's list up to its sub-frames
-    kMeshTail,       // the rest of a mesh's list
-    kAnimationSet,   // an animation set's list
-    kAnimation,      // an animation's list up to its next animation
-    kEndMarker,      // a lone end marker
-    kOpen,           // a chunk header whose size is patched by the matching kClose
+    kFrame,         // a frame's list (an end marker alone for none)
+    kFrameTail,     // vectors and end marker of a frame
+    kMesh,          // a mesh's list up to its sub-frames
+    kMeshTail,      // the rest of a mesh's list
+    kAnimationSet,  // an animation set's list
+    kAnimation,     // an animation's list up to its next animation
+    kEndMarker,     // a lone end marker
+    kOpen,          // a chunk header whose size is patched by the matching kClose
     kClose,
 };
 
@@ -238,9 +238,8 @@ bool Writer::Animation(const DboAnimationRecord* animation) {
     StringChunk(kAnimationName, animation->name, kNameSize);
     for (int i = 0; i < kKeyLists; ++i) {
         DwordChunk(kAnimationKeyCount1 + 2 * i, animation->keyCounts[i]);
-        if (animation->keyCounts[i] != 0 &&
-            !ArrayChunk(kAnimationKeyCount1 + 2 * i + 1, animation->keyLists[i],
-                        std::uint64_t{animation->keyCounts[i]} * kKeySizes[i]))
+        if (animation->keyCounts[i] != 0 && !ArrayChunk(kAnimationKeyCount1 + 2 * i + 1, animation->keyLists[i],
+                                                        std::uint64_t{animation->keyCounts[i]} * kKeySizes[i]))
             return false;
     }
     if (animation->extraFlag == 0) {

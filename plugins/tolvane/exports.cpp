@@ -2,11 +2,11 @@
 // '@' in a symbol name as a version, so each name is spelled here with '$' for '@' and the build
 // turns them back (tools/export_names): "?RepairHierarchy$$YAXH$Z" is exported as
 // "?RepairHierarchy@@YAXH@Z". The exports never call each other through these names.
+#include <dlfcn.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
-
-#include <dlfcn.h>
 
 #include "plugins/tolvane/dbo_files.h"
 #include "plugins/tolvane/dbo_reader.h"
@@ -73,15 +73,18 @@ TOLVANE_EXPORT() std::int32_t GetAssociatedDLLs() __asm__("\"?GetAssociatedDLLs$
 TOLVANE_EXPORT() void Destructor() __asm__("\"?Destructor$$YAXXZ\"");
 TOLVANE_EXPORT() std::int32_t LoadDBOEx(char* name, sObject** object) __asm__("\"?LoadDBOEx$$YAHPADPAPAUsObject$$$Z\"");
 TOLVANE_EXPORT() std::int32_t SaveDBOEx(char* name, sObject* object) __asm__("\"?SaveDBOEx$$YAHPADPAUsObject$$$Z\"");
-TOLVANE_EXPORT() bool DBOConvertObjectToBlock(sObject* object, std::uintptr_t* block, DWORD* size)
-    __asm__("\"?DBOConvertObjectToBlock$$YA_NPAUsObject$$PAK1$Z\"");
-TOLVANE_EXPORT() bool DBOConvertBlockToObject(std::uintptr_t block, DWORD size, sObject** object)
-    __asm__("\"?DBOConvertBlockToObject$$YA_NKKPAPAUsObject$$$Z\"");
-TOLVANE_EXPORT() bool DBOLoadBlockFile(char* name, std::uintptr_t* block, DWORD* size)
-    __asm__("\"?DBOLoadBlockFile$$YA_NPADPAK1$Z\"");
-TOLVANE_EXPORT() bool DBOSaveBlockFile(char* name, std::uintptr_t block, DWORD size)
-    __asm__("\"?DBOSaveBlockFile$$YA_NPADKK$Z\"");
-TOLVANE_EXPORT() bool ConstructObject(sObject** object, char** cursor) __asm__("\"?ConstructObject$$YA_NPAPAUsObject$$PAPAD$Z\"");
+TOLVANE_EXPORT()
+bool DBOConvertObjectToBlock(sObject* object, std::uintptr_t* block,
+                             DWORD* size) __asm__("\"?DBOConvertObjectToBlock$$YA_NPAUsObject$$PAK1$Z\"");
+TOLVANE_EXPORT()
+bool DBOConvertBlockToObject(std::uintptr_t block, DWORD size,
+                             sObject** object) __asm__("\"?DBOConvertBlockToObject$$YA_NKKPAPAUsObject$$$Z\"");
+TOLVANE_EXPORT()
+bool DBOLoadBlockFile(char* name, std::uintptr_t* block, DWORD* size) __asm__("\"?DBOLoadBlockFile$$YA_NPADPAK1$Z\"");
+TOLVANE_EXPORT()
+bool DBOSaveBlockFile(char* name, std::uintptr_t block, DWORD size) __asm__("\"?DBOSaveBlockFile$$YA_NPADKK$Z\"");
+TOLVANE_EXPORT()
+bool ConstructObject(sObject** object, char** cursor) __asm__("\"?ConstructObject$$YA_NPAPAUsObject$$PAPAD$Z\"");
 TOLVANE_EXPORT() void RepairHierarchy(std::int32_t number) __asm__("\"?RepairHierarchy$$YAXH$Z\"");
 
 // Keeps the host's core data and binds the host functions.

@@ -10,7 +10,7 @@ namespace orv::tolvane {
 // One vertex as kept: 48 bytes.
 struct sGLSVertex {
     float x, y, z;
-    float normal[3];      // vertex flag bit 0
+    float normal[3];         // vertex flag bit 0
     std::uint8_t colour[4];  // bit 1
     std::uint8_t extra[3];   // bit 2
     std::uint8_t reserved;

@@ -27,7 +27,7 @@ constexpr const char* kNames[] = {
 
 void* ModuleOf(const HostCoreData& core, HostFunction function) {
     switch (function) {
-#define X(cell, module, name) \
+#define X(cell, module, name)   \
     case HostFunction::k##cell: \
         return core.module;
 #include "plugins/tolvane/host_functions.def"

@@ -2,8 +2,7 @@
 
 namespace orv::platform::d3d9 {
 
-Surface9::Surface9(Device9* device, Unknown9* container, gfx::Texture* texture, int level,
-                   const SurfaceDesc9& desc)
+Surface9::Surface9(Device9* device, Unknown9* container, gfx::Texture* texture, int level, const SurfaceDesc9& desc)
     : Resource9(device, ObjectKind::kPartOfAnother, desc.Pool),
       container_(container),
       texture_(texture),

@@ -47,9 +47,8 @@ ObjectPtr FromBlock(const std::vector<std::uint8_t>& bytes) { return FromBlock(b
 class DboTest : public ::testing::Test {
  protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("tolvane_dbo_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ = fs::temp_directory_path() / ("tolvane_dbo_" + std::to_string(::getpid()) + "_" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(folder_);
     }
     void TearDown() override { fs::remove_all(folder_); }
@@ -288,7 +287,8 @@ TEST_F(DboTest, SubFramesFollowChunk138BeforeTheVertices) {
     const std::string text(block.begin() + static_cast<std::ptrdiff_t>(at), block.end());
     const std::size_t sub2 = text.find("sub2");
     std::uint32_t code115 = 115;
-    const std::size_t vertices = text.find(std::string(reinterpret_cast<const char*>(&code115), 4) + std::string("\x60\0\0\0", 4));
+    const std::size_t vertices =
+        text.find(std::string(reinterpret_cast<const char*>(&code115), 4) + std::string("\x60\0\0\0", 4));
     ASSERT_NE(sub2, std::string::npos);
     EXPECT_LT(sub2, vertices);
     ObjectPtr back = FromBlock(block);
@@ -393,7 +393,8 @@ TEST_F(DboTest, HostileBlocksAreRefused) {
         void (*mesh)(BlockWriter&);
     };
     const Case cases[] = {
-        {"vertex bytes not count x size", [](BlockWriter& w) { w.DwordChunk(112, 12).DwordChunk(113, 2).Header(115, 12).Dword(0).Dword(0).Dword(0); }},
+        {"vertex bytes not count x size",
+         [](BlockWriter& w) { w.DwordChunk(112, 12).DwordChunk(113, 2).Header(115, 12).Dword(0).Dword(0).Dword(0); }},
         {"count after its array",
          [](BlockWriter& w) { w.DwordChunk(112, 4).DwordChunk(113, 1).Header(115, 4).Dword(0).DwordChunk(113, 9); }},
         {"count without its array", [](BlockWriter& w) { w.DwordChunk(114, 3); }},
@@ -405,7 +406,9 @@ TEST_F(DboTest, HostileBlocksAreRefused) {
         {"bone count the list cannot hold",
          [](BlockWriter& w) { w.DwordChunk(121, 1000).Open(122).StringChunk(301, "b").End().End().Close(); }},
         {"more records than the count",
-         [](BlockWriter& w) { w.DwordChunk(127, 1).Open(128).StringChunk(141, "a").End().StringChunk(141, "b").End().End().Close(); }},
+         [](BlockWriter& w) {
+             w.DwordChunk(127, 1).Open(128).StringChunk(141, "a").End().StringChunk(141, "b").End().End().Close();
+         }},
         {"influences without weights",
          [](BlockWriter& w) {
              w.DwordChunk(121, 1).Open(122).DwordChunk(302, 1).Header(303, 4).Dword(0).End().End().Close();

@@ -52,7 +52,9 @@ class BlockWriter {
     }
     // The magic, version and reserved words.
     BlockWriter& Start(std::uint32_t version = 1062, const char* magic = "MAGICDBO") {
-        return Dword(static_cast<std::uint32_t>(std::strlen(magic))).Bytes(magic, std::strlen(magic)).Dword(version)
+        return Dword(static_cast<std::uint32_t>(std::strlen(magic)))
+            .Bytes(magic, std::strlen(magic))
+            .Dword(version)
             .Dword(0)
             .Dword(0);
     }

@@ -1,6 +1,6 @@
-#include "tests/plugins/tolvane/dbo_fixtures.h"
-
 #include <cstdlib>
+
+#include "tests/plugins/tolvane/dbo_fixtures.h"
 
 namespace orv::tolvane::tests {
 namespace {

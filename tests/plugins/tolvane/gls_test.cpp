@@ -5,8 +5,8 @@
 
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,8 +59,8 @@ TEST_F(GlsTest, HeaderOnlyFileGivesEmptyListsAndTheFourLogLines) {
     EXPECT_TRUE(scene_.materials.empty());
     EXPECT_TRUE(scene_.lightmaps.empty());
     EXPECT_EQ(scene_.nodeCounter, 1);
-    EXPECT_EQ(Log(), "Reading Structure...\nfile size: " + std::to_string(g.bytes.size()) +
-                         "\nReading Data...\nDone.\n");
+    EXPECT_EQ(Log(),
+              "Reading Structure...\nfile size: " + std::to_string(g.bytes.size()) + "\nReading Data...\nDone.\n");
     EXPECT_FALSE(scene_.Load("missing.gls"));
 }
 
@@ -120,9 +120,7 @@ TEST_F(GlsTest, LightsMaterialsLightmapsAndSettingsAreRead) {
             l.Chunk(0x5012, [](Gls& c) { c.Byte(3).Short(-4); });
         });
     });
-    g.Chunk(0x6000, [](Gls& s) {
-        s.Chunk(0x6001, [](Gls& m) { m.Chunk(0x6005, [](Gls& c) { c.Float(0.5f); }); });
-    });
+    g.Chunk(0x6000, [](Gls& s) { s.Chunk(0x6001, [](Gls& m) { m.Chunk(0x6005, [](Gls& c) { c.Float(0.5f); }); }); });
     g.Chunk(0x7000, [](Gls& s) {
         s.Chunk(0x7001, [](Gls& m) {
             m.Chunk(0x7004, [](Gls& c) { c.Short(2); });
@@ -180,7 +178,8 @@ TEST_F(GlsTest, FilesReachingPastTheirChunksAreRefused) {
          }},
         {"negative lightmap width",
          [](Gls& g) {
-             g.Chunk(0x7000, [](Gls& s) { s.Chunk(0x7001, [](Gls& m) { m.Chunk(0x7004, [](Gls& c) { c.Short(-2); }); }); });
+             g.Chunk(0x7000,
+                     [](Gls& s) { s.Chunk(0x7001, [](Gls& m) { m.Chunk(0x7004, [](Gls& c) { c.Short(-2); }); }); });
          }},
         {"pixels past their chunk",
          [](Gls& g) {
@@ -222,8 +221,10 @@ TEST_F(GlsTest, FilesReachingPastTheirChunksAreRefused) {
     g.Chunk(0x1000, [](Gls& s) {
         std::function<void(Gls&, int)> nest = [&](Gls& at, int depth) {
             at.Chunk(0x1001, [&](Gls& n) {
-                if (depth < kMaxGlsDepth) nest(n, depth + 1);
-                else n.Dword(0x4000).Dword(0);
+                if (depth < kMaxGlsDepth)
+                    nest(n, depth + 1);
+                else
+                    n.Dword(0x4000).Dword(0);
             });
         };
         nest(s, 1);

@@ -57,7 +57,7 @@ orv::tolvane::sObject* GetObjectA(std::int32_t number) {
 }
 
 // The functions Tolvane binds and never calls: present so that the binding finds them.
-#define ORV_HOST_UNUSED(id, decorated) \
+#define ORV_HOST_UNUSED(id, decorated)            \
     ORV_HOST_EXPORT void id() __asm__(decorated); \
     void id() {}
 ORV_HOST_UNUSED(CreateNewObject, "\"?CreateNewObject$$YA_NHPAD$Z\"")
