@@ -166,6 +166,11 @@ layout(location = 0) in vec3 position;
 uniform mat4 worldViewProjection;
 void main() { gl_Position = vec4(position, 1.0) * worldViewProjection; }
 )";
+// Volumes only mark the stencil buffer (colour writes are off): nothing comes in from the vertex stage.
+constexpr const char* kVolumeFragmentSource = R"(#version 450 core
+out vec4 result;
+void main() { result = vec4(0.0); }
+)";
 constexpr const char* kOverlayVertexSource = R"(#version 450 core
 layout(location = 0) in vec3 position;
 void main() { gl_Position = vec4(position, 1.0); }
@@ -242,7 +247,7 @@ void Frame_PlainStencilShadows(benchmark::State& state) {
     gfx::CurrentContext setup;
     std::string log;
     auto lit = gfx::Program::Build(kLitVertexSource, kLitFragmentSource, &log);
-    auto volume = gfx::Program::Build(kVolumeVertexSource, kLitFragmentSource, &log);
+    auto volume = gfx::Program::Build(kVolumeVertexSource, kVolumeFragmentSource, &log);
     auto overlay = gfx::Program::Build(kOverlayVertexSource, kOverlayFragmentSource, &log);
     constexpr int kStride = static_cast<int>(sizeof(render::EngineVertex));
     const gfx::VertexAttribute attributes[] = {{0, 0, 0, gfx::AttributeFormat::kFloat3},
