@@ -9,8 +9,8 @@
 
 #include "geometry/meshes/mesh_entity.h"
 #include "physics/bodies/body_lifecycle.h"
-#include "physics/bodies/mesh_shape_ports.h"
 #include "physics/bodies/constraint_ports.h"
+#include "physics/bodies/mesh_shape_ports.h"
 #include "physics/core/aligned_new.h"
 #include "physics/core/physics_locks.h"
 #include "scene/scene_state.h"

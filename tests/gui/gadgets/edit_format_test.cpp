@@ -337,7 +337,7 @@ TEST_F(EditFormat, ScreenshotOfFormattedTextWithASelection) {
     EXPECT_GT(PixelsNear(shown, win::GetSysColor(win::COLOR_HIGHLIGHT) >> 16 |
                                     (win::GetSysColor(win::COLOR_HIGHLIGHT) & 0xFF00) |
                                     (win::GetSysColor(win::COLOR_HIGHLIGHT) & 0xFF) << 16),
-              100);  // the selection
+              100);                                // the selection
     EXPECT_GT(PixelsNear(shown, 0xFFFFE0), 1000);  // the ground
     win::RECT rect{};
     win::GetWindowRect(ControlOf(edit), &rect);
