@@ -108,7 +108,7 @@ bool CQuonEdit::CreateControl(CQuonWnd& host, const win::RECT& client, win::UINT
     return true;
 }
 
-void CQuonEdit::OnEvent(CQuonWnd& host, GadgetEvent event) {
+void CQuonEdit::OnEvent(CQuonWnd& host, GadgetEvent event, std::intptr_t /*item*/) {
     if (event != GadgetEvent::EditChanged || busy) return;
     const std::shared_ptr<const bool> alive = Alive();
     ApplyEditAutoFormat(host.Handle());

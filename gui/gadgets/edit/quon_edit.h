@@ -62,7 +62,7 @@ class CQuonEdit : public HostedControl<platform::mfc::CRichEditCtrl> {
 
     bool CreateControl(CQuonWnd& host, const platform::win::RECT& client, platform::win::UINT id,
                        std::uint16_t styleWord) override;
-    void OnEvent(CQuonWnd& host, GadgetEvent event) override;
+    void OnEvent(CQuonWnd& host, GadgetEvent event, std::intptr_t item) override;
     // Clicks make the edit the last clicked one and raise the host; a right release shows the
     // popup menu for the host at the cursor.
     platform::win::LRESULT WindowProc(platform::win::UINT message, platform::win::WPARAM wParam,
