@@ -1,6 +1,7 @@
 #include "platform/mfc/common_controls.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/win/common_controls/progress_bar.h"
@@ -181,6 +182,99 @@ int CToolBarCtrl::HitTest(win::POINT* point) const {
 }
 CImageList* CToolBarCtrl::SetImageList(CImageList* list) {
     Send(m_hWnd, win::TB_SETIMAGELIST, 0, Pointer(list != nullptr ? list->m_hImageList : nullptr));
+    CImageList* old = imageList_;
+    imageList_ = list;
+    return old;
+}
+
+bool CTreeCtrl::Create(win::DWORD style, const win::RECT& rect, CWnd* parent, win::UINT id) {
+    return CreateSystemControl(win::kTreeViewClass, style, rect, parent, id);
+}
+CTreeCtrl::HTREEITEM CTreeCtrl::InsertItem(const win::TVINSERTSTRUCT* insert) {
+    return reinterpret_cast<HTREEITEM>(Send(m_hWnd, win::TVM_INSERTITEM, 0, Pointer(insert)));
+}
+bool CTreeCtrl::DeleteItem(HTREEITEM item) { return Send(m_hWnd, win::TVM_DELETEITEM, 0, Pointer(item)) != 0; }
+bool CTreeCtrl::DeleteAllItems() { return DeleteItem(win::TVI_ROOT); }
+bool CTreeCtrl::Expand(HTREEITEM item, win::UINT code) {
+    return Send(m_hWnd, win::TVM_EXPAND, code, Pointer(item)) != 0;
+}
+win::UINT CTreeCtrl::GetItemState(HTREEITEM item, win::UINT mask) const {
+    win::TVITEM record{};
+    record.mask = win::TVIF_STATE | win::TVIF_HANDLE;
+    record.hItem = item;
+    record.stateMask = mask;
+    return Send(m_hWnd, win::TVM_GETITEM, 0, Pointer(&record)) != 0 ? record.state & mask : 0;
+}
+CTreeCtrl::HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM item, win::UINT code) const {
+    return reinterpret_cast<HTREEITEM>(Send(m_hWnd, win::TVM_GETNEXTITEM, code, Pointer(item)));
+}
+bool CTreeCtrl::SelectItem(HTREEITEM item) { return Send(m_hWnd, win::TVM_SELECTITEM, win::TVGN_CARET, Pointer(item)) != 0; }
+bool CTreeCtrl::GetItem(win::TVITEM* item) const { return Send(m_hWnd, win::TVM_GETITEM, 0, Pointer(item)) != 0; }
+bool CTreeCtrl::SetItem(win::TVITEM* item) { return Send(m_hWnd, win::TVM_SETITEM, 0, Pointer(item)) != 0; }
+std::string CTreeCtrl::GetItemText(HTREEITEM item) const {
+    // The control copies what fits the buffer; a text that filled it may go on, so the buffer grows.
+    for (std::size_t room = 256;; room *= 2) {
+        std::vector<char> buffer(room, '\0');
+        win::TVITEM record{};
+        record.mask = win::TVIF_TEXT | win::TVIF_HANDLE;
+        record.hItem = item;
+        record.pszText = buffer.data();
+        record.cchTextMax = static_cast<int>(room);
+        if (!GetItem(&record)) return std::string();
+        const std::string text(buffer.data());
+        if (text.size() + 1 < room || room >= (std::size_t{1} << 30)) return text;
+    }
+}
+bool CTreeCtrl::SetItemText(HTREEITEM item, const char* text) {
+    win::TVITEM record{};
+    record.mask = win::TVIF_TEXT | win::TVIF_HANDLE;
+    record.hItem = item;
+    record.pszText = const_cast<char*>(text);
+    return SetItem(&record);
+}
+win::LPARAM CTreeCtrl::GetItemData(HTREEITEM item) const {
+    win::TVITEM record{};
+    record.mask = win::TVIF_PARAM | win::TVIF_HANDLE;
+    record.hItem = item;
+    return GetItem(&record) ? record.lParam : 0;
+}
+bool CTreeCtrl::SetItemData(HTREEITEM item, win::LPARAM data) {
+    win::TVITEM record{};
+    record.mask = win::TVIF_PARAM | win::TVIF_HANDLE;
+    record.hItem = item;
+    record.lParam = data;
+    return SetItem(&record);
+}
+bool CTreeCtrl::SetItemImage(HTREEITEM item, int image, int selectedImage) {
+    win::TVITEM record{};
+    record.mask = win::TVIF_IMAGE | win::TVIF_SELECTEDIMAGE | win::TVIF_HANDLE;
+    record.hItem = item;
+    record.iImage = image;
+    record.iSelectedImage = selectedImage;
+    return SetItem(&record);
+}
+bool CTreeCtrl::GetItemRect(HTREEITEM item, win::RECT* rect, bool textOnly) const {
+    if (rect == nullptr) return false;
+    std::memcpy(rect, &item, sizeof item);
+    return Send(m_hWnd, win::TVM_GETITEMRECT, textOnly ? 1 : 0, Pointer(rect)) != 0;
+}
+win::COLORREF CTreeCtrl::SetTextColor(win::COLORREF colour) {
+    return static_cast<win::COLORREF>(Send(m_hWnd, win::TVM_SETTEXTCOLOR, 0, static_cast<win::LPARAM>(colour)));
+}
+win::COLORREF CTreeCtrl::GetTextColor() const { return static_cast<win::COLORREF>(Send(m_hWnd, win::TVM_GETTEXTCOLOR)); }
+win::COLORREF CTreeCtrl::SetBkColor(win::COLORREF colour) {
+    return static_cast<win::COLORREF>(Send(m_hWnd, win::TVM_SETBKCOLOR, 0, static_cast<win::LPARAM>(colour)));
+}
+win::COLORREF CTreeCtrl::GetBkColor() const { return static_cast<win::COLORREF>(Send(m_hWnd, win::TVM_GETBKCOLOR)); }
+short CTreeCtrl::SetItemHeight(short height) {
+    return static_cast<short>(Send(m_hWnd, win::TVM_SETITEMHEIGHT, Index(height)));
+}
+short CTreeCtrl::GetItemHeight() const { return static_cast<short>(Send(m_hWnd, win::TVM_GETITEMHEIGHT)); }
+win::UINT CTreeCtrl::GetVisibleCount() const { return static_cast<win::UINT>(Send(m_hWnd, win::TVM_GETVISIBLECOUNT)); }
+win::UINT CTreeCtrl::GetCount() const { return static_cast<win::UINT>(Send(m_hWnd, win::TVM_GETCOUNT)); }
+CImageList* CTreeCtrl::SetImageList(CImageList* list, int which) {
+    Send(m_hWnd, win::TVM_SETIMAGELIST, static_cast<win::WPARAM>(which),
+         Pointer(list != nullptr ? list->m_hImageList : nullptr));
     CImageList* old = imageList_;
     imageList_ = list;
     return old;

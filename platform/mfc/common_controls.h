@@ -5,6 +5,7 @@
 #include "platform/win/common_controls/image_list.h"
 #include "platform/win/common_controls/tab_control.h"
 #include "platform/win/common_controls/tool_bar.h"
+#include "platform/win/controls/tree_view.h"
 #include "platform/win/win_types.h"
 
 // The class library's wrappers of the common controls and of image lists. Each control creates a
@@ -107,6 +108,49 @@ class CToolBarCtrl : public CWnd {
     bool GetItemRect(int index, platform::win::RECT* rect) const;
     int HitTest(platform::win::POINT* point) const;
     CImageList* SetImageList(CImageList* list);
+
+ private:
+    CImageList* imageList_ = nullptr;
+};
+
+class CTreeCtrl : public CWnd {
+ public:
+    using HTREEITEM = platform::win::HTREEITEM;
+
+    bool Create(platform::win::DWORD style, const platform::win::RECT& rect, CWnd* parent, platform::win::UINT id);
+    HTREEITEM InsertItem(const platform::win::TVINSERTSTRUCT* insert);
+    bool DeleteItem(HTREEITEM item);
+    bool DeleteAllItems();
+    bool Expand(HTREEITEM item, platform::win::UINT code);
+    platform::win::UINT GetItemState(HTREEITEM item, platform::win::UINT mask) const;
+    HTREEITEM GetNextItem(HTREEITEM item, platform::win::UINT code) const;
+    HTREEITEM GetRootItem() const { return GetNextItem(nullptr, platform::win::TVGN_ROOT); }
+    HTREEITEM GetChildItem(HTREEITEM item) const { return GetNextItem(item, platform::win::TVGN_CHILD); }
+    HTREEITEM GetNextSiblingItem(HTREEITEM item) const { return GetNextItem(item, platform::win::TVGN_NEXT); }
+    HTREEITEM GetParentItem(HTREEITEM item) const { return GetNextItem(item, platform::win::TVGN_PARENT); }
+    HTREEITEM GetFirstVisibleItem() const { return GetNextItem(nullptr, platform::win::TVGN_FIRSTVISIBLE); }
+    HTREEITEM GetNextVisibleItem(HTREEITEM item) const { return GetNextItem(item, platform::win::TVGN_NEXTVISIBLE); }
+    HTREEITEM GetSelectedItem() const { return GetNextItem(nullptr, platform::win::TVGN_CARET); }
+    bool SelectItem(HTREEITEM item);
+    bool GetItem(platform::win::TVITEM* item) const;
+    bool SetItem(platform::win::TVITEM* item);
+    // The item's text through TVM_GETITEM, read whole however long it is.
+    std::string GetItemText(HTREEITEM item) const;
+    bool SetItemText(HTREEITEM item, const char* text);
+    platform::win::LPARAM GetItemData(HTREEITEM item) const;
+    bool SetItemData(HTREEITEM item, platform::win::LPARAM data);
+    bool SetItemImage(HTREEITEM item, int image, int selectedImage);
+    bool GetItemRect(HTREEITEM item, platform::win::RECT* rect, bool textOnly) const;
+    platform::win::COLORREF SetTextColor(platform::win::COLORREF colour);
+    platform::win::COLORREF GetTextColor() const;
+    platform::win::COLORREF SetBkColor(platform::win::COLORREF colour);
+    platform::win::COLORREF GetBkColor() const;
+    short SetItemHeight(short height);
+    short GetItemHeight() const;
+    platform::win::UINT GetVisibleCount() const;
+    platform::win::UINT GetCount() const;
+    // TVM_SETIMAGELIST with the list (null: none); the list set before, when it was this one's.
+    CImageList* SetImageList(CImageList* list, int which);
 
  private:
     CImageList* imageList_ = nullptr;

@@ -17,6 +17,7 @@
 #include "platform/win/controls/list_box.h"
 #include "platform/win/controls/richedit/rich_edit.h"
 #include "platform/win/controls/scroll_bar.h"
+#include "platform/win/controls/tree_view.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/internal/class_registry.h"
 #include "platform/win/internal/controls.h"
@@ -133,7 +134,7 @@ void AddSystemClasses(State& state) {
           Control{kProgressClass, &internal::ProgressProcedure}, Control{kTrackbarClass, &internal::TrackbarProcedure},
           Control{kUpDownClass, &internal::UpDownProcedure}, Control{kStatusBarClass, &internal::StatusBarProcedure},
           Control{kTabControlClass, &internal::TabControlProcedure},
-          Control{kToolBarClass, &internal::ToolBarProcedure}})
+          Control{kToolBarClass, &internal::ToolBarProcedure}, Control{kTreeViewClass, &internal::TreeViewProcedure}})
         AddSystemClass(state, control.name, AtomOfName(state, control.name, true), CS_DBLCLKS, control.procedure,
                        LoadCursor(nullptr, IDC_ARROW));
     AddSystemClass(state, kRichEditClass, AtomOfName(state, kRichEditClass, true), CS_DBLCLKS,

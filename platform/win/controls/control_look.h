@@ -9,6 +9,7 @@
 namespace orv::platform::win {
 
 // Virtual keys the controls answer.
+inline constexpr WPARAM VK_RETURN = 0x0D;
 inline constexpr WPARAM VK_SPACE = 0x20;
 inline constexpr WPARAM VK_PRIOR = 0x21;
 inline constexpr WPARAM VK_NEXT = 0x22;

@@ -17,6 +17,7 @@ LRESULT UpDownProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT StatusBarProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT TabControlProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ToolBarProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT TreeViewProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT RichEditProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The standard scroll bars of a window with WS_HSCROLL or WS_VSCROLL, beside its client area
