@@ -5,6 +5,7 @@
 #include "geometry/fonts3d/font3d.h"
 #include "gui/fonts/font_ports.h"
 #include "gui/gadgets/hosting/gadget_links.h"
+#include "gui/gadgets/splitter/quon_splitter.h"
 #include "gui/images/bitmap_pixels.h"
 #include "gui/images/draw_image.h"
 #include "gui/images/draw_items.h"
@@ -95,6 +96,8 @@ void FillGuiPorts() {
     };
     windows.hostedControlWindow = &gui::HostedGadgetWindow;
     windows.notifyGadget = &gui::NotifyGadget;
+    windows.placeSplitterRoot = &gui::PlaceSplitterRootPane;
+    windows.layoutSplitter = &gui::LayoutSplitterOfHost;
     windows.repaintSkinnedFrame = [](gui::CQuonWnd& window) { gui::RequestSkinFrameRepaint(window); };
     windows.paintSkinnedFrame = [](gui::CQuonWnd& window, platform::win::HDC dc, platform::win::HRGN region) {
         gui::PaintSkinFrame(window, dc, region);

@@ -131,6 +131,14 @@ void MoveDockedBars(CQuonWnd& window) {
     }
 }
 
+// A hosted splitter spreads its panes out again over the new client area when the window becomes
+// maximised or restored from another state.
+void LayOutHostedSplitter(CQuonWnd& window, win::LPARAM clientSize) {
+    if (window.gadgetKind != GadgetKind::Splitter || window.hostedControl == nullptr) return;
+    GetWindowPorts().layoutSplitter(window, win::LOWORD(static_cast<win::WPARAM>(clientSize)),
+                                    win::HIWORD(static_cast<win::WPARAM>(clientSize)));
+}
+
 }  // namespace
 
 void HandleSize(CQuonWnd& window, win::WPARAM sizeType, win::LPARAM clientSize) {
@@ -149,12 +157,16 @@ void HandleSize(CQuonWnd& window, win::WPARAM sizeType, win::LPARAM clientSize) 
             callback = window.minimiseCallback;
             break;
         case win::SIZE_MAXIMIZED:
-            if (!(window.moreFlags & kWindowMaximised)) FitMaximisedChild(window);
+            if (!(window.moreFlags & kWindowMaximised)) {
+                LayOutHostedSplitter(window, clientSize);
+                FitMaximisedChild(window);
+            }
             window.flags &= static_cast<std::uint16_t>(~kWindowRestored);
             window.moreFlags |= kWindowMaximised;
             callback = window.maximiseCallback;
             break;
         case win::SIZE_RESTORED:
+            if (!(window.flags & kWindowRestored)) LayOutHostedSplitter(window, clientSize);
             window.flags |= kWindowRestored;
             window.moreFlags &= static_cast<std::uint16_t>(~kWindowMaximised);
             callback = window.restoreCallback;
@@ -214,6 +226,9 @@ void HandlePositionChanging(CQuonWnd& window, win::WINDOWPOS* pos) {
     pos->cx = width;
     pos->cy = height;
     const win::RECT client = ClientFromOuter(win::RECT{0, 0, width, height}, GetFrameWidths(window));
+    if (window.gadgetKind == GadgetKind::Splitter && window.hostedControl != nullptr &&
+        !win::IsIconic(window.GetSafeHwnd()))
+        GetWindowPorts().placeSplitterRoot(window, client.right - client.left, client.bottom - client.top);
     FitWholeClientAreas(window, client.right - client.left, client.bottom - client.top);
     KeepBelowParentsBars(window, *pos);
 }

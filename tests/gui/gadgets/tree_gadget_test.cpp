@@ -21,6 +21,7 @@
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/painting/painting.h"
 #include "platform/win/placement/window_coordinates.h"
+#include "platform/win/windows/window_activation.h"
 #include "tests/gui/gadgets/gadget_fixture.h"
 #include "tests/support/image_files.h"
 #include "tests/support/run_program.h"
@@ -87,6 +88,13 @@ class TreeGadget : public test::GadgetFixture {
             texts.emplace_back(buffer);
         }
         return texts;
+    }
+    // A text command's result (GetTreeItemText, GetTreeItemName), "<null>" when it wrote null.
+    std::string ItemText(void (client::CommandCells::*get)(char**, std::uintptr_t, std::uintptr_t) const,
+                         std::uintptr_t tree, std::uintptr_t item) {
+        char* text = nullptr;
+        (cmd.*get)(&text, tree, item);
+        return Text(text);
     }
     static win::HIMAGELIST ImageList(std::uintptr_t tree) {
         return reinterpret_cast<win::HIMAGELIST>(
@@ -161,16 +169,16 @@ TEST_F(TreeGadget, ThePlaceholderStandsInWhileTheTreeHoldsNoItem) {
     ASSERT_NE(first, 0u);
     EXPECT_EQ(TopTexts(tree), std::vector<std::string>{"first"});
     EXPECT_EQ(cmd.GetFirstVisibleTreeItem(tree), first);
-    EXPECT_EQ(Text(cmd.GetTreeItemText(tree, first)), "first");
-    EXPECT_EQ(Text(cmd.GetTreeItemName(tree, first)), "") << "no name yet";
+    EXPECT_EQ(ItemText(&client::CommandCells::GetTreeItemText, tree, first), "first");
+    EXPECT_EQ(ItemText(&client::CommandCells::GetTreeItemName, tree, first), "") << "no name yet";
     cmd.SetTreeItemName(tree, first, "name one");
     cmd.SetTreeItemText(tree, first, "shown");
     cmd.SetTreeItemData(tree, first, -7);
-    EXPECT_EQ(Text(cmd.GetTreeItemName(tree, first)), "name one");
-    EXPECT_EQ(Text(cmd.GetTreeItemText(tree, first)), "shown");
+    EXPECT_EQ(ItemText(&client::CommandCells::GetTreeItemName, tree, first), "name one");
+    EXPECT_EQ(ItemText(&client::CommandCells::GetTreeItemText, tree, first), "shown");
     EXPECT_EQ(cmd.GetTreeItemData(tree, first), -7);
     const std::uintptr_t blank = cmd.MakeTreeItem(tree, "", 0);
-    EXPECT_EQ(Text(cmd.GetTreeItemText(tree, blank)), "");
+    EXPECT_EQ(ItemText(&client::CommandCells::GetTreeItemText, tree, blank), "");
 
     cmd.KillTreeItem(tree, first);
     cmd.KillTreeItem(tree, blank);
@@ -229,7 +237,7 @@ TEST_F(TreeGadget, HeightsCountsAndColours) {
 TEST_F(TreeGadget, ItemsShowingOneImageShareItsIcon) {
     const std::uintptr_t tree = NewTree();
     const std::uintptr_t a = cmd.MakeTreeItem(tree, "a", 0), b = cmd.MakeTreeItem(tree, "b", 0);
-    const std::uintptr_t red = Image(kRed, "red"), big = Image(kBlue, "big", 24);
+    const std::uintptr_t red = Image(kRed, "red"), big = Image(kBlue, "big", 32);
     cmd.SetTreeItemNormalImage(tree, a, red);
     cmd.SetTreeItemNormalImage(tree, b, red);
     ASSERT_NE(ImageList(tree), nullptr);
@@ -244,8 +252,8 @@ TEST_F(TreeGadget, ItemsShowingOneImageShareItsIcon) {
     cmd.SetTreeItemSelectImage(tree, a, big);
     int cx = 0, cy = 0;
     ASSERT_TRUE(win::ImageList_GetIconSize(ImageList(tree), &cx, &cy));
-    EXPECT_EQ(cx, 24) << "a new list of the new image's size";
-    EXPECT_EQ(cy, 24);
+    EXPECT_EQ(cx, 32) << "a new list of the new image's size";
+    EXPECT_EQ(cy, 32);
     cmd.KillWindow(H(parent_));
     EXPECT_EQ(WinImageFromHandle(big)->useCount, 0) << "the tree's end gave its uses back";
 }
@@ -387,7 +395,7 @@ TEST_F(TreeGadget, ItemCommandsOnHandlesThatNameNoItemDoNothing) {
     EXPECT_EQ(TopTexts(tree), std::vector<std::string>{"kept"});
     EXPECT_EQ(TopTexts(otherTree), std::vector<std::string>{"foreign"});
     EXPECT_EQ(cmd.GetTreeItemData(otherTree, foreign), 0) << "its own tree still has it";
-    EXPECT_EQ(Text(cmd.GetTreeItemText(otherTree, foreign)), "foreign");
+    EXPECT_EQ(ItemText(&client::CommandCells::GetTreeItemText, otherTree, foreign), "foreign");
     EXPECT_EQ(cmd.GetSelectedTreeItem(tree), 0u);
     (void)kept;
     cmd.KillWindow(H(parent_));
