@@ -120,6 +120,12 @@ CQuonWnd* MakeSlice(CQuonSplitter& splitter, CQuonWnd& paneWindow, bool column, 
             SetWindowWidth(*slice, width, true);
             SetWindowHeight(*slice, height, true);
             SetWindowBackgroundColor(*slice, kSliceColour);
+            // Made centred, the bar could not stand out past the pane's edges here: it starts at the
+            // pane's edge instead, so that it runs the pane's whole length.
+            if (column)
+                SetWindowPosY(*slice, 0, true);
+            else
+                SetWindowPosX(*slice, 0, true);
         }
     }
     if (slice == nullptr) return nullptr;

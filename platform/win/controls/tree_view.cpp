@@ -70,7 +70,7 @@ DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_ST
 
 int RowHeight(const TreeView& tree) {
     if (tree.itemHeight > 0) return tree.itemHeight;
-    return std::max(kTreeDefaultItemHeight, tree.iconHeight);
+    return std::max(kTreeDefaultItemHeight, tree.iconHeight + kTreeImageMargin);
 }
 
 int ClientHeight(HWND hwnd) {

@@ -101,9 +101,10 @@ struct TVINSERTSTRUCT {
     TVITEM item;
 };
 
-// The default row height: the GUI font's line and a margin, or the image list's icon height when
-// that is taller.
-inline constexpr int kTreeDefaultItemHeight = 16;
+// The default row height: the GUI font's line and a margin, or the image list's icon height and a
+// margin when that is taller.
+inline constexpr int kTreeDefaultItemHeight = 18;
+inline constexpr int kTreeImageMargin = 2;
 // How far each level is indented.
 inline constexpr int kTreeIndent = 19;
 

@@ -327,6 +327,7 @@ TEST_F(SplitterGadget, ANestedGridWithATree) {
     cmd.ExpandTreeItem(tree, project);
     EXPECT_EQ(cmd.GetSplitterPaneWidth(splitter, left), 180);
     EXPECT_EQ(cmd.GetWindowParent(tree), cmd.GetSplitterPaneHandle(splitter, root));
+    cmd.SetWindowHasFrame(splitter, 0);
     Screenshot(Outer(parent), "splitter_gadget.png");
     cmd.KillWindow(H(parent));
     FreeAllWinImages();

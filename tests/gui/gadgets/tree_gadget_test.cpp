@@ -423,9 +423,10 @@ TEST_F(TreeGadget, ATreeWithLinesAndIcons) {
     cmd.ExpandTreeItem(tree, pics);
     cmd.ExpandTreeItem(tree, holiday);
     cmd.SetSelectedTreeItem(tree, pics);
+    cmd.SetWindowHasFrame(tree, 0);
     Screenshot(Outer(parent), "tree_gadget.png");
     // Below the last item the erase strip leaves the background.
-    EXPECT_EQ(Pixel(tree, 100, 230), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(tree, 100, 200), 0xFFFFFFu);
     cmd.KillWindow(H(parent));
 }
 
