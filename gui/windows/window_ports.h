@@ -120,9 +120,9 @@ struct WindowPorts {
     // splitter places its root pane as it sees fit), or the host was maximised or restored (the
     // panes are spread out again over width x height).
     void (*placeSplitterRoot)(CQuonWnd& host, std::int32_t width, std::int32_t height) = [](CQuonWnd&, std::int32_t,
-                                                                                           std::int32_t) {};
+                                                                                            std::int32_t) {};
     void (*layoutSplitter)(CQuonWnd& host, std::int32_t width, std::int32_t height) = [](CQuonWnd&, std::int32_t,
-                                                                                        std::int32_t) {};
+                                                                                         std::int32_t) {};
 
     // The find and replace box: the user acted in it (its result state is reset and filled from the
     // report, then its callback is called with the window), or it ended and is destroyed.

@@ -208,7 +208,9 @@ win::UINT CTreeCtrl::GetItemState(HTREEITEM item, win::UINT mask) const {
 CTreeCtrl::HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM item, win::UINT code) const {
     return reinterpret_cast<HTREEITEM>(Send(m_hWnd, win::TVM_GETNEXTITEM, code, Pointer(item)));
 }
-bool CTreeCtrl::SelectItem(HTREEITEM item) { return Send(m_hWnd, win::TVM_SELECTITEM, win::TVGN_CARET, Pointer(item)) != 0; }
+bool CTreeCtrl::SelectItem(HTREEITEM item) {
+    return Send(m_hWnd, win::TVM_SELECTITEM, win::TVGN_CARET, Pointer(item)) != 0;
+}
 bool CTreeCtrl::GetItem(win::TVITEM* item) const { return Send(m_hWnd, win::TVM_GETITEM, 0, Pointer(item)) != 0; }
 bool CTreeCtrl::SetItem(win::TVITEM* item) { return Send(m_hWnd, win::TVM_SETITEM, 0, Pointer(item)) != 0; }
 std::string CTreeCtrl::GetItemText(HTREEITEM item) const {
@@ -261,7 +263,9 @@ bool CTreeCtrl::GetItemRect(HTREEITEM item, win::RECT* rect, bool textOnly) cons
 win::COLORREF CTreeCtrl::SetTextColor(win::COLORREF colour) {
     return static_cast<win::COLORREF>(Send(m_hWnd, win::TVM_SETTEXTCOLOR, 0, static_cast<win::LPARAM>(colour)));
 }
-win::COLORREF CTreeCtrl::GetTextColor() const { return static_cast<win::COLORREF>(Send(m_hWnd, win::TVM_GETTEXTCOLOR)); }
+win::COLORREF CTreeCtrl::GetTextColor() const {
+    return static_cast<win::COLORREF>(Send(m_hWnd, win::TVM_GETTEXTCOLOR));
+}
 win::COLORREF CTreeCtrl::SetBkColor(win::COLORREF colour) {
     return static_cast<win::COLORREF>(Send(m_hWnd, win::TVM_SETBKCOLOR, 0, static_cast<win::LPARAM>(colour)));
 }

@@ -28,7 +28,7 @@ struct SplitterPane {
     std::int32_t columns = 1;
     // The columns' minimum widths, then the rows' minimum heights; empty while not sliced.
     std::vector<std::int16_t> minimums;
-    SplitterPane* owner = nullptr;  // null for the root pane
+    SplitterPane* owner = nullptr;    // null for the root pane
     std::vector<SplitterPane*> grid;  // rows x columns, row by row; empty while not sliced
     // The column slices left to right, then the row slices top to bottom; null for a hole.
     std::vector<CQuonWnd*> slices;
@@ -71,8 +71,7 @@ bool FindSlice(CQuonWnd* slice, CQuonSplitter*& splitter, SplitterPane*& pane, s
 
 CQuonWnd* CreateSplitterGadget(const WindowCreationRecord* record);
 // The sized record with both gadget values 2.
-CQuonWnd* CreateSplitterGadgetSized(std::int32_t width, std::int32_t height, std::uintptr_t parent,
-                                    std::int32_t style);
+CQuonWnd* CreateSplitterGadgetSized(std::int32_t width, std::int32_t height, std::uintptr_t parent, std::int32_t style);
 
 // What the host's window procedure asks (through the window ports): the host's client area is about
 // to be width x height; the host was maximised or restored.

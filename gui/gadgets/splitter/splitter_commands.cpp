@@ -91,7 +91,8 @@ std::uintptr_t GetSplitterPaneHandle(std::uintptr_t splitter, std::uintptr_t pan
 void SetSplitterPaneWnd(std::uintptr_t splitter, std::uintptr_t pane, std::uintptr_t window, std::int32_t kill) {
     CQuonWnd* w = WindowFromHandle(window);
     if (w == nullptr) return;
-    ChangePane(splitter, pane, [&](CQuonSplitter& s, SplitterPane& p) { gui::SetSplitterPaneWnd(s, p, *w, SwitchOn(kill)); });
+    ChangePane(splitter, pane,
+               [&](CQuonSplitter& s, SplitterPane& p) { gui::SetSplitterPaneWnd(s, p, *w, SwitchOn(kill)); });
 }
 
 void SetSplitterRowMinHeight(std::uintptr_t splitter, std::uintptr_t pane, std::int32_t row, std::int32_t height) {
@@ -138,8 +139,7 @@ std::int32_t GetSplitterPaneColumnWidth(std::uintptr_t splitter, std::uintptr_t 
 void SetSplitterPaneRowHeight(std::uintptr_t splitter, std::uintptr_t pane, std::int32_t row, std::int32_t height) {
     ChangePane(splitter, pane, [&](CQuonSplitter&, SplitterPane& p) { SetPaneRowHeight(p, row, height); });
 }
-void SetSplitterPaneColumnWidth(std::uintptr_t splitter, std::uintptr_t pane, std::int32_t column,
-                                std::int32_t width) {
+void SetSplitterPaneColumnWidth(std::uintptr_t splitter, std::uintptr_t pane, std::int32_t column, std::int32_t width) {
     ChangePane(splitter, pane, [&](CQuonSplitter&, SplitterPane& p) { SetPaneColumnWidth(p, column, width); });
 }
 
@@ -149,7 +149,8 @@ void SliceSplitterPane(std::uintptr_t splitter, std::uintptr_t pane, std::int32_
                [&](CQuonSplitter& s, SplitterPane& p) { gui::SliceSplitterPane(s, p, columns, rows, SwitchOn(kill)); });
 }
 void ClearSplitterPane(std::uintptr_t splitter, std::uintptr_t pane, std::int32_t kill) {
-    ChangePane(splitter, pane, [&](CQuonSplitter& s, SplitterPane& p) { gui::ClearSplitterPane(s, p, SwitchOn(kill)); });
+    ChangePane(splitter, pane,
+               [&](CQuonSplitter& s, SplitterPane& p) { gui::ClearSplitterPane(s, p, SwitchOn(kill)); });
 }
 
 void SetSplitterSliceWidth(std::uintptr_t splitter, std::int32_t width) {

@@ -378,8 +378,8 @@ void SplitterSliceHandler(std::uintptr_t sliceHandle, std::int32_t* x, std::int3
     const bool columns = static_cast<std::int32_t>(index) < pane->columns - 1;
     if (!columns && pane->rows <= 1) return;
     const Axis axis{*pane, columns};
-    const std::int32_t i = columns ? static_cast<std::int32_t>(index) : static_cast<std::int32_t>(index) -
-                                                                            (pane->columns - 1);
+    const std::int32_t i =
+        columns ? static_cast<std::int32_t>(index) : static_cast<std::int32_t>(index) - (pane->columns - 1);
     std::int32_t& value = columns ? *x : *y;
     const std::int32_t thickness = axis.Thickness(*slice);
     const std::int32_t current = axis.Pos(*slice);
@@ -407,8 +407,8 @@ void SplitterSliceHandler(std::uintptr_t sliceHandle, std::int32_t* x, std::int3
             const win::RECT now = ClientRect(*window);
             const std::int32_t from = first ? start : value + thickness;
             const std::int32_t to = first ? value : end;
-            SetSplitterPaneRect(*child, columns ? win::RECT{from, now.top, to, now.bottom}
-                                                : win::RECT{now.left, from, now.right, to});
+            SetSplitterPaneRect(
+                *child, columns ? win::RECT{from, now.top, to, now.bottom} : win::RECT{now.left, from, now.right, to});
         }
     }
 }

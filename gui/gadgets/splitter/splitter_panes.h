@@ -11,8 +11,7 @@ namespace orv::gui {
 
 // Slices the pane into (columns + 1) x (rows + 1) panes; nothing for an already sliced pane or when
 // both counts are 0 or less. With kill the pane's old window is killed, else left where it is.
-void SliceSplitterPane(CQuonSplitter& splitter, SplitterPane& pane, std::int32_t columns, std::int32_t rows,
-                       bool kill);
+void SliceSplitterPane(CQuonSplitter& splitter, SplitterPane& pane, std::int32_t columns, std::int32_t rows, bool kill);
 // Undoes the pane's slicing (its child panes' windows killed, or made top-level without kill), or
 // gives an unsliced pane other than the root a new window.
 void ClearSplitterPane(CQuonSplitter& splitter, SplitterPane& pane, bool kill);

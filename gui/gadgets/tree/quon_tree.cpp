@@ -67,9 +67,8 @@ void CQuonTree::EraseBelowItems(win::HDC dc) {
         if (bottom >= client.bottom) return;
     }
     const win::COLORREF colour = GetBkColor();
-    win::HBRUSH brush = win::CreateSolidBrush(colour == static_cast<win::COLORREF>(-1)
-                                                  ? win::GetSysColor(win::COLOR_WINDOW)
-                                                  : colour);
+    win::HBRUSH brush =
+        win::CreateSolidBrush(colour == static_cast<win::COLORREF>(-1) ? win::GetSysColor(win::COLOR_WINDOW) : colour);
     const win::RECT strip{0, bottom, client.right, client.bottom};
     win::FillRect(dc, &strip, brush);
     win::DeleteObject(brush);

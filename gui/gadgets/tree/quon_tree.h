@@ -46,7 +46,7 @@ struct TreeItem {
     std::string name;
     platform::win::HTREEITEM treeItem = nullptr;
     TreeItemCallback callback = nullptr;
-    std::uint16_t hits = 0;  // activations since the count was last read, wrapping at 65536
+    std::uint16_t hits = 0;                 // activations since the count was last read, wrapping at 65536
     TreeImageEntry* normalImage = nullptr;  // collapsed, not selected
     TreeImageEntry* selectImage = nullptr;  // collapsed and selected
     TreeImageEntry* expandImage = nullptr;  // expanded, selected or not

@@ -28,8 +28,8 @@ void ChangeItem(std::uintptr_t tree, std::uintptr_t item, Change change) {
 
 // What `read` gives for the tree's item the handle names; 0 for none.
 template <class Read>
-auto ReadItem(std::uintptr_t tree, std::uintptr_t item, Read read) -> decltype(read(std::declval<CQuonTree&>(),
-                                                                                    std::declval<TreeItem&>())) {
+auto ReadItem(std::uintptr_t tree, std::uintptr_t item, Read read)
+    -> decltype(read(std::declval<CQuonTree&>(), std::declval<TreeItem&>())) {
     CQuonTree* t = TreeOf(tree);
     TreeItem* i = t != nullptr ? t->ItemFromHandle(item) : nullptr;
     if (i == nullptr) return {};
@@ -164,12 +164,10 @@ std::int32_t GetTreeItemHitCount(std::uintptr_t tree, std::uintptr_t item) {
     });
 }
 void SetTreeItemCallback(std::uintptr_t tree, std::uintptr_t item, void* callback) {
-    ChangeItem(tree, item,
-               [&](CQuonTree&, TreeItem& i) { i.callback = reinterpret_cast<TreeItemCallback>(callback); });
+    ChangeItem(tree, item, [&](CQuonTree&, TreeItem& i) { i.callback = reinterpret_cast<TreeItemCallback>(callback); });
 }
 std::uintptr_t GetTreeItemCallback(std::uintptr_t tree, std::uintptr_t item) {
-    return ReadItem(tree, item,
-                    [](CQuonTree&, TreeItem& i) { return reinterpret_cast<std::uintptr_t>(i.callback); });
+    return ReadItem(tree, item, [](CQuonTree&, TreeItem& i) { return reinterpret_cast<std::uintptr_t>(i.callback); });
 }
 
 }  // namespace orv::cmd

@@ -177,7 +177,7 @@ HTREEITEM TreeItems::Walk(HTREEITEM from, WPARAM code) const {
             const auto at = std::find(siblings.begin(), siblings.end(), from) - siblings.begin();
             const auto to = code == TVGN_NEXT ? at + 1 : at - 1;
             return to >= 0 && to < static_cast<std::ptrdiff_t>(siblings.size()) ? siblings[static_cast<std::size_t>(to)]
-                                                                                 : nullptr;
+                                                                                : nullptr;
         }
         case TVGN_NEXTVISIBLE:
         case TVGN_PREVIOUSVISIBLE: {

@@ -376,7 +376,8 @@ LRESULT GetItem(HWND hwnd, TVITEM* item) {
         if (item->mask & TVIF_CHILDREN) item->cChildren = node->childCount;
         if (item->mask & TVIF_PARAM) item->lParam = node->param;
         if (item->mask & TVIF_STATE)
-            item->state = (node->expanded ? TVIS_EXPANDED : 0) | (tree.items.selected == item->hItem ? TVIS_SELECTED : 0);
+            item->state =
+                (node->expanded ? TVIS_EXPANDED : 0) | (tree.items.selected == item->hItem ? TVIS_SELECTED : 0);
         return 1;
     });
 }

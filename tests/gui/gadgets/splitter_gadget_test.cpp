@@ -314,7 +314,8 @@ TEST_F(SplitterGadget, ANestedGridWithATree) {
     cmd.SetSplitterPaneWnd(splitter, left, tree, 1);
     auto image = [&](std::uint32_t argb, const char* name) {
         const std::string path = (folder.path() / (std::string(name) + ".bmp")).string();
-        EXPECT_TRUE(test::WriteBytes(path, test::BmpFile(test::Picture{16, 16, std::vector<std::uint32_t>(256, argb)})));
+        EXPECT_TRUE(
+            test::WriteBytes(path, test::BmpFile(test::Picture{16, 16, std::vector<std::uint32_t>(256, argb)})));
         return cmd.LoadWinImage(path.c_str());
     };
     const std::uintptr_t folderIcon = image(0xFFE0B040, "folder"), fileIcon = image(0xFF4080D0, "file");

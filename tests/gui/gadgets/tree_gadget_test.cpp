@@ -76,8 +76,8 @@ class TreeGadget : public test::GadgetFixture {
     static std::vector<std::string> TopTexts(std::uintptr_t tree) {
         std::vector<std::string> texts;
         for (win::HTREEITEM at = Root(tree); at != nullptr;
-             at = reinterpret_cast<win::HTREEITEM>(win::SendMessage(ControlOf(tree), win::TVM_GETNEXTITEM,
-                                                                    win::TVGN_NEXT, reinterpret_cast<win::LPARAM>(at)))) {
+             at = reinterpret_cast<win::HTREEITEM>(win::SendMessage(
+                 ControlOf(tree), win::TVM_GETNEXTITEM, win::TVGN_NEXT, reinterpret_cast<win::LPARAM>(at)))) {
             char buffer[64] = {};
             win::TVITEM item{};
             item.mask = win::TVIF_TEXT;
@@ -404,8 +404,8 @@ TEST_F(TreeGadget, ItemCommandsOnHandlesThatNameNoItemDoNothing) {
 TEST_F(TreeGadget, ATreeWithLinesAndIcons) {
     CQuonWnd* parent = Make(40, 40, 300, 260);
     const std::uintptr_t tree = cmd.MakeTreeWindow(280, 240, H(parent), 1);
-    const std::uintptr_t folder = Image(win::RGB(230, 190, 60), "folder"), open = Image(win::RGB(250, 220, 120), "open"),
-                         file = Image(win::RGB(90, 140, 210), "file");
+    const std::uintptr_t folder = Image(win::RGB(230, 190, 60), "folder"),
+                         open = Image(win::RGB(250, 220, 120), "open"), file = Image(win::RGB(90, 140, 210), "file");
     const std::uintptr_t docs = cmd.MakeTreeItem(tree, "Documents", 0);
     const std::uintptr_t pics = cmd.MakeTreeItem(tree, "Pictures", 0);
     const std::uintptr_t music = cmd.MakeTreeItem(tree, "Music", 0);
