@@ -188,6 +188,35 @@ TEST_F(SplitterGadget, ColumnWidthsAndNestedPanes) {
     EXPECT_EQ(cmd.GetSplitterPaneColumnWidth(splitter, left, 1), width - slice - 7) << "up to its own right edge";
     EXPECT_EQ(cmd.GetSplitterPaneRowHeight(splitter, left, 1), 300 - Y(Slice(left, 1)) - 7);
     EXPECT_EQ(cmd.GetSplitterPaneColumnWidth(splitter, left, 2), 0) << "out of range";
+
+    // Thickness and colour reach every slice of every pane; the slices stay where they are.
+    cmd.SetSplitterSliceWidth(splitter, 11);
+    for (CQuonWnd* bar : {Slice(root, 0), Slice(left, 0)}) EXPECT_EQ(Width(bar), 11);
+    EXPECT_EQ(GetWindowHeight(*Slice(left, 1), true), 11);
+    EXPECT_EQ(X(Slice(left, 0)), slice);
+    cmd.SetSplitterSliceColor(splitter, 0x102030);
+    EXPECT_EQ(Slice(left, 1)->backgroundColour, 0x102030u);
+    cmd.SetSplitterSliceWidth(splitter, -4);
+    EXPECT_EQ(Width(Slice(root, 0)), 0) << "a negative thickness is 0";
+    cmd.KillWindow(H(parent_));
+}
+
+TEST_F(SplitterGadget, AMoveWithoutResizePlacesTheRootPaneOnceUntilTheNextResize) {
+    const std::uintptr_t splitter = NewSplitter(400, 300);
+    const std::uintptr_t root = cmd.GetDefaultSplitterPane(splitter);
+    CQuonWnd* host = WindowFromHandle(splitter);
+    CQuonWnd* pane = WindowFromHandle(cmd.GetSplitterPaneHandle(splitter, root));
+    SetWindowWidth(*pane, 100, true);
+    SetWindowPosX(*host, GetWindowPosX(*host, false) + 5, false);
+    EXPECT_EQ(cmd.GetSplitterPaneWidth(splitter, root), 400) << "the first move places the root pane";
+    SetWindowWidth(*pane, 100, true);
+    SetWindowPosX(*host, GetWindowPosX(*host, false) + 5, false);
+    EXPECT_EQ(cmd.GetSplitterPaneWidth(splitter, root), 100) << "no more while the size stays";
+    SetWindowWidth(*host, 450, true);
+    EXPECT_EQ(cmd.GetSplitterPaneWidth(splitter, root), 450);
+    SetWindowWidth(*pane, 100, true);
+    SetWindowPosX(*host, GetWindowPosX(*host, false) + 5, false);
+    EXPECT_EQ(cmd.GetSplitterPaneWidth(splitter, root), 450) << "the resize started the count again";
     cmd.KillWindow(H(parent_));
 }
 

@@ -425,8 +425,11 @@ TEST_F(TreeGadget, ATreeWithLinesAndIcons) {
     cmd.SetSelectedTreeItem(tree, pics);
     cmd.SetWindowHasFrame(tree, 0);
     Screenshot(Outer(parent), "tree_gadget.png");
-    // Below the last item the erase strip leaves the background.
-    EXPECT_EQ(Pixel(tree, 100, 200), 0xFFFFFFu);
+    // The host's background colour is the tree's; below the last item the erase strip shows it.
+    cmd.SetWindowBackgroundColor(tree, 0xE8F0F8);
+    EXPECT_EQ(win::SendMessage(ControlOf(tree), win::TVM_GETBKCOLOR, 0, 0), 0xE8F0F8);
+    EXPECT_EQ(Pixel(tree, 100, 200), 0xE8F0F8u);
+    EXPECT_EQ(Pixel(tree, 200, Row(tree, docs).top + 2), 0xE8F0F8u) << "and the rows";
     cmd.KillWindow(H(parent));
 }
 
