@@ -206,9 +206,10 @@ TEST_F(SplitterGadget, AMoveWithoutResizePlacesTheRootPaneOnceUntilTheNextResize
     const std::uintptr_t root = cmd.GetDefaultSplitterPane(splitter);
     CQuonWnd* host = WindowFromHandle(splitter);
     CQuonWnd* pane = WindowFromHandle(cmd.GetSplitterPaneHandle(splitter, root));
+    SetWindowWidth(*host, 420, true);  // a resize starts the count (creation's moves may have used it up)
     SetWindowWidth(*pane, 100, true);
     SetWindowPosX(*host, GetWindowPosX(*host, false) + 5, false);
-    EXPECT_EQ(cmd.GetSplitterPaneWidth(splitter, root), 400) << "the first move places the root pane";
+    EXPECT_EQ(cmd.GetSplitterPaneWidth(splitter, root), 420) << "the first move places the root pane";
     SetWindowWidth(*pane, 100, true);
     SetWindowPosX(*host, GetWindowPosX(*host, false) + 5, false);
     EXPECT_EQ(cmd.GetSplitterPaneWidth(splitter, root), 100) << "no more while the size stays";
