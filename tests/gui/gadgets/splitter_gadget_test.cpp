@@ -260,6 +260,19 @@ TEST_F(SplitterGadget, ClearingWithoutKillLeavesThePaneWindowsTopLevel) {
         EXPECT_EQ(cmd.GetWindowParent(window), 0u);
         cmd.KillWindow(window);
     }
+
+    // A window put into a sliced pane clears the pane first, with the same kill.
+    cmd.SliceSplitterPane(splitter, root, 1, 0, 1);
+    const std::uintptr_t child = cmd.GetSplitterPaneHandle(splitter, cmd.GetSplitterChildPane(splitter, root, 0, 0));
+    const std::uintptr_t own = H(Make(0, 0, 50, 50));
+    cmd.SetSplitterPaneWnd(splitter, root, own, 1);
+    EXPECT_EQ(cmd.GetSplitterPaneColumnCount(splitter, root), 1);
+    EXPECT_EQ(cmd.GetSplitterPaneHandle(splitter, root), own);
+    EXPECT_EQ(cmd.GetWindowParent(own), splitter);
+    EXPECT_EQ(cmd.GetSplitterPaneWidth(splitter, root), 400);
+    EXPECT_EQ(WindowFromHandle(child), nullptr) << "killed with the clearing";
+    cmd.SetSplitterPaneWnd(splitter, root, H(parent_), 1);
+    EXPECT_EQ(cmd.GetSplitterPaneHandle(splitter, root), own) << "a window holding the splitter stays out";
     cmd.KillWindow(H(parent_));
 }
 
