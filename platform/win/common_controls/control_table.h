@@ -1,6 +1,6 @@
 #pragma once
 // What the common controls share: each control's state by window, kept under the window system's
-// mutex, and the WM_NOTIFY a control sends its parent. Internal to platform/win.
+// mutex, the WM_NOTIFY a control sends its parent, and the answer to WM_PAINT. Internal to platform/win.
 #include <mutex>
 #include <unordered_map>
 
@@ -46,5 +46,9 @@ class ControlTable {
 // Sends WM_NOTIFY with the record (its header filled with the control, its ID and the code) to the
 // control's parent; the parent's answer, 0 without a parent.
 LRESULT NotifyParentOf(HWND control, UINT code, NMHDR& header);
+
+// WM_PAINT for a control that paints every pixel of its client area with `paint`: into the device
+// context wParam holds as it is, else between BeginPaint and EndPaint. Answers 0.
+LRESULT PaintControl(HWND hwnd, WPARAM wParam, void (*paint)(HWND, HDC));
 
 }  // namespace orv::platform::win::internal

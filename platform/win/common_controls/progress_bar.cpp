@@ -108,17 +108,8 @@ LRESULT ProgressProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             });
         case WM_ERASEBKGND:
             return 1;  // the paint covers every pixel
-        case WM_PAINT: {
-            // A device context in wParam is painted into as it is.
-            if (wParam != 0) {
-                Paint(hwnd, reinterpret_cast<HDC>(wParam));
-                return 0;
-            }
-            PAINTSTRUCT paint{};
-            if (HDC dc = BeginPaint(hwnd, &paint)) Paint(hwnd, dc);
-            EndPaint(hwnd, &paint);
-            return 0;
-        }
+        case WM_PAINT:
+            return PaintControl(hwnd, wParam, &Paint);
         default:
             break;
     }

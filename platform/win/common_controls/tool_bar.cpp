@@ -415,16 +415,8 @@ LRESULT ToolBarProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
             look::Fill(reinterpret_cast<HDC>(wParam), client, COLOR_BTNFACE);
             return 1;
         }
-        case WM_PAINT: {
-            if (wParam != 0) {
-                PaintButtons(hwnd, reinterpret_cast<HDC>(wParam));
-                return 0;
-            }
-            PAINTSTRUCT paint{};
-            if (HDC dc = BeginPaint(hwnd, &paint)) PaintButtons(hwnd, dc);
-            EndPaint(hwnd, &paint);
-            return 0;
-        }
+        case WM_PAINT:
+            return PaintControl(hwnd, wParam, &PaintButtons);
         default:
             break;
     }

@@ -159,16 +159,8 @@ LRESULT UpDownProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_ERASEBKGND:
             return 1;
-        case WM_PAINT: {
-            if (wParam != 0) {
-                Paint(hwnd, reinterpret_cast<HDC>(wParam));
-                return 0;
-            }
-            PAINTSTRUCT paint{};
-            if (HDC dc = BeginPaint(hwnd, &paint)) Paint(hwnd, dc);
-            EndPaint(hwnd, &paint);
-            return 0;
-        }
+        case WM_PAINT:
+            return PaintControl(hwnd, wParam, &Paint);
         default:
             break;
     }
