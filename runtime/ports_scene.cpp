@@ -13,6 +13,7 @@
 #include "geometry/textures/render_textures.h"
 #include "physics/bodies/constraint_ports.h"
 #include "physics/bodies/physics_scene_ports.h"
+#include "physics/contacts/contact_hook.h"
 #include "physics/core/executor_ports.h"
 #include "physics/joints/entity_constraints.h"
 #include "physics/meshes/mesh_collision_data.h"
@@ -53,8 +54,8 @@ void FillScenePorts() {
     physics::FillPhysicsScenePorts(entities);
     // The physics part of an entity copy.
     physics::FillPhysicsCopyPort(entities);
-    // Mesh shapes and constraints join the body code; mesh shapes, rays and the constraint passes
-    // join the executor.
+    // Mesh shapes and constraints join the body code; mesh shapes, rays, the constraint passes and
+    // the contact hook join the executor.
     physics::MeshShapePorts meshShapes;
     physics::FillMeshShapeBodyPorts(meshShapes);
     physics::SetMeshShapePorts(meshShapes);
@@ -65,6 +66,7 @@ void FillScenePorts() {
     physics::FillMeshShapeExecutorPorts(executor);
     physics::FillRayExecutorPorts(executor);
     physics::FillConstraintExecutorPorts(executor);
+    physics::FillContactExecutorPorts(executor);
     physics::SetExecutorPorts(executor);
     scene::SetScenePorts(entities);
 

@@ -167,6 +167,7 @@ bool CreateEntRigidBody(scene::EntityRecord& entity) {
     {
         std::lock_guard transforms(EntityTransformLock());
         motion->entity = &entity;
+        motion->feedback = entity.body.feedback;
     }
     entity.body.motionState = motion;
     scene::NoteEntCullChange(entity);

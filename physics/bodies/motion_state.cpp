@@ -38,7 +38,8 @@ void QueuePhysicsMovedEnt(scene::EntityRecord* entity) {
     AppendListNode(g_physicsMoved, entity->physicsMovedLink, entity);
 }
 
-xrMotionState::xrMotionState(const btTransform& start) : btDefaultMotionState(start), link(new BodyLink) {}
+xrMotionState::xrMotionState(const btTransform& start)
+    : btDefaultMotionState(start), link(new BodyLink), contacts(Counters().tickCounter.load(std::memory_order_acquire)) {}
 
 xrMotionState::~xrMotionState() {
     {
@@ -47,6 +48,11 @@ xrMotionState::~xrMotionState() {
         ReleaseBodyLink(link);
     }
     delete body;
+    {
+        std::lock_guard lock(ContactLock());
+        contacts.lists[0].Clear();
+        contacts.lists[1].Clear();
+    }
     // QueuedBody's destructor leaves the pending-body list and returns the queued commands.
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "base/intrusive_list.h"
+#include "physics/bodies/contact_buffer.h"
 #include "physics/core/queued_body.h"
 #include "scene/entity_record.h"
 
@@ -42,10 +43,16 @@ class xrMotionState : public btDefaultMotionState, public QueuedBody {
 
     xrDiscreteDynamicsWorld* world = nullptr;
     scene::EntityRecord* entity = nullptr;  // guarded by the entity transform lock
+    // What the contact hook on the stepping thread needs of the entity, kept here under the entity
+    // transform lock rather than read from the entity, whose fields the main thread keeps changing:
+    // the entity records its contacts; the entity moves by sweeps (contacts only through them).
+    bool feedback = false;
+    bool character = false;
     xrRigidBody* body = nullptr;
     BodyLink* link = nullptr;
     std::uint32_t groupBit = 0;
     std::uint32_t mask = 0;
+    ContactBuffer contacts;  // guarded by the contact lock
 };
 
 // Queues the entity (after its ancestors) for the copy-back; entity transform lock held.

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "physics/core/aligned_new.h"
+#include "physics/core/contact_solver.h"
 #include "physics/core/physics_locks.h"
 #include "physics/core/work_signal.h"
 
@@ -29,7 +30,7 @@ bool CreateSharedPhysicsObjects() {
     auto shared = std::unique_ptr<SharedObjects>(new (std::nothrow) SharedObjects);
     if (shared == nullptr) return false;
     shared->configuration.reset(new (std::nothrow) btDefaultCollisionConfiguration());
-    shared->solver.reset(NewAligned<btSequentialImpulseConstraintSolver>());
+    shared->solver.reset(NewAligned<xrSequentialImpulseSolver>());
     if (shared->configuration == nullptr || shared->solver == nullptr) return false;
     g_shared = std::move(shared);
     return true;

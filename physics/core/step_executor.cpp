@@ -90,6 +90,7 @@ IntrusiveList& PendingBodies() { return g_pendingBodies; }
 void RunPhysicsCommands() {
     if (!PhysicsInitialised()) return;
     const ExecutorPorts& ports = GetExecutorPorts();
+    ports.runSweepPass();
     ports.castPendingRays();
     std::lock_guard command(CommandLock());
     ports.applyShapeSwaps();

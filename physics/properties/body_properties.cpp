@@ -146,7 +146,14 @@ void ApplyEntAngularDamping(scene::EntityRecord& entity, float damping, bool rec
 }
 
 void ApplyEntHasFeedback(scene::EntityRecord& entity, bool on, bool recursive) {
-    ForSubtree(entity, recursive, [&](scene::EntityRecord& e) { e.body.feedback = on; });
+    ForSubtree(entity, recursive, [&](scene::EntityRecord& e) {
+        e.body.feedback = on;
+        // The contact hook reads the motion state's copy, under the same lock.
+        if (xrMotionState* motion = MotionOf(e)) {
+            std::lock_guard transforms(EntityTransformLock());
+            motion->feedback = on;
+        }
+    });
 }
 
 void ActivateEntBody(scene::EntityRecord& entity, bool recursive) {

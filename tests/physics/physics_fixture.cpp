@@ -9,6 +9,7 @@
 #include "physics/bodies/constraint_ports.h"
 #include "physics/bodies/physics_scene_ports.h"
 #include "physics/bodies/physics_thread.h"
+#include "physics/contacts/contact_hook.h"
 #include "physics/core/executor_ports.h"
 #include "physics/core/physics_locks.h"
 #include "physics/core/physics_world.h"
@@ -54,6 +55,7 @@ void PhysicsTest::SetUp() {
     FillMeshShapeExecutorPorts(executor);
     FillRayExecutorPorts(executor);
     FillConstraintExecutorPorts(executor);
+    FillContactExecutorPorts(executor);
     SetExecutorPorts(executor);
     render::facade::ResetFrameSettings();
     scene::Init3DEngineStartValues();

@@ -1,0 +1,43 @@
+#pragma once
+// The contacts a body recorded, double-buffered per physics tick: readers use buffer `read` while
+// the contact hook fills the other one, so every read within one tick sees the same contacts. The
+// recording and reading live with the contacts (physics/contacts); the buffer belongs to the
+// motion state, whose teardown releases it. Guarded by the contact lock.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+
+namespace orv::physics {
+
+struct BodyLink;
+
+// One buffer: the contact points in parallel arrays, in recording order.
+struct ContactList {
+    btAlignedObjectArray<btVector3> points;   // on this body, world space
+    btAlignedObjectArray<btVector3> normals;  // pointing from this body into the other object
+    btAlignedObjectArray<BodyLink*> others;   // the other object's body, one count held each
+    btAlignedObjectArray<std::int32_t> parts;      // the other object's shape part (a mesh's surface)
+    btAlignedObjectArray<std::int32_t> triangles;  // the other object's triangle
+    std::uint32_t count = 0;
+
+    // Drops the held counts (last first) and empties the arrays, keeping their storage.
+    void Clear();
+};
+
+struct ContactBuffer {
+    // Both stamps start two ticks back and the last tick seen one back, so a new body shows no
+    // contacts and its first check of a tick swaps nothing.
+    explicit ContactBuffer(std::uint32_t tick) : lastTickSeen(tick - 1), readStamp(tick - 2), writeStamp(tick - 2) {}
+    ~ContactBuffer();
+    ContactBuffer(const ContactBuffer&) = delete;
+    ContactBuffer& operator=(const ContactBuffer&) = delete;
+
+    std::uint32_t read = 0;   // the buffer readers use
+    std::uint32_t write = 0;  // the buffer written last
+    std::uint32_t lastTickSeen;
+    std::uint32_t readStamp;   // the tick in which buffer `read` was started
+    std::uint32_t writeStamp;  // the tick in which buffer `write` was started
+    ContactList lists[2];
+};
+
+}  // namespace orv::physics

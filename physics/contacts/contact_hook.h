@@ -1,0 +1,30 @@
+#pragma once
+// Contact recording: the hook that the shared solver (and the character sweep) calls for every
+// contact point, which records the point on each side whose entity has the feedback flag, and the
+// swap check that readers and the hook run first. Contacts recorded in tick T are read in tick
+// T + 1 and read as none from T + 2 on.
+#include <btBulletDynamicsCommon.h>
+
+#include "physics/bodies/motion_state.h"
+#include "physics/core/executor_ports.h"
+
+namespace orv::physics {
+
+// The contact hook. Object 0 records {link 1, position on A, -normal on B, part 1, index 1}, object
+// 1 records {link 0, position on B, normal on B, part 0, index 0}. Pairs with a character record
+// only while the character contact flag is raised.
+void OnContactPoint(const btCollisionObject& object0, const btCollisionObject& object1, const btManifoldPoint& point);
+
+// The character sweep raises the flag around its calls of the hook. It belongs to the stepping
+// thread: only the executor and the world step, both under the step lock, touch it.
+void RaiseCharacterContactFlag();
+void LowerCharacterContactFlag();
+
+// The swap check: in a new tick, the buffer written last becomes the one readers use. Contact lock
+// held.
+void SwapContactBuffers(ContactBuffer& buffer);
+
+// The contacts' member of the executor's ports: the hook.
+void FillContactExecutorPorts(ExecutorPorts& ports);
+
+}  // namespace orv::physics

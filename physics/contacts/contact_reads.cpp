@@ -1,0 +1,93 @@
+#include "physics/contacts/contact_reads.h"
+
+#include <mutex>
+
+#include "geometry/meshes/mesh_data.h"
+#include "geometry/meshes/mesh_entity.h"
+#include "physics/bodies/body_link.h"
+#include "physics/bodies/motion_state.h"
+#include "physics/contacts/contact_hook.h"
+#include "physics/core/physics_locks.h"
+
+namespace orv::physics {
+namespace {
+
+xrMotionState* MotionOf(const scene::EntityRecord& entity) {
+    return static_cast<xrMotionState*>(entity.body.motionState);
+}
+
+// The visible count; contact lock held.
+std::uint32_t VisibleCount(ContactBuffer& buffer) {
+    SwapContactBuffers(buffer);
+    if (static_cast<std::int32_t>(Counters().tickCounter.load(std::memory_order_acquire) - (buffer.readStamp + 1)) > 0)
+        return 0;
+    return buffer.lists[buffer.read].count;
+}
+
+// Contact n of the read buffer, or null; contact lock held.
+const ContactList* Entry(scene::EntityRecord& entity, std::int32_t n) {
+    xrMotionState* motion = MotionOf(entity);
+    if (motion == nullptr) return nullptr;
+    if (static_cast<std::uint32_t>(n) >= VisibleCount(motion->contacts)) return nullptr;
+    return &motion->contacts.lists[motion->contacts.read];
+}
+
+// The entity behind a recorded link; entity transform lock held.
+scene::EntityRecord* LinkedEntity(const BodyLink* link) {
+    if (link == nullptr) return nullptr;
+    xrMotionState* motion = link->motionState.load(std::memory_order_acquire);
+    return motion != nullptr ? motion->entity : nullptr;
+}
+
+void WriteVector(const btVector3& v, float* out) {
+    out[0] = v.x();
+    out[1] = v.y();
+    out[2] = v.z();
+}
+
+}  // namespace
+
+std::uint32_t CountContacts(scene::EntityRecord& entity) {
+    xrMotionState* motion = MotionOf(entity);
+    if (motion == nullptr) return 0;
+    std::lock_guard lock(ContactLock());
+    return VisibleCount(motion->contacts);
+}
+
+scene::EntityRecord* GetCollisionHitEnt(scene::EntityRecord& entity, std::int32_t n) {
+    // The link's motion state and entity are guarded by the transform lock, taken before the
+    // contact lock as the hook takes them.
+    std::lock_guard transforms(EntityTransformLock());
+    std::lock_guard lock(ContactLock());
+    const ContactList* list = Entry(entity, n);
+    return list != nullptr ? LinkedEntity(list->others[n]) : nullptr;
+}
+
+geometry::SurfaceRecord* GetCollisionHitSurface(scene::EntityRecord& entity, std::int32_t n) {
+    std::lock_guard transforms(EntityTransformLock());
+    std::lock_guard lock(ContactLock());
+    const ContactList* list = Entry(entity, n);
+    if (list == nullptr) return nullptr;
+    const geometry::MeshEntity* mesh = geometry::AsMesh(LinkedEntity(list->others[n]));
+    const std::int32_t part = list->parts[n];
+    if (mesh == nullptr || mesh->meshData == nullptr || part < 0) return nullptr;
+    return geometry::MeshSurfaceAt(*mesh->meshData, static_cast<std::uint32_t>(part));
+}
+
+std::int32_t GetCollisionHitTriangle(scene::EntityRecord& entity, std::int32_t n) {
+    std::lock_guard lock(ContactLock());
+    const ContactList* list = Entry(entity, n);
+    return list != nullptr ? list->triangles[n] : 0;
+}
+
+void GetCollisionHitPos(scene::EntityRecord& entity, std::int32_t n, float* out) {
+    std::lock_guard lock(ContactLock());
+    if (const ContactList* list = Entry(entity, n)) WriteVector(list->points[n], out);
+}
+
+void GetCollisionHitNorm(scene::EntityRecord& entity, std::int32_t n, float* out) {
+    std::lock_guard lock(ContactLock());
+    if (const ContactList* list = Entry(entity, n)) WriteVector(list->normals[n], out);
+}
+
+}  // namespace orv::physics
