@@ -13,6 +13,7 @@
 #include "geometry/textures/render_textures.h"
 #include "physics/bodies/constraint_ports.h"
 #include "physics/bodies/physics_scene_ports.h"
+#include "physics/characters/sweep_pass.h"
 #include "physics/contacts/contact_hook.h"
 #include "physics/core/executor_ports.h"
 #include "physics/joints/entity_constraints.h"
@@ -54,19 +55,23 @@ void FillScenePorts() {
     physics::FillPhysicsScenePorts(entities);
     // The physics part of an entity copy.
     physics::FillPhysicsCopyPort(entities);
-    // Mesh shapes and constraints join the body code; mesh shapes, rays, the constraint passes and
-    // the contact hook join the executor.
+    // Mesh shapes, constraints and character sweeps join the body code; mesh shapes, rays, the
+    // constraint passes, the contact hook and the sweep pass join the executor.
     physics::MeshShapePorts meshShapes;
     physics::FillMeshShapeBodyPorts(meshShapes);
     physics::SetMeshShapePorts(meshShapes);
     physics::ConstraintPorts constraints;
     physics::FillConstraintPorts(constraints);
     physics::SetConstraintPorts(constraints);
+    physics::CharacterPorts characters;
+    physics::FillCharacterPorts(characters);
+    physics::SetCharacterPorts(characters);
     physics::ExecutorPorts executor;
     physics::FillMeshShapeExecutorPorts(executor);
     physics::FillRayExecutorPorts(executor);
     physics::FillConstraintExecutorPorts(executor);
     physics::FillContactExecutorPorts(executor);
+    physics::FillCharacterExecutorPorts(executor);
     physics::SetExecutorPorts(executor);
     scene::SetScenePorts(entities);
 

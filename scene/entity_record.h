@@ -88,6 +88,8 @@ struct RigidBodySettings {
     float angularFactor = 1.0f;
     float maxSlope = 45.0f;
     float gravityFactor = 1.0f;
+    std::int32_t characterResponse = 0;  // 0 slide with the slope limit, 1 slide without it, 2 stop
+    Vector3 radius{};                    // stored only
     Vector3 shapeScale{1.0f, 1.0f, 1.0f};
     Vector3 linearFactor{1.0f, 1.0f, 1.0f};
     Vector3 localInertia{};  // the inertia of the last mass given with a body, used by the next build

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "physics/bodies/body_link.h"
+#include "physics/bodies/character_ports.h"
 #include "physics/bodies/collision_groups.h"
 #include "physics/bodies/collision_shapes.h"
 #include "physics/bodies/constraint_ports.h"
@@ -153,9 +154,11 @@ bool CreateEntRigidBody(scene::EntityRecord& entity) {
     body->characterGravityFactor = entity.body.gravityFactor;
     body->shapeRecord = record;
     body->motionState = motion;
+    // A character is not moved by the simulation, only by its sweeps.
+    const bool character = entity.body.character;
     const render::Vector3& lf = entity.body.linearFactor;
-    body->setLinearFactor(btVector3(lf.x, lf.y, lf.z));
-    const float af = entity.body.angularFactor;
+    body->setLinearFactor(character ? btVector3(0, 0, 0) : btVector3(lf.x, lf.y, lf.z));
+    const float af = character ? 0.0f : entity.body.angularFactor;
     body->setAngularFactor(btVector3(af, af, af));
     body->setUserPointer(motion->link);
     if ((record->flags & kShapeCompound) == 0) record->directUser = motion;
@@ -171,6 +174,8 @@ bool CreateEntRigidBody(scene::EntityRecord& entity) {
     }
     entity.body.motionState = motion;
     scene::NoteEntCullChange(entity);
+    if (character && record->shape->isConvex())
+        GetCharacterPorts().createSweepContext(entity, *motion, *static_cast<btConvexShape*>(record->shape));
 
     btTransform t;
     motion->getWorldTransform(t);
@@ -199,6 +204,7 @@ bool RebuildEntBody(scene::EntityRecord& entity) {
 
 void DestroyEntPhysics(scene::EntityRecord& entity) {
     GetConstraintPorts().retireEntConstraints(entity);
+    GetCharacterPorts().destroySweepContext(entity);
     if (xrMotionState* motion = MotionStateOf(entity)) {
         motion->Detach();
         entity.body.motionState = nullptr;

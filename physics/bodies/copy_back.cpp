@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "physics/bodies/body_lifecycle.h"
+#include "physics/bodies/character_ports.h"
 #include "physics/bodies/motion_state.h"
 #include "physics/bodies/rigid_body.h"
 #include "physics/core/physics_locks.h"
@@ -29,12 +30,19 @@ void ApplyBodyTransform(scene::EntityRecord& entity) {
     scene::SetEntRotation(entity, buffer.rotations[index], true);
 }
 
-void PushTransformToBody(scene::EntityRecord& entity) {
+void PushTransformToBody(scene::EntityRecord& entity, bool isPosition) {
     auto* motion = static_cast<xrMotionState*>(entity.body.motionState);
     if (motion == nullptr || motion->body == nullptr) return;
-    render::Vector3 position{};
+    render::Vector3 global{};
+    scene::GetEntPosition(entity, global, true);
+    // A character's body moves only by its sweeps: a position becomes a sweep request there, and
+    // a rotation stays with the entity.
+    if (entity.body.sweepContext != nullptr) {
+        if (isPosition) GetCharacterPorts().requestSweep(entity, global);
+        return;
+    }
+    render::Vector3 position = global;
     render::EulerAngles rotation{};
-    scene::GetEntPosition(entity, position, true);
     scene::GetEntRotation(entity, rotation, true);
     render::Matrix4x4 m;
     render::MatrixRotationEuler(m, rotation);

@@ -12,8 +12,9 @@ scene::EntityRecord* TakeTransformedEntity();
 // the entity does not move by sweeps.
 void ApplyBodyTransform(scene::EntityRecord& entity);
 
-// A program-set position or rotation moves the body there at once (under the step lock).
-void PushTransformToBody(scene::EntityRecord& entity);
+// A program-set position or rotation moves the body there at once (under the step lock); a
+// character's position is requested as a sweep instead, and its rotation is not pushed.
+void PushTransformToBody(scene::EntityRecord& entity, bool isPosition);
 // The scale the entity's shapes take, posted to the body.
 void PushScaleToShapes(scene::EntityRecord& entity, const render::Vector3& scale);
 

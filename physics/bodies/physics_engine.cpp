@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "physics/bodies/character_ports.h"
 #include "physics/bodies/copy_back.h"
 #include "physics/bodies/mesh_shape_ports.h"
 #include "physics/bodies/physics_thread.h"
@@ -54,6 +55,20 @@ void PhysicsEngineSubsystems::LockEntityTransforms() { EntityTransformLock().loc
 void PhysicsEngineSubsystems::UnlockEntityTransforms() { EntityTransformLock().unlock(); }
 
 void* PhysicsEngineSubsystems::TakeTransformedEntity() { return physics::TakeTransformedEntity(); }
+
+void PhysicsEngineSubsystems::LockMovements() { MovementLock().lock(); }
+void PhysicsEngineSubsystems::UnlockMovements() { MovementLock().unlock(); }
+
+bool PhysicsEngineSubsystems::PeekPendingMovement(PendingMovement& movement) {
+    scene::EntityRecord* entity = nullptr;
+    if (!GetCharacterPorts().peekWaitingEnt(entity, movement.hasRecord, movement.stamp)) return false;
+    movement.entity = entity;
+    return true;
+}
+
+void PhysicsEngineSubsystems::FinishPendingMovement(const PendingMovement& movement) {
+    GetCharacterPorts().finishWaitingEnt(*static_cast<scene::EntityRecord*>(movement.entity));
+}
 
 void PhysicsEngineSubsystems::ApplyBodyTransform(void* entity) {
     physics::ApplyBodyTransform(*static_cast<scene::EntityRecord*>(entity));

@@ -25,6 +25,11 @@ class PhysicsEngineSubsystems : public host::EngineSubsystems {
     void LockEntityTransforms() override;
     void UnlockEntityTransforms() override;
     void* TakeTransformedEntity() override;
+    // The entities waiting for character sweep results, under the movement lock.
+    void LockMovements() override;
+    void UnlockMovements() override;
+    bool PeekPendingMovement(PendingMovement& movement) override;
+    void FinishPendingMovement(const PendingMovement& movement) override;
     void ApplyBodyTransform(void* entity) override;
     void AcquireSharedPhysicsObjects() override {}
     void ReleaseSharedPhysicsObjects() override;

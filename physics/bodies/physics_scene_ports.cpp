@@ -54,8 +54,8 @@ void FillPhysicsScenePorts(scene::ScenePorts& ports) {
     // A reset rebuilds the body in place: the old one goes, the counters stay; when the new one
     // cannot be made, the counters go with the old body.
     ports.rebuildEntBody = [](scene::EntityRecord& entity) { return RebuildEntBody(entity); };
-    ports.pushPositionToBody = [](scene::EntityRecord& entity) { PushTransformToBody(entity); };
-    ports.pushRotationToBody = [](scene::EntityRecord& entity) { PushTransformToBody(entity); };
+    ports.pushPositionToBody = [](scene::EntityRecord& entity) { PushTransformToBody(entity, true); };
+    ports.pushRotationToBody = [](scene::EntityRecord& entity) { PushTransformToBody(entity, false); };
     ports.pushScaleToShapes = [](scene::EntityRecord& entity, const render::Vector3& scale) {
         PushScaleToShapes(entity, scale);
     };

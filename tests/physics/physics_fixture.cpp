@@ -9,6 +9,7 @@
 #include "physics/bodies/constraint_ports.h"
 #include "physics/bodies/physics_scene_ports.h"
 #include "physics/bodies/physics_thread.h"
+#include "physics/characters/sweep_pass.h"
 #include "physics/contacts/contact_hook.h"
 #include "physics/core/executor_ports.h"
 #include "physics/core/physics_locks.h"
@@ -51,11 +52,15 @@ void PhysicsTest::SetUp() {
     ConstraintPorts constraints;
     FillConstraintPorts(constraints);
     SetConstraintPorts(constraints);
+    CharacterPorts characters;
+    FillCharacterPorts(characters);
+    SetCharacterPorts(characters);
     ExecutorPorts executor;
     FillMeshShapeExecutorPorts(executor);
     FillRayExecutorPorts(executor);
     FillConstraintExecutorPorts(executor);
     FillContactExecutorPorts(executor);
+    FillCharacterExecutorPorts(executor);
     SetExecutorPorts(executor);
     render::facade::ResetFrameSettings();
     scene::Init3DEngineStartValues();
@@ -92,6 +97,7 @@ void PhysicsTest::TearDown() {
     geometry::SetMeshPorts(geometry::MeshPorts{});
     SetMeshShapePorts(MeshShapePorts{});
     SetConstraintPorts(ConstraintPorts{});
+    SetCharacterPorts(CharacterPorts{});
     SetExecutorPorts(ExecutorPorts{});
     host::SetEngineSubsystems(nullptr);
 }

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "host/app/lifecycle/engine_hooks.h"
@@ -11,6 +13,9 @@ namespace {
 
 std::atomic<std::uint32_t> g_publishedFrame{0};
 std::atomic<bool> g_applyingResults{false};
+// Signalled whenever an executor run published its frame.
+std::mutex g_publishLock;
+std::condition_variable g_published;
 
 // Frame numbers wrap; a stamp is "not older" than the published frame when it is at most half the
 // number range ahead of it.
@@ -18,16 +23,26 @@ bool NotOlderThan(std::uint32_t stamp, std::uint32_t published) {
     return static_cast<std::int32_t>(stamp - published) >= 0;
 }
 
-void SleepOnSmallMachines() {
-    if (std::thread::hardware_concurrency() <= 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+// Blocks until an executor run publishes a frame other than `seen` (a short wait at most: a stopping
+// thread publishes no more).
+void WaitForPublishedFrame(std::uint32_t seen) {
+    std::unique_lock lock(g_publishLock);
+    g_published.wait_for(lock, std::chrono::milliseconds(20), [&] { return g_publishedFrame != seen; });
 }
 
 }  // namespace
 
 void RunQueuedPhysicsCommands() {
     EngineSubsystems& engine = Engine();
+    // The frame is read before the run: a request stamped with a frame that advanced while the run
+    // was under way may have come after the run's sweep pass, and must wait for the next run.
+    const std::uint32_t frame = engine.PhysicsFrameNumber();
     engine.RunPhysicsCommandExecutor();
-    g_publishedFrame = engine.PhysicsFrameNumber();
+    {
+        std::lock_guard lock(g_publishLock);
+        g_publishedFrame = frame;
+    }
+    g_published.notify_all();
 }
 
 std::uint32_t PublishedPhysicsFrame() { return g_publishedFrame; }
@@ -48,11 +63,12 @@ void ApplyPhysicsResults() {
         engine.UnlockEntityTransforms();
 
         g_applyingResults = true;
+        const std::uint32_t seen = g_publishedFrame;
         engine.LockMovements();
         bool waitForPhysicsThread = false;
         EngineSubsystems::PendingMovement movement;
         while (engine.PeekPendingMovement(movement)) {
-            if (movement.hasRecord && NotOlderThan(movement.stamp, g_publishedFrame)) {
+            if (movement.hasRecord && NotOlderThan(movement.stamp, seen)) {
                 // Not executed yet. Only a running physics thread can publish a newer frame while
                 // this step waits; otherwise the movement is applied at a later step.
                 waitForPhysicsThread = engine.PhysicsThreadRunning();
@@ -62,10 +78,9 @@ void ApplyPhysicsResults() {
         }
         engine.UnlockMovements();
         if (!waitForPhysicsThread) break;
-        // The physics thread needs these locks and the processor to publish the frame; retaking
-        // them at once would only keep it waiting.
-        std::this_thread::yield();
-        SleepOnSmallMachines();
+        // The physics thread needs these locks to publish the frame: the step waits for its next
+        // executor run instead of retaking them at once.
+        WaitForPublishedFrame(seen);
     }
     g_applyingResults = false;
 }

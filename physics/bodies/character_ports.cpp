@@ -1,0 +1,13 @@
+#include "physics/bodies/character_ports.h"
+
+namespace orv::physics {
+namespace {
+
+CharacterPorts g_ports;
+
+}  // namespace
+
+const CharacterPorts& GetCharacterPorts() { return g_ports; }
+void SetCharacterPorts(const CharacterPorts& ports) { g_ports = ports; }
+
+}  // namespace orv::physics

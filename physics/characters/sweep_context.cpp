@@ -1,0 +1,142 @@
+#include "physics/characters/sweep_context.h"
+
+#include <atomic>
+#include <mutex>
+#include <new>
+
+#include "physics/bodies/motion_state.h"
+#include "physics/bodies/rigid_body.h"
+#include "physics/core/physics_locks.h"
+#include "physics/core/physics_world.h"
+#include "scene/transforms.h"
+
+namespace orv::physics {
+namespace {
+
+IntrusiveList g_sweeps;           // movement lock
+IntrusiveList g_waiting;          // movement lock: entities waiting for a sweep result
+std::uint32_t g_passNumber = 0;   // movement lock
+std::atomic<std::size_t> g_live{0};
+
+EntSweepContext* ContextOf(const scene::EntityRecord& entity) {
+    return static_cast<EntSweepContext*>(entity.body.sweepContext);
+}
+
+void Queue(EntSweepContext& context) {
+    if ((context.flags & kSweepListed) != 0) return;
+    context.flags |= kSweepListed;
+    context.passStamp = g_passNumber;
+    AppendListNode(g_sweeps, context.link, &context);
+}
+
+void LeaveWaitingList(scene::EntityRecord& entity) {
+    if ((entity.flags & scene::kEntBodyPushQueued) == 0) return;
+    UnlinkListNode(g_waiting, &entity.bodyPushLink, false);
+    entity.flags &= ~scene::kEntBodyPushQueued;
+}
+
+}  // namespace
+
+void SweepHitCallback::Reset(const btVector3& from, const btVector3& to, std::uint32_t group, std::uint32_t mask) {
+    m_closestHitFraction = 1.0f;
+    m_convexFromWorld = from;
+    m_convexToWorld = to;
+    m_hitCollisionObject = nullptr;
+    m_hitNormalWorld.setZero();
+    m_hitPointWorld.setZero();
+    m_collisionFilterGroup = static_cast<int>(group);
+    m_collisionFilterMask = static_cast<int>(mask);
+    part = 0;
+    triangle = 0;
+}
+
+bool SweepHitCallback::needsCollision(btBroadphaseProxy* proxy) const {
+    // A group that collides with itself would otherwise find the character's own body, already
+    // moved to the target, and stop every move short.
+    if (self != nullptr && proxy->m_clientObject == self) return false;
+    return ClosestConvexResultCallback::needsCollision(proxy);
+}
+
+btScalar SweepHitCallback::addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) {
+    if (result.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    part = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_shapePart : 0;
+    triangle = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : 0;
+    return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
+}
+
+IntrusiveList& SweepList() { return g_sweeps; }
+std::size_t LiveSweepContextCount() { return g_live; }
+std::uint32_t& SweepPassNumber() { return g_passNumber; }
+IntrusiveList& WaitingEnts() { return g_waiting; }
+
+void FreeSweepContext(EntSweepContext* context) {
+    context->hitCount = 0;
+    --g_live;
+    context->~EntSweepContext();
+    btAlignedFree(context);
+}
+
+void ConstructEntSweepContext(scene::EntityRecord& entity, xrMotionState& motion, btConvexShape& shape) {
+    void* block = btAlignedAlloc(sizeof(EntSweepContext), 16);
+    if (block == nullptr) return;
+    auto* context = ::new (block) EntSweepContext;
+    ++g_live;
+    context->link.owner = context;
+    render::Vector3 p{};
+    scene::GetEntPosition(entity, p, true);
+    const btVector3 position(p.x, p.y, p.z);
+    context->start = context->target = context->requestedTarget = context->result = position;
+    context->entity = &entity;
+    context->motion = &motion;
+    context->body = motion.body;
+    context->world = motion.world;
+    context->shape = &shape;
+    context->hit.self = motion.body;
+    context->maxSlope = entity.body.maxSlope;
+    context->responseMode = entity.body.characterResponse;
+    {
+        std::lock_guard movement(MovementLock());
+        entity.body.sweepContext = context;
+    }
+    std::lock_guard transforms(EntityTransformLock());
+    motion.character = true;
+}
+
+void DestroyEntSweepContext(scene::EntityRecord& entity) {
+    std::lock_guard movement(MovementLock());
+    LeaveWaitingList(entity);
+    EntSweepContext* context = ContextOf(entity);
+    if (context == nullptr) return;
+    entity.body.sweepContext = nullptr;
+    context->entity = nullptr;
+    if ((context->flags & kSweepRunning) != 0) {
+        context->flags |= kSweepDestroyRequested;
+        return;
+    }
+    if ((context->flags & kSweepListed) != 0) UnlinkListNode(g_sweeps, &context->link, false);
+    FreeSweepContext(context);
+}
+
+void RequestEntSweep(scene::EntityRecord& entity, const btVector3& target) {
+    std::lock_guard movement(MovementLock());
+    EntSweepContext* context = ContextOf(entity);
+    if (context == nullptr) return;
+    LeaveWaitingList(entity);
+    entity.flags |= scene::kEntBodyPushQueued;
+    AppendListNode(g_waiting, entity.bodyPushLink, &entity);
+    context->requestStamp = Counters().frameNumber.load(std::memory_order_acquire);
+    context->flags |= kSweepRequested;
+    context->requestedTarget = target;
+    Queue(*context);
+}
+
+void ResetEntSweep(scene::EntityRecord& entity, const btVector3& position) {
+    std::lock_guard movement(MovementLock());
+    EntSweepContext* context = ContextOf(entity);
+    if (context == nullptr) return;
+    context->resetPosition = position;
+    context->flags |= kSweepResetRequested;
+    Queue(*context);
+}
+
+}  // namespace orv::physics

@@ -1,0 +1,98 @@
+#pragma once
+// The movement sweep context of a character entity: where its last sweep ended, where the next one
+// goes, the hit callback and the hits of the current slide. The main thread requests sweeps (under
+// the movement lock); the executor's sweep pass runs them on the stepping thread with the lock
+// released and the context marked running; the main-loop step places the entity at the result.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+
+#include "base/intrusive_list.h"
+#include "scene/entity_record.h"
+
+namespace orv::physics {
+
+class xrDiscreteDynamicsWorld;
+class xrMotionState;
+class xrRigidBody;
+
+// Context flags.
+inline constexpr std::uint32_t kSweepListed = 1;
+inline constexpr std::uint32_t kSweepDestroyRequested = 2;
+inline constexpr std::uint32_t kSweepResetRequested = 4;
+inline constexpr std::uint32_t kSweepRequested = 8;
+inline constexpr std::uint32_t kSweepRunning = 0x10;
+
+// The closest convex hit, keeping the hit's shape part and triangle, which the library's callback
+// drops.
+struct SweepHitCallback : btCollisionWorld::ClosestConvexResultCallback {
+    SweepHitCallback() : ClosestConvexResultCallback(btVector3(0, 0, 0), btVector3(0, 0, 0)) {}
+    // Closest fraction 1, the ends, no object, the filter.
+    void Reset(const btVector3& from, const btVector3& to, std::uint32_t group, std::uint32_t mask);
+    bool needsCollision(btBroadphaseProxy* proxy) const override;
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override;
+
+    // The body that does the sweeping, never reported.
+    const btCollisionObject* self = nullptr;
+    std::int32_t part = 0;
+    std::int32_t triangle = 0;
+};
+
+// A hit as the slide keeps it.
+struct SweepHit {
+    btScalar fraction = 1.0f;
+    btVector3 normal{0, 0, 0};
+    btVector3 point{0, 0, 0};
+    const btCollisionObject* object = nullptr;
+    std::int32_t part = 0;
+    std::int32_t triangle = 0;
+};
+
+struct EntSweepContext {
+    ListNode link;
+    std::uint32_t flags = 0;
+    btVector3 start{0, 0, 0};
+    btVector3 target{0, 0, 0};
+    btVector3 resetPosition{0, 0, 0};
+    btVector3 requestedTarget{0, 0, 0};
+    btVector3 result{0, 0, 0};
+    scene::EntityRecord* entity = nullptr;  // null once the entity lost its physics during a sweep
+    xrMotionState* motion = nullptr;
+    xrRigidBody* body = nullptr;
+    xrDiscreteDynamicsWorld* world = nullptr;
+    btConvexShape* shape = nullptr;
+    float maxSlope = 45.0f;
+    float sweepMaxSlope = 45.0f;  // the maximum slope the running sweep uses
+    std::int32_t responseMode = 0;
+    SweepHitCallback hit;
+    SweepHit saved[2];
+    std::int32_t hitCount = 0;
+    btVector3 move{0, 0, 0};
+    btVector3 sweepOrigin{0, 0, 0};
+    btVector3 gravityDisplacement{0, 0, 0};
+    std::uint32_t requestStamp = 0;
+    std::uint32_t passStamp = 0;  // the sweep pass that appended it to the sweep list
+};
+
+// The body build of a character: a context at the entity's global position, in the sweep list of
+// nobody yet; the entity's slope and response copied in.
+void ConstructEntSweepContext(scene::EntityRecord& entity, xrMotionState& motion, btConvexShape& shape);
+// The entity loses its physics: the context goes, or, while its sweep runs, is marked for the
+// sweep pass to free. The entity also leaves the waiting list.
+void DestroyEntSweepContext(scene::EntityRecord& entity);
+// A sweep of the entity's context to `target` (world space). The entity waits for the result.
+void RequestEntSweep(scene::EntityRecord& entity, const btVector3& target);
+// The entity is placed at `position` without a sweep at the next pass.
+void ResetEntSweep(scene::EntityRecord& entity, const btVector3& position);
+
+// The sweep list (movement lock), and live contexts (for tests).
+IntrusiveList& SweepList();
+std::size_t LiveSweepContextCount();
+// The number of the running (or next) sweep pass; contexts appended during a pass carry it.
+std::uint32_t& SweepPassNumber();
+// The entities waiting for a sweep result, oldest request first (movement lock).
+IntrusiveList& WaitingEnts();
+// Frees the context (movement lock held, context out of the sweep list).
+void FreeSweepContext(EntSweepContext* context);
+
+}  // namespace orv::physics

@@ -1,0 +1,164 @@
+#include "physics/characters/sweep_moves.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "geometry/brushes/brush_record.h"
+#include "geometry/meshes/mesh_data.h"
+#include "geometry/meshes/surface_record.h"
+#include "physics/bodies/collision_shapes.h"
+#include "physics/bodies/motion_state.h"
+#include "physics/bodies/rigid_body.h"
+#include "physics/contacts/contact_hook.h"
+#include "physics/core/physics_locks.h"
+#include "physics/core/physics_world.h"
+
+namespace orv::physics {
+namespace {
+
+// The step off a resolved hit along its normal.
+constexpr float kHitOffset = 0.004f;
+// 180 / pi as a single-precision value.
+constexpr float kDegreesPerRadian = 57.29577791868205f;
+
+// The hit sits on a stairs surface of a mesh shape.
+bool OnStairs(const SweepHitCallback& hit) {
+    const btCollisionObject* object = hit.m_hitCollisionObject;
+    if (object == nullptr) return false;
+    auto* record = static_cast<const CollisionShapeRecord*>(object->getCollisionShape()->getUserPointer());
+    if (record == nullptr || (record->flags & kShapeMesh) == 0 || record->meshData == nullptr || hit.part < 0)
+        return false;
+    const geometry::SurfaceRecord* surface =
+        geometry::MeshSurfaceAt(*static_cast<geometry::MeshData*>(record->meshData), static_cast<std::uint32_t>(hit.part));
+    return surface != nullptr && (surface->brush.properties.flags & geometry::kBrushAsStairs) != 0;
+}
+
+SweepHit Saved(const SweepHitCallback& hit) {
+    return {hit.m_closestHitFraction, hit.m_hitNormalWorld, hit.m_hitPointWorld, hit.m_hitCollisionObject, hit.part,
+            hit.triangle};
+}
+
+// The character contact flag raised for the length of a sweep.
+struct CharacterContacts {
+    CharacterContacts() { RaiseCharacterContactFlag(); }
+    ~CharacterContacts() { LowerCharacterContactFlag(); }
+    CharacterContacts(const CharacterContacts&) = delete;
+    CharacterContacts& operator=(const CharacterContacts&) = delete;
+};
+
+void Finish(EntSweepContext& context) {
+    context.hitCount = 0;
+    context.start = context.target;
+    context.result = context.target;
+}
+
+}  // namespace
+
+void ApplySweepGravity(EntSweepContext& context) {
+    btVector3 gravity(0, 0, 0);
+    {
+        std::lock_guard command(CommandLock());
+        if (context.body->world != nullptr) gravity = context.body->world->getGravity();
+    }
+    context.target += gravity * context.body->characterGravityFactor;
+    context.gravityDisplacement = context.target - context.start;
+}
+
+bool ConvexSweepStep(EntSweepContext& context) {
+    context.move = context.target - context.start;
+    if (!(context.move.length() > 0.0f)) return false;
+    context.sweepOrigin = context.start;
+    btTransform from = btTransform::getIdentity();
+    btTransform to = btTransform::getIdentity();
+    from.setOrigin(context.start);
+    to.setOrigin(context.target);
+    SweepHitCallback& hit = context.hit;
+    hit.Reset(context.start, context.target, context.motion->groupBit, context.motion->mask);
+    if (context.world == nullptr) return false;
+    context.world->convexSweepTest(context.shape, from, to, hit, 0.0f);
+    if (hit.m_closestHitFraction >= 1.0f || hit.m_hitCollisionObject == nullptr) return false;
+    btManifoldPoint point(btVector3(0, 0, 0), btVector3(0, 0, 0), -hit.m_hitNormalWorld, 0.0f);
+    point.m_positionWorldOnA = hit.m_hitPointWorld;
+    point.m_positionWorldOnB = hit.m_hitPointWorld;
+    point.m_partId0 = 0;
+    point.m_index0 = 0;
+    point.m_partId1 = hit.part;
+    point.m_index1 = hit.triangle;
+    OnContactPoint(*context.body, *hit.m_hitCollisionObject, point);
+    return true;
+}
+
+void ResolveSweepHit(EntSweepContext& context) {
+    const btVector3 h = context.sweepOrigin + context.move * context.hit.m_closestHitFraction;
+    context.sweepOrigin = h;
+    const btVector3 r = context.target - h;
+    const btVector3 n = context.hit.m_hitNormalWorld;
+    const btVector3 slid = context.target - n * r.dot(n);
+    context.start = h + kHitOffset * n;
+    context.target = slid + kHitOffset * n;
+}
+
+void SweepEntStop(EntSweepContext& context) {
+    CharacterContacts flag;
+    if (context.body->getActivationState() != DISABLE_SIMULATION) {
+        ApplySweepGravity(context);
+        if (ConvexSweepStep(context)) {
+            context.hitCount = 0;
+            context.target = context.sweepOrigin + context.move * context.hit.m_closestHitFraction;
+        }
+    }
+    Finish(context);
+}
+
+void SweepEntSlide(EntSweepContext& context, bool limitSlope) {
+    CharacterContacts flag;
+    if (context.body->getActivationState() == DISABLE_SIMULATION) {
+        Finish(context);
+        return;
+    }
+    ApplySweepGravity(context);
+    // Stairs hits do not count as slide hits, but count against the sweep limit: two stairs faces
+    // meeting in a crease would otherwise bounce the sweep between them for ever. A slide cut off
+    // by the limit stops at its last hit.
+    int sweeps = 0;
+    for (;; ++sweeps) {
+        if (sweeps == kMaxSlideSweeps) {
+            context.target = context.sweepOrigin;
+            break;
+        }
+        if (!ConvexSweepStep(context)) break;
+        const bool stairs = OnStairs(context.hit);
+        const btVector3 normal = context.hit.m_hitNormalWorld;
+        if (limitSlope) {
+            bool walkable = stairs;
+            if (!stairs) {
+                const float y = std::clamp(static_cast<float>(normal.y()), -1.0f, 1.0f);
+                walkable = !(std::acos(y) * kDegreesPerRadian > context.sweepMaxSlope);
+            }
+            // No sliding down a walkable surface.
+            if (walkable && context.target.y() < context.start.y()) context.target.setY(context.start.y());
+        }
+        ResolveSweepHit(context);
+        if (stairs) continue;
+        context.move = context.target - context.start;
+        if (context.hitCount == 0) {
+            context.saved[0] = Saved(context.hit);
+            context.hitCount = 1;
+        } else if (context.hitCount == 1) {
+            // Along the crease of the two surfaces.
+            btVector3 d = normal.cross(context.saved[0].normal);
+            const btScalar length2 = d.length2();
+            if (length2 != 0.0f && length2 != 1.0f) d /= std::sqrt(length2);
+            context.target = context.start + d * d.dot(context.move);
+            context.saved[1] = Saved(context.hit);
+            context.hitCount = 2;
+        } else {
+            context.target = context.sweepOrigin;
+            break;
+        }
+    }
+    Finish(context);
+}
+
+}  // namespace orv::physics
