@@ -164,8 +164,7 @@ Scene& TheScene() {
 // The same boxes in a world of the library's own objects and plain solver.
 class PlainWorld {
  public:
-    PlainWorld()
-        : dispatcher_(&configuration_), world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
+    PlainWorld() : dispatcher_(&configuration_), world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
         world_.setGravity(btVector3(0, -10, 0));
         Add(btVector3(0, -1, 0), btVector3(30, 1, 30), 0.0f);
         for (int i = 0; i < kBoxes; ++i) Add(BoxAt(i), btVector3(0.5f, 0.5f, 0.5f), 1.0f);
@@ -303,11 +302,11 @@ BENCHMARK(PlainContacts)->Unit(benchmark::kMillisecond);
 BENCHMARK(EngineCharacters)->Unit(benchmark::kMillisecond);
 BENCHMARK(DirectSweeps)->Unit(benchmark::kMillisecond);
 
-const bool kContactRatio = bench::AddRatioLine(
-    {"1,000 boxes: step + CountCollisions and CollisionHitEnt / plain solver + manifolds read", "EngineContacts",
-     "PlainContacts", 1.1});
-const bool kSweepRatio = bench::AddRatioLine(
-    {"200 characters walking a mesh: PositionEnt, sweep pass, hand-over / convexSweepTest direct",
-     "EngineCharacters", "DirectSweeps", 1.1});
+const bool kContactRatio =
+    bench::AddRatioLine({"1,000 boxes: step + CountCollisions and CollisionHitEnt / plain solver + manifolds read",
+                         "EngineContacts", "PlainContacts", 1.1});
+const bool kSweepRatio =
+    bench::AddRatioLine({"200 characters walking a mesh: PositionEnt, sweep pass, hand-over / convexSweepTest direct",
+                         "EngineCharacters", "DirectSweeps", 1.1});
 
 }  // namespace

@@ -15,18 +15,18 @@ class xrMotionState;
 
 struct CharacterPorts {
     // The body build of a character whose body shape is convex.
-    void (*createSweepContext)(scene::EntityRecord& entity, xrMotionState& motion, btConvexShape& shape) =
-        [](scene::EntityRecord&, xrMotionState&, btConvexShape&) {};
+    void (*createSweepContext)(scene::EntityRecord& entity, xrMotionState& motion,
+                               btConvexShape& shape) = [](scene::EntityRecord&, xrMotionState&, btConvexShape&) {};
     // Before the entity's body goes; a sweep that runs meanwhile keeps its context until it ends.
     void (*destroySweepContext)(scene::EntityRecord& entity) = [](scene::EntityRecord&) {};
     // A program-set world position of an entity with a sweep context: a sweep there is requested.
-    void (*requestSweep)(scene::EntityRecord& entity, const render::Vector3& target) =
-        [](scene::EntityRecord&, const render::Vector3&) {};
+    void (*requestSweep)(scene::EntityRecord& entity, const render::Vector3& target) = [](scene::EntityRecord&,
+                                                                                          const render::Vector3&) {};
     // The hand-over (movement lock held by the caller): the first entity that waits for a sweep
     // result, with its context's request stamp; false when none waits. Finish takes it off the
     // list and places it at the result.
-    bool (*peekWaitingEnt)(scene::EntityRecord*& entity, bool& hasContext, std::uint32_t& stamp) =
-        [](scene::EntityRecord*&, bool&, std::uint32_t&) { return false; };
+    bool (*peekWaitingEnt)(scene::EntityRecord*& entity, bool& hasContext,
+                           std::uint32_t& stamp) = [](scene::EntityRecord*&, bool&, std::uint32_t&) { return false; };
     void (*finishWaitingEnt)(scene::EntityRecord& entity) = [](scene::EntityRecord&) {};
 };
 

@@ -13,9 +13,9 @@ struct BodyLink;
 
 // One buffer: the contact points in parallel arrays, in recording order.
 struct ContactList {
-    btAlignedObjectArray<btVector3> points;   // on this body, world space
-    btAlignedObjectArray<btVector3> normals;  // pointing from this body into the other object
-    btAlignedObjectArray<BodyLink*> others;   // the other object's body, one count held each
+    btAlignedObjectArray<btVector3> points;        // on this body, world space
+    btAlignedObjectArray<btVector3> normals;       // pointing from this body into the other object
+    btAlignedObjectArray<BodyLink*> others;        // the other object's body, one count held each
     btAlignedObjectArray<std::int32_t> parts;      // the other object's shape part (a mesh's surface)
     btAlignedObjectArray<std::int32_t> triangles;  // the other object's triangle
     std::uint32_t count = 0;

@@ -39,7 +39,9 @@ void QueuePhysicsMovedEnt(scene::EntityRecord* entity) {
 }
 
 xrMotionState::xrMotionState(const btTransform& start)
-    : btDefaultMotionState(start), link(new BodyLink), contacts(Counters().tickCounter.load(std::memory_order_acquire)) {}
+    : btDefaultMotionState(start),
+      link(new BodyLink),
+      contacts(Counters().tickCounter.load(std::memory_order_acquire)) {}
 
 xrMotionState::~xrMotionState() {
     {

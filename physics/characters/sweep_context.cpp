@@ -13,9 +13,9 @@
 namespace orv::physics {
 namespace {
 
-IntrusiveList g_sweeps;           // movement lock
-IntrusiveList g_waiting;          // movement lock: entities waiting for a sweep result
-std::uint32_t g_passNumber = 0;   // movement lock
+IntrusiveList g_sweeps;          // movement lock
+IntrusiveList g_waiting;         // movement lock: entities waiting for a sweep result
+std::uint32_t g_passNumber = 0;  // movement lock
 std::atomic<std::size_t> g_live{0};
 
 EntSweepContext* ContextOf(const scene::EntityRecord& entity) {

@@ -29,13 +29,17 @@ bool OnStairs(const SweepHitCallback& hit) {
     auto* record = static_cast<const CollisionShapeRecord*>(object->getCollisionShape()->getUserPointer());
     if (record == nullptr || (record->flags & kShapeMesh) == 0 || record->meshData == nullptr || hit.part < 0)
         return false;
-    const geometry::SurfaceRecord* surface =
-        geometry::MeshSurfaceAt(*static_cast<geometry::MeshData*>(record->meshData), static_cast<std::uint32_t>(hit.part));
+    const geometry::SurfaceRecord* surface = geometry::MeshSurfaceAt(
+        *static_cast<geometry::MeshData*>(record->meshData), static_cast<std::uint32_t>(hit.part));
     return surface != nullptr && (surface->brush.properties.flags & geometry::kBrushAsStairs) != 0;
 }
 
 SweepHit Saved(const SweepHitCallback& hit) {
-    return {hit.m_closestHitFraction, hit.m_hitNormalWorld, hit.m_hitPointWorld, hit.m_hitCollisionObject, hit.part,
+    return {hit.m_closestHitFraction,
+            hit.m_hitNormalWorld,
+            hit.m_hitPointWorld,
+            hit.m_hitCollisionObject,
+            hit.part,
             hit.triangle};
 }
 

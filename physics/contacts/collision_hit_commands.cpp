@@ -1,9 +1,8 @@
 // The collision hit commands: how many contacts an entity recorded in the previous tick, and for
 // each the other entity, its collision group, the touched surface and triangle, the position and
 // the normal. A vector argument is the address of three floats.
-#include "gen/commands/collision_hits.h"
-
 #include "base/handles.h"
+#include "gen/commands/collision_hits.h"
 #include "physics/contacts/contact_reads.h"
 
 namespace orv::cmd {

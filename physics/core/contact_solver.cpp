@@ -16,8 +16,7 @@ void xrSequentialImpulseSolver::convertContacts(btPersistentManifold** manifolds
             // again); a pair of two bodies that cannot move gives no constraints and no contacts.
             const int a = getOrInitSolverBody(*object0, info.m_timeStep);
             const int b = getOrInitSolverBody(*object1, info.m_timeStep);
-            if (m_tmpSolverBodyPool[a].m_invMass.fuzzyZero() && m_tmpSolverBodyPool[b].m_invMass.fuzzyZero())
-                continue;
+            if (m_tmpSolverBodyPool[a].m_invMass.fuzzyZero() && m_tmpSolverBodyPool[b].m_invMass.fuzzyZero()) continue;
             const btScalar threshold = manifold.getContactProcessingThreshold();
             for (int j = 0; j < manifold.getNumContacts(); ++j) {
                 const btManifoldPoint& point = manifold.getContactPoint(j);

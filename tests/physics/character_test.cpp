@@ -153,10 +153,12 @@ TEST_F(CharacterTest, AStairsRampIsClimbedAndTheSameRampUnflaggedBlocks) {
             EXPECT_GT(p.y(), 0.6f) << "up the ramp";
             EXPECT_GT(p.x(), 0.0f);
         } else {
-            // The sphere touches the plane sin60 x - cos60 y = 0 at distance 0.5.
-            const float foot = (kRadius + 0.5f * (0.5f + kOffset)) / std::sin(60.0f * 3.14159265f / 180.0f);
+            // The sphere touches the plane sin60 x - cos60 y = 0 at distance 0.5, and steps back
+            // 0.004 along its normal (-sin60, cos60, 0).
+            const float s60 = std::sin(60.0f * 3.14159265f / 180.0f);
+            const float x = (0.5f * (0.5f + kOffset) - kRadius) / s60 - kOffset * s60;
             EXPECT_NEAR(p.y(), 0.5f + kOffset, kTolerance);
-            EXPECT_NEAR(p.x(), -foot, 0.02f);
+            EXPECT_NEAR(p.x(), x, 0.002f);
         }
         for (std::uintptr_t e : {floor, ramp, c}) cmd.KillEnt(e);
         Tick();
@@ -297,7 +299,9 @@ TEST_F(CharacterTest, KillsDuringSweepsAndSteps) {
         for (std::uintptr_t b : boxes)
             for (std::int32_t n = 0; n < cmd.CountCollisions(b); ++n) {
                 const std::uintptr_t other = cmd.CollisionHitEnt(b, n);
-                if (other != 0) EXPECT_NE(cmd.CollisionHitType(b, n), 0);
+                if (other != 0) {
+                    EXPECT_NE(cmd.CollisionHitType(b, n), 0);
+                }
             }
         Tick();
     }

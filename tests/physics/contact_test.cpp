@@ -89,8 +89,8 @@ TEST_F(ContactTest, EachSideRecordsItsOwnPoint) {
         bool lowerFlag, upperFlag;
         float mass;
     };
-    for (const Case& c : {Case{true, true, 1.0f}, Case{true, false, 1.0f}, Case{false, true, 1.0f},
-                          Case{true, true, 0.0f}}) {
+    for (const Case& c :
+         {Case{true, true, 1.0f}, Case{true, false, 1.0f}, Case{false, true, 1.0f}, Case{true, true, 0.0f}}) {
         SCOPED_TRACE(testing::Message() << c.lowerFlag << c.upperFlag << c.mass);
         const std::uintptr_t lower = MakeBody({0, 0, 0}, {0.5f, 0.5f, 0.5f}, c.mass);
         const std::uintptr_t upper = MakeBody({0, 0.99f, 0}, {0.5f, 0.5f, 0.5f}, c.mass);
