@@ -55,6 +55,12 @@ find_package(GIF REQUIRED)
 find_path(STB_INCLUDE_DIR stb/stb_dxt.h REQUIRED)
 add_library(orv_stb INTERFACE)
 target_include_directories(orv_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})
+# The HTML view (platform/html): litehtml lays pages out (liblitehtml-dev, its package's CMake
+# configuration), gumbo parses them for it (libgumbo-dev); both from their static archives.
+find_package(litehtml CONFIG REQUIRED)
+orv_find_static_archive(GUMBO_LIBRARY gumbo)
+add_library(orv_litehtml INTERFACE)
+target_link_libraries(orv_litehtml INTERFACE litehtml-static ${GUMBO_LIBRARY})
 # Effect files (platform/effects): HLSL to SPIR-V through glslang's HLSL front end (glslang-dev, which
 # brings SPIRV-Tools), SPIR-V to GLSL through SPIRV-Cross's C interface (libspirv-cross-c-shared-dev).
 # glslang's own package configuration names the glslangValidator program of another package, so its
