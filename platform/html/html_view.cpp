@@ -11,6 +11,7 @@
 #include "platform/gdi/shapes.h"
 #include "platform/html/html_addresses.h"
 #include "platform/html/html_pages.h"
+#include "platform/html/page_container.h"
 #include "platform/html/page_loading.h"
 #include "platform/win/classes/window_class.h"
 #include "platform/win/classes/window_data.h"
@@ -108,8 +109,8 @@ HtmlView* FindHtmlView(win::HWND hwnd) {
     return found != Views().end() ? found->second.get() : nullptr;
 }
 
-HtmlView::HtmlView(win::HWND hwnd) : hwnd_(hwnd) {
-    container_.SetLinkHandler([this](const std::string& address) { OnLink(address); });
+HtmlView::HtmlView(win::HWND hwnd) : hwnd_(hwnd), container_(std::make_unique<PageContainer>()) {
+    container_->SetLinkHandler([this](const std::string& address) { OnLink(address); });
 }
 
 HtmlView::~HtmlView() {
@@ -186,14 +187,14 @@ void HtmlView::Complete(std::uint64_t serial) {
 void HtmlView::Show(const std::string& address, bool reload) {
     DestroyEmbeds();
     document_.reset();
-    if (reload) container_.Images().Clear();
+    if (reload) container_->Images().Clear();
     const PageSource page = ReadPage(address);
-    container_.SetPage(address);
+    container_->SetPage(address);
     const win::SIZE client = ClientSize();
-    container_.SetClientSize(client.cx, client.cy);
-    document_ = MakeDocument(page.text, container_);
+    container_->SetClientSize(client.cx, client.cy);
+    document_ = MakeDocument(page.text, *container_);
     address_ = address;
-    title_ = !container_.Title().empty() ? container_.Title() : TitleWithoutCaption(address);
+    title_ = !container_->Title().empty() ? container_->Title() : TitleWithoutCaption(address);
     scrollY_ = 0;
     layoutWidth_ = -1;
     LayOut();
@@ -212,7 +213,7 @@ void HtmlView::LayOut() {
     if (document_ == nullptr) return;
     for (int pass = 0; pass < 2; ++pass) {
         const win::SIZE client = ClientSize();
-        container_.SetClientSize(client.cx, client.cy);
+        container_->SetClientSize(client.cx, client.cy);
         if (client.cx != layoutWidth_) {
             document_->render(std::max(1, static_cast<int>(client.cx)));
             layoutWidth_ = client.cx;
@@ -298,7 +299,7 @@ void HtmlView::PlaceEmbeds() {
             std::string source = el->get_attr(request.tag == "embed" ? "src" : "data", "");
             if (source.empty() && request.params.count("movie") != 0) source = request.params["movie"];
             if (source.empty() && request.params.count("src") != 0) source = request.params["src"];
-            request.source = source.empty() ? source : ResolveAddress(container_.Base(), source);
+            request.source = source.empty() ? source : ResolveAddress(container_->Base(), source);
             request.rect = rect;
             win::HWND child = factory_(hwnd_, request);
             if (child != nullptr) embeds_.push_back(child);
@@ -321,10 +322,10 @@ void HtmlView::Paint() {
         const win::RECT all{0, 0, client.cx, client.cy};
         win::FillRect(memory, &all, static_cast<win::HBRUSH>(win::GetStockObject(win::WHITE_BRUSH)));
         if (document_ != nullptr) {
-            container_.SetTarget(memory);
+            container_->SetTarget(memory);
             const litehtml::position clip(0, 0, client.cx, client.cy);
             document_->draw(reinterpret_cast<litehtml::uint_ptr>(memory), 0, -scrollY_, &clip);
-            container_.SetTarget(nullptr);
+            container_->SetTarget(nullptr);
         }
         win::BitBlt(dc, 0, 0, client.cx, client.cy, memory, 0, 0, win::SRCCOPY);
         win::SelectObject(memory, old);
@@ -392,7 +393,7 @@ win::LRESULT HtmlView::HandleMessage(win::UINT message, win::WPARAM wParam, win:
             const int y = win::GET_Y_LPARAM(lParam);
             litehtml::position::vector redraw;
             // The call may navigate (a link's click): it only posts, so the document stays.
-            const litehtml::document::ptr page = document_;
+            const std::shared_ptr<litehtml::document> page = document_;
             bool changed = false;
             if (message == win::WM_MOUSEMOVE) changed = page->on_mouse_over(x, y + scrollY_, x, y, redraw);
             if (message == win::WM_LBUTTONDOWN) changed = page->on_lbutton_down(x, y + scrollY_, x, y, redraw);

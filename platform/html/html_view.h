@@ -1,6 +1,4 @@
 #pragma once
-#include <litehtml.h>
-
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -8,8 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/html/page_container.h"
 #include "platform/win/win_types.h"
+
+namespace litehtml {
+class document;
+}
 
 // The HTML view control: a child window of the class "OrvHtmlView" that shows one page at a time
 // (html_addresses.h says which), laid out by litehtml and painted on the software canvas, with the
@@ -28,6 +29,8 @@
 // where the layout puts it, made by the factory given to the view (none without a factory).
 // Percent sizes in their width and height attributes are shares of the client area.
 namespace orv::platform::html {
+
+class PageContainer;
 
 inline constexpr const char* kHtmlViewClass = "OrvHtmlView";
 
@@ -113,8 +116,8 @@ class HtmlView {
     platform::win::SIZE ClientSize() const;
 
     platform::win::HWND hwnd_;
-    PageContainer container_;
-    litehtml::document::ptr document_;
+    std::unique_ptr<PageContainer> container_;
+    std::shared_ptr<litehtml::document> document_;
     std::string address_;
     std::string title_;
     std::vector<std::string> history_;
