@@ -31,8 +31,8 @@ namespace {
 namespace win = orv::platform::win;
 namespace html = orv::platform::html;
 
-const bool kRatio = orv::bench::AddRatioLine({"view (read, lay out, paint) / litehtml layout", "HtmlPage_View",
-                                               "HtmlPage_LitehtmlLayoutOnly", 0.0});
+const bool kRatio = orv::bench::AddRatioLine(
+    {"view (read, lay out, paint) / litehtml layout", "HtmlPage_View", "HtmlPage_LitehtmlLayoutOnly", 0.0});
 
 // About 200 KB of headings, paragraphs with inline styles and links, lists, tables and coloured blocks.
 const std::string& PageText() {
@@ -58,7 +58,8 @@ const std::string& PageText() {
 const std::string& PagePath() {
     static const std::string path = [] {
         const std::string made =
-            (std::filesystem::temp_directory_path() / ("orv_html_bench_" + std::to_string(getpid()) + ".html")).string();
+            (std::filesystem::temp_directory_path() / ("orv_html_bench_" + std::to_string(getpid()) + ".html"))
+                .string();
         std::ofstream(made, std::ios::binary) << PageText();
         std::atexit([] { std::filesystem::remove(PagePath()); });
         return made;

@@ -148,15 +148,16 @@ void XmlSeeds(Seeds& seeds) {
 // Pages for the HTML view: the HTML, a zero byte, then the style sheet it links as "style.css".
 void HtmlPageSeeds(Seeds& seeds) {
     using namespace std::string_literals;
-    seeds.Add("html_page_fuzz", "styled",
-              "<html><head><title>Seed</title><link rel=\"stylesheet\" href=\"style.css\"></head><body>"
-              "<h1 id=\"top\">Head</h1><p class=\"x\">Text <b>bold</b> <a href=\"#top\">up</a> "
-              "<a href=\"other.html\">away</a></p><ul><li>one</li><li>two</li></ul><ol><li>a</li></ol>"
-              "<table><tr><td>1</td><td style=\"border:1px solid red\">2</td></tr></table>"
-              "<img src=\"pic.png\" width=\"30\" height=\"10\"><div style=\"background:url(pic.png)\">tiled</div>"
-              "</body></html>\0"
-              "body { margin: 3px; font-family: Arial, sans-serif; }\n.x { color: #336699; text-transform: uppercase; }\n"
-              "h1 { border-bottom: 2px solid blue; } @media (max-width: 400px) { p { font-size: 20pt; } }\n"s);
+    seeds.Add(
+        "html_page_fuzz", "styled",
+        "<html><head><title>Seed</title><link rel=\"stylesheet\" href=\"style.css\"></head><body>"
+        "<h1 id=\"top\">Head</h1><p class=\"x\">Text <b>bold</b> <a href=\"#top\">up</a> "
+        "<a href=\"other.html\">away</a></p><ul><li>one</li><li>two</li></ul><ol><li>a</li></ol>"
+        "<table><tr><td>1</td><td style=\"border:1px solid red\">2</td></tr></table>"
+        "<img src=\"pic.png\" width=\"30\" height=\"10\"><div style=\"background:url(pic.png)\">tiled</div>"
+        "</body></html>\0"
+        "body { margin: 3px; font-family: Arial, sans-serif; }\n.x { color: #336699; text-transform: uppercase; }\n"
+        "h1 { border-bottom: 2px solid blue; } @media (max-width: 400px) { p { font-size: 20pt; } }\n"s);
     seeds.Add("html_page_fuzz", "embeds",
               "<body topmargin=\"0\" scroll=no><object width=\"100%\" height = \"100%\"><param name=\"movie\" "
               "value=\"m.swf\"><embed src=\"m.swf\" width=\"100%\" height = \"100%\"></embed></object>"

@@ -211,6 +211,14 @@ win::SIZE HtmlView::ClientSize() const {
 // the client area (which narrows the client area, so the page is laid out once more).
 void HtmlView::LayOut() {
     if (document_ == nullptr) return;
+    if (layingOut_) {  // the bar's frame change sizes the view again: lay out only
+        const win::SIZE client = ClientSize();
+        container_->SetClientSize(client.cx, client.cy);
+        if (client.cx != layoutWidth_) document_->render(std::max(1, static_cast<int>(client.cx)));
+        layoutWidth_ = client.cx;
+        return;
+    }
+    layingOut_ = true;
     for (int pass = 0; pass < 2; ++pass) {
         const win::SIZE client = ClientSize();
         container_->SetClientSize(client.cx, client.cy);
@@ -222,12 +230,14 @@ void HtmlView::LayOut() {
         const bool wantsBar = document_->height() > client.cy;
         const bool hasBar = (style & win::WS_VSCROLL) != 0;
         if (wantsBar == hasBar) break;
-        win::SetWindowLongPtr(hwnd_, win::GWL_STYLE,
-                              static_cast<win::LONG_PTR>(wantsBar ? style | win::WS_VSCROLL : style & ~win::WS_VSCROLL));
-        win::SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
-                          win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE |
-                              win::SWP_FRAMECHANGED);
+        win::SetWindowLongPtr(
+            hwnd_, win::GWL_STYLE,
+            static_cast<win::LONG_PTR>(wantsBar ? style | win::WS_VSCROLL : style & ~win::WS_VSCROLL));
+        win::SetWindowPos(
+            hwnd_, nullptr, 0, 0, 0, 0,
+            win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_FRAMECHANGED);
     }
+    layingOut_ = false;
     ScrollTo(scrollY_);
 }
 
@@ -268,6 +278,8 @@ void HtmlView::ScrollToFragment(const std::string& fragment) {
 void HtmlView::DestroyEmbeds() {
     std::vector<win::HWND> gone;
     gone.swap(embeds_);
+    embedObjects_.clear();
+    embedsMade_ = false;
     for (win::HWND child : gone)
         if (win::IsWindow(child)) win::DestroyWindow(child);
 }
@@ -281,7 +293,9 @@ void HtmlView::PlaceEmbeds() {
         if (tag == "object" && !el->select_all("embed").empty()) continue;  // its <embed> stands for it
         objects.push_back(el);
     }
-    const bool make = embeds_.empty();
+    const bool make = !embedsMade_;
+    embedsMade_ = true;
+    std::size_t placed = 0;
     for (std::size_t i = 0; i < objects.size(); ++i) {
         const litehtml::element::ptr& el = objects[i];
         const litehtml::position place = el->get_placement();
@@ -302,10 +316,15 @@ void HtmlView::PlaceEmbeds() {
             request.source = source.empty() ? source : ResolveAddress(container_->Base(), source);
             request.rect = rect;
             win::HWND child = factory_(hwnd_, request);
-            if (child != nullptr) embeds_.push_back(child);
-        } else if (i < embeds_.size() && win::IsWindow(embeds_[i])) {
-            win::SetWindowPos(embeds_[i], nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                              win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+            if (child != nullptr) {
+                embeds_.push_back(child);
+                embedObjects_.push_back(i);
+            }
+        } else if (placed < embeds_.size() && embedObjects_[placed] == i) {
+            if (win::IsWindow(embeds_[placed]))
+                win::SetWindowPos(embeds_[placed], nullptr, rect.left, rect.top, rect.right - rect.left,
+                                  rect.bottom - rect.top, win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+            ++placed;
         }
     }
 }

@@ -127,6 +127,9 @@ class HtmlView {
     int scrollY_ = 0;
     int layoutWidth_ = -1;
     std::vector<platform::win::HWND> embeds_;
+    std::vector<std::size_t> embedObjects_;  // for each window, the index of its object
+    bool embedsMade_ = false;
+    bool layingOut_ = false;
     HtmlViewListener* listener_ = nullptr;
     EmbedFactory factory_;
 };

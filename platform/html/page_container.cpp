@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -87,6 +88,11 @@ std::string Latin1Of(const char* utf8) {
 }
 
 bool ReadLocalFile(const std::string& path, std::size_t limit, std::string* text, std::string* reason) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        *reason = "There is no file at " + path;
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         *reason = "The file cannot be opened: " + path;
@@ -218,8 +224,7 @@ void PageContainer::load_image(const litehtml::tchar_t* src, const litehtml::tch
     ImageOf(src, baseurl);
 }
 
-void PageContainer::get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl,
-                                   litehtml::size& sz) {
+void PageContainer::get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, litehtml::size& sz) {
     const images::Image* image = ImageOf(src, baseurl);
     sz.width = image != nullptr ? image->info.width : 0;
     sz.height = image != nullptr ? image->info.height : 0;

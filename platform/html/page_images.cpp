@@ -68,7 +68,9 @@ void PageImages::Draw(win::HDC dc, const images::Image& image, int x, int y, int
             const std::uint8_t* p = &source[(static_cast<std::size_t>(sy) * sourceWidth + sx) * 4];
             const std::uint32_t back = under[left + column];
             const unsigned alpha = p[3];
-            auto mix = [alpha](unsigned front, unsigned behind) { return (front * alpha + behind * (255 - alpha)) / 255; };
+            auto mix = [alpha](unsigned front, unsigned behind) {
+                return (front * alpha + behind * (255 - alpha)) / 255;
+            };
             const unsigned b = mix(p[0], back & 0xFF);
             const unsigned g = mix(p[1], (back >> 8) & 0xFF);
             const unsigned r = mix(p[2], (back >> 16) & 0xFF);

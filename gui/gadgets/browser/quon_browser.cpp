@@ -25,8 +25,7 @@ CQuonBrowser* GetBrowserGadget(std::uintptr_t window) { return HostedGadget<CQuo
 
 CQuonWnd* CreateBrowserGadget(const WindowCreationRecord* record) { return CreateGadget<CQuonBrowser>(record); }
 
-CQuonWnd* CreateBrowserGadgetSized(std::int32_t width, std::int32_t height, std::uintptr_t parent,
-                                   std::int32_t style) {
+CQuonWnd* CreateBrowserGadgetSized(std::int32_t width, std::int32_t height, std::uintptr_t parent, std::int32_t style) {
     const WindowCreationRecord record = SizedGadgetRecord(width, height, parent, style);
     return CreateBrowserGadget(&record);
 }

@@ -36,8 +36,9 @@ class BrowserGadget : public test::GadgetFixture {
  protected:
     void SetUp() override {
         GadgetFixture::SetUp();
-        folder_ = fs::temp_directory_path() / ("orv_browser_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                               "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ = fs::temp_directory_path() /
+                  ("orv_browser_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(folder_ / "sub");
     }
@@ -116,12 +117,13 @@ TEST_F(BrowserGadget, BlocksAndPicturesArePaintedWhereTheLayoutPutsThem) {
     test::WriteDisk(folder_ / "sub" / "look.css",
                     "body { margin: 0; background: #ffffff; }\n#block { width: 40px; height: 30px; background: "
                     "#ff0000; }\n");
-    const std::string page = Page("sub/look.html",
-                                  "<html><head><link rel=\"stylesheet\" href=\"look.css\"></head><body>"
-                                  "<div id=\"block\"></div>"
-                                  "<div style=\"margin-left: 100px\"><img src=\"blue.png\" width=\"20\" height=\"20\"></div>"
-                                  "<p style=\"font-family: Arial; color: #000000\">Local pages only</p>"
-                                  "</body></html>");
+    const std::string page =
+        Page("sub/look.html",
+             "<html><head><link rel=\"stylesheet\" href=\"look.css\"></head><body>"
+             "<div id=\"block\"></div>"
+             "<div style=\"margin-left: 100px\"><img src=\"blue.png\" width=\"20\" height=\"20\"></div>"
+             "<p style=\"font-family: Arial; color: #000000\">Local pages only</p>"
+             "</body></html>");
     const std::uintptr_t browser = MakeBrowser();
     Go(browser, page);
     EXPECT_EQ(PixelAt(browser, 5, 5), 0xFF0000u) << "the block's colour comes from the linked style sheet";
@@ -210,9 +212,10 @@ TEST_F(BrowserGadget, WhatCannotBeShownShowsTheErrorPage) {
 }
 
 TEST_F(BrowserGadget, RefreshShowsTheChangedFileAndStopDropsANavigation) {
-    const std::string page = Page("changing.html",
-                                  "<html><head><title>Before</title></head><body style=\"margin:0; background:#ff0000\">"
-                                  "</body></html>");
+    const std::string page =
+        Page("changing.html",
+             "<html><head><title>Before</title></head><body style=\"margin:0; background:#ff0000\">"
+             "</body></html>");
     const std::string other = Page("other.html", "<html><head><title>Other</title></head></html>");
     const std::uintptr_t browser = MakeBrowser();
     Go(browser, page);

@@ -1,11 +1,11 @@
 // The addresses of the HTML view: which scheme an address has, which local path a file address
 // names (and which it refuses), and a link's target resolved against the page it stands on.
 
+#include "platform/html/html_addresses.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "platform/html/html_addresses.h"
 
 namespace orv::platform::html {
 namespace {
@@ -14,9 +14,15 @@ TEST(HtmlAddresses, SchemesAndFragments) {
     struct Case {
         const char* address;
         const char* scheme;
-    } cases[] = {{"file:///a.html", "file"}, {"HTTP://x", "http"}, {"about:blank", "about"},
-                 {"javascript:alert(1)", "javascript"}, {"c:/dos/path", ""}, {"/abs/path:x", ""},
-                 {"no-scheme", ""}, {"1http://x", ""}, {"a b:c", ""}};
+    } cases[] = {{"file:///a.html", "file"},
+                 {"HTTP://x", "http"},
+                 {"about:blank", "about"},
+                 {"javascript:alert(1)", "javascript"},
+                 {"c:/dos/path", ""},
+                 {"/abs/path:x", ""},
+                 {"no-scheme", ""},
+                 {"1http://x", ""},
+                 {"a b:c", ""}};
     for (const Case& c : cases) EXPECT_EQ(AddressScheme(c.address), c.scheme) << c.address;
     EXPECT_EQ(WithoutFragment("file:///a.html#top"), "file:///a.html");
     EXPECT_EQ(FragmentOf("file:///a.html#top"), "top");
