@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 
@@ -78,6 +79,19 @@ int AttributeExtent(const char* value, int client, int laidOut) {
     while (*end == ' ') ++end;
     if (*end == '%') return static_cast<int>(std::min<long>(number, 1000) * client / 100);
     return static_cast<int>(std::min<long>(number, 1 << 15));
+}
+
+// The page's <embed> elements and the <object> elements that hold none (an object's <embed> stands
+// for it), in document order.
+void CollectObjects(const litehtml::element::ptr& el, std::vector<litehtml::element::ptr>& objects) {
+    const char* tag = el->get_tagName();
+    if (tag != nullptr && std::strcmp(tag, "embed") == 0) {
+        objects.push_back(el);
+    } else if (tag != nullptr && std::strcmp(tag, "object") == 0 && el->select_all(std::string("embed")).empty()) {
+        objects.push_back(el);
+    }
+    for (std::size_t i = 0; i < el->get_children_count(); ++i)
+        CollectObjects(el->get_child(static_cast<int>(i)), objects);
 }
 
 // The title of a page without a <title>: its file name, else its address.
@@ -288,11 +302,7 @@ void HtmlView::PlaceEmbeds() {
     if (document_ == nullptr || document_->root() == nullptr || factory_ == nullptr) return;
     const win::SIZE client = ClientSize();
     std::vector<litehtml::element::ptr> objects;
-    for (const litehtml::element::ptr& el : document_->root()->select_all("embed, object")) {
-        const std::string tag = el->get_tagName();
-        if (tag == "object" && !el->select_all("embed").empty()) continue;  // its <embed> stands for it
-        objects.push_back(el);
-    }
+    CollectObjects(document_->root(), objects);
     const bool make = !embedsMade_;
     embedsMade_ = true;
     std::size_t placed = 0;

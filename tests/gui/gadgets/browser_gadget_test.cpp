@@ -131,7 +131,7 @@ TEST_F(BrowserGadget, BlocksAndPicturesArePaintedWhereTheLayoutPutsThem) {
     EXPECT_EQ(PixelAt(browser, 41, 10), 0xFFFFFFu) << "beside the block";
     EXPECT_EQ(PixelAt(browser, 110, 40), 0x0000FFu) << "the picture below the block, 100 pixels in";
     EXPECT_EQ(PixelAt(browser, 95, 40), 0xFFFFFFu);
-    Screenshot(ScreenRect(browser), "browser_page");
+    Screenshot(ScreenRect(browser), "browser_page.png");
     cmd.KillWindow(browser);
 }
 
@@ -207,7 +207,7 @@ TEST_F(BrowserGadget, WhatCannotBeShownShowsTheErrorPage) {
     }
     // The error page paints (white with its text), nothing from a network.
     EXPECT_EQ(PixelAt(browser, 2, 2), 0xFFFFFFu);
-    Screenshot(ScreenRect(browser), "browser_error_page");
+    Screenshot(ScreenRect(browser), "browser_error_page.png");
     cmd.KillWindow(browser);
 }
 
@@ -260,9 +260,10 @@ TEST_F(BrowserGadget, AnotherKindsHostIsLeftAloneAndItsTextResultUnwritten) {
     cmd.GetBrowserLocationName(&untouched, button);
     EXPECT_EQ(untouched, reinterpret_cast<char*>(1));
     cmd.SetBrowserLocation(button, "/nowhere.html");
-    for (auto command : {cmd.SetBrowserBack, cmd.SetBrowserForward, cmd.SetBrowserHome, cmd.SetBrowserSearch,
-                         cmd.SetBrowserRefresh, cmd.SetBrowserStop})
-        EXPECT_EQ(command(button), 0);
+    const std::int32_t statuses[] = {cmd.SetBrowserBack(button),    cmd.SetBrowserForward(button),
+                                     cmd.SetBrowserHome(button),    cmd.SetBrowserSearch(button),
+                                     cmd.SetBrowserRefresh(button), cmd.SetBrowserStop(button)};
+    for (std::int32_t status : statuses) EXPECT_EQ(status, 0);
     EXPECT_EQ(GetBrowserGadget(button), nullptr);
     cmd.KillWindow(button);
 }
@@ -276,10 +277,11 @@ TEST_F(BrowserGadget, AFragmentScrollsAndTheBarFollowsATallPage) {
     Go(browser, page);
     const win::HWND view = ControlOf(browser);
     EXPECT_NE(win::GetWindowLongPtr(view, win::GWL_STYLE) & win::WS_VSCROLL, 0) << "a page taller than the view";
-    Go(browser, page + "#far");
+    Go(browser, Address(page) + "#far");
     EXPECT_EQ(Url(browser), Address(page) + "#far");
     EXPECT_EQ(platform::html::FindHtmlView(view)->ScrollY(), 2000);
-    EXPECT_EQ(PixelAt(browser, 10, 10), 0x00FF00u);
+    EXPECT_EQ(PixelAt(browser, 150, 25), 0x00FF00u) << "the fragment's block at the top";
+    Screenshot(ScreenRect(browser), "browser_scrolled.png");
     cmd.KillWindow(browser);
 }
 

@@ -48,7 +48,9 @@ TEST(HtmlAddresses, FileAddressesNameLocalPathsOnly) {
     for (const Case& c : cases) {
         std::string path;
         EXPECT_EQ(FileAddressToPath(c.address, &path), c.local) << c.address;
-        if (c.local) EXPECT_EQ(path, c.path) << c.address;
+        if (c.local) {
+            EXPECT_EQ(path, c.path) << c.address;
+        }
     }
     EXPECT_EQ(PathToFileAddress("/tmp/a b#1.html"), "file:///tmp/a%20b%231.html");
     std::string back;
