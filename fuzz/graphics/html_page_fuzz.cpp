@@ -32,17 +32,19 @@ constexpr unsigned char kPicture[] = {
     0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0x00, 0x42, 0x0D, 0x0C, 0x20, 0x02, 0xC4, 0x02, 0x00, 0x3C,
     0x5D, 0x06, 0xFB, 0xBF, 0x22, 0x85, 0x47, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
 
-win::HWND View() {
-    static win::HWND view = [] {
-        if (!html::RegisterHtmlViewClass()) std::abort();
+// The view's class and the picture, once; a view of its own for each input, so that nothing of
+// one input (history, pictures, fonts of the page) is held for the next.
+win::HWND MakeView() {
+    static const bool ready = [] {
         orv::fuzz::WriteWholeFile(orv::fuzz::ScratchPath("pic.png"),
                                   std::string_view(reinterpret_cast<const char*>(kPicture), sizeof(kPicture)));
-        win::HWND hwnd = win::CreateWindowEx(0, html::kHtmlViewClass, "", win::WS_VISIBLE, 0, 0, 320, 240, nullptr,
-                                             nullptr, nullptr, nullptr);
-        if (hwnd == nullptr) std::abort();
-        return hwnd;
+        return html::RegisterHtmlViewClass();
     }();
-    return view;
+    if (!ready) std::abort();
+    win::HWND hwnd = win::CreateWindowEx(0, html::kHtmlViewClass, "", win::WS_VISIBLE, 0, 0, 320, 240, nullptr, nullptr,
+                                         nullptr, nullptr);
+    if (hwnd == nullptr) std::abort();
+    return hwnd;
 }
 
 }  // namespace
@@ -54,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     orv::fuzz::WriteWholeFile(orv::fuzz::ScratchPath("style.css"),
                               split == std::string_view::npos ? std::string_view() : input.substr(split + 1));
 
-    const win::HWND hwnd = View();
+    const win::HWND hwnd = MakeView();
     html::HtmlView* view = html::FindHtmlView(hwnd);
     ORV_FUZZ_CHECK(view != nullptr, "the view lives");
     const std::string address = html::PathToFileAddress(orv::fuzz::ScratchPath("page.html"));
@@ -76,5 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     win::UpdateWindow(hwnd);
     view->GoHome();
     win::PumpPendingMessages();
+    win::DestroyWindow(hwnd);
+    ORV_FUZZ_CHECK(html::FindHtmlView(hwnd) == nullptr, "the view goes with its window");
     return 0;
 }
