@@ -1,7 +1,6 @@
 #include "platform/gdi/internal/font_faces.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <tuple>
@@ -34,11 +33,7 @@ LoadedFace Load(const std::string& family, bool bold, bool italic) {
     if (auto found = faces.find(key); found != faces.end()) return found->second;
     LoadedFace loaded;
     FT_Library library = Library();  // null when the libraries could not be loaded
-    static const bool fontconfigReady = library != nullptr && [] {
-        if (!Fonts()->FcInit()) return false;
-        std::atexit(Fonts()->FcFini);  // fontconfig's own tables go with the process
-        return true;
-    }();
+    const bool fontconfigReady = library != nullptr && FontconfigFonts() != nullptr;
     if (library != nullptr && fontconfigReady) {
         FcPattern* pattern = Fonts()->FcPatternCreate();
         Fonts()->FcPatternAddString(pattern, FC_FAMILY,

@@ -1,6 +1,7 @@
 #include "platform/gdi/internal/font_library.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/dll/system_library.h"
@@ -36,6 +37,15 @@ const FontLibraries* Load() {
 const FontLibraries* Fonts() {
     static const FontLibraries* const functions = Load();
     return functions;
+}
+
+const FontLibraries* FontconfigFonts() {
+    static const bool ready = Fonts() != nullptr && [] {
+        if (!Fonts()->FcInit()) return false;
+        std::atexit(Fonts()->FcFini);
+        return true;
+    }();
+    return ready ? Fonts() : nullptr;
 }
 
 }  // namespace orv::platform::win::internal

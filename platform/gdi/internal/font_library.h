@@ -31,7 +31,13 @@ namespace orv::platform::win::internal {
     X(FcFontMatch)                  \
     X(FcPatternGetString)           \
     X(FcPatternGetInteger)          \
-    X(FcPatternDestroy)
+    X(FcPatternDestroy)             \
+    X(FcObjectSetCreate)            \
+    X(FcObjectSetAdd)               \
+    X(FcObjectSetDestroy)           \
+    X(FcFontList)                   \
+    X(FcFontSetDestroy)             \
+    X(FcWeightToOpenType)
 
 struct FontLibraries {
 #define ORV_FONT_SLOT(name) decltype(&::name) name = nullptr;
@@ -44,5 +50,9 @@ struct FontLibraries {
 // one of them: the reason is written to standard error once, and no face is found (text draws
 // nothing and measures 0, as when no font file matches).
 const FontLibraries* Fonts();
+
+// Fonts() with fontconfig initialised (once; its tables go with the process); null as for Fonts()
+// or when fontconfig cannot start.
+const FontLibraries* FontconfigFonts();
 
 }  // namespace orv::platform::win::internal
