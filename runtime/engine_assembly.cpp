@@ -12,6 +12,7 @@
 #include "gui/menus/menu_item.h"
 #include "gui/skin/caption_buttons.h"
 #include "gui/windows/core/gui_subsystem.h"
+#include "gui/gadgets/edit/edit_popup.h"
 #include "gui/windows/objects/main_window.h"
 #include "gui/windows/objects/quon_wnd.h"
 #include "host/app/lifecycle/engine_hooks.h"
@@ -85,6 +86,8 @@ class BuiltSubsystems : public physics::PhysicsEngineSubsystems {
     void ShutdownGuiCore() override { gui::ShutdownGuiSubsystem(); }
     void FreeAllWindowImages() override { gui::FreeAllWinImages(); }
     void FreeAllMenus() override { gui::FreeAllMenus(); }
+    void CreateEditPopupMenu() override { gui::CreateEditPopupMenu(); }
+    void DestroyEditPopupMenu() override { gui::DestroyEditPopupMenu(); }
 
     // Tray icons: the main window's hook and shutdown.
     void InitTrayHook() override {

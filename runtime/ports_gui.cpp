@@ -1,8 +1,8 @@
 // The ports of the window layer: its images, skins, menus, gadgets and DX windows, and the 3D fonts'
-// text metrics; the image kit's files for the window images. The find and replace box is not built:
-// its members keep the fallbacks.
+// text metrics; the image kit's files for the window images; the windows' find and replace boxes.
 #include "formats/images/image_kit.h"
 #include "geometry/fonts3d/font3d.h"
+#include "gui/dialogs/quon_find_replace.h"
 #include "gui/fonts/font_ports.h"
 #include "gui/gadgets/hosting/gadget_links.h"
 #include "gui/gadgets/splitter/quon_splitter.h"
@@ -81,8 +81,9 @@ platform::win::HICON LiveImageIcon(gui::WinImage* image) {
 
 void FillGuiPorts() {
     gui::WindowPorts windows;
-    // The skin block and the menu bar go with their window (the find and replace box is not built yet).
+    // The find and replace box, the skin block and the menu bar go with their window.
     windows.releaseWindowHoldings = [](gui::CQuonWnd& window) {
+        gui::DestroyFindReplaceBox(window);
         gui::DestroyWindowSkin(window);
         gui::DetachWindowMenu(window);
     };
@@ -136,6 +137,8 @@ void FillGuiPorts() {
     windows.drawOwnerDrawnMenuItem = [](gui::CQuonWnd&, platform::win::DRAWITEMSTRUCT& item) {
         gui::DrawOwnerDrawnMenuItem(item);
     };
+    windows.reportFindReplace = &gui::ReportFindReplace;
+    windows.destroyFindReplaceBox = &gui::DestroyFindReplaceBox;
     gui::SetWindowPorts(windows);
 
     gui::ImagePorts images;

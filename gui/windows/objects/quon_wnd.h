@@ -15,7 +15,7 @@ struct CQuonFont;
 struct WinImage;
 struct MenuHolder;
 struct DragArea;
-struct CQuonFindReplace;
+class CQuonFindReplace;
 
 // The first flags word of a window.
 inline constexpr std::uint16_t kWindowTerminate = 0x0001;     // the window may be destroyed

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <utility>
 
 #include "platform/gdi/device_context.h"
@@ -48,6 +49,12 @@ bool RegisterFrameClass() {
     return registered;
 }
 
+// The frames of the dialog windows that exist.
+std::map<HWND, internal::DialogFrame*>& Frames() {
+    static std::map<HWND, internal::DialogFrame*> frames;
+    return frames;
+}
+
 internal::DialogFrame* FrameOf(HWND hwnd) {
     return reinterpret_cast<internal::DialogFrame*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
 }
@@ -58,16 +65,22 @@ void QueueDialogScript(DialogScript script) { Scripts().push_back(std::move(scri
 void ClearDialogScripts() { Scripts().clear(); }
 
 HWND GetDlgItem(HWND dialog, int id) {
-    internal::DialogFrame* frame = dialog != nullptr && IsWindow(dialog) ? FrameOf(dialog) : nullptr;
+    internal::DialogFrame* frame = internal::FrameOfDialog(dialog);
     return frame != nullptr ? frame->Control(id) : nullptr;
 }
 
 namespace internal {
 
+DialogFrame* FrameOfDialog(HWND hwnd) {
+    auto found = Frames().find(hwnd);
+    return found != Frames().end() ? found->second : nullptr;
+}
+
 LRESULT DialogFrameProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
         SetWindowLongPtr(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        Frames()[hwnd] = static_cast<DialogFrame*>(create->lpCreateParams);
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
     DialogFrame* frame = FrameOf(hwnd);
@@ -96,6 +109,7 @@ LRESULT DialogFrameProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         case WM_NCDESTROY: {
             const LRESULT answer = DefWindowProc(hwnd, message, wParam, lParam);
             SetWindowLongPtr(hwnd, GWLP_USERDATA, 0);
+            Frames().erase(hwnd);
             frame->hwnd = nullptr;
             frame->controls_.clear();
             frame->OnGone();  // may free the frame
@@ -113,7 +127,7 @@ bool DialogFrame::Open(HWND owner, const char* title, int width, int height, DWO
     AdjustWindowRectEx(&outer, style, false, 0);
     const int w = outer.right - outer.left;
     const int h = outer.bottom - outer.top;
-    hwnd = CreateWindowEx(0, kDialogClass, title != nullptr ? title : "", style, 100, 80, w, h, owner, nullptr,
+    hwnd = CreateWindowEx(0, kDialogClass, title != nullptr ? title : "", style, 1000, 600, w, h, owner, nullptr,
                           nullptr, this);
     if (hwnd == nullptr) return false;
     Build();

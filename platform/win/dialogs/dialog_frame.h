@@ -48,6 +48,9 @@ class DialogFrame {
 
 LRESULT DialogFrameProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The frame of a common dialog's window; null for any other window.
+DialogFrame* FrameOfDialog(HWND hwnd);
+
 // Writes the dialog's line to standard error.
 void WriteDialogLine(const char* kind, const char* title);
 

@@ -244,6 +244,11 @@ BOOL RunFileDialog(OPENFILENAME* ofn, bool save) {
 BOOL GetOpenFileName(OPENFILENAME* ofn) { return RunFileDialog(ofn, false); }
 BOOL GetSaveFileName(OPENFILENAME* ofn) { return RunFileDialog(ofn, true); }
 
+std::string FileDialogFolder(HWND dialog) {
+    const auto* frame = dynamic_cast<const FileFrame*>(internal::FrameOfDialog(dialog));
+    return frame != nullptr ? frame->Folder() : std::string();
+}
+
 const char* LastFileDialogFolder() { return LastFolder().c_str(); }
 void SetLastFileDialogFolder(const char* folder) { LastFolder() = folder != nullptr ? folder : ""; }
 

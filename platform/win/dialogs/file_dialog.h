@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/win/win_types.h"
 
 // The open and save file dialogs: the folder shown at the top, a list of its folders ("name/", with
@@ -48,6 +50,9 @@ BOOL GetSaveFileName(OPENFILENAME* ofn);
 inline constexpr int kFileList = 1120;
 inline constexpr int kFileFilter = 1136;
 inline constexpr int kFileName = 1152;
+
+// The folder a file dialog shows (scripts); empty for a window that is none.
+std::string FileDialogFolder(HWND dialog);
 
 // The folder the last file dialog ended in (empty before the first); a test may set it.
 const char* LastFileDialogFolder();

@@ -1,0 +1,98 @@
+#include "gui/dialogs/common_dialogs.h"
+
+#include "base/path_helpers.h"
+#include "gui/dialogs/dialog_state.h"
+#include "gui/windows/objects/quon_wnd.h"
+#include "platform/mfc/common_dialogs.h"
+#include "platform/win/messages/message_box.h"
+#include "services/files/directory.h"
+#include "services/files/file_commands.h"
+#include "services/input/input_state.h"
+
+namespace orv::gui {
+
+namespace win = platform::win;
+namespace mfc = platform::mfc;
+
+namespace {
+
+std::uintptr_t HandleOf(CQuonWnd* window) { return window != nullptr ? window->Handle() : 0; }
+
+// The folder a box given this path opens in; empty lets the dialog choose.
+std::string InitialFolder(const char* path, const std::string& saved, bool firstUse) {
+    if (path == nullptr || path[0] == '\0') return firstUse ? saved : std::string();
+    std::string p = path;
+    MakeAbsolutePath(p);
+    if (services::GetPathKind(p.c_str()) == 0) GetPathDirectory(p, p);
+    switch (services::GetPathKind(p.c_str())) {
+        case 1:
+            GetPathDirectory(p, p);
+            return p;
+        case 2:
+            return p;
+        default:
+            return saved;
+    }
+}
+
+std::string RunFileBox(bool open, const char* title, const char* path, const char* filter, CQuonWnd* window) {
+    DialogState& state = Dialogs();
+    bool& firstUse = open ? state.openFirstUse : state.saveFirstUse;
+    const std::string saved = GetCurrentDirString();
+    const std::string folder = InitialFolder(path, saved, firstUse);
+    const std::string shownTitle = title != nullptr && title[0] != '\0' ? title : open ? state.openTitle : state.saveTitle;
+    const std::string trimmed = TrimDialogFilter(filter != nullptr ? filter : "");
+    // The open box gets no default extension, the save box an empty one.
+    mfc::CFileDialog dialog(open, open ? nullptr : "", nullptr, win::OFN_HIDEREADONLY | win::OFN_OVERWRITEPROMPT,
+                            trimmed.c_str(), window);
+    dialog.m_ofn.lpstrTitle = shownTitle.c_str();
+    dialog.m_ofn.lpstrInitialDir = folder.c_str();
+    dialog.DoModal();
+    services::input::ClearDownStates(HandleOf(window));
+    std::string chosen = dialog.GetPathName();
+    if (!chosen.empty()) firstUse = false;
+    // The directory the dialog left is put back whatever becomes of the result.
+    if (!saved.empty()) services::ChangeCurrentDirectory(saved.c_str());
+    return chosen;
+}
+
+}  // namespace
+
+std::int32_t ShowColorDialog(std::uint32_t* colour, std::uint32_t initial, CQuonWnd* window) {
+    mfc::CColorDialog dialog(initial, win::CC_RGBINIT | win::CC_FULLOPEN, window);
+    dialog.m_cc.rgbResult = initial;
+    services::input::ClearDownStates(0);
+    const bool ok = dialog.DoModal() == win::IDOK;
+    services::input::ClearDownStates(HandleOf(window));
+    Dialogs().colorSucceeded = ok;
+    if (!ok) return 0;
+    if (colour != nullptr) *colour = dialog.GetColor();
+    return 1;
+}
+
+std::string ShowFileDialog(const char* title, const char* path, const char* filter, CQuonWnd* window) {
+    return RunFileBox(true, title, path, filter, window);
+}
+
+std::string ShowSaveFileDialog(const char* title, const char* path, const char* filter, CQuonWnd* window) {
+    return RunFileBox(false, title, path, filter, window);
+}
+
+void ShowFontDialog(CQuonWnd* window) {
+    FontDialogResult& result = Dialogs().font;
+    result = FontDialogResult{};
+    mfc::CFontDialog dialog(nullptr, win::CF_SCREENFONTS | win::CF_EFFECTS, nullptr, window);
+    if (dialog.DoModal() != win::IDOK) return;
+    result.ok = true;
+    result.face = dialog.GetFaceName();
+    result.style = dialog.GetStyleName();
+    result.tenths = dialog.GetSize();
+    result.colour = dialog.GetColor();
+    result.weight = dialog.GetWeight();
+    result.strikeOut = dialog.IsStrikeOut();
+    result.bold = dialog.IsBold();
+    result.underline = dialog.IsUnderline();
+    result.italic = dialog.IsItalic();
+}
+
+}  // namespace orv::gui
