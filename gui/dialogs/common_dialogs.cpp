@@ -40,7 +40,9 @@ std::string RunFileBox(bool open, const char* title, const char* path, const cha
     bool& firstUse = open ? state.openFirstUse : state.saveFirstUse;
     const std::string saved = GetCurrentDirString();
     const std::string folder = InitialFolder(path, saved, firstUse);
-    const std::string shownTitle = title != nullptr && title[0] != '\0' ? title : open ? state.openTitle : state.saveTitle;
+    const std::string shownTitle = title != nullptr && title[0] != '\0' ? title
+                                   : open                               ? state.openTitle
+                                                                        : state.saveTitle;
     const std::string trimmed = TrimDialogFilter(filter != nullptr ? filter : "");
     // The open box gets no default extension, the save box an empty one.
     mfc::CFileDialog dialog(open, open ? nullptr : "", nullptr, win::OFN_HIDEREADONLY | win::OFN_OVERWRITEPROMPT,

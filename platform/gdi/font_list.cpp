@@ -39,8 +39,9 @@ std::vector<InstalledFontStyle> ListInstalledFontStyles() {
     fc->FcPatternDestroy(pattern);
     const auto key = [](const InstalledFontStyle& s) { return std::tie(s.family, s.weight, s.italic, s.style); };
     std::sort(styles.begin(), styles.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
-    styles.erase(std::unique(styles.begin(), styles.end(), [&](const auto& a, const auto& b) { return key(a) == key(b); }),
-                 styles.end());
+    styles.erase(
+        std::unique(styles.begin(), styles.end(), [&](const auto& a, const auto& b) { return key(a) == key(b); }),
+        styles.end());
     return styles;
 }
 

@@ -74,7 +74,8 @@ void ReplaceAll(CQuonEdit& edit, const std::string& sought, const std::string& r
                 std::int32_t flags) {
     const std::uintptr_t window = edit.host->Handle();
     const bool back = (flags & kSearchBackwards) != 0;
-    const std::int32_t growth = static_cast<std::int32_t>(replacement.size()) - static_cast<std::int32_t>(sought.size());
+    const std::int32_t growth =
+        static_cast<std::int32_t>(replacement.size()) - static_cast<std::int32_t>(sought.size());
     std::int32_t origin = start;
     std::int32_t from = start;
     bool wrapped = false;

@@ -43,7 +43,8 @@ RECT Cell(int top, int index) {
 class ColorFrame : public internal::DialogFrame {
  public:
     explicit ColorFrame(CHOOSECOLOR& choose) : choose_(choose) {
-        for (int i = 0; i < 16; ++i) custom_[i] = choose.lpCustColors != nullptr ? choose.lpCustColors[i] : RGB(255, 255, 255);
+        for (int i = 0; i < 16; ++i)
+            custom_[i] = choose.lpCustColors != nullptr ? choose.lpCustColors[i] : RGB(255, 255, 255);
         colour_ = (choose.Flags & CC_RGBINIT) ? choose.rgbResult & 0xFFFFFF : 0;
         full_ = (choose.Flags & CC_FULLOPEN) != 0;
     }
@@ -98,7 +99,9 @@ class ColorFrame : public internal::DialogFrame {
     }
 
  private:
-    static bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+    static bool Inside(const RECT& r, POINT p) {
+        return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+    }
     static void Swatch(HDC dc, const RECT& rect, COLORREF colour) {
         HBRUSH brush = CreateSolidBrush(colour);
         FillRect(dc, &rect, brush);
@@ -125,7 +128,8 @@ class ColorFrame : public internal::DialogFrame {
     }
     void ShowFullPart(bool full) {
         full_ = full;
-        for (int id : {kColorRed, kColorGreen, kColorBlue, kColorAddCustom}) EnableWindow(Control(id), full ? true : false);
+        for (int id : {kColorRed, kColorGreen, kColorBlue, kColorAddCustom})
+            EnableWindow(Control(id), full ? true : false);
         InvalidateRect(hwnd, nullptr, true);
     }
 

@@ -40,11 +40,11 @@ std::string CurrentFolder() {
 }
 
 bool IsFolder(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 bool Exists(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
 }
 
@@ -219,9 +219,11 @@ BOOL RunFileDialog(OPENFILENAME* ofn, bool save) {
     std::string folder;
     if (ofn->lpstrInitialDir != nullptr && ofn->lpstrInitialDir[0] != '\0')
         folder = Tidy(Join(CurrentFolder(), ofn->lpstrInitialDir));
-    if (folder.empty() || !IsFolder(folder)) folder = !LastFolder().empty() && IsFolder(LastFolder()) ? LastFolder() : CurrentFolder();
-    const char* title =
-        ofn->lpstrTitle != nullptr && ofn->lpstrTitle[0] != '\0' ? ofn->lpstrTitle : save ? "Save As" : "Open";
+    if (folder.empty() || !IsFolder(folder))
+        folder = !LastFolder().empty() && IsFolder(LastFolder()) ? LastFolder() : CurrentFolder();
+    const char* title = ofn->lpstrTitle != nullptr && ofn->lpstrTitle[0] != '\0' ? ofn->lpstrTitle
+                        : save                                                   ? "Save As"
+                                                                                 : "Open";
     FileFrame frame(*ofn, save, folder);
     const int answer = internal::RunModalDialog(frame, save ? "save" : "open", ofn->hwndOwner, title, 480, 300);
     if (answer != IDOK) return false;

@@ -35,7 +35,8 @@ class FindFrame : public internal::DialogFrame {
     void Build() override {
         const DWORD flags = record_.Flags;
         AddLabel(10, 12, "Find what:");
-        AddTextField(*this, RECT{100, 8, 300, 30}, kFindWhat, record_.lpstrFindWhat != nullptr ? record_.lpstrFindWhat : "");
+        AddTextField(*this, RECT{100, 8, 300, 30}, kFindWhat,
+                     record_.lpstrFindWhat != nullptr ? record_.lpstrFindWhat : "");
         int y = 40;
         if (replace_) {
             AddLabel(10, 44, "Replace with:");

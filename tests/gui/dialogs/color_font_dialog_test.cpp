@@ -9,7 +9,9 @@
 #include "platform/win/controls/combo_box.h"
 #include "platform/win/controls/list_box.h"
 #include "platform/win/dialogs/color_dialog.h"
+#include "platform/win/dialogs/dialog_script.h"
 #include "platform/win/dialogs/font_dialog.h"
+#include "platform/win/input/input_injection.h"
 #include "platform/win/messages/message_queue.h"
 #include "tests/gui/dialogs/dialog_fixture.h"
 
@@ -39,7 +41,8 @@ class FontDialog : public test::DialogFixture {
         ASSERT_GE(index, 0) << text;
         win::SendMessage(list, win::LB_SETTOPINDEX, static_cast<win::WPARAM>(index), 0);
         win::PumpPendingMessages();
-        ClickControl(dialog, id, 20, 1 + win::kListItemHeight / 2);
+        const auto row = static_cast<int>(index - win::SendMessage(list, win::LB_GETTOPINDEX, 0, 0));
+        ClickControl(dialog, id, 20, 1 + row * win::kListItemHeight + win::kListItemHeight / 2);
         EXPECT_EQ(win::SendMessage(list, win::LB_GETCURSEL, 0, 0), index);
     }
 };

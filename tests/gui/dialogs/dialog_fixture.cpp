@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "gui/dialogs/dialog_state.h"
+#include "services/files/standard_file_functions.h"
 #include "platform/clock/engine_clock.h"
 #include "platform/win/dialogs/dialog_script.h"
 #include "platform/win/input/input_injection.h"
@@ -17,6 +18,8 @@ namespace win = platform::win;
 
 void DialogFixture::SetUp() {
     GadgetFixture::SetUp();
+    // The file functions the runtime's start-up installs: the boxes read and set the current directory.
+    services::InitFileFunctionTable();
     gui::ResetDialogState();
     win::ClearDialogScripts();
     win::ClearMessageBoxAnswers();
@@ -42,7 +45,7 @@ void DialogFixture::ClickControl(win::HWND dialog, int id, int x, int y) {
 void DialogFixture::TypeInto(win::HWND dialog, int id, const std::string& text) {
     ClickControl(dialog, id);
     const std::size_t old = FieldText(dialog, id).size();
-    Key(0x4F, true);  // End
+    Key(0x4F, true);                                  // End
     for (std::size_t i = 0; i < old; ++i) Key(0x0E);  // Backspace
     for (unsigned char c : text) {
         win::InjectCharacter(c);

@@ -1,6 +1,8 @@
 // The open and save boxes through their commands, driven by scripts: filters, the initial folder,
 // first use, Cancel, the current directory, and the save box's question before replacing a file.
 
+#include "platform/win/dialogs/file_dialog.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,7 +12,8 @@
 
 #include "platform/win/controls/combo_box.h"
 #include "platform/win/controls/list_box.h"
-#include "platform/win/dialogs/file_dialog.h"
+#include "platform/win/dialogs/dialog_script.h"
+#include "platform/win/input/input_injection.h"
 #include "platform/win/messages/message_box.h"
 #include "platform/win/messages/message_queue.h"
 #include "tests/gui/dialogs/dialog_fixture.h"
@@ -46,7 +49,8 @@ class FileDialog : public test::DialogFixture {
         const win::LRESULT count = win::SendMessage(list, win::LB_GETCOUNT, 0, 0);
         for (win::LRESULT i = 0; i < count; ++i) {
             std::string name(static_cast<std::size_t>(win::SendMessage(list, win::LB_GETTEXTLEN, i, 0)) + 1, '\0');
-            win::SendMessage(list, win::LB_GETTEXT, static_cast<win::WPARAM>(i), reinterpret_cast<win::LPARAM>(name.data()));
+            win::SendMessage(list, win::LB_GETTEXT, static_cast<win::WPARAM>(i),
+                             reinterpret_cast<win::LPARAM>(name.data()));
             name.resize(name.size() - 1);
             names.push_back(name);
         }
@@ -69,9 +73,9 @@ TEST_F(FileDialog, FilterKeepsOnlyTheTextUpToItsFirstDoubleBar) {
         std::vector<std::string> listed;  // what the docs folder shows
     };
     const Case cases[] = {
-        {"Text|*.txt", 0, {"..", "deep/", "a.txt", "b.png", "c.txt"}},               // no "||": no filter
-        {"Text|*.txt||Images|*.png||", 1, {"..", "deep/", "a.txt", "c.txt"}},        // only the first pair
-        {"Pictures|*.png;*.bmp||", 1, {"..", "deep/", "b.png"}},                     // a pattern list
+        {"Text|*.txt", 0, {"..", "deep/", "a.txt", "b.png", "c.txt"}},         // no "||": no filter
+        {"Text|*.txt||Images|*.png||", 1, {"..", "deep/", "a.txt", "c.txt"}},  // only the first pair
+        {"Pictures|*.png;*.bmp||", 1, {"..", "deep/", "b.png"}},               // a pattern list
     };
     for (const Case& c : cases) {
         Script([&](win::HWND dialog) {
@@ -92,11 +96,11 @@ TEST_F(FileDialog, InitialFolderFollowsThePath) {
         std::string folder;
     };
     const Case cases[] = {
-        {docs + "/a.txt", docs},            // an existing file: its folder
-        {docs + "/new.txt", docs},          // nothing there, in a folder that exists
-        {docs + "/deep", docs + "/deep"},   // a folder
+        {docs + "/a.txt", docs},                // an existing file: its folder
+        {docs + "/new.txt", docs},              // nothing there, in a folder that exists
+        {docs + "/deep", docs + "/deep"},       // a folder
         {root.string() + "/gone/x.txt", work},  // a missing folder: the current directory
-        {"../docs/c.txt", docs},            // relative to the current directory
+        {"../docs/c.txt", docs},                // relative to the current directory
     };
     for (const Case& c : cases) {
         std::string shown;

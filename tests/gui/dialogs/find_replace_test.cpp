@@ -10,7 +10,9 @@
 #include "gui/dialogs/quon_find_replace.h"
 #include "gui/windows/objects/window_kill.h"
 #include "platform/win/controls/button.h"
+#include "platform/win/dialogs/dialog_script.h"
 #include "platform/win/dialogs/find_dialog.h"
+#include "platform/win/input/input_injection.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/windows/window.h"
 #include "tests/gui/dialogs/dialog_fixture.h"
@@ -73,7 +75,7 @@ TEST_F(FindReplaceBox, TypedTextAndFindNextReachTheRecordAndTheCallbackWithTheOw
     EXPECT_EQ(cmd.IsFindReplaceMatchWord(H(owner)), 1);
 
     // Closed by its Cancel button: no callback, the owner has no box.
-    ClickControl(Box(), win::IDCANCEL);
+    PressCancel(Box());
     EXPECT_EQ(Calls().size(), 2u);
     EXPECT_EQ(owner->findReplace, nullptr);
     EXPECT_EQ(cmd.IsFindReplaceOpen(H(owner)), 0);
@@ -93,8 +95,8 @@ TEST_F(FindReplaceBox, ReplaceBoxRecordsEachPressAndFindNextLeavesTheReplaceText
         std::int32_t action;
         const char* replacement;
     };
-    for (const Case& c : {Case{win::kReplaceOne, 2, "new"}, Case{win::kFindNext, 1, ""},
-                          Case{win::kReplaceAllButton, 3, "new"}}) {
+    for (const Case& c :
+         {Case{win::kReplaceOne, 2, "new"}, Case{win::kFindNext, 1, ""}, Case{win::kReplaceAllButton, 3, "new"}}) {
         ClickControl(Box(), c.button);
         EXPECT_EQ(cmd.IsFindReplaceHit(H(owner)), c.action);
         EXPECT_EQ(Search(), "old");
@@ -128,15 +130,15 @@ TEST_F(FindReplaceBox, SecondBoxReplacesTheFirstAndCloseLeavesNone) {
 
 // Callbacks that end the box that raised them, or its owner, while the press is being reported.
 void CloseOwnBox(std::uintptr_t window) {
-    Calls().push_back(window);
+    test::GadgetFixture::Calls().push_back(window);
     CloseFindReplaceBox(*WindowFromHandle(window));
 }
 void ReplaceOwnBox(std::uintptr_t window) {
-    Calls().push_back(window);
+    test::GadgetFixture::Calls().push_back(window);
     CreateFindReplaceBox(WindowFromHandle(window), false);
 }
 void KillOwner(std::uintptr_t window) {
-    Calls().push_back(window);
+    test::GadgetFixture::Calls().push_back(window);
     KillQuonWindow(WindowFromHandle(window));
 }
 

@@ -2,12 +2,13 @@
 // opens the find box on that edit, whose presses the built-in handler carries out on the edit
 // clicked last; SearchEditText as a table; the program's own menu and none.
 
+#include "gui/gadgets/edit/edit_popup.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "gui/dialogs/quon_find_replace.h"
-#include "gui/gadgets/edit/edit_popup.h"
 #include "gui/gadgets/edit/edit_search.h"
 #include "gui/menus/menu_item.h"
 #include "platform/clock/engine_clock.h"
@@ -16,6 +17,7 @@
 #include "platform/win/input/input_injection.h"
 #include "platform/win/menus/menu.h"
 #include "platform/win/messages/message_queue.h"
+#include "platform/win/placement/window_coordinates.h"
 #include "platform/win/windows/window.h"
 #include "tests/gui/gadgets/edit_gadget_fixture.h"
 
@@ -185,18 +187,18 @@ TEST_F(EditPopup, SearchEditTextTable) {
         {"alpha", 0, kSearchIgnoreCase, 0},
         {"beta", 7, 0, 11},
         {"beta", 6, 0, 6},
-        {"beta", -1, 0, -1},                                          // -1: the end, nothing after it
-        {"beta", -1, kSearchWrap, 6},                                 // wrapped from the start
-        {"beta", -1, kSearchBackwards, 11},                           // backwards from the end
-        {"beta", 11, kSearchBackwards, 6},                            // skips its own line start
-        {"beta", 10, kSearchWholeWord, 11},                           // followed by 0xA0: whole
+        {"beta", -1, 0, -1},                 // -1: the end, nothing after it
+        {"beta", -1, kSearchWrap, 6},        // wrapped from the start
+        {"beta", -1, kSearchBackwards, 11},  // backwards from the end
+        {"beta", 11, kSearchBackwards, 6},   // skips its own line start
+        {"beta", 10, kSearchWholeWord, 11},  // followed by 0xA0: whole
         {"gamma", 0, kSearchWholeWord, 16},
         {"amm", 0, kSearchWholeWord, -1},
-        {"Alpha", 5, kSearchWrap, 0},                                 // wraps round to the start line's front
+        {"Alpha", 5, kSearchWrap, 0},  // wraps round to the start line's front
         {"Alpha", 5, 0, -1},
-        {"beta", 12, kSearchWrapped, -1},                             // only the start line, before start
+        {"beta", 12, kSearchWrapped, -1},  // only the start line, before start
         {"beta", 16, kSearchWrapped, 11},
-        {"alpha", 16, kSearchWrapped, -1},                            // the start line is all it searches
+        {"alpha", 16, kSearchWrapped, -1},  // the start line is all it searches
         {"", 0, kSearchWrap, -1},
     };
     for (const Case& c : cases)
