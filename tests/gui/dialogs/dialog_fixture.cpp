@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "gui/dialogs/dialog_state.h"
-#include "services/files/standard_file_functions.h"
 #include "platform/clock/engine_clock.h"
 #include "platform/win/dialogs/dialog_script.h"
 #include "platform/win/input/input_injection.h"
@@ -11,6 +10,7 @@
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/placement/window_placement.h"
 #include "platform/win/windows/window_text.h"
+#include "services/files/standard_file_functions.h"
 
 namespace orv::test {
 

@@ -37,6 +37,10 @@ class EditPopup : public test::EditGadgetFixture {
         EditGadgetFixture::TearDown();
         DestroyEditPopupMenu();
     }
+    void SetText(std::uintptr_t edit, const char* text) {
+        cmd.ClearEditText(edit);
+        cmd.AddEditText(edit, text);
+    }
     // The shared menu's item of that text.
     static MenuItem* Item(const char* text) {
         int index = 0;
@@ -83,7 +87,7 @@ TEST_F(EditPopup, RightClickWithFindOpensTheBoxOnThatEditAndFindSelectsAndScroll
     const std::uintptr_t edit = MakeEdit(1, 300, 60);
     std::string text;
     for (int i = 0; i < 20; ++i) text += "line " + std::to_string(i) + (i == 14 ? " needle" : "") + "\n";
-    cmd.SetEditText(edit, text.c_str());
+    SetText(edit, text.c_str());
     RightClickChoose(edit, "Find");
     const win::HWND box = BoxOf(edit);
     ASSERT_NE(box, nullptr);
@@ -95,7 +99,7 @@ TEST_F(EditPopup, RightClickWithFindOpensTheBoxOnThatEditAndFindSelectsAndScroll
     Press(box, win::kFindNext);
     const std::int32_t at = static_cast<std::int32_t>(text.find("needle"));
     EXPECT_EQ(Selection(edit), std::make_pair(at, at + 6));
-    EXPECT_EQ(cmd.GetEditFirstVisibleLine(edit), 14);
+    EXPECT_EQ(Edit(edit).GetFirstVisibleLine(), 14);
     // A second Find from any edit's menu replaces the box.
     RightClickChoose(edit, "Replace");
     EXPECT_FALSE(win::IsWindow(box));
@@ -105,7 +109,7 @@ TEST_F(EditPopup, RightClickWithFindOpensTheBoxOnThatEditAndFindSelectsAndScroll
 
 TEST_F(EditPopup, BackwardsFindFromASelectionHoldingTheTextStartsBeforeIt) {
     const std::uintptr_t edit = MakeEdit(1);
-    cmd.SetEditText(edit, "ab ab ab");
+    SetText(edit, "ab ab ab");
     RightClickChoose(edit, "Find");
     const win::HWND box = BoxOf(edit);
     Fill(box, win::kFindWhat, "ab");  // the box shows Up
@@ -120,7 +124,7 @@ TEST_F(EditPopup, BackwardsFindFromASelectionHoldingTheTextStartsBeforeIt) {
 
 TEST_F(EditPopup, ReplaceActsOnTheNextOccurrenceAndReplaceAllEndsWhenTheReplacementHoldsTheText) {
     const std::uintptr_t edit = MakeEdit(1);
-    cmd.SetEditText(edit, "cat cat cat");
+    SetText(edit, "cat cat cat");
     RightClickChoose(edit, "Replace");
     const win::HWND box = BoxOf(edit);
     Fill(box, win::kFindWhat, "cat");
@@ -129,12 +133,13 @@ TEST_F(EditPopup, ReplaceActsOnTheNextOccurrenceAndReplaceAllEndsWhenTheReplacem
     Press(box, win::kReplaceOne);
     EXPECT_EQ(All(edit), "cat dog cat");
     EXPECT_EQ(Selection(edit), std::make_pair(4, 7));
-    // Find Next with a replace text does nothing.
+    // Find Next records no replace text, so it finds the next occurrence.
     Press(box, win::kFindNext);
-    EXPECT_EQ(Selection(edit), std::make_pair(4, 7));
+    EXPECT_EQ(Selection(edit), std::make_pair(8, 11));
+    EXPECT_EQ(All(edit), "cat dog cat");
 
     // Replace All with a replacement that holds the sought text: every match once, then the end.
-    cmd.SetEditText(edit, "a cat, a cat\nand a cat");
+    SetText(edit, "a cat, a cat\nand a cat");
     cmd.SetEditHiliteRange(edit, 5, 5);
     ClickAt(win::GetDlgItem(box, win::kReplaceWith));
     Key(0x4F, true);  // End
@@ -151,8 +156,8 @@ TEST_F(EditPopup, ReplaceActsOnTheNextOccurrenceAndReplaceAllEndsWhenTheReplacem
 TEST_F(EditPopup, FindNextSearchesTheEditClickedLastAndNoMatchShowsTheNotice) {
     const std::uintptr_t first = MakeEdit(1);
     const std::uintptr_t second = MakeEdit(1);
-    cmd.SetEditText(first, "one two");
-    cmd.SetEditText(second, "two three two");
+    SetText(first, "one two");
+    SetText(second, "two three two");
     RightClickChoose(first, "Find");
     const win::HWND box = BoxOf(first);
     Fill(box, win::kFindWhat, "two");
@@ -174,7 +179,7 @@ TEST_F(EditPopup, FindNextSearchesTheEditClickedLastAndNoMatchShowsTheNotice) {
 
 TEST_F(EditPopup, SearchEditTextTable) {
     const std::uintptr_t edit = MakeEdit(1);
-    cmd.SetEditText(edit, "Alpha beta\nbeta\xA0gamma alpha");
+    SetText(edit, "Alpha beta\nbeta\xA0gamma alpha");
     // line 0: 0..10 "Alpha beta"; line 1: 11..27 "beta\xA0gamma alpha"
     struct Case {
         const char* text;
