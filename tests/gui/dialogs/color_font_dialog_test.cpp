@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/win/controls/combo_box.h"
@@ -166,6 +172,65 @@ TEST_F(FontDialog, TheChosenColourAndAPlainStyleReportNotBold) {
     EXPECT_EQ(cmd.GetDialogFontWeight(), 400);
     EXPECT_EQ(cmd.GetDialogFontIsBold(), 0);
     EXPECT_EQ(cmd.GetDialogFontColor(), static_cast<std::int32_t>(win::FontDialogColour(9)));
+}
+
+// A face of weight 600: a copy of Liberation Sans renamed "Orrivane Demi 6", style "DemiBld", with
+// the weight class of its OS/2 table set to 600, added to fontconfig's fonts for this process.
+bool AddWeight600Face(const std::filesystem::path& copy) {
+    std::ifstream in("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 12) return false;
+    const auto replaceAll = [&](const std::string& from, const std::string& to) {
+        for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
+            bytes.replace(at, from.size(), to);
+    };
+    const auto wide = [](const std::string& text) {
+        std::string out;
+        for (char c : text) out += std::string{'\0', c};
+        return out;
+    };
+    replaceAll("Liberation Sans", "Orrivane Demi 6");
+    replaceAll(wide("Liberation Sans"), wide("Orrivane Demi 6"));
+    replaceAll(wide("Regular"), wide("DemiBld"));
+    replaceAll("Regular", "DemiBld");
+    const auto u16 = [&](std::size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(bytes[at]) << 8 | static_cast<unsigned char>(bytes[at + 1]));
+    };
+    const auto u32 = [&](std::size_t at) { return u16(at) << 16 | u16(at + 2); };
+    bool weighted = false;
+    for (unsigned i = 0, tables = u16(4); i < tables; ++i) {
+        const std::size_t entry = 12 + 16 * i;
+        if (bytes.compare(entry, 4, "OS/2") != 0) continue;
+        const std::size_t weight = u32(entry + 8) + 4;
+        bytes[weight] = static_cast<char>(600 >> 8);
+        bytes[weight + 1] = static_cast<char>(600 & 0xFF);
+        weighted = true;
+    }
+    std::ofstream(copy, std::ios::binary) << bytes;
+    void* library = ::dlopen("libfontconfig.so.1", RTLD_NOW);
+    if (!weighted || library == nullptr) return false;
+    using AddFile = int (*)(void*, const unsigned char*);
+    auto add = reinterpret_cast<AddFile>(::dlsym(library, "FcConfigAppFontAddFile"));
+    const bool added = add != nullptr && add(nullptr, reinterpret_cast<const unsigned char*>(copy.c_str())) != 0;
+    ::dlclose(library);
+    return added;
+}
+
+TEST_F(FontDialog, WeightSixHundredReportsBoldFalseAndItsWeight) {
+    const std::filesystem::path copy =
+        std::filesystem::temp_directory_path() / ("orv-demi-" + std::to_string(::getpid()) + ".ttf");
+    if (!AddWeight600Face(copy)) GTEST_SKIP() << "Liberation Sans or fontconfig is missing";
+    Script([](win::HWND dialog) {
+        ChooseFont(dialog, "Orrivane Demi 6", "DemiBld");
+        TypeInto(dialog, win::kFontSize, "9");
+        PressOk(dialog);
+    });
+    cmd.MakeDialogFontBox(0);
+    std::filesystem::remove(copy);
+    EXPECT_EQ(cmd.GetDialogFontOk(), 1);
+    EXPECT_EQ(cmd.GetDialogFontWeight(), 600);
+    EXPECT_EQ(cmd.GetDialogFontIsBold(), 0);
+    EXPECT_EQ(cmd.GetDialogFontSize(), 9);
 }
 
 }  // namespace
