@@ -1,9 +1,8 @@
 // The colour and font dialogs through their commands, driven by scripts: what OK and Cancel write,
 // the colour dialog's two result forms, the font dialog's answer and its reset.
 
-#include <gtest/gtest.h>
-
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -194,7 +193,8 @@ bool AddWeight600Face(const std::filesystem::path& copy) {
     replaceAll(wide("Regular"), wide("DemiBld"));
     replaceAll("Regular", "DemiBld");
     const auto u16 = [&](std::size_t at) {
-        return static_cast<unsigned>(static_cast<unsigned char>(bytes[at]) << 8 | static_cast<unsigned char>(bytes[at + 1]));
+        return static_cast<unsigned>(static_cast<unsigned char>(bytes[at]) << 8 |
+                                     static_cast<unsigned char>(bytes[at + 1]));
     };
     const auto u32 = [&](std::size_t at) { return u16(at) << 16 | u16(at + 2); };
     bool weighted = false;
