@@ -207,7 +207,10 @@ bool AddWeight600Face(const std::filesystem::path& copy) {
         weighted = true;
     }
     std::ofstream(copy, std::ios::binary) << bytes;
-    void* library = ::dlopen("libfontconfig.so.1", RTLD_NOW);
+    // RTLD_NODELETE: the library stays loaded after dlclose. When the engine has not opened it yet,
+    // unloading it would drop its configuration with the added face, and the engine's own dlopen
+    // would then start a fresh one without it.
+    void* library = ::dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_NODELETE);
     if (!weighted || library == nullptr) return false;
     using AddFile = int (*)(void*, const unsigned char*);
     auto add = reinterpret_cast<AddFile>(::dlsym(library, "FcConfigAppFontAddFile"));
