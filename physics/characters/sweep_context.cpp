@@ -1,6 +1,7 @@
 #include "physics/characters/sweep_context.h"
 
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <new>
 
@@ -118,6 +119,8 @@ void DestroyEntSweepContext(scene::EntityRecord& entity) {
 }
 
 void RequestEntSweep(scene::EntityRecord& entity, const btVector3& target) {
+    // A sweep towards a non-finite point would leave the body, and every later move, non-finite.
+    if (!std::isfinite(target.x()) || !std::isfinite(target.y()) || !std::isfinite(target.z())) return;
     std::lock_guard movement(MovementLock());
     EntSweepContext* context = ContextOf(entity);
     if (context == nullptr) return;

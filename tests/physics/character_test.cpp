@@ -225,6 +225,17 @@ TEST_F(CharacterTest, ACharacterInASelfCollidingGroupWalks) {
     }
 }
 
+// A non-finite target is refused: the body stays where it was and the character still walks.
+TEST_F(CharacterTest, ANonFiniteTargetIsRefused) {
+    const std::uintptr_t c = Character({0, 0, 0});
+    Tick();
+    cmd.PositionEnt(c, std::nanf(""), 0, INFINITY, 1);
+    Tick();
+    EXPECT_EQ(BodyOf(Ent(c))->getWorldTransform().getOrigin(), btVector3(0, 0, 0));
+    Walk(c, btVector3(1, 0, 0));
+    ExpectAt(c, btVector3(1, 0, 0), 1e-4f);
+}
+
 // The settings are stored without a body and reach the body and context when it is built;
 // the old slope command stores the same value; recursion reaches every descendant; non-finite
 // values are refused.
