@@ -30,7 +30,25 @@ void ApplyBodyTransform(scene::EntityRecord& entity) {
     scene::SetEntRotation(entity, buffer.rotations[index], true);
 }
 
+namespace {
+
+// Characters carried by a moved entity follow it: each child with a sweep context sweeps to its new
+// world position, and children with physics below them pass the move on.
+void PushEntChildSweeps(scene::EntityRecord& entity) {
+    scene::ForEachChild(entity, [](scene::EntityRecord& child) {
+        if (child.body.sweepContext != nullptr) {
+            const render::Matrix4x4& m = scene::GetEntWorldMatrix(child);
+            GetCharacterPorts().requestSweep(child, {m.m[12], m.m[13], m.m[14]});
+        }
+        if (child.body.physicsDescendants != 0) PushEntChildSweeps(child);
+    });
+}
+
+}  // namespace
+
 void PushTransformToBody(scene::EntityRecord& entity, bool isPosition) {
+    // The counter is not 0 when the entity itself or a descendant has physics.
+    if (entity.body.physicsDescendants != 0) PushEntChildSweeps(entity);
     auto* motion = static_cast<xrMotionState*>(entity.body.motionState);
     if (motion == nullptr || motion->body == nullptr) return;
     render::Vector3 global{};

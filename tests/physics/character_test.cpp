@@ -225,6 +225,33 @@ TEST_F(CharacterTest, ACharacterInASelfCollidingGroupWalks) {
     }
 }
 
+// A character carried by a pivot sweeps after it when the pivot moves or turns: it stops at a
+// wall in the way instead of going through with its parent.
+TEST_F(CharacterTest, ACarriedCharacterFollowsItsParentBySweeps) {
+    Wall({6.5f, 0, 0}, {0.5f, 5, 5});
+    const std::uintptr_t parent = cmd.MakePivot(0);
+    const std::uintptr_t c = Character({2, 0, 0});
+    cmd.SetEntParent(c, parent, 1);
+    Tick();
+    cmd.PositionEnt(parent, 1, 0, 0, 1);
+    Tick();
+    ExpectAt(c, btVector3(3, 0, 0), 1e-4f);
+    EXPECT_NEAR(BodyOf(Ent(c))->getWorldTransform().getOrigin().x(), 3.0f, 1e-4f);
+    // A quarter turn of the parent about y carries the child's offset round to z; turned back, the
+    // child is where it was.
+    cmd.RotateEnt(parent, 0, 90, 0, 1);
+    Tick();
+    const btVector3 turned = Pos(c);
+    EXPECT_NEAR(turned.x(), 1.0f, kTolerance);
+    EXPECT_NEAR(std::abs(turned.z()), 2.0f, kTolerance);
+    cmd.RotateEnt(parent, 0, 0, 0, 1);
+    Tick();
+    ExpectAt(c, btVector3(3, 0, 0));
+    cmd.PositionEnt(parent, 5, 0, 0, 1);
+    Tick();
+    ExpectAt(c, btVector3(5.5f - kOffset, 0, 0));
+}
+
 // A non-finite target is refused: the body stays where it was and the character still walks.
 TEST_F(CharacterTest, ANonFiniteTargetIsRefused) {
     const std::uintptr_t c = Character({0, 0, 0});
