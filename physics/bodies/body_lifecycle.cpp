@@ -96,6 +96,9 @@ bool CreateEntRigidBody(scene::EntityRecord& entity) {
     // The shape may still serve the entity's previous body, which the stepping thread uses until
     // the executor deletes it: the build reads it with the step excluded.
     std::lock_guard step(StepLock());
+    // A character's sweep context is made under the movement lock, which comes before the command
+    // lock wherever the two are held together.
+    std::lock_guard movement(MovementLock());
     std::lock_guard command(CommandLock());
 
     CollisionShapeRecord* record = nullptr;

@@ -2,8 +2,9 @@
 // The physics locks. The step lock is taken before any of the other five: the stepping thread holds
 // it around each executor run and world step, and main-thread code that touches a library body
 // directly holds it too, so a body is never read by the step while the main thread changes it.
-// Of the five, the command lock is taken before the entity transform lock, and the transform lock
-// before the contact lock; the movement and ray locks are taken alone.
+// Of the five, the movement lock is taken before the command lock (a body build and an entity's
+// destruction hold both), the command lock before the entity transform lock, and the transform
+// lock before the contact lock; the ray lock is taken alone.
 #include <atomic>
 #include <cstdint>
 #include <mutex>
