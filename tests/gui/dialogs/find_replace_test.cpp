@@ -145,6 +145,8 @@ void KillOwner(std::uintptr_t window) {
 TEST_F(FindReplaceBox, CallbackMayCloseOrReplaceItsOwnBoxOrKillItsOwner) {
     for (void (*callback)(std::uintptr_t) : {&CloseOwnBox, &ReplaceOwnBox, &KillOwner}) {
         if (owner == nullptr) owner = Make(300, 400, 300, 200);
+        // The handle is kept: the owner's object is gone once a callback has killed it.
+        const std::uintptr_t ownerHandle = H(owner);
         Calls().clear();
         cmd.MakeFindReplaceBox(H(owner), 1);
         cmd.SetFindReplaceCallback(H(owner), reinterpret_cast<void*>(callback));
@@ -161,7 +163,7 @@ TEST_F(FindReplaceBox, CallbackMayCloseOrReplaceItsOwnBoxOrKillItsOwner) {
         } else if (callback == &CloseOwnBox) {
             EXPECT_EQ(cmd.IsFindReplaceOpen(H(owner)), 0);
         } else {
-            EXPECT_EQ(WindowFromHandle(H(owner)), nullptr);
+            EXPECT_EQ(WindowFromHandle(ownerHandle), nullptr);
             owner = nullptr;
         }
     }
