@@ -1,9 +1,12 @@
 #include "gui/dialogs/common_dialogs.h"
 
+#include <cstring>
+
 #include "base/path_helpers.h"
 #include "gui/dialogs/dialog_state.h"
 #include "gui/windows/objects/quon_wnd.h"
 #include "platform/mfc/common_dialogs.h"
+#include "platform/win/dialogs/folder_dialog.h"
 #include "platform/win/messages/message_box.h"
 #include "services/files/directory.h"
 #include "services/files/file_commands.h"
@@ -78,6 +81,43 @@ std::string ShowFileDialog(const char* title, const char* path, const char* filt
 
 std::string ShowSaveFileDialog(const char* title, const char* path, const char* filter, CQuonWnd* window) {
     return RunFileBox(false, title, path, filter, window);
+}
+
+namespace {
+
+// The list's path read into a buffer that grows until the path fits; nothing when it cannot be read.
+std::optional<std::string> FolderPath(win::PIDLIST_ABSOLUTE list) {
+    constexpr std::size_t kLongest = std::size_t{1} << 20;
+    for (std::size_t size = 260; size <= kLongest; size *= 2) {
+        std::string buffer(size, '\0');
+        if (win::SHGetPathFromIDListEx(list, buffer.data(), static_cast<win::DWORD>(size), 0)) {
+            buffer.resize(std::strlen(buffer.c_str()));
+            return buffer;
+        }
+        if (list == nullptr) break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> ShowFolderDialog(CQuonWnd* window) {
+    const std::string saved = GetCurrentDirString();
+    const std::string& title = Dialogs().folderTitle;
+    win::BROWSEINFO info{};
+    info.hwndOwner = window != nullptr ? window->GetSafeHwnd() : nullptr;
+    info.lpszTitle = title.c_str();
+    info.ulFlags = win::BIF_RETURNONLYFSDIRS;
+    win::PIDLIST_ABSOLUTE list = win::SHBrowseForFolder(&info);
+    std::optional<std::string> path;
+    if (list != nullptr) {
+        path = FolderPath(list);
+        win::CoTaskMemFree(list);
+    }
+    if (path && path->empty()) path.reset();
+    // The directory is put back whatever the dialog did and whatever becomes of the path.
+    if (!saved.empty()) services::ChangeCurrentDirectory(saved.c_str());
+    return path;
 }
 
 void ShowFontDialog(CQuonWnd* window) {

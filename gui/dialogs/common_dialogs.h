@@ -21,6 +21,11 @@ std::int32_t ShowColorDialog(std::uint32_t* colour, std::uint32_t initial, CQuon
 std::string ShowFileDialog(const char* title, const char* path, const char* filter, CQuonWnd* window);
 std::string ShowSaveFileDialog(const char* title, const char* path, const char* filter, CQuonWnd* window);
 
+// The folder box (owned by the window's system window, none for a null window): the chosen
+// folder's whole path, however long; nothing when cancelled or when the path cannot be read or is
+// empty. The current directory is the same afterwards.
+std::optional<std::string> ShowFolderDialog(CQuonWnd* window);
+
 // Empties the font answer, runs the font dialog and on OK fills the answer.
 void ShowFontDialog(CQuonWnd* window);
 

@@ -51,6 +51,10 @@ void MakeDialogSaveBox2(char** result, std::uintptr_t window, const char* filter
 
 void SetFolderBoxTitle(const char* title) { Dialogs().folderTitle = text::TextOrEmpty(title); }
 void GetFolderBoxTitle(char** result) { Give(result, Dialogs().folderTitle); }
+// A cancelled box, or a folder whose path cannot be read, writes nothing through the result.
+void MakeDialogFolderBox(char** result, std::uintptr_t window) {
+    if (const auto path = ShowFolderDialog(Window(window))) Give(result, *path);
+}
 
 void MakeDialogFontBox(std::uintptr_t window) { ShowFontDialog(Window(window)); }
 std::int32_t GetDialogFontOk() { return Dialogs().font.ok ? 1 : 0; }

@@ -124,6 +124,19 @@ bool Select(HWND hwnd, HTREEITEM item) {
 }
 
 bool Expand(HWND hwnd, WPARAM action, HTREEITEM item) {
+    // A collapsed item about to open is announced first, so the parent can fill it.
+    NMTREEVIEW record{};
+    const bool opening = With(hwnd, false, [&](TreeView& tree) {
+        const TreeNode* node = tree.items.Find(item);
+        if (node == nullptr || node->expanded || (action != TVE_EXPAND && action != TVE_TOGGLE)) return false;
+        record.itemNew.hItem = item;
+        record.itemNew.lParam = node->param;
+        return true;
+    });
+    if (opening) {
+        record.action = TVE_EXPAND;
+        if (internal::NotifyParentOf(hwnd, TVN_ITEMEXPANDING, record.hdr) != 0) return false;
+    }
     const bool changed = With(hwnd, false, [&](TreeView& tree) { return tree.items.Expand(item, action); });
     if (changed) Settle(hwnd);
     return changed;

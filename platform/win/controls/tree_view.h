@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/win/common_controls/image_list.h"
 #include "platform/win/messages/control_messages.h"
+#include "platform/win/messages/control_notifications.h"
 #include "platform/win/win_types.h"
 
 // The system's tree view: a child window of the class "SysTreeView32" that shows items in a tree,
@@ -71,6 +72,10 @@ inline constexpr WPARAM TVGN_CARET = 9;
 
 inline constexpr WPARAM TVSIL_NORMAL = 0;
 
+// WM_NOTIFY code sent before a collapsed item expands (by message, double click or key): the
+// parent may insert its children now; a non-zero answer keeps the item collapsed.
+inline constexpr UINT TVN_ITEMEXPANDING = static_cast<UINT>(-405);
+
 inline constexpr UINT TVIF_TEXT = 0x0001;
 inline constexpr UINT TVIF_IMAGE = 0x0002;
 inline constexpr UINT TVIF_PARAM = 0x0004;
@@ -99,6 +104,15 @@ struct TVINSERTSTRUCT {
     HTREEITEM hParent;       // null or TVI_ROOT: a top-level item
     HTREEITEM hInsertAfter;  // TVI_FIRST, TVI_LAST or null (last), or a sibling to follow
     TVITEM item;
+};
+
+// The record of TVN_ITEMEXPANDING: the action (TVE_EXPAND) and the item with its parameter.
+struct NMTREEVIEW {
+    NMHDR hdr;
+    UINT action;
+    TVITEM itemOld;
+    TVITEM itemNew;
+    POINT ptDrag;
 };
 
 // The default row height: the GUI font's line and a margin, or the image list's icon height and a

@@ -89,6 +89,8 @@ LRESULT DialogFrameProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         case WM_COMMAND:
             frame->OnCommand(LOWORD(wParam), HIWORD(wParam));
             return 0;
+        case WM_NOTIFY:
+            return frame->OnNotify(reinterpret_cast<NMHDR*>(lParam));
         case WM_LBUTTONDOWN:
             frame->OnLeftPress(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             return 0;

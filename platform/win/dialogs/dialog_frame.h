@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/messages/control_notifications.h"
 #include "platform/win/messages/message_box.h"
 #include "platform/win/win_types.h"
 
@@ -29,6 +30,8 @@ class DialogFrame {
     // The dialog's own parts.
     virtual void Build() = 0;
     virtual void OnCommand(int id, int code) = 0;
+    // WM_NOTIFY from a control; the answer goes back to it.
+    virtual LRESULT OnNotify(NMHDR*) { return 0; }
     virtual void OnPaint(HDC) {}
     virtual void OnLeftPress(POINT) {}
     // WM_CLOSE (the close button): Cancel unless overridden.
