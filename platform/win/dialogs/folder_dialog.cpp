@@ -70,9 +70,9 @@ class FolderFrame : public internal::DialogFrame {
     }
 
     void Build() override {
-        HWND tree = AddControl(kTreeViewClass, "",
-                               WS_BORDER | WS_VSCROLL | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
-                               RECT{10, 30, 330, 300}, kFolderTree);
+        HWND tree =
+            AddControl(kTreeViewClass, "", WS_BORDER | WS_VSCROLL | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+                       RECT{10, 30, 330, 300}, kFolderTree);
         AddControl(kButtonClass, "OK", BS_DEFPUSHBUTTON, RECT{150, 310, 235, 334}, IDOK);
         AddControl(kButtonClass, "Cancel", BS_PUSHBUTTON, RECT{245, 310, 330, 334}, IDCANCEL);
         if (tree == nullptr) return;
@@ -147,8 +147,7 @@ PIDLIST_ABSOLUTE SHBrowseForFolder(BROWSEINFO* info) {
     if (info == nullptr) return nullptr;
     // Every item of this tree is a file-system folder, so BIF_RETURNONLYFSDIRS changes nothing.
     FolderFrame frame(info->lpszTitle);
-    const int answer =
-        internal::RunModalDialog(frame, "folder", info->hwndOwner, info->lpszTitle, 340, 344);
+    const int answer = internal::RunModalDialog(frame, "folder", info->hwndOwner, info->lpszTitle, 340, 344);
     if (answer != IDOK) return nullptr;
     const std::string& path = frame.Chosen();
     if (info->pszDisplayName != nullptr) {

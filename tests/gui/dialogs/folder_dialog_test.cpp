@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,9 +16,11 @@
 #include "platform/win/controls/tree_view.h"
 #include "platform/win/dialogs/dialog_script.h"
 #include "platform/win/input/input_injection.h"
+#include "platform/win/input/input_messages.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/placement/window_coordinates.h"
+#include "platform/win/windows/window.h"
 #include "tests/gui/dialogs/dialog_fixture.h"
 
 namespace orv::gui {
@@ -50,9 +53,9 @@ class FolderDialog : public test::DialogFixture {
     static win::HTREEITEM Child(win::HWND dialog, win::HTREEITEM parent, const std::string& text) {
         win::HWND tree = Tree(dialog);
         auto item = reinterpret_cast<win::HTREEITEM>(
-            parent == nullptr ? win::SendMessage(tree, win::TVM_GETNEXTITEM, win::TVGN_ROOT, 0)
-                              : win::SendMessage(tree, win::TVM_GETNEXTITEM, win::TVGN_CHILD,
-                                                 reinterpret_cast<win::LPARAM>(parent)));
+            parent == nullptr
+                ? win::SendMessage(tree, win::TVM_GETNEXTITEM, win::TVGN_ROOT, 0)
+                : win::SendMessage(tree, win::TVM_GETNEXTITEM, win::TVGN_CHILD, reinterpret_cast<win::LPARAM>(parent)));
         for (; item != nullptr; item = reinterpret_cast<win::HTREEITEM>(win::SendMessage(
                                     tree, win::TVM_GETNEXTITEM, win::TVGN_NEXT, reinterpret_cast<win::LPARAM>(item)))) {
             char buffer[256] = {};
@@ -103,13 +106,22 @@ class FolderDialog : public test::DialogFixture {
         if (twice) ClickAt(tree, rect.left + 4, (rect.top + rect.bottom) / 2);
     }
 
-    // Opens each part of the absolute path from the root by double clicks and selects the last by
-    // a click; the item of the last part.
+    static bool Expanded(win::HWND dialog, win::HTREEITEM item) {
+        win::TVITEM record{};
+        record.mask = win::TVIF_STATE;
+        record.hItem = item;
+        win::SendMessage(Tree(dialog), win::TVM_GETITEM, 0, reinterpret_cast<win::LPARAM>(&record));
+        return (record.state & win::TVIS_EXPANDED) != 0;
+    }
+
+    // Opens each part of the absolute path from the root by double clicks (the root is open from
+    // the start) and selects the last by a click; the item of the last part.
     static win::HTREEITEM ClickDownTo(win::HWND dialog, const fs::path& path) {
         win::HTREEITEM item = Child(dialog, nullptr, "/");
         fs::path walked = "/";
         for (const auto& part : path.relative_path()) {
-            ClickItem(dialog, item, true);
+            if (!Expanded(dialog, item)) ClickItem(dialog, item, true);
+            EXPECT_TRUE(Expanded(dialog, item)) << walked;
             item = Child(dialog, item, part.string());
             EXPECT_NE(item, nullptr) << "no " << part << " under " << walked;
             if (item == nullptr) return nullptr;
