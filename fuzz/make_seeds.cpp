@@ -39,6 +39,7 @@
 #include "tests/plugins/keyed_model_text.h"
 #include "tests/plugins/tolvane/dbo_fixtures.h"
 #include "tests/plugins/tolvane/gls_builder.h"
+#include "tests/platform/swf/movie_writer.h"
 #include "tests/support/b3d_builder.h"
 #include "tests/support/image_files.h"
 #include "tests/support/shader_fixtures.h"
@@ -165,6 +166,53 @@ void HtmlPageSeeds(Seeds& seeds) {
     seeds.Add("html_page_fuzz", "tall",
               "<div style=\"height:3000px;background:#eee\"><span style=\"position:absolute;top:10px\">x</span>"
               "</div>\0div { float: left; width: 50%; overflow: hidden }"s);
+}
+
+void MovieSeeds(Seeds& seeds) {
+    using test::swf::ActionList;
+    using test::swf::Colour;
+    using test::swf::Place;
+    test::swf::MovieWriter writer(120, 80, 24, 3);
+    writer.Background(20, 40, 60);
+    writer.RectangleShape(1, 0, 0, 30, 20, Colour{255, 0, 0}, 2, Colour{0, 0, 0});
+    writer.GradientShape(2, 0, 0, 40, 40, true, {Colour{255, 255, 0}, Colour{0, 0, 255, 128}});
+    writer.PolygonShape(3, {{0, 0}, {20, 5}, {10, 30}}, Colour{0, 200, 0});
+    writer.BeginClip(4, 2);
+    Place inner;
+    inner.character = 3;
+    writer.PlaceObject(inner);
+    writer.ShowFrame();
+    writer.FrameLabel("two");
+    writer.ShowFrame();
+    writer.EndClip();
+    Place square;
+    square.character = 1;
+    square.x = 10;
+    writer.PlaceObject(square);
+    Place clip;
+    clip.character = 4;
+    clip.depth = 2;
+    clip.name = "a";
+    clip.hasColours = true;
+    clip.multiply[3] = 0.5;
+    writer.PlaceObject(clip);
+    writer.FrameLabel("start");
+    writer.Actions(ActionList().ConstantPool({"x", "1"}).PushConstant(0).PushConstant(1).SetVariable().SetTarget("a").Stop().SetTarget(""));
+    writer.ShowFrame();
+    Place gradient;
+    gradient.character = 2;
+    gradient.depth = 3;
+    gradient.scaleX = 1.5;
+    gradient.rotateSkew0 = 0.3;
+    writer.PlaceObject(gradient);
+    writer.RemoveObject(1);
+    writer.ShowFrame();
+    writer.Actions(ActionList().PushString("y").PushString("/a:x").GetVariable().SetVariable().GotoLabel("start").Play());
+    writer.ShowFrame();
+    const std::vector<std::uint8_t> plain = writer.Finish(false);
+    const std::vector<std::uint8_t> packed = writer.Finish(true);
+    seeds.Add("movie_fuzz", "plain", std::string(plain.begin(), plain.end()));
+    seeds.Add("movie_fuzz", "compressed", std::string(packed.begin(), packed.end()));
 }
 
 void DataFileSeeds(Seeds& seeds) {
@@ -633,6 +681,7 @@ int main(int argc, char** argv) {
     orv::fuzz::FileSeeds(seeds);
     orv::fuzz::XmlSeeds(seeds);
     orv::fuzz::HtmlPageSeeds(seeds);
+    orv::fuzz::MovieSeeds(seeds);
     orv::fuzz::DataFileSeeds(seeds);
     orv::fuzz::StreamSeeds(seeds);
     orv::fuzz::ClipboardSeeds(seeds);
