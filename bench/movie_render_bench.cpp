@@ -33,12 +33,13 @@ const bool kRatio = orv::bench::AddRatioLine(
 
 // Where shape i is on frame f, in pixels.
 std::pair<double, double> Position(int i, int f) {
-    return {static_cast<double>((i * 37 + f * 3) % (kWidth - 40)), static_cast<double>((i * 53 + f * 2) % (kHeight - 40))};
+    return {static_cast<double>((i * 37 + f * 3) % (kWidth - 40)),
+            static_cast<double>((i * 53 + f * 2) % (kHeight - 40))};
 }
 
 Colour ColourOf(int i) {
-    return Colour{static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(255 - i % 200), static_cast<std::uint8_t>(i * 13),
-                  static_cast<std::uint8_t>(i % 2 == 0 ? 255 : 160)};
+    return Colour{static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(255 - i % 200),
+                  static_cast<std::uint8_t>(i * 13), static_cast<std::uint8_t>(i % 2 == 0 ? 255 : 160)};
 }
 
 // The shape's outline at the origin (a rectangle, a triangle or a square with a gradient).
@@ -133,8 +134,8 @@ void Movie_DirectFills(benchmark::State& state) {
                 }
                 if (path.paint.kind == swf::Paint::Kind::Linear) {
                     // Gradient square to pixels: 40 pixels across, centred on the square.
-                    path.paint.toGradient = swf::Matrix{32768.0 / 40, 0, 0, 32768.0 / 40, -(x + 20) * 32768.0 / 40,
-                                                        -(y + 20) * 32768.0 / 40};
+                    path.paint.toGradient = swf::Matrix{
+                        32768.0 / 40, 0, 0, 32768.0 / 40, -(x + 20) * 32768.0 / 40, -(y + 20) * 32768.0 / 40};
                 }
                 raster.Fill(surface, path.paint);
             }

@@ -36,10 +36,10 @@
 #include "tests/geometry/fonts3d/font3d_files.h"
 #include "tests/platform/d3dx9/model/model_fixtures.h"
 #include "tests/platform/effects/effect_fixtures.h"
+#include "tests/platform/swf/movie_writer.h"
 #include "tests/plugins/keyed_model_text.h"
 #include "tests/plugins/tolvane/dbo_fixtures.h"
 #include "tests/plugins/tolvane/gls_builder.h"
-#include "tests/platform/swf/movie_writer.h"
 #include "tests/support/b3d_builder.h"
 #include "tests/support/image_files.h"
 #include "tests/support/shader_fixtures.h"
@@ -197,7 +197,14 @@ void MovieSeeds(Seeds& seeds) {
     clip.multiply[3] = 0.5;
     writer.PlaceObject(clip);
     writer.FrameLabel("start");
-    writer.Actions(ActionList().ConstantPool({"x", "1"}).PushConstant(0).PushConstant(1).SetVariable().SetTarget("a").Stop().SetTarget(""));
+    writer.Actions(ActionList()
+                       .ConstantPool({"x", "1"})
+                       .PushConstant(0)
+                       .PushConstant(1)
+                       .SetVariable()
+                       .SetTarget("a")
+                       .Stop()
+                       .SetTarget(""));
     writer.ShowFrame();
     Place gradient;
     gradient.character = 2;
@@ -207,7 +214,8 @@ void MovieSeeds(Seeds& seeds) {
     writer.PlaceObject(gradient);
     writer.RemoveObject(1);
     writer.ShowFrame();
-    writer.Actions(ActionList().PushString("y").PushString("/a:x").GetVariable().SetVariable().GotoLabel("start").Play());
+    writer.Actions(
+        ActionList().PushString("y").PushString("/a:x").GetVariable().SetVariable().GotoLabel("start").Play());
     writer.ShowFrame();
     const std::vector<std::uint8_t> plain = writer.Finish(false);
     const std::vector<std::uint8_t> packed = writer.Finish(true);

@@ -99,7 +99,8 @@ bool ReadActions(const std::uint8_t* data, std::size_t size, std::vector<Action>
                     break;
                 case ActionCode::ConstantPool: {
                     const std::uint16_t count = payload.U16();
-                    for (std::uint16_t i = 0; i < count && !payload.Failed(); ++i) action.pool.push_back(payload.String());
+                    for (std::uint16_t i = 0; i < count && !payload.Failed(); ++i)
+                        action.pool.push_back(payload.String());
                     break;
                 }
                 case ActionCode::Push:

@@ -51,10 +51,10 @@ struct PushItem {
 
 struct Action {
     std::uint8_t code = 0;
-    int frame = 0;                       // GotoFrame
-    std::string text;                    // GotoLabel, SetTarget
-    std::vector<std::string> pool;       // ConstantPool
-    std::vector<PushItem> push;          // Push
+    int frame = 0;                  // GotoFrame
+    std::string text;               // GotoLabel, SetTarget
+    std::vector<std::string> pool;  // ConstantPool
+    std::vector<PushItem> push;     // Push
 };
 
 // Reads an action list (up to its end action or the end of the bytes). False when the bytes end

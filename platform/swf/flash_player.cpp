@@ -215,8 +215,9 @@ double FlashPlayer::FrameRate() const { return state_ ? state_->GetMovie().frame
 void FlashPlayer::Render(platform::win::Surface& surface) {
     Rgba background{255, 255, 255, 255};
     if (background_) {
-        background = Rgba{static_cast<std::uint8_t>(*background_ & 0xFF), static_cast<std::uint8_t>((*background_ >> 8) & 0xFF),
-                          static_cast<std::uint8_t>((*background_ >> 16) & 0xFF), 255};
+        background =
+            Rgba{static_cast<std::uint8_t>(*background_ & 0xFF), static_cast<std::uint8_t>((*background_ >> 8) & 0xFF),
+                 static_cast<std::uint8_t>((*background_ >> 16) & 0xFF), 255};
     } else if (state_) {
         background = state_->GetMovie().background;
     }

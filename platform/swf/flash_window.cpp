@@ -29,8 +29,8 @@ namespace {
 
 struct WindowData {
     std::shared_ptr<FlashPlayer> player;
-    std::uint32_t lastMs = 0;    // the clock at the last frame advanced (or at the timer's start)
-    win::UINT periodMs = 0;      // the timer's period, 0 while none runs
+    std::uint32_t lastMs = 0;  // the clock at the last frame advanced (or at the timer's start)
+    win::UINT periodMs = 0;    // the timer's period, 0 while none runs
     win::Surface surface;
 };
 
@@ -119,7 +119,8 @@ void OnRightClick(win::HWND hwnd, WindowData& data, win::LPARAM lParam) {
     win::HMENU menu = win::CreatePopupMenu();
     if (menu == nullptr) return;
     const auto item = [menu](MenuCommand command, const char* text, bool checked) {
-        win::AppendMenu(menu, win::MF_STRING | (checked ? win::MF_CHECKED : 0), static_cast<win::UINT_PTR>(command), text);
+        win::AppendMenu(menu, win::MF_STRING | (checked ? win::MF_CHECKED : 0), static_cast<win::UINT_PTR>(command),
+                        text);
     };
     item(MenuCommand::Play, "Play", playing);
     item(MenuCommand::Loop, "Loop", loop);
@@ -191,8 +192,9 @@ bool RegisterFlashPlayerClass() {
 
 win::HWND CreateFlashPlayerWindow(win::HWND parent, const win::RECT& rect, const std::string& path) {
     if (!RegisterFlashPlayerClass()) return nullptr;
-    win::HWND hwnd = win::CreateWindowEx(0, kFlashPlayerClass, "", win::WS_CHILD | win::WS_VISIBLE, rect.left, rect.top,
-                                         rect.right - rect.left, rect.bottom - rect.top, parent, nullptr, nullptr, nullptr);
+    win::HWND hwnd =
+        win::CreateWindowEx(0, kFlashPlayerClass, "", win::WS_CHILD | win::WS_VISIBLE, rect.left, rect.top,
+                            rect.right - rect.left, rect.bottom - rect.top, parent, nullptr, nullptr, nullptr);
     if (hwnd == nullptr) return nullptr;
     const std::shared_ptr<WindowData> data = FindData(hwnd);
     if (data == nullptr) return hwnd;

@@ -16,8 +16,8 @@ namespace orv::platform::swf {
 
 struct PlaceTag {
     std::uint16_t depth = 0;
-    bool move = false;            // changes the object already at the depth
-    bool hasCharacter = false;    // (re)places a character
+    bool move = false;          // changes the object already at the depth
+    bool hasCharacter = false;  // (re)places a character
     std::uint16_t characterId = 0;
     bool hasMatrix = false;
     Matrix matrix;
@@ -30,9 +30,9 @@ struct PlaceTag {
 
 struct FrameTag {
     enum class Kind { Place, Remove, Actions } kind = Kind::Place;
-    PlaceTag place;                  // Place
-    std::uint16_t depth = 0;         // Remove
-    std::vector<Action> actions;     // Actions
+    PlaceTag place;               // Place
+    std::uint16_t depth = 0;      // Remove
+    std::vector<Action> actions;  // Actions
 };
 
 struct Frame {
@@ -54,9 +54,9 @@ struct Character {
 
 struct Movie {
     int version = 0;
-    Rect stage;                      // the frame size in twips
-    double frameRate = 12;           // frames per second
-    int frameCount = 1;              // as the header says (at least 1)
+    Rect stage;             // the frame size in twips
+    double frameRate = 12;  // frames per second
+    int frameCount = 1;     // as the header says (at least 1)
     Rgba background{255, 255, 255, 255};
     std::map<std::uint16_t, std::shared_ptr<const Character>> dictionary;
     Timeline root;

@@ -156,10 +156,7 @@ void ReadTimeline(BitReader& in, int frameCount, Timeline& timeline, Movie* movi
             case kDefineShape3:
             case kDefineShape4: {
                 if (movie == nullptr) break;
-                const int kind = code == kDefineShape    ? 1
-                                 : code == kDefineShape2 ? 2
-                                 : code == kDefineShape3 ? 3
-                                                         : 4;
+                const int kind = code == kDefineShape ? 1 : code == kDefineShape2 ? 2 : code == kDefineShape3 ? 3 : 4;
                 const std::uint16_t id = tag.U16();
                 auto character = std::make_shared<Character>();
                 character->kind = Character::Kind::Shape;
@@ -210,7 +207,8 @@ bool ReadMovie(const std::uint8_t* data, std::size_t size, Movie& out, std::stri
     std::size_t bodySize = size - 8;
     if (signature == 'C') {
         const std::size_t expected = std::min<std::size_t>(fileLength > 8 ? fileLength - 8 : 0, kMaxMovieBytes);
-        if (!InflateBody(body, bodySize, expected, inflated)) return Fail(error, "the compressed movie cannot be inflated");
+        if (!InflateBody(body, bodySize, expected, inflated))
+            return Fail(error, "the compressed movie cannot be inflated");
         body = inflated.data();
         bodySize = inflated.size();
     } else {
@@ -232,7 +230,8 @@ bool ReadMovieFile(const std::string& path, Movie& out, std::string* error) {
     std::vector<std::uint8_t> bytes;
     file.seekg(0, std::ios::end);
     const std::streamoff length = file.tellg();
-    if (length < 0 || static_cast<std::uint64_t>(length) > kMaxMovieBytes) return Fail(error, "the movie file is too large");
+    if (length < 0 || static_cast<std::uint64_t>(length) > kMaxMovieBytes)
+        return Fail(error, "the movie file is too large");
     bytes.resize(static_cast<std::size_t>(length));
     file.seekg(0);
     file.read(reinterpret_cast<char*>(bytes.data()), length);

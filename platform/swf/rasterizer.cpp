@@ -161,8 +161,8 @@ void Rasterizer::Blend(platform::win::Surface& surface, const Paint& paint, int 
         if (paint.kind != Paint::Kind::Solid) {
             const double gx = m.a * (x + 0.5) + m.c * (y + 0.5) + m.tx;
             const double gy = m.b * (x + 0.5) + m.d * (y + 0.5) + m.ty;
-            const double t = paint.kind == Paint::Kind::Linear ? (gx + 16384.0) / 32768.0
-                                                               : std::sqrt(gx * gx + gy * gy) / 16384.0;
+            const double t =
+                paint.kind == Paint::Kind::Linear ? (gx + 16384.0) / 32768.0 : std::sqrt(gx * gx + gy * gy) / 16384.0;
             const double clamped = t == t ? std::clamp(t, 0.0, 1.0) : 0.0;
             color = paint.ramp[static_cast<std::size_t>(clamped * 255.0 + 0.5)];
         }

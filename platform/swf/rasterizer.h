@@ -14,9 +14,9 @@ namespace orv::platform::swf {
 // What a filled area is painted with.
 struct Paint {
     enum class Kind { Solid, Linear, Radial } kind = Kind::Solid;
-    Rgba color;                   // Solid
-    std::array<Rgba, 256> ramp;   // Linear, Radial: the colour at each gradient ratio
-    Matrix toGradient;            // device pixel to the gradient square (-16384..16384)
+    Rgba color;                  // Solid
+    std::array<Rgba, 256> ramp;  // Linear, Radial: the colour at each gradient ratio
+    Matrix toGradient;           // device pixel to the gradient square (-16384..16384)
 };
 
 class Rasterizer {

@@ -54,7 +54,8 @@ void FlattenEdge(const Edge& e, const Matrix& m, std::vector<std::pair<double, d
     m.Apply(e.cx, e.cy, cx, cy);
     const double ddx = x0 - 2 * cx + x1, ddy = y0 - 2 * cy + y1;
     const double deviation = std::sqrt(ddx * ddx + ddy * ddy);
-    const int steps = deviation == deviation ? std::min(64, static_cast<int>(std::sqrt(std::min(deviation, 1e6)) * 1.5) + 1) : 1;
+    const int steps =
+        deviation == deviation ? std::min(64, static_cast<int>(std::sqrt(std::min(deviation, 1e6)) * 1.5) + 1) : 1;
     for (int i = 1; i <= steps; ++i) {
         const double t = static_cast<double>(i) / steps, u = 1 - t;
         points.emplace_back(u * u * x0 + 2 * u * t * cx + t * t * x1, u * u * y0 + 2 * u * t * cy + t * t * y1);
@@ -94,7 +95,8 @@ void RenderShape(Rasterizer& raster, platform::win::Surface& surface, const Shap
         for (const Edge* edge : lines[l]) {
             FlattenEdge(*edge, toDevice, points);
             for (std::size_t i = 0; i + 1 < points.size(); ++i)
-                raster.AddStrokeSegment(points[i].first, points[i].second, points[i + 1].first, points[i + 1].second, half);
+                raster.AddStrokeSegment(points[i].first, points[i].second, points[i + 1].first, points[i + 1].second,
+                                        half);
             // Round joins and caps, where they show.
             if (width > 1.5) {
                 raster.AddDisc(points.front().first, points.front().second, half);

@@ -20,8 +20,8 @@ struct Matrix {
 
     // This matrix applied after `inner`.
     Matrix operator*(const Matrix& inner) const {
-        return Matrix{a * inner.a + c * inner.b,       b * inner.a + d * inner.b,       a * inner.c + c * inner.d,
-                      b * inner.c + d * inner.d,       a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
+        return Matrix{a * inner.a + c * inner.b, b * inner.a + d * inner.b,        a * inner.c + c * inner.d,
+                      b * inner.c + d * inner.d, a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
     }
     void Apply(double x, double y, double& ox, double& oy) const {
         ox = a * x + c * y + tx;
@@ -38,7 +38,7 @@ struct ColorTransform {
 
     // This transform applied after `inner`.
     ColorTransform operator*(const ColorTransform& inner) const {
-        return ColorTransform{rm * inner.rm,       gm * inner.gm,       bm * inner.bm,       am * inner.am,
+        return ColorTransform{rm * inner.rm,      gm * inner.gm,      bm * inner.bm,      am * inner.am,
                               rm * inner.ra + ra, gm * inner.ga + ga, bm * inner.ba + ba, am * inner.aa + aa};
     }
     Rgba Apply(const Rgba& c) const;

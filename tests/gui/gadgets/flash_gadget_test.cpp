@@ -123,8 +123,9 @@ class FlashGadget : public test::GadgetFixture {
     }
     std::string PagePath(int n) const { return folder_ + "/" + std::to_string(n) + ".html"; }
     static std::string Expected(const std::string& m) {
-        return std::string("<body topmargin  = \"0\" bottommargin  = \"0\" rightmargin = \"0\" leftmargin = \"0\" "
-                           "scroll=no>\r\n<object width=\"100%\" height = \"100%\">\r\n<param name=\"movie\" value=\"") +
+        return std::string(
+                   "<body topmargin  = \"0\" bottommargin  = \"0\" rightmargin = \"0\" leftmargin = \"0\" "
+                   "scroll=no>\r\n<object width=\"100%\" height = \"100%\">\r\n<param name=\"movie\" value=\"") +
                m + "\">\r\n<embed src=\"" + m + "\" width=\"100%\" height = \"100%\">\r\n</embed></object>\r\n" +
                std::string(1, '\0');
     }

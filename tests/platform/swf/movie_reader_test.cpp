@@ -69,10 +69,8 @@ TEST(MovieReader, WhatIsNotAMovieOrNotReadHereIsRefusedWithItsReason) {
     std::vector<std::uint8_t> broken = TwoFrameMovie().Finish(true);
     for (std::size_t i = 8; i < broken.size(); ++i) broken[i] = 0xA5;  // no zlib stream
     const Case cases[] = {
-        {{'F', 'W', 'S'}, "the file is too short for a movie header"},
-        {other, "the file is not a movie"},
-        {lzma, "LZMA-compressed movies are not read by this player"},
-        {headerOnly, "the movie header is incomplete"},
+        {{'F', 'W', 'S'}, "the file is too short for a movie header"}, {other, "the file is not a movie"},
+        {lzma, "LZMA-compressed movies are not read by this player"},  {headerOnly, "the movie header is incomplete"},
         {broken, "the compressed movie cannot be inflated"},
     };
     for (const Case& c : cases) {

@@ -118,7 +118,8 @@ void Rgba(std::vector<std::uint8_t>& out, Colour c) {
 
 // Shape records of a closed polygon of straight edges, starting with the style change; style
 // indices in 2 bits.
-void PolygonRecords(BitWriter& w, const std::vector<std::pair<std::int32_t, std::int32_t>>& points, int fill, int line) {
+void PolygonRecords(BitWriter& w, const std::vector<std::pair<std::int32_t, std::int32_t>>& points, int fill,
+                    int line) {
     // Style change: line style, fill style 1, move to.
     w.UB(0, 1);
     w.UB(line != 0 ? 0x0D : 0x05, 5);  // bit 0 move to, bit 2 fill style 1, bit 3 line style
@@ -205,7 +206,10 @@ std::vector<std::uint8_t> ActionList::Bytes() const {
 }
 
 MovieWriter::MovieWriter(int widthPx, int heightPx, double frameRate, int frameCount, int version)
-    : widthTwips_(widthPx * 20), heightTwips_(heightPx * 20), frameRate_(frameRate), frameCount_(frameCount),
+    : widthTwips_(widthPx * 20),
+      heightTwips_(heightPx * 20),
+      frameRate_(frameRate),
+      frameCount_(frameCount),
       version_(version) {}
 
 void MovieWriter::Tag(int code, const std::vector<std::uint8_t>& body) {

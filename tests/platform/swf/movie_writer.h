@@ -37,7 +37,7 @@ class ActionList {
 
 struct Place {
     int depth = 1;
-    int character = 0;    // 0: none (a move of what is at the depth)
+    int character = 0;  // 0: none (a move of what is at the depth)
     bool move = false;
     bool hasMatrix = true;
     double x = 0, y = 0;  // pixels

@@ -1,10 +1,9 @@
 // The player's interface on movies the test writer makes: statuses without a movie, frames and
 // labels of the root and of clips, variables by path, frame actions, looping, stepping, and the
 // limits that keep damaged movies from running away.
-#include "platform/swf/flash_player.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/swf/flash_player.h"
 #include "tests/platform/swf/movie_writer.h"
 
 namespace orv::platform::swf {

@@ -1,13 +1,12 @@
 // The player's window: frames advanced by its timer on the engine clock (made-up periods, the stop
 // on the last frame without loop), the menu on a right click with a queued choice, the menu turned
 // off, and the player outliving its window.
-#include "platform/swf/flash_window.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "platform/clock/engine_clock.h"
+#include "platform/swf/flash_window.h"
 #include "platform/win/classes/window_styles.h"
 #include "platform/win/input/input_messages.h"
 #include "platform/win/menus/menu.h"
@@ -50,7 +49,8 @@ class FlashWindow : public win::window_tests::WindowTest {
     void Wait(std::uint32_t ms) {
         platform::clock::AdvanceTestClock(ms);
         win::MSG msg{};
-        for (int i = 0; i < 100 && win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE); ++i) win::DispatchMessage(&msg);
+        for (int i = 0; i < 100 && win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE); ++i)
+            win::DispatchMessage(&msg);
     }
     long Frame() {
         long frame = -1;
