@@ -35,8 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     player.GetVariable("a", &value);
     player.SetVariable("/:a", "1");
     player.TPlay("a");
-    player.Rewind();
+    player.Rewind();  // the first frame's actions may go elsewhere
     long frame = -1;
-    ORV_FUZZ_CHECK(player.get_FrameNum(&frame) == swf::S_OK && frame == 0, "rewind goes to the first frame");
+    ORV_FUZZ_CHECK(player.get_FrameNum(&frame) == swf::S_OK && frame >= 0 && frame < frames,
+                   "the current frame is one of the movie's frames");
     return 0;
 }
