@@ -120,6 +120,35 @@ void SetEntRotation(EntityRecord& entity, EulerAngles angles, bool global) {
     ApplyEntRotationTarget(entity, angles, true);
 }
 
+void SetEntPositionRotation(EntityRecord& entity, Vector3 position, EulerAngles angles, bool global) {
+    // The targets exactly as SetEntPosition and SetEntRotation compute them: the parent's caches
+    // do not depend on the entity's own transform, so both are read before either change.
+    EntityRecord* parent = global ? entity.Parent() : nullptr;
+    Matrix4x4 m;
+    MatrixRotationEuler(m, angles);
+    if (parent != nullptr) {
+        TransformCoord(position, GetEntInverseWorldMatrix(*parent));
+        Mat4Multiply(m, m, GetEntInverseWorldRotationMatrix(*parent));
+    }
+    MatrixToEuler(angles, m, false);
+    const float f = GetEntTimeFactor(entity);
+    if (f != 1.0f) {
+        position = Towards(entity.position, position, f);
+        InterpolateRotation(angles, entity.rotation, angles, f);
+    }
+    // One commit for both: the rotation's invalidation covers every cache the position's does.
+    SnapshotPreviousTransform(entity);
+    entity.position = position;
+    entity.rotation = angles;
+    entity.frameStamps[kStampRotationChange] = FrameCounter();
+    InvalidateEntLocalCaches(entity);
+    FinishCommit(entity);
+    if (!ApplyingPhysicsResults()) {
+        GetScenePorts().pushPositionToBody(entity);
+        GetScenePorts().pushRotationToBody(entity);
+    }
+}
+
 void SetEntScale(EntityRecord& entity, Vector3 scale) {
     SceneState& state = Scene();
     if (entity.body.sphereColliders != 0) {

@@ -42,6 +42,9 @@ void CommitEntScale(EntityRecord& entity, Vector3 target);
 
 void SetEntPosition(EntityRecord& entity, Vector3 position, bool global);
 void SetEntRotation(EntityRecord& entity, EulerAngles angles, bool global);
+// SetEntPosition then SetEntRotation with the same results, committed once: one time factor, one
+// snapshot, one invalidation of the caches and the subtree, one dirty mark.
+void SetEntPositionRotation(EntityRecord& entity, Vector3 position, EulerAngles angles, bool global);
 void SetEntScale(EntityRecord& entity, Vector3 scale);
 // Position, rotation and scale taken from a matrix. An axis of zero length (or one that is not
 // finite) leaves that axis's scale 0 and takes no rotation from it, so the entity gets finite

@@ -26,8 +26,7 @@ void ApplyBodyTransform(scene::EntityRecord& entity) {
     scene::PhysicsDoubleBuffer& buffer = entity.physicsBuffer;
     const std::uint32_t index = buffer.current.load(std::memory_order_acquire) & 1;
     if (buffer.valid[index].load(std::memory_order_acquire) == 0 || entity.body.sweepContext != nullptr) return;
-    scene::SetEntPosition(entity, buffer.positions[index], true);
-    scene::SetEntRotation(entity, buffer.rotations[index], true);
+    scene::SetEntPositionRotation(entity, buffer.positions[index], buffer.rotations[index], true);
 }
 
 namespace {
