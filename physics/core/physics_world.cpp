@@ -63,6 +63,11 @@ xrDiscreteDynamicsWorld::~xrDiscreteDynamicsWorld() {
     ClearPhysicsCommandQueue(queue);
 }
 
+void xrDiscreteDynamicsWorld::synchronizeMotionStates() {
+    std::lock_guard transforms(EntityTransformLock());
+    btDiscreteDynamicsWorld::synchronizeMotionStates();
+}
+
 void xrDiscreteDynamicsWorld::QueueForCommands() {
     std::lock_guard command(CommandLock());
     if ((flags & kWorldQueued) != 0) return;

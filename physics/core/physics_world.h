@@ -44,6 +44,10 @@ class xrDiscreteDynamicsWorld : private WorldCollisionParts, public btDiscreteDy
     xrDiscreteDynamicsWorld(const xrDiscreteDynamicsWorld&) = delete;
     xrDiscreteDynamicsWorld& operator=(const xrDiscreteDynamicsWorld&) = delete;
 
+    // The motion states' callbacks of one step run under one hold of the entity transform lock
+    // rather than one each: setWorldTransform takes it again, which a holder does without waiting.
+    void synchronizeMotionStates() override;
+
     // Puts the world into the pending-world list once.
     void QueueForCommands();
     // Only the newest gravity request survives until the next executor run.
