@@ -173,7 +173,7 @@ bool CreateEntRigidBody(scene::EntityRecord& entity) {
     {
         std::lock_guard transforms(EntityTransformLock());
         motion->entity = &entity;
-        motion->feedback = entity.body.feedback;
+        motion->SetFeedback(entity.body.feedback);
     }
     entity.body.motionState = motion;
     scene::NoteEntCullChange(entity);

@@ -6,6 +6,7 @@
 #include "physics/bodies/body_link.h"
 #include "physics/bodies/collision_shapes.h"
 #include "physics/bodies/rigid_body.h"
+#include "physics/core/contact_solver.h"
 #include "physics/core/physics_locks.h"
 #include "physics/core/physics_world.h"
 #include "render/math/rotation.h"
@@ -48,6 +49,7 @@ xrMotionState::~xrMotionState() {
         std::lock_guard transforms(EntityTransformLock());
         link->motionState.store(nullptr, std::memory_order_release);
         ReleaseBodyLink(link);
+        SetFeedback(false);
     }
     delete body;
     {
@@ -56,6 +58,11 @@ xrMotionState::~xrMotionState() {
         contacts.lists[1].Clear();
     }
     // QueuedBody's destructor leaves the pending-body list and returns the queued commands.
+}
+
+void xrMotionState::SetFeedback(bool on) {
+    if (on != feedback) CountContactFeedbackBody(on);
+    feedback = on;
 }
 
 void xrMotionState::setWorldTransform(const btTransform& transform) {

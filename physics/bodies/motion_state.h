@@ -41,12 +41,15 @@ class xrMotionState : public btDefaultMotionState, public QueuedBody {
 
     void RunCommand(const PhysicsCommand& command, BodyPassState& state) override;
 
+    // Entity transform lock held. Keeps the solver's count of bodies with feedback.
+    void SetFeedback(bool on);
+
     xrDiscreteDynamicsWorld* world = nullptr;
     scene::EntityRecord* entity = nullptr;  // guarded by the entity transform lock
     // What the contact hook on the stepping thread needs of the entity, kept here under the entity
     // transform lock rather than read from the entity, whose fields the main thread keeps changing:
     // the entity records its contacts; the entity moves by sweeps (contacts only through them).
-    bool feedback = false;
+    bool feedback = false;  // changed only through SetFeedback
     bool character = false;
     xrRigidBody* body = nullptr;
     BodyLink* link = nullptr;

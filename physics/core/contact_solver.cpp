@@ -1,13 +1,24 @@
 #include "physics/core/contact_solver.h"
 
+#include <atomic>
+
 #include "physics/core/executor_ports.h"
 
 namespace orv::physics {
+namespace {
+
+std::atomic<std::int32_t> g_feedbackBodies{0};
+
+}  // namespace
+
+void CountContactFeedbackBody(bool added) { g_feedbackBodies.fetch_add(added ? 1 : -1, std::memory_order_relaxed); }
+
+std::int32_t ContactFeedbackBodyCount() { return g_feedbackBodies.load(std::memory_order_relaxed); }
 
 void xrSequentialImpulseSolver::convertContacts(btPersistentManifold** manifolds, int count,
                                                 const btContactSolverInfo& info) {
     auto* hook = GetExecutorPorts().onContactPoint;
-    if (hook != nullptr) {
+    if (hook != nullptr && ContactFeedbackBodyCount() > 0) {
         for (int i = 0; i < count; ++i) {
             btPersistentManifold& manifold = *manifolds[i];
             auto* object0 = const_cast<btCollisionObject*>(manifold.getBody0());

@@ -6,7 +6,14 @@
 // per new point, and the contact-processed callback misses pairs such as a sphere on a sphere.
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
+
 namespace orv::physics {
+
+// The bodies whose entities record their contacts. While there are none, no contact point can be
+// recorded, and the solver hands none to the hook: a step then pays nothing for contacts.
+void CountContactFeedbackBody(bool added);
+std::int32_t ContactFeedbackBodyCount();
 
 class xrSequentialImpulseSolver : public btSequentialImpulseConstraintSolver {
  protected:

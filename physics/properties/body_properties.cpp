@@ -151,7 +151,7 @@ void ApplyEntHasFeedback(scene::EntityRecord& entity, bool on, bool recursive) {
         // The contact hook reads the motion state's copy, under the same lock.
         if (xrMotionState* motion = MotionOf(e)) {
             std::lock_guard transforms(EntityTransformLock());
-            motion->feedback = on;
+            motion->SetFeedback(on);
         }
     });
 }
