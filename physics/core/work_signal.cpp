@@ -12,7 +12,8 @@ namespace {
 std::mutex g_lock;
 std::condition_variable g_work;
 std::condition_variable g_stepped;
-bool g_signalled = false;
+// Raised by a signal, lowered by the waiter that takes it.
+std::atomic<bool> g_signalled{false};
 std::atomic<std::uint32_t> g_steppedFrame{0};
 
 }  // namespace
@@ -21,16 +22,20 @@ void WaitForPhysicsWork(std::uint32_t lastFrame, const std::atomic<bool>& stoppi
     std::unique_lock lock(g_lock);
     // The timeout only bounds a missed signal; every cause of work signals the condition.
     g_work.wait_for(lock, std::chrono::milliseconds(50), [&] {
-        return g_signalled || Counters().frameNumber.load(std::memory_order_acquire) != lastFrame ||
+        return g_signalled.load() || Counters().frameNumber.load(std::memory_order_acquire) != lastFrame ||
                stopping.load(std::memory_order_acquire);
     });
-    g_signalled = false;
+    g_signalled.store(false);
 }
 
 void SignalPhysicsWork() {
+    // A signal the waiter has not taken yet covers this one: the waiter lowers the flag before its
+    // executor run, which then finds whatever was posted before this check. Without a physics
+    // thread nobody takes the signal, and every later one ends here.
+    if (g_signalled.load()) return;
     {
         std::lock_guard lock(g_lock);
-        g_signalled = true;
+        g_signalled.store(true);
     }
     g_work.notify_all();
 }
