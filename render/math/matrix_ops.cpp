@@ -15,9 +15,14 @@ void Mat4Identity(Matrix4x4& out) {
 
 void Mat4Multiply(Matrix4x4& out, const Matrix4x4& a, const Matrix4x4& b) {
     Matrix4x4 product;
+    // Unrolled: the same sums in the same order, without the loop overhead that cost three times
+    // the arithmetic (the copy-back of moved bodies forms several products per body and tick).
+#pragma GCC unroll 4
     for (int r = 0; r < 4; ++r)
+#pragma GCC unroll 4
         for (int c = 0; c < 4; ++c) {
             double sum = 0.0;
+#pragma GCC unroll 4
             for (int k = 0; k < 4; ++k) sum += static_cast<double>(a(r, k)) * b(k, c);
             product(r, c) = static_cast<float>(sum);
         }
@@ -26,9 +31,12 @@ void Mat4Multiply(Matrix4x4& out, const Matrix4x4& a, const Matrix4x4& b) {
 
 void Mat3x3Multiply(Matrix4x4& out, const Matrix4x4& a, const Matrix4x4& b) {
     Matrix4x4 product{};
+#pragma GCC unroll 3
     for (int r = 0; r < 3; ++r)
+#pragma GCC unroll 3
         for (int c = 0; c < 3; ++c) {
             double sum = 0.0;
+#pragma GCC unroll 3
             for (int k = 0; k < 3; ++k) sum += static_cast<double>(a(r, k)) * b(k, c);
             product(r, c) = static_cast<float>(sum);
         }
