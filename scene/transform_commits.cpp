@@ -1,6 +1,7 @@
 // Changing an entity's transform: the time factor, the targets, the commit shared by every change,
 // the absolute setters and getters, the decomposition of a matrix, and the reset.
 #include <cmath>
+#include <cstring>
 
 #include "render/math/matrix_ops.h"
 #include "render/math/rotation.h"
@@ -40,6 +41,12 @@ void FinishCommit(EntityRecord& entity) {
 }
 
 bool Finite(float v) { return std::isfinite(v); }
+
+// Equal in every bit (so -0 differs from 0 and a NaN equals only itself).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 }  // namespace
 
@@ -136,12 +143,19 @@ void SetEntPositionRotation(EntityRecord& entity, Vector3 position, EulerAngles 
         position = Towards(entity.position, position, f);
         InterpolateRotation(angles, entity.rotation, angles, f);
     }
+    // The caches are a function of the values: when both come back bit for bit (a static parent
+    // of moved bodies is queued with them on every step), every cache still holds what it would
+    // be computed to, and only the change is noted.
+    const bool same = SameBits(entity.position, position) && SameBits(entity.rotation, angles);
     // One commit for both: the rotation's invalidation covers every cache the position's does.
     SnapshotPreviousTransform(entity);
     entity.position = position;
     entity.rotation = angles;
     entity.frameStamps[kStampRotationChange] = FrameCounter();
-    InvalidateEntLocalCaches(entity);
+    if (same)
+        NoteEntCullChange(entity);
+    else
+        InvalidateEntLocalCaches(entity);
     FinishCommit(entity);
     if (!ApplyingPhysicsResults()) {
         GetScenePorts().pushPositionToBody(entity);
