@@ -56,7 +56,12 @@ win::LRESULT CQuonFlash::WindowProc(win::UINT message, win::WPARAM wParam, win::
 void CQuonFlash::LoadMovie(const char* moviePath) {
     std::string movie(moviePath != nullptr ? moviePath : "");
     MakeAbsolutePath(movie);
-    if (pagePath_.empty()) pagePath_ = FreeFlashPagePath(host::CopyInstanceFolderPath());
+    if (pagePath_.empty()) {
+        // Without an instance folder (no run started) the page would land in the file system's root.
+        const std::string folder = host::CopyInstanceFolderPath();
+        if (folder.empty()) return;
+        pagePath_ = FreeFlashPagePath(folder);
+    }
     if (!WriteFlashPage(pagePath_, FlashPageBytes(movie))) return;
     Navigate2(platform::html::PathToFileAddress(pagePath_).c_str());
 }

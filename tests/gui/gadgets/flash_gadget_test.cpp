@@ -47,8 +47,7 @@ class FlashGadget : public test::GadgetFixture {
  protected:
     void SetUp() override {
         GadgetFixture::SetUp();
-        std::string app;
-        ASSERT_TRUE(host::CreateInstanceFolder(app));
+        ASSERT_TRUE(host::CreateInstanceFolder(host::Host().appFolderPath));
         folder_ = host::CopyInstanceFolderPath();
         movies_ = fs::temp_directory_path() /
                   ("orv_flash_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
@@ -60,6 +59,7 @@ class FlashGadget : public test::GadgetFixture {
         win::ClearMenuChoices();
         GadgetFixture::TearDown();
         host::RemoveInstanceFolders();
+        host::Host().appFolderPath.clear();
         fs::remove_all(movies_);
         platform::clock::UseRealClock();
     }
@@ -176,6 +176,18 @@ TEST_F(FlashGadget, TwoGadgetsWritePagesZeroAndOneAndKillingOneDeletesOnlyItsPag
     EXPECT_TRUE(fs::exists(PagePath(1)));
     cmd.KillWindow(second);
     EXPECT_FALSE(fs::exists(PagePath(1)));
+}
+
+// Without an instance folder (no run started) a load writes no page anywhere.
+TEST_F(FlashGadget, WithoutAnInstanceFolderALoadWritesNoPage) {
+    const std::string movie = Movie();
+    const std::uintptr_t gadget = MakeFlash();
+    ASSERT_NE(gadget, 0u);
+    host::Host().appFolderPath.clear();
+    cmd.LoadFlashMovie(gadget, movie.c_str());
+    EXPECT_EQ(GetFlashGadget(gadget)->PagePath(), "");
+    EXPECT_FALSE(fs::exists("/0.html"));
+    cmd.KillWindow(gadget);
 }
 
 TEST_F(FlashGadget, ThePageHoldsTheAbsolutePathEscapedAndASecondLoadRewritesIt) {

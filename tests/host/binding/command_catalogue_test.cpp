@@ -84,25 +84,40 @@ TEST(CommandCatalogue, ClientSlotNumbersMatchTheRuntime) {
 }
 
 // The last command that no family builds yet and whose validating entry checks no handle, so that
-// every table's entry reaches the unbuilt command's report.
-const host::CommandInfo& LastUnbuiltCommand() {
+// every table's entry reaches the unbuilt command's report; null once every command is built.
+const host::CommandInfo* LastUnbuiltCommand() {
     for (std::uint32_t i = kCommandCount; i-- > 0;) {
         const host::CommandInfo& info = gen::kCommandCatalogue[i];
-        if (!info.built && info.checkCount == 0 && info.sameAs == 0 && info.fixLastOf == 0) return info;
+        if (!info.built && info.checkCount == 0 && info.sameAs == 0 && info.fixLastOf == 0) return &info;
     }
-    ADD_FAILURE() << "every command is built";
-    return gen::kCommandCatalogue[0];
+    return nullptr;
 }
 
 TEST(CommandCatalogue, EntriesOfUnbuiltCommandsEndTheProgramNamingTheCommand) {
+    const host::CommandInfo* unbuilt = LastUnbuiltCommand();
+    if (unbuilt == nullptr) GTEST_SKIP() << "every command is built: no table holds an unbuilt entry";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const host::CommandInfo& unbuilt = LastUnbuiltCommand();
     const std::string report = std::string("caption=\"Debug Error\" icon=error buttons=OK text=\"The command ") +
-                               unbuilt.name + " is not available in this build of the engine\\.\"";
+                               unbuilt->name + " is not available in this build of the engine\\.\"";
     for (const host::EntryWord* table : {gen::CommandTables().bare, gen::CommandTables().validating,
                                          gen::CommandTables().probing, gen::CommandTables().stubs}) {
-        auto entry = reinterpret_cast<void (*)()>(table[unbuilt.slot]);
-        EXPECT_EXIT(entry(), ::testing::ExitedWithCode(0), report) << unbuilt.name;
+        auto entry = reinterpret_cast<void (*)()>(table[unbuilt->slot]);
+        EXPECT_EXIT(entry(), ::testing::ExitedWithCode(0), report) << unbuilt->name;
+    }
+}
+
+// Every slot is built: its own family's entry, or the entry of the slot it shares or fixes.
+TEST(CommandCatalogue, EverySlotIsBuiltOrSharesABuiltEntry) {
+    for (std::uint32_t i = 0; i < kCommandCount; ++i) {
+        const host::CommandInfo& info = gen::kCommandCatalogue[i];
+        if (info.built) continue;
+        const std::uint32_t other = info.sameAs != 0 ? info.sameAs : info.fixLastOf;
+        ASSERT_NE(other, 0u) << info.name << " is not built";
+        const host::CommandInfo* target = nullptr;
+        for (std::uint32_t j = 0; j < kCommandCount && target == nullptr; ++j)
+            if (gen::kCommandCatalogue[j].slot == other) target = &gen::kCommandCatalogue[j];
+        ASSERT_NE(target, nullptr) << info.name;
+        EXPECT_TRUE(target->built) << info.name << " shares " << target->name << ", which is not built";
     }
 }
 
