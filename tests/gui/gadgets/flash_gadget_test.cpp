@@ -393,11 +393,13 @@ TEST_F(FlashGadget, ThePageShowsTheMovieFilledToTheView) {
     win::RECT view{};
     win::GetWindowRect(ControlOf(flash), &view);
     Screenshot(view, "flash_gadget_frame0.png");
-    // The player's window as the page lays it out (the view's default body margin before it).
+    // The player's window as the page lays it out: the body's zero margin attributes put it at the
+    // view's left edge.
     ASSERT_NE(PlayerOf(flash), nullptr);
     win::RECT rect{};
     win::GetWindowRect(PlayerOf(flash)->Window(), &rect);
     EXPECT_EQ(rect.right - rect.left, 200) << "as wide as the view";
+    EXPECT_EQ(rect.left, view.left);
     const win::Surface frame0 = win::ComposeScreen(rect);
     // The 100 x 60 stage at twice its size: the square at (20..60, 40..80).
     EXPECT_EQ(frame0.At(40, 60) & 0xFFFFFF, 0xFF0000u);
