@@ -75,7 +75,7 @@ td, th { display: table-cell; padding: 1px; vertical-align: inherit; }
 th { text-align: center; }
 caption { display: table-caption; text-align: center; }
 img { display: inline-block; }
-embed, object { display: inline-block; }
+embed, object { display: inline-block; vertical-align: top; }
 br { display: block; }
 )css";
 }

@@ -394,12 +394,14 @@ TEST_F(FlashGadget, ThePageShowsTheMovieFilledToTheView) {
     win::GetWindowRect(ControlOf(flash), &view);
     Screenshot(view, "flash_gadget_frame0.png");
     // The player's window as the page lays it out: the body's zero margin attributes put it at the
-    // view's left edge.
+    // view's top left corner, and the line it sits on adds no band above it.
     ASSERT_NE(PlayerOf(flash), nullptr);
     win::RECT rect{};
     win::GetWindowRect(PlayerOf(flash)->Window(), &rect);
     EXPECT_EQ(rect.right - rect.left, 200) << "as wide as the view";
     EXPECT_EQ(rect.left, view.left);
+    EXPECT_EQ(rect.top, view.top);
+    EXPECT_EQ(rect.bottom - rect.top, 120) << "as high as the view";
     const win::Surface frame0 = win::ComposeScreen(rect);
     // The 100 x 60 stage at twice its size: the square at (20..60, 40..80).
     EXPECT_EQ(frame0.At(40, 60) & 0xFFFFFF, 0xFF0000u);
