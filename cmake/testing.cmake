@@ -1,6 +1,8 @@
 # orv_add_gtest(<name> SOURCES <files>... [LIBS <libraries>...] [TIMEOUT <seconds>]): a GoogleTest
 # program whose tests CTest discovers. Tests link their libraries and, unless they bring their own
-# main, GoogleTest's. Every test program uses the one precompiled header below.
+# main, GoogleTest's. Every test program uses the one precompiled header below. Each test runs
+# through tests/support/run_to_the_end.sh, which fails a test whose program ended before GoogleTest
+# finished (the engine's fault report ends a process with exit code 0).
 function(orv_add_gtest name)
   cmake_parse_arguments(ARG "OWN_MAIN" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -9,6 +11,7 @@ function(orv_add_gtest name)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   target_precompile_headers(${name} REUSE_FROM orv_test_pch)
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/run_to_the_end.sh)
   if(ARG_TIMEOUT)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT})
   else()

@@ -10,9 +10,8 @@
 
 #include "gen/client_commands.h"
 #include "platform/d3dx9/model/model_functions.h"
-#include "runtime/engine_assembly.h"
 #include "tests/platform/d3dx9/model/model_fixtures.h"
-#include "tests/support/bound_table.h"
+#include "tests/plugins/plugin_runtime.h"
 
 namespace orv {
 namespace {
@@ -20,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace d3dx = platform::d3dx9;
 
-const client::CommandCells& Program() { return test::RuntimeBoundCells(host::kBindThreadSafe); }
+const client::CommandCells& Program() { return test::PluginProgram(); }
 
 using SaveEntToXFn = std::int32_t (*)(std::uintptr_t, const char*, std::int32_t);
 
@@ -68,13 +67,7 @@ class GaltrySave : public ::testing::Test {
  protected:
     void SetUp() override {
         ASSERT_NE(SaveEntToX(), nullptr);
-        // Entities live in the world of a DX window: one for the whole program, as the converter
-        // opens one before it loads a model.
-        static const std::uintptr_t window = [] {
-            runtime::AssembleEngine();
-            return Program().MakeWindowDX(64, 64, 32, 0, 0, 0);
-        }();
-        ASSERT_NE(window, 0u);
+        ASSERT_NE(test::PluginWorldWindow(), 0u);
         folder_ = fs::temp_directory_path() / ("galtry_" + std::to_string(getpid()));
         fs::create_directories(folder_);
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,7 +13,7 @@
 #include "host/binding/live_records.h"
 #include "render/interfaces/engine_vertex.h"
 #include "tests/plugins/keyed_model_text.h"
-#include "tests/support/bound_table.h"
+#include "tests/plugins/plugin_runtime.h"
 
 namespace orv {
 namespace {
@@ -25,7 +26,7 @@ using test::Limb;
 using test::Model;
 using test::Triangle;
 
-const client::CommandCells& Program() { return test::RuntimeBoundCells(host::kBindThreadSafe); }
+const client::CommandCells& Program() { return test::PluginProgram(); }
 
 using Load3KVFn = std::uintptr_t (*)(const char*);
 
@@ -43,6 +44,7 @@ class MerrowLoad : public ::testing::Test {
  protected:
     void SetUp() override {
         ASSERT_NE(Load3KV(), nullptr);
+        ASSERT_NE(test::PluginWorldWindow(), 0u);
         saved_ = fs::current_path();
         folder_ = fs::temp_directory_path() / ("merrow_" + std::to_string(getpid()));
         fs::create_directories(folder_ / "models");
@@ -126,7 +128,7 @@ TEST_F(MerrowLoad, AModelIsBuiltWithItsLimbsMeshesAndKeys) {
     EXPECT_EQ(cmd.GetSurfaceTexture(surface, 0), 0u);
     float scale[3];
     Program().GetEntScaleEx(a, scale);
-    EXPECT_FLOAT_EQ(scale[1], 0.5f);
+    EXPECT_FLOAT_EQ(scale[1], 1.0f) << "the first track linked puts the limb in its key 0 pose";
     EXPECT_EQ(cmd.GetEntTrackCount(a), 1);
     ASSERT_EQ(cmd.GetEntTrackCount(b), 1) << "the child keeps its own track";
     EXPECT_FLOAT_EQ(cmd.GetEntAnimSpeed(a), 0.016666668f);
@@ -138,6 +140,24 @@ TEST_F(MerrowLoad, AModelIsBuiltWithItsLimbsMeshesAndKeys) {
     EXPECT_FLOAT_EQ(pos[0], 2) << "key 5 is relative to key 0";
     Program().GetFramePosEx(cmd.GetEntTrack(b, 0), 0, pos);
     EXPECT_FLOAT_EQ(pos[0], 3);
+    Program().KillEnt(root);
+}
+
+TEST_F(MerrowLoad, ALimbWithoutKeysKeepsItsOwnOffsetScaleAndRotation) {
+    const std::uintptr_t root = Load3KV()(Write("still.3kv", Model({Limb("a", -1, Triangle())})).c_str());
+    ASSERT_NE(root, 0u);
+    const std::uintptr_t a = Program().GetEntChild(root, 0);
+    ASSERT_NE(a, 0u);
+    float position[3];
+    float scale[3];
+    Program().GetEntPosEx(a, position, 0);
+    Program().GetEntScaleEx(a, scale);
+    EXPECT_EQ(Program().GetEntTrackCount(a), 0);
+    const std::array<float, 3> percentOfTheFile{1.0f, 0.5f, 2.0f};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(position[i], static_cast<float>(i + 1)) << i;
+        EXPECT_FLOAT_EQ(scale[i], percentOfTheFile[i]) << i;
+    }
     Program().KillEnt(root);
 }
 

@@ -10,12 +10,12 @@
 
 #include "base/engine_memory.h"
 #include "gen/client_commands.h"
-#include "tests/support/bound_table.h"
+#include "tests/plugins/plugin_runtime.h"
 
 namespace orv {
 namespace {
 
-const client::CommandCells& Program() { return test::RuntimeBoundCells(host::kBindThreadSafe); }
+const client::CommandCells& Program() { return test::PluginProgram(); }
 
 using WordsFn = const std::uintptr_t* (*)();
 using InitFn = std::uintptr_t* (*)();
@@ -81,7 +81,7 @@ TEST(PluginBinding, TextsGoInAndComeBackThroughTheHelpers) {
     const fs::path saved = fs::current_path();
     EXPECT_EQ(fs::path(currentDir()), saved);
     EXPECT_NE(exists(PLUGIN_BOUND), 0);
-    EXPECT_EQ(exists(""), 0) << "an empty string goes as an empty text";
+    EXPECT_EQ(exists(""), 2) << "an empty string goes as an empty text, which names the current folder";
 
     // A command that hands out no text: the helper gives an empty string and frees nothing.
     const fs::path gone = fs::temp_directory_path() / ("plugin_binding_gone_" + std::to_string(getpid()));
