@@ -83,10 +83,19 @@ class TestAllocator final : public XAllocateHierarchy {
     bool failContainers = false;
 };
 
+// A file in the test program's own scratch folder, which goes with everything in it when the
+// program ends.
 inline std::string ScratchFile(const std::string& name) {
-    const auto folder = std::filesystem::temp_directory_path() / ("orv_d3dx9_model_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    return (folder / name).string();
+    static const struct ScratchFolder {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("orv_d3dx9_model_" + std::to_string(getpid()));
+        ScratchFolder() { std::filesystem::create_directories(path); }
+        ~ScratchFolder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } folder;
+    return (folder.path / name).string();
 }
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {
