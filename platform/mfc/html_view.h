@@ -36,7 +36,8 @@ class CHtmlView : public CWnd, private platform::html::HtmlViewListener {
 
     // What a derived class hears: a completed navigation and a new title.
     virtual void OnNavigateComplete2(const std::string& address) { (void)address; }
-    virtual void OnTitleChange(const std::string& title) { (void)title; }
+    // (It also answers the control's own title notice.)
+    void OnTitleChange(const std::string& title) override { (void)title; }
 
  private:
     void OnNavigateComplete(const std::string& address) override { OnNavigateComplete2(address); }
