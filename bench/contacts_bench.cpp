@@ -3,8 +3,10 @@
 // validating entries, against the same scene in a world with the library's plain solver whose
 // manifolds are read directly for the same two answers. And 200 characters walking a mesh floor:
 // each tick every character moved through PositionEnt, the executor's sweep pass and the
-// hand-over of the results, against the same convexSweepTest calls made directly. Building the
-// scenes is not timed; the repetitions run interleaved.
+// hand-over of the results, against the same convexSweepTest calls made directly, each skipping
+// the character's own body as the engine's sweep does. Both sides count their sweeps per tick
+// (one per character, or the run fails). Building the scenes is not timed; the repetitions run
+// interleaved.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -21,6 +23,7 @@
 #include "physics/bodies/physics_engine.h"
 #include "physics/bodies/physics_scene_ports.h"
 #include "physics/bodies/rigid_body.h"
+#include "physics/characters/sweep_moves.h"
 #include "physics/characters/sweep_pass.h"
 #include "physics/contacts/contact_hook.h"
 #include "physics/core/physics_locks.h"
@@ -256,11 +259,19 @@ void PlainContacts(benchmark::State& state) {
     state.counters["contacts_per_box"] = sum / (static_cast<double>(state.iterations()) * kBoxes) - 1;
 }
 
+// Both sides make one sweep per character and tick; a side that made another number fails the run.
+void ReportSweeps(benchmark::State& state, std::uint64_t sweeps) {
+    const double perTick = static_cast<double>(sweeps) / static_cast<double>(state.iterations());
+    state.counters["sweeps_per_tick"] = perTick;
+    if (perTick != kCharacters) state.SkipWithError("not one sweep per character and tick");
+}
+
 // Every character a step along x and back on alternate ticks.
 void EngineCharacters(benchmark::State& state) {
     Scene& s = TheScene();
     const client::CommandCells& cmd = Cells();
     float dx = 0.05f;
+    const std::uint64_t sweepsBefore = physics::ConvexSweepCount();
     for (auto _ : state) {
         for (int i = 0; i < kCharacters; ++i) {
             const btVector3 at = CharacterAt(i);
@@ -271,13 +282,27 @@ void EngineCharacters(benchmark::State& state) {
         host::ApplyPhysicsResults();
         dx = dx > 0.0f ? 0.0f : 0.05f;
     }
+    ReportSweeps(state, physics::ConvexSweepCount() - sweepsBefore);
 }
+
+// The closest hit that is not the sweeping character's own body (group 1 collides with itself).
+struct OthersCallback : btCollisionWorld::ClosestConvexResultCallback {
+    OthersCallback(const btVector3& from, const btVector3& to, const btCollisionObject* self)
+        : ClosestConvexResultCallback(from, to), self(self) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return proxy->m_clientObject != self && ClosestConvexResultCallback::needsCollision(proxy);
+    }
+    const btCollisionObject* self;
+};
 
 void DirectSweeps(benchmark::State& state) {
     Scene& s = TheScene();
     btCollisionWorld& world = s.CharacterWorld();
+    std::vector<const btCollisionObject*> bodies;
+    for (std::uintptr_t h : s.characters_) bodies.push_back(Scene::BodyOf(h));
     btSphereShape sphere(0.5f);
     double sum = 0;
+    std::uint64_t sweeps = 0;
     float dx = 0.05f;
     for (auto _ : state) {
         std::lock_guard step(physics::StepLock());
@@ -285,16 +310,18 @@ void DirectSweeps(benchmark::State& state) {
             const btVector3 at = CharacterAt(i);
             const btVector3 from = dx > 0.0f ? at : at + btVector3(0.05f, 0, 0);
             const btVector3 to = at + btVector3(dx, 0, 0);
-            btCollisionWorld::ClosestConvexResultCallback callback(from, to);
+            OthersCallback callback(from, to, bodies[i]);
             callback.m_collisionFilterGroup = 1;
             callback.m_collisionFilterMask = 1;
             world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
                                   btTransform(btQuaternion::getIdentity(), to), callback, 0.0f);
+            ++sweeps;
             sum += callback.hasHit() ? callback.m_closestHitFraction : 1.0f;
         }
         dx = dx > 0.0f ? 0.0f : 0.05f;
     }
     benchmark::DoNotOptimize(sum);
+    ReportSweeps(state, sweeps);
 }
 
 BENCHMARK(EngineContacts)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #include "physics/characters/sweep_moves.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 
@@ -16,6 +17,9 @@
 
 namespace orv::physics {
 namespace {
+
+// Counted by the sweeps, which run under the step lock; read by anyone.
+std::atomic<std::uint64_t> g_sweeps{0};
 
 // The step off a resolved hit along its normal.
 constexpr float kHitOffset = 0.004f;
@@ -80,6 +84,7 @@ bool ConvexSweepStep(EntSweepContext& context) {
     SweepHitCallback& hit = context.hit;
     hit.Reset(context.start, context.target, context.motion->groupBit, context.motion->mask);
     if (context.world == nullptr) return false;
+    g_sweeps.store(g_sweeps.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     context.world->convexSweepTest(context.shape, from, to, hit, 0.0f);
     if (hit.m_closestHitFraction >= 1.0f || hit.m_hitCollisionObject == nullptr) return false;
     btManifoldPoint point(btVector3(0, 0, 0), btVector3(0, 0, 0), -hit.m_hitNormalWorld, 0.0f);
@@ -92,6 +97,8 @@ bool ConvexSweepStep(EntSweepContext& context) {
     OnContactPoint(*context.body, *hit.m_hitCollisionObject, point);
     return true;
 }
+
+std::uint64_t ConvexSweepCount() { return g_sweeps.load(std::memory_order_relaxed); }
 
 void ResolveSweepHit(EntSweepContext& context) {
     const btVector3 h = context.sweepOrigin + context.move * context.hit.m_closestHitFraction;

@@ -3,6 +3,8 @@
 // context marked running: gravity added to the target, one convex sweep from start to target, the
 // resolution of a hit into a slide, and the two responses (slide, stop). Each leaves the entity's
 // place in `result`.
+#include <cstdint>
+
 #include "physics/characters/sweep_context.h"
 
 namespace orv::physics {
@@ -14,6 +16,9 @@ void ApplySweepGravity(EntSweepContext& context);
 // One sweep from start to target; true on a hit (reported to the contact hook).
 bool ConvexSweepStep(EntSweepContext& context);
 void ResolveSweepHit(EntSweepContext& context);
+// The number of convex sweeps made since the program started (each call of the world's
+// convexSweepTest), for tests and benchmarks to see how many a move took.
+std::uint64_t ConvexSweepCount();
 void SweepEntSlide(EntSweepContext& context, bool limitSlope);
 void SweepEntStop(EntSweepContext& context);
 
