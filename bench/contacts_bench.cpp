@@ -33,6 +33,7 @@
 #include "scene/entity_record.h"
 #include "scene/scene_graph.h"
 #include "scene/scene_state.h"
+#include "scene/transforms.h"
 #include "scene/world_record.h"
 #include "tests/support/bound_table.h"
 #include "tests/support/dx_window_placeholder.h"
@@ -270,7 +271,11 @@ void ReportSweeps(benchmark::State& state, std::uint64_t sweeps) {
 void EngineCharacters(benchmark::State& state) {
     Scene& s = TheScene();
     const client::CommandCells& cmd = Cells();
-    float dx = 0.05f;
+    // Away from where the last run left them: a request to where a character already is makes no
+    // sweep.
+    render::Vector3 first{};
+    scene::GetEntPosition(*reinterpret_cast<scene::EntityRecord*>(s.characters_[0]), first, true);
+    float dx = first.x > CharacterAt(0).x() + 0.025f ? 0.0f : 0.05f;
     const std::uint64_t sweepsBefore = physics::ConvexSweepCount();
     for (auto _ : state) {
         for (int i = 0; i < kCharacters; ++i) {
