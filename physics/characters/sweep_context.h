@@ -62,7 +62,13 @@ struct EntSweepContext {
     xrDiscreteDynamicsWorld* world = nullptr;
     btConvexShape* shape = nullptr;
     float maxSlope = 45.0f;
-    float sweepMaxSlope = 45.0f;  // the maximum slope the running sweep uses
+    // What the running sweep uses, taken with the movement lock held when its pass began: the
+    // maximum slope, the response, whether the entity still had its physics; and the next context
+    // of the same pass (stepping thread only).
+    float sweepMaxSlope = 45.0f;
+    std::int32_t sweepMode = 0;
+    bool sweepMovesBody = false;
+    EntSweepContext* passNext = nullptr;
     std::int32_t responseMode = 0;
     SweepHitCallback hit;
     SweepHit saved[2];

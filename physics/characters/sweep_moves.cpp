@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <mutex>
 
 #include "geometry/brushes/brush_record.h"
 #include "geometry/meshes/mesh_data.h"
@@ -12,7 +11,6 @@
 #include "physics/bodies/motion_state.h"
 #include "physics/bodies/rigid_body.h"
 #include "physics/contacts/contact_hook.h"
-#include "physics/core/physics_locks.h"
 #include "physics/core/physics_world.h"
 
 namespace orv::physics {
@@ -64,23 +62,23 @@ void Finish(EntSweepContext& context) {
 }  // namespace
 
 void ApplySweepGravity(EntSweepContext& context) {
-    btVector3 gravity(0, 0, 0);
-    {
-        std::lock_guard command(CommandLock());
-        if (context.body->world != nullptr) gravity = context.body->world->getGravity();
-    }
+    // The world's gravity is set by the executor's world pass and the body's world by its body
+    // pass, both in the executor run (under the step lock) that also runs the sweeps: nothing
+    // writes them while a sweep reads them, so no lock is taken.
+    const xrDiscreteDynamicsWorld* world = context.body->world;
+    const btVector3 gravity = world != nullptr ? world->getGravity() : btVector3(0, 0, 0);
     context.target += gravity * context.body->characterGravityFactor;
     context.gravityDisplacement = context.target - context.start;
 }
 
 bool ConvexSweepStep(EntSweepContext& context) {
     context.move = context.target - context.start;
-    if (!(context.move.length() > 0.0f)) return false;
+    // The squared length is 0 (or NaN) exactly when the length is.
+    if (!(context.move.length2() > 0.0f)) return false;
     context.sweepOrigin = context.start;
-    btTransform from = btTransform::getIdentity();
-    btTransform to = btTransform::getIdentity();
-    from.setOrigin(context.start);
-    to.setOrigin(context.target);
+    const btMatrix3x3 identity(1, 0, 0, 0, 1, 0, 0, 0, 1);
+    const btTransform from(identity, context.start);
+    const btTransform to(identity, context.target);
     SweepHitCallback& hit = context.hit;
     hit.Reset(context.start, context.target, context.motion->groupBit, context.motion->mask);
     if (context.world == nullptr) return false;

@@ -38,12 +38,14 @@ void RunSweepPass() {
     std::unique_lock movement(MovementLock());
     IntrusiveList& list = SweepList();
     const std::uint32_t pass = SweepPassNumber()++;
-    // The list is read again from its head after every sweep: while the lock was released the main
-    // thread may have freed any other context (an entity killed meanwhile) or queued new ones,
-    // which are appended behind those of this pass and carry the next pass's number.
-    for (;;) {
-        ListNode* first = list.first;
-        if (first == nullptr) break;
+    // Every context of this pass leaves the list at once: resets applied, requested sweeps marked
+    // running with their settings taken. A running context is never freed by the main thread (an
+    // entity killed meanwhile only marks it), so the sweeps below need no list link and no lock.
+    // Contexts queued after this point, the running ones included, carry the next pass's number.
+    // The taken ones are chained in list order through their pass links.
+    EntSweepContext* taken = nullptr;
+    EntSweepContext** tail = &taken;
+    for (ListNode* first = list.first; first != nullptr; first = list.first) {
         auto* context = first->OwnerAs<EntSweepContext>();
         if (context->passStamp != pass) break;
         UnlinkListNode(list, &context->link, false);
@@ -52,21 +54,39 @@ void RunSweepPass() {
             context->flags &= ~kSweepResetRequested;
             context->result = context->start = context->target = context->resetPosition;
         }
-        if ((context->flags & kSweepRequested) != 0) {
+        if ((context->flags & kSweepDestroyRequested) != 0) {
+            FreeSweepContext(context);
+        } else if ((context->flags & kSweepRequested) != 0) {
             context->flags &= ~kSweepRequested;
             context->flags |= kSweepRunning;
             context->start = context->target;
             context->target = context->requestedTarget;
-            if (context->entity != nullptr) MoveBody(*context);
             // The settings the main thread may change while the sweep runs are taken now.
-            const std::int32_t mode = context->responseMode;
             context->sweepMaxSlope = context->maxSlope;
-            movement.unlock();
-            RunSweep(*context, mode);
-            movement.lock();
-            context->flags &= ~kSweepRunning;
+            context->sweepMode = context->responseMode;
+            context->sweepMovesBody = context->entity != nullptr;
+            context->passNext = nullptr;
+            *tail = context;
+            tail = &context->passNext;
         }
-        if ((context->flags & kSweepDestroyRequested) != 0) FreeSweepContext(context);
+    }
+    if (taken == nullptr) return;
+    movement.unlock();
+    // In list order, each body moved just before its own sweep, as one context at a time would.
+    for (EntSweepContext* context = taken; context != nullptr; context = context->passNext) {
+        if (context->sweepMovesBody) MoveBody(*context);
+        RunSweep(*context, context->sweepMode);
+    }
+    movement.lock();
+    for (EntSweepContext* next = taken; next != nullptr;) {
+        EntSweepContext* context = next;
+        next = context->passNext;
+        context->flags &= ~kSweepRunning;
+        if ((context->flags & kSweepDestroyRequested) == 0) continue;
+        // Requested again during its sweep and then killed, it waits in the list for a pass that
+        // must not find it.
+        if ((context->flags & kSweepListed) != 0) UnlinkListNode(list, &context->link, false);
+        FreeSweepContext(context);
     }
 }
 
