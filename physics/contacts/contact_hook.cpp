@@ -16,9 +16,9 @@ xrMotionState* MotionOf(const BodyLink* link) {
     return link != nullptr ? link->motionState.load(std::memory_order_acquire) : nullptr;
 }
 
+// Contact lock held.
 void Record(xrMotionState& motion, BodyLink* other, const btVector3& position, const btVector3& normal,
             std::int32_t part, std::int32_t triangle) {
-    std::lock_guard lock(ContactLock());
     ContactBuffer& buffer = motion.contacts;
     SwapContactBuffers(buffer);
     const std::uint32_t w = (buffer.read - 1) & 1;
@@ -53,25 +53,63 @@ void SwapContactBuffers(ContactBuffer& buffer) {
 void RaiseCharacterContactFlag() { g_characterContacts = true; }
 void LowerCharacterContactFlag() { g_characterContacts = false; }
 
+namespace {
+
+// The pair of a contact: both sides' links and motion states, null when the pair records nothing.
+struct ContactPair {
+    BodyLink* link0 = nullptr;
+    BodyLink* link1 = nullptr;
+    xrMotionState* motion0 = nullptr;
+    xrMotionState* motion1 = nullptr;
+};
+
+// Entity transform lock held.
+bool Records(const btCollisionObject& object0, const btCollisionObject& object1, ContactPair& pair) {
+    pair.link0 = static_cast<BodyLink*>(object0.getUserPointer());
+    pair.link1 = static_cast<BodyLink*>(object1.getUserPointer());
+    if (pair.link0 == nullptr || pair.link1 == nullptr) return false;
+    pair.motion0 = MotionOf(pair.link0);
+    pair.motion1 = MotionOf(pair.link1);
+    if (pair.motion0 == nullptr || pair.motion1 == nullptr) return false;
+    if (pair.motion0->entity == nullptr || pair.motion1->entity == nullptr) return false;
+    if (!g_characterContacts && (pair.motion0->character || pair.motion1->character)) return false;
+    return pair.motion0->feedback || pair.motion1->feedback;
+}
+
+// Both locks held.
+void RecordPoint(const ContactPair& pair, const btManifoldPoint& point) {
+    if (pair.motion0->feedback)
+        Record(*pair.motion0, pair.link1, point.getPositionWorldOnA(), -point.m_normalWorldOnB, point.m_partId1,
+               point.m_index1);
+    if (pair.motion1->feedback)
+        Record(*pair.motion1, pair.link0, point.getPositionWorldOnB(), point.m_normalWorldOnB, point.m_partId0,
+               point.m_index0);
+}
+
+}  // namespace
+
 void OnContactPoint(const btCollisionObject& object0, const btCollisionObject& object1, const btManifoldPoint& point) {
-    auto* link0 = static_cast<BodyLink*>(object0.getUserPointer());
-    auto* link1 = static_cast<BodyLink*>(object1.getUserPointer());
-    if (link0 == nullptr || link1 == nullptr) return;
-    xrMotionState* motion0 = MotionOf(link0);
-    xrMotionState* motion1 = MotionOf(link1);
-    if (motion0 == nullptr || motion1 == nullptr) return;
     std::lock_guard transforms(EntityTransformLock());
-    if (motion0->entity == nullptr || motion1->entity == nullptr) return;
-    if (!g_characterContacts && (motion0->character || motion1->character)) return;
-    if (motion0->feedback)
-        Record(*motion0, link1, point.getPositionWorldOnA(), -point.m_normalWorldOnB, point.m_partId1, point.m_index1);
-    if (motion1->feedback)
-        Record(*motion1, link0, point.getPositionWorldOnB(), point.m_normalWorldOnB, point.m_partId0, point.m_index0);
+    ContactPair pair;
+    if (!Records(object0, object1, pair)) return;
+    std::lock_guard lock(ContactLock());
+    RecordPoint(pair, point);
+}
+
+void OnContactManifold(const btPersistentManifold& manifold) {
+    std::lock_guard transforms(EntityTransformLock());
+    ContactPair pair;
+    if (!Records(*manifold.getBody0(), *manifold.getBody1(), pair)) return;
+    const btScalar threshold = manifold.getContactProcessingThreshold();
+    std::lock_guard lock(ContactLock());
+    for (int j = 0; j < manifold.getNumContacts(); ++j) {
+        const btManifoldPoint& point = manifold.getContactPoint(j);
+        if (point.getDistance() <= threshold) RecordPoint(pair, point);
+    }
 }
 
 void FillContactExecutorPorts(ExecutorPorts& ports) {
-    ports.onContactPoint = [](const btCollisionObject& object0, const btCollisionObject& object1,
-                              const btManifoldPoint& point) { OnContactPoint(object0, object1, point); };
+    ports.onContactManifold = [](const btPersistentManifold& manifold) { OnContactManifold(manifold); };
 }
 
 }  // namespace orv::physics

@@ -14,6 +14,9 @@ namespace orv::physics {
 // 1 records {link 0, position on B, normal on B, part 0, index 0}. Pairs with a character record
 // only while the character contact flag is raised.
 void OnContactPoint(const btCollisionObject& object0, const btCollisionObject& object1, const btManifoldPoint& point);
+// The hook for every point of the manifold within its processing threshold, in order, with the
+// pair's checks made and the locks taken once for the manifold.
+void OnContactManifold(const btPersistentManifold& manifold);
 
 // The character sweep raises the flag around its calls of the hook. It belongs to the stepping
 // thread: only the executor and the world step, both under the step lock, touch it.
@@ -24,7 +27,7 @@ void LowerCharacterContactFlag();
 // held.
 void SwapContactBuffers(ContactBuffer& buffer);
 
-// The contacts' member of the executor's ports: the hook.
+// The contacts' member of the executor's ports: the manifold hook.
 void FillContactExecutorPorts(ExecutorPorts& ports);
 
 }  // namespace orv::physics

@@ -17,7 +17,7 @@ std::int32_t ContactFeedbackBodyCount() { return g_feedbackBodies.load(std::memo
 
 void xrSequentialImpulseSolver::convertContacts(btPersistentManifold** manifolds, int count,
                                                 const btContactSolverInfo& info) {
-    auto* hook = GetExecutorPorts().onContactPoint;
+    auto* hook = GetExecutorPorts().onContactManifold;
     if (hook != nullptr && ContactFeedbackBodyCount() > 0) {
         for (int i = 0; i < count; ++i) {
             btPersistentManifold& manifold = *manifolds[i];
@@ -28,11 +28,7 @@ void xrSequentialImpulseSolver::convertContacts(btPersistentManifold** manifolds
             const int a = getOrInitSolverBody(*object0, info.m_timeStep);
             const int b = getOrInitSolverBody(*object1, info.m_timeStep);
             if (m_tmpSolverBodyPool[a].m_invMass.fuzzyZero() && m_tmpSolverBodyPool[b].m_invMass.fuzzyZero()) continue;
-            const btScalar threshold = manifold.getContactProcessingThreshold();
-            for (int j = 0; j < manifold.getNumContacts(); ++j) {
-                const btManifoldPoint& point = manifold.getContactPoint(j);
-                if (point.getDistance() <= threshold) hook(*object0, *object1, point);
-            }
+            if (manifold.getNumContacts() != 0) hook(manifold);
         }
     }
     btSequentialImpulseConstraintSolver::convertContacts(manifolds, count, info);

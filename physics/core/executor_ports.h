@@ -3,14 +3,14 @@
 // ray pass (before the command lock is taken), the shape-swap pass (first under it), the constraint
 // passes, whatever must happen before a physics world is deleted, and the physics shutdown's
 // release. Each member starts as "nothing to do". The contact hook is called by the shared solver
-// during the world step; it starts null, and the solver then skips its walk over the points.
+// during the world step, once for every manifold; it starts null, and the solver then skips its
+// walk over the manifolds.
 //
 // The constraint passes run under the command lock: the first before the body pass (records
 // destroyed, retired constraints removed, world moves, parameters), the second after it (new
 // constraints added once their bodies are in their worlds).
-class btCollisionObject;
 class btCollisionWorld;
-class btManifoldPoint;
+class btPersistentManifold;
 
 namespace orv::physics {
 
@@ -25,9 +25,9 @@ struct ExecutorPorts {
     void (*beforeWorldDelete)(btCollisionWorld& world) = [](btCollisionWorld&) {};
     // After the physics thread has ended.
     void (*shutdown)() = [] {};
-    // Every contact point the solver turns into a contact constraint, with the manifold's bodies.
-    void (*onContactPoint)(const btCollisionObject& object0, const btCollisionObject& object1,
-                           const btManifoldPoint& point) = nullptr;
+    // Every manifold whose points the solver turns into contact constraints: the hook takes the
+    // points within the manifold's processing threshold, as the solver's conversion does.
+    void (*onContactManifold)(const btPersistentManifold& manifold) = nullptr;
 };
 
 const ExecutorPorts& GetExecutorPorts();
