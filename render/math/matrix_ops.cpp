@@ -95,7 +95,9 @@ void Mat4Inverse(Matrix4x4& out, const Matrix4x4& in) {
 
 void Mat4Transpose(Matrix4x4& out, const Matrix4x4& in) {
     Matrix4x4 transposed;
+#pragma GCC unroll 4
     for (int r = 0; r < 4; ++r)
+#pragma GCC unroll 4
         for (int c = 0; c < 4; ++c) transposed(r, c) = in(c, r);
     out = transposed;
 }

@@ -17,8 +17,14 @@ double Radians(float degrees) { return static_cast<double>(degrees) * kDegreesTo
 
 float Degrees(double radians) { return static_cast<float>(radians * kRadiansToDegrees); }
 
-// atan2 in double precision.
-double Angle(float y, float x) { return std::atan2(static_cast<double>(y), static_cast<double>(x)); }
+// atan2 in double precision. atan2(+-0, x) is +-0 for any positive x, without the library call.
+double Angle(float y, float x) {
+    if (y == 0.0f && x > 0.0f) return y;
+    return std::atan2(static_cast<double>(y), static_cast<double>(x));
+}
+
+// asin in double precision; asin(+-0) is +-0.
+double Asin(float s) { return s == 0.0f ? s : std::asin(static_cast<double>(s)); }
 
 struct CosSin {
     float c;
@@ -26,8 +32,54 @@ struct CosSin {
 };
 
 CosSin Turn(float degrees) {
+    // cos(+-0) is 1 and sin(+-0) is +-0 exactly: an axis that is not turned needs no library call.
+    if (degrees == 0.0f) return {1.0f, degrees};
     const double a = Radians(degrees);
     return {static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))};
+}
+
+bool Finite(EulerAngles rot) { return std::isfinite(rot.pitch) && std::isfinite(rot.yaw) && std::isfinite(rot.roll); }
+
+// A sum of products as Mat3x3Multiply forms it, with the products of an exact zero left out: it
+// starts from +0, so a sum of nothing but zeros is +0, and a zero product cannot change a non-zero
+// sum. That holds while every factor is finite (a zero times an infinity or a NaN is a NaN).
+float Sum(double t0) { return static_cast<float>(0.0 + t0); }
+float Sum(double t0, double t1) { return static_cast<float>((0.0 + t0) + t1); }
+
+// Rz(roll) x Rx(pitch) x Ry(yaw) with finite angles: the two products of MatrixRotationEuler
+// written out, every element the same sum in the same order, without the zero products.
+void EulerProduct(Matrix4x4& out, CosSin z, CosSin x, CosSin y) {
+    using D = double;
+    // Rz x Rx.
+    const float p[3][3] = {{Sum(z.c), Sum(D(z.s) * x.c), Sum(D(z.s) * x.s)},
+                           {Sum(-z.s), Sum(D(z.c) * x.c), Sum(D(z.c) * x.s)},
+                           {Sum(0.0), Sum(-x.s), Sum(x.c)}};
+    // That times Ry = (cy, 0, -sy), (0, 1, 0), (sy, 0, cy).
+    out = Matrix4x4{};
+    for (int r = 0; r < 3; ++r) {
+        out(r, 0) = Sum(D(p[r][0]) * y.c, D(p[r][2]) * y.s);
+        out(r, 1) = Sum(p[r][1]);
+        out(r, 2) = Sum(D(p[r][0]) * -y.s, D(p[r][2]) * y.c);
+    }
+    out(3, 3) = 1.0f;
+}
+
+// Ry(-yaw) x Rx(-pitch) x Rz(-roll) with finite angles, written out as EulerProduct is; the turns
+// are of the negated angles.
+void InverseEulerProduct(Matrix4x4& out, CosSin y, CosSin x, CosSin z) {
+    using D = double;
+    // Ry x Rx.
+    const float p[3][3] = {{Sum(y.c), Sum(D(-y.s) * -x.s), Sum(D(-y.s) * x.c)},
+                           {Sum(0.0), Sum(x.c), Sum(x.s)},
+                           {Sum(y.s), Sum(D(y.c) * -x.s), Sum(D(y.c) * x.c)}};
+    // That times Rz = (cz, sz, 0), (-sz, cz, 0), (0, 0, 1).
+    out = Matrix4x4{};
+    for (int r = 0; r < 3; ++r) {
+        out(r, 0) = Sum(D(p[r][0]) * z.c, D(p[r][1]) * -z.s);
+        out(r, 1) = Sum(D(p[r][0]) * z.s, D(p[r][1]) * z.c);
+        out(r, 2) = Sum(p[r][2]);
+    }
+    out(3, 3) = 1.0f;
 }
 
 }  // namespace
@@ -60,6 +112,10 @@ void MatrixRotationZ(Matrix4x4& out, float degrees) {
 }
 
 void MatrixRotationEuler(Matrix4x4& out, EulerAngles rot) {
+    if (Finite(rot)) {
+        EulerProduct(out, Turn(rot.roll), Turn(rot.pitch), Turn(rot.yaw));
+        return;
+    }
     Matrix4x4 step;
     MatrixRotationZ(out, rot.roll);
     MatrixRotationX(step, rot.pitch);
@@ -69,6 +125,10 @@ void MatrixRotationEuler(Matrix4x4& out, EulerAngles rot) {
 }
 
 void MatrixRotationInvEuler(Matrix4x4& out, EulerAngles rot) {
+    if (Finite(rot)) {
+        InverseEulerProduct(out, Turn(-rot.yaw), Turn(-rot.pitch), Turn(-rot.roll));
+        return;
+    }
     Matrix4x4 step;
     MatrixRotationY(out, -rot.yaw);
     MatrixRotationX(step, -rot.pitch);
@@ -87,8 +147,7 @@ void MatrixToEuler(EulerAngles& out, const Matrix4x4& m, bool nearPole) {
         return;
     }
     if (!nearPole) s = std::clamp(s, -0.9999f, 0.9999f);
-    out = {Degrees(std::asin(static_cast<double>(s))), Degrees(Angle(m(2, 0), m(2, 2))),
-           Degrees(Angle(m(0, 1), m(1, 1)))};
+    out = {Degrees(Asin(s)), Degrees(Angle(m(2, 0), m(2, 2))), Degrees(Angle(m(0, 1), m(1, 1)))};
 }
 
 namespace {

@@ -15,8 +15,9 @@ void MatrixRotationX(Matrix4x4& out, float degrees);
 void MatrixRotationY(Matrix4x4& out, float degrees);
 void MatrixRotationZ(Matrix4x4& out, float degrees);
 
-// Rz(roll) x Rx(pitch) x Ry(yaw), built in that order with Mat3x3Multiply: a row vector is turned
-// by roll first, then pitch, then yaw. No translation.
+// Rz(roll) x Rx(pitch) x Ry(yaw), bit for bit as built in that order with Mat3x3Multiply (finite
+// angles take a shorter way to the same elements): a row vector is turned by roll first, then
+// pitch, then yaw. No translation.
 void MatrixRotationEuler(Matrix4x4& out, EulerAngles rot);
 
 // Ry(-yaw) x Rx(-pitch) x Rz(-roll), built the same way: the inverse (transpose) of the above.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,35 @@ TEST(Rotations, TheInverseEulerMatrixUndoesTheEulerMatrix) {
         test::ExpectMatrixNear(product, identity, 1e-6f);
         Mat4Transpose(transposed, Euler(rot));
         test::ExpectMatrixNear(InverseEuler(rot), transposed, 1e-6f);
+    }
+}
+
+// The Euler matrices are defined as the products of the axis rotations in turn order; every
+// element, down to the sign of a zero and a NaN where an angle is not finite, is that product's.
+TEST(Rotations, TheEulerMatricesAreTheProductsOfTheAxisRotationsBitForBit) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    auto product = [](Matrix4x4 first, Matrix4x4 second, Matrix4x4 third) {
+        Mat3x3Multiply(first, first, second);
+        Mat3x3Multiply(first, first, third);
+        return first;
+    };
+    auto axis = [](void (*build)(Matrix4x4&, float), float degrees) {
+        Matrix4x4 m;
+        build(m, degrees);
+        return m;
+    };
+    for (const EulerAngles& rot :
+         {EulerAngles{0, 0, 0}, EulerAngles{-0.0f, -0.0f, -0.0f}, EulerAngles{0, -0.0f, 30}, EulerAngles{-0.0f, 45, 0},
+          EulerAngles{90, 0, -0.0f}, EulerAngles{-90, 180, 90}, EulerAngles{180, -180, -90}, EulerAngles{10, 20, 30},
+          EulerAngles{-75, 160, -45}, EulerAngles{1e-30f, -1e-7f, 1e-45f}, EulerAngles{3e38f, 400, -1000},
+          EulerAngles{nan, 0, 0}, EulerAngles{0, inf, 0}, EulerAngles{0, 10, -inf}}) {
+        SCOPED_TRACE(testing::Message() << rot);
+        EXPECT_TRUE(
+            test::SameBits(Euler(rot), product(axis(MatrixRotationZ, rot.roll), axis(MatrixRotationX, rot.pitch),
+                                               axis(MatrixRotationY, rot.yaw))));
+        EXPECT_TRUE(test::SameBits(InverseEuler(rot),
+                                   product(axis(MatrixRotationY, -rot.yaw), axis(MatrixRotationX, -rot.pitch),
+                                           axis(MatrixRotationZ, -rot.roll))));
     }
 }
 
