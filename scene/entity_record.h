@@ -29,8 +29,6 @@ enum EntityKind : std::int32_t {
 };
 
 // Flags word.
-inline constexpr std::uint32_t kEntRotationCacheValid = 0x1;  // a world cache that depends on rotation
-inline constexpr std::uint32_t kEntPositionCacheValid = 0x2;  // the world or inverse world matrix
 inline constexpr std::uint32_t kEntIgnoresWorldTime = 0x4;
 inline constexpr std::uint32_t kEntUsesCustomTime = 0x8;
 inline constexpr std::uint32_t kEntFrustumTestOff = 0x10;
@@ -63,10 +61,10 @@ enum CacheIndex : int {
     kCacheCount
 };
 
-struct MatrixCache {
-    Matrix4x4 matrix{};
-    bool valid = false;
-};
+// Bits of the valid-cache mask, bit i for cache i: the four world caches (each counts in R) and
+// the two of them that depend on position (each counts in P as well).
+inline constexpr std::uint8_t kWorldCacheBits = 0x0f;
+inline constexpr std::uint8_t kWorldPositionCacheBits = 0x03;
 
 // The two body transforms that the physics thread writes and the main-loop step reads. The current
 // index and the valid bytes cross threads, so they are atomics: the writer fills an entry and then
@@ -185,6 +183,9 @@ struct EntityRecord {
     bool moveAxesValid = false;
     std::uint32_t positionDependants = 0;  // P
     std::uint32_t rotationDependants = 0;  // R
+    // Which of the eight caches hold their matrix, bit i for CacheIndex i (kept in one byte so that
+    // a change clears them in one store).
+    std::uint8_t validCaches = 0;
     std::uint32_t renderStepStamp = 0;
     std::array<std::uint32_t, kStampCount> frameStamps{};
     // Advanced by every change that can move or resize where a top-level mesh is drawn without
@@ -203,7 +204,7 @@ struct EntityRecord {
     TweenStep* tweenSteps = nullptr;
     Matrix4x4 previousLocalMatrix{};
     Matrix4x4 renderRotation{};
-    std::array<MatrixCache, kCacheCount> caches{};
+    std::array<Matrix4x4, kCacheCount> caches{};
     SetVisibleHook setVisible = nullptr;
     GetVisibleHook getVisible = nullptr;
     TransformHook transformHook = nullptr;

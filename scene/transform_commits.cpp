@@ -42,6 +42,14 @@ void FinishCommit(EntityRecord& entity) {
 
 bool Finite(float v) { return std::isfinite(v); }
 
+// A rotation matrix times the parent's inverse world rotation. Both have a zero translation and
+// (0, 0, 0, 1) as column 3, so the 4x4 product adds only 0 x 0 to each element of the 3x3 part,
+// which changes no sum; the 3x3 product gives those elements bit for bit, and the rest of the
+// matrix is not read.
+void TurnIntoParent(Matrix4x4& rotation, EntityRecord& parent) {
+    Mat3x3Multiply(rotation, rotation, GetEntInverseWorldRotationMatrix(parent));
+}
+
 // Equal in every bit (so -0 differs from 0 and a NaN equals only itself).
 template <class T>
 bool SameBits(const T& a, const T& b) {
@@ -122,7 +130,7 @@ void SetEntRotation(EntityRecord& entity, EulerAngles angles, bool global) {
     }
     Matrix4x4 m;
     MatrixRotationEuler(m, angles);
-    Mat4Multiply(m, m, GetEntInverseWorldRotationMatrix(*parent));
+    TurnIntoParent(m, *parent);
     MatrixToEuler(angles, m, false);
     ApplyEntRotationTarget(entity, angles, true);
 }
@@ -135,7 +143,7 @@ void SetEntPositionRotation(EntityRecord& entity, Vector3 position, EulerAngles 
     MatrixRotationEuler(m, angles);
     if (parent != nullptr) {
         TransformCoord(position, GetEntInverseWorldMatrix(*parent));
-        Mat4Multiply(m, m, GetEntInverseWorldRotationMatrix(*parent));
+        TurnIntoParent(m, *parent);
     }
     MatrixToEuler(angles, m, false);
     const float f = GetEntTimeFactor(entity);

@@ -4,6 +4,9 @@
 // of E stops there; an ancestor's counter is only touched while it changes between 0 and non-zero.
 #include "scene/transforms.h"
 
+#include <bit>
+#include <cmath>
+
 #include "render/math/matrix_ops.h"
 #include "render/math/rotation.h"
 
@@ -13,7 +16,11 @@ using namespace orv::render;
 
 namespace {
 
+constexpr std::uint8_t Bit(int which) { return static_cast<std::uint8_t>(1u << which); }
+
 bool IsPositionCache(int which) { return which == kCacheWorld || which == kCacheInverseWorld; }
+
+Matrix4x4& CacheMatrix(EntityRecord& entity, int which) { return entity.caches[static_cast<std::size_t>(which)]; }
 
 void ComputeWorldCache(EntityRecord& entity, int which, Matrix4x4& out) {
     EntityRecord* parent = entity.Parent();
@@ -47,26 +54,23 @@ void ComputeWorldCache(EntityRecord& entity, int which, Matrix4x4& out) {
 }
 
 const Matrix4x4& WorldCache(EntityRecord& entity, int which) {
-    MatrixCache& cache = entity.caches[static_cast<std::size_t>(which)];
-    if (cache.valid) return cache.matrix;
-    cache.valid = true;
+    Matrix4x4& cache = CacheMatrix(entity, which);
+    if ((entity.validCaches & Bit(which)) != 0) return cache;
+    entity.validCaches |= Bit(which);
     const bool countsPosition = IsPositionCache(which);
     bool carryR = entity.rotationDependants == 0;
     bool carryP = countsPosition && entity.positionDependants == 0;
-    entity.flags |= countsPosition ? (kEntRotationCacheValid | kEntPositionCacheValid) : kEntRotationCacheValid;
     ++entity.rotationDependants;
     if (countsPosition) ++entity.positionDependants;
     Matrix4x4 computed;
     ComputeWorldCache(entity, which, computed);
-    cache.matrix = computed;
+    cache = computed;
     for (EntityRecord* a = entity.Parent(); a != nullptr && (carryR || carryP); a = a->Parent()) {
         if (carryR) carryR = a->rotationDependants++ == 0;
         if (carryP) carryP = a->positionDependants++ == 0;
     }
-    return cache.matrix;
+    return cache;
 }
-
-MatrixCache& LocalCache(EntityRecord& entity, int which) { return entity.caches[static_cast<std::size_t>(which)]; }
 
 // Takes one from an ancestor chain's counters while each reaches 0.
 void CarryDecrements(EntityRecord& entity, bool carryR, bool carryP) {
@@ -75,6 +79,9 @@ void CarryDecrements(EntityRecord& entity, bool carryR, bool carryP) {
         if (carryP) carryP = --a->positionDependants == 0;
     }
 }
+
+// The number of caches in a mask.
+std::uint32_t CacheCount(std::uint8_t mask) { return static_cast<std::uint32_t>(std::popcount(mask)); }
 
 }  // namespace
 
@@ -86,68 +93,76 @@ const Matrix4x4& GetEntInverseWorldRotationMatrix(EntityRecord& entity) {
 }
 
 const Matrix4x4& GetEntLocalRotationMatrix(EntityRecord& entity) {
-    MatrixCache& cache = LocalCache(entity, kCacheLocalRotation);
-    if (!cache.valid) {
-        MatrixRotationEuler(cache.matrix, entity.rotation);
-        cache.valid = true;
+    Matrix4x4& cache = CacheMatrix(entity, kCacheLocalRotation);
+    if ((entity.validCaches & Bit(kCacheLocalRotation)) == 0) {
+        MatrixRotationEuler(cache, entity.rotation);
+        entity.validCaches |= Bit(kCacheLocalRotation);
     }
-    return cache.matrix;
+    return cache;
 }
 
 const Matrix4x4& GetEntInverseLocalRotationMatrix(EntityRecord& entity) {
-    MatrixCache& cache = LocalCache(entity, kCacheInverseLocalRotation);
-    if (!cache.valid) {
-        Mat4Transpose(cache.matrix, GetEntLocalRotationMatrix(entity));
-        cache.valid = true;
+    Matrix4x4& cache = CacheMatrix(entity, kCacheInverseLocalRotation);
+    if ((entity.validCaches & Bit(kCacheInverseLocalRotation)) == 0) {
+        Mat4Transpose(cache, GetEntLocalRotationMatrix(entity));
+        entity.validCaches |= Bit(kCacheInverseLocalRotation);
     }
-    return cache.matrix;
+    return cache;
 }
 
 const Matrix4x4& GetEntLocalMatrix(EntityRecord& entity) {
-    MatrixCache& cache = LocalCache(entity, kCacheLocal);
-    if (!cache.valid) {
-        Matrix4x4 scaling;
-        Mat4Identity(scaling);
-        scaling(0, 0) = entity.scale.x;
-        scaling(1, 1) = entity.scale.y;
-        scaling(2, 2) = entity.scale.z;
-        Mat3x3Multiply(cache.matrix, scaling, GetEntLocalRotationMatrix(entity));
-        cache.matrix(3, 0) = entity.position.x;
-        cache.matrix(3, 1) = entity.position.y;
-        cache.matrix(3, 2) = entity.position.z;
-        cache.matrix(3, 3) = 1.0f;
-        cache.valid = true;
+    Matrix4x4& cache = CacheMatrix(entity, kCacheLocal);
+    if ((entity.validCaches & Bit(kCacheLocal)) == 0) {
+        const Matrix4x4& rotation = GetEntLocalRotationMatrix(entity);
+        const float scale[3] = {entity.scale.x, entity.scale.y, entity.scale.z};
+        if (std::isfinite(entity.rotation.pitch) && std::isfinite(entity.rotation.yaw) &&
+            std::isfinite(entity.rotation.roll)) {
+            // The scaling matrix times the rotation as Mat3x3Multiply forms it: with a finite
+            // rotation the off-diagonal zeros add only zero products to the sum that starts at +0,
+            // so each element is that start plus scale times rotation.
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                    cache(r, c) = static_cast<float>(0.0 + static_cast<double>(scale[r]) * rotation(r, c));
+            cache(0, 3) = cache(1, 3) = cache(2, 3) = 0.0f;
+        } else {
+            Matrix4x4 scaling;
+            Mat4Identity(scaling);
+            scaling(0, 0) = scale[0];
+            scaling(1, 1) = scale[1];
+            scaling(2, 2) = scale[2];
+            Mat3x3Multiply(cache, scaling, rotation);
+        }
+        cache(3, 0) = entity.position.x;
+        cache(3, 1) = entity.position.y;
+        cache(3, 2) = entity.position.z;
+        cache(3, 3) = 1.0f;
+        entity.validCaches |= Bit(kCacheLocal);
     }
-    return cache.matrix;
+    return cache;
 }
 
 const Matrix4x4& GetEntInverseLocalMatrix(EntityRecord& entity) {
-    MatrixCache& cache = LocalCache(entity, kCacheInverseLocal);
-    if (!cache.valid) {
-        Mat4Inverse(cache.matrix, GetEntLocalMatrix(entity));
-        cache.valid = true;
+    Matrix4x4& cache = CacheMatrix(entity, kCacheInverseLocal);
+    if ((entity.validCaches & Bit(kCacheInverseLocal)) == 0) {
+        Mat4Inverse(cache, GetEntLocalMatrix(entity));
+        entity.validCaches |= Bit(kCacheInverseLocal);
     }
-    return cache.matrix;
+    return cache;
 }
 
 void InvalidateEntLocalCaches(EntityRecord& entity) {
     NoteEntCullChange(entity);
     entity.moveAxesValid = false;
-    for (int which = kCacheLocal; which <= kCacheInverseLocalRotation; ++which) LocalCache(entity, which).valid = false;
+    entity.validCaches &= kWorldCacheBits;
     if (entity.rotationDependants == 0) return;
     CarryDecrements(entity, true, entity.positionDependants > 0);
     InvalidateEntWorldCaches(entity);
 }
 
 void InvalidateEntWorldCaches(EntityRecord& entity) {
-    if ((entity.flags & kEntRotationCacheValid) != 0) {
-        for (int which = kCacheWorld; which <= kCacheInverseWorldRotation; ++which) {
-            MatrixCache& cache = entity.caches[static_cast<std::size_t>(which)];
-            if (!cache.valid) continue;
-            cache.valid = false;
-            --entity.rotationDependants;
-        }
-        entity.flags &= ~(kEntRotationCacheValid | kEntPositionCacheValid);
+    if (const std::uint8_t world = entity.validCaches & kWorldCacheBits; world != 0) {
+        entity.validCaches &= static_cast<std::uint8_t>(~kWorldCacheBits);
+        entity.rotationDependants -= CacheCount(world);
         if (entity.rotationDependants == 0) {
             entity.positionDependants = 0;
             return;
@@ -162,23 +177,17 @@ void InvalidateEntWorldCaches(EntityRecord& entity) {
 
 void InvalidateEntPositionCaches(EntityRecord& entity) {
     NoteEntCullChange(entity);
-    LocalCache(entity, kCacheLocal).valid = false;
-    LocalCache(entity, kCacheInverseLocal).valid = false;
+    entity.validCaches &= static_cast<std::uint8_t>(~(Bit(kCacheLocal) | Bit(kCacheInverseLocal)));
     if (entity.positionDependants == 0) return;
     CarryDecrements(entity, entity.rotationDependants == entity.positionDependants, true);
     InvalidateEntWorldPositionCaches(entity);
 }
 
 void InvalidateEntWorldPositionCaches(EntityRecord& entity) {
-    if ((entity.flags & kEntPositionCacheValid) != 0) {
-        for (int which : {static_cast<int>(kCacheWorld), static_cast<int>(kCacheInverseWorld)}) {
-            MatrixCache& cache = entity.caches[static_cast<std::size_t>(which)];
-            if (!cache.valid) continue;
-            cache.valid = false;
-            --entity.rotationDependants;
-            --entity.positionDependants;
-        }
-        entity.flags &= ~kEntPositionCacheValid;
+    if (const std::uint8_t position = entity.validCaches & kWorldPositionCacheBits; position != 0) {
+        entity.validCaches &= static_cast<std::uint8_t>(~kWorldPositionCacheBits);
+        entity.rotationDependants -= CacheCount(position);
+        entity.positionDependants -= CacheCount(position);
         if (entity.positionDependants == 0) return;
     }
     entity.positionDependants = 0;

@@ -79,7 +79,7 @@ M4 ExpectedWorldRotation(const EntityRecord& e) {
 ::testing::AssertionResult CountersHold(EntityRecord& e) {
     std::uint32_t r = 0, p = 0;
     for (int which = kCacheWorld; which <= kCacheInverseWorldRotation; ++which)
-        if (e.caches[static_cast<std::size_t>(which)].valid) {
+        if ((e.validCaches & (1u << which)) != 0) {
             ++r;
             if (which == kCacheWorld || which == kCacheInverseWorld) ++p;
         }
