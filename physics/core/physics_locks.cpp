@@ -10,28 +10,28 @@ std::atomic<bool> g_initialised{false};
 
 }  // namespace
 
-std::recursive_mutex& StepLock() {
-    static std::recursive_mutex lock;
+RecursiveLock& StepLock() {
+    static RecursiveLock lock;
     return lock;
 }
-std::recursive_mutex& CommandLock() {
-    static std::recursive_mutex lock;
+RecursiveLock& CommandLock() {
+    static RecursiveLock lock;
     return lock;
 }
-std::recursive_mutex& EntityTransformLock() {
-    static std::recursive_mutex lock;
+RecursiveLock& EntityTransformLock() {
+    static RecursiveLock lock;
     return lock;
 }
-std::recursive_mutex& MovementLock() {
-    static std::recursive_mutex lock;
+RecursiveLock& MovementLock() {
+    static RecursiveLock lock;
     return lock;
 }
-std::recursive_mutex& ContactLock() {
-    static std::recursive_mutex lock;
+RecursiveLock& ContactLock() {
+    static RecursiveLock lock;
     return lock;
 }
-std::recursive_mutex& RayLock() {
-    static std::recursive_mutex lock;
+RecursiveLock& RayLock() {
+    static RecursiveLock lock;
     return lock;
 }
 

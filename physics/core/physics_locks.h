@@ -9,14 +9,16 @@
 #include <cstdint>
 #include <mutex>
 
+#include "physics/core/recursive_lock.h"
+
 namespace orv::physics {
 
-std::recursive_mutex& StepLock();
-std::recursive_mutex& CommandLock();
-std::recursive_mutex& EntityTransformLock();
-std::recursive_mutex& MovementLock();
-std::recursive_mutex& ContactLock();
-std::recursive_mutex& RayLock();
+RecursiveLock& StepLock();
+RecursiveLock& CommandLock();
+RecursiveLock& EntityTransformLock();
+RecursiveLock& MovementLock();
+RecursiveLock& ContactLock();
+RecursiveLock& RayLock();
 
 // Start-up and shutdown of the physics subsystem; the executor does nothing while it is not
 // initialised.
