@@ -33,6 +33,15 @@ struct SpriteState {
     render::Matrix4x4 spriteMatrix{};
 };
 
+// Where the scene renderer's visibility test last built the entity's render matrix afresh: the
+// queueing it was built for (0: none), the render space it was built in and the count of entity
+// changes then (pipeline/draw/tested_matrices.h).
+struct TestedRenderMatrix {
+    std::uint32_t queueing = 0;
+    std::uint32_t space = 0;
+    std::uint64_t changes = 0;
+};
+
 // Mesh flags.
 inline constexpr std::uint32_t kMeshUsesShape = 0x1;    // the entity uses its mesh data as a shape
 inline constexpr std::uint32_t kMeshShapeQueued = 0x2;  // queued for a mesh-shape build
@@ -59,6 +68,7 @@ struct MeshEntity : scene::EntityRecord {
     std::int32_t casterCount = 0;
     ShadowCaster* caster = nullptr;
     MeshEntity* shadowOwner = nullptr;
+    TestedRenderMatrix testedMatrix;
 };
 
 // The entity as a mesh entity, or null for any other kind.

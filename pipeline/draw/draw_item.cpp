@@ -12,6 +12,7 @@
 #include "pipeline/draw/item_lights.h"
 #include "pipeline/draw/material_states.h"
 #include "pipeline/draw/sprite_matrix.h"
+#include "pipeline/draw/tested_matrices.h"
 #include "render/core/renderer_ports.h"
 #include "render/d3d9/native/native_routines.h"
 #include "render/facade/emulation/state_emulation_tables.h"
@@ -63,6 +64,13 @@ void SetWorldTransform(const SurfaceRecord& surface, scene::EntityRecord& entity
     pipeline->SetWorldTransform(worldView.m);
 }
 
+// Whether SetWorldTransform refreshes the entity's render matrix.
+bool TransformTakesRenderMatrix(const SurfaceRecord& surface, const scene::EntityRecord& entity) {
+    if (entity.spriteExtent != 0.0f) return true;
+    if (Bones(surface) && !render::facade::Frame().animationTweening) return false;
+    return !ShadowVolume(surface);
+}
+
 // One draw of the chosen source: its triangles are counted, then on Direct3D 11 the states (or the
 // current effect) are committed; a failed commit skips this draw only.
 void DrawOnce(const SurfaceRecord& surface) {
@@ -109,8 +117,12 @@ void DrawItem(SurfaceRecord& surface, scene::EntityRecord& entity) {
     render::core::RenderStateCache* cache = render::core::StateCache();
     const geometry::BrushProperties& brush = surface.brush.properties;
 
-    // The entity's render matrix is built again rather than re-based at its next refresh.
-    entity.renderStepStamp = ~0u;
+    // The entity's render matrix is built again rather than re-based at its next refresh. When the
+    // world transform set below takes it and the visibility test built it for this queueing, it is
+    // what that build would give, and stands.
+    const bool setTransform = draw.transformEntity != &entity;
+    if (!setTransform || !TransformTakesRenderMatrix(surface, entity) || !TestedRenderMatrixHolds(entity))
+        entity.renderStepStamp = ~0u;
     // Drawn in this render frame (IsEntRendered).
     entity.drawnStamp = scene::Scene().renderFrameNumber;
 
@@ -119,7 +131,7 @@ void DrawItem(SurfaceRecord& surface, scene::EntityRecord& entity) {
         if ((brush.flags & geometry::kBrushFullBright) == 0) CollectItemLights(*cache, surface);
     }
 
-    if (draw.transformEntity != &entity) {
+    if (setTransform) {
         draw.transformEntity = &entity;
         SetWorldTransform(surface, entity);
     } else if (Bones(surface)) {

@@ -10,6 +10,7 @@
 #include "geometry/textures/texture_records.h"
 #include "pipeline/draw/draw_item.h"
 #include "pipeline/draw/instance_groups.h"
+#include "pipeline/draw/tested_matrices.h"
 #include "pipeline/queue/kept_walk.h"
 #include "pipeline/queue/queue_ports.h"
 #include "pipeline/queue/renderer_state.h"
@@ -309,6 +310,7 @@ bool QueueNode(bool tested) {
 }
 
 void ReleasePair() {
+    EndTestedMatrices();
     render::core::ReleaseRenderPass(g_queue.passB);
     render::core::ReleaseRenderPass(g_queue.passA);
     g_queue.passA = g_queue.passB = nullptr;
@@ -324,6 +326,7 @@ bool TakePair(scene::WorldGroup* group, std::int32_t z) {
         return false;
     }
     ++g_queue.passSerial;
+    BeginTestedMatrices();
     for (RenderPass* pass : {g_queue.passA, g_queue.passB}) {
         pass->lightSource = group;
         pass->lightArgument = static_cast<std::uintptr_t>(z);
@@ -379,12 +382,14 @@ bool QueueNodeRenderItems(scene::SceneRoot& root) {
         render::core::QueueCapturePair(*g_queue.passA, *g_queue.passB, &frame.pending, frame.capture);
         g_queue.passA = g_queue.passB = nullptr;
         render::core::FlushRenderPasses();
+        EndTestedMatrices();
         // Clears asked for while the passes were drawn get a pair of their own.
         while ((frame.pending.flags & (render::core::kClearRequestColour | render::core::kClearRequestDepth)) != 0) {
             if (!TakePair(nullptr, z)) break;
             render::core::QueueCapturePair(*g_queue.passA, *g_queue.passB, &frame.pending, frame.capture);
             g_queue.passA = g_queue.passB = nullptr;
             render::core::FlushRenderPasses();
+            EndTestedMatrices();
         }
         frame.pending.flags |= render::core::kClearRequestViewport;
         CaptureCamera();

@@ -4,11 +4,17 @@
 // and comes back when the wall moves, the picture unchanged either way; a subtree's swept box keeps a
 // mesh moved out of view within a tick drawn while the tween fraction still places it in view; a
 // mesh culled in steady frames comes back after each change that brings it into view.
+#include <cstring>
 #include <vector>
 
+#include "pipeline/draw/tested_matrices.h"
 #include "platform/clock/engine_clock.h"
 #include "render/facade/frame/frame_state.h"
+#include "render/math/matrix_ops.h"
+#include "scene/entity_record.h"
 #include "scene/scene_state.h"
+#include "scene/tweening/render_matrix.h"
+#include "scene/tweening/render_space.h"
 #include "tests/pipeline/frame/frame_fixture.h"
 
 namespace orv::pipeline::test {
@@ -191,6 +197,79 @@ TEST_P(Culling, AMeshCulledInSteadyFramesIsDrawnAgainAfterEveryChangeThatBringsI
         EXPECT_EQ(cmd.GetTrisRendered(), 0) << "out of view again";
         cmd.KillEnt(mesh);
     }
+}
+
+// The item draw takes the render matrix its visibility test built instead of building it again,
+// only while a build would give the very same matrix: in the same queueing and render space, with
+// no entity changed since, for a matrix the test built itself (not one carried over from earlier in
+// the step, nor a child's, which is built from its parent's as that stands).
+TEST_P(Culling, TheDrawKeepsTheMatrixItsTestBuiltOnlyWhileABuildWouldGiveTheSame) {
+    const std::uintptr_t mesh = Square(0.5f, 0.25f, 10.0f, 0.6f, 0xFFFFFF);
+    const std::uintptr_t child = Square(0.0f, 1.0f, 0.0f, 0.6f, 0xFFFFFF);
+    cmd.SetEntParent(child, mesh, 0);
+    cmd.TurnEnt(mesh, 10.0f, 20.0f, 30.0f);
+    Step();
+    auto& entity = *reinterpret_cast<scene::EntityRecord*>(mesh);
+    auto& childEntity = *reinterpret_cast<scene::EntityRecord*>(child);
+    auto startQueueing = [] {
+        scene::AdvanceRenderSpaceStep();
+        scene::BeginRenderSpaceFrame();
+        BeginTestedMatrices();
+    };
+    auto endQueueing = [] {
+        EndTestedMatrices();
+        scene::FreeRenderSpaceHistory();
+    };
+    struct Case {
+        const char* what;
+        void (*meanwhile)(scene::EntityRecord& other);
+        bool holds;
+    };
+    const Case cases[] = {
+        {"nothing changed since the test built it", [](scene::EntityRecord&) {}, true},
+        {"another entity changed", [](scene::EntityRecord& other) { scene::NoteEntCullChange(other); }, false},
+        {"the queueing ended", [](scene::EntityRecord&) { EndTestedMatrices(); }, false},
+        {"another queueing began", [](scene::EntityRecord&) { BeginTestedMatrices(); }, false},
+        {"another render space was pushed",
+         [](scene::EntityRecord&) {
+             render::Matrix4x4 m;
+             render::Mat4Identity(m);
+             m(3, 0) = 1.0f;
+             scene::PushRenderSpace(m);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        startQueueing();
+        const render::Matrix4x4 tested = RefreshTestedRenderMatrix(entity);
+        c.meanwhile(childEntity);
+        EXPECT_EQ(TestedRenderMatrixHolds(entity), c.holds) << c.what;
+        // What holds is what a build gives, bit for bit.
+        entity.renderStepStamp = ~0u;
+        const render::Matrix4x4& built = scene::ComputeEntRenderMatrix(entity);
+        if (c.holds) {
+            EXPECT_EQ(std::memcmp(&tested, &built, sizeof tested), 0) << c.what;
+        }
+        endQueueing();
+    }
+
+    startQueueing();
+    scene::ComputeEntRenderMatrix(entity);
+    RefreshTestedRenderMatrix(entity);
+    EXPECT_FALSE(TestedRenderMatrixHolds(entity)) << "built before the test, in the same step";
+    RefreshTestedRenderMatrix(childEntity);
+    EXPECT_FALSE(TestedRenderMatrixHolds(childEntity)) << "a child";
+    endQueueing();
+
+    // Drawn through the queue, the kept matrix draws the square where a build does.
+    Step();
+    EXPECT_EQ(cmd.GetTrisRendered(), 4);
+    const std::vector<std::uint32_t> kept = Frame();
+    cmd.SetEntFrustumTest(mesh, 0, 0);
+    cmd.SetEntFrustumTest(child, 0, 0);
+    Step();
+    EXPECT_EQ(Frame(), kept) << "untested, both are built by their draws";
+    cmd.KillEnt(mesh);
 }
 
 INSTANTIATE_TEST_SUITE_P(Direct3D9, Culling, ::testing::Values(BackEnd::kD3D9), BackEndName);
