@@ -49,14 +49,18 @@ struct KeptWalk {
     std::uint32_t step = ~0u;
 };
 
-// A frustum plane in world space: a point w is inside when normal . w + offset >= 0. `scale` and
-// `base` bound the size of the terms the entity's own test sums for a corner (scale . |w| + base).
-struct WorldPlane {
-    float normal[3];
-    float absNormal[3];
-    float offset;
-    float scale[3];
-    float base;
+// The frustum planes in world space, by component so that all of them are tested at once: a point w
+// is inside plane k when normal[.][k] . w + offset[k] >= 0. `scale` and `base` bound the size of the
+// terms the entity's own test sums for a corner (scale . |w| + base), already times the margin.
+// Planes 6 and 7 hold every point (offset 1, the rest 0), so that the loops run in whole vector
+// registers.
+constexpr int kPlaneSlots = 8;
+struct WorldPlanes {
+    alignas(32) float normal[3][kPlaneSlots];
+    alignas(32) float absNormal[3][kPlaneSlots];
+    alignas(32) float offset[kPlaneSlots];
+    alignas(32) float scale[3][kPlaneSlots];
+    alignas(32) float base[kPlaneSlots];
 };
 
 std::unordered_map<const scene::WorldGroup*, KeptWalk> g_walks;
@@ -65,7 +69,7 @@ std::uint64_t g_walksRevision = ~std::uint64_t{0};
 // The six planes of the current camera's test (near, far, right, left, top, bottom), each first as
 // a function of view-space points (coefficients a, constant b, and the absolute sizes of what the
 // test adds up for them), then carried into the world by the top-level space matrix.
-void CurrentPlanes(WorldPlane (&planes)[6]) {
+void CurrentPlanes(WorldPlanes& planes) {
     const FrameRenderState& frame = Renderer();
     const Matrix4x4& p = frame.matrices.slots[render::core::kCameraProjection];
     const Matrix4x4& v = scene::RenderSpaceState().topLevel;
@@ -112,9 +116,13 @@ void CurrentPlanes(WorldPlane (&planes)[6]) {
         low.b = sideConstant + shifts[s];
         high.absB = low.absB = std::fabs(shifts[s]) + (perspective ? 2.0 * std::fabs(t2) : 1.0);
     }
+    for (int k = 0; k < kPlaneSlots; ++k) {
+        for (int i = 0; i < 3; ++i) planes.normal[i][k] = planes.absNormal[i][k] = planes.scale[i][k] = 0.0f;
+        planes.offset[k] = 1.0f;
+        planes.base[k] = 0.0f;
+    }
     for (int k = 0; k < 6; ++k) {
         const ViewPlane& in = view[k];
-        WorldPlane& out = planes[k];
         for (int i = 0; i < 4; ++i) {
             double n = 0.0, m = 0.0;
             for (int j = 0; j < 3; ++j) {
@@ -122,12 +130,12 @@ void CurrentPlanes(WorldPlane (&planes)[6]) {
                 m += std::fabs(static_cast<double>(v(i, j))) * in.absA[j];
             }
             if (i < 3) {
-                out.normal[i] = static_cast<float>(n);
-                out.absNormal[i] = std::fabs(out.normal[i]);
-                out.scale[i] = static_cast<float>(m * kMargin);
+                planes.normal[i][k] = static_cast<float>(n);
+                planes.absNormal[i][k] = std::fabs(planes.normal[i][k]);
+                planes.scale[i][k] = static_cast<float>(m * kMargin);
             } else {
-                out.offset = static_cast<float>(n + in.b);
-                out.base = static_cast<float>((m + in.absB) * kMargin);
+                planes.offset[k] = static_cast<float>(n + in.b);
+                planes.base[k] = static_cast<float>((m + in.absB) * kMargin);
             }
         }
     }
@@ -179,23 +187,19 @@ void TakeBox(KeptNode& kept, std::int32_t z) {
     kept.boxed = true;
 }
 
-// True when the whole box lies outside one plane by the margin; `hint` is the plane that culled
-// last, tried first.
-bool OutsideOnePlane(const KeptNode& kept, const WorldPlane (&planes)[6], int& hint) {
-    for (int n = 0; n < 6; ++n) {
-        const int k = (hint + n) % 6;
-        const WorldPlane& p = planes[k];
-        const float farthest = p.normal[0] * kept.centre[0] + p.normal[1] * kept.centre[1] +
-                               p.normal[2] * kept.centre[2] + p.offset + p.absNormal[0] * kept.extent[0] +
-                               p.absNormal[1] * kept.extent[1] + p.absNormal[2] * kept.extent[2];
-        const float margin =
-            p.scale[0] * kept.magnitude[0] + p.scale[1] * kept.magnitude[1] + p.scale[2] * kept.magnitude[2] + p.base;
-        if (farthest < -margin) {
-            hint = k;
-            return true;
-        }
+// True when the whole box lies outside one plane by the margin. Every plane is tested, without
+// branches, so that they go through together in vector registers.
+bool OutsideOnePlane(const KeptNode& kept, const WorldPlanes& p) {
+    int outside = 0;
+    for (int k = 0; k < kPlaneSlots; ++k) {
+        const float farthest = p.normal[0][k] * kept.centre[0] + p.normal[1][k] * kept.centre[1] +
+                               p.normal[2][k] * kept.centre[2] + p.offset[k] + p.absNormal[0][k] * kept.extent[0] +
+                               p.absNormal[1][k] * kept.extent[1] + p.absNormal[2][k] * kept.extent[2];
+        const float margin = p.scale[0][k] * kept.magnitude[0] + p.scale[1][k] * kept.magnitude[1] +
+                             p.scale[2][k] * kept.magnitude[2] + p.base[k];
+        outside += farthest < -margin ? 1 : 0;
     }
-    return false;
+    return outside != 0;
 }
 
 // The box may stand for the entity's own test this frame: taken from the entity as it is, and the
@@ -271,9 +275,8 @@ bool QueueKeptTopLevel(scene::WorldGroup& group) {
     bool trusted = changes == walk.changes && walk.step != step;
     walk.changes = changes;
     walk.step = step;
-    WorldPlane planes[6];
+    WorldPlanes planes;
     CurrentPlanes(planes);
-    int hint = 0;
     std::vector<KeptNode>& nodes = walk.nodes;
     const std::size_t count = nodes.size();
     constexpr std::size_t kAhead = 8;
@@ -285,7 +288,7 @@ bool QueueKeptTopLevel(scene::WorldGroup& group) {
             queue.node = nullptr;
             continue;
         }
-        if ((trusted ? kept.boxed : BoxCurrent(kept, step, tick)) && OutsideOnePlane(kept, planes, hint)) {
+        if ((trusted ? kept.boxed : BoxCurrent(kept, step, tick)) && OutsideOnePlane(kept, planes)) {
             // What the entity's own test leaves behind when it culls.
             queue.node = kept.node;
             queue.entity = kept.entity;
