@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 #include "render/core/renderer_ports.h"
 #include "render/d3d9/native/native_routines.h"
@@ -138,7 +139,13 @@ void Drain(RecordQueue<Value>& queue, Send send) {
 std::uint32_t CachedRenderStateId(std::uint32_t position) { return kRenderStateDefaults.at(position).id; }
 std::uint32_t CachedRenderStateDefault(std::uint32_t position) { return kRenderStateDefaults.at(position).value; }
 
-RenderStateCache* StateCache() { return dynamic_cast<RenderStateCache*>(facade::Facade().stateCache); }
+RenderStateCache* StateCache() {
+    facade::RenderStateCache* cache = facade::Facade().stateCache;
+    // The class is final: the cast is a comparison of the dynamic type, cheaper than a cast's
+    // search of the class tree on every item drawn.
+    if (cache == nullptr || typeid(*cache) != typeid(RenderStateCache)) return nullptr;
+    return static_cast<RenderStateCache*>(cache);
+}
 std::uint32_t BlendMatrixCount() { return g_blendMatrixCount; }
 
 RenderStateCache::RenderStateCache() {
