@@ -199,9 +199,17 @@ void MarkEntAnimVisible(EntityRecord* entity, bool pause, std::uint32_t frame, E
     while (entity != nullptr && entity != stop) {
         EntityRecord& e = *entity;
         if (!pause && e.lastSeenRenderFrame == frame) return;
-        if (e.kind == kKindMesh)
+        if (e.kind == kKindMesh) {
+            // One captured pointer keeps the visitor within std::function's own storage: no
+            // allocation for every mesh seen.
+            const struct {
+                bool pause;
+                std::uint32_t frame;
+                EntityRecord* mesh;
+            } walk{pause, frame, &e};
             GetPlaybackPorts().forEachSurfaceBone(
-                e, [&](EntityRecord& bone) { MarkEntAnimVisible(&bone, pause, frame, &e); });
+                e, [&walk](EntityRecord& bone) { MarkEntAnimVisible(&bone, walk.pause, walk.frame, walk.mesh); });
+        }
         if (pause) {
             e.flags |= kEntAnimAutoPaused;
             LeaveAnimatedList(e);
