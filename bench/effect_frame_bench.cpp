@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/summary_lines.h"
 #include "geometry/meshes/mesh_entity.h"
 #include "geometry/meshes/surface_record.h"
 #include "geometry/shading/surface_material.h"
@@ -335,5 +336,12 @@ void Frame_PlainOpenGl(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kMeshes);
 }
 BENCHMARK(Frame_PlainOpenGl)->ArgName("postprocess")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+const bool kEffectRatio =
+    orv::bench::AddRatioLine({"1,000 meshes, one-pass effect / plain same GLSL", "Frame_EngineEffects/postprocess:0",
+                              "Frame_PlainOpenGl/postprocess:0", 1.25});
+const bool kPostProcessRatio =
+    orv::bench::AddRatioLine({"post-processed frame / plain same GLSL", "Frame_EngineEffects/postprocess:1",
+                              "Frame_PlainOpenGl/postprocess:1", 1.25});
 
 }  // namespace
