@@ -191,18 +191,6 @@ void RenderStateCache::AssumeDeviceDefaultStates() {
     statesAtDefaults = true;
 }
 
-void RenderStateCache::SetRenderState(std::uint32_t position, std::uint32_t value) {
-    SetCachedState(renderQueue, renderStates.at(position), value);
-}
-void RenderStateCache::SetTexture(std::uint32_t stage, facade::IMosk3DBaseTexture9* texture) {
-    SetCachedState(textureQueue, textures.at(stage), texture);
-}
-void RenderStateCache::SetStageState(std::uint32_t stage, std::uint32_t position, std::uint32_t value) {
-    SetCachedState(stageQueue, stageStates.at(stage * kStageStatesPerStage + position), value);
-}
-void RenderStateCache::SetSamplerState(std::uint32_t sampler, std::uint32_t position, std::uint32_t value) {
-    SetCachedState(samplerQueue, samplerStates.at(sampler * kSamplerStatesPerSampler + position), value);
-}
 void RenderStateCache::StoreAppliedRenderState(std::uint32_t position, std::uint32_t value) {
     StoreApplied(renderQueue, renderStates.at(position), value);
 }

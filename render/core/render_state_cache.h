@@ -129,10 +129,19 @@ class RenderStateCache final : public facade::RenderStateCache {
     void ForgetTexture(const facade::IMosk3DBaseTexture9* texture) override;
 
     // The queue protocol, one per record kind (render state, texture, stage, sampler).
-    void SetRenderState(std::uint32_t position, std::uint32_t value);
-    void SetTexture(std::uint32_t stage, facade::IMosk3DBaseTexture9* texture);
-    void SetStageState(std::uint32_t stage, std::uint32_t position, std::uint32_t value);
-    void SetSamplerState(std::uint32_t sampler, std::uint32_t position, std::uint32_t value);
+    // (Defined here, inline: an item draw sets some fifty states.)
+    void SetRenderState(std::uint32_t position, std::uint32_t value) {
+        SetCachedState(renderQueue, renderStates.at(position), value);
+    }
+    void SetTexture(std::uint32_t stage, facade::IMosk3DBaseTexture9* texture) {
+        SetCachedState(textureQueue, textures.at(stage), texture);
+    }
+    void SetStageState(std::uint32_t stage, std::uint32_t position, std::uint32_t value) {
+        SetCachedState(stageQueue, stageStates.at(stage * kStageStatesPerStage + position), value);
+    }
+    void SetSamplerState(std::uint32_t sampler, std::uint32_t position, std::uint32_t value) {
+        SetCachedState(samplerQueue, samplerStates.at(sampler * kSamplerStatesPerSampler + position), value);
+    }
     void StoreAppliedRenderState(std::uint32_t position, std::uint32_t value);
     void StoreAppliedTexture(std::uint32_t stage, facade::IMosk3DBaseTexture9* texture);
     void StoreAppliedStageState(std::uint32_t stage, std::uint32_t position, std::uint32_t value);
