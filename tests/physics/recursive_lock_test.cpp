@@ -1,13 +1,13 @@
 // The physics locks' recursive lock: the holder's nested takes, exclusion of other threads until
 // the outermost release, and the hand-over to threads that sleep on it.
+#include "physics/core/recursive_lock.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
-
-#include "physics/core/recursive_lock.h"
 
 namespace orv::physics::test {
 namespace {
