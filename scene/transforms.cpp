@@ -5,7 +5,6 @@
 #include "scene/transforms.h"
 
 #include <bit>
-#include <cmath>
 
 #include "render/math/matrix_ops.h"
 #include "render/math/rotation.h"
@@ -115,8 +114,7 @@ const Matrix4x4& GetEntLocalMatrix(EntityRecord& entity) {
     if ((entity.validCaches & Bit(kCacheLocal)) == 0) {
         const Matrix4x4& rotation = GetEntLocalRotationMatrix(entity);
         const float scale[3] = {entity.scale.x, entity.scale.y, entity.scale.z};
-        if (std::isfinite(entity.rotation.pitch) && std::isfinite(entity.rotation.yaw) &&
-            std::isfinite(entity.rotation.roll)) {
+        if (EulerAnglesFinite(entity.rotation)) {
             // The scaling matrix times the rotation as Mat3x3Multiply forms it: with a finite
             // rotation the off-diagonal zeros add only zero products to the sum that starts at +0,
             // so each element is that start plus scale times rotation.

@@ -38,8 +38,6 @@ CosSin Turn(float degrees) {
     return {static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))};
 }
 
-bool Finite(EulerAngles rot) { return std::isfinite(rot.pitch) && std::isfinite(rot.yaw) && std::isfinite(rot.roll); }
-
 // A sum of products as Mat3x3Multiply forms it, with the products of an exact zero left out: it
 // starts from +0, so a sum of nothing but zeros is +0, and a zero product cannot change a non-zero
 // sum. That holds while every factor is finite (a zero times an infinity or a NaN is a NaN).
@@ -111,8 +109,12 @@ void MatrixRotationZ(Matrix4x4& out, float degrees) {
     out(1, 1) = c;
 }
 
+bool EulerAnglesFinite(EulerAngles rot) {
+    return std::isfinite(rot.pitch) && std::isfinite(rot.yaw) && std::isfinite(rot.roll);
+}
+
 void MatrixRotationEuler(Matrix4x4& out, EulerAngles rot) {
-    if (Finite(rot)) {
+    if (EulerAnglesFinite(rot)) {
         EulerProduct(out, Turn(rot.roll), Turn(rot.pitch), Turn(rot.yaw));
         return;
     }
@@ -125,7 +127,7 @@ void MatrixRotationEuler(Matrix4x4& out, EulerAngles rot) {
 }
 
 void MatrixRotationInvEuler(Matrix4x4& out, EulerAngles rot) {
-    if (Finite(rot)) {
+    if (EulerAnglesFinite(rot)) {
         InverseEulerProduct(out, Turn(-rot.yaw), Turn(-rot.pitch), Turn(-rot.roll));
         return;
     }

@@ -15,6 +15,9 @@ void MatrixRotationX(Matrix4x4& out, float degrees);
 void MatrixRotationY(Matrix4x4& out, float degrees);
 void MatrixRotationZ(Matrix4x4& out, float degrees);
 
+// All three angles are finite numbers (then every element of their rotation matrices is finite).
+bool EulerAnglesFinite(EulerAngles rot);
+
 // Rz(roll) x Rx(pitch) x Ry(yaw), bit for bit as built in that order with Mat3x3Multiply (finite
 // angles take a shorter way to the same elements): a row vector is turned by roll first, then
 // pitch, then yaw. No translation.
