@@ -96,9 +96,11 @@ class EffectDraw : public FrameTest {
         }
         return text;
     }
-    // An effect file of the text given, loaded.
+    // An effect file of the text given, loaded. The back-end's cases run side by side as separate
+    // programs and write effects of the same name in their own dialects, so the file name carries
+    // the back-end.
     std::uintptr_t LoadText(const std::string& name, const std::string& text) {
-        const std::string path = ::testing::TempDir() + name;
+        const std::string path = ::testing::TempDir() + (Native() ? "effect_draw_d3d9_" : "effect_draw_d3d11_") + name;
         orv::test::WriteDisk(path, text);
         const std::uintptr_t shader = cmd.LoadShader(path.c_str(), 0);
         EXPECT_NE(shader, 0u) << text;
