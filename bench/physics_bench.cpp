@@ -144,6 +144,9 @@ class PlainScene {
         auto body = std::make_unique<btRigidBody>(
             btRigidBody::btRigidBodyConstructionInfo(mass, motion.get(), shape.get(), inertia));
         world_.addRigidBody(body.get(), 1, 1);
+        // The engine activates every body it adds, forced: a static body stays active too (the
+        // library would leave it asleep), so its pairs with sleeping bodies are still tested.
+        body->activate(true);
         shapes_.push_back(std::move(shape));
         motionStates_.push_back(std::move(motion));
         bodies_.push_back(std::move(body));
