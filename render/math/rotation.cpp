@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/math/exact_angle.h"
 #include "render/math/matrix_ops.h"
 #include "render/math/vector_ops.h"
 
@@ -17,10 +18,11 @@ double Radians(float degrees) { return static_cast<double>(degrees) * kDegreesTo
 
 float Degrees(double radians) { return static_cast<float>(radians * kRadiansToDegrees); }
 
-// atan2 in double precision. atan2(+-0, x) is +-0 for any positive x, without the library call.
-double Angle(float y, float x) {
-    if (y == 0.0f && x > 0.0f) return y;
-    return std::atan2(static_cast<double>(y), static_cast<double>(x));
+// atan2 in double precision, in degrees. atan2(+-0, x) is +-0 for any positive x, without the
+// library call.
+float AngleDegrees(float y, float x) {
+    if (y == 0.0f && x > 0.0f) return Degrees(y);
+    return Atan2Degrees(y, x);
 }
 
 // asin in double precision; asin(+-0) is +-0.
@@ -145,11 +147,11 @@ void MatrixRotationInvEuler(Matrix4x4& out, EulerAngles rot) {
 void MatrixToEuler(EulerAngles& out, const Matrix4x4& m, bool nearPole) {
     float s = -m(2, 1);
     if (nearPole && (s > 0.998 || s < -0.998)) {
-        out = {s > 0.998 ? 90.0f : -90.0f, Degrees(Angle(m(0, 2), m(0, 0))), 0.0f};
+        out = {s > 0.998 ? 90.0f : -90.0f, AngleDegrees(m(0, 2), m(0, 0)), 0.0f};
         return;
     }
     if (!nearPole) s = std::clamp(s, -0.9999f, 0.9999f);
-    out = {Degrees(Asin(s)), Degrees(Angle(m(2, 0), m(2, 2))), Degrees(Angle(m(0, 1), m(1, 1)))};
+    out = {Degrees(Asin(s)), AngleDegrees(m(2, 0), m(2, 2)), AngleDegrees(m(0, 1), m(1, 1))};
 }
 
 namespace {

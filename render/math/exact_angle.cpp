@@ -1,0 +1,137 @@
+// The angle is first computed without the library, with an error bound far below a float's
+// rounding step in degrees. The library's atan2 is within an ulp or two of the true angle, so it
+// lies inside that bound too; when both ends of the bound convert to the same float (the product
+// with the factor and the conversion to float never decrease), every angle inside converts to it,
+// the library's included. Otherwise the library's atan2 gives the answer, so the result is always
+// the library's.
+
+#include "render/math/exact_angle.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "render/math/math_types.h"
+
+namespace orv::render {
+namespace {
+
+// atan(i / 64) for i = 0 to 64, correctly rounded.
+constexpr double kAtanOf64ths[65] = {
+    0.0,
+    0x1.fff555bbb729bp-7,
+    0x1.ffd55bba97625p-6,
+    0x1.7fb818430da2ap-5,
+    0x1.ff55bb72cfdeap-5,
+    0x1.3f59f0e7c559dp-4,
+    0x1.7ee182602f10fp-4,
+    0x1.be39ebe6f07c3p-4,
+    0x1.fd5ba9aac2f6ep-4,
+    0x1.1e1fafb043727p-3,
+    0x1.3d6eee8c6626cp-3,
+    0x1.5c9811e3ec26ap-3,
+    0x1.7b97b4bce5b02p-3,
+    0x1.9a6a8e96c8626p-3,
+    0x1.b90d7529260a2p-3,
+    0x1.d77d5df205736p-3,
+    0x1.f5b75f92c80ddp-3,
+    0x1.09dc597d86362p-2,
+    0x1.18bf5a30bf178p-2,
+    0x1.278372057ef46p-2,
+    0x1.362773707ebccp-2,
+    0x1.44aa436c2af0ap-2,
+    0x1.530ad9951cd4ap-2,
+    0x1.614840309cfe2p-2,
+    0x1.6f61941e4def1p-2,
+    0x1.7d5604b63b3f7p-2,
+    0x1.8b24d394a1b25p-2,
+    0x1.98cd5454d6b18p-2,
+    0x1.a64eec3cc23fdp-2,
+    0x1.b3a911da65c6cp-2,
+    0x1.c0db4c94ec9f0p-2,
+    0x1.cde53432c1351p-2,
+    0x1.dac670561bb4fp-2,
+    0x1.e77eb7f175a34p-2,
+    0x1.f40dd0b541418p-2,
+    0x1.0039c73c1a40cp-1,
+    0x1.0657e94db30d0p-1,
+    0x1.0c6145b5b43dap-1,
+    0x1.1255d9bfbd2a9p-1,
+    0x1.1835a88be7c13p-1,
+    0x1.1e00babdefeb4p-1,
+    0x1.23b71e2cc9e6ap-1,
+    0x1.2958e59308e31p-1,
+    0x1.2ee628406cbcap-1,
+    0x1.345f01cce37bbp-1,
+    0x1.39c391cd4171ap-1,
+    0x1.3f13fb89e96f4p-1,
+    0x1.445065b795b56p-1,
+    0x1.4978fa3269ee1p-1,
+    0x1.4e8de5bb6ec04p-1,
+    0x1.538f57b89061fp-1,
+    0x1.587d81f732fbbp-1,
+    0x1.5d58987169b18p-1,
+    0x1.6220d115d7b8ep-1,
+    0x1.66d663923e087p-1,
+    0x1.6b798920b3d99p-1,
+    0x1.700a7c5784634p-1,
+    0x1.748978fba8e0fp-1,
+    0x1.78f6bbd5d315ep-1,
+    0x1.7d528289fa093p-1,
+    0x1.819d0b7158a4dp-1,
+    0x1.85d69576cc2c5p-1,
+    0x1.89ff5ff57f1f8p-1,
+    0x1.8e17aa99cc05ep-1,
+    0x1.921fb54442d18p-1,
+};
+
+constexpr double kHalfPi = 0x1.921fb54442d18p0;
+constexpr double kPi = 0x1.921fb54442d18p1;
+
+float Degrees(double radians) { return static_cast<float>(radians * kRadiansToDegrees); }
+
+std::uint32_t Bits(float f) {
+    std::uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+// atan2(y, x) for finite, non-zero y and x, and a bound on its error. The ratio of the smaller to
+// the larger magnitude, q in [0, 1], is taken to the nearest c = i / 64: atan(q) = atan(c) +
+// atan(t) with t = (q - c) / (1 + q c), |t| <= tan(1 / 128) < 2^-6.99, and atan(t) = t - t^3/3 +
+// t^5/5 - t^7/7 leaves out less than 2^-66. The steps after that (the table value, within half an
+// ulp; the sum; pi/2 - and pi - for the other octants) add a few ulps of numbers up to pi: less
+// than 2^-49 in all. A result from the first octant's first entry (c = 0) only has errors relative
+// to itself, of a few ulps.
+double NearAtan2(double y, double x, double& bound) {
+    const double ay = std::fabs(y);
+    const double ax = std::fabs(x);
+    const bool swapped = ay > ax;
+    const double small = swapped ? ax : ay;
+    const double large = swapped ? ay : ax;
+    const int i = static_cast<int>(small / large * 64.0 + 0.5);
+    const double c = i * (1.0 / 64.0);
+    // c has at most 7 bits and small and large at most 24, so both products are exact.
+    const double t = (small - c * large) / (large + c * small);
+    const double t2 = t * t;
+    double angle = kAtanOf64ths[i] + (t - t * t2 * (1.0 / 3.0 - t2 * (1.0 / 5.0 - t2 * (1.0 / 7.0))));
+    if (swapped) angle = kHalfPi - angle;
+    if (x < 0) angle = kPi - angle;
+    bound = std::fabs(angle) * 0x1p-44;
+    if (i != 0 || swapped || x < 0) bound += 0x1p-47;
+    return y < 0 ? -angle : angle;
+}
+
+}  // namespace
+
+float Atan2Degrees(float y, float x) {
+    if (y != 0.0f && x != 0.0f && std::isfinite(y) && std::isfinite(x)) {
+        double bound = 0;
+        const double angle = NearAtan2(y, x, bound);
+        const float low = Degrees(angle - bound);
+        if (Bits(low) == Bits(Degrees(angle + bound))) return low;
+    }
+    return Degrees(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+}
+
+}  // namespace orv::render
