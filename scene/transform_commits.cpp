@@ -76,11 +76,7 @@ void ApplyEntPositionTarget(EntityRecord& entity, Vector3 target) {
 }
 
 void ApplyEntRotationTarget(EntityRecord& entity, EulerAngles target, bool converted) {
-    if (!converted) {
-        Matrix4x4 m;
-        MatrixRotationEuler(m, target);
-        MatrixToEuler(target, m, false);
-    }
+    if (!converted) EulerRoundTrip(target, target);
     const float f = GetEntTimeFactor(entity);
     if (f != 1.0f) InterpolateRotation(target, entity.rotation, target, f);
     CommitEntRotation(entity, target);
@@ -139,13 +135,15 @@ void SetEntPositionRotation(EntityRecord& entity, Vector3 position, EulerAngles 
     // The targets exactly as SetEntPosition and SetEntRotation compute them: the parent's caches
     // do not depend on the entity's own transform, so both are read before either change.
     EntityRecord* parent = global ? entity.Parent() : nullptr;
-    Matrix4x4 m;
-    MatrixRotationEuler(m, angles);
     if (parent != nullptr) {
+        Matrix4x4 m;
+        MatrixRotationEuler(m, angles);
         TransformCoord(position, GetEntInverseWorldMatrix(*parent));
         TurnIntoParent(m, *parent);
+        MatrixToEuler(angles, m, false);
+    } else {
+        EulerRoundTrip(angles, angles);
     }
-    MatrixToEuler(angles, m, false);
     const float f = GetEntTimeFactor(entity);
     if (f != 1.0f) {
         position = Towards(entity.position, position, f);

@@ -154,6 +154,26 @@ void MatrixToEuler(EulerAngles& out, const Matrix4x4& m, bool nearPole) {
     out = {Degrees(Asin(s)), AngleDegrees(m(2, 0), m(2, 2)), AngleDegrees(m(0, 1), m(1, 1))};
 }
 
+void EulerRoundTrip(EulerAngles& out, EulerAngles rot) {
+    if (!EulerAnglesFinite(rot)) {
+        Matrix4x4 m;
+        MatrixRotationEuler(m, rot);
+        MatrixToEuler(out, m, false);
+        return;
+    }
+    using D = double;
+    const CosSin z = Turn(rot.roll), x = Turn(rot.pitch), y = Turn(rot.yaw);
+    // Elements (0, 1), (1, 1), (2, 0), (2, 1) and (2, 2) of the product, each the sum EulerProduct
+    // forms: first the row of Rz x Rx, then that row times Ry.
+    const float p01 = Sum(D(z.s) * x.c), p11 = Sum(D(z.c) * x.c);
+    const float p20 = Sum(0.0), p21 = Sum(-x.s), p22 = Sum(x.c);
+    const float m20 = Sum(D(p20) * y.c, D(p22) * y.s);
+    const float m22 = Sum(D(p20) * -y.s, D(p22) * y.c);
+    // MatrixToEuler with nearPole clear.
+    const float s = std::clamp(-Sum(p21), -0.9999f, 0.9999f);
+    out = {Degrees(Asin(s)), AngleDegrees(m20, m22), AngleDegrees(Sum(p01), Sum(p11))};
+}
+
 namespace {
 
 // A yaw or roll difference taken the short way round, judged by the sign of the start angle.

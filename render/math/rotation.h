@@ -31,6 +31,10 @@ void MatrixRotationInvEuler(Matrix4x4& out, EulerAngles rot);
 // pitch stays within asin(0.9999) (about 89.19 degrees) of the poles.
 void MatrixToEuler(EulerAngles& out, const Matrix4x4& m, bool nearPole);
 
+// MatrixToEuler(MatrixRotationEuler(rot), nearPole clear), bit for bit, forming only the elements
+// of the matrix that the readback uses: the angles a rotation set from rot is read back as.
+void EulerRoundTrip(EulerAngles& out, EulerAngles rot);
+
 // Blends two Euler triples by factor t (not clamped), along whichever of b and b's other triple
 // (the one giving the same rotation through pitch 180 - b.pitch) is the shorter way from a;
 // yaw and roll go the short way round.

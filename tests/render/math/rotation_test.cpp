@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -200,6 +203,42 @@ TEST(MatrixToEuler, NearThePolesTheFlagDecidesBetweenSnappingAndClamping) {
         EulerAngles back;
         MatrixToEuler(back, Euler(c.rot), c.nearPole);
         test::ExpectAnglesNear(back, c.expected, 1e-3f);
+    }
+}
+
+// The shortened round trip against the full one: the matrix built, then read back.
+TEST(EulerRoundTrip, GivesTheBitsOfTheMatrixAndItsReadback) {
+    auto expectSame = [](EulerAngles rot) {
+        EulerAngles full;
+        MatrixToEuler(full, Euler(rot), false);
+        EulerAngles shortened;
+        EulerRoundTrip(shortened, rot);
+        const float* a = &full.pitch;
+        const float* b = &shortened.pitch;
+        for (int i = 0; i < 3; ++i) {
+            if (std::isnan(a[i]) && std::isnan(b[i])) continue;
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(a[i]), std::bit_cast<std::uint32_t>(b[i]))
+                << rot << " component " << i << ": " << b[i] << " for " << a[i];
+        }
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = {0.0f,   -0.0f,  1e-30f, -1e-4f,  0.5f,   45.0f, -89.5f, 90.0f,
+                            -90.0f, 135.0f, 180.0f, -180.0f, 270.0f, 1e6f,  inf,    nan};
+    for (float p : values)
+        for (float y : values)
+            for (float r : values) expectSame({p, y, r});
+    // Random triples over whole turns and small ones, and triples read back from rotations (what
+    // the copy-back of a moved body hands on).
+    std::mt19937 rng(1215);
+    std::uniform_real_distribution<float> turn(-180.0f, 180.0f);
+    std::uniform_real_distribution<float> small(-0.01f, 0.01f);
+    for (int n = 0; n < 20000; ++n) {
+        expectSame({turn(rng), turn(rng), turn(rng)});
+        expectSame({small(rng), turn(rng), small(rng)});
+        EulerAngles back;
+        MatrixToEuler(back, Euler({turn(rng), turn(rng), turn(rng)}), false);
+        expectSame(back);
     }
 }
 
