@@ -103,6 +103,21 @@ TEST_F(BodyLifecycleTest, ZeroScaleAndBackStillRests) {
     EXPECT_NEAR(extents.y(), 0.5f, 1e-4f);
 }
 
+// Adding a body to its world activates it, forced: a static body too, which the library alone
+// would leave asleep, so its pairs with sleeping bodies are still tested.
+TEST_F(BodyLifecycleTest, AddingActivatesStaticBodiesToo) {
+    SetCollisions(1, 1);
+    scene::EntityRecord& floor = MakeFloor(1);
+    scene::EntityRecord& box = MakeBox({0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, 1.0f, 1);
+    Tick();
+    EXPECT_EQ(BodyOf(floor)->getActivationState(), ACTIVE_TAG);
+    EXPECT_EQ(BodyOf(box)->getActivationState(), ACTIVE_TAG);
+    // The resting box falls asleep after two seconds; the static floor stays active.
+    Ticks(240);
+    EXPECT_EQ(BodyOf(box)->getActivationState(), ISLAND_SLEEPING);
+    EXPECT_EQ(BodyOf(floor)->getActivationState(), ACTIVE_TAG);
+}
+
 // Killing entities leaves no body, world, queued command or moved entity behind, also when the kill
 // comes before the body was ever added or while its transform is queued.
 TEST_F(BodyLifecycleTest, DestructionLeavesNothingBehind) {
