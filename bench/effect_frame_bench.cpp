@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/summary_lines.h"
+#include "geometry/meshes/mesh_data.h"
 #include "geometry/meshes/mesh_entity.h"
 #include "geometry/meshes/surface_record.h"
 #include "geometry/shading/surface_material.h"
@@ -42,11 +43,14 @@
 #include "platform/gfx/textures.h"
 #include "render/d3d9/native/native_routines.h"
 #include "render/facade/device/facade_state.h"
+#include "render/facade/frame/frame_state.h"
 #include "render/facade/windows/dx_windows.h"
 #include "render/math/matrix_ops.h"
 #include "runtime/engine_assembly.h"
+#include "scene/bounds/deferred_updates.h"
 #include "scene/transforms.h"
 #include "scene/tweening/render_space.h"
+#include "scene/view/camera_record.h"
 #include "scene/view/view_shaders.h"
 #include "scene/view/viewport_record.h"
 
@@ -146,6 +150,11 @@ void Frame_EngineEffects(benchmark::State& state) {
         return;
     }
     if (invert != nullptr) scene::AddViewportShader(*viewport, invert);
+    // The projection of the plain side (a quarter turn from top to bottom, range 1 to 3,000): zoom 1.
+    if (viewport->camera != nullptr) {
+        viewport->camera->zoom = 1.0f;
+        scene::NoteProjectionChange(*viewport->camera);
+    }
     std::vector<geometry::MeshEntity*> meshes;
     for (int i = 0; i < kMeshes; ++i) {
         geometry::MeshEntity* mesh = MakeSquareMesh(tint);
@@ -160,6 +169,14 @@ void Frame_EngineEffects(benchmark::State& state) {
         state.SkipWithError("no event query");
         return;
     }
+    // What the main-loop step does before it draws: the surfaces' and meshes' boxes brought up to
+    // date, and the entities' deferred updates. A steady scene: the tick in which the entities were
+    // placed is over, so each frame draws them where they stand (not at the origin they came from).
+    geometry::DrainChangedSurfaces();
+    geometry::DrainDirtyMeshBounds();
+    scene::RunDeferredUpdates();
+    ++render::facade::Frame().frameCounter;
+    render::facade::Frame().tweenFraction = 1.0f;
     auto frame = [&] {
         scene::AdvanceRenderSpaceStep();
         scene::BeginRenderSpaceFrame();
