@@ -106,6 +106,19 @@ std::string WriteEffect(const char* name, const char* text) {
     return path;
 }
 
+// The triangles OpenGL is given in one frame (counted once, before the timed frames), so that the
+// two sides' counters show that they draw the same.
+template <typename Frame>
+double TrianglesOf(Frame& frame) {
+    gfx::CurrentContext context;
+    auto query = gfx::PrimitivesQuery::Create();
+    std::uint64_t triangles = 0;
+    if (query == nullptr || !query->Begin()) return -1.0;
+    frame();
+    if (!query->End() || query->Wait(&triangles) != gfx::QueryStatus::kReady) return -1.0;
+    return static_cast<double>(triangles);
+}
+
 bool StartEngine() {
     static const bool started = [] {
         runtime::AssembleEngine();
@@ -188,6 +201,7 @@ void Frame_EngineEffects(benchmark::State& state) {
         }
     };
     frame();
+    state.counters["triangles"] = TrianglesOf(frame);
     for (auto _ : state) frame();
     state.SetItemsProcessed(state.iterations() * kMeshes);
     done->Release();
@@ -348,6 +362,7 @@ void Frame_PlainOpenGl(benchmark::State& state) {
         }
     };
     frame();
+    state.counters["triangles"] = TrianglesOf(frame);
     for (auto _ : state) frame();
     if (failed) state.SkipWithError("a draw failed");
     state.SetItemsProcessed(state.iterations() * kMeshes);
