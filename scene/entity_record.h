@@ -69,12 +69,14 @@ inline constexpr std::uint8_t kWorldPositionCacheBits = 0x03;
 // The two body transforms that the physics thread writes and the main-loop step reads. The current
 // index and the valid bytes cross threads, so they are atomics: the writer fills an entry and then
 // publishes it with a release store, the reader takes it with an acquire load.
+// The matrices come first, so that in the record (which places the buffer at the start of a cache
+// line) each takes one line and the fields the copy-back reads share the third.
 struct PhysicsDoubleBuffer {
-    std::atomic<std::uint32_t> current{0};
     std::array<Matrix4x4, 2> transforms{};
+    std::atomic<std::uint32_t> current{0};
+    std::array<std::atomic<std::uint8_t>, 2> valid{};
     std::array<Vector3, 2> positions{};
     std::array<EulerAngles, 2> rotations{};
-    std::array<std::atomic<std::uint8_t>, 2> valid{};
 };
 
 // Bit of the list flags: the entity's body is kept out of its world.
@@ -82,6 +84,10 @@ inline constexpr std::uint32_t kListDeactivated = 0x2;
 
 // The rigid-body settings; the physics code owns their meaning.
 struct RigidBodySettings {
+    // First: the two the copy-back of a moved body reads, on the line of the transform buffer
+    // that the record places just before these settings.
+    void* sweepContext = nullptr;
+    void* motionState = nullptr;
     float mass = 0.0f;
     float angularFactor = 1.0f;
     float maxSlope = 45.0f;
@@ -93,13 +99,11 @@ struct RigidBodySettings {
     Vector3 localInertia{};  // the inertia of the last mass given with a body, used by the next build
     bool feedback = false;   // the entity records its contacts
     bool character = false;  // the body is moved as a character
-    void* motionState = nullptr;
     IntrusiveList shapes;
     std::uint32_t shapeCount = 0;
     void* constraint = nullptr;
     std::int32_t constraintKind = 0;
     std::int32_t savedConstraintKind = 0;  // held while a relink is under way
-    void* sweepContext = nullptr;
     std::uint32_t sphereColliders = 0;
     std::uint32_t physicsDescendants = 0;
     std::uint32_t lastRefreshTick = 0;
@@ -124,24 +128,52 @@ using SetVisibleHook = void (*)(EntityRecord& entity, bool visible);
 using GetVisibleHook = bool (*)(const EntityRecord& entity);
 using TransformHook = void (*)(EntityRecord& entity);
 
-struct EntityRecord {
+// The fields are grouped by how often they are touched: every tick a moved body's copy-back and
+// the transform changes it makes read and write the first group (five cache lines with the scene
+// node's links, which the scene node keeps at its front), the transform buffer with the two body
+// fields after it, and some of the matrix caches; the rest lies beyond them. The record starts on
+// a cache line, so the groups keep to as few lines as their sizes allow.
+struct alignas(64) EntityRecord {
     // Type tag 9 ("entity") and self, registered at construction; cleared by the base teardown.
     host::ObjectHeader header;
     std::uint32_t flags = 0;
-    std::uint32_t customBoxFlags = 0;
-    std::uint32_t listFlags = 0;  // kListDeactivated
+    // Which of the eight caches hold their matrix, bit i for CacheIndex i (kept in one byte so that
+    // a change clears them in one store).
+    std::uint8_t validCaches = 0;
+    bool moveAxesValid = false;
+    std::uint32_t positionDependants = 0;  // P
+    std::uint32_t rotationDependants = 0;  // R
+    Vector3 position{};
+    EulerAngles rotation{};
+    Vector3 scale{1.0f, 1.0f, 1.0f};
+    Vector3 previousPosition{};
+    EulerAngles previousRotation{};
+    Vector3 previousScale{1.0f, 1.0f, 1.0f};
+    std::array<std::uint32_t, kStampCount> frameStamps{};
+    // Advanced by every change that can move or resize where a top-level mesh is drawn without
+    // relinking its scene node (transform, mesh box, frustum-test flag, rigid body): the scene
+    // renderer keeps such an entity's world box between frames while this count stays as it was.
+    std::uint32_t cullRevision = 0;
+    std::uint32_t snapshotRenderStamp = 0;
+    TransformHook transformHook = nullptr;
     IntrusiveList dirtyChildren;
     ListNode dirtyLink;
-    ListNode copyLink;
     ListNode physicsMovedLink;
     // In the physics-moved list. A field of its own, guarded by the physics code's entity transform
     // lock: the stepping thread sets it, so it shares no word with flags the main thread writes.
     bool physicsMovedQueued = false;
+    SceneNode node;
+    // Written by the stepping thread for every moved body, read by the copy-back and the renderer.
+    alignas(64) PhysicsDoubleBuffer physicsBuffer;
+    RigidBodySettings body;
+    alignas(64) std::array<Matrix4x4, kCacheCount> caches{};
+    std::uint32_t customBoxFlags = 0;
+    std::uint32_t listFlags = 0;  // kListDeactivated
+    ListNode copyLink;
     ListNode bodyPushLink;
     std::int32_t order = 0;
     std::array<ListNode, 2> renderLinks{};
     std::int32_t kind = 0;
-    SceneNode node;
     EntityRecord* copyResult = nullptr;
     std::int32_t collisionGroup = 0;
     char* name = nullptr;  // runtime heap
@@ -164,38 +196,18 @@ struct EntityRecord {
     std::int32_t batchRootCount = 0;
     BatchCounterRecord ownBatch;
     BatchCounterRecord childrenBatch;
-    PhysicsDoubleBuffer physicsBuffer;
-    RigidBodySettings body;
     // The mesh set and the sound-range set, six blocks each (BoundingBlockIndex).
     std::array<std::array<BoundingBlock, kBlocksPerSet>, kSetCount> bounds{};
     // The frame counter value of the last build of the entity's own swept box (the swept-box frame
     // stamp records the last change of its children swept box).
     std::uint32_t ownSweptStamp = 0;
-    Vector3 position{};
-    EulerAngles rotation{};
-    Vector3 scale{1.0f, 1.0f, 1.0f};
-    Vector3 previousPosition{};
-    EulerAngles previousRotation{};
-    Vector3 previousScale{1.0f, 1.0f, 1.0f};
     Vector3 orbitCentre{};
     Vector3 orbitAxis{0.0f, 1.0f, 0.0f};
     std::array<Vector3, 3> moveAxes{};  // forward, right, up turned by the local rotation
-    bool moveAxesValid = false;
-    std::uint32_t positionDependants = 0;  // P
-    std::uint32_t rotationDependants = 0;  // R
-    // Which of the eight caches hold their matrix, bit i for CacheIndex i (kept in one byte so that
-    // a change clears them in one store).
-    std::uint8_t validCaches = 0;
     std::uint32_t renderStepStamp = 0;
-    std::array<std::uint32_t, kStampCount> frameStamps{};
-    // Advanced by every change that can move or resize where a top-level mesh is drawn without
-    // relinking its scene node (transform, mesh box, frustum-test flag, rigid body): the scene
-    // renderer keeps such an entity's world box between frames while this count stays as it was.
-    std::uint32_t cullRevision = 0;
     // The size the scene renderer gives a sprite, kept by the sprite commands: the larger of current
     // and previous scale x plus the larger of current and previous scale y; 0 for other entities.
     float spriteExtent = 0.0f;
-    std::uint32_t snapshotRenderStamp = 0;
     std::uint32_t animationRenderStamp = 0;
     std::uint32_t renderSpaceIndex = 0;
     std::uint32_t drawnStamp = 0;
@@ -204,10 +216,8 @@ struct EntityRecord {
     TweenStep* tweenSteps = nullptr;
     Matrix4x4 previousLocalMatrix{};
     Matrix4x4 renderRotation{};
-    std::array<Matrix4x4, kCacheCount> caches{};
     SetVisibleHook setVisible = nullptr;
     GetVisibleHook getVisible = nullptr;
-    TransformHook transformHook = nullptr;
     // The kind's handle tag and self (8 for a pivot although its kind number is 1).
     host::ObjectHeader kindHeader;
 
