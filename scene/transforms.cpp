@@ -4,8 +4,6 @@
 // of E stops there; an ancestor's counter is only touched while it changes between 0 and non-zero.
 #include "scene/transforms.h"
 
-#include <bit>
-
 #include "render/math/matrix_ops.h"
 #include "render/math/rotation.h"
 
@@ -43,9 +41,11 @@ void ComputeWorldCache(EntityRecord& entity, int which, Matrix4x4& out) {
                 out = GetEntLocalRotationMatrix(entity);
             break;
         default:
+            // The inverse local rotation is the transpose of the local rotation, which the product
+            // reads as it is: the same sums, and no transpose to form and keep on every change.
             if (parent != nullptr)
-                Mat3x3Multiply(out, GetEntInverseWorldRotationMatrix(*parent),
-                               GetEntInverseLocalRotationMatrix(entity));
+                Mat3x3MultiplyTransposed(out, GetEntInverseWorldRotationMatrix(*parent),
+                                         GetEntLocalRotationMatrix(entity));
             else
                 out = GetEntInverseLocalRotationMatrix(entity);
             break;
@@ -61,9 +61,7 @@ const Matrix4x4& WorldCache(EntityRecord& entity, int which) {
     bool carryP = countsPosition && entity.positionDependants == 0;
     ++entity.rotationDependants;
     if (countsPosition) ++entity.positionDependants;
-    Matrix4x4 computed;
-    ComputeWorldCache(entity, which, computed);
-    cache = computed;
+    ComputeWorldCache(entity, which, cache);
     for (EntityRecord* a = entity.Parent(); a != nullptr && (carryR || carryP); a = a->Parent()) {
         if (carryR) carryR = a->rotationDependants++ == 0;
         if (carryP) carryP = a->positionDependants++ == 0;
@@ -79,8 +77,39 @@ void CarryDecrements(EntityRecord& entity, bool carryR, bool carryP) {
     }
 }
 
-// The number of caches in a mask.
-std::uint32_t CacheCount(std::uint8_t mask) { return static_cast<std::uint32_t>(std::popcount(mask)); }
+// The number of caches in a mask, counted in place (std::popcount is a library call on processors
+// without the instruction).
+std::uint32_t CacheCount(std::uint8_t mask) {
+    std::uint32_t n = mask - ((mask >> 1) & 0x55u);
+    n = (n & 0x33u) + ((n >> 2) & 0x33u);
+    return (n + (n >> 4)) & 0x0fu;
+}
+
+// The local matrix: the scaled local rotation with the position as its translation row.
+void BuildLocalMatrix(EntityRecord& entity, Matrix4x4& out) {
+    const Matrix4x4& rotation = GetEntLocalRotationMatrix(entity);
+    const float scale[3] = {entity.scale.x, entity.scale.y, entity.scale.z};
+    if (EulerAnglesFinite(entity.rotation)) {
+        // The scaling matrix times the rotation as Mat3x3Multiply forms it: with a finite
+        // rotation the off-diagonal zeros add only zero products to the sum that starts at +0,
+        // so each element is that start plus scale times rotation.
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                out(r, c) = static_cast<float>(0.0 + static_cast<double>(scale[r]) * rotation(r, c));
+        out(0, 3) = out(1, 3) = out(2, 3) = 0.0f;
+    } else {
+        Matrix4x4 scaling;
+        Mat4Identity(scaling);
+        scaling(0, 0) = scale[0];
+        scaling(1, 1) = scale[1];
+        scaling(2, 2) = scale[2];
+        Mat3x3Multiply(out, scaling, rotation);
+    }
+    out(3, 0) = entity.position.x;
+    out(3, 1) = entity.position.y;
+    out(3, 2) = entity.position.z;
+    out(3, 3) = 1.0f;
+}
 
 }  // namespace
 
@@ -112,28 +141,7 @@ const Matrix4x4& GetEntInverseLocalRotationMatrix(EntityRecord& entity) {
 const Matrix4x4& GetEntLocalMatrix(EntityRecord& entity) {
     Matrix4x4& cache = CacheMatrix(entity, kCacheLocal);
     if ((entity.validCaches & Bit(kCacheLocal)) == 0) {
-        const Matrix4x4& rotation = GetEntLocalRotationMatrix(entity);
-        const float scale[3] = {entity.scale.x, entity.scale.y, entity.scale.z};
-        if (EulerAnglesFinite(entity.rotation)) {
-            // The scaling matrix times the rotation as Mat3x3Multiply forms it: with a finite
-            // rotation the off-diagonal zeros add only zero products to the sum that starts at +0,
-            // so each element is that start plus scale times rotation.
-            for (int r = 0; r < 3; ++r)
-                for (int c = 0; c < 3; ++c)
-                    cache(r, c) = static_cast<float>(0.0 + static_cast<double>(scale[r]) * rotation(r, c));
-            cache(0, 3) = cache(1, 3) = cache(2, 3) = 0.0f;
-        } else {
-            Matrix4x4 scaling;
-            Mat4Identity(scaling);
-            scaling(0, 0) = scale[0];
-            scaling(1, 1) = scale[1];
-            scaling(2, 2) = scale[2];
-            Mat3x3Multiply(cache, scaling, rotation);
-        }
-        cache(3, 0) = entity.position.x;
-        cache(3, 1) = entity.position.y;
-        cache(3, 2) = entity.position.z;
-        cache(3, 3) = 1.0f;
+        BuildLocalMatrix(entity, cache);
         entity.validCaches |= Bit(kCacheLocal);
     }
     return cache;
@@ -142,7 +150,15 @@ const Matrix4x4& GetEntLocalMatrix(EntityRecord& entity) {
 const Matrix4x4& GetEntInverseLocalMatrix(EntityRecord& entity) {
     Matrix4x4& cache = CacheMatrix(entity, kCacheInverseLocal);
     if ((entity.validCaches & Bit(kCacheInverseLocal)) == 0) {
-        Mat4Inverse(cache, GetEntLocalMatrix(entity));
+        // A local matrix that is not kept is built for the inverse only: a moved child's parent
+        // needs the inverse on every tick, and the local matrix is cheap to build when asked for.
+        if ((entity.validCaches & Bit(kCacheLocal)) != 0) {
+            Mat4Inverse(cache, CacheMatrix(entity, kCacheLocal));
+        } else {
+            Matrix4x4 local;
+            BuildLocalMatrix(entity, local);
+            Mat4Inverse(cache, local);
+        }
         entity.validCaches |= Bit(kCacheInverseLocal);
     }
     return cache;

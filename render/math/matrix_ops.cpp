@@ -44,6 +44,21 @@ void Mat3x3Multiply(Matrix4x4& out, const Matrix4x4& a, const Matrix4x4& b) {
     out = product;
 }
 
+void Mat3x3MultiplyTransposed(Matrix4x4& out, const Matrix4x4& a, const Matrix4x4& b) {
+    Matrix4x4 product{};
+#pragma GCC unroll 3
+    for (int r = 0; r < 3; ++r)
+#pragma GCC unroll 3
+        for (int c = 0; c < 3; ++c) {
+            double sum = 0.0;
+#pragma GCC unroll 3
+            for (int k = 0; k < 3; ++k) sum += static_cast<double>(a(r, k)) * b(c, k);
+            product(r, c) = static_cast<float>(sum);
+        }
+    product(3, 3) = 1.0f;
+    out = product;
+}
+
 namespace {
 
 // The 2x2 minor of two rows of m over columns i and j, held in single precision.

@@ -15,6 +15,10 @@ void Mat4Multiply(Matrix4x4& out, const Matrix4x4& a, const Matrix4x4& b);
 // row 3 and column 3 of the inputs are ignored.
 void Mat3x3Multiply(Matrix4x4& out, const Matrix4x4& a, const Matrix4x4& b);
 
+// Mat3x3Multiply of a and the transpose of b, without forming the transpose: the same sums in the
+// same order, so the same bits.
+void Mat3x3MultiplyTransposed(Matrix4x4& out, const Matrix4x4& a, const Matrix4x4& b);
+
 // The general inverse. A matrix whose determinant is exactly 0 is copied unchanged; any other,
 // however close to singular, is inverted.
 void Mat4Inverse(Matrix4x4& out, const Matrix4x4& in);

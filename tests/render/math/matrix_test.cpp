@@ -77,13 +77,35 @@ TEST(MatrixProducts, TheThreeByThreeProductIgnoresRowAndColumnThreeOfItsInputs) 
     EXPECT_TRUE(test::SameBits(product, MatrixOf({4, 9, 11, 0, 16, 25, 23, 0, 28, 41, 35, 0, 0, 0, 0, 1})));
 }
 
+TEST(MatrixProducts, TheProductWithATransposeIsTheProductWithTheTransposedMatrixBitForBit) {
+    // Sums that round, negative zeros (a sum of nothing but zeros is +0 either way, a lone -0
+    // product is not), and an infinity and a NaN that reach some elements and not others.
+    Matrix4x4 turned;
+    for (int i = 0; i < 16; ++i) turned.m[i] = std::sin(0.37f * static_cast<float>(i + 1)) * 3.1f;
+    const Matrix4x4 zeros = MatrixOf({-0.0f, 0, 1, 9, 0, -0.0f, -2, 9, 3, -0.0f, -0.0f, 9, 9, 9, 9, 9});
+    Matrix4x4 unbounded = kGeneral;
+    unbounded(0, 1) = INFINITY;
+    unbounded(2, 0) = NAN;
+    const std::vector<Matrix4x4> matrices = {kCounting, kGeneral, turned, zeros, unbounded};
+    for (std::size_t i = 0; i < matrices.size(); ++i)
+        for (std::size_t j = 0; j < matrices.size(); ++j) {
+            SCOPED_TRACE(std::to_string(i) + " x transpose of " + std::to_string(j));
+            Matrix4x4 transposed, expected, product;
+            Mat4Transpose(transposed, matrices[j]);
+            Mat3x3Multiply(expected, matrices[i], transposed);
+            Mat3x3MultiplyTransposed(product, matrices[i], matrices[j]);
+            EXPECT_TRUE(test::SameBits(product, expected));
+        }
+}
+
 TEST(MatrixProducts, AnOutputThatIsAnInputGetsTheSameProductAsASeparateOne) {
     using Product = std::function<void(Matrix4x4&, const Matrix4x4&, const Matrix4x4&)>;
     struct Case {
         std::string name;
         Product product;
     };
-    const std::vector<Case> products = {{"4x4", Mat4Multiply}, {"3x3", Mat3x3Multiply}};
+    const std::vector<Case> products = {
+        {"4x4", Mat4Multiply}, {"3x3", Mat3x3Multiply}, {"3x3 by a transpose", Mat3x3MultiplyTransposed}};
     for (const Case& c : products) {
         SCOPED_TRACE(c.name);
         Matrix4x4 separate;
