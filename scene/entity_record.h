@@ -129,13 +129,11 @@ using GetVisibleHook = bool (*)(const EntityRecord& entity);
 using TransformHook = void (*)(EntityRecord& entity);
 
 // The fields are grouped by how often they are touched: every tick a moved body's copy-back and
-// the transform changes it makes read and write the first group (five cache lines with the scene
-// node's links, which the scene node keeps at its front), the transform buffer with the two body
-// fields after it, and some of the matrix caches; the rest lies beyond them. The record starts on
-// a cache line, so the groups keep to as few lines as their sizes allow.
+// the transform changes it makes read and write the first group (four cache lines, ending with the
+// links of the scene node, which the node keeps at its front), the transform buffer with the two
+// body fields after it, and some of the matrix caches; the rest lies beyond them. The record starts
+// on a cache line, so the groups keep to as few lines as their sizes allow.
 struct alignas(64) EntityRecord {
-    // Type tag 9 ("entity") and self, registered at construction; cleared by the base teardown.
-    host::ObjectHeader header;
     std::uint32_t flags = 0;
     // Which of the eight caches hold their matrix, bit i for CacheIndex i (kept in one byte so that
     // a change clears them in one store).
@@ -156,13 +154,15 @@ struct alignas(64) EntityRecord {
     std::uint32_t cullRevision = 0;
     std::uint32_t snapshotRenderStamp = 0;
     TransformHook transformHook = nullptr;
-    IntrusiveList dirtyChildren;
     ListNode dirtyLink;
     ListNode physicsMovedLink;
     // In the physics-moved list. A field of its own, guarded by the physics code's entity transform
     // lock: the stepping thread sets it, so it shares no word with flags the main thread writes.
     bool physicsMovedQueued = false;
     SceneNode node;
+    // Type tag 9 ("entity") and self, registered at construction; cleared by the base teardown.
+    host::ObjectHeader header;
+    IntrusiveList dirtyChildren;
     // Written by the stepping thread for every moved body, read by the copy-back and the renderer.
     alignas(64) PhysicsDoubleBuffer physicsBuffer;
     RigidBodySettings body;

@@ -42,13 +42,9 @@ struct WorldGroup {
     std::array<IntrusiveList, kKindSlots> allHidden{};    // B[k]: attached slots whose V[k] = 0
 };
 
-// The links that walks up and down the tree follow come first, the z-group slots last: an entity
-// keeps the front of its node on the lines of its transform.
+// The links that walks up and down the tree follow come first (one cache line where the entity
+// record places the node), the z-group slots last.
 struct SceneNode {
-    std::uint32_t flags = 0;  // kNodeVisible
-    std::int32_t kind = 0;
-    std::int32_t zGroup = 0;  // 0..64
-    float customTime = 0.0f;  // the owning entity's custom time
     EntityRecord* owner = nullptr;
     SceneNode* parent = nullptr;
     ListNode siblingLink;  // in the parent's children
@@ -56,6 +52,10 @@ struct SceneNode {
     // The world whose top-level list holds the node; kept on top-level nodes only (a child's world
     // is its top-level ancestor's).
     SceneRoot* world = nullptr;
+    std::uint32_t flags = 0;  // kNodeVisible
+    std::int32_t kind = 0;
+    std::int32_t zGroup = 0;  // 0..64
+    float customTime = 0.0f;  // the owning entity's custom time
     std::uint32_t childCount = 0;
     ListNode worldLink;  // in the world's top-level list while the node has no parent
     std::array<ZGroupSlot*, kZGroupCount> slots{};
