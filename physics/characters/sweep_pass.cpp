@@ -42,13 +42,16 @@ void RunSweepPass() {
     // running with their settings taken. A running context is never freed by the main thread (an
     // entity killed meanwhile only marks it), so the sweeps below need no list link and no lock.
     // Contexts queued after this point, the running ones included, carry the next pass's number.
-    // The taken ones are chained in list order through their pass links.
+    // The taken ones are chained in list order through their pass links. They are the front of the
+    // list, which is cut after them at once.
     EntSweepContext* taken = nullptr;
     EntSweepContext** tail = &taken;
-    for (ListNode* first = list.first; first != nullptr; first = list.first) {
-        auto* context = first->OwnerAs<EntSweepContext>();
+    ListNode* node = list.first;
+    while (node != nullptr) {
+        auto* context = node->OwnerAs<EntSweepContext>();
         if (context->passStamp != pass) break;
-        UnlinkListNode(list, &context->link, false);
+        node = node->next;
+        context->link.next = context->link.prev = nullptr;
         context->flags &= ~kSweepListed;
         if ((context->flags & kSweepResetRequested) != 0) {
             context->flags &= ~kSweepResetRequested;
@@ -70,6 +73,11 @@ void RunSweepPass() {
             tail = &context->passNext;
         }
     }
+    list.first = node;
+    if (node != nullptr)
+        node->prev = nullptr;
+    else
+        list.last = nullptr;
     if (taken == nullptr) return;
     movement.unlock();
     // In list order, each body moved just before its own sweep, as one context at a time would.
@@ -101,7 +109,19 @@ bool PeekWaitingEnt(scene::EntityRecord*& entity, bool& hasContext, std::uint32_
 }
 
 void FinishWaitingEnt(scene::EntityRecord& entity) {
-    UnlinkListNode(WaitingEnts(), &entity.bodyPushLink, false);
+    IntrusiveList& waiting = WaitingEnts();
+    ListNode& link = entity.bodyPushLink;
+    if (waiting.first == &link) {
+        // The hand-over finishes the entities in list order: the first leaves from the front.
+        waiting.first = link.next;
+        if (link.next != nullptr)
+            link.next->prev = nullptr;
+        else
+            waiting.last = nullptr;
+        link.next = nullptr;
+    } else {
+        UnlinkListNode(waiting, &link, false);
+    }
     entity.flags &= ~scene::kEntBodyPushQueued;
     const auto* context = static_cast<const EntSweepContext*>(entity.body.sweepContext);
     if (context == nullptr) return;

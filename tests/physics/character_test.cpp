@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "host/app/loop/physics_glue.h"
 #include "physics/characters/sweep_context.h"
 #include "scene/transforms.h"
 #include "tests/physics/ray_fixture.h"
@@ -212,6 +213,39 @@ TEST_F(CharacterTest, TwoRequestsGiveOneSweepToTheSecond) {
     // A sweep into the wall reports it.
     Walk(c, btVector3(4, 0, -3));
     EXPECT_EQ(cmd.CountCollisions(c), 1);
+}
+
+// A pass takes only the contexts queued before it began. Requests made while a pass runs (on the
+// physics thread) carry the next pass's number and stay in the list, which the pass cuts after the
+// contexts it took: the first left over has no predecessor, and the next pass sweeps the rest.
+TEST_F(CharacterTest, APassLeavesTheNextPassesRequestsListed) {
+    const std::uintptr_t first = Character({0, 0, 0});
+    const std::uintptr_t second = Character({5, 0, 0});
+    const std::uintptr_t third = Character({10, 0, 0});
+    Tick();
+    auto context = [](std::uintptr_t h) { return static_cast<EntSweepContext*>(Ent(h).body.sweepContext); };
+    const std::uint32_t pass = SweepPassNumber();
+    cmd.PositionEnt(first, 1, 0, 0, 1);
+    SweepPassNumber() = pass + 1;  // as if this pass had begun
+    cmd.PositionEnt(second, 6, 0, 0, 1);
+    cmd.PositionEnt(third, 11, 0, 0, 1);
+    SweepPassNumber() = pass;
+    engine.PreparePhysicsFrame();
+    host::RunQueuedPhysicsCommands();
+    const IntrusiveList& list = SweepList();
+    EXPECT_EQ(list.first, &context(second)->link);
+    EXPECT_EQ(list.last, &context(third)->link);
+    EXPECT_EQ(context(second)->link.prev, nullptr);
+    EXPECT_EQ(context(first)->link.next, nullptr);
+    EXPECT_EQ(context(first)->flags & kSweepListed, 0u);
+    EXPECT_EQ(BodyOf(Ent(first))->getWorldTransform().getOrigin(), btVector3(1, 0, 0));
+    EXPECT_EQ(BodyOf(Ent(second))->getWorldTransform().getOrigin(), btVector3(5, 0, 0));
+    Tick();
+    EXPECT_EQ(list.first, nullptr);
+    EXPECT_EQ(list.last, nullptr);
+    ExpectAt(first, btVector3(1, 0, 0), 1e-4f);
+    ExpectAt(second, btVector3(6, 0, 0), 1e-4f);
+    ExpectAt(third, btVector3(11, 0, 0), 1e-4f);
 }
 
 // Group 1 collides with itself: the character's own body, moved to the target before the sweep,
