@@ -1,7 +1,5 @@
 #include "scene/scene_state.h"
 
-#include "host/app/loop/physics_glue.h"
-#include "render/facade/frame/frame_state.h"
 #include "scene/entity_record.h"
 
 namespace orv::scene {
@@ -10,10 +8,6 @@ SceneState& Scene() {
     static SceneState state;
     return state;
 }
-
-std::uint32_t FrameCounter() { return render::facade::Frame().frameCounter; }
-
-bool ApplyingPhysicsResults() { return host::ApplyingPhysicsResults(); }
 
 IntrusiveList& AnimatedListOf(const EntityRecord& entity) {
     SceneState& state = Scene();

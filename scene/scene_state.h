@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "base/intrusive_list.h"
+#include "host/app/loop/physics_glue.h"
+#include "render/facade/frame/frame_state.h"
 
 namespace orv::scene {
 
@@ -35,12 +37,12 @@ struct SceneState {
 
 SceneState& Scene();
 
-// The frame counter of the frame step.
-std::uint32_t FrameCounter();
+// The frame counter of the frame step. Inline, as every transform change reads it.
+inline std::uint32_t FrameCounter() { return render::facade::Frame().frameCounter; }
 
 // True while the main-loop step hands body transforms to their entities: those changes are not
-// pushed back to the bodies.
-bool ApplyingPhysicsResults();
+// pushed back to the bodies. Inline, as every position and rotation change asks.
+inline bool ApplyingPhysicsResults() { return host::ApplyingPhysicsResults(); }
 
 // An entity stepped on this tick sits in the next tick's animated list, any other in the current
 // tick's. join appends the entity to the list its tick calls for, otherwise it leaves that list;

@@ -36,7 +36,12 @@ void SnapshotPreviousTransform(EntityRecord& entity) {
 }
 
 void FinishCommit(EntityRecord& entity) {
-    MarkEntDirty(entity, kEntTransformChanged);
+    // An entity already queued only takes the bit, as MarkEntDirty would give it; the call is left
+    // for the first change since the last deferred update.
+    if ((entity.flags & kEntQueued) != 0)
+        entity.flags |= kEntTransformChanged;
+    else
+        MarkEntDirty(entity, kEntTransformChanged);
     if (entity.transformHook != nullptr) entity.transformHook(entity);
 }
 
@@ -56,9 +61,10 @@ bool SameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-}  // namespace
-
-float GetEntTimeFactor(const EntityRecord& entity) {
+// The time factor, the position commit and the position target are built inline into the setters
+// (a character's position is set twice a tick, by the program and by the hand-over of its sweep);
+// the named functions below are the same code.
+[[gnu::always_inline]] inline float TimeFactor(const EntityRecord& entity) {
     const EntityRecord* top = &entity;
     for (const EntityRecord* e = &entity; e != nullptr; e = e->Parent()) {
         if ((e->flags & kEntIgnoresWorldTime) != 0) return 1.0f;
@@ -69,11 +75,25 @@ float GetEntTimeFactor(const EntityRecord& entity) {
     return world != nullptr ? world->timeScale : 1.0f;
 }
 
-void ApplyEntPositionTarget(EntityRecord& entity, Vector3 target) {
-    const float f = GetEntTimeFactor(entity);
-    if (f != 1.0f) target = Towards(entity.position, target, f);
-    CommitEntPosition(entity, target);
+[[gnu::always_inline]] inline void CommitPosition(EntityRecord& entity, Vector3 target) {
+    SnapshotPreviousTransform(entity);
+    entity.position = target;
+    InvalidateEntPositionCaches(entity);
+    FinishCommit(entity);
+    if (!ApplyingPhysicsResults()) GetScenePorts().pushPositionToBody(entity);
 }
+
+[[gnu::always_inline]] inline void ApplyPositionTarget(EntityRecord& entity, Vector3 target) {
+    const float f = TimeFactor(entity);
+    if (f != 1.0f) target = Towards(entity.position, target, f);
+    CommitPosition(entity, target);
+}
+
+}  // namespace
+
+float GetEntTimeFactor(const EntityRecord& entity) { return TimeFactor(entity); }
+
+void ApplyEntPositionTarget(EntityRecord& entity, Vector3 target) { ApplyPositionTarget(entity, target); }
 
 void ApplyEntRotationTarget(EntityRecord& entity, EulerAngles target, bool converted) {
     if (!converted) EulerRoundTrip(target, target);
@@ -88,13 +108,7 @@ void ApplyEntScaleTarget(EntityRecord& entity, Vector3 target) {
     CommitEntScale(entity, target);
 }
 
-void CommitEntPosition(EntityRecord& entity, Vector3 target) {
-    SnapshotPreviousTransform(entity);
-    entity.position = target;
-    InvalidateEntPositionCaches(entity);
-    FinishCommit(entity);
-    if (!ApplyingPhysicsResults()) GetScenePorts().pushPositionToBody(entity);
-}
+void CommitEntPosition(EntityRecord& entity, Vector3 target) { CommitPosition(entity, target); }
 
 void CommitEntRotation(EntityRecord& entity, EulerAngles target) {
     SnapshotPreviousTransform(entity);
@@ -115,7 +129,7 @@ void CommitEntScale(EntityRecord& entity, Vector3 target) {
 void SetEntPosition(EntityRecord& entity, Vector3 position, bool global) {
     if (global)
         if (EntityRecord* parent = entity.Parent()) TransformCoord(position, GetEntInverseWorldMatrix(*parent));
-    ApplyEntPositionTarget(entity, position);
+    ApplyPositionTarget(entity, position);
 }
 
 void SetEntRotation(EntityRecord& entity, EulerAngles angles, bool global) {
