@@ -13,9 +13,9 @@ struct BodyLink {
     std::atomic<xrMotionState*> motionState{nullptr};
 };
 
-// Drops one count and frees the link at zero.
-inline void ReleaseBodyLink(BodyLink* link) {
-    if (link != nullptr && link->count.fetch_sub(1, std::memory_order_acq_rel) == 1) delete link;
+// Drops `counts` counts (one by default) and frees the link at zero.
+inline void ReleaseBodyLink(BodyLink* link, std::int32_t counts = 1) {
+    if (link != nullptr && link->count.fetch_sub(counts, std::memory_order_acq_rel) == counts) delete link;
 }
 
 }  // namespace orv::physics

@@ -5,7 +5,14 @@
 namespace orv::physics {
 
 void ContactList::Clear() {
-    for (int i = others.size() - 1; i >= 0; --i) ReleaseBodyLink(others[i]);
+    // Last first; a run of one link (the points of one manifold) drops its counts at once.
+    for (int i = others.size() - 1; i >= 0;) {
+        BodyLink* link = others[i];
+        int run = 1;
+        while (i - run >= 0 && others[i - run] == link) ++run;
+        ReleaseBodyLink(link, run);
+        i -= run;
+    }
     points.resize(0);
     normals.resize(0);
     others.resize(0);

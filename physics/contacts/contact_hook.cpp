@@ -1,5 +1,6 @@
 #include "physics/contacts/contact_hook.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "physics/bodies/body_link.h"
@@ -16,9 +17,9 @@ xrMotionState* MotionOf(const BodyLink* link) {
     return link != nullptr ? link->motionState.load(std::memory_order_acquire) : nullptr;
 }
 
-// Contact lock held.
-void Record(xrMotionState& motion, BodyLink* other, const btVector3& position, const btVector3& normal,
-            std::int32_t part, std::int32_t triangle) {
+// The list that the body's contacts of this tick go to, after the swap check; the first contact of
+// the tick empties and stamps it. Asked again in the same tick it changes nothing. Contact lock held.
+ContactList& ListOfThisTick(xrMotionState& motion) {
     ContactBuffer& buffer = motion.contacts;
     SwapContactBuffers(buffer);
     const std::uint32_t w = (buffer.read - 1) & 1;
@@ -29,6 +30,13 @@ void Record(xrMotionState& motion, BodyLink* other, const btVector3& position, c
         buffer.write = w;
         buffer.writeStamp = Tick();
     }
+    return list;
+}
+
+// Contact lock held.
+void Record(xrMotionState& motion, BodyLink* other, const btVector3& position, const btVector3& normal,
+            std::int32_t part, std::int32_t triangle) {
+    ContactList& list = ListOfThisTick(motion);
     other->count.fetch_add(1, std::memory_order_relaxed);
     list.points.push_back(position);
     list.normals.push_back(normal);
@@ -40,15 +48,7 @@ void Record(xrMotionState& motion, BodyLink* other, const btVector3& position, c
 
 }  // namespace
 
-void SwapContactBuffers(ContactBuffer& buffer) {
-    const std::uint32_t tick = Tick();
-    if (tick == buffer.lastTickSeen) return;
-    if (buffer.read != buffer.write) {
-        buffer.read = buffer.write;
-        buffer.readStamp = buffer.writeStamp;
-    }
-    buffer.lastTickSeen = tick;
-}
+void SwapContactBuffers(ContactBuffer& buffer) { SwapContactBuffers(buffer, Tick()); }
 
 void RaiseCharacterContactFlag() { g_characterContacts = true; }
 void LowerCharacterContactFlag() { g_characterContacts = false; }
@@ -86,6 +86,59 @@ void RecordPoint(const ContactPair& pair, const btManifoldPoint& point) {
                point.m_index0);
 }
 
+// The points of a manifold within its processing threshold: `count` of them, the first at `first`.
+struct ManifoldPoints {
+    const btPersistentManifold& manifold;
+    btScalar threshold;
+    int first;
+    std::int32_t count;
+};
+
+// The next `n` elements of an array, left for the caller to write; a full array at least doubles.
+template <class T>
+T* Extend(btAlignedObjectArray<T>& array, std::int32_t n) {
+    const int size = array.size();
+    if (array.capacity() < size + n) array.reserve(std::max(size + n, size * 2));
+    array.resizeNoInitialize(size + n);
+    return &array[size];
+}
+
+// One side's contacts of a manifold, in the manifold's order, as RecordPoint records them point by
+// point: body 0 records {link 1, position on A, -normal on B, part 1, index 1}, body 1 {link 0,
+// position on B, normal on B, part 0, index 0}. The counts held on `other` are added at once.
+// Both locks held.
+template <bool kBody0>
+void RecordSide(xrMotionState& motion, BodyLink* other, const ManifoldPoints& within) {
+    ContactList& list = ListOfThisTick(motion);
+    const btPersistentManifold& manifold = within.manifold;
+    const btScalar threshold = within.threshold;
+    const std::int32_t n = within.count;
+    btVector3* positions = Extend(list.points, n);
+    btVector3* normals = Extend(list.normals, n);
+    BodyLink** others = Extend(list.others, n);
+    std::int32_t* parts = Extend(list.parts, n);
+    std::int32_t* triangles = Extend(list.triangles, n);
+    for (int j = within.first, k = 0; k < n; ++j) {
+        const btManifoldPoint& point = manifold.getContactPoint(j);
+        if (!(point.getDistance() <= threshold)) continue;
+        if constexpr (kBody0) {
+            positions[k] = point.getPositionWorldOnA();
+            normals[k] = -point.m_normalWorldOnB;
+            parts[k] = point.m_partId1;
+            triangles[k] = point.m_index1;
+        } else {
+            positions[k] = point.getPositionWorldOnB();
+            normals[k] = point.m_normalWorldOnB;
+            parts[k] = point.m_partId0;
+            triangles[k] = point.m_index0;
+        }
+        others[k] = other;
+        ++k;
+    }
+    list.count += static_cast<std::uint32_t>(n);
+    other->count.fetch_add(n, std::memory_order_relaxed);
+}
+
 }  // namespace
 
 void OnContactPoint(const btCollisionObject& object0, const btCollisionObject& object1, const btManifoldPoint& point) {
@@ -101,11 +154,18 @@ void OnContactManifold(const btPersistentManifold& manifold) {
     ContactPair pair;
     if (!Records(*manifold.getBody0(), *manifold.getBody1(), pair)) return;
     const btScalar threshold = manifold.getContactProcessingThreshold();
-    std::lock_guard lock(ContactLock());
-    for (int j = 0; j < manifold.getNumContacts(); ++j) {
-        const btManifoldPoint& point = manifold.getContactPoint(j);
-        if (point.getDistance() <= threshold) RecordPoint(pair, point);
+    const int points = manifold.getNumContacts();
+    int first = points;
+    std::int32_t taken = 0;
+    for (int j = 0; j < points; ++j) {
+        if (!(manifold.getContactPoint(j).getDistance() <= threshold)) continue;
+        if (taken++ == 0) first = j;
     }
+    if (taken == 0) return;
+    std::lock_guard lock(ContactLock());
+    const ManifoldPoints within{manifold, threshold, first, taken};
+    if (pair.motion0->feedback) RecordSide<true>(*pair.motion0, pair.link1, within);
+    if (pair.motion1->feedback) RecordSide<false>(*pair.motion1, pair.link0, within);
 }
 
 void FillContactExecutorPorts(ExecutorPorts& ports) {

@@ -5,6 +5,8 @@
 // T + 1 and read as none from T + 2 on.
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
+
 #include "physics/bodies/motion_state.h"
 #include "physics/core/executor_ports.h"
 
@@ -26,6 +28,16 @@ void LowerCharacterContactFlag();
 // The swap check: in a new tick, the buffer written last becomes the one readers use. Contact lock
 // held.
 void SwapContactBuffers(ContactBuffer& buffer);
+// The same for the tick counter's value `tick`, read by the caller (inline: every read and every
+// recorded manifold makes it).
+inline void SwapContactBuffers(ContactBuffer& buffer, std::uint32_t tick) {
+    if (tick == buffer.lastTickSeen) return;
+    if (buffer.read != buffer.write) {
+        buffer.read = buffer.write;
+        buffer.readStamp = buffer.writeStamp;
+    }
+    buffer.lastTickSeen = tick;
+}
 
 // The contacts' member of the executor's ports: the manifold hook.
 void FillContactExecutorPorts(ExecutorPorts& ports);

@@ -1,5 +1,6 @@
 #include "physics/contacts/contact_reads.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "geometry/meshes/mesh_data.h"
@@ -18,9 +19,9 @@ xrMotionState* MotionOf(const scene::EntityRecord& entity) {
 
 // The visible count; contact lock held.
 std::uint32_t VisibleCount(ContactBuffer& buffer) {
-    SwapContactBuffers(buffer);
-    if (static_cast<std::int32_t>(Counters().tickCounter.load(std::memory_order_acquire) - (buffer.readStamp + 1)) > 0)
-        return 0;
+    const std::atomic<std::uint32_t>& tick = Counters().tickCounter;
+    SwapContactBuffers(buffer, tick.load(std::memory_order_acquire));
+    if (static_cast<std::int32_t>(tick.load(std::memory_order_acquire) - (buffer.readStamp + 1)) > 0) return 0;
     return buffer.lists[buffer.read].count;
 }
 

@@ -7,9 +7,12 @@
 
 #include <atomic>
 #include <cmath>
+#include <initializer_list>
+#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "physics/bodies/body_link.h"
 #include "physics/contacts/contact_hook.h"
 #include "physics/core/physics_locks.h"
 #include "tests/physics/ray_fixture.h"
@@ -127,6 +130,69 @@ TEST_F(ContactTest, EachSideRecordsItsOwnPoint) {
         cmd.KillEnt(lower);
         cmd.KillEnt(upper);
     }
+}
+
+// The hook takes a manifold's points within its processing threshold (the threshold itself
+// included), in the manifold's order, on each side with the flag, and holds one count on the
+// partner's link per point; a manifold without such a point records nothing. A list emptied for
+// newer contacts drops the counts of the ones it held.
+TEST_F(ContactTest, AManifoldRecordsItsPointsWithinTheThresholdInOrder) {
+    GravityOff();
+    const std::uintptr_t a = MakeBody({0, 0, 0}, {0.5f, 0.5f, 0.5f}, 1.0f);
+    const std::uintptr_t b = MakeBody({5, 0, 0}, {0.5f, 0.5f, 0.5f}, 1.0f);  // apart: no manifold of the step's
+    cmd.SetEntHasFeedback(a, 1, 0);
+    cmd.SetEntHasFeedback(b, 1, 0);
+    Tick();
+    const btCollisionObject* bodyA = BodyOf(Ent(a));
+    const btCollisionObject* bodyB = BodyOf(Ent(b));
+    const auto* linkA = static_cast<const BodyLink*>(bodyA->getUserPointer());
+    const auto* linkB = static_cast<const BodyLink*>(bodyB->getUserPointer());
+    const std::int32_t countA = linkA->count;
+    const std::int32_t countB = linkB->count;
+    // Records the manifold of points at x = 0, 1, ... with these distances, then ends the tick.
+    auto record = [&](std::initializer_list<float> distances) {
+        btPersistentManifold manifold(bodyA, bodyB, 0, 0.1f, 0.02f);
+        float x = 0;
+        for (float distance : distances) {
+            btManifoldPoint point(btVector3(x, 0, 0), btVector3(x, 0, 0), btVector3(0, 1, 0), distance);
+            point.m_positionWorldOnA = btVector3(x, 0.25f, 0);
+            point.m_positionWorldOnB = btVector3(x, -0.25f, 0);
+            manifold.addManifoldPoint(point);
+            x += 1;
+        }
+        std::lock_guard step(StepLock());
+        OnContactManifold(manifold);
+        Counters().tickCounter.fetch_add(1, std::memory_order_acq_rel);
+    };
+    record({0.05f, -0.01f, 0.02f, 0.03f});
+    const std::vector<Contact> onA = Contacts(a);
+    const std::vector<Contact> onB = Contacts(b);
+    ASSERT_EQ(onA.size(), 2u);
+    ASSERT_EQ(onB.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const float x = static_cast<float>(i + 1);
+        EXPECT_EQ(onA[i].other, b);
+        EXPECT_EQ(onB[i].other, a);
+        EXPECT_EQ(onA[i].point[0], x);
+        EXPECT_EQ(onA[i].point[1], 0.25f);
+        EXPECT_EQ(onA[i].normal[1], -1.0f);
+        EXPECT_EQ(onB[i].point[0], x);
+        EXPECT_EQ(onB[i].point[1], -0.25f);
+        EXPECT_EQ(onB[i].normal[1], 1.0f);
+    }
+    EXPECT_EQ(linkA->count, countA + 2);
+    EXPECT_EQ(linkB->count, countB + 2);
+    record({0.05f, 0.03f});
+    EXPECT_EQ(cmd.CountCollisions(a), 0);
+    EXPECT_EQ(linkB->count, countB + 2);
+    // The first tick's list is the one emptied for the next but one recording.
+    record({0, 0, 0});
+    EXPECT_EQ(cmd.CountCollisions(a), 3);
+    EXPECT_EQ(linkA->count, countA + 5);
+    record({0});
+    EXPECT_EQ(cmd.CountCollisions(a), 1);
+    EXPECT_EQ(linkA->count, countA + 4);
+    EXPECT_EQ(linkB->count, countB + 4);
 }
 
 // A sphere resting on a static sphere records (a pair that the library's processed-contact
