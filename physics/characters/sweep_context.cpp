@@ -23,11 +23,23 @@ EntSweepContext* ContextOf(const scene::EntityRecord& entity) {
     return static_cast<EntSweepContext*>(entity.body.sweepContext);
 }
 
+// AppendListNode, inline for the two appends of every sweep request.
+[[gnu::always_inline]] inline void Append(IntrusiveList& list, ListNode& node, void* owner) {
+    node.owner = owner;
+    node.next = nullptr;
+    node.prev = list.last;
+    if (list.last != nullptr)
+        list.last->next = &node;
+    else
+        list.first = &node;
+    list.last = &node;
+}
+
 void Queue(EntSweepContext& context) {
     if ((context.flags & kSweepListed) != 0) return;
     context.flags |= kSweepListed;
     context.passStamp = g_passNumber;
-    AppendListNode(g_sweeps, context.link, &context);
+    Append(g_sweeps, context.link, &context);
 }
 
 void LeaveWaitingList(scene::EntityRecord& entity) {
@@ -37,19 +49,6 @@ void LeaveWaitingList(scene::EntityRecord& entity) {
 }
 
 }  // namespace
-
-void SweepHitCallback::Reset(const btVector3& from, const btVector3& to, std::uint32_t group, std::uint32_t mask) {
-    m_closestHitFraction = 1.0f;
-    m_convexFromWorld = from;
-    m_convexToWorld = to;
-    m_hitCollisionObject = nullptr;
-    m_hitNormalWorld.setZero();
-    m_hitPointWorld.setZero();
-    m_collisionFilterGroup = static_cast<int>(group);
-    m_collisionFilterMask = static_cast<int>(mask);
-    part = 0;
-    triangle = 0;
-}
 
 bool SweepHitCallback::needsCollision(btBroadphaseProxy* proxy) const {
     // A group that collides with itself would otherwise find the character's own body, already
@@ -126,7 +125,7 @@ void RequestEntSweep(scene::EntityRecord& entity, const btVector3& target) {
     if (context == nullptr) return;
     LeaveWaitingList(entity);
     entity.flags |= scene::kEntBodyPushQueued;
-    AppendListNode(g_waiting, entity.bodyPushLink, &entity);
+    Append(g_waiting, entity.bodyPushLink, &entity);
     context->requestStamp = Counters().frameNumber.load(std::memory_order_acquire);
     context->flags |= kSweepRequested;
     context->requestedTarget = target;

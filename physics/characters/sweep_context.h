@@ -28,7 +28,18 @@ inline constexpr std::uint32_t kSweepRunning = 0x10;
 struct SweepHitCallback : btCollisionWorld::ClosestConvexResultCallback {
     SweepHitCallback() : ClosestConvexResultCallback(btVector3(0, 0, 0), btVector3(0, 0, 0)) {}
     // Closest fraction 1, the ends, no object, the filter.
-    void Reset(const btVector3& from, const btVector3& to, std::uint32_t group, std::uint32_t mask);
+    void Reset(const btVector3& from, const btVector3& to, std::uint32_t group, std::uint32_t mask) {
+        m_closestHitFraction = 1.0f;
+        m_convexFromWorld = from;
+        m_convexToWorld = to;
+        m_hitCollisionObject = nullptr;
+        m_hitNormalWorld.setZero();
+        m_hitPointWorld.setZero();
+        m_collisionFilterGroup = static_cast<int>(group);
+        m_collisionFilterMask = static_cast<int>(mask);
+        part = 0;
+        triangle = 0;
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override;
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override;
 
