@@ -60,8 +60,12 @@ struct SweepHit {
 };
 
 struct EntSweepContext {
+    // The link, the flags and the two stamps share the first cache line: a request, the peek of the
+    // hand-over and the taking of a pass read them for every character of a tick.
     ListNode link;
     std::uint32_t flags = 0;
+    std::uint32_t requestStamp = 0;
+    std::uint32_t passStamp = 0;  // the sweep pass that appended it to the sweep list
     btVector3 start{0, 0, 0};
     btVector3 target{0, 0, 0};
     btVector3 resetPosition{0, 0, 0};
@@ -87,8 +91,6 @@ struct EntSweepContext {
     btVector3 move{0, 0, 0};
     btVector3 sweepOrigin{0, 0, 0};
     btVector3 gravityDisplacement{0, 0, 0};
-    std::uint32_t requestStamp = 0;
-    std::uint32_t passStamp = 0;  // the sweep pass that appended it to the sweep list
 };
 
 // The body build of a character: a context at the entity's global position, in the sweep list of
