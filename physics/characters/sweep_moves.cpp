@@ -66,7 +66,7 @@ void ApplySweepGravity(EntSweepContext& context) {
     // pass, both in the executor run (under the step lock) that also runs the sweeps: nothing
     // writes them while a sweep reads them, so no lock is taken.
     const xrDiscreteDynamicsWorld* world = context.body->world;
-    const btVector3 gravity = world != nullptr ? world->getGravity() : btVector3(0, 0, 0);
+    const btVector3 gravity = world != nullptr ? world->Gravity() : btVector3(0, 0, 0);
     context.target += gravity * context.body->characterGravityFactor;
     context.gravityDisplacement = context.target - context.start;
 }

@@ -48,6 +48,10 @@ class xrDiscreteDynamicsWorld : private WorldCollisionParts, public btDiscreteDy
     // rather than one each: setWorldTransform takes it again, which a holder does without waiting.
     void synchronizeMotionStates() override;
 
+    // The gravity that getGravity gives, read without the virtual call (every character sweep
+    // reads it).
+    const btVector3& Gravity() const { return m_gravity; }
+
     // Puts the world into the pending-world list once.
     void QueueForCommands();
     // Only the newest gravity request survives until the next executor run.
