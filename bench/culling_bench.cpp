@@ -282,9 +282,9 @@ void PlainFrames(benchmark::State& state, int count, PlaceFn place) {
     const int wvAt = program->UniformLocation("worldView");
     const int lightAt = program->UniformLocation("lightDirection");
     // The camera at the origin looking along +z: the view is the identity; the projection that of
-    // the engine's default camera (zoom 1: a quarter turn across the width).
+    // the engine's default camera (zoom 2: a 45-degree vertical field of view).
     render::Matrix4x4 projection;
-    render::MatrixPerspectiveFovLH(projection, 73.7398f, static_cast<float>(kWidth) / kHeight, 1.0f, 3000.0f);
+    render::MatrixPerspectiveFovLH(projection, 45.0f, static_cast<float>(kWidth) / kHeight, 1.0f, 3000.0f);
     gfx::ClearRequest clear;
     clear.color = clear.depth = true;
     clear.rgba[0] = clear.rgba[1] = clear.rgba[2] = 168 / 255.0f;
