@@ -46,6 +46,13 @@ class Uploader {
         if (location < 0 || Unchanged(slot, values, sizeof(Matrix9) * count)) return;
         if (!program_.SetMatrices(location, count, &values[0].m[0][0], false)) Fail(slot, name);
     }
+    // Sends values that differ from what the program holds, without comparing them; the slot then
+    // holds nothing to compare with.
+    void ChangedMatrices(UniformSlot slot, int location, int count, const Matrix9* values, const char* name) {
+        if (location < 0) return;
+        uploaded_.values[slot].clear();
+        if (!program_.SetMatrices(location, count, &values[0].m[0][0], false)) Fail(slot, name);
+    }
     int failures() const { return failures_; }
     bool Done(std::string* error) const {
         if (failed_ == nullptr) return true;
@@ -59,8 +66,15 @@ class Uploader {
     bool Unchanged(UniformSlot slot, const void* data, std::size_t size) {
         std::vector<std::uint8_t>& held = uploaded_.values[slot];
         const auto* bytes = static_cast<const std::uint8_t*>(data);
-        if (held.size() == size && std::memcmp(held.data(), bytes, size) == 0) return true;
-        held.assign(bytes, bytes + size);
+        if (held.size() != size) {
+            held.assign(bytes, bytes + size);
+            return false;
+        }
+        // One matrix, the most common upload, is compared in line.
+        const bool same = size == sizeof(Matrix9) ? std::memcmp(held.data(), bytes, sizeof(Matrix9)) == 0
+                                                  : std::memcmp(held.data(), bytes, size) == 0;
+        if (same) return true;
+        std::memcpy(held.data(), bytes, size);
         return false;
     }
     void Fail(UniformSlot slot, const char* name) {
@@ -80,15 +94,23 @@ bool SameBytes(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
+// True when the first `count` world matrices and the view are those the transforms were last
+// worked out from.
+bool TransformsUnchanged(const UploadedUniforms& held, const FixedFunctionInputs& inputs, int count) {
+    if (!held.transformsHeld || held.transformCount != count || !SameBytes(held.transformView, *inputs.view))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        if (!SameBytes(held.world[static_cast<std::size_t>(i)], inputs.worldMatrices[i])) return false;
+    }
+    return true;
+}
+
 // The world-view and normal matrices, worked out again only when a world matrix or the view
 // changed since the variant's last upload.
 void UploadWorldView(Uploader& up, const UniformLocations& at, const ProgramKey& key, const FixedFunctionInputs& inputs,
                      UploadedUniforms& held) {
     const int count = key.indexedBlend ? kBlendPaletteSize : key.blendMatrices;
-    const std::size_t worldBytes = sizeof(Matrix9) * static_cast<std::size_t>(count);
-    if (held.transformsHeld && held.transformCount == count && SameBytes(held.transformView, *inputs.view) &&
-        std::memcmp(held.world.data(), inputs.worldMatrices, worldBytes) == 0)
-        return;
+    if (TransformsUnchanged(held, inputs, count)) return;
     held.transformsHeld = false;
     // Up to four matrices (every draw without a palette) stay on the stack; a palette gets the heap.
     constexpr int kOnStack = 4;
@@ -107,14 +129,18 @@ void UploadWorldView(Uploader& up, const UniformLocations& at, const ProgramKey&
         worldView[i] = Multiply(inputs.worldMatrices[i], *inputs.view);
         if (wantNormals) normals[i] = NormalMatrixOf(worldView[i]);
     }
+    // Other world matrices or another view almost always give other world-view products: they are
+    // sent without being compared with the ones the program holds (sending equal ones again is
+    // harmless). The normal matrices stay as they were while the objects only move, and are compared.
     const int failures = up.failures();
-    up.Matrices(kSlotWorldView, at.worldView, count, worldView, "worldView");
+    up.ChangedMatrices(kSlotWorldView, at.worldView, count, worldView, "worldView");
     if (wantNormals) up.Matrices(kSlotNormalMatrix, at.normalMatrix, count, normals, "normalMatrix");
     if (up.failures() != failures) return;
     held.transformsHeld = true;
     held.transformCount = count;
     held.transformView = *inputs.view;
-    held.world.assign(inputs.worldMatrices, inputs.worldMatrices + count);
+    held.world.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) held.world[static_cast<std::size_t>(i)] = inputs.worldMatrices[i];
 }
 
 void UploadTransforms(Uploader& up, const UniformLocations& at, const ProgramKey& key,
@@ -282,13 +308,19 @@ bool UploadUniforms(gfx::Program& program, const UniformLocations& at, UploadedU
 }
 
 Matrix9 Multiply(const Matrix9& a, const Matrix9& b) {
-    Matrix9 out{};
+    // Row i of the product is the sum over k of a[i][k] times row k of b, added in k order from
+    // zero: each element's sum is the one written out element by element, but a row goes through in
+    // one vector register.
+    Matrix9 out;
+#pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k) sum += a.m[i][k] * b.m[k][j];
-            out.m[i][j] = sum;
+        float row[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            const float factor = a.m[i][k];
+            for (int j = 0; j < 4; ++j) row[j] += factor * b.m[k][j];
         }
+        for (int j = 0; j < 4; ++j) out.m[i][j] = row[j];
     }
     return out;
 }
@@ -296,17 +328,23 @@ Matrix9 Multiply(const Matrix9& a, const Matrix9& b) {
 Matrix9 NormalMatrixOf(const Matrix9& m) {
     const auto& a = m.m;
     // Cofactors of the upper 3 x 3: the inverse transpose is the cofactor matrix over the determinant.
-    float cof[3][3];
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            const int r0 = (i + 1) % 3, r1 = (i + 2) % 3, c0 = (j + 1) % 3, c1 = (j + 2) % 3;
-            cof[i][j] = a[r0][c0] * a[r1][c1] - a[r0][c1] * a[r1][c0];
-        }
-    }
+    // Cofactor (i, j) takes rows i + 1, i + 2 and columns j + 1, j + 2, counted round modulo 3.
+    const float cof[3][3] = {
+        {a[1][1] * a[2][2] - a[1][2] * a[2][1], a[1][2] * a[2][0] - a[1][0] * a[2][2],
+         a[1][0] * a[2][1] - a[1][1] * a[2][0]},
+        {a[2][1] * a[0][2] - a[2][2] * a[0][1], a[2][2] * a[0][0] - a[2][0] * a[0][2],
+         a[2][0] * a[0][1] - a[2][1] * a[0][0]},
+        {a[0][1] * a[1][2] - a[0][2] * a[1][1], a[0][2] * a[1][0] - a[0][0] * a[1][2],
+         a[0][0] * a[1][1] - a[0][1] * a[1][0]},
+    };
     const float det = a[0][0] * cof[0][0] + a[0][1] * cof[0][1] + a[0][2] * cof[0][2];
     Matrix9 out = kIdentityMatrix9;
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) out.m[i][j] = std::fabs(det) > 1e-20f ? cof[i][j] / det : a[i][j];
+    if (std::fabs(det) > 1e-20f) {
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) out.m[i][j] = cof[i][j] / det;
+    } else {
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) out.m[i][j] = a[i][j];
     }
     return out;
 }

@@ -72,9 +72,11 @@ enum UniformSlot : int {
 };
 
 // What a variant's program last accepted: the bytes of each uniform (an upload whose values equal
-// them is not sent again, since the program still holds them), and the device state that the
-// transforms, the lighting and the pixel values were last worked out from. While that state is
-// unchanged, the values it gives are what the program holds, and they are not worked out again.
+// them is not sent again, since the program still holds them; the world-view matrices are not kept
+// there, being sent whenever the world matrices or the view they are made of change), and the
+// device state that the transforms, the lighting and the pixel values were last worked out from.
+// While that state is unchanged, the values it gives are what the program holds, and they are not
+// worked out again.
 struct UploadedUniforms {
     std::array<std::vector<std::uint8_t>, kUniformSlotCount> values;
 
