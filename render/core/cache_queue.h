@@ -53,9 +53,10 @@ struct RecordQueue {
 };
 
 // pending = value; the record joins the end of its queue when it now differs from the device and
-// leaves it when it no longer does (a queued record keeps its place).
+// leaves it when it no longer does (a queued record keeps its place). Always inline: an item draw
+// sets some fifty states, most of them to the value the device holds already.
 template <class Value>
-void SetCachedState(RecordQueue<Value>& queue, CachedRecord<Value>& record, Value value) {
+[[gnu::always_inline]] inline void SetCachedState(RecordQueue<Value>& queue, CachedRecord<Value>& record, Value value) {
     record.pending = value;
     if (record.pending == record.current)
         queue.Remove(record);
