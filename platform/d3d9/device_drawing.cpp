@@ -60,10 +60,12 @@ void DeviceDrawing::Invalidate() {
     framebufferBound_ = false;
     boundLayout_ = nullptr;
     textureDirty_.fill(true);
+    programStatesDirty_ = true;
     fed_.clear();
 }
 
 void DeviceDrawing::MarkRenderState(std::uint32_t state) {
+    programStatesDirty_ = true;
     switch (state) {
         case D3DRS_ALPHABLENDENABLE:
         case D3DRS_SRCBLEND:
@@ -112,6 +114,7 @@ void DeviceDrawing::MarkRenderState(std::uint32_t state) {
 
 void DeviceDrawing::Forget(const void* object) {
     fed_.clear();
+    programStatesDirty_ = true;
     boundLayout_ = nullptr;
     gfx::Framebuffer* framebuffer = device_.framebuffer_.get();
     for (int slot = 0; slot < 4; ++slot) {
@@ -216,6 +219,7 @@ bool DeviceDrawing::Prepare(std::string* error) {
     for (std::uint32_t stage = 0; stage < kTextureStageCount; ++stage) {
         const BaseTexture9* texture = device_.textures_[stage];
         inputs.stageTextures[stage] = KindOf(texture);
+        if (inputs.stageTextures[stage] != appliedKinds_[stage]) programStatesDirty_ = true;
         if (!textureDirty_[stage]) continue;
         const int unit = static_cast<int>(stage);
         gfx::BindTexture(unit, texture != nullptr ? texture->texture() : nullptr);
@@ -250,7 +254,14 @@ bool DeviceDrawing::Prepare(std::string* error) {
     inputs.material = &device_.material_;
     inputs.targetWidth = static_cast<int>(device_.viewport_.Width);
     inputs.targetHeight = static_cast<int>(device_.viewport_.Height);
-    return pipeline_.Apply(inputs, error);
+    inputs.programStatesUnchanged = !programStatesDirty_;
+    if (!pipeline_.Apply(inputs, error)) {
+        programStatesDirty_ = true;
+        return false;
+    }
+    programStatesDirty_ = false;
+    std::copy(std::begin(inputs.stageTextures), std::end(inputs.stageTextures), appliedKinds_.begin());
+    return true;
 }
 
 bool DeviceDrawing::FeedLayout(gfx::VertexLayout& layout, const gfx::Buffer* vertices, std::size_t offset, int stride,

@@ -28,7 +28,13 @@ class DeviceDrawing {
     // Everything is set again at the next draw (a new frame, a Reset, another user of the context).
     void Invalidate();
     void MarkRenderState(std::uint32_t state);
-    void MarkTexture(std::uint32_t stage) { textureDirty_[stage] = true; }
+    void MarkTexture(std::uint32_t stage) {
+        textureDirty_[stage] = true;
+        programStatesDirty_ = true;
+    }
+    // A texture-stage state, a light or a light's switch changed: states the fixed-function
+    // program's code depends on are read again at the next draw.
+    void MarkProgramStates() { programStatesDirty_ = true; }
     void MarkViewport() { viewportDirty_ = true; }
     void MarkTargets() { targetsDirty_ = true; }
     // The object is going: unbind it from the framebuffer and the cached stream settings.
@@ -71,6 +77,10 @@ class DeviceDrawing {
     bool framebufferBound_ = false;                   // the context draws into the device's framebuffer
     const gfx::VertexLayout* boundLayout_ = nullptr;  // the layout the context draws with
     std::array<bool, 8> textureDirty_{};
+    // Whether a state the fixed-function program's code depends on may have changed since the last
+    // successful Apply, and the kinds of texture the stages had then.
+    bool programStatesDirty_ = true;
+    std::array<StageTextureKind, 8> appliedKinds_{};
     const Surface9* attachedColor_[4] = {};
     const Surface9* attachedDepth_ = nullptr;
     int depthBits_ = 24;

@@ -184,12 +184,14 @@ HRESULT Device9::SetLight(std::uint32_t index, const Light9* light) {
     if (light == nullptr || index >= kMaxLights) return D3DERR_INVALIDCALL;
     if (light->Type < D3DLIGHT_POINT || light->Type > D3DLIGHT_DIRECTIONAL) return D3DERR_INVALIDCALL;
     lights_[index] = *light;
+    drawing_->MarkProgramStates();
     return D3D_OK;
 }
 
 HRESULT Device9::LightEnable(std::uint32_t index, win::BOOL enable) {
     if (index >= kMaxLights) return D3DERR_INVALIDCALL;
     lightEnabled_[index] = enable != 0;
+    drawing_->MarkProgramStates();
     return D3D_OK;
 }
 
@@ -209,6 +211,7 @@ HRESULT Device9::SetRenderState(std::uint32_t state, std::uint32_t value) {
 HRESULT Device9::SetTextureStageState(std::uint32_t stage, std::uint32_t type, std::uint32_t value) {
     if (stage >= kTextureStageCount || type >= kTextureStageStateCount) return D3DERR_INVALIDCALL;
     stageStates_[stage][type] = value;
+    drawing_->MarkProgramStates();
     return D3D_OK;
 }
 

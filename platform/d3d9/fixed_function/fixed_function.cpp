@@ -84,9 +84,12 @@ bool FixedFunctionPipeline::Apply(const FixedFunctionInputs& inputs, std::string
     gfx::CurrentContext context;
     if (!context.ok()) return Fail(error, "no OpenGL context for the fixed-function program");
 
-    const ProgramKey key = MakeProgramKey(inputs);
-    if (cache_->last == nullptr || !(cache_->last->first == key))
-        cache_->last = &FindVariant(cache_->variants, key, brokenSource_);
+    if (cache_->last == nullptr || !inputs.programStatesUnchanged) {
+        const ProgramKey key = MakeProgramKey(inputs);
+        if (cache_->last == nullptr || !(cache_->last->first == key))
+            cache_->last = &FindVariant(cache_->variants, key, brokenSource_);
+    }
+    const ProgramKey& key = cache_->last->first;
     Variant& variant = cache_->last->second;
     if (!variant.program) return Fail(error, variant.error);
     if (!UploadUniforms(*variant.program, variant.uniforms, variant.uploaded, key, inputs, error)) return false;

@@ -50,6 +50,10 @@ struct FixedFunctionInputs {
     StageTextureKind stageTextures[8] = {};  // what is bound to texture unit i
     // The viewport's width and height in pixels, for PixelCentreShift.
     int targetWidth = 1, targetHeight = 1;
+    // Set by a caller that knows that none of the states the program's code depends on (render and
+    // stage states, lights and their switches, the kinds of texture bound) changed since its last
+    // successful Apply: the variant of that Apply is used again without reading them.
+    bool programStatesUnchanged = false;
 };
 
 // The clip-space shift (multiplied by w) that every vertex of a width x height viewport takes, so

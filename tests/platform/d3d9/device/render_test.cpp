@@ -1,8 +1,10 @@
 // Pixels through the device: clears limited to the viewport and not masked, blending with separate
-// alpha, two-sided stencil counting, an occlusion query's count of a known quad, and the culling
-// convention (clockwise triangles are the front ones).
+// alpha, two-sided stencil counting, an occlusion query's count of a known quad, the culling
+// convention (clockwise triangles are the front ones), and the states the fixed-function program is
+// built from reaching the draw right after them.
 #include <chrono>
 #include <cstring>
+#include <functional>
 
 #include "platform/d3d9/texture_upload.h"
 #include "tests/platform/d3d9/device/device_fixture.h"
@@ -243,6 +245,69 @@ TEST_F(RenderTest, ClockwiseTrianglesAreTheFrontOnesForCulling) {
         EXPECT_EQ(BackBufferAt(16, 32) & 0xFFFFFF, c.left);
         EXPECT_EQ(BackBufferAt(48, 32) & 0xFFFFFF, c.right);
     }
+}
+
+// The device reads the states the fixed-function program's code depends on again only after one of
+// them was set: each setter of such a state must say so, or the second draw of a scene, just after
+// the state changed, keeps the first draw's program.
+TEST_F(RenderTest, AStateTheProgramIsBuiltFromReachesTheNextDrawOfTheScene) {
+    Light9 sun{};
+    sun.Type = D3DLIGHT_DIRECTIONAL;
+    sun.Diffuse = {1, 1, 1, 1};
+    sun.Direction = {0, 0, 1};  // into the screen, onto the quads' normals
+    Light9 farLamp = sun;
+    farLamp.Type = D3DLIGHT_POINT;
+    farLamp.Position = {0, 0, -100};
+    farLamp.Range = 1;  // the quads are out of its reach
+    farLamp.Attenuation0 = 1;
+    Texture9* green = nullptr;
+    ASSERT_EQ(CreateTextureForLoader(device_, 4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &green), D3D_OK);
+    const std::vector<std::uint32_t> texels(16, Argb(255, 0, 255, 0));
+    ASSERT_EQ(WriteLevel(green, 0, 0, texels.data(), 0, 0), D3D_OK);
+    Material9 blueGlow{};
+    blueGlow.Emissive = {0, 0, 1, 1};
+    // Lighting on: the blue emissive colour, plus the red vertex colour (the diffuse material
+    // colour) where the sun shines.
+    auto lit = [&](bool enabled) {
+        device_->SetRenderState(D3DRS_LIGHTING, 1);
+        device_->SetLight(0, &sun);
+        device_->LightEnable(0, enabled ? 1 : 0);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> before, change;
+        std::uint32_t first, second;  // 0xRRGGBB of the quads drawn before and after the change
+    };
+    const Case cases[] = {
+        {"a render state", [] {}, [&] { device_->SetRenderState(D3DRS_LIGHTING, 1); }, 0xFF0000, 0x0000FF},
+        {"a texture-stage state", [] {}, [&] { device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR); },
+         0xFF0000, 0x00FF00},
+        {"a light's switch", [&] { lit(false); }, [&] { device_->LightEnable(0, 1); }, 0x0000FF, 0xFF00FF},
+        {"a light's type", [&] { lit(true); }, [&] { device_->SetLight(0, &farLamp); }, 0xFF00FF, 0x0000FF},
+        {"a stage's texture", [&] { device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE); },
+         [&] { device_->SetTexture(0, green); }, 0xFFFFFF, 0x00FF00},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawFlat();
+        device_->SetTexture(0, nullptr);
+        device_->LightEnable(0, 0);
+        device_->SetMaterial(&blueGlow);
+        device_->SetRenderState(D3DRS_TEXTUREFACTOR, Argb(255, 0, 255, 0));
+        device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+        c.before();
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device_->BeginScene(), D3D_OK);
+        ASSERT_EQ(DrawUp(Quad(-1, -1, 0, 1, 0.5f, Vertex(0, 0, 0, Argb(255, 255, 0, 0)))), D3D_OK);
+        c.change();
+        ASSERT_EQ(DrawUp(Quad(0, -1, 1, 1, 0.5f, Vertex(0, 0, 0, Argb(255, 255, 0, 0)))), D3D_OK);
+        ASSERT_EQ(device_->EndScene(), D3D_OK);
+        EXPECT_EQ(BackBufferAt(16, 32) & 0xFFFFFF, c.first);
+        EXPECT_EQ(BackBufferAt(48, 32) & 0xFFFFFF, c.second);
+    }
+    device_->SetTexture(0, nullptr);
+    EXPECT_EQ(green->Release(), 0u);
 }
 
 TEST_F(RenderTest, TexturesWrittenForTheLoadersReachTheStages) {
