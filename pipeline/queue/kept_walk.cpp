@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +38,10 @@ struct KeptNode {
     float centre[3] = {};
     float extent[3] = {};
     float magnitude[3] = {};
+    // Whether the box lies outside one of the planes, and the generation of the planes that was
+    // worked out for (0: not worked out for this box).
+    bool outside = false;
+    std::uint64_t verdictPlanes = 0;
 };
 
 struct KeptWalk {
@@ -63,7 +68,15 @@ struct WorldPlanes {
     alignas(32) float base[kPlaneSlots];
 };
 
+// The planes of the last walk and their generation, counted up whenever a walk's planes differ from
+// the last ones: a kept verdict of that generation holds for boxes that did not change.
+struct PlaneHistory {
+    WorldPlanes planes{};
+    std::uint64_t generation = 0;
+};
+
 std::unordered_map<const scene::WorldGroup*, KeptWalk> g_walks;
+PlaneHistory g_planes;
 std::uint64_t g_walksRevision = ~std::uint64_t{0};
 
 // The six planes of the current camera's test (near, far, right, left, top, bottom), each first as
@@ -151,6 +164,7 @@ std::uint32_t MeshesBelow(const scene::SceneNode& node, std::int32_t z) {
 // transform, no move within the tick).
 void TakeBox(KeptNode& kept, std::int32_t z) {
     kept.boxed = false;
+    kept.verdictPlanes = 0;
     scene::EntityRecord* entity = kept.entity;
     if (entity == nullptr) return;
     kept.revision = entity->cullRevision;
@@ -277,6 +291,12 @@ bool QueueKeptTopLevel(scene::WorldGroup& group) {
     walk.step = step;
     WorldPlanes planes;
     CurrentPlanes(planes);
+    // A still camera gives the planes of the last walk: an unchanged box then lies where it lay.
+    if (g_planes.generation == 0 || std::memcmp(&planes, &g_planes.planes, sizeof planes) != 0) {
+        g_planes.planes = planes;
+        ++g_planes.generation;
+    }
+    const std::uint64_t generation = g_planes.generation;
     std::vector<KeptNode>& nodes = walk.nodes;
     const std::size_t count = nodes.size();
     constexpr std::size_t kAhead = 8;
@@ -288,7 +308,12 @@ bool QueueKeptTopLevel(scene::WorldGroup& group) {
             queue.node = nullptr;
             continue;
         }
-        if ((trusted ? kept.boxed : BoxCurrent(kept, step, tick)) && OutsideOnePlane(kept, planes)) {
+        const bool boxHolds = trusted ? kept.boxed : BoxCurrent(kept, step, tick);
+        if (boxHolds && kept.verdictPlanes != generation) {
+            kept.outside = OutsideOnePlane(kept, planes);
+            kept.verdictPlanes = generation;
+        }
+        if (boxHolds && kept.outside) {
             // What the entity's own test leaves behind when it culls.
             queue.node = kept.node;
             queue.entity = kept.entity;
