@@ -60,12 +60,12 @@ void DeviceDrawing::Invalidate() {
     framebufferBound_ = false;
     boundLayout_ = nullptr;
     textureDirty_.fill(true);
-    programStatesDirty_ = true;
+    programStatesDirty_ = valueStatesDirty_ = true;
     fed_.clear();
 }
 
 void DeviceDrawing::MarkRenderState(std::uint32_t state) {
-    programStatesDirty_ = true;
+    programStatesDirty_ = valueStatesDirty_ = true;
     switch (state) {
         case D3DRS_ALPHABLENDENABLE:
         case D3DRS_SRCBLEND:
@@ -114,7 +114,7 @@ void DeviceDrawing::MarkRenderState(std::uint32_t state) {
 
 void DeviceDrawing::Forget(const void* object) {
     fed_.clear();
-    programStatesDirty_ = true;
+    programStatesDirty_ = valueStatesDirty_ = true;
     boundLayout_ = nullptr;
     gfx::Framebuffer* framebuffer = device_.framebuffer_.get();
     for (int slot = 0; slot < 4; ++slot) {
@@ -255,11 +255,12 @@ bool DeviceDrawing::Prepare(std::string* error) {
     inputs.targetWidth = static_cast<int>(device_.viewport_.Width);
     inputs.targetHeight = static_cast<int>(device_.viewport_.Height);
     inputs.programStatesUnchanged = !programStatesDirty_;
+    inputs.valueStatesUnchanged = !valueStatesDirty_;
     if (!pipeline_.Apply(inputs, error)) {
-        programStatesDirty_ = true;
+        programStatesDirty_ = valueStatesDirty_ = true;
         return false;
     }
-    programStatesDirty_ = false;
+    programStatesDirty_ = valueStatesDirty_ = false;
     std::copy(std::begin(inputs.stageTextures), std::end(inputs.stageTextures), appliedKinds_.begin());
     return true;
 }

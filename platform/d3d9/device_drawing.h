@@ -34,7 +34,10 @@ class DeviceDrawing {
     }
     // A texture-stage state, a light or a light's switch changed: states the fixed-function
     // program's code depends on are read again at the next draw.
-    void MarkProgramStates() { programStatesDirty_ = true; }
+    void MarkProgramStates() { programStatesDirty_ = valueStatesDirty_ = true; }
+    // The material, the view or the projection changed: the lighting and pixel values are worked
+    // out again at the next draw.
+    void MarkValueStates() { valueStatesDirty_ = true; }
     void MarkViewport() { viewportDirty_ = true; }
     void MarkTargets() { targetsDirty_ = true; }
     // The object is going: unbind it from the framebuffer and the cached stream settings.
@@ -81,6 +84,9 @@ class DeviceDrawing {
     // successful Apply, and the kinds of texture the stages had then.
     bool programStatesDirty_ = true;
     std::array<StageTextureKind, 8> appliedKinds_{};
+    // Whether a state the lighting and pixel values are worked out from may have changed since the
+    // last successful Apply.
+    bool valueStatesDirty_ = true;
     const Surface9* attachedColor_[4] = {};
     const Surface9* attachedDepth_ = nullptr;
     int depthBits_ = 24;

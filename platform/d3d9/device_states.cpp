@@ -170,6 +170,7 @@ HRESULT Device9::SetTransform(std::uint32_t type, const Matrix9* matrix) {
     Matrix9* slot = TransformSlot(type);
     if (matrix == nullptr || slot == nullptr) return D3DERR_INVALIDCALL;
     *slot = *matrix;
+    if (slot == &view_ || slot == &projection_) drawing_->MarkValueStates();
     return D3D_OK;
 }
 
@@ -198,6 +199,7 @@ HRESULT Device9::LightEnable(std::uint32_t index, win::BOOL enable) {
 HRESULT Device9::SetMaterial(const Material9* material) {
     if (material == nullptr) return D3DERR_INVALIDCALL;
     material_ = *material;
+    drawing_->MarkValueStates();
     return D3D_OK;
 }
 

@@ -84,6 +84,7 @@ bool FixedFunctionPipeline::Apply(const FixedFunctionInputs& inputs, std::string
     gfx::CurrentContext context;
     if (!context.ok()) return Fail(error, "no OpenGL context for the fixed-function program");
 
+    const VariantMap::value_type* previous = cache_->last;
     if (cache_->last == nullptr || !inputs.programStatesUnchanged) {
         const ProgramKey key = MakeProgramKey(inputs);
         if (cache_->last == nullptr || !(cache_->last->first == key))
@@ -92,7 +93,9 @@ bool FixedFunctionPipeline::Apply(const FixedFunctionInputs& inputs, std::string
     const ProgramKey& key = cache_->last->first;
     Variant& variant = cache_->last->second;
     if (!variant.program) return Fail(error, variant.error);
-    if (!UploadUniforms(*variant.program, variant.uniforms, variant.uploaded, key, inputs, error)) return false;
+    const bool valuesKnown = inputs.valueStatesUnchanged && previous == cache_->last;
+    if (!UploadUniforms(*variant.program, variant.uniforms, variant.uploaded, key, inputs, valuesKnown, error))
+        return false;
     if (!gfx::BindProgram(variant.program.get())) return Fail(error, "OpenGL refused the fixed-function program");
     current_ = variant.program.get();
     return true;

@@ -54,6 +54,11 @@ struct FixedFunctionInputs {
     // stage states, lights and their switches, the kinds of texture bound) changed since its last
     // successful Apply: the variant of that Apply is used again without reading them.
     bool programStatesUnchanged = false;
+    // Set by a caller that knows that none of the states the lighting and pixel values are worked
+    // out from (render and stage states, lights and their switches, the material, the view and the
+    // projection) changed since its last successful Apply: when that Apply used the same variant,
+    // the values it left are not looked at again.
+    bool valueStatesUnchanged = false;
 };
 
 // The clip-space shift (multiplied by w) that every vertex of a width x height viewport takes, so

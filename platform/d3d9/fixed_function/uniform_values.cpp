@@ -299,11 +299,11 @@ UniformLocations FindUniforms(const gfx::Program& program) {
 }
 
 bool UploadUniforms(gfx::Program& program, const UniformLocations& at, UploadedUniforms& uploaded,
-                    const ProgramKey& key, const FixedFunctionInputs& inputs, std::string* error) {
+                    const ProgramKey& key, const FixedFunctionInputs& inputs, bool valuesKnown, std::string* error) {
     Uploader up(program, uploaded);
     UploadTransforms(up, at, key, inputs, uploaded);
-    if (key.lighting) UploadLighting(up, at, inputs, uploaded);
-    UploadPixelValues(up, at, inputs, uploaded);
+    if (key.lighting && !(valuesKnown && uploaded.lightingHeld)) UploadLighting(up, at, inputs, uploaded);
+    if (!(valuesKnown && uploaded.pixelHeld)) UploadPixelValues(up, at, inputs, uploaded);
     return up.Done(error);
 }
 

@@ -101,10 +101,12 @@ struct UploadedUniforms {
     int halfPixelSize[2] = {0, 0};  // the viewport size halfPixel was worked out for
 };
 
-// Sets every uniform the variant uses whose value changed since `uploaded` was filled. False with
-// the uniform's name in *error when one is refused (that uniform is then sent again next time).
+// Sets every uniform the variant uses whose value changed since `uploaded` was filled. With
+// `valuesKnown` (none of the states the lighting and pixel values come from changed since the
+// variant's last upload), the held lighting and pixel values are taken as they are. False with the
+// uniform's name in *error when one is refused (that uniform is then sent again next time).
 bool UploadUniforms(gfx::Program& program, const UniformLocations& at, UploadedUniforms& uploaded,
-                    const ProgramKey& key, const FixedFunctionInputs& inputs, std::string* error);
+                    const ProgramKey& key, const FixedFunctionInputs& inputs, bool valuesKnown, std::string* error);
 
 // Row-vector matrix helpers, exposed for tests of the arithmetic.
 Matrix9 Multiply(const Matrix9& a, const Matrix9& b);

@@ -247,9 +247,9 @@ TEST_F(RenderTest, ClockwiseTrianglesAreTheFrontOnesForCulling) {
     }
 }
 
-// The device reads the states the fixed-function program's code depends on again only after one of
-// them was set: each setter of such a state must say so, or the second draw of a scene, just after
-// the state changed, keeps the first draw's program.
+// The device reads the states the fixed-function program's code and its lighting values depend on
+// again only after one of them was set: each setter of such a state must say so, or the second draw
+// of a scene, just after the state changed, keeps the first draw's program or values.
 TEST_F(RenderTest, AStateTheProgramIsBuiltFromReachesTheNextDrawOfTheScene) {
     Light9 sun{};
     sun.Type = D3DLIGHT_DIRECTIONAL;
@@ -266,6 +266,8 @@ TEST_F(RenderTest, AStateTheProgramIsBuiltFromReachesTheNextDrawOfTheScene) {
     ASSERT_EQ(WriteLevel(green, 0, 0, texels.data(), 0, 0), D3D_OK);
     Material9 blueGlow{};
     blueGlow.Emissive = {0, 0, 1, 1};
+    Material9 greenGlow{};
+    greenGlow.Emissive = {0, 1, 0, 1};
     // Lighting on: the blue emissive colour, plus the red vertex colour (the diffuse material
     // colour) where the sun shines.
     auto lit = [&](bool enabled) {
@@ -284,6 +286,7 @@ TEST_F(RenderTest, AStateTheProgramIsBuiltFromReachesTheNextDrawOfTheScene) {
          0xFF0000, 0x00FF00},
         {"a light's switch", [&] { lit(false); }, [&] { device_->LightEnable(0, 1); }, 0x0000FF, 0xFF00FF},
         {"a light's type", [&] { lit(true); }, [&] { device_->SetLight(0, &farLamp); }, 0xFF00FF, 0x0000FF},
+        {"the material", [&] { lit(false); }, [&] { device_->SetMaterial(&greenGlow); }, 0x0000FF, 0x00FF00},
         {"a stage's texture", [&] { device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE); },
          [&] { device_->SetTexture(0, green); }, 0xFFFFFF, 0x00FF00},
     };
