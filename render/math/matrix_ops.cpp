@@ -29,7 +29,12 @@ void Mat4Multiply(Matrix4x4& out, const Matrix4x4& a, const Matrix4x4& b) {
     out = product;
 }
 
-void Mat3x3Multiply(Matrix4x4& out, const Matrix4x4& a, const Matrix4x4& b) {
+namespace {
+
+// The upper-left 3x3 product of a and b, or of a and b's transpose, each element summed in double
+// in the order k = 0, 1, 2; the rest of the matrix is the identity's.
+template <bool kTransposed>
+void Mat3x3Product(Matrix4x4& out, const Matrix4x4& a, const Matrix4x4& b) {
     Matrix4x4 product{};
 #pragma GCC unroll 3
     for (int r = 0; r < 3; ++r)
@@ -37,26 +42,19 @@ void Mat3x3Multiply(Matrix4x4& out, const Matrix4x4& a, const Matrix4x4& b) {
         for (int c = 0; c < 3; ++c) {
             double sum = 0.0;
 #pragma GCC unroll 3
-            for (int k = 0; k < 3; ++k) sum += static_cast<double>(a(r, k)) * b(k, c);
+            for (int k = 0; k < 3; ++k) sum += static_cast<double>(a(r, k)) * (kTransposed ? b(c, k) : b(k, c));
             product(r, c) = static_cast<float>(sum);
         }
     product(3, 3) = 1.0f;
     out = product;
 }
 
+}  // namespace
+
+void Mat3x3Multiply(Matrix4x4& out, const Matrix4x4& a, const Matrix4x4& b) { Mat3x3Product<false>(out, a, b); }
+
 void Mat3x3MultiplyTransposed(Matrix4x4& out, const Matrix4x4& a, const Matrix4x4& b) {
-    Matrix4x4 product{};
-#pragma GCC unroll 3
-    for (int r = 0; r < 3; ++r)
-#pragma GCC unroll 3
-        for (int c = 0; c < 3; ++c) {
-            double sum = 0.0;
-#pragma GCC unroll 3
-            for (int k = 0; k < 3; ++k) sum += static_cast<double>(a(r, k)) * b(c, k);
-            product(r, c) = static_cast<float>(sum);
-        }
-    product(3, 3) = 1.0f;
-    out = product;
+    Mat3x3Product<true>(out, a, b);
 }
 
 namespace {
