@@ -1,22 +1,39 @@
 #include "physics/core/physics_command.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
 namespace orv::physics {
 namespace {
 
-IntrusiveList g_pool;
+// The pooled commands, a stack linked through link.next: the command released last is taken
+// first (it is the likeliest to be still in the cache), and taking or returning one writes only
+// that command, never a neighbour in the pool.
+ListNode* g_pool = nullptr;
 std::size_t g_allocated = 0;
+
+PhysicsCommand* PopPooled() {
+    ListNode* node = g_pool;
+    g_pool = node->next;
+    node->next = nullptr;
+    // The next post fills the next pooled command: ask for its lines now, so that the command
+    // lock's release after that post does not wait for them.
+    if (g_pool != nullptr) {
+        const char* next = reinterpret_cast<const char*>(g_pool) - offsetof(PhysicsCommand, link);
+        __builtin_prefetch(next, 1);
+        __builtin_prefetch(next + sizeof(PhysicsCommand) - 1, 1);
+    }
+    return node->OwnerAs<PhysicsCommand>();
+}
 
 }  // namespace
 
 PhysicsCommand* AllocPhysicsCommand(PhysicsCommandQueue& queue) {
     PhysicsCommand* command = nullptr;
-    if (g_pool.first != nullptr) {
-        command = g_pool.first->OwnerAs<PhysicsCommand>();
-        UnlinkListNode(g_pool, &command->link, false);
+    if (g_pool != nullptr) {
+        command = PopPooled();
     } else {
         command = new (std::nothrow) PhysicsCommand;
         if (command == nullptr) return nullptr;
@@ -29,7 +46,10 @@ PhysicsCommand* AllocPhysicsCommand(PhysicsCommandQueue& queue) {
 
 void ReleasePhysicsCommand(PhysicsCommand& command) {
     if (command.queue != nullptr) UnlinkListNode(command.queue->list, &command.link, false);
-    AppendListNode(g_pool, command.link, &command);
+    command.link.owner = &command;
+    command.link.prev = nullptr;
+    command.link.next = g_pool;
+    g_pool = &command.link;
 }
 
 void ClearPhysicsCommandQueue(PhysicsCommandQueue& queue) {
@@ -53,9 +73,8 @@ void RemovePhysicsCommandsByCode(PhysicsCommandQueue& queue, std::uint32_t code)
 }
 
 void FreePhysicsCommandPool() {
-    while (g_pool.first != nullptr) {
-        PhysicsCommand* command = g_pool.first->OwnerAs<PhysicsCommand>();
-        UnlinkListNode(g_pool, &command->link, false);
+    while (g_pool != nullptr) {
+        PhysicsCommand* command = PopPooled();
         delete command;
         --g_allocated;
     }

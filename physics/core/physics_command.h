@@ -51,7 +51,7 @@ struct PhysicsCommand {
 
 // Takes a pooled command (or a new one) and appends it to the queue; null when memory runs out.
 PhysicsCommand* AllocPhysicsCommand(PhysicsCommandQueue& queue);
-// Unlinks the command from its queue and puts it at the end of the pool.
+// Unlinks the command from its queue and puts it on top of the pool.
 void ReleasePhysicsCommand(PhysicsCommand& command);
 void ClearPhysicsCommandQueue(PhysicsCommandQueue& queue);
 // Appends a command with the code and `length` payload bytes (at most kPhysicsPayloadBytes); a
