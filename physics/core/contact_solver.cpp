@@ -18,20 +18,21 @@ std::int32_t ContactFeedbackBodyCount() { return g_feedbackBodies.load(std::memo
 void xrSequentialImpulseSolver::convertContacts(btPersistentManifold** manifolds, int count,
                                                 const btContactSolverInfo& info) {
     auto* hook = GetExecutorPorts().onContactManifold;
-    if (hook != nullptr && ContactFeedbackBodyCount() > 0) {
-        for (int i = 0; i < count; ++i) {
-            btPersistentManifold& manifold = *manifolds[i];
-            auto* object0 = const_cast<btCollisionObject*>(manifold.getBody0());
-            auto* object1 = const_cast<btCollisionObject*>(manifold.getBody1());
-            // The solver bodies the base conversion takes for the pair (made here first, found there
-            // again); a pair of two bodies that cannot move gives no constraints and no contacts.
-            const int a = getOrInitSolverBody(*object0, info.m_timeStep);
-            const int b = getOrInitSolverBody(*object1, info.m_timeStep);
-            if (m_tmpSolverBodyPool[a].m_invMass.fuzzyZero() && m_tmpSolverBodyPool[b].m_invMass.fuzzyZero()) continue;
-            if (manifold.getNumContacts() != 0) hook(manifold);
-        }
+    if (hook == nullptr || ContactFeedbackBodyCount() <= 0) {
+        btSequentialImpulseConstraintSolver::convertContacts(manifolds, count, info);
+        return;
     }
-    btSequentialImpulseConstraintSolver::convertContacts(manifolds, count, info);
+    // One pass, each manifold converted and then handed to the hook while its points are still in
+    // the cache. The conversion adds one contact constraint per point within the manifold's
+    // processing threshold, and none for a pair of two bodies that cannot move; the hook records
+    // exactly those points, so a manifold that added no constraint has nothing to record. The
+    // conversion writes only the points' friction directions and flags, which the hook does not read.
+    for (int i = 0; i < count; ++i) {
+        btPersistentManifold& manifold = *manifolds[i];
+        const int before = m_tmpSolverContactConstraintPool.size();
+        convertContact(&manifold, info);
+        if (m_tmpSolverContactConstraintPool.size() != before) hook(manifold);
+    }
 }
 
 }  // namespace orv::physics
