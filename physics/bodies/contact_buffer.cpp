@@ -6,18 +6,14 @@ namespace orv::physics {
 
 void ContactList::Clear() {
     // Last first; a run of one link (the points of one manifold) drops its counts at once.
-    for (int i = others.size() - 1; i >= 0;) {
-        BodyLink* link = others[i];
+    for (int i = points.size() - 1; i >= 0;) {
+        BodyLink* link = points[i].other;
         int run = 1;
-        while (i - run >= 0 && others[i - run] == link) ++run;
+        while (i - run >= 0 && points[i - run].other == link) ++run;
         ReleaseBodyLink(link, run);
         i -= run;
     }
     points.resize(0);
-    normals.resize(0);
-    others.resize(0);
-    parts.resize(0);
-    triangles.resize(0);
     count = 0;
 }
 

@@ -11,16 +11,22 @@ namespace orv::physics {
 
 struct BodyLink;
 
-// One buffer: the contact points in parallel arrays, in recording order.
+// One recorded contact point: 48 bytes, so that recording or reading one touches one or two cache
+// lines.
+struct ContactPoint {
+    btVector3 position;     // on this body, world space
+    btVector3 normal;       // pointing from this body into the other object
+    BodyLink* other;        // the other object's body, one count held
+    std::int32_t part;      // the other object's shape part (a mesh's surface)
+    std::int32_t triangle;  // the other object's triangle
+};
+
+// One buffer: the contact points in recording order.
 struct ContactList {
-    btAlignedObjectArray<btVector3> points;        // on this body, world space
-    btAlignedObjectArray<btVector3> normals;       // pointing from this body into the other object
-    btAlignedObjectArray<BodyLink*> others;        // the other object's body, one count held each
-    btAlignedObjectArray<std::int32_t> parts;      // the other object's shape part (a mesh's surface)
-    btAlignedObjectArray<std::int32_t> triangles;  // the other object's triangle
+    btAlignedObjectArray<ContactPoint> points;
     std::uint32_t count = 0;
 
-    // Drops the held counts (last first) and empties the arrays, keeping their storage.
+    // Drops the held counts (last first) and empties the array, keeping its storage.
     void Clear();
 };
 

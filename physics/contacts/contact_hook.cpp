@@ -38,11 +38,7 @@ void Record(xrMotionState& motion, BodyLink* other, const btVector3& position, c
             std::int32_t part, std::int32_t triangle) {
     ContactList& list = ListOfThisTick(motion);
     other->count.fetch_add(1, std::memory_order_relaxed);
-    list.points.push_back(position);
-    list.normals.push_back(normal);
-    list.others.push_back(other);
-    list.parts.push_back(part);
-    list.triangles.push_back(triangle);
+    list.points.push_back(ContactPoint{position, normal, other, part, triangle});
     ++list.count;
 }
 
@@ -113,27 +109,23 @@ void RecordSide(xrMotionState& motion, BodyLink* other, const ManifoldPoints& wi
     const btPersistentManifold& manifold = within.manifold;
     const btScalar threshold = within.threshold;
     const std::int32_t n = within.count;
-    btVector3* positions = Extend(list.points, n);
-    btVector3* normals = Extend(list.normals, n);
-    BodyLink** others = Extend(list.others, n);
-    std::int32_t* parts = Extend(list.parts, n);
-    std::int32_t* triangles = Extend(list.triangles, n);
+    ContactPoint* out = Extend(list.points, n);
     for (int j = within.first, k = 0; k < n; ++j) {
         const btManifoldPoint& point = manifold.getContactPoint(j);
         if (!(point.getDistance() <= threshold)) continue;
+        ContactPoint& c = out[k++];
         if constexpr (kBody0) {
-            positions[k] = point.getPositionWorldOnA();
-            normals[k] = -point.m_normalWorldOnB;
-            parts[k] = point.m_partId1;
-            triangles[k] = point.m_index1;
+            c.position = point.getPositionWorldOnA();
+            c.normal = -point.m_normalWorldOnB;
+            c.part = point.m_partId1;
+            c.triangle = point.m_index1;
         } else {
-            positions[k] = point.getPositionWorldOnB();
-            normals[k] = point.m_normalWorldOnB;
-            parts[k] = point.m_partId0;
-            triangles[k] = point.m_index0;
+            c.position = point.getPositionWorldOnB();
+            c.normal = point.m_normalWorldOnB;
+            c.part = point.m_partId0;
+            c.triangle = point.m_index0;
         }
-        others[k] = other;
-        ++k;
+        c.other = other;
     }
     list.count += static_cast<std::uint32_t>(n);
     other->count.fetch_add(n, std::memory_order_relaxed);

@@ -61,7 +61,7 @@ scene::EntityRecord* GetCollisionHitEnt(scene::EntityRecord& entity, std::int32_
     std::lock_guard transforms(EntityTransformLock());
     std::lock_guard lock(ContactLock());
     const ContactList* list = Entry(entity, n);
-    return list != nullptr ? LinkedEntity(list->others[n]) : nullptr;
+    return list != nullptr ? LinkedEntity(list->points[n].other) : nullptr;
 }
 
 geometry::SurfaceRecord* GetCollisionHitSurface(scene::EntityRecord& entity, std::int32_t n) {
@@ -69,8 +69,8 @@ geometry::SurfaceRecord* GetCollisionHitSurface(scene::EntityRecord& entity, std
     std::lock_guard lock(ContactLock());
     const ContactList* list = Entry(entity, n);
     if (list == nullptr) return nullptr;
-    const geometry::MeshEntity* mesh = geometry::AsMesh(LinkedEntity(list->others[n]));
-    const std::int32_t part = list->parts[n];
+    const geometry::MeshEntity* mesh = geometry::AsMesh(LinkedEntity(list->points[n].other));
+    const std::int32_t part = list->points[n].part;
     if (mesh == nullptr || mesh->meshData == nullptr || part < 0) return nullptr;
     return geometry::MeshSurfaceAt(*mesh->meshData, static_cast<std::uint32_t>(part));
 }
@@ -78,17 +78,17 @@ geometry::SurfaceRecord* GetCollisionHitSurface(scene::EntityRecord& entity, std
 std::int32_t GetCollisionHitTriangle(scene::EntityRecord& entity, std::int32_t n) {
     std::lock_guard lock(ContactLock());
     const ContactList* list = Entry(entity, n);
-    return list != nullptr ? list->triangles[n] : 0;
+    return list != nullptr ? list->points[n].triangle : 0;
 }
 
 void GetCollisionHitPos(scene::EntityRecord& entity, std::int32_t n, float* out) {
     std::lock_guard lock(ContactLock());
-    if (const ContactList* list = Entry(entity, n)) WriteVector(list->points[n], out);
+    if (const ContactList* list = Entry(entity, n)) WriteVector(list->points[n].position, out);
 }
 
 void GetCollisionHitNorm(scene::EntityRecord& entity, std::int32_t n, float* out) {
     std::lock_guard lock(ContactLock());
-    if (const ContactList* list = Entry(entity, n)) WriteVector(list->normals[n], out);
+    if (const ContactList* list = Entry(entity, n)) WriteVector(list->points[n].normal, out);
 }
 
 }  // namespace orv::physics
