@@ -160,9 +160,7 @@ void SetNodeVisible(EntityRecord& entity, bool visible) {
 
 bool GetNodeVisible(const EntityRecord& entity) { return (entity.node.flags & kNodeVisible) != 0; }
 
-void MarkEntDirty(EntityRecord& entity, std::uint32_t bits) {
-    entity.flags |= bits;
-    if ((entity.flags & kEntQueued) != 0) return;
+void QueueDirtyEnt(EntityRecord& entity) {
     entity.flags |= kEntQueued;
     if (EntityRecord* parent = entity.Parent()) {
         MarkEntDirty(*parent, kEntChildQueued);

@@ -272,9 +272,16 @@ void DestroyPivot(EntityRecord& entity);
 void SetNodeVisible(EntityRecord& entity, bool visible);
 bool GetNodeVisible(const EntityRecord& entity);
 
-// Queues the entity for the deferred update with `bits`; its ancestors are queued with 0x80 up
+// Queues an entity not yet queued for the deferred update: its ancestors are queued with 0x80 up
 // to a root of the global dirty-root list.
-void MarkEntDirty(EntityRecord& entity, std::uint32_t bits);
+void QueueDirtyEnt(EntityRecord& entity);
+// Marks the entity with `bits` for the deferred update, queueing it if it is not queued yet (an
+// entity already queued, the common case for one changed several times a tick, only takes the
+// bits).
+inline void MarkEntDirty(EntityRecord& entity, std::uint32_t bits) {
+    entity.flags |= bits;
+    if ((entity.flags & kEntQueued) == 0) QueueDirtyEnt(entity);
+}
 // The global list of queued top-level entities.
 IntrusiveList& DirtyRoots();
 

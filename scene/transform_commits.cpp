@@ -36,12 +36,7 @@ void SnapshotPreviousTransform(EntityRecord& entity) {
 }
 
 void FinishCommit(EntityRecord& entity) {
-    // An entity already queued only takes the bit, as MarkEntDirty would give it; the call is left
-    // for the first change since the last deferred update.
-    if ((entity.flags & kEntQueued) != 0)
-        entity.flags |= kEntTransformChanged;
-    else
-        MarkEntDirty(entity, kEntTransformChanged);
+    MarkEntDirty(entity, kEntTransformChanged);
     if (entity.transformHook != nullptr) entity.transformHook(entity);
 }
 
