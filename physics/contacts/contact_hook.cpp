@@ -33,12 +33,23 @@ ContactList& ListOfThisTick(xrMotionState& motion) {
     return list;
 }
 
+// One side's record of a manifold point: body 0 records {link 1, position on A, -normal on B,
+// part 1, index 1}, body 1 {link 0, position on B, normal on B, part 0, index 0}.
+template <bool kBody0>
+ContactPoint SideOf(const btManifoldPoint& point, BodyLink* other) {
+    if constexpr (kBody0)
+        return ContactPoint{point.getPositionWorldOnA(), -point.m_normalWorldOnB, other, point.m_partId1,
+                            point.m_index1};
+    else
+        return ContactPoint{point.getPositionWorldOnB(), point.m_normalWorldOnB, other, point.m_partId0,
+                            point.m_index0};
+}
+
 // Contact lock held.
-void Record(xrMotionState& motion, BodyLink* other, const btVector3& position, const btVector3& normal,
-            std::int32_t part, std::int32_t triangle) {
+void Record(xrMotionState& motion, const ContactPoint& contact) {
     ContactList& list = ListOfThisTick(motion);
-    other->count.fetch_add(1, std::memory_order_relaxed);
-    list.points.push_back(ContactPoint{position, normal, other, part, triangle});
+    contact.other->count.fetch_add(1, std::memory_order_relaxed);
+    list.points.push_back(contact);
     ++list.count;
 }
 
@@ -74,12 +85,8 @@ bool Records(const btCollisionObject& object0, const btCollisionObject& object1,
 
 // Both locks held.
 void RecordPoint(const ContactPair& pair, const btManifoldPoint& point) {
-    if (pair.motion0->feedback)
-        Record(*pair.motion0, pair.link1, point.getPositionWorldOnA(), -point.m_normalWorldOnB, point.m_partId1,
-               point.m_index1);
-    if (pair.motion1->feedback)
-        Record(*pair.motion1, pair.link0, point.getPositionWorldOnB(), point.m_normalWorldOnB, point.m_partId0,
-               point.m_index0);
+    if (pair.motion0->feedback) Record(*pair.motion0, SideOf<true>(point, pair.link1));
+    if (pair.motion1->feedback) Record(*pair.motion1, SideOf<false>(point, pair.link0));
 }
 
 // The points of a manifold within its processing threshold: `count` of them, the first at `first`.
@@ -100,9 +107,7 @@ T* Extend(btAlignedObjectArray<T>& array, std::int32_t n) {
 }
 
 // One side's contacts of a manifold, in the manifold's order, as RecordPoint records them point by
-// point: body 0 records {link 1, position on A, -normal on B, part 1, index 1}, body 1 {link 0,
-// position on B, normal on B, part 0, index 0}. The counts held on `other` are added at once.
-// Both locks held.
+// point; the counts held on `other` are added at once. Both locks held.
 template <bool kBody0>
 void RecordSide(xrMotionState& motion, BodyLink* other, const ManifoldPoints& within) {
     ContactList& list = ListOfThisTick(motion);
@@ -113,19 +118,7 @@ void RecordSide(xrMotionState& motion, BodyLink* other, const ManifoldPoints& wi
     for (int j = within.first, k = 0; k < n; ++j) {
         const btManifoldPoint& point = manifold.getContactPoint(j);
         if (!(point.getDistance() <= threshold)) continue;
-        ContactPoint& c = out[k++];
-        if constexpr (kBody0) {
-            c.position = point.getPositionWorldOnA();
-            c.normal = -point.m_normalWorldOnB;
-            c.part = point.m_partId1;
-            c.triangle = point.m_index1;
-        } else {
-            c.position = point.getPositionWorldOnB();
-            c.normal = point.m_normalWorldOnB;
-            c.part = point.m_partId0;
-            c.triangle = point.m_index0;
-        }
-        c.other = other;
+        out[k++] = SideOf<kBody0>(point, other);
     }
     list.count += static_cast<std::uint32_t>(n);
     other->count.fetch_add(n, std::memory_order_relaxed);
