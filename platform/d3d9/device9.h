@@ -61,7 +61,7 @@ std::uint64_t LeakedObjectCount();
 
 inline constexpr std::uint32_t kMaxRenderTargets = 4;
 inline constexpr std::uint32_t kMaxLights = 8;
-inline constexpr int kMaxShaderBuffers = 8;
+inline constexpr int kMaxShaderBuffers = 16;
 
 class Device9 final : public Unknown9 {
  public:

@@ -148,6 +148,7 @@ bool CompileEffect(std::string_view text, const CompileOptions& options, Compile
         for (const PassSource& pass : technique.passes) {
             CompiledPass compiled;
             compiled.links.vertexInputLocation = options.vertexInputLocation;
+            compiled.links.pixelBuffersApart = options.pixelBuffersApart;
             if (pass.vertexShader.present) {
                 compiled.hasVertex = CompileEntry(*effect, pass.vertexShader, ShaderStage::kVertex, options,
                                                   compiled.links, &compiled.vertex, messages);

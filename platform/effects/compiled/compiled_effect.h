@@ -48,6 +48,8 @@ struct CompileOptions {
     std::string preamble;  // "#define" lines for the HLSL compiler
     // The attribute location of a vertex input semantic for the device that draws (-1: none).
     std::function<int(const std::string& semantic, std::uint32_t index)> vertexInputLocation;
+    // The pixel stage reads constant buffers bound apart from the other stages' (StageLinks).
+    bool pixelBuffersApart = false;
 };
 
 // Reads the effect and compiles every pass. False with the messages (errors first, then

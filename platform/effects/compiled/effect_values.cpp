@@ -67,12 +67,16 @@ bool EffectValues::GetBytes(std::size_t parameter, void* data, std::size_t offse
 
 std::vector<std::uint8_t> EffectValues::BufferBytes(std::size_t buffer, std::size_t size) const {
     std::vector<std::uint8_t> bytes(size, 0);
+    WriteBufferBytes(buffer, bytes.data(), bytes.size());
+    return bytes;
+}
+
+void EffectValues::WriteBufferBytes(std::size_t buffer, std::uint8_t* bytes, std::size_t size) const {
     const auto& parameters = effect_.source.parameters;
     for (std::size_t i = 0; i < parameters.size(); ++i) {
         if (effect_.places[i].buffer != static_cast<int>(buffer) || values_[i].empty()) continue;
-        ScatterValue(parameters[i], effect_.places[i].member, values_[i].data(), bytes.data(), bytes.size());
+        ScatterValue(parameters[i], effect_.places[i].member, values_[i].data(), bytes, size);
     }
-    return bytes;
 }
 
 }  // namespace orv::platform::effects

@@ -28,6 +28,8 @@ class EffectValues {
 
     // Constant buffer `buffer`'s bytes, `size` long, with every parameter it holds in place.
     std::vector<std::uint8_t> BufferBytes(std::size_t buffer, std::size_t size) const;
+    // The same into `bytes` (`size` long), over what it holds.
+    void WriteBufferBytes(std::size_t buffer, std::uint8_t* bytes, std::size_t size) const;
 
  private:
     const CompiledEffect& effect_;

@@ -123,6 +123,33 @@ class CrossCompiler {
         return layout;
     }
 
+    // The bytes of a block that the stage's code reads (a member indexed by a variable counts
+    // whole), joined where they touch, in offset order.
+    std::vector<ByteRange> Reads(const spvc_reflected_resource& resource) const {
+        const spvc_buffer_range* ranges = nullptr;
+        std::size_t count = 0;
+        std::vector<ByteRange> reads;
+        if (spvc_compiler_get_active_buffer_ranges(compiler_, resource.id, &ranges, &count) != SPVC_SUCCESS) {
+            return reads;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            reads.push_back(
+                {static_cast<std::uint32_t>(ranges[i].offset), static_cast<std::uint32_t>(ranges[i].range)});
+        }
+        std::sort(reads.begin(), reads.end(),
+                  [](const ByteRange& a, const ByteRange& b) { return a.offset < b.offset; });
+        std::vector<ByteRange> joined;
+        for (const ByteRange& r : reads) {
+            if (!joined.empty() && r.offset <= joined.back().offset + joined.back().size) {
+                const std::uint32_t end = std::max(joined.back().offset + joined.back().size, r.offset + r.size);
+                joined.back().size = end - joined.back().offset;
+            } else {
+                joined.push_back(r);
+            }
+        }
+        return joined;
+    }
+
     // The members of a block or structure type, structures within it read the same way.
     std::vector<BufferMember> Members(spvc_type_id structId) const {
         std::vector<BufferMember> members;
@@ -353,7 +380,17 @@ bool CompileHlslStage(const StageRequest& request, StageLinks& links, StageShade
             if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') c = '_';
         }
         if (layout.name == "$Global" || layout.name == "_Global") layout.name = "$Globals";
-        auto [at, added] = links.bufferBindings.emplace(layout.name, static_cast<int>(links.bufferBindings.size()));
+        const bool apart = links.pixelBuffersApart && request.stage == ShaderStage::kPixel;
+        if (apart) {
+            // GLSL joins blocks of one name over the stages of a program: the pixel stage's copy
+            // takes a name of its own.
+            layout.glslName = "orvPixel" + layout.glslName;
+            spvc_compiler_set_name(compiler, resource.base_type_id, layout.glslName.c_str());
+        }
+        auto& bindings = apart ? links.pixelBufferBindings : links.bufferBindings;
+        const auto next = static_cast<int>(links.bufferBindings.size() + links.pixelBufferBindings.size());
+        auto [at, added] = bindings.emplace(layout.name, next);
+        layout.binding = at->second;
         spvc_compiler_unset_decoration(compiler, resource.id, SpvDecorationDescriptorSet);
         spvc_compiler_set_decoration(compiler, resource.id, SpvDecorationBinding, static_cast<unsigned>(at->second));
         if (!FitsStd140(layout.members)) {
@@ -363,8 +400,10 @@ bool CompileHlslStage(const StageRequest& request, StageLinks& links, StageShade
             const std::string glslName = layout.glslName;
             layout = cross.Buffer(resource);
             layout.glslName = glslName;
+            layout.binding = at->second;
             if (layout.name == "$Global" || layout.name == "_Global") layout.name = "$Globals";
         }
+        layout.reads = cross.Reads(resource);
         shader->buffers.push_back(std::move(layout));
     }
     // Samplers: D3D9 combined samplers keep their names; separate textures and samplers of the

@@ -39,11 +39,19 @@ struct BufferMember {
     std::vector<BufferMember> fields;
 };
 
+// A span of bytes of a constant buffer.
+struct ByteRange {
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;
+};
+
 struct ConstantBufferLayout {
     std::string name;      // "$Globals" for the parameters outside any cbuffer
     std::string glslName;  // the uniform block's name in the GLSL
     std::uint32_t size = 0;
     std::vector<BufferMember> members;
+    int binding = -1;              // the block's binding in the stage's GLSL
+    std::vector<ByteRange> reads;  // the bytes the stage's code reads, in offset order
 };
 
 // A stage input or output that is not a built-in, by HLSL semantic ("TEXCOORD", 2).
@@ -83,6 +91,12 @@ struct StageLinks {
     std::map<std::string, int> varyings;        // "TEXCOORD0" -> location
     std::map<std::string, int> samplerUnits;    // sampler (or texture_sampler pair) -> texture unit
     std::map<std::string, int> bufferBindings;  // constant buffer name -> binding
+    // When set, the pixel stage's constant buffers take bindings of their own (pixelBufferBindings)
+    // and blocks named apart from the other stages' ones, so that the pixel stage reads its own
+    // copy of each buffer: a value only the other stages read (a per-draw matrix) can then change
+    // without the pixel stage's constants changing.
+    bool pixelBuffersApart = false;
+    std::map<std::string, int> pixelBufferBindings;
     // The hull entry's partitioning and output winding (SPIR-V execution modes), which the OpenGL
     // core reads from the tessellation evaluation shader: the domain entry takes them over, so
     // the hull entry is compiled first.

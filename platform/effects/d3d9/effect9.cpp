@@ -30,6 +30,7 @@ Effect9* Effect9::Create(d3d9::Device9* device, std::string_view text, const std
     options.dialect = Dialect::kFx2;
     options.preamble = preamble;
     options.vertexInputLocation = VertexInputLocation9;
+    options.pixelBuffersApart = true;
     if (!CompileEffect(text, options, compiled.get(), messages)) return nullptr;
     auto* effect = new Effect9(device, std::move(compiled));
     if (!effect->BuildPrograms(messages)) {
@@ -75,14 +76,7 @@ HRESULT Effect9::GetDevice(d3d9::Device9** device) {
 
 bool Effect9::BuildPrograms(std::vector<std::string>* messages) {
     gfx::CurrentContext context;
-    for (const ConstantBufferLayout& layout : compiled_->buffers) {
-        buffers_.push_back(gfx::Buffer::Create(std::max<std::size_t>(layout.size, 16), gfx::BufferUsage::kDynamic));
-        if (buffers_.back() == nullptr) {
-            messages->push_back(compiled_->fileName + ": error: the constant buffer " + layout.name +
-                                " cannot be made");
-            return false;
-        }
-    }
+    bytes_.resize(compiled_->buffers.size());
     const auto& techniques = compiled_->source.techniques;
     for (std::size_t t = 0; t < techniques.size(); ++t) {
         std::vector<PassProgram> passes;
@@ -98,10 +92,50 @@ bool Effect9::BuildPrograms(std::vector<std::string>* messages) {
                     return false;
                 }
                 made.halfPixel = made.program->UniformLocation(kHalfPixelUniform);
+                if (!AddPassBuffers(pass.vertex, false, made) ||
+                    !AddPassBuffers(pass.pixel, pass.links.pixelBuffersApart, made)) {
+                    messages->push_back(compiled_->fileName + ": error: technique '" + techniques[t].name +
+                                        "', pass '" + techniques[t].passes[p].name +
+                                        "': a constant buffer cannot be made");
+                    return false;
+                }
             }
             passes.push_back(std::move(made));
         }
         programs_.push_back(std::move(passes));
+    }
+    return true;
+}
+
+// The stage's constant buffers join the pass's: each is the OpenGL buffer of its compiled buffer
+// for the pixel stage or the others (made on first use, zeros at first), bound at the stage's
+// binding, with the bytes the stage reads.
+bool Effect9::AddPassBuffers(const StageShader& stage, bool pixel, PassProgram& made) {
+    for (const ConstantBufferLayout& layout : stage.buffers) {
+        std::size_t source = 0;
+        while (source < compiled_->buffers.size() && compiled_->buffers[source].name != layout.name) ++source;
+        if (source == compiled_->buffers.size() || layout.binding < 0) return false;
+        std::size_t at = 0;
+        while (at < buffers_.size() && (buffers_[at].source != source || buffers_[at].pixel != pixel)) ++at;
+        if (at == buffers_.size()) {
+            StageBuffer added;
+            added.source = source;
+            added.pixel = pixel;
+            added.held.assign(std::max<std::size_t>(compiled_->buffers[source].size, 16), 0);
+            added.buffer = gfx::Buffer::Create(added.held.size(), gfx::BufferUsage::kDynamic, added.held.data());
+            if (added.buffer == nullptr) return false;
+            buffers_.push_back(std::move(added));
+        }
+        auto passBuffer = std::find_if(made.buffers.begin(), made.buffers.end(),
+                                       [&](const PassBuffer& b) { return b.stageBuffer == at; });
+        if (passBuffer == made.buffers.end()) passBuffer = made.buffers.insert(made.buffers.end(), PassBuffer{at, {}});
+        passBuffer->reads.insert(passBuffer->reads.end(), layout.reads.begin(), layout.reads.end());
+        if (std::find(made.sources.begin(), made.sources.end(), source) == made.sources.end()) {
+            made.sources.push_back(source);
+        }
+        const auto binding = static_cast<std::size_t>(layout.binding);
+        if (made.bound.size() <= binding) made.bound.resize(binding + 1, nullptr);
+        made.bound[binding] = buffers_[at].buffer.get();
     }
     return true;
 }
@@ -528,15 +562,9 @@ void Effect9::Apply(bool states) {
     const PassSource& source = compiled_->source.techniques[t].passes[p];
     const CompiledPass& pass = compiled_->passes[t][p];
     if (states) ApplyPassStates9(*device_, source.states);
-    // Constant buffers: every parameter's packed value scattered into its place.
+    PassProgram& made = programs_[t][p];
+    UploadConstants(made);
     const auto& parameters = compiled_->source.parameters;
-    {
-        gfx::CurrentContext context;
-        for (std::size_t b = 0; b < buffers_.size(); ++b) {
-            const std::vector<std::uint8_t> bytes = values_.BufferBytes(b, buffers_[b]->size());
-            buffers_[b]->Write(0, bytes.data(), bytes.size());
-        }
-    }
     // Samplers: the texture named by the sampler's Texture state, and its sampler states.
     for (const auto& [sampler, unit] : pass.links.samplerUnits) {
         for (std::size_t i = 0; i < parameters.size(); ++i) {
@@ -555,16 +583,36 @@ void Effect9::Apply(bool states) {
     }
     // The program: the device draws with it until EndPass; a pass without shaders draws with the
     // fixed-function program.
-    gfx::Program* program = programs_[t][p].program.get();
-    std::vector<const gfx::Buffer*> bound(pass.links.bufferBindings.size(), nullptr);
-    for (const auto& [name, binding] : pass.links.bufferBindings) {
-        for (std::size_t b = 0; b < compiled_->buffers.size(); ++b) {
-            if (compiled_->buffers[b].name == name && static_cast<std::size_t>(binding) < bound.size()) {
-                bound[static_cast<std::size_t>(binding)] = buffers_[b].get();
-            }
-        }
+    device_->SetShaderProgram(made.program.get(), made.bound.data(), static_cast<int>(made.bound.size()),
+                              made.halfPixel);
+}
+
+// Constant buffers: every parameter's packed value scattered into its place, and of each OpenGL
+// buffer the pass reads, the span from the first to the last byte its stages read that changed
+// since it was written last. A value only one stage reads changes no other stage's buffer.
+void Effect9::UploadConstants(PassProgram& made) {
+    if (made.buffers.empty()) return;
+    for (std::size_t source : made.sources) {
+        std::vector<std::uint8_t>& bytes = bytes_[source];
+        bytes.assign(std::max<std::size_t>(compiled_->buffers[source].size, 16), 0);
+        values_.WriteBufferBytes(source, bytes.data(), bytes.size());
     }
-    device_->SetShaderProgram(program, bound.data(), static_cast<int>(bound.size()), programs_[t][p].halfPixel);
+    gfx::CurrentContext context;
+    for (const PassBuffer& passBuffer : made.buffers) {
+        StageBuffer& target = buffers_[passBuffer.stageBuffer];
+        const std::vector<std::uint8_t>& bytes = bytes_[target.source];
+        std::size_t first = target.held.size();
+        std::size_t end = 0;
+        for (const ByteRange& read : passBuffer.reads) {
+            const std::size_t from = std::min<std::size_t>(read.offset, target.held.size());
+            const std::size_t to = std::min<std::size_t>(from + read.size, target.held.size());
+            if (std::memcmp(target.held.data() + from, bytes.data() + from, to - from) == 0) continue;
+            std::memcpy(target.held.data() + from, bytes.data() + from, to - from);
+            first = std::min(first, from);
+            end = std::max(end, to);
+        }
+        if (first < end) target.buffer->Write(first, target.held.data() + first, end - first);
+    }
 }
 
 }  // namespace orv::platform::effects

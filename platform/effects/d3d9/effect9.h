@@ -123,9 +123,25 @@ class Effect9 {
  private:
     enum class Kind : std::uint8_t { kParameter, kAnnotation, kTechnique, kPass };
     using Record = EffectHandles<Kind>::Record;
+    // One OpenGL buffer with a constant buffer's bytes, for the pixel stage or for the other
+    // stages (each has its own, see StageLinks::pixelBuffersApart), and a copy of what it holds.
+    struct StageBuffer {
+        std::size_t source = 0;  // the compiled effect's buffer
+        bool pixel = false;
+        std::unique_ptr<gfx::Buffer> buffer;
+        std::vector<std::uint8_t> held;
+    };
+    // A buffer a pass's program reads and the bytes its stages read of it.
+    struct PassBuffer {
+        std::size_t stageBuffer = 0;
+        std::vector<ByteRange> reads;
+    };
     struct PassProgram {
         std::unique_ptr<gfx::Program> program;
         int halfPixel = -1;
+        std::vector<std::size_t> sources;  // the compiled effect's buffers the pass reads
+        std::vector<PassBuffer> buffers;
+        std::vector<const gfx::Buffer*> bound;  // by binding
     };
 
     Effect9(d3d9::Device9* device, std::unique_ptr<CompiledEffect> compiled);
@@ -140,13 +156,16 @@ class Effect9 {
     HRESULT SetNumbers(D3DXHANDLE handle, const float* values, std::uint32_t count);
     HRESULT GetNumbers(D3DXHANDLE handle, float* values, std::uint32_t count) const;
     bool BuildPrograms(std::vector<std::string>* messages);
+    bool AddPassBuffers(const StageShader& stage, bool pixel, PassProgram& made);
     void Apply(bool states);
+    void UploadConstants(PassProgram& made);
 
     std::uint32_t references_ = 1;
     d3d9::Device9* device_;
     std::unique_ptr<CompiledEffect> compiled_;
     std::vector<std::vector<PassProgram>> programs_;
-    std::vector<std::unique_ptr<gfx::Buffer>> buffers_;
+    std::vector<StageBuffer> buffers_;
+    std::vector<std::vector<std::uint8_t>> bytes_;  // each compiled buffer's bytes as the values make them
     EffectValues values_;
     std::vector<d3d9::BaseTexture9*> textures_;  // texture parameter values (each holds a reference)
     EffectHandles<Kind> handles_;

@@ -233,6 +233,60 @@ TEST_F(Effect9Test, SamplesTheTextureOfASamplersTextureState) {
     EXPECT_NE(effect_->SetTexture(effect_->GetParameterByName(nullptr, "MapSampler"), texture), D3D_OK);
 }
 
+// Inside one pass, CommitChanges brings each change to the stage that reads it: the vertex and
+// pixel stages read their own copies of the constants, and each copy is written only where what its
+// stage reads changed. A matrix only the vertex stage reads moves the second square while the pixel
+// stage keeps its tint; a tint only the pixel stage reads recolours the third draw in place.
+TEST_F(Effect9Test, CommitChangesReachesEachStageWithinAPass) {
+    std::vector<std::string> messages;
+    effect_ = Make(kTwoTechniques, &messages);
+    ASSERT_NE(effect_, nullptr) << (messages.empty() ? "" : messages[0]);
+    using d3d9::tests::Vertex;
+    const std::uint32_t white = Argb(255, 255, 255, 255);
+    const std::vector<d3d9::tests::EngineVertex> quad = {
+        Vertex(-1, -1, 0.5f, white), Vertex(-1, 1, 0.5f, white), Vertex(1, 1, 0.5f, white),
+        Vertex(-1, -1, 0.5f, white), Vertex(1, 1, 0.5f, white),  Vertex(1, -1, 0.5f, white),
+    };
+    // The quad squeezed into the left or the right half of the target.
+    d3d9::Matrix9 left = Identity();
+    left.m[0][0] = 0.5f;
+    left.m[3][0] = -0.5f;
+    d3d9::Matrix9 right = left;
+    right.m[3][0] = 0.5f;
+    D3DXHANDLE transform = effect_->GetParameterByName(nullptr, "WorldViewProj");
+    D3DXHANDLE tint = effect_->GetParameterByName(nullptr, "Tint");
+    const float red[4] = {1, 0, 0, 1};
+    const float green[4] = {0, 1, 0, 1};
+    ASSERT_EQ(effect_->SetMatrix(transform, &left), D3D_OK);
+    ASSERT_EQ(effect_->SetVector(tint, red), D3D_OK);
+
+    UseEngineDeclaration();
+    ASSERT_EQ(device_->Clear(0, nullptr, d3d9::D3DCLEAR_TARGET, Argb(255, 0, 0, 255), 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    ASSERT_EQ(effect_->Begin(nullptr, 0), D3D_OK);
+    ASSERT_EQ(effect_->BeginPass(0), D3D_OK);
+    EXPECT_EQ(DrawUp(quad), D3D_OK) << device_->lastDrawError();
+    EXPECT_EQ(device_->EndScene(), D3D_OK);
+    EXPECT_EQ(BackBufferAt(kSize / 4, kSize / 2) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(BackBufferAt(kSize * 3 / 4, kSize / 2) & 0xFFFFFF, 0x0000FFu);
+
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    ASSERT_EQ(effect_->SetMatrix(transform, &right), D3D_OK);
+    ASSERT_EQ(effect_->CommitChanges(), D3D_OK);
+    EXPECT_EQ(DrawUp(quad), D3D_OK) << device_->lastDrawError();
+    EXPECT_EQ(device_->EndScene(), D3D_OK);
+    EXPECT_EQ(BackBufferAt(kSize * 3 / 4, kSize / 2) & 0xFFFFFF, 0xFF0000u) << "moved, still red";
+
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    ASSERT_EQ(effect_->SetVector(tint, green), D3D_OK);
+    ASSERT_EQ(effect_->CommitChanges(), D3D_OK);
+    EXPECT_EQ(DrawUp(quad), D3D_OK) << device_->lastDrawError();
+    ASSERT_EQ(effect_->End(), D3D_OK);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    EXPECT_EQ(BackBufferAt(kSize / 4, kSize / 2) & 0xFFFFFF, 0xFF0000u) << "the first square stays";
+    EXPECT_EQ(BackBufferAt(kSize * 3 / 4, kSize / 2) & 0xFFFFFF, 0x00FF00u) << "recoloured in place";
+}
+
 TEST_F(Effect9Test, PassBracketsAreChecked) {
     std::vector<std::string> messages;
     effect_ = Make(kTwoTechniques, &messages);

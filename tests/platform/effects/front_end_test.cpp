@@ -163,6 +163,45 @@ TEST(FrontEndTest, CompilesBothDialectsWithReflection) {
     }
 }
 
+// With the pixel stage's buffers apart, the pixel stage's block has a binding and a name of its
+// own, and each stage's reflection lists the bytes its code reads: the transform for the vertex
+// stage, the tint and brightness for the pixel stage, so that changing one leaves the other's copy
+// alone. Without the option both stages share one binding.
+TEST(FrontEndTest, ReflectsTheBytesEachStageReadsAndBindsThePixelStagesBuffersApart) {
+    for (const bool apart : {false, true}) {
+        SCOPED_TRACE(apart ? "apart" : "shared");
+        CompiledEffect effect;
+        std::vector<std::string> messages;
+        CompileOptions options;
+        options.pixelBuffersApart = apart;
+        ASSERT_TRUE(CompileEffect(kTwoTechniques, options, &effect, &messages)) << messages[0];
+        const CompiledPass& pass = effect.passes[0][0];
+        ASSERT_EQ(pass.vertex.buffers.size(), 1u);
+        ASSERT_EQ(pass.pixel.buffers.size(), 1u);
+        const ConstantBufferLayout& vertex = pass.vertex.buffers[0];
+        const ConstantBufferLayout& pixel = pass.pixel.buffers[0];
+        EXPECT_EQ(vertex.binding, 0);
+        EXPECT_EQ(pixel.binding, apart ? 1 : 0);
+        EXPECT_EQ(pixel.glslName != vertex.glslName, apart);
+        auto offsetOf = [&](const ConstantBufferLayout& layout, const char* name) {
+            for (const BufferMember& m : layout.members) {
+                if (m.name == name) return m.offset;
+            }
+            ADD_FAILURE() << name;
+            return 0u;
+        };
+        auto reads = [](const ConstantBufferLayout& layout, std::uint32_t offset) {
+            return std::any_of(layout.reads.begin(), layout.reads.end(),
+                               [&](const ByteRange& r) { return offset >= r.offset && offset < r.offset + r.size; });
+        };
+        for (const char* name : {"WorldViewProj", "Tint", "Brightness"}) {
+            const bool matrix = std::strcmp(name, "WorldViewProj") == 0;
+            EXPECT_EQ(reads(vertex, offsetOf(vertex, name)), matrix) << name;
+            EXPECT_EQ(reads(pixel, offsetOf(pixel, name)), !matrix) << name;
+        }
+    }
+}
+
 TEST(FrontEndTest, RefusesMalformedFilesWithThePlaceAndReason) {
     struct Case {
         const char* name;
