@@ -70,13 +70,19 @@ inline constexpr std::uint8_t kWorldPositionCacheBits = 0x03;
 // index and the valid bytes cross threads, so they are atomics: the writer fills an entry and then
 // publishes it with a release store, the reader takes it with an acquire load.
 // The matrices come first, so that in the record (which places the buffer at the start of a cache
-// line) each takes one line and the fields the copy-back reads share the third.
+// line) each takes one line and the fields the copy-back reads follow them.
+// Each entry's rotation is MatrixToEuler of its matrix. The copy-back (main thread only) keeps its
+// last normalisation of such a rotation (EulerRoundTrip, which depends on nothing else): a body
+// that moved without turning is not converted again.
 struct PhysicsDoubleBuffer {
     std::array<Matrix4x4, 2> transforms{};
     std::atomic<std::uint32_t> current{0};
     std::array<std::atomic<std::uint8_t>, 2> valid{};
+    bool normalisedKept = false;  // normalisedFrom and normalised hold a conversion
     std::array<Vector3, 2> positions{};
     std::array<EulerAngles, 2> rotations{};
+    EulerAngles normalisedFrom{};
+    EulerAngles normalised{};
 };
 
 // Bit of the list flags: the entity's body is kept out of its world.

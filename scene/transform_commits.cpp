@@ -140,19 +140,10 @@ void SetEntRotation(EntityRecord& entity, EulerAngles angles, bool global) {
     ApplyEntRotationTarget(entity, angles, true);
 }
 
-void SetEntPositionRotation(EntityRecord& entity, Vector3 position, EulerAngles angles, bool global) {
-    // The targets exactly as SetEntPosition and SetEntRotation compute them: the parent's caches
-    // do not depend on the entity's own transform, so both are read before either change.
-    EntityRecord* parent = global ? entity.Parent() : nullptr;
-    if (parent != nullptr) {
-        Matrix4x4 m;
-        MatrixRotationEuler(m, angles);
-        TransformCoord(position, GetEntInverseWorldMatrix(*parent));
-        TurnIntoParent(m, *parent);
-        MatrixToEuler(angles, m, false);
-    } else {
-        EulerRoundTrip(angles, angles);
-    }
+namespace {
+
+// The commit of SetEntPositionRotation, from the targets it computed.
+void CommitPositionRotation(EntityRecord& entity, Vector3 position, EulerAngles angles) {
     const float f = GetEntTimeFactor(entity);
     if (f != 1.0f) {
         position = Towards(entity.position, position, f);
@@ -176,6 +167,28 @@ void SetEntPositionRotation(EntityRecord& entity, Vector3 position, EulerAngles 
         GetScenePorts().pushPositionToBody(entity);
         GetScenePorts().pushRotationToBody(entity);
     }
+}
+
+}  // namespace
+
+void SetEntPositionRotation(EntityRecord& entity, Vector3 position, EulerAngles angles, bool global) {
+    // The targets exactly as SetEntPosition and SetEntRotation compute them: the parent's caches
+    // do not depend on the entity's own transform, so both are read before either change.
+    EntityRecord* parent = global ? entity.Parent() : nullptr;
+    if (parent != nullptr) {
+        Matrix4x4 m;
+        MatrixRotationEuler(m, angles);
+        TransformCoord(position, GetEntInverseWorldMatrix(*parent));
+        TurnIntoParent(m, *parent);
+        MatrixToEuler(angles, m, false);
+    } else {
+        EulerRoundTrip(angles, angles);
+    }
+    CommitPositionRotation(entity, position, angles);
+}
+
+void SetEntPositionNormalisedRotation(EntityRecord& entity, Vector3 position, EulerAngles normalised) {
+    CommitPositionRotation(entity, position, normalised);
 }
 
 void SetEntScale(EntityRecord& entity, Vector3 scale) {

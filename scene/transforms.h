@@ -45,6 +45,10 @@ void SetEntRotation(EntityRecord& entity, EulerAngles angles, bool global);
 // SetEntPosition then SetEntRotation with the same results, committed once: one time factor, one
 // snapshot, one invalidation of the caches and the subtree, one dirty mark.
 void SetEntPositionRotation(EntityRecord& entity, Vector3 position, EulerAngles angles, bool global);
+// SetEntPositionRotation of an entity without a parent, with the rotation already normalised as
+// that function normalises it (EulerRoundTrip): a caller that keeps the normalised angles of a
+// rotation that did not change skips the conversion.
+void SetEntPositionNormalisedRotation(EntityRecord& entity, Vector3 position, EulerAngles normalised);
 void SetEntScale(EntityRecord& entity, Vector3 scale);
 // Position, rotation and scale taken from a matrix. An axis of zero length (or one that is not
 // finite) leaves that axis's scale 0 and takes no rotation from it, so the entity gets finite

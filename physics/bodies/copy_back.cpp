@@ -1,6 +1,7 @@
 #include "physics/bodies/copy_back.h"
 
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 #include "physics/bodies/body_lifecycle.h"
@@ -26,7 +27,19 @@ void ApplyBodyTransform(scene::EntityRecord& entity) {
     scene::PhysicsDoubleBuffer& buffer = entity.physicsBuffer;
     const std::uint32_t index = buffer.current.load(std::memory_order_acquire) & 1;
     if (buffer.valid[index].load(std::memory_order_acquire) == 0 || entity.body.sweepContext != nullptr) return;
-    scene::SetEntPositionRotation(entity, buffer.positions[index], buffer.rotations[index], true);
+    const render::EulerAngles& rotation = buffer.rotations[index];
+    if (entity.Parent() != nullptr) {
+        scene::SetEntPositionRotation(entity, buffer.positions[index], rotation, true);
+        return;
+    }
+    // Without a parent the rotation is normalised by itself alone, so a body that did not turn
+    // since the last copy-back reuses that normalisation.
+    if (!buffer.normalisedKept || std::memcmp(&buffer.normalisedFrom, &rotation, sizeof rotation) != 0) {
+        render::EulerRoundTrip(buffer.normalised, rotation);
+        buffer.normalisedFrom = rotation;
+        buffer.normalisedKept = true;
+    }
+    scene::SetEntPositionNormalisedRotation(entity, buffer.positions[index], buffer.normalised);
 }
 
 namespace {

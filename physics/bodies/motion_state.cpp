@@ -27,6 +27,13 @@ void WriteVectors(unsigned char* out, const btVector3& a) {
     std::memcpy(out, v, sizeof v);
 }
 
+// The three rotation rows (elements 0-2 of rows 0-2) equal in every bit.
+bool SameRotationRows(const render::Matrix4x4& a, const render::Matrix4x4& b) {
+    return std::memcmp(&a.m[0], &b.m[0], 3 * sizeof(float)) == 0 &&
+           std::memcmp(&a.m[4], &b.m[4], 3 * sizeof(float)) == 0 &&
+           std::memcmp(&a.m[8], &b.m[8], 3 * sizeof(float)) == 0;
+}
+
 }  // namespace
 
 IntrusiveList& PhysicsMovedEnts() { return g_physicsMoved; }
@@ -77,8 +84,14 @@ void xrMotionState::setWorldTransform(const btTransform& transform) {
             // the origin in the last row.
             transform.getOpenGLMatrix(m.m);
             buffer.positions[w] = {m.m[12], m.m[13], m.m[14]};
-            render::MatrixToEuler(buffer.rotations[w], m, false);
-            if (buffer.valid[index].load(std::memory_order_relaxed) == 0) {
+            // Each entry's rotation is MatrixToEuler of its matrix's rotation rows, so a body that
+            // did not turn since the last step takes the last entry's rotation as it is.
+            const bool lastValid = buffer.valid[index].load(std::memory_order_relaxed) != 0;
+            if (lastValid && SameRotationRows(buffer.transforms[index], m))
+                buffer.rotations[w] = buffer.rotations[index];
+            else
+                render::MatrixToEuler(buffer.rotations[w], m, false);
+            if (!lastValid) {
                 buffer.transforms[index] = m;
                 buffer.positions[index] = buffer.positions[w];
                 buffer.rotations[index] = buffer.rotations[w];

@@ -2,9 +2,12 @@
 // order with the entity transforms.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "physics/bodies/collision_groups.h"
+#include "physics/properties/body_properties.h"
+#include "render/math/rotation.h"
 #include "scene/transforms.h"
 #include "tests/physics/physics_fixture.h"
 
@@ -105,6 +108,60 @@ TEST_F(BodyMotionTest, ProgramSetPositionMovesTheBody) {
     Ticks(2);
     EXPECT_NEAR(Y(box), 20.0f - 60.0f * kDt * kDt, 1e-4f);
     EXPECT_EQ(BodyOf(box)->getWorldTransform().getOrigin().x(), 4.0f);
+}
+
+// A moved body's rotation reaches its entity exactly as the full conversion gives it: the Euler
+// angles of the body's matrix, set as a global rotation. Each tick is checked while the bodies
+// turn, rest, are turned by the program and turn again, for a box without a parent (whose
+// conversion of an unchanged rotation is kept) and one under a turned pivot (converted through
+// its parent every time). The reference for the child is a bodiless pivot under the same parent.
+TEST_F(BodyMotionTest, RotationFollowsBodiesThatTurnRestAndTurnAgain) {
+    scene::EntityRecord* parent = scene::CreatePivot(nullptr);
+    ASSERT_NE(parent, nullptr);
+    scene::SetEntRotation(*parent, {15, 40, -25}, true);
+    scene::EntityRecord* reference = scene::CreatePivot(parent);
+    ASSERT_NE(reference, nullptr);
+    scene::EntityRecord& alone = MakeBox({0, 50, 0}, {0.5f, 0.5f, 0.5f}, 1.0f, 1);
+    scene::EntityRecord& child = MakeBox({5, 50, 0}, {0.5f, 0.5f, 0.5f}, 1.0f, 1, parent);
+    auto expectFollows = [&](scene::EntityRecord& box, bool hasParent) {
+        const scene::PhysicsDoubleBuffer& buffer = box.physicsBuffer;
+        const std::uint32_t index = buffer.current.load() & 1;
+        ASSERT_NE(buffer.valid[index].load(), 0);
+        render::EulerAngles raw{};
+        render::MatrixToEuler(raw, buffer.transforms[index], false);
+        render::EulerAngles expected{};
+        if (hasParent) {
+            scene::SetEntPositionRotation(*reference, buffer.positions[index], raw, true);
+            expected = reference->rotation;
+        } else {
+            render::EulerRoundTrip(expected, raw);
+        }
+        EXPECT_EQ(std::memcmp(&box.rotation, &expected, sizeof expected), 0)
+            << box.rotation.pitch << " " << box.rotation.yaw << " " << box.rotation.roll << " against "
+            << expected.pitch << " " << expected.yaw << " " << expected.roll;
+    };
+    struct Phase {
+        const char* name;
+        render::Vector3 spin;
+        bool turnByProgram;
+    };
+    const Phase phases[] = {{"turning", {1.5f, 2.0f, -0.7f}, false},
+                            {"resting", {0, 0, 0}, false},
+                            {"turned by the program", {0, 0, 0}, true},
+                            {"turning again", {-0.4f, 1.0f, 2.5f}, false}};
+    for (const Phase& phase : phases) {
+        SCOPED_TRACE(phase.name);
+        for (scene::EntityRecord* box : {&alone, &child}) {
+            ApplyEntAngularVelocity(*box, phase.spin, false);
+            if (phase.turnByProgram) scene::SetEntRotation(*box, {30, -60, 10}, true);
+        }
+        for (int i = 0; i < 12; ++i) {
+            SCOPED_TRACE(i);
+            Tick();
+            expectFollows(alone, false);
+            expectFollows(child, true);
+        }
+    }
 }
 
 }  // namespace
