@@ -4,6 +4,8 @@
 
 #include "render/math/matrix_ops.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 
 namespace orv::render {
@@ -13,20 +15,42 @@ void Mat4Identity(Matrix4x4& out) {
     out(0, 0) = out(1, 1) = out(2, 2) = out(3, 3) = 1.0f;
 }
 
+namespace {
+
+// A row of b as two pairs of doubles: columns 0 and 1, and columns 2 and 3.
+struct WideRow {
+    __m128d low;
+    __m128d high;
+};
+
+WideRow Widen(const float* row) {
+    const __m128 v = _mm_loadu_ps(row);
+    return {_mm_cvtps_pd(v), _mm_cvtps_pd(_mm_movehl_ps(v, v))};
+}
+
+}  // namespace
+
+// Each element is the sum a scalar loop forms, starting at +0 and adding a(r, k) x b(k, c) in
+// double for k = 0 to 3, rounded to float once; here two columns at a time, each lane its own IEEE
+// double multiply and add, so every element has the same bits at about half the instructions (the
+// copy-back of moved children forms one product per body and tick).
 void Mat4Multiply(Matrix4x4& out, const Matrix4x4& a, const Matrix4x4& b) {
-    Matrix4x4 product;
-    // Unrolled: the same sums in the same order, without the loop overhead that cost three times
-    // the arithmetic (the copy-back of moved bodies forms several products per body and tick).
+    // Both inputs are read before out is written, so out may be either of them.
+    const WideRow wide[4] = {Widen(&b.m[0]), Widen(&b.m[4]), Widen(&b.m[8]), Widen(&b.m[12])};
+    __m128 rows[4];
 #pragma GCC unroll 4
-    for (int r = 0; r < 4; ++r)
+    for (int r = 0; r < 4; ++r) {
+        __m128d low = _mm_setzero_pd(), high = _mm_setzero_pd();
 #pragma GCC unroll 4
-        for (int c = 0; c < 4; ++c) {
-            double sum = 0.0;
-#pragma GCC unroll 4
-            for (int k = 0; k < 4; ++k) sum += static_cast<double>(a(r, k)) * b(k, c);
-            product(r, c) = static_cast<float>(sum);
+        for (int k = 0; k < 4; ++k) {
+            const __m128d f = _mm_set1_pd(static_cast<double>(a(r, k)));
+            low = _mm_add_pd(low, _mm_mul_pd(f, wide[k].low));
+            high = _mm_add_pd(high, _mm_mul_pd(f, wide[k].high));
         }
-    out = product;
+        rows[r] = _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high));
+    }
+#pragma GCC unroll 4
+    for (int r = 0; r < 4; ++r) _mm_storeu_ps(&out.m[4 * r], rows[r]);
 }
 
 namespace {

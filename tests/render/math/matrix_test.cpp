@@ -71,6 +71,34 @@ TEST(MatrixProducts, ApplyTheLeftMatrixFirstToARowVector) {
     test::ExpectVectorNear(Transformed({1, 1, 1}, product), {3, 5, 7}, 0);
 }
 
+TEST(MatrixProducts, EachElementIsItsOwnSumInDouble) {
+    // Every column takes its own sum: a sum of nothing but zeros is +0 (a row of -0 gives no -0),
+    // zero times the infinity in b is a NaN in that column only, and a sum that cancels in double
+    // keeps the small term a float sum would lose (1e8 + 2 - 1e8 is 2, not 0).
+    const Matrix4x4 a = MatrixOf({-0.0f, -0.0f, -0.0f, -0.0f,  //
+                                  1, 0, 0, 0,                  //
+                                  1e8f, 1, -1e8f, 0,           //
+                                  0, 0, 0, 1});
+    const Matrix4x4 b = MatrixOf({1, INFINITY, 3, -0.0f,  //
+                                  2, 0, 0, 0,             //
+                                  1, 0, 1, 5,             //
+                                  7, 7, 7, 7});
+    Matrix4x4 product;
+    Mat4Multiply(product, a, b);
+    const Matrix4x4 expected = MatrixOf({0, NAN, 0, 0,             //
+                                         1, INFINITY, 3, 0,        //
+                                         2, INFINITY, 2e8f, -5e8f,  //
+                                         7, NAN, 7, 7});
+    for (int i = 0; i < 16; ++i) {
+        if (std::isnan(expected.m[i])) {
+            EXPECT_TRUE(std::isnan(product.m[i])) << i;
+            continue;
+        }
+        EXPECT_EQ(product.m[i], expected.m[i]) << i;
+        EXPECT_EQ(std::signbit(product.m[i]), std::signbit(expected.m[i])) << i;
+    }
+}
+
 TEST(MatrixProducts, TheThreeByThreeProductIgnoresRowAndColumnThreeOfItsInputs) {
     Matrix4x4 product;
     Mat3x3Multiply(product, kCounting, kGeneral);
