@@ -19,6 +19,24 @@ bool IsPositionCache(int which) { return which == kCacheWorld || which == kCache
 
 Matrix4x4& CacheMatrix(EntityRecord& entity, int which) { return entity.caches[static_cast<std::size_t>(which)]; }
 
+void BuildLocalMatrix(EntityRecord& entity, Matrix4x4& out);
+
+// The inverse local matrix for an inverse world matrix: the kept one when it is valid, otherwise
+// formed in scratch and not kept. A moved child's parent is asked for its inverse world matrix on
+// every tick, and nothing else reads the inverse local one then, so keeping it would only write
+// one more cache line per parent and tick; GetEntInverseLocalMatrix forms the same bits when asked.
+const Matrix4x4& InverseLocalMatrix(EntityRecord& entity, Matrix4x4& scratch) {
+    if ((entity.validCaches & Bit(kCacheInverseLocal)) != 0) return CacheMatrix(entity, kCacheInverseLocal);
+    if ((entity.validCaches & Bit(kCacheLocal)) != 0) {
+        Mat4Inverse(scratch, CacheMatrix(entity, kCacheLocal));
+    } else {
+        Matrix4x4 local;
+        BuildLocalMatrix(entity, local);
+        Mat4Inverse(scratch, local);
+    }
+    return scratch;
+}
+
 void ComputeWorldCache(EntityRecord& entity, int which, Matrix4x4& out) {
     EntityRecord* parent = entity.Parent();
     switch (which) {
@@ -29,10 +47,12 @@ void ComputeWorldCache(EntityRecord& entity, int which, Matrix4x4& out) {
                 out = GetEntLocalMatrix(entity);
             break;
         case kCacheInverseWorld:
-            if (parent != nullptr)
-                Mat4Multiply(out, GetEntInverseWorldMatrix(*parent), GetEntInverseLocalMatrix(entity));
-            else
-                out = GetEntInverseLocalMatrix(entity);
+            if (parent != nullptr) {
+                Matrix4x4 formed;
+                Mat4Multiply(out, GetEntInverseWorldMatrix(*parent), InverseLocalMatrix(entity, formed));
+            } else {
+                out = InverseLocalMatrix(entity, out);
+            }
             break;
         case kCacheWorldRotation:
             if (parent != nullptr)
