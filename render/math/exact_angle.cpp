@@ -124,6 +124,65 @@ double NearAtan2(double y, double x, double& bound) {
 
 }  // namespace
 
+namespace {
+
+// pi/2 in two parts: the first has 33 significant bits, so k times it is exact for |k| < 2^20,
+// and the two together carry about 85 bits.
+constexpr double kHalfPiHigh = 1.57079632673412561417e+00;
+constexpr double kHalfPiLow = 6.07710050650619224932e-11;
+constexpr double kTwoOverPi = 6.36619772367581382433e-01;
+
+// Minimax polynomials on [-pi/4, pi/4] whose own error is below 2^-58 relative: sin(r) as
+// r + r^3 (S1 + r^2 (...)) and cos(r) as 1 - r^2/2 + r^4 (C1 + r^2 (...)).
+constexpr double kS1 = -1.66666666666666324348e-01, kS2 = 8.33333333332248946124e-03,
+                 kS3 = -1.98412698298579493134e-04, kS4 = 2.75573137070700676789e-06,
+                 kS5 = -2.50507602534068634195e-08, kS6 = 1.58969099521155010221e-10;
+constexpr double kC1 = 4.16666666666666019037e-02, kC2 = -1.38888888888741095749e-03,
+                 kC3 = 2.48015872894767294178e-05, kC4 = -2.75573143513906633035e-07,
+                 kC5 = 2.08757232129817482790e-09, kC6 = -1.13596475577881948265e-11;
+
+double NearSin(double r) {
+    const double z = r * r;
+    return r + z * r * (kS1 + z * (kS2 + z * (kS3 + z * (kS4 + z * (kS5 + z * kS6)))));
+}
+
+double NearCos(double r) {
+    const double z = r * r;
+    return 1.0 - (0.5 * z - z * z * (kC1 + z * (kC2 + z * (kC3 + z * (kC4 + z * (kC5 + z * kC6))))));
+}
+
+// Both ends of the bound round to the same float: every value inside rounds to it.
+bool SameFloat(double v, double bound, float& out) {
+    const float low = static_cast<float>(v - bound);
+    if (Bits(low) != Bits(static_cast<float>(v + bound))) return false;
+    out = low;
+    return true;
+}
+
+}  // namespace
+
+// The angle goes to r in [-pi/4, pi/4] (a little over at the ends) less k quarter turns, with an
+// error far below an ulp of r (the two-part pi/2 and |k| <= 4); the polynomials and their
+// evaluation then stay within a few ulps of the true cos and sin. The library's cos and sin are
+// within an ulp or two of the truth, so both lie inside a bound of 2^-46 relative, and when the
+// ends of that bound round to the same float the library's value rounds to it too. Otherwise, and
+// for angles beyond two turns or of exactly 0, the library gives the answer.
+FloatCosSin CosSinAsFloats(double a) {
+    if (a != 0.0 && std::fabs(a) <= 6.5) {
+        // The nearest whole number of quarter turns, by truncation (whatever the rounding mode).
+        const double k = static_cast<double>(static_cast<int>(a * kTwoOverPi + (a < 0 ? -0.5 : 0.5)));
+        const double r = (a - k * kHalfPiHigh) - k * kHalfPiLow;
+        const double sr = NearSin(r), cr = NearCos(r);
+        const int quarter = static_cast<int>(k) & 3;
+        const double sinA = quarter == 0 ? sr : quarter == 1 ? cr : quarter == 2 ? -sr : -cr;
+        const double cosA = quarter == 0 ? cr : quarter == 1 ? -sr : quarter == 2 ? -cr : sr;
+        FloatCosSin out{};
+        if (SameFloat(cosA, std::fabs(cosA) * 0x1p-46, out.c) && SameFloat(sinA, std::fabs(sinA) * 0x1p-46, out.s))
+            return out;
+    }
+    return {static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))};
+}
+
 float Atan2Degrees(float y, float x) {
     if (y != 0.0f && x != 0.0f && std::isfinite(y) && std::isfinite(x)) {
         double bound = 0;

@@ -36,8 +36,8 @@ struct CosSin {
 CosSin Turn(float degrees) {
     // cos(+-0) is 1 and sin(+-0) is +-0 exactly: an axis that is not turned needs no library call.
     if (degrees == 0.0f) return {1.0f, degrees};
-    const double a = Radians(degrees);
-    return {static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))};
+    const FloatCosSin turn = CosSinAsFloats(Radians(degrees));
+    return {turn.c, turn.s};
 }
 
 // A sum of products as Mat3x3Multiply forms it, with the products of an exact zero left out: it

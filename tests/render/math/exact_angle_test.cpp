@@ -1,4 +1,5 @@
-// The angle of a direction in degrees against the library's atan2, bit for bit.
+// The angle of a direction in degrees against the library's atan2, and the cosine and sine of an
+// angle in floats against the library's cos and sin, bit for bit.
 
 #include "render/math/exact_angle.h"
 
@@ -81,6 +82,46 @@ TEST(Atan2Degrees, GivesTheLibrarysBitsForRandomDirections) {
         ASSERT_TRUE(SameAngle(static_cast<float>(static_cast<double>(xc) * ys),
                               static_cast<float>(static_cast<double>(xc) * yc)));
     }
+}
+
+// Equal bits of float(cos(a)) and float(sin(a)), or both NaN.
+::testing::AssertionResult SameTurn(double a) {
+    const render::FloatCosSin got = render::CosSinAsFloats(a);
+    const float c = static_cast<float>(std::cos(a)), s = static_cast<float>(std::sin(a));
+    auto same = [](float x, float y) { return Bits(x) == Bits(y) || (std::isnan(x) && std::isnan(y)); };
+    if (same(got.c, c) && same(got.s, s)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "cos and sin of " << std::hexfloat << a << ": " << got.c << ", " << got.s
+                                         << ", the library gives " << c << ", " << s;
+}
+
+// Float degrees as the rotations turn them into radians: whole degrees and the floats on either
+// side of each (the seams between quarter turns at multiples of 45, and 90 degrees, which lands
+// just below pi/2), tiny and huge angles that the library answers, and the special values.
+TEST(CosSinAsFloats, GivesTheLibrarysBitsAtWholeDegreesTheirNeighboursAndSpecialValues) {
+    for (int degrees = -800; degrees <= 800; ++degrees) {
+        const float d = static_cast<float>(degrees);
+        for (float f : {d, std::nextafter(d, -1e9f), std::nextafter(d, 1e9f), d + 0.5f})
+            EXPECT_TRUE(SameTurn(static_cast<double>(f) * render::kDegreesToRadians)) << f << " degrees";
+    }
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double a : {0.0, -0.0, 1e-300, -4.9e-324, 1e-8, 6.5, -6.5, 6.5000001, 1e6, 1e300, inf, -inf,
+                     std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_TRUE(SameTurn(a));
+}
+
+// Every float bit pattern between -400 and 400 degrees in steps through the bits, so that every
+// size of angle is reached.
+TEST(CosSinAsFloats, GivesTheLibrarysBitsAcrossFloatDegrees) {
+    const float top = 400.0f;
+    std::uint32_t last;
+    std::memcpy(&last, &top, sizeof last);
+    for (std::uint32_t u = 1; u <= last; u += 997)
+        for (std::uint32_t sign : {0u, 0x80000000u}) {
+            const std::uint32_t bits = u | sign;
+            float d;
+            std::memcpy(&d, &bits, sizeof d);
+            ASSERT_TRUE(SameTurn(static_cast<double>(d) * render::kDegreesToRadians)) << d << " degrees";
+        }
 }
 
 }  // namespace
