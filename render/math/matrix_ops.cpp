@@ -23,9 +23,22 @@ struct WideRow {
     __m128d high;
 };
 
-WideRow Widen(const float* row) {
-    const __m128 v = _mm_loadu_ps(row);
-    return {_mm_cvtps_pd(v), _mm_cvtps_pd(_mm_movehl_ps(v, v))};
+WideRow Widen(__m128 v) { return {_mm_cvtps_pd(v), _mm_cvtps_pd(_mm_movehl_ps(v, v))}; }
+
+WideRow Widen(const float* row) { return Widen(_mm_loadu_ps(row)); }
+
+// Row r of a times the rows of b held wide: the sums over k = 0 to kCount - 1 for each column,
+// rounded to float.
+template <int kCount>
+__m128 RowTimes(const Matrix4x4& a, int r, const WideRow* b) {
+    __m128d low = _mm_setzero_pd(), high = _mm_setzero_pd();
+#pragma GCC unroll 4
+    for (int k = 0; k < kCount; ++k) {
+        const __m128d f = _mm_set1_pd(static_cast<double>(a(r, k)));
+        low = _mm_add_pd(low, _mm_mul_pd(f, b[k].low));
+        high = _mm_add_pd(high, _mm_mul_pd(f, b[k].high));
+    }
+    return _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high));
 }
 
 }  // namespace
@@ -39,16 +52,7 @@ void Mat4Multiply(Matrix4x4& out, const Matrix4x4& a, const Matrix4x4& b) {
     const WideRow wide[4] = {Widen(&b.m[0]), Widen(&b.m[4]), Widen(&b.m[8]), Widen(&b.m[12])};
     __m128 rows[4];
 #pragma GCC unroll 4
-    for (int r = 0; r < 4; ++r) {
-        __m128d low = _mm_setzero_pd(), high = _mm_setzero_pd();
-#pragma GCC unroll 4
-        for (int k = 0; k < 4; ++k) {
-            const __m128d f = _mm_set1_pd(static_cast<double>(a(r, k)));
-            low = _mm_add_pd(low, _mm_mul_pd(f, wide[k].low));
-            high = _mm_add_pd(high, _mm_mul_pd(f, wide[k].high));
-        }
-        rows[r] = _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high));
-    }
+    for (int r = 0; r < 4; ++r) rows[r] = RowTimes<4>(a, r, wide);
 #pragma GCC unroll 4
     for (int r = 0; r < 4; ++r) _mm_storeu_ps(&out.m[4 * r], rows[r]);
 }
@@ -56,21 +60,24 @@ void Mat4Multiply(Matrix4x4& out, const Matrix4x4& a, const Matrix4x4& b) {
 namespace {
 
 // The upper-left 3x3 product of a and b, or of a and b's transpose, each element summed in double
-// in the order k = 0, 1, 2; the rest of the matrix is the identity's.
+// in the order k = 0, 1, 2 as Mat4Multiply sums, three columns at a time; the rest of the matrix
+// is the identity's. The fourth lane sums whatever b holds there and is then cleared.
 template <bool kTransposed>
 void Mat3x3Product(Matrix4x4& out, const Matrix4x4& a, const Matrix4x4& b) {
-    Matrix4x4 product{};
+    __m128 b0 = _mm_loadu_ps(&b.m[0]), b1 = _mm_loadu_ps(&b.m[4]), b2 = _mm_loadu_ps(&b.m[8]);
+    if (kTransposed) {
+        // The columns of b: element (r, c) sums a(r, k) x b(c, k).
+        __m128 b3 = _mm_setzero_ps();
+        _MM_TRANSPOSE4_PS(b0, b1, b2, b3);
+    }
+    const WideRow wide[3] = {Widen(b0), Widen(b1), Widen(b2)};
+    const __m128 firstThree = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    __m128 rows[3];
 #pragma GCC unroll 3
-    for (int r = 0; r < 3; ++r)
+    for (int r = 0; r < 3; ++r) rows[r] = _mm_and_ps(RowTimes<3>(a, r, wide), firstThree);
 #pragma GCC unroll 3
-        for (int c = 0; c < 3; ++c) {
-            double sum = 0.0;
-#pragma GCC unroll 3
-            for (int k = 0; k < 3; ++k) sum += static_cast<double>(a(r, k)) * (kTransposed ? b(c, k) : b(k, c));
-            product(r, c) = static_cast<float>(sum);
-        }
-    product(3, 3) = 1.0f;
-    out = product;
+    for (int r = 0; r < 3; ++r) _mm_storeu_ps(&out.m[4 * r], rows[r]);
+    _mm_storeu_ps(&out.m[12], _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
 }  // namespace

@@ -100,9 +100,23 @@ TEST(MatrixProducts, EachElementIsItsOwnSumInDouble) {
 }
 
 TEST(MatrixProducts, TheThreeByThreeProductIgnoresRowAndColumnThreeOfItsInputs) {
+    const Matrix4x4 expected = MatrixOf({4, 9, 11, 0, 16, 25, 23, 0, 28, 41, 35, 0, 0, 0, 0, 1});
     Matrix4x4 product;
     Mat3x3Multiply(product, kCounting, kGeneral);
-    EXPECT_TRUE(test::SameBits(product, MatrixOf({4, 9, 11, 0, 16, 25, 23, 0, 28, 41, 35, 0, 0, 0, 0, 1})));
+    EXPECT_TRUE(test::SameBits(product, expected));
+    // Not even an infinity or a NaN there reaches the result, nor a -0 in column 3 of the output.
+    Matrix4x4 a = kCounting, b = kGeneral;
+    for (int i = 0; i < 4; ++i) {
+        a(i, 3) = a(3, i) = NAN;
+        b(i, 3) = i % 2 == 0 ? INFINITY : -0.0f;
+        b(3, i) = NAN;
+    }
+    Mat3x3Multiply(product, a, b);
+    EXPECT_TRUE(test::SameBits(product, expected));
+    Matrix4x4 transposed;
+    Mat4Transpose(transposed, b);
+    Mat3x3MultiplyTransposed(product, a, transposed);
+    EXPECT_TRUE(test::SameBits(product, expected));
 }
 
 TEST(MatrixProducts, TheProductWithATransposeIsTheProductWithTheTransposedMatrixBitForBit) {
