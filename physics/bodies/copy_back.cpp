@@ -61,17 +61,20 @@ void PushEntChildSweeps(scene::EntityRecord& entity) {
 void PushTransformToBody(scene::EntityRecord& entity, bool isPosition) {
     // The counter is not 0 when the entity itself or a descendant has physics.
     if (entity.body.physicsDescendants != 0) PushEntChildSweeps(entity);
-    auto* motion = static_cast<xrMotionState*>(entity.body.motionState);
-    if (motion == nullptr || motion->body == nullptr) return;
-    render::Vector3 global{};
-    scene::GetEntPosition(entity, global, true);
     // A character's body moves only by its sweeps: a position becomes a sweep request there, and
-    // a rotation stays with the entity.
+    // a rotation stays with the entity. (A sweep context lives only while the entity's motion
+    // state and body do, so the body need not be looked at.)
     if (entity.body.sweepContext != nullptr) {
-        if (isPosition) GetCharacterPorts().requestSweep(entity, global);
+        if (!isPosition) return;
+        render::Vector3 global{};
+        scene::GetEntPosition(entity, global, true);
+        GetCharacterPorts().requestSweep(entity, global);
         return;
     }
-    render::Vector3 position = global;
+    auto* motion = static_cast<xrMotionState*>(entity.body.motionState);
+    if (motion == nullptr || motion->body == nullptr) return;
+    render::Vector3 position{};
+    scene::GetEntPosition(entity, position, true);
     render::EulerAngles rotation{};
     scene::GetEntRotation(entity, rotation, true);
     render::Matrix4x4 m;

@@ -17,6 +17,7 @@ namespace {
 IntrusiveList g_sweeps;          // movement lock
 IntrusiveList g_waiting;         // movement lock: entities waiting for a sweep result
 std::uint32_t g_passNumber = 0;  // movement lock
+SweepRun g_run;                  // movement lock
 std::atomic<std::size_t> g_live{0};
 
 EntSweepContext* ContextOf(const scene::EntityRecord& entity) {
@@ -42,10 +43,10 @@ void Queue(EntSweepContext& context) {
     Append(g_sweeps, context.link, &context);
 }
 
-void LeaveWaitingList(scene::EntityRecord& entity) {
-    if ((entity.flags & scene::kEntBodyPushQueued) == 0) return;
-    UnlinkListNode(g_waiting, &entity.bodyPushLink, false);
-    entity.flags &= ~scene::kEntBodyPushQueued;
+void LeaveWaitingList(EntSweepContext& context) {
+    if ((context.flags & kSweepWaiting) == 0) return;
+    UnlinkListNode(g_waiting, &context.waitLink, false);
+    context.flags &= ~kSweepWaiting;
 }
 
 }  // namespace
@@ -67,10 +68,10 @@ btScalar SweepHitCallback::addSingleResult(btCollisionWorld::LocalConvexResult& 
 IntrusiveList& SweepList() { return g_sweeps; }
 std::size_t LiveSweepContextCount() { return g_live; }
 std::uint32_t& SweepPassNumber() { return g_passNumber; }
+SweepRun& CurrentSweepRun() { return g_run; }
 IntrusiveList& WaitingEnts() { return g_waiting; }
 
 void FreeSweepContext(EntSweepContext* context) {
-    context->hitCount = 0;
     --g_live;
     context->~EntSweepContext();
     btAlignedFree(context);
@@ -87,11 +88,11 @@ void ConstructEntSweepContext(scene::EntityRecord& entity, xrMotionState& motion
     const btVector3 position(p.x, p.y, p.z);
     context->start = context->target = context->requestedTarget = context->result = position;
     context->entity = &entity;
-    context->motion = &motion;
+    context->groupBit = motion.groupBit;
+    context->mask = motion.mask;
     context->body = motion.body;
     context->world = motion.world;
     context->shape = &shape;
-    context->hit.self = motion.body;
     context->maxSlope = entity.body.maxSlope;
     context->responseMode = entity.body.characterResponse;
     {
@@ -104,13 +105,15 @@ void ConstructEntSweepContext(scene::EntityRecord& entity, xrMotionState& motion
 
 void DestroyEntSweepContext(scene::EntityRecord& entity) {
     std::lock_guard movement(MovementLock());
-    LeaveWaitingList(entity);
     EntSweepContext* context = ContextOf(entity);
     if (context == nullptr) return;
+    LeaveWaitingList(*context);
     entity.body.sweepContext = nullptr;
     context->entity = nullptr;
-    if ((context->flags & kSweepRunning) != 0) {
+    if (g_run.running && context->sweepRun == g_run.number) {
         context->flags |= kSweepDestroyRequested;
+        context->doomedNext = g_run.doomed;
+        g_run.doomed = context;
         return;
     }
     if ((context->flags & kSweepListed) != 0) UnlinkListNode(g_sweeps, &context->link, false);
@@ -123,9 +126,9 @@ void RequestEntSweep(scene::EntityRecord& entity, const btVector3& target) {
     std::lock_guard movement(MovementLock());
     EntSweepContext* context = ContextOf(entity);
     if (context == nullptr) return;
-    LeaveWaitingList(entity);
-    entity.flags |= scene::kEntBodyPushQueued;
-    Append(g_waiting, entity.bodyPushLink, &entity);
+    LeaveWaitingList(*context);
+    context->flags |= kSweepWaiting;
+    Append(g_waiting, context->waitLink, context);
     context->requestStamp = Counters().frameNumber.load(std::memory_order_acquire);
     context->flags |= kSweepRequested;
     context->requestedTarget = target;

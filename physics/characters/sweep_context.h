@@ -1,6 +1,6 @@
 #pragma once
 // The movement sweep context of a character entity: where its last sweep ended, where the next one
-// goes, the hit callback and the hits of the current slide. The main thread requests sweeps (under
+// goes, and what its sweep needs; and the working state of one sweep. The main thread requests sweeps (under
 // the movement lock); the executor's sweep pass runs them on the stepping thread with the lock
 // released and the context marked running; the main-loop step places the entity at the result.
 #include <btBulletDynamicsCommon.h>
@@ -21,7 +21,7 @@ inline constexpr std::uint32_t kSweepListed = 1;
 inline constexpr std::uint32_t kSweepDestroyRequested = 2;
 inline constexpr std::uint32_t kSweepResetRequested = 4;
 inline constexpr std::uint32_t kSweepRequested = 8;
-inline constexpr std::uint32_t kSweepRunning = 0x10;
+inline constexpr std::uint32_t kSweepWaiting = 0x10;
 
 // The closest convex hit, keeping the hit's shape part and triangle, which the library's callback
 // drops.
@@ -59,38 +59,64 @@ struct SweepHit {
     std::int32_t triangle = 0;
 };
 
-struct EntSweepContext {
-    // The link, the flags and the two stamps share the first cache line: a request, the peek of the
-    // hand-over and the taking of a pass read them for every character of a tick.
-    ListNode link;
-    std::uint32_t flags = 0;
-    std::uint32_t requestStamp = 0;
-    std::uint32_t passStamp = 0;  // the sweep pass that appended it to the sweep list
-    btVector3 start{0, 0, 0};
-    btVector3 target{0, 0, 0};
-    btVector3 resetPosition{0, 0, 0};
-    btVector3 requestedTarget{0, 0, 0};
-    btVector3 result{0, 0, 0};
-    scene::EntityRecord* entity = nullptr;  // null once the entity lost its physics during a sweep
-    xrMotionState* motion = nullptr;
-    xrRigidBody* body = nullptr;
-    xrDiscreteDynamicsWorld* world = nullptr;
-    btConvexShape* shape = nullptr;
-    float maxSlope = 45.0f;
-    // What the running sweep uses, taken with the movement lock held when its pass began: the
-    // maximum slope, the response, whether the entity still had its physics; and the next context
-    // of the same pass (stepping thread only).
-    float sweepMaxSlope = 45.0f;
-    std::int32_t sweepMode = 0;
-    bool sweepMovesBody = false;
-    EntSweepContext* passNext = nullptr;
-    std::int32_t responseMode = 0;
+// One sweep's working state: the hit callback, the hits of the current slide and the vectors of
+// the step in progress. The sweep pass keeps one for all its sweeps, so that the contexts hold only
+// what lasts from one tick to the next.
+struct SweepScratch {
     SweepHitCallback hit;
     SweepHit saved[2];
     std::int32_t hitCount = 0;
     btVector3 move{0, 0, 0};
     btVector3 sweepOrigin{0, 0, 0};
     btVector3 gravityDisplacement{0, 0, 0};
+};
+
+// The fields are laid out by who reads them on every tick: the first two cache lines hold what the
+// sweep itself reads and writes, the third what a request, the taking of a pass and the hand-over
+// read; the reset position and the link of the destroyed-while-running chain follow.
+struct EntSweepContext {
+    ListNode link;
+    std::uint32_t flags = 0;
+    // What the running sweep uses, taken with the movement lock held when its pass began: the
+    // response (0 slide with the slope limit, 1 slide without it, 2 stop), whether the entity still
+    // had its physics, the maximum slope; and the next context of the same pass (stepping thread
+    // only).
+    std::uint8_t sweepMode = 0;
+    bool sweepMovesBody = false;
+    btVector3 start{0, 0, 0};
+    btVector3 target{0, 0, 0};
+    xrRigidBody* body = nullptr;
+    btConvexShape* shape = nullptr;
+    xrDiscreteDynamicsWorld* world = nullptr;
+    EntSweepContext* passNext = nullptr;
+    // The body's collision filter, fixed when the body is built (before its context).
+    std::uint32_t groupBit = 0;
+    std::uint32_t mask = 0;
+    btVector3 result{0, 0, 0};
+    float sweepMaxSlope = 45.0f;
+    std::uint32_t sweepRun = 0;  // the run of the sweep pass that last swept it (SweepRun::number)
+    // In the waiting list (kSweepWaiting) from a request until the hand-over places the entity.
+    ListNode waitLink;
+    std::uint32_t passStamp = 0;  // the sweep pass that appended it to the sweep list
+    std::uint32_t requestStamp = 0;
+    btVector3 requestedTarget{0, 0, 0};
+    scene::EntityRecord* entity = nullptr;  // null once the entity lost its physics during a sweep
+    float maxSlope = 45.0f;
+    std::int32_t responseMode = 0;
+    btVector3 resetPosition{0, 0, 0};
+    EntSweepContext* doomedNext = nullptr;
+};
+
+// The sweeps of a pass run with the movement lock released. The pass numbers its run and marks
+// itself running (movement lock), and each context it sweeps carries the run's number, so that a
+// context is running exactly while its run is: nothing has to clear a mark on every context when
+// the pass ends. A context destroyed while running is only marked and chained here; the pass frees
+// the chain when its sweeps are done. (A number that comes round again after 2^32 passes can only
+// make a destroy wait for the end of that pass, which is always safe.)
+struct SweepRun {
+    std::uint32_t number = 0;
+    bool running = false;
+    EntSweepContext* doomed = nullptr;
 };
 
 // The body build of a character: a context at the entity's global position, in the sweep list of
@@ -109,7 +135,10 @@ IntrusiveList& SweepList();
 std::size_t LiveSweepContextCount();
 // The number of the running (or next) sweep pass; contexts appended during a pass carry it.
 std::uint32_t& SweepPassNumber();
-// The entities waiting for a sweep result, oldest request first (movement lock).
+// The sweep pass's run (movement lock).
+SweepRun& CurrentSweepRun();
+// The contexts whose entities wait for a sweep result, oldest request first, through their wait
+// links (movement lock).
 IntrusiveList& WaitingEnts();
 // Frees the context (movement lock held, context out of the sweep list).
 void FreeSweepContext(EntSweepContext* context);

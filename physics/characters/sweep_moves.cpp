@@ -53,34 +53,35 @@ struct CharacterContacts {
     CharacterContacts& operator=(const CharacterContacts&) = delete;
 };
 
-void Finish(EntSweepContext& context) {
-    context.hitCount = 0;
+void Finish(EntSweepContext& context, SweepScratch& scratch) {
+    scratch.hitCount = 0;
     context.start = context.target;
     context.result = context.target;
 }
 
 }  // namespace
 
-void ApplySweepGravity(EntSweepContext& context) {
+void ApplySweepGravity(EntSweepContext& context, SweepScratch& scratch) {
     // The world's gravity is set by the executor's world pass and the body's world by its body
     // pass, both in the executor run (under the step lock) that also runs the sweeps: nothing
     // writes them while a sweep reads them, so no lock is taken.
     const xrDiscreteDynamicsWorld* world = context.body->world;
     const btVector3 gravity = world != nullptr ? world->Gravity() : btVector3(0, 0, 0);
     context.target += gravity * context.body->characterGravityFactor;
-    context.gravityDisplacement = context.target - context.start;
+    scratch.gravityDisplacement = context.target - context.start;
 }
 
-bool ConvexSweepStep(EntSweepContext& context) {
-    context.move = context.target - context.start;
+bool ConvexSweepStep(EntSweepContext& context, SweepScratch& scratch) {
+    scratch.move = context.target - context.start;
     // The squared length is 0 (or NaN) exactly when the length is.
-    if (!(context.move.length2() > 0.0f)) return false;
-    context.sweepOrigin = context.start;
+    if (!(scratch.move.length2() > 0.0f)) return false;
+    scratch.sweepOrigin = context.start;
     const btMatrix3x3 identity(1, 0, 0, 0, 1, 0, 0, 0, 1);
     const btTransform from(identity, context.start);
     const btTransform to(identity, context.target);
-    SweepHitCallback& hit = context.hit;
-    hit.Reset(context.start, context.target, context.motion->groupBit, context.motion->mask);
+    SweepHitCallback& hit = scratch.hit;
+    hit.self = context.body;
+    hit.Reset(context.start, context.target, context.groupBit, context.mask);
     if (context.world == nullptr) return false;
     g_sweeps.store(g_sweeps.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     context.world->convexSweepTest(context.shape, from, to, hit, 0.0f);
@@ -98,47 +99,47 @@ bool ConvexSweepStep(EntSweepContext& context) {
 
 std::uint64_t ConvexSweepCount() { return g_sweeps.load(std::memory_order_relaxed); }
 
-void ResolveSweepHit(EntSweepContext& context) {
-    const btVector3 h = context.sweepOrigin + context.move * context.hit.m_closestHitFraction;
-    context.sweepOrigin = h;
+void ResolveSweepHit(EntSweepContext& context, SweepScratch& scratch) {
+    const btVector3 h = scratch.sweepOrigin + scratch.move * scratch.hit.m_closestHitFraction;
+    scratch.sweepOrigin = h;
     const btVector3 r = context.target - h;
-    const btVector3 n = context.hit.m_hitNormalWorld;
+    const btVector3 n = scratch.hit.m_hitNormalWorld;
     const btVector3 slid = context.target - n * r.dot(n);
     context.start = h + kHitOffset * n;
     context.target = slid + kHitOffset * n;
 }
 
-void SweepEntStop(EntSweepContext& context) {
+void SweepEntStop(EntSweepContext& context, SweepScratch& scratch) {
     CharacterContacts flag;
     if (context.body->getActivationState() != DISABLE_SIMULATION) {
-        ApplySweepGravity(context);
-        if (ConvexSweepStep(context)) {
-            context.hitCount = 0;
-            context.target = context.sweepOrigin + context.move * context.hit.m_closestHitFraction;
+        ApplySweepGravity(context, scratch);
+        if (ConvexSweepStep(context, scratch)) {
+            scratch.hitCount = 0;
+            context.target = scratch.sweepOrigin + scratch.move * scratch.hit.m_closestHitFraction;
         }
     }
-    Finish(context);
+    Finish(context, scratch);
 }
 
-void SweepEntSlide(EntSweepContext& context, bool limitSlope) {
+void SweepEntSlide(EntSweepContext& context, SweepScratch& scratch, bool limitSlope) {
     CharacterContacts flag;
     if (context.body->getActivationState() == DISABLE_SIMULATION) {
-        Finish(context);
+        Finish(context, scratch);
         return;
     }
-    ApplySweepGravity(context);
+    ApplySweepGravity(context, scratch);
     // Stairs hits do not count as slide hits, but count against the sweep limit: two stairs faces
     // meeting in a crease would otherwise bounce the sweep between them for ever. A slide cut off
     // by the limit stops at its last hit.
     int sweeps = 0;
     for (;; ++sweeps) {
         if (sweeps == kMaxSlideSweeps) {
-            context.target = context.sweepOrigin;
+            context.target = scratch.sweepOrigin;
             break;
         }
-        if (!ConvexSweepStep(context)) break;
-        const bool stairs = OnStairs(context.hit);
-        const btVector3 normal = context.hit.m_hitNormalWorld;
+        if (!ConvexSweepStep(context, scratch)) break;
+        const bool stairs = OnStairs(scratch.hit);
+        const btVector3 normal = scratch.hit.m_hitNormalWorld;
         if (limitSlope) {
             bool walkable = stairs;
             if (!stairs) {
@@ -148,26 +149,26 @@ void SweepEntSlide(EntSweepContext& context, bool limitSlope) {
             // No sliding down a walkable surface.
             if (walkable && context.target.y() < context.start.y()) context.target.setY(context.start.y());
         }
-        ResolveSweepHit(context);
+        ResolveSweepHit(context, scratch);
         if (stairs) continue;
-        context.move = context.target - context.start;
-        if (context.hitCount == 0) {
-            context.saved[0] = Saved(context.hit);
-            context.hitCount = 1;
-        } else if (context.hitCount == 1) {
+        scratch.move = context.target - context.start;
+        if (scratch.hitCount == 0) {
+            scratch.saved[0] = Saved(scratch.hit);
+            scratch.hitCount = 1;
+        } else if (scratch.hitCount == 1) {
             // Along the crease of the two surfaces.
-            btVector3 d = normal.cross(context.saved[0].normal);
+            btVector3 d = normal.cross(scratch.saved[0].normal);
             const btScalar length2 = d.length2();
             if (length2 != 0.0f && length2 != 1.0f) d /= std::sqrt(length2);
-            context.target = context.start + d * d.dot(context.move);
-            context.saved[1] = Saved(context.hit);
-            context.hitCount = 2;
+            context.target = context.start + d * d.dot(scratch.move);
+            scratch.saved[1] = Saved(scratch.hit);
+            scratch.hitCount = 2;
         } else {
-            context.target = context.sweepOrigin;
+            context.target = scratch.sweepOrigin;
             break;
         }
     }
-    Finish(context);
+    Finish(context, scratch);
 }
 
 }  // namespace orv::physics

@@ -12,14 +12,15 @@ namespace orv::physics {
 // At most this many sweeps make one slide, stairs hits included.
 inline constexpr int kMaxSlideSweeps = 8;
 
-void ApplySweepGravity(EntSweepContext& context);
+void ApplySweepGravity(EntSweepContext& context, SweepScratch& scratch);
 // One sweep from start to target; true on a hit (reported to the contact hook).
-bool ConvexSweepStep(EntSweepContext& context);
-void ResolveSweepHit(EntSweepContext& context);
+bool ConvexSweepStep(EntSweepContext& context, SweepScratch& scratch);
+void ResolveSweepHit(EntSweepContext& context, SweepScratch& scratch);
 // The number of convex sweeps made since the program started (each call of the world's
 // convexSweepTest), for tests and benchmarks to see how many a move took.
 std::uint64_t ConvexSweepCount();
-void SweepEntSlide(EntSweepContext& context, bool limitSlope);
-void SweepEntStop(EntSweepContext& context);
+// Each sweep works in `scratch`, which it leaves with no saved hit.
+void SweepEntSlide(EntSweepContext& context, SweepScratch& scratch, bool limitSlope);
+void SweepEntStop(EntSweepContext& context, SweepScratch& scratch);
 
 }  // namespace orv::physics

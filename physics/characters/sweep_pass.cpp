@@ -18,16 +18,21 @@ void MoveBody(EntSweepContext& context) {
     body.activate(false);
 }
 
-void RunSweep(EntSweepContext& context, std::int32_t mode) {
+// The response as the sweep runs it: 1 and 2 as they are, any other value the default slide (0).
+std::uint8_t SweepModeOf(std::int32_t response) {
+    return static_cast<std::uint8_t>(response == 1 || response == 2 ? response : 0);
+}
+
+void RunSweep(EntSweepContext& context, SweepScratch& scratch, std::uint8_t mode) {
     switch (mode) {
         case 1:
-            SweepEntSlide(context, false);
+            SweepEntSlide(context, scratch, false);
             break;
         case 2:
-            SweepEntStop(context);
+            SweepEntStop(context, scratch);
             break;
         default:
-            SweepEntSlide(context, true);
+            SweepEntSlide(context, scratch, true);
             break;
     }
 }
@@ -38,12 +43,13 @@ void RunSweepPass() {
     std::unique_lock movement(MovementLock());
     IntrusiveList& list = SweepList();
     const std::uint32_t pass = SweepPassNumber()++;
+    SweepRun& run = CurrentSweepRun();
+    const std::uint32_t runNumber = ++run.number;
     // Every context of this pass leaves the list at once: resets applied, requested sweeps marked
-    // running with their settings taken. A running context is never freed by the main thread (an
-    // entity killed meanwhile only marks it), so the sweeps below need no list link and no lock.
-    // Contexts queued after this point, the running ones included, carry the next pass's number.
-    // The taken ones are chained in list order through their pass links. They are the front of the
-    // list, which is cut after them at once.
+    // running (they carry the run's number) with their settings taken. A running context is never freed by the main
+    // thread (an entity killed meanwhile only marks it), so the sweeps below need no list link and no lock. Contexts
+    // queued after this point, the running ones included, carry the next pass's number. The taken ones are chained in
+    // list order through their pass links. They are the front of the list, which is cut after them at once.
     EntSweepContext* taken = nullptr;
     EntSweepContext** tail = &taken;
     ListNode* node = list.first;
@@ -61,12 +67,12 @@ void RunSweepPass() {
             FreeSweepContext(context);
         } else if ((context->flags & kSweepRequested) != 0) {
             context->flags &= ~kSweepRequested;
-            context->flags |= kSweepRunning;
+            context->sweepRun = runNumber;
             context->start = context->target;
             context->target = context->requestedTarget;
             // The settings the main thread may change while the sweep runs are taken now.
             context->sweepMaxSlope = context->maxSlope;
-            context->sweepMode = context->responseMode;
+            context->sweepMode = SweepModeOf(context->responseMode);
             context->sweepMovesBody = context->entity != nullptr;
             context->passNext = nullptr;
             *tail = context;
@@ -79,18 +85,21 @@ void RunSweepPass() {
     else
         list.last = nullptr;
     if (taken == nullptr) return;
+    run.running = true;
     movement.unlock();
     // In list order, each body moved just before its own sweep, as one context at a time would.
+    SweepScratch scratch;
     for (EntSweepContext* context = taken; context != nullptr; context = context->passNext) {
         if (context->sweepMovesBody) MoveBody(*context);
-        RunSweep(*context, context->sweepMode);
+        RunSweep(*context, scratch, context->sweepMode);
     }
     movement.lock();
-    for (EntSweepContext* next = taken; next != nullptr;) {
-        EntSweepContext* context = next;
-        next = context->passNext;
-        context->flags &= ~kSweepRunning;
-        if ((context->flags & kSweepDestroyRequested) == 0) continue;
+    run.running = false;
+    EntSweepContext* doomed = run.doomed;
+    run.doomed = nullptr;
+    while (doomed != nullptr) {
+        EntSweepContext* context = doomed;
+        doomed = context->doomedNext;
         // Requested again during its sweep and then killed, it waits in the list for a pass that
         // must not find it.
         if ((context->flags & kSweepListed) != 0) UnlinkListNode(list, &context->link, false);
@@ -101,16 +110,24 @@ void RunSweepPass() {
 bool PeekWaitingEnt(scene::EntityRecord*& entity, bool& hasContext, std::uint32_t& stamp) {
     ListNode* first = WaitingEnts().first;
     if (first == nullptr) return false;
-    entity = first->OwnerAs<scene::EntityRecord>();
-    const auto* context = static_cast<const EntSweepContext*>(entity->body.sweepContext);
-    hasContext = context != nullptr;
-    stamp = context != nullptr ? context->requestStamp : 0;
+    // A context leaves the waiting list before it loses its entity.
+    const auto* context = first->OwnerAs<EntSweepContext>();
+    entity = context->entity;
+    hasContext = true;
+    stamp = context->requestStamp;
     return true;
 }
 
 void FinishWaitingEnt(scene::EntityRecord& entity) {
     IntrusiveList& waiting = WaitingEnts();
-    ListNode& link = entity.bodyPushLink;
+    // The hand-over finishes the entity it found first; any other is looked up.
+    EntSweepContext* context = nullptr;
+    if (waiting.first != nullptr && waiting.first->OwnerAs<EntSweepContext>()->entity == &entity)
+        context = waiting.first->OwnerAs<EntSweepContext>();
+    else
+        context = static_cast<EntSweepContext*>(entity.body.sweepContext);
+    if (context == nullptr || (context->flags & kSweepWaiting) == 0) return;
+    ListNode& link = context->waitLink;
     if (waiting.first == &link) {
         // The hand-over finishes the entities in list order: the first leaves from the front.
         waiting.first = link.next;
@@ -122,9 +139,7 @@ void FinishWaitingEnt(scene::EntityRecord& entity) {
     } else {
         UnlinkListNode(waiting, &link, false);
     }
-    entity.flags &= ~scene::kEntBodyPushQueued;
-    const auto* context = static_cast<const EntSweepContext*>(entity.body.sweepContext);
-    if (context == nullptr) return;
+    context->flags &= ~kSweepWaiting;
     const btVector3& r = context->result;
     scene::SetEntPosition(entity, {r.x(), r.y(), r.z()}, true);
 }
