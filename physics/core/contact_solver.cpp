@@ -1,8 +1,10 @@
 #include "physics/core/contact_solver.h"
 
 #include <atomic>
+#include <mutex>
 
 #include "physics/core/executor_ports.h"
+#include "physics/core/physics_locks.h"
 
 namespace orv::physics {
 namespace {
@@ -27,6 +29,10 @@ void xrSequentialImpulseSolver::convertContacts(btPersistentManifold** manifolds
     // processing threshold, and none for a pair of two bodies that cannot move; the hook records
     // exactly those points, so a manifold that added no constraint has nothing to record. The
     // conversion writes only the points' friction directions and flags, which the hook does not read.
+    // The hook's two locks are taken once around the pass, as the motion-state callbacks of a step
+    // take the transform lock once: each manifold's takes are then nested ones, which only count.
+    std::lock_guard transforms(EntityTransformLock());
+    std::lock_guard contacts(ContactLock());
     for (int i = 0; i < count; ++i) {
         btPersistentManifold& manifold = *manifolds[i];
         const int before = m_tmpSolverContactConstraintPool.size();
