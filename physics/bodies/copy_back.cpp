@@ -59,8 +59,9 @@ void PushEntChildSweeps(scene::EntityRecord& entity) {
 }  // namespace
 
 void PushTransformToBody(scene::EntityRecord& entity, bool isPosition) {
-    // The counter is not 0 when the entity itself or a descendant has physics.
-    if (entity.body.physicsDescendants != 0) PushEntChildSweeps(entity);
+    // The counter is not 0 when the entity itself or a descendant has physics. The children list,
+    // on the line of the scene node that the transform change has just read, is looked at first.
+    if (entity.node.children.first != nullptr && entity.body.physicsDescendants != 0) PushEntChildSweeps(entity);
     // A character's body moves only by its sweeps: a position becomes a sweep request there, and
     // a rotation stays with the entity. (A sweep context lives only while the entity's motion
     // state and body do, so the body need not be looked at.)

@@ -17,9 +17,11 @@ class xrRigidBody : public btRigidBody {
     xrRigidBody(const xrRigidBody&) = delete;
     xrRigidBody& operator=(const xrRigidBody&) = delete;
 
-    float characterGravityFactor = 1.0f;
     CollisionShapeRecord* shapeRecord = nullptr;
+    // The two a character's sweep reads for its gravity, side by side so that they share a cache
+    // line wherever the (16-byte aligned) body lies.
     xrDiscreteDynamicsWorld* world = nullptr;
+    float characterGravityFactor = 1.0f;
     xrMotionState* motionState = nullptr;
 };
 
