@@ -85,8 +85,8 @@ TEST(MatrixProducts, EachElementIsItsOwnSumInDouble) {
                                   7, 7, 7, 7});
     Matrix4x4 product;
     Mat4Multiply(product, a, b);
-    const Matrix4x4 expected = MatrixOf({0, NAN, 0, 0,             //
-                                         1, INFINITY, 3, 0,        //
+    const Matrix4x4 expected = MatrixOf({0, NAN, 0, 0,              //
+                                         1, INFINITY, 3, 0,         //
                                          2, INFINITY, 2e8f, -5e8f,  //
                                          7, NAN, 7, 7});
     for (int i = 0; i < 16; ++i) {
