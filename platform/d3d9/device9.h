@@ -210,6 +210,9 @@ class Device9 final : public Unknown9 {
     const gfx::Buffer* shaderBuffers_[kMaxShaderBuffers] = {};
     int shaderBufferCount_ = 0;
     int shaderHalfPixel_ = -1;
+    // The half-pixel shift last written to the program's uniform, while the program stays set.
+    bool shaderHalfPixelWritten_ = false;
+    float shaderHalfPixelValue_[2] = {};
 
     // OpenGL side.
     std::unique_ptr<gfx::Framebuffer> framebuffer_;

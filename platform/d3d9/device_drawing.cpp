@@ -239,7 +239,13 @@ bool DeviceDrawing::Prepare(std::string* error) {
             float halfPixel[2];
             PixelCentreShift(static_cast<int>(device_.viewport_.Width), static_cast<int>(device_.viewport_.Height),
                              halfPixel);
-            program->SetFloats(device_.shaderHalfPixel_, 2, 1, halfPixel);
+            // The program keeps the value: it is written again only when the program or the shift
+            // changed.
+            if (!device_.shaderHalfPixelWritten_ ||
+                std::memcmp(halfPixel, device_.shaderHalfPixelValue_, sizeof halfPixel) != 0) {
+                device_.shaderHalfPixelWritten_ = program->SetFloats(device_.shaderHalfPixel_, 2, 1, halfPixel);
+                std::memcpy(device_.shaderHalfPixelValue_, halfPixel, sizeof halfPixel);
+            }
         }
         return true;
     }

@@ -238,6 +238,7 @@ std::uint32_t Device9::SamplerState(std::uint32_t sampler, std::uint32_t type) c
 
 void Device9::SetShaderProgram(gfx::Program* program, const gfx::Buffer* const* buffers, int bufferCount,
                                int halfPixelLocation) {
+    if (program != shaderProgram_) shaderHalfPixelWritten_ = false;
     shaderProgram_ = program;
     shaderBufferCount_ = program == nullptr ? 0 : std::clamp(bufferCount, 0, kMaxShaderBuffers);
     for (int i = 0; i < kMaxShaderBuffers; ++i) shaderBuffers_[i] = i < shaderBufferCount_ ? buffers[i] : nullptr;

@@ -1,6 +1,7 @@
 #include "platform/gfx/buffers.h"
 
 #include "platform/gfx/context.h"
+#include "platform/gfx/internal/bindings.h"
 #include "platform/gfx/internal/context_held.h"
 #include "platform/gfx/internal/gl_api.h"
 #include "platform/gfx/internal/gl_errors.h"
@@ -45,7 +46,10 @@ std::unique_ptr<Buffer> Buffer::Create(std::size_t size, BufferUsage usage, cons
 
 Buffer::~Buffer() {
     CurrentContext context;
-    if (internal::ContextHeld()) glDeleteBuffers(1, &name_);
+    if (internal::ContextHeld()) {
+        internal::ForgetBound(this);
+        glDeleteBuffers(1, &name_);
+    }
 }
 
 void* Buffer::Map(MapMode mode, std::size_t offset, std::size_t size) {

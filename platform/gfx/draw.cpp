@@ -13,6 +13,18 @@ const Program* gProgram = nullptr;
 const VertexLayout* gLayout = nullptr;
 const Framebuffer* gFramebuffer = nullptr;
 
+// The uniform buffer ranges bound at the first slots: binding the same range again would make the
+// driver take the uniform buffers in anew at the next draw, for every stage.
+struct UniformBinding {
+    bool known = false;  // false: not bound through here yet, or no longer as recorded
+    const Buffer* buffer = nullptr;
+    unsigned name = 0;  // the buffer's OpenGL name: a new buffer at a freed one's address differs
+    std::size_t offset = 0;
+    std::size_t size = 0;
+};
+constexpr int kRecordedUniformSlots = 16;
+UniformBinding gUniforms[kRecordedUniformSlots];
+
 // GL_POINTS is 0, so an unknown topology answers this instead.
 constexpr GLenum kNoMode = 0xFFFFFFFFu;
 
@@ -97,18 +109,29 @@ bool BindSampler(int unit, const Sampler* sampler) {
 
 bool BindUniformBuffer(int slot, const Buffer* buffer, std::size_t offset, std::size_t size) {
     CurrentContext context;
-    if (!context.ok() || slot < 0 || slot >= Limits().maxUniformBuffers) return false;
+    if (!context.ok() || slot < 0) return false;
+    if (buffer != nullptr && size == 0 && offset < buffer->size()) size = buffer->size() - offset;
+    UniformBinding* recorded = slot < kRecordedUniformSlots ? &gUniforms[slot] : nullptr;
+    if (recorded != nullptr && recorded->known && recorded->buffer == buffer &&
+        (buffer == nullptr ||
+         (recorded->name == buffer->glName() && recorded->offset == offset && recorded->size == size))) {
+        return true;
+    }
+    if (slot >= Limits().maxUniformBuffers) return false;
+    if (recorded != nullptr) recorded->known = false;
     if (buffer == nullptr) {
         glBindBufferBase(GL_UNIFORM_BUFFER, static_cast<GLuint>(slot), 0);
+        if (recorded != nullptr) *recorded = UniformBinding{true, nullptr, 0, 0, 0};
         return true;
     }
     if (offset >= buffer->size()) return false;
-    if (size == 0) size = buffer->size() - offset;
     if (size > buffer->size() - offset) return false;
     internal::ClearGlErrors();
     glBindBufferRange(GL_UNIFORM_BUFFER, static_cast<GLuint>(slot), buffer->glName(), static_cast<GLintptr>(offset),
                       static_cast<GLsizeiptr>(size));
-    return !internal::GlFailed();
+    if (internal::GlFailed()) return false;
+    if (recorded != nullptr) *recorded = UniformBinding{true, buffer, buffer->glName(), offset, size};
+    return true;
 }
 
 bool Draw(const DrawCall& call) {
@@ -163,6 +186,10 @@ void ForgetBound(const void* object) {
     if (object == gFramebuffer) {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         gFramebuffer = nullptr;
+    }
+    // A deleted buffer leaves its uniform buffer bindings; a new buffer may take its address.
+    for (UniformBinding& binding : gUniforms) {
+        if (binding.known && binding.buffer == object) binding.known = false;
     }
 }
 

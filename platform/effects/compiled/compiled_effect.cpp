@@ -123,7 +123,27 @@ void ScatterValue(const ParameterSource& p, const BufferMember& member, const st
     const bool matrix = member.matrixStride != 0;
     for (std::uint32_t e = 0; e < elements && (e == 0 || e < member.elements); ++e) {
         const std::size_t base = member.offset + static_cast<std::size_t>(e) * member.arrayStride;
+        const std::uint8_t* element = packed + static_cast<std::size_t>(e) * p.rows * p.columns * 4;
+        if (matrix && !member.rowRegisters && rows > 0 && columns > 0 && rows * 4 <= member.matrixStride &&
+            base + (columns - 1) * static_cast<std::size_t>(member.matrixStride) + rows * 4 <= bufferSize) {
+            // Each register holds a column: the whole matrix fits, so no number needs a bounds test.
+            for (std::uint32_t c = 0; c < columns; ++c) {
+                std::uint8_t* column = buffer + base + c * static_cast<std::size_t>(member.matrixStride);
+                for (std::uint32_t r = 0; r < rows; ++r) {
+                    std::memcpy(column + r * 4, element + (static_cast<std::size_t>(r) * p.columns + c) * 4, 4);
+                }
+            }
+            continue;
+        }
         for (std::uint32_t r = 0; r < rows; ++r) {
+            // A row lies in consecutive bytes on both sides unless the buffer keeps the matrix's
+            // columns in its registers: one copy when it fits.
+            const std::size_t rowTo = matrix ? base + static_cast<std::size_t>(r) * member.matrixStride : base;
+            const std::size_t rowFrom = ((static_cast<std::size_t>(e) * p.rows + r) * p.columns) * 4;
+            if ((!matrix || member.rowRegisters) && rowTo + columns * 4 <= bufferSize) {
+                std::memcpy(buffer + rowTo, packed + rowFrom, columns * 4);
+                continue;
+            }
             for (std::uint32_t c = 0; c < columns; ++c) {
                 std::size_t to = base + c * 4;
                 if (matrix) {

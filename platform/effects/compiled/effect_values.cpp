@@ -17,6 +17,10 @@ bool EffectValues::SetNumbers(std::size_t parameter, const float* values, std::s
         return false;
     }
     const ParameterSource& p = effect_.source.parameters[parameter];
+    if (p.parameterClass != ParameterClass::kStruct && p.type == ParameterType::kFloat) {
+        std::memcpy(bytes.data() + first * 4, values, count * 4);  // floats are kept as they come
+        return true;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         std::uint8_t* at = &bytes[(first + i) * 4];
         const ParameterType type = NumberType(p, first + i);

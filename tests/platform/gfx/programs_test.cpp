@@ -108,6 +108,20 @@ TEST_F(ProgramsTest, UniformsOfEveryKindReachTheShader) {
     ASSERT_TRUE(p.SetMatrices(p.UniformLocation("matrix"), 1, matrix, true));
     EXPECT_EQ(Result(scene, p, 3), std::vector<float>({1.0f, 5.0f, 9.0f, 13.0f})) << "row 1, transposed";
     EXPECT_EQ(Result(scene, p, 4), std::vector<float>({10.0f, 20.0f, 30.0f, 40.0f}));
+
+    // Binding the same range again keeps it; another buffer, or a new buffer made after the bound
+    // one was deleted (which may take its address), is bound anew.
+    ASSERT_TRUE(BindUniformBuffer(3, buffer.get()));
+    EXPECT_EQ(Result(scene, p, 4), std::vector<float>({10.0f, 20.0f, 30.0f, 40.0f}));
+    const float other[8] = {0, 0, 0, 0, 1.0f, 2.0f, 3.0f, 4.0f};
+    auto second = Buffer::Create(sizeof other, BufferUsage::kDynamic, other);
+    ASSERT_TRUE(second && BindUniformBuffer(3, second.get()));
+    EXPECT_EQ(Result(scene, p, 4), std::vector<float>({1.0f, 2.0f, 3.0f, 4.0f}));
+    second.reset();
+    const float third[8] = {0, 0, 0, 0, 5.0f, 6.0f, 7.0f, 8.0f};
+    second = Buffer::Create(sizeof third, BufferUsage::kDynamic, third);
+    ASSERT_TRUE(second && BindUniformBuffer(3, second.get()));
+    EXPECT_EQ(Result(scene, p, 4), std::vector<float>({5.0f, 6.0f, 7.0f, 8.0f}));
 }
 
 TEST_F(ProgramsTest, SettersRefuseWhatDoesNotMatchTheUniform) {
