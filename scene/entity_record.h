@@ -137,8 +137,9 @@ using TransformHook = void (*)(EntityRecord& entity);
 // The fields are grouped by how often they are touched: every tick a moved body's copy-back and
 // the transform changes it makes read and write the first group (four cache lines, ending with the
 // links of the scene node, which the node keeps at its front), the transform buffer with the two
-// body fields after it, and some of the matrix caches; the rest lies beyond them. The record starts
-// on a cache line, so the groups keep to as few lines as their sizes allow.
+// body fields after it, and some of the matrix caches; the rest lies beyond them, and last the
+// fields the scene renderer reads of every entity in every frame. The record starts on a cache
+// line, so the groups keep to as few lines as their sizes allow.
 struct alignas(64) EntityRecord {
     std::uint32_t flags = 0;
     // Which of the eight caches hold their matrix, bit i for CacheIndex i (kept in one byte so that
@@ -177,21 +178,19 @@ struct alignas(64) EntityRecord {
     std::uint32_t listFlags = 0;  // kListDeactivated
     ListNode copyLink;
     ListNode bodyPushLink;
-    std::int32_t order = 0;
     std::array<ListNode, 2> renderLinks{};
-    std::int32_t kind = 0;
     EntityRecord* copyResult = nullptr;
     std::int32_t collisionGroup = 0;
     char* name = nullptr;  // runtime heap
     // Animation playback: the position on the current track in frames (negative while a blend
-    // into a new frame runs), the speed in frames per tick, the tick of the last step, the render
-    // frame in which the renderer last reached the entity, the link in an animated list, the
-    // current track (one of the linked ones), the key the entity heads for (one reference held),
-    // the linked tracks in the order they were attached, and the frames a change blends over.
+    // into a new frame runs), the speed in frames per tick, the tick of the last step, the link in
+    // an animated list, the current track (one of the linked ones), the key the entity heads for
+    // (one reference held), the linked tracks in the order they were attached, and the frames a
+    // change blends over. (The render frame in which the renderer last reached the entity is kept
+    // with the renderer's fields at the end.)
     double animationFrame = 0.0;
     double animationSpeed = 1.0;
     std::uint32_t lastAnimatedTick = 0;
-    std::uint32_t lastSeenRenderFrame = 0;
     ListNode animatedLink;
     AnimTrack* currentTrack = nullptr;
     KeyFrame* currentKey = nullptr;
@@ -210,14 +209,8 @@ struct alignas(64) EntityRecord {
     Vector3 orbitCentre{};
     Vector3 orbitAxis{0.0f, 1.0f, 0.0f};
     std::array<Vector3, 3> moveAxes{};  // forward, right, up turned by the local rotation
-    std::uint32_t renderStepStamp = 0;
-    // The size the scene renderer gives a sprite, kept by the sprite commands: the larger of current
-    // and previous scale x plus the larger of current and previous scale y; 0 for other entities.
-    float spriteExtent = 0.0f;
-    std::uint32_t animationRenderStamp = 0;
-    std::uint32_t renderSpaceIndex = 0;
-    std::uint32_t drawnStamp = 0;
-    Matrix4x4 renderMatrix{};
+    // On a line of its own: the scene renderer builds and reads it for every entity it draws.
+    alignas(64) Matrix4x4 renderMatrix{};
     // The poses recorded within the tick named by the tween-step stamp, by ascending fraction.
     TweenStep* tweenSteps = nullptr;
     Matrix4x4 previousLocalMatrix{};
@@ -226,6 +219,21 @@ struct alignas(64) EntityRecord {
     GetVisibleHook getVisible = nullptr;
     // The kind's handle tag and self (8 for a pivot although its kind number is 1).
     host::ObjectHeader kindHeader;
+    // Last, on a cache line of their own: what the scene renderer reads of every entity it queues
+    // and draws each frame (the kind, the draw order, the stamps of its steps and a sprite's size),
+    // so that a frame touches one line for them. The record's fields end 32 bytes into that line,
+    // and a kind's own fields continue on it (a mesh entity puts there what the renderer reads of it).
+    alignas(64) std::int32_t kind = 0;
+    std::int32_t order = 0;
+    // The render frame in which the renderer last reached the entity (animation playback).
+    std::uint32_t lastSeenRenderFrame = 0;
+    std::uint32_t renderStepStamp = 0;
+    // The size the scene renderer gives a sprite, kept by the sprite commands: the larger of current
+    // and previous scale x plus the larger of current and previous scale y; 0 for other entities.
+    float spriteExtent = 0.0f;
+    std::uint32_t animationRenderStamp = 0;
+    std::uint32_t renderSpaceIndex = 0;
+    std::uint32_t drawnStamp = 0;
 
     // A cleared record carrying both handle tags; InitEntity fills it.
     explicit EntityRecord(host::HandleType kindTag);

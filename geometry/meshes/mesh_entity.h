@@ -49,14 +49,17 @@ inline constexpr std::uint32_t kMeshShapeQueued = 0x2;  // queued for a mesh-sha
 struct MeshEntity : scene::EntityRecord {
     MeshEntity();
 
+    // First, on the line where the record's renderer fields end: what the scene renderer reads of
+    // the mesh every frame.
+    MeshData* meshData = nullptr;
+    MeshBox* box = nullptr;  // the mesh data's box
+    TestedRenderMatrix testedMatrix;
     ListNode meshEntityLink;  // in the global mesh-entity list
     ListNode instanceLink;    // in its mesh data's instance list
     ListNode boneRemapLink;
     ListNode meshShapeLink;
     ListNode casterLink;  // in its companion shadow world's caster list of its z-group
     std::uint32_t meshFlags = 0;
-    MeshData* meshData = nullptr;
-    MeshBox* box = nullptr;  // the mesh data's box
     // Mesh shapes (physics/meshes): the entity wants its mesh as a shape, that shape is the convex
     // (dynamic) one, and the entity's own mesh-shape record.
     bool wantsMeshShape = false;
@@ -68,7 +71,6 @@ struct MeshEntity : scene::EntityRecord {
     std::int32_t casterCount = 0;
     ShadowCaster* caster = nullptr;
     MeshEntity* shadowOwner = nullptr;
-    TestedRenderMatrix testedMatrix;
 };
 
 // The entity as a mesh entity, or null for any other kind.
