@@ -27,25 +27,33 @@ using render::Matrix4x4;
 // always agree.
 constexpr double kMargin = 1e-3;
 
-// One top-level node of the list. `boxed` entries carry their mesh's box placed in the world as a
-// centre and half extent, and per axis a bound on the size of the world coordinates of its corners.
+// One top-level node of the list: what a walk reads of every node, 32 bytes, so that a walk that
+// culls most of them by their kept verdicts reads two to a cache line. Its box is kept apart
+// (KeptBox, at the same index).
 struct KeptNode {
     scene::SceneNode* node = nullptr;  // null: the slot has no owner node
-    ListNode* link = nullptr;          // the slot's link in the group's list
     scene::EntityRecord* entity = nullptr;
+    // The generation of the planes that `outside` was worked out for (0: not worked out for this
+    // box), and whether the box lies outside one of them.
+    std::uint64_t verdictPlanes = 0;
+    bool boxed = false;  // the KeptBox holds the entity's box
+    bool outside = false;
     std::uint32_t revision = 0;  // the entity's cull revision when the box was taken
-    bool boxed = false;
+};
+static_assert(sizeof(KeptNode) == 32);
+
+// The slot's link in the group's list and, for a boxed node, its mesh's box placed in the world as a
+// centre and half extent, and per axis a bound on the size of the world coordinates of its corners.
+struct KeptBox {
+    ListNode* link = nullptr;
     float centre[3] = {};
     float extent[3] = {};
     float magnitude[3] = {};
-    // Whether the box lies outside one of the planes, and the generation of the planes that was
-    // worked out for (0: not worked out for this box).
-    bool outside = false;
-    std::uint64_t verdictPlanes = 0;
 };
 
 struct KeptWalk {
     std::vector<KeptNode> nodes;
+    std::vector<KeptBox> boxes;
     // The count of entity changes (scene::EntCullChanges) at the start of the last walk, after
     // which every kept box matched its entity.
     std::uint64_t changes = 0;
@@ -162,7 +170,7 @@ std::uint32_t MeshesBelow(const scene::SceneNode& node, std::int32_t z) {
 // Takes the entry's world box when the entity is a shown top-level mesh of the z-group with nothing
 // below it, tested by its mesh box and drawn at its local matrix times the space matrix (no body
 // transform, no move within the tick).
-void TakeBox(KeptNode& kept, std::int32_t z) {
+void TakeBox(KeptNode& kept, KeptBox& box, std::int32_t z) {
     kept.boxed = false;
     kept.verdictPlanes = 0;
     scene::EntityRecord* entity = kept.entity;
@@ -192,25 +200,24 @@ void TakeBox(KeptNode& kept, std::int32_t z) {
             extent += 0.5 * (static_cast<double>(high[k]) - low[k]) * std::fabs(l);
             size += std::fmax(std::fabs(low[k]), std::fabs(high[k])) * std::fabs(l);
         }
-        kept.centre[i] = static_cast<float>(centre);
-        kept.extent[i] = static_cast<float>(extent);
-        kept.magnitude[i] = static_cast<float>(size);
-        if (!std::isfinite(kept.centre[i]) || !std::isfinite(kept.extent[i]) || !std::isfinite(kept.magnitude[i]))
-            return;
+        box.centre[i] = static_cast<float>(centre);
+        box.extent[i] = static_cast<float>(extent);
+        box.magnitude[i] = static_cast<float>(size);
+        if (!std::isfinite(box.centre[i]) || !std::isfinite(box.extent[i]) || !std::isfinite(box.magnitude[i])) return;
     }
     kept.boxed = true;
 }
 
 // True when the whole box lies outside one plane by the margin. Every plane is tested, without
 // branches, so that they go through together in vector registers.
-bool OutsideOnePlane(const KeptNode& kept, const WorldPlanes& p) {
+bool OutsideOnePlane(const KeptBox& box, const WorldPlanes& p) {
     int outside = 0;
     for (int k = 0; k < kPlaneSlots; ++k) {
-        const float farthest = p.normal[0][k] * kept.centre[0] + p.normal[1][k] * kept.centre[1] +
-                               p.normal[2][k] * kept.centre[2] + p.offset[k] + p.absNormal[0][k] * kept.extent[0] +
-                               p.absNormal[1][k] * kept.extent[1] + p.absNormal[2][k] * kept.extent[2];
-        const float margin = p.scale[0][k] * kept.magnitude[0] + p.scale[1][k] * kept.magnitude[1] +
-                             p.scale[2][k] * kept.magnitude[2] + p.base[k];
+        const float farthest = p.normal[0][k] * box.centre[0] + p.normal[1][k] * box.centre[1] +
+                               p.normal[2][k] * box.centre[2] + p.offset[k] + p.absNormal[0][k] * box.extent[0] +
+                               p.absNormal[1][k] * box.extent[1] + p.absNormal[2][k] * box.extent[2];
+        const float margin = p.scale[0][k] * box.magnitude[0] + p.scale[1][k] * box.magnitude[1] +
+                             p.scale[2][k] * box.magnitude[2] + p.base[k];
         outside += farthest < -margin ? 1 : 0;
     }
     return outside != 0;
@@ -242,11 +249,13 @@ bool WalkAndKeep(scene::WorldGroup& group, std::uint64_t revision) {
     const std::int32_t z = queue.zIndex;
     KeptWalk& walk = g_walks[&group];
     walk.nodes.clear();
+    walk.boxes.clear();
     walk.changes = scene::EntCullChanges();
     walk.step = scene::RenderSpaceState().step;
     for (ListNode* n = group.withVisible[scene::kKindMesh].first; n != nullptr; n = n->next) {
         KeptNode kept;
-        kept.link = n;
+        KeptBox box;
+        box.link = n;
         kept.node = n->OwnerAs<scene::ZGroupSlot>()->owner;
         queue.node = kept.node;
         if (kept.node != nullptr && !QueueNodeCulled()) {
@@ -259,9 +268,10 @@ bool WalkAndKeep(scene::WorldGroup& group, std::uint64_t revision) {
         }
         if (kept.node != nullptr) {
             kept.entity = kept.node->owner;
-            TakeBox(kept, z);
+            TakeBox(kept, box, z);
         }
         walk.nodes.push_back(kept);
+        walk.boxes.push_back(box);
     }
     return true;
 }
@@ -310,7 +320,7 @@ bool QueueKeptTopLevel(scene::WorldGroup& group) {
         }
         const bool boxHolds = trusted ? kept.boxed : BoxCurrent(kept, step, tick);
         if (boxHolds && kept.verdictPlanes != generation) {
-            kept.outside = OutsideOnePlane(kept, planes);
+            kept.outside = OutsideOnePlane(walk.boxes[i], planes);
             kept.verdictPlanes = generation;
         }
         if (boxHolds && kept.outside) {
@@ -325,11 +335,11 @@ bool QueueKeptTopLevel(scene::WorldGroup& group) {
         if (scene::SceneGraphRevision() != revision) {
             // The walk changed the graph: the list is followed from here as it now stands, and
             // nothing is kept.
-            ListNode* next = kept.link->next;
+            ListNode* next = walk.boxes[i].link->next;
             g_walks.erase(&group);
             return WalkFrom(next);
         }
-        if (!kept.boxed || kept.entity->cullRevision != kept.revision) TakeBox(kept, z);
+        if (!kept.boxed || kept.entity->cullRevision != kept.revision) TakeBox(kept, walk.boxes[i], z);
         // An entity changed while the node was queued: the rest are looked at one by one.
         if (scene::EntCullChanges() != changes) trusted = false;
     }
