@@ -296,7 +296,9 @@ bool QueueNode(bool tested) {
         }
         if (Occluded(mesh->childrenBatch)) return true;
     }
-    if (MeshesBelow(node, z) <= self) return true;
+    // A node without children has nothing below it to queue; its count of meshes below is at most
+    // itself, and is not looked up (the z-group slot lies on lines of its own).
+    if (node.childCount == 0 || MeshesBelow(node, z) <= self) return true;
     g_queue.entity = node.owner;
     if (tested && !g_queue.tests.subtree()) return true;
     for (ListNode* c = node.children.first; c != nullptr; c = c->next) {
