@@ -39,3 +39,70 @@ if(NOT CMAKE_CXX_COMPILER_LAUNCHER)
     message(STATUS "Compiler launcher: ${ORV_CCACHE_PATH}")
   endif()
 endif()
+
+# Unity build: each target's sources are compiled eight to a translation unit. Nearly all the time
+# of compiling one of our small sources goes to parsing the standard library's headers, about 2 MB
+# of text that every source includes again; a batch of eight parses them once, which makes a whole
+# build about four times cheaper. A source whose file-local names clash with another's in its batch
+# (two helpers of one name in anonymous namespaces) is compiled on its own: it is listed in
+# cmake/unity_exclusions.cmake. ORV_UNITY_BUILD=OFF compiles every source on its own.
+option(ORV_UNITY_BUILD "Compile each target's sources in batches of eight (unity build)" ON)
+set(CMAKE_UNITY_BUILD ${ORV_UNITY_BUILD})
+set(ORV_UNITY_BATCH_SIZE 8 CACHE STRING "Sources a unity translation unit holds (0: all of a target's)")
+set(CMAKE_UNITY_BUILD_BATCH_SIZE ${ORV_UNITY_BATCH_SIZE})
+
+# Directories below `dir`, `dir` included.
+function(orv_directories_below dir out)
+  set(all ${dir})
+  get_property(children DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(child IN LISTS children)
+    orv_directories_below(${child} below)
+    list(APPEND all ${below})
+  endforeach()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+# Marks the sources of cmake/unity_exclusions.cmake to be compiled on their own in every target that
+# has them. Called once all targets exist; a listed source no target has stops the configuration,
+# so that the list never names a file that is gone.
+function(orv_apply_unity_exclusions)
+  if(NOT ORV_UNITY_BUILD)
+    return()
+  endif()
+  include(${PROJECT_SOURCE_DIR}/cmake/unity_exclusions.cmake)
+  set(wanted)
+  foreach(path IN LISTS ORV_UNITY_EXCLUSIONS)
+    list(APPEND wanted ${PROJECT_SOURCE_DIR}/${path})
+  endforeach()
+  set(found)
+  orv_directories_below(${PROJECT_SOURCE_DIR} directories)
+  foreach(dir IN LISTS directories)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(sources ${target} SOURCES)
+      if(NOT sources)
+        continue()
+      endif()
+      get_target_property(source_dir ${target} SOURCE_DIR)
+      foreach(source IN LISTS sources)
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE absolute)
+        if(absolute IN_LIST wanted)
+          set_source_files_properties(${absolute} TARGET_DIRECTORY ${target}
+                                      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+          list(APPEND found ${absolute})
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  foreach(path IN LISTS wanted)
+    # A source of a folder this configuration leaves out (bench/, fuzz/) is not looked for.
+    cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE relative)
+    string(REGEX REPLACE "/.*" "" top "${relative}")
+    if(NOT ${PROJECT_SOURCE_DIR}/${top} IN_LIST directories)
+      continue()
+    endif()
+    if(NOT path IN_LIST found)
+      message(FATAL_ERROR "cmake/unity_exclusions.cmake lists ${path}, which no target compiles")
+    endif()
+  endforeach()
+endfunction()
