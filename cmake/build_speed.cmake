@@ -43,9 +43,9 @@ endif()
 # Unity build: each target's sources are compiled eight to a translation unit. Nearly all the time
 # of compiling one of our small sources goes to parsing the standard library's headers, about 2 MB
 # of text that every source includes again; a batch of eight parses them once, which makes a whole
-# build take less than half the processor time. A source whose file-local names clash with another's in its batch
-# (two helpers of one name in anonymous namespaces) is compiled on its own: it is listed in
-# cmake/unity_exclusions.cmake. ORV_UNITY_BUILD=OFF compiles every source on its own.
+# build take less than half the processor time. A source whose file-local names clash with
+# another's in its batch (two helpers of one name in anonymous namespaces) is compiled on its own:
+# it is listed in cmake/unity_exclusions.cmake. ORV_UNITY_BUILD=OFF compiles every source on its own.
 option(ORV_UNITY_BUILD "Compile each target's sources in batches of eight (unity build)" ON)
 set(CMAKE_UNITY_BUILD ${ORV_UNITY_BUILD})
 set(ORV_UNITY_BATCH_SIZE 8 CACHE STRING "Sources a unity translation unit holds (0: all of a target's)")
