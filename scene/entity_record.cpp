@@ -35,7 +35,7 @@ struct DestructionLocks {
 
 EntityRecord::EntityRecord(host::HandleType kindTag)
     : header(host::HandleType::Entity, this), kindHeader(kindTag, this) {
-    dirtyLink.owner = copyLink.owner = physicsMovedLink.owner = bodyPushLink.owner = animatedLink.owner = this;
+    dirtyLink.owner = copyLink.owner = physicsMovedLink.owner = animatedLink.owner = this;
     for (ListNode& link : renderLinks) link.owner = this;
 }
 

@@ -46,7 +46,6 @@ inline constexpr std::uint32_t kEntAnimLoop = 0x100000;  // play mode 1
 inline constexpr std::uint32_t kEntAnimAutoPause = 0x200000;
 inline constexpr std::uint32_t kEntAnimAutoPaused = 0x400000;  // not drawn in the last render frame
 inline constexpr std::uint32_t kEntAnimIgnore = 0x800000;      // the track advances without being applied
-inline constexpr std::uint32_t kEntBodyPushQueued = 0x8000000;
 
 // The eight matrix caches, in the record's order.
 enum CacheIndex : int {
@@ -177,7 +176,6 @@ struct alignas(64) EntityRecord {
     std::uint32_t customBoxFlags = 0;
     std::uint32_t listFlags = 0;  // kListDeactivated
     ListNode copyLink;
-    ListNode bodyPushLink;
     std::array<ListNode, 2> renderLinks{};
     EntityRecord* copyResult = nullptr;
     std::int32_t collisionGroup = 0;
