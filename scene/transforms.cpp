@@ -21,10 +21,11 @@ Matrix4x4& CacheMatrix(EntityRecord& entity, int which) { return entity.caches[s
 
 void BuildLocalMatrix(EntityRecord& entity, Matrix4x4& out);
 
-// The inverse local matrix for an inverse world matrix: the kept one when it is valid, otherwise
-// formed in scratch and not kept. A moved child's parent is asked for its inverse world matrix on
-// every tick, and nothing else reads the inverse local one then, so keeping it would only write
-// one more cache line per parent and tick; GetEntInverseLocalMatrix forms the same bits when asked.
+// The inverse local matrix: the kept one when it is valid, otherwise formed in scratch (from the
+// kept local matrix, or from one built for the inverse only and not kept). For an inverse world
+// matrix the formed one is not kept either: a moved child's parent is asked for its inverse world
+// matrix on every tick, and nothing else reads the inverse local one then, so keeping it would only
+// write one more cache line per parent and tick. GetEntInverseLocalMatrix keeps what it forms.
 const Matrix4x4& InverseLocalMatrix(EntityRecord& entity, Matrix4x4& scratch) {
     if ((entity.validCaches & Bit(kCacheInverseLocal)) != 0) return CacheMatrix(entity, kCacheInverseLocal);
     if ((entity.validCaches & Bit(kCacheLocal)) != 0) {
@@ -170,15 +171,8 @@ const Matrix4x4& GetEntLocalMatrix(EntityRecord& entity) {
 const Matrix4x4& GetEntInverseLocalMatrix(EntityRecord& entity) {
     Matrix4x4& cache = CacheMatrix(entity, kCacheInverseLocal);
     if ((entity.validCaches & Bit(kCacheInverseLocal)) == 0) {
-        // A local matrix that is not kept is built for the inverse only: a moved child's parent
-        // needs the inverse on every tick, and the local matrix is cheap to build when asked for.
-        if ((entity.validCaches & Bit(kCacheLocal)) != 0) {
-            Mat4Inverse(cache, CacheMatrix(entity, kCacheLocal));
-        } else {
-            Matrix4x4 local;
-            BuildLocalMatrix(entity, local);
-            Mat4Inverse(cache, local);
-        }
+        // Not valid, so it is formed in the cache itself, which then keeps it.
+        InverseLocalMatrix(entity, cache);
         entity.validCaches |= Bit(kCacheInverseLocal);
     }
     return cache;
