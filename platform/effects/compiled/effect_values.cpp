@@ -5,10 +5,21 @@
 
 namespace orv::platform::effects {
 
-EffectValues::EffectValues(const CompiledEffect& effect) : effect_(effect), values_(effect.values) {
+EffectValues::EffectValues(const CompiledEffect& effect)
+    : effect_(effect),
+      values_(effect.values),
+      changed_(effect.source.parameters.size(), 0),
+      changedOf_(effect.buffers.size()) {
     for (const ParameterSource& p : effect.source.parameters) {
         texts_.push_back(p.type == ParameterType::kString ? p.initial.text : std::string());
     }
+}
+
+void EffectValues::NoteChange(std::size_t parameter) {
+    const int buffer = effect_.places[parameter].buffer;
+    if (buffer < 0 || changed_[parameter] != 0) return;
+    changed_[parameter] = 1;
+    changedOf_[static_cast<std::size_t>(buffer)].push_back(parameter);
 }
 
 bool EffectValues::SetNumbers(std::size_t parameter, const float* values, std::size_t first, std::size_t count) {
@@ -18,18 +29,27 @@ bool EffectValues::SetNumbers(std::size_t parameter, const float* values, std::s
     }
     const ParameterSource& p = effect_.source.parameters[parameter];
     if (p.parameterClass != ParameterClass::kStruct && p.type == ParameterType::kFloat) {
-        std::memcpy(bytes.data() + first * 4, values, count * 4);  // floats are kept as they come
+        // Floats are kept as they come.
+        if (std::memcmp(bytes.data() + first * 4, values, count * 4) != 0) {
+            std::memcpy(bytes.data() + first * 4, values, count * 4);
+            NoteChange(parameter);
+        }
         return true;
     }
     for (std::size_t i = 0; i < count; ++i) {
         std::uint8_t* at = &bytes[(first + i) * 4];
         const ParameterType type = NumberType(p, first + i);
+        std::uint8_t number[4];
         if (type == ParameterType::kFloat) {
-            std::memcpy(at, &values[i], 4);
+            std::memcpy(number, &values[i], 4);
         } else {
             const std::int32_t n =
                 type == ParameterType::kBool ? (values[i] != 0.0f ? 1 : 0) : static_cast<std::int32_t>(values[i]);
-            std::memcpy(at, &n, 4);
+            std::memcpy(number, &n, 4);
+        }
+        if (std::memcmp(at, number, 4) != 0) {
+            std::memcpy(at, number, 4);
+            NoteChange(parameter);
         }
     }
     return true;
@@ -58,7 +78,10 @@ bool EffectValues::GetNumbers(std::size_t parameter, float* values, std::size_t 
 bool EffectValues::SetBytes(std::size_t parameter, const void* data, std::size_t offset, std::size_t bytes) {
     std::vector<std::uint8_t>& value = values_[parameter];
     if (data == nullptr || offset > value.size() || bytes > value.size() - offset) return false;
-    std::memcpy(value.data() + offset, data, bytes);
+    if (std::memcmp(value.data() + offset, data, bytes) != 0) {
+        std::memcpy(value.data() + offset, data, bytes);
+        NoteChange(parameter);
+    }
     return true;
 }
 
@@ -81,6 +104,18 @@ void EffectValues::WriteBufferBytes(std::size_t buffer, std::uint8_t* bytes, std
         if (effect_.places[i].buffer != static_cast<int>(buffer) || values_[i].empty()) continue;
         ScatterValue(parameters[i], effect_.places[i].member, values_[i].data(), bytes, size);
     }
+}
+
+bool EffectValues::WriteChangedBufferBytes(std::size_t buffer, std::uint8_t* bytes, std::size_t size) {
+    std::vector<std::size_t>& changed = changedOf_[buffer];
+    if (changed.empty()) return false;
+    const auto& parameters = effect_.source.parameters;
+    for (std::size_t i : changed) {
+        ScatterValue(parameters[i], effect_.places[i].member, values_[i].data(), bytes, size);
+        changed_[i] = 0;
+    }
+    changed.clear();
+    return true;
 }
 
 }  // namespace orv::platform::effects

@@ -30,11 +30,20 @@ class EffectValues {
     std::vector<std::uint8_t> BufferBytes(std::size_t buffer, std::size_t size) const;
     // The same into `bytes` (`size` long), over what it holds.
     void WriteBufferBytes(std::size_t buffer, std::uint8_t* bytes, std::size_t size) const;
+    // Of buffer `buffer`, only the parameters whose values changed since the last call for that
+    // buffer, scattered into `bytes` (`size` long), which holds the buffer as the calls before left
+    // it (or as WriteBufferBytes made it). False when none changed: `bytes` is left as it is. A
+    // value set again unchanged does not count as a change.
+    bool WriteChangedBufferBytes(std::size_t buffer, std::uint8_t* bytes, std::size_t size);
 
  private:
+    void NoteChange(std::size_t parameter);
+
     const CompiledEffect& effect_;
     std::vector<std::vector<std::uint8_t>> values_;
     std::vector<std::string> texts_;
+    std::vector<std::uint8_t> changed_;                // per parameter: listed in changedOf_
+    std::vector<std::vector<std::size_t>> changedOf_;  // per constant buffer: its changed parameters
 };
 
 }  // namespace orv::platform::effects

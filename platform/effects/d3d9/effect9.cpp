@@ -76,7 +76,13 @@ HRESULT Effect9::GetDevice(d3d9::Device9** device) {
 
 bool Effect9::BuildPrograms(std::vector<std::string>* messages) {
     gfx::CurrentContext context;
-    bytes_.resize(compiled_->buffers.size());
+    // Each compiled buffer's bytes as the starting values make them; from then on only the
+    // parameters that change are scattered into them again.
+    for (std::size_t b = 0; b < compiled_->buffers.size(); ++b) {
+        bytes_.emplace_back(std::max<std::size_t>(compiled_->buffers[b].size, 16), 0);
+        values_.WriteBufferBytes(b, bytes_.back().data(), bytes_.back().size());
+    }
+    versions_.assign(compiled_->buffers.size(), 1);
     const auto& techniques = compiled_->source.techniques;
     for (std::size_t t = 0; t < techniques.size(); ++t) {
         std::vector<PassProgram> passes;
@@ -128,7 +134,8 @@ bool Effect9::AddPassBuffers(const StageShader& stage, bool pixel, PassProgram& 
         }
         auto passBuffer = std::find_if(made.buffers.begin(), made.buffers.end(),
                                        [&](const PassBuffer& b) { return b.stageBuffer == at; });
-        if (passBuffer == made.buffers.end()) passBuffer = made.buffers.insert(made.buffers.end(), PassBuffer{at, {}});
+        if (passBuffer == made.buffers.end())
+            passBuffer = made.buffers.insert(made.buffers.end(), PassBuffer{at, {}, 0});
         passBuffer->reads.insert(passBuffer->reads.end(), layout.reads.begin(), layout.reads.end());
         if (std::find(made.sources.begin(), made.sources.end(), source) == made.sources.end()) {
             made.sources.push_back(source);
@@ -587,19 +594,21 @@ void Effect9::Apply(bool states) {
                               made.halfPixel);
 }
 
-// Constant buffers: every parameter's packed value scattered into its place, and of each OpenGL
-// buffer the pass reads, the span from the first to the last byte its stages read that changed
-// since it was written last. A value only one stage reads changes no other stage's buffer.
+// Constant buffers: the parameters changed since the last upload scattered into their places, and
+// of each OpenGL buffer the pass reads whose compiled buffer changed since the pass last brought
+// it up to date, the span from the first to the last byte its stages read that changed. A value
+// only one stage reads changes no other stage's buffer.
 void Effect9::UploadConstants(PassProgram& made) {
     if (made.buffers.empty()) return;
     for (std::size_t source : made.sources) {
         std::vector<std::uint8_t>& bytes = bytes_[source];
-        bytes.assign(std::max<std::size_t>(compiled_->buffers[source].size, 16), 0);
-        values_.WriteBufferBytes(source, bytes.data(), bytes.size());
+        if (values_.WriteChangedBufferBytes(source, bytes.data(), bytes.size())) ++versions_[source];
     }
     gfx::CurrentContext context;
-    for (const PassBuffer& passBuffer : made.buffers) {
+    for (PassBuffer& passBuffer : made.buffers) {
         StageBuffer& target = buffers_[passBuffer.stageBuffer];
+        if (passBuffer.version == versions_[target.source]) continue;
+        passBuffer.version = versions_[target.source];
         const std::vector<std::uint8_t>& bytes = bytes_[target.source];
         std::size_t first = target.held.size();
         std::size_t end = 0;

@@ -135,6 +135,9 @@ class Effect9 {
     struct PassBuffer {
         std::size_t stageBuffer = 0;
         std::vector<ByteRange> reads;
+        // The compiled buffer's version that the bytes read here were last brought up to (another
+        // pass may share the OpenGL buffer and read other bytes of it).
+        std::uint64_t version = 0;
     };
     struct PassProgram {
         std::unique_ptr<gfx::Program> program;
@@ -166,6 +169,7 @@ class Effect9 {
     std::vector<std::vector<PassProgram>> programs_;
     std::vector<StageBuffer> buffers_;
     std::vector<std::vector<std::uint8_t>> bytes_;  // each compiled buffer's bytes as the values make them
+    std::vector<std::uint64_t> versions_;           // per compiled buffer: counts the changes to bytes_
     EffectValues values_;
     std::vector<d3d9::BaseTexture9*> textures_;  // texture parameter values (each holds a reference)
     EffectHandles<Kind> handles_;
