@@ -311,10 +311,10 @@ D3DXHANDLE Effect9::GetPassByName(D3DXHANDLE technique, const char* name) const 
 const ParameterSource* Effect9::NumericParameter(D3DXHANDLE handle, std::size_t* index) const {
     const Record* r = Find(handle, Kind::kParameter);
     if (r == nullptr) return nullptr;
-    const ParameterSource& p = compiled_->source.parameters[r->index];
-    if (PackedSize(p) == 0) return nullptr;
+    // A parameter holds numbers when its packed value has bytes (see EffectValues).
+    if (values_.Size(r->index) == 0) return nullptr;
     *index = r->index;
-    return &p;
+    return &compiled_->source.parameters[r->index];
 }
 
 HRESULT Effect9::SetNumbers(D3DXHANDLE handle, const float* values, std::uint32_t count) {
@@ -428,13 +428,20 @@ HRESULT Effect9::SetMatrix(D3DXHANDLE h, const d3d9::Matrix9* matrix) {
     std::size_t index = 0;
     const ParameterSource* p = NumericParameter(h, &index);
     if (p == nullptr) return D3DERR_INVALIDCALL;
+    // As the platform does, numbers past the parameter's end are left out.
+    const std::size_t room = values_.Size(index) / 4;
+    if (p->parameterClass != ParameterClass::kStruct && p->rows == 4 && p->columns == 4) {
+        // A 4 x 4 parameter takes the matrix's numbers in their order.
+        return values_.SetNumbers(index, &matrix->m[0][0], 0, std::min<std::size_t>(16, room)) ? D3D_OK
+                                                                                               : D3DERR_INVALIDCALL;
+    }
     // The parameter's rows and columns take the top-left of the 4 x 4 matrix.
     float values[16] = {};
     std::size_t n = 0;
     for (std::uint32_t r = 0; r < p->rows && r < 4; ++r) {
         for (std::uint32_t c = 0; c < p->columns && c < 4; ++c) values[n++] = matrix->m[r][c];
     }
-    return SetNumbers(h, values, static_cast<std::uint32_t>(n));
+    return values_.SetNumbers(index, values, 0, std::min(n, room)) ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
 HRESULT Effect9::GetMatrix(D3DXHANDLE h, d3d9::Matrix9* matrix) const {

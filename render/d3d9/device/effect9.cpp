@@ -3,6 +3,8 @@
 // (the only element an effect parameter of this back-end is set or read at through this interface).
 #include "render/d3d9/device/effect9.h"
 
+#include <cstring>
+
 #include "render/d3d9/device/texture9.h"
 
 namespace orv::render::d3d9::Kx {
@@ -116,8 +118,8 @@ bool Effect9::SetInt(EffectHandle parameter, const std::int32_t* values, std::ui
 bool Effect9::SetMatrix(EffectHandle parameter, const float* const* matrices, std::uint32_t first, std::uint32_t count,
                         bool transpose) {
     if (matrices == nullptr || matrices[0] == nullptr || !OneElement(first, count)) return false;
-    platform::d3d9::Matrix9 matrix{};
-    for (int i = 0; i < 16; ++i) matrix.m[i / 4][i % 4] = matrices[0][i];
+    platform::d3d9::Matrix9 matrix;
+    std::memcpy(&matrix.m[0][0], matrices[0], sizeof matrix.m);  // row after row on both sides
     return Ok(transpose ? native_->SetMatrixTranspose(Native(parameter), &matrix)
                         : native_->SetMatrix(Native(parameter), &matrix));
 }
