@@ -2,6 +2,7 @@
 #include "pipeline/effects/semantic_updates.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "pipeline/draw/draw_state.h"
@@ -301,8 +302,10 @@ SemanticHandler SemanticHandlerAt(std::uint32_t index) { return index < kHandler
 void FlushSemanticUpdates(std::uint64_t mask, std::size_t list) {
     if (mask == 0 || Effect() == nullptr || Fx() == nullptr) return;
     g_list = list;
-    for (std::uint32_t i = 0; i < kSemanticCount; ++i) {
-        if ((mask & (std::uint64_t{1} << i)) == 0) continue;
+    // The semantics whose bits are set, lowest first; bits past the last semantic name none.
+    for (std::uint64_t left = mask; left != 0; left &= left - 1) {
+        const auto i = static_cast<std::uint32_t>(std::countr_zero(left));
+        if (i >= kSemanticCount) break;
         g_index = i;
         kTable[i]();
     }
