@@ -241,7 +241,8 @@ void Device9::SetShaderProgram(gfx::Program* program, const gfx::Buffer* const* 
     if (program != shaderProgram_) shaderHalfPixelWritten_ = false;
     shaderProgram_ = program;
     shaderBufferCount_ = program == nullptr ? 0 : std::clamp(bufferCount, 0, kMaxShaderBuffers);
-    for (int i = 0; i < kMaxShaderBuffers; ++i) shaderBuffers_[i] = i < shaderBufferCount_ ? buffers[i] : nullptr;
+    std::copy_n(buffers, shaderBufferCount_, shaderBuffers_);
+    std::fill(shaderBuffers_ + shaderBufferCount_, shaderBuffers_ + kMaxShaderBuffers, nullptr);
     shaderHalfPixel_ = program == nullptr ? -1 : halfPixelLocation;
 }
 
