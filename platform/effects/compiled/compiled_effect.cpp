@@ -127,6 +127,17 @@ void ScatterValue(const ParameterSource& p, const BufferMember& member, const st
         if (matrix && !member.rowRegisters && rows > 0 && columns > 0 && rows * 4 <= member.matrixStride &&
             base + (columns - 1) * static_cast<std::size_t>(member.matrixStride) + rows * 4 <= bufferSize) {
             // Each register holds a column: the whole matrix fits, so no number needs a bounds test.
+            if (rows == 4 && columns == 4 && p.columns == 4) {
+                // A whole 4 x 4 matrix: each register takes a column of four numbers at once.
+                std::uint32_t numbers[16];
+                std::memcpy(numbers, element, sizeof numbers);
+                for (std::uint32_t c = 0; c < 4; ++c) {
+                    const std::uint32_t column[4] = {numbers[c], numbers[4 + c], numbers[8 + c], numbers[12 + c]};
+                    std::memcpy(buffer + base + c * static_cast<std::size_t>(member.matrixStride), column,
+                                sizeof column);
+                }
+                continue;
+            }
             for (std::uint32_t c = 0; c < columns; ++c) {
                 std::uint8_t* column = buffer + base + c * static_cast<std::size_t>(member.matrixStride);
                 for (std::uint32_t r = 0; r < rows; ++r) {
