@@ -213,6 +213,7 @@ class Device9 final : public Unknown9 {
     // The half-pixel shift last written to the program's uniform, while the program stays set.
     bool shaderHalfPixelWritten_ = false;
     float shaderHalfPixelValue_[2] = {};
+    int shaderHalfPixelSize_[2] = {};  // the viewport width and height it was worked out for
 
     // OpenGL side.
     std::unique_ptr<gfx::Framebuffer> framebuffer_;

@@ -235,10 +235,15 @@ bool DeviceDrawing::Prepare(std::string* error) {
         for (int slot = 0; slot < device_.shaderBufferCount_; ++slot) {
             if (device_.shaderBuffers_[slot] != nullptr) gfx::BindUniformBuffer(slot, device_.shaderBuffers_[slot]);
         }
-        if (device_.shaderHalfPixel_ >= 0) {
+        const int width = static_cast<int>(device_.viewport_.Width);
+        const int height = static_cast<int>(device_.viewport_.Height);
+        // The shift depends on the viewport's size alone: worked out again only when the program
+        // or the size changed.
+        if (device_.shaderHalfPixel_ >= 0 &&
+            (!device_.shaderHalfPixelWritten_ || width != device_.shaderHalfPixelSize_[0] ||
+             height != device_.shaderHalfPixelSize_[1])) {
             float halfPixel[2];
-            PixelCentreShift(static_cast<int>(device_.viewport_.Width), static_cast<int>(device_.viewport_.Height),
-                             halfPixel);
+            PixelCentreShift(width, height, halfPixel);
             // The program keeps the value: it is written again only when the program or the shift
             // changed.
             if (!device_.shaderHalfPixelWritten_ ||
@@ -246,6 +251,8 @@ bool DeviceDrawing::Prepare(std::string* error) {
                 device_.shaderHalfPixelWritten_ = program->SetFloats(device_.shaderHalfPixel_, 2, 1, halfPixel);
                 std::memcpy(device_.shaderHalfPixelValue_, halfPixel, sizeof halfPixel);
             }
+            device_.shaderHalfPixelSize_[0] = width;
+            device_.shaderHalfPixelSize_[1] = height;
         }
         return true;
     }
