@@ -78,7 +78,7 @@ void FreeSweepContext(EntSweepContext* context) {
 }
 
 void ConstructEntSweepContext(scene::EntityRecord& entity, xrMotionState& motion, btConvexShape& shape) {
-    void* block = btAlignedAlloc(sizeof(EntSweepContext), 16);
+    void* block = btAlignedAlloc(sizeof(EntSweepContext), alignof(EntSweepContext));
     if (block == nullptr) return;
     auto* context = ::new (block) EntSweepContext;
     ++g_live;

@@ -73,8 +73,9 @@ struct SweepScratch {
 
 // The fields are laid out by who reads them on every tick: the first two cache lines hold what the
 // sweep itself reads and writes, the third what a request, the taking of a pass and the hand-over
-// read; the reset position and the link of the destroyed-while-running chain follow.
-struct EntSweepContext {
+// read; the reset position and the link of the destroyed-while-running chain follow. The context
+// starts on a cache line (it is allocated with its own alignment), so those are three lines.
+struct alignas(64) EntSweepContext {
     ListNode link;
     std::uint32_t flags = 0;
     // What the running sweep uses, taken with the movement lock held when its pass began: the
