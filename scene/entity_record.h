@@ -46,6 +46,9 @@ inline constexpr std::uint32_t kEntAnimLoop = 0x100000;  // play mode 1
 inline constexpr std::uint32_t kEntAnimAutoPause = 0x200000;
 inline constexpr std::uint32_t kEntAnimAutoPaused = 0x400000;  // not drawn in the last render frame
 inline constexpr std::uint32_t kEntAnimIgnore = 0x800000;      // the track advances without being applied
+// The entity has a transform hook. Kept in the flags word, which every transform change reads
+// anyway, so that a change of an entity without a hook does not read the hook's line.
+inline constexpr std::uint32_t kEntHasTransformHook = 0x1000000;
 
 // The eight matrix caches, in the record's order.
 enum CacheIndex : int {
@@ -159,7 +162,7 @@ struct alignas(64) EntityRecord {
     // renderer keeps such an entity's world box between frames while this count stays as it was.
     std::uint32_t cullRevision = 0;
     std::uint32_t snapshotRenderStamp = 0;
-    TransformHook transformHook = nullptr;
+    TransformHook transformHook = nullptr;  // called after every transform change (kEntHasTransformHook)
     ListNode dirtyLink;
     ListNode physicsMovedLink;
     // In the physics-moved list. A field of its own, guarded by the physics code's entity transform

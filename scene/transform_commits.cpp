@@ -37,7 +37,7 @@ void SnapshotPreviousTransform(EntityRecord& entity) {
 
 void FinishCommit(EntityRecord& entity) {
     MarkEntDirty(entity, kEntTransformChanged);
-    if (entity.transformHook != nullptr) entity.transformHook(entity);
+    if ((entity.flags & kEntHasTransformHook) != 0) entity.transformHook(entity);
 }
 
 bool Finite(float v) { return std::isfinite(v); }

@@ -27,6 +27,7 @@ BoneRecord* NewBone() {
     AppendListNode(g_bones, bone->boneLink, bone);
     ++g_boneCount;
     bone->transformHook = BoneTransformChanged;
+    bone->flags |= kEntHasTransformHook;
     if (!InitEntity(*bone, kKindBone, nullptr, false)) {
         UnlinkListNode(g_bones, &bone->boneLink, false);
         --g_boneCount;

@@ -1,7 +1,10 @@
 // Bones and listeners: creation with and without a parent, in a viewport's 2D world, their
-// destruction through KillEnt and KillAllBones, a new bone's empty surface list, and the listener's
-// channel gains.
+// destruction through KillEnt and KillAllBones, a new bone's empty surface list, the bone's
+// transform hook, and the listener's channel gains.
+#include <vector>
+
 #include "scene/bones/bone_kinds.h"
+#include "scene/bones/bone_ports.h"
 #include "scene/bones/bone_record.h"
 #include "scene/bones/listener_record.h"
 #include "tests/scene/view/view_fixture.h"
@@ -96,6 +99,41 @@ TEST_F(BonesTest, ANewBoneHasNoSurfaces) {
     const std::uintptr_t bone = cmd.MakeBone(0);
     EXPECT_EQ(cmd.GetBoneSurfaceCount(bone), 0);
     for (std::int32_t index : {0, 1, -1}) EXPECT_EQ(cmd.GetBoneSurface(bone, index), 0u) << index;
+}
+
+// The bone's transform hook: a position, rotation or scale change marks each surface bound to the
+// bone for re-skinning once; a listener, a bone kind without the hook, marks nothing.
+TEST_F(BonesTest, EveryTransformChangeOfABoneMarksItsBoundSurfaces) {
+    static std::vector<const void*> marked;
+    BonePorts ports;
+    ports.markSurfaceForReskin = [](geometry::SurfaceRecord& surface) { marked.push_back(&surface); };
+    SetBonePorts(ports);
+    const std::uintptr_t bone = cmd.MakeBone(0);
+    const std::uintptr_t listener = cmd.MakeListener(0);
+    int surface = 0;  // stands in for the surface, whose address is all the hook passes on
+    ListNode link;
+    link.owner = &surface;
+    AddBoundSurface(static_cast<BoneRecord&>(E(bone)), link);
+    struct Case {
+        const char* name;
+        void (*change)(client::CommandCells&, std::uintptr_t);
+    };
+    const Case cases[] = {
+        {"position", [](client::CommandCells& c, std::uintptr_t e) { c.PositionEnt(e, 1, 2, 3, 1); }},
+        {"rotation", [](client::CommandCells& c, std::uintptr_t e) { c.RotateEnt(e, 10, 20, 30, 1); }},
+        {"scale", [](client::CommandCells& c, std::uintptr_t e) { c.ScaleEnt(e, 2, 2, 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        marked.clear();
+        c.change(cmd, bone);
+        ASSERT_EQ(marked.size(), 1u);
+        EXPECT_EQ(marked[0], static_cast<const void*>(&surface));
+        c.change(cmd, listener);
+        EXPECT_EQ(marked.size(), 1u);
+    }
+    RemoveBoundSurface(static_cast<BoneRecord&>(E(bone)), link);
+    SetBonePorts(BonePorts{});
 }
 
 TEST_F(BonesTest, TwoDCreatorsUseTheViewportsTwoDWorldAndMakeNothingWithoutOne) {
