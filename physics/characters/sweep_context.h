@@ -5,6 +5,7 @@
 // released and the context marked running; the main-loop step places the entity at the result.
 #include <btBulletDynamicsCommon.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/intrusive_list.h"
@@ -71,42 +72,51 @@ struct SweepScratch {
     btVector3 gravityDisplacement{0, 0, 0};
 };
 
-// The fields are laid out by who reads them on every tick: the first two cache lines hold what the
-// sweep itself reads and writes, the third what a request, the taking of a pass and the hand-over
-// read; the reset position and the link of the destroyed-while-running chain follow. The context
-// starts on a cache line (it is allocated with its own alignment), so those are three lines.
+// The context starts on a cache line (it is allocated with its own alignment) and keeps to three
+// lines what a tick reads and writes: the first holds what the hand-over reads, the second the
+// sweep list's link and what a request writes and the taking of a pass turns into the settings of
+// the sweep, the third what the sweep moves and sweeps with. A request touches the first two
+// lines, the taking of a pass and the sweep all three, the hand-over only the first. The reset
+// position and the link of the destroyed-while-running chain follow.
 struct alignas(64) EntSweepContext {
-    ListNode link;
+    // In the waiting list (kSweepWaiting) from a request until the hand-over places the entity.
+    ListNode waitLink;
     std::uint32_t flags = 0;
+    std::uint32_t requestStamp = 0;
+    scene::EntityRecord* entity = nullptr;  // null once the entity lost its physics during a sweep
+    std::uint32_t passStamp = 0;            // the sweep pass that appended it to the sweep list
+    std::uint32_t sweepRun = 0;             // the run of the sweep pass that last swept it (SweepRun::number)
+    btVector3 result{0, 0, 0};
+
+    ListNode link;
     // What the running sweep uses, taken with the movement lock held when its pass began: the
-    // response (0 slide with the slope limit, 1 slide without it, 2 stop), whether the entity still
-    // had its physics, the maximum slope; and the next context of the same pass (stepping thread
-    // only).
+    // maximum slope, the response (0 slide with the slope limit, 1 slide without it, 2 stop),
+    // whether the entity still had its physics; and the next context of the same pass (stepping
+    // thread only).
+    float sweepMaxSlope = 45.0f;
     std::uint8_t sweepMode = 0;
     bool sweepMovesBody = false;
+    btVector3 requestedTarget{0, 0, 0};
+    EntSweepContext* passNext = nullptr;
+    float maxSlope = 45.0f;
+    std::int32_t responseMode = 0;
+
     btVector3 start{0, 0, 0};
     btVector3 target{0, 0, 0};
     xrRigidBody* body = nullptr;
     btConvexShape* shape = nullptr;
     xrDiscreteDynamicsWorld* world = nullptr;
-    EntSweepContext* passNext = nullptr;
     // The body's collision filter, fixed when the body is built (before its context).
     std::uint32_t groupBit = 0;
     std::uint32_t mask = 0;
-    btVector3 result{0, 0, 0};
-    float sweepMaxSlope = 45.0f;
-    std::uint32_t sweepRun = 0;  // the run of the sweep pass that last swept it (SweepRun::number)
-    // In the waiting list (kSweepWaiting) from a request until the hand-over places the entity.
-    ListNode waitLink;
-    std::uint32_t passStamp = 0;  // the sweep pass that appended it to the sweep list
-    std::uint32_t requestStamp = 0;
-    btVector3 requestedTarget{0, 0, 0};
-    scene::EntityRecord* entity = nullptr;  // null once the entity lost its physics during a sweep
-    float maxSlope = 45.0f;
-    std::int32_t responseMode = 0;
+
     btVector3 resetPosition{0, 0, 0};
     EntSweepContext* doomedNext = nullptr;
 };
+static_assert(offsetof(EntSweepContext, result) + sizeof(btVector3) <= 64 && offsetof(EntSweepContext, link) == 64 &&
+                  offsetof(EntSweepContext, responseMode) < 128 && offsetof(EntSweepContext, start) == 128 &&
+                  offsetof(EntSweepContext, mask) < 192,
+              "the three lines of a tick");
 
 // The sweeps of a pass run with the movement lock released. The pass numbers its run and marks
 // itself running (movement lock), and each context it sweeps carries the run's number, so that a
