@@ -92,8 +92,8 @@ inline constexpr std::uint32_t kListDeactivated = 0x2;
 
 // The rigid-body settings; the physics code owns their meaning.
 struct RigidBodySettings {
-    // First: the two the copy-back of a moved body reads, on the line of the transform buffer
-    // that the record places just before these settings.
+    // First, on the line where the transform buffer placed just before these settings ends: the
+    // context the copy-back of a moved body checks, and the motion state contact reads go through.
     void* sweepContext = nullptr;
     void* motionState = nullptr;
     float mass = 0.0f;
