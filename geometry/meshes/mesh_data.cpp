@@ -19,6 +19,13 @@ constexpr std::int32_t kPointerSize = static_cast<std::int32_t>(sizeof(SurfaceRe
 
 void WriteSurfaceAt(MeshData& mesh, std::uint32_t index, SurfaceRecord* surface) {
     services::WriteBankBytes(mesh.surfaces, &surface, static_cast<std::int32_t>(index) * kPointerSize, kPointerSize);
+    if (index == 0) mesh.firstSurface = surface;
+}
+
+SurfaceRecord* ReadSurfaceAt(const MeshData& mesh, std::uint32_t index) {
+    SurfaceRecord* surface = nullptr;
+    services::ReadBankBytes(mesh.surfaces, &surface, static_cast<std::int32_t>(index) * kPointerSize, kPointerSize);
+    return surface;
 }
 
 // Calls one batch-counter member of the meshes' ports on every instance.
@@ -47,10 +54,9 @@ IntrusiveList& CollisionDirtyMeshData() {
 std::int64_t MeshDataWithOccluders() { return g_meshDataWithOccluders; }
 
 SurfaceRecord* MeshSurfaceAt(const MeshData& mesh, std::uint32_t index) {
+    if (index == 0) return mesh.firstSurface;
     if (index >= mesh.surfaceCount) return nullptr;
-    SurfaceRecord* surface = nullptr;
-    services::ReadBankBytes(mesh.surfaces, &surface, static_cast<std::int32_t>(index) * kPointerSize, kPointerSize);
-    return surface;
+    return ReadSurfaceAt(mesh, index);
 }
 
 std::int32_t FindMeshSurface(const MeshData& mesh, const SurfaceRecord* surface) {
@@ -167,6 +173,7 @@ void DetachSurfaceFromMeshData(MeshData& mesh, std::uint32_t index, bool destroy
                             static_cast<std::int32_t>(index) * kPointerSize, after);
     --mesh.surfaceCount;
     services::ResizeBank(mesh.surfaces, static_cast<std::int32_t>(mesh.surfaceCount) * kPointerSize);
+    if (index == 0) mesh.firstSurface = mesh.surfaceCount != 0 ? ReadSurfaceAt(mesh, 0) : nullptr;
     MarkMeshDataBoundingDirty(mesh);
     MarkMeshCollisionDirty(&mesh);
 }

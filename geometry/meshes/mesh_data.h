@@ -48,6 +48,9 @@ struct MeshData {
     std::int32_t occluderCount = 0;
     std::int32_t nonOccluderCount = 0;
     std::uint32_t surfaceCount = 0;
+    // The surface at index 0 (null without surfaces), a copy of the bank's first pointer kept
+    // beside the count: the queue reaches a one-surface mesh's surface without the bank's lines.
+    SurfaceRecord* firstSurface = nullptr;
     std::int32_t instanceCount = 0;
     std::uint32_t triangleTotal = 0;
     MeshBox box;

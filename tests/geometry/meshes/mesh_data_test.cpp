@@ -136,6 +136,7 @@ TEST_F(Meshes, SurfacesMoveBetweenMeshesAndLeaveWithoutAnOwner) {
     // Removed without destroying: no owner, and free to join another mesh.
     cmd.RemoveMeshSurface(a, 0, 0x100);
     EXPECT_EQ(S(s1).owner, nullptr);
+    EXPECT_EQ(cmd.GetMeshSurface(a, 0), 0u);
     EXPECT_TRUE(host::IsLiveRecord(s1, host::HandleType::Surface));
     EXPECT_EQ(cmd.AddMeshSurface(b, s1), 2);
     EXPECT_EQ(cmd.AddMeshSurface(b, 0), 0);
