@@ -26,7 +26,9 @@ struct RecordQueue {
     Record* first = nullptr;
     Record* last = nullptr;
 
-    void Append(Record& record) {
+    // Out of line: a set that changes nothing (most of them) does not carry the list code, which
+    // keeps the many inlined sets of an item draw on few instruction-cache lines.
+    [[gnu::noinline]] void Append(Record& record) {
         record.next = nullptr;
         record.previous = last;
         if (last != nullptr)
@@ -36,7 +38,7 @@ struct RecordQueue {
         last = &record;
         record.flags |= kRecordQueued;
     }
-    void Remove(Record& record) {
+    [[gnu::noinline]] void Remove(Record& record) {
         if ((record.flags & kRecordQueued) == 0) return;
         if (record.previous != nullptr)
             record.previous->next = record.next;
@@ -58,10 +60,12 @@ struct RecordQueue {
 template <class Value>
 [[gnu::always_inline]] inline void SetCachedState(RecordQueue<Value>& queue, CachedRecord<Value>& record, Value value) {
     record.pending = value;
-    if (record.pending == record.current)
-        queue.Remove(record);
-    else if ((record.flags & kRecordQueued) == 0)
+    const bool queued = (record.flags & kRecordQueued) != 0;
+    if (record.pending == record.current) {
+        if (queued) queue.Remove(record);
+    } else if (!queued) {
         queue.Append(record);
+    }
 }
 
 // current = pending = value, and off the queue: the device holds the value already.
