@@ -102,7 +102,9 @@ void xrMotionState::setWorldTransform(const btTransform& transform) {
             QueuePhysicsMovedEnt(entity);
         }
     }
-    btDefaultMotionState::setWorldTransform(transform);
+    // The centre of mass offset stays the identity the motion state was made with, so the graphics
+    // transform is the body's own; copying it spares the library's product with the identity.
+    m_graphicsWorldTrans = transform;
 }
 
 void xrMotionState::PostAddToWorld(const btVector3& scale) {
