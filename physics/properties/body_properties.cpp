@@ -242,4 +242,15 @@ bool ReadEntBodyVector(const scene::EntityRecord& entity, BodyVector which, rend
     return true;
 }
 
+float ReadEntBodyComponent(const scene::EntityRecord& entity, BodyVector which, int axis) {
+    xrMotionState* motion = MotionOf(entity);
+    if (motion == nullptr) return 0.0f;
+    std::lock_guard step(StepLock());
+    const xrRigidBody& body = *motion->body;
+    const btVector3& v = which == BodyVector::LinearVelocity    ? body.getLinearVelocity()
+                         : which == BodyVector::AngularVelocity ? body.getAngularVelocity()
+                                                                : body.getGravity();
+    return v[axis];
+}
+
 }  // namespace orv::physics

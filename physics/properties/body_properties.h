@@ -41,5 +41,8 @@ enum class BodyValue { Friction, Restitution, LinearDamping, AngularDamping };
 enum class BodyVector { Gravity, LinearVelocity, AngularVelocity };
 bool ReadEntBodyValue(const scene::EntityRecord& entity, BodyValue which, float& out);
 bool ReadEntBodyVector(const scene::EntityRecord& entity, BodyVector which, render::Vector3& out);
+// One component (0 x, 1 y, 2 z) of a body vector, 0.0 without a body: the velocity getters' own
+// read, one lock and one value.
+float ReadEntBodyComponent(const scene::EntityRecord& entity, BodyVector which, int axis);
 
 }  // namespace orv::physics

@@ -34,9 +34,7 @@ float Value(std::uintptr_t handle, BodyValue which) {
 
 // One component (0 x, 1 y, 2 z) of a body vector; 0.0 without a body.
 float Component(std::uintptr_t handle, BodyVector which, int axis) {
-    render::Vector3 v{};
-    if (!physics::ReadEntBodyVector(Ent(handle), which, v)) return 0.0f;
-    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+    return physics::ReadEntBodyComponent(Ent(handle), which, axis);
 }
 
 void WriteVector(std::uintptr_t handle, BodyVector which, float* out) {
