@@ -16,6 +16,13 @@ namespace {
 IntrusiveList g_pendingBodies;
 std::atomic<std::size_t> g_liveBodies{0};
 
+// Puts the body into the pending-body list once; the command lock is held.
+void Enqueue(QueuedBody& body) {
+    if ((body.flags & kBodyQueued) != 0) return;
+    AppendListNode(g_pendingBodies, body.pendingLink, &body);
+    body.flags |= kBodyQueued;
+}
+
 void RunBodyPass() {
     BodyPassState state;
     while (g_pendingBodies.first != nullptr) {
@@ -73,15 +80,13 @@ QueuedBody::~QueuedBody() {
 
 void QueuedBody::QueueForCommands() {
     std::lock_guard command(CommandLock());
-    if ((flags & kBodyQueued) != 0) return;
-    AppendListNode(g_pendingBodies, pendingLink, this);
-    flags |= kBodyQueued;
+    Enqueue(*this);
 }
 
 void QueuedBody::Post(std::uint32_t code, const void* payload, std::size_t length) {
     std::lock_guard command(CommandLock());
     PostPhysicsCommand(queue, code, payload, length);
-    QueueForCommands();
+    Enqueue(*this);
     SignalPhysicsWork();
 }
 

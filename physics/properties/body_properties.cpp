@@ -194,8 +194,13 @@ void PostEntPush(scene::EntityRecord& entity, BodyPush push, render::Vector3 val
     const std::size_t length = push == BodyPush::ClearForces                          ? 0
                                : push == BodyPush::Force || push == BodyPush::Impulse ? sizeof payload
                                                                                       : 4 * sizeof(float);
-    ForSubtree(entity, recursive, [&](scene::EntityRecord& e) {
-        if (xrMotionState* motion = MotionOf(e)) motion->Post(code, length != 0 ? payload : nullptr, length);
+    const void* data = length != 0 ? payload : nullptr;
+    if (!recursive) {
+        if (xrMotionState* motion = MotionOf(entity)) motion->Post(code, data, length);
+        return;
+    }
+    ForSubtree(entity, true, [&](scene::EntityRecord& e) {
+        if (xrMotionState* motion = MotionOf(e)) motion->Post(code, data, length);
     });
 }
 
