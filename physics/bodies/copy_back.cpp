@@ -16,9 +16,16 @@ namespace orv::physics {
 
 scene::EntityRecord* TakeTransformedEntity() {
     IntrusiveList& moved = PhysicsMovedEnts();
-    if (moved.first == nullptr) return nullptr;
-    auto* entity = moved.first->OwnerAs<scene::EntityRecord>();
-    UnlinkListNode(moved, &entity->physicsMovedLink, false);
+    ListNode* first = moved.first;
+    if (first == nullptr) return nullptr;
+    // The first entity leaves the list: UnlinkListNode on the first node, written out.
+    moved.first = first->next;
+    if (first->next != nullptr)
+        first->next->prev = nullptr;
+    else
+        moved.last = nullptr;
+    first->next = nullptr;
+    auto* entity = first->OwnerAs<scene::EntityRecord>();
     entity->physicsMovedQueued = false;
     return entity;
 }

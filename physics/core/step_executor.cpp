@@ -25,9 +25,15 @@ void Enqueue(QueuedBody& body) {
 
 void RunBodyPass() {
     BodyPassState state;
-    while (g_pendingBodies.first != nullptr) {
-        QueuedBody* body = g_pendingBodies.first->OwnerAs<QueuedBody>();
-        UnlinkListNode(g_pendingBodies, &body->pendingLink, false);
+    while (ListNode* first = g_pendingBodies.first) {
+        // The first body leaves the list: UnlinkListNode on the first node, written out.
+        g_pendingBodies.first = first->next;
+        if (first->next != nullptr)
+            first->next->prev = nullptr;
+        else
+            g_pendingBodies.last = nullptr;
+        first->next = nullptr;
+        QueuedBody* body = first->OwnerAs<QueuedBody>();
         body->flags &= ~kBodyQueued;
         if ((body->flags & kBodyDestroyRequested) != 0) {
             delete body;
