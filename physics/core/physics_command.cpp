@@ -52,6 +52,18 @@ void ReleasePhysicsCommand(PhysicsCommand& command) {
     g_pool = &command.link;
 }
 
+void ReleaseFirstPhysicsCommand(PhysicsCommandQueue& queue) {
+    ListNode* first = queue.list.first;
+    queue.list.first = first->next;
+    if (first->next != nullptr)
+        first->next->prev = nullptr;
+    else
+        queue.list.last = nullptr;
+    // The first node has no previous one, and its owner is the command.
+    first->next = g_pool;
+    g_pool = first;
+}
+
 void ClearPhysicsCommandQueue(PhysicsCommandQueue& queue) {
     while (queue.list.first != nullptr) ReleasePhysicsCommand(*queue.list.first->OwnerAs<PhysicsCommand>());
 }

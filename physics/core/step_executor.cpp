@@ -42,7 +42,10 @@ void RunBodyPass() {
         while (body->queue.list.first != nullptr) {
             PhysicsCommand* command = body->queue.list.first->OwnerAs<PhysicsCommand>();
             body->RunCommand(*command, state);
-            ReleasePhysicsCommand(*command);
+            if (body->queue.list.first == &command->link)
+                ReleaseFirstPhysicsCommand(body->queue);
+            else
+                ReleasePhysicsCommand(*command);
         }
     }
 }
