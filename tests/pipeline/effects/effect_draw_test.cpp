@@ -377,10 +377,8 @@ TEST_P(EffectDraw, APassRenderedFromALight) {
             "\"; > { pass P0 { SetVertexShader(CompileShader(vs_5_0, VS())); SetPixelShader(CompileShader(ps_5_0, "
             "PS())); } }\n";
     }
-    const std::string path = ::testing::TempDir() + "from_light.fx";
-    orv::test::WriteDisk(path, text);
-    const std::uintptr_t shader = cmd.LoadShader(path.c_str(), 0);
-    ASSERT_NE(shader, 0u) << text;
+    const std::uintptr_t shader = LoadText("from_light.fx", text);
+    ASSERT_NE(shader, 0u);
     cmd.SetSurfaceShader(surface, shader);
     Step();
     Screenshot("effect_render_port_light.png");
@@ -496,10 +494,8 @@ TEST_P(EffectDraw, AScreenEffectsRenderPortDrawsTheSceneFromTheLight) {
                 "\"; > { pass P0 { SetVertexShader(CompileShader(vs_5_0, VS())); SetPixelShader(CompileShader(ps_5_0, "
                 "PS())); } }\n";
     }
-    const std::string path = ::testing::TempDir() + "port_screen.fx";
-    orv::test::WriteDisk(path, text);
-    const std::uintptr_t shader = cmd.LoadShader(path.c_str(), 0);
-    ASSERT_NE(shader, 0u) << text;
+    const std::uintptr_t shader = LoadText("port_screen.fx", text);
+    ASSERT_NE(shader, 0u);
     cmd.AddViewportShader(cmd.GetDefaultViewport(window), shader);
     Step();
     Screenshot("effect_screen_render_port_light.png");
