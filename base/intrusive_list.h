@@ -33,4 +33,19 @@ void InsertListNodeAfter(IntrusiveList& list, ListNode& node, void* owner, ListN
 // may be unlinked twice; membership in this particular list is not checked.
 void UnlinkListNode(IntrusiveList& list, ListNode* node, bool freeNode);
 
+// Takes the first node out of a list and returns it, or null when the list is empty: what
+// UnlinkListNode does for the first node, inline, for the queues that are drained front first on
+// every tick.
+inline ListNode* TakeFirstListNode(IntrusiveList& list) {
+    ListNode* first = list.first;
+    if (first == nullptr) return nullptr;
+    list.first = first->next;
+    if (first->next != nullptr)
+        first->next->prev = nullptr;
+    else
+        list.last = nullptr;
+    first->next = nullptr;
+    return first;
+}
+
 }  // namespace orv

@@ -15,16 +15,8 @@
 namespace orv::physics {
 
 scene::EntityRecord* TakeTransformedEntity() {
-    IntrusiveList& moved = PhysicsMovedEnts();
-    ListNode* first = moved.first;
+    ListNode* first = TakeFirstListNode(PhysicsMovedEnts());
     if (first == nullptr) return nullptr;
-    // The first entity leaves the list: UnlinkListNode on the first node, written out.
-    moved.first = first->next;
-    if (first->next != nullptr)
-        first->next->prev = nullptr;
-    else
-        moved.last = nullptr;
-    first->next = nullptr;
     auto* entity = first->OwnerAs<scene::EntityRecord>();
     entity->physicsMovedQueued = false;
     return entity;

@@ -130,12 +130,7 @@ void FinishWaitingEnt(scene::EntityRecord& entity) {
     ListNode& link = context->waitLink;
     if (waiting.first == &link) {
         // The hand-over finishes the entities in list order: the first leaves from the front.
-        waiting.first = link.next;
-        if (link.next != nullptr)
-            link.next->prev = nullptr;
-        else
-            waiting.last = nullptr;
-        link.next = nullptr;
+        TakeFirstListNode(waiting);
     } else {
         UnlinkListNode(waiting, &link, false);
     }

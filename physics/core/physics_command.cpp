@@ -53,12 +53,7 @@ void ReleasePhysicsCommand(PhysicsCommand& command) {
 }
 
 void ReleaseFirstPhysicsCommand(PhysicsCommandQueue& queue) {
-    ListNode* first = queue.list.first;
-    queue.list.first = first->next;
-    if (first->next != nullptr)
-        first->next->prev = nullptr;
-    else
-        queue.list.last = nullptr;
+    ListNode* first = TakeFirstListNode(queue.list);
     // The first node has no previous one, and its owner is the command.
     first->next = g_pool;
     g_pool = first;

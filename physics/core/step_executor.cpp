@@ -25,14 +25,7 @@ void Enqueue(QueuedBody& body) {
 
 void RunBodyPass() {
     BodyPassState state;
-    while (ListNode* first = g_pendingBodies.first) {
-        // The first body leaves the list: UnlinkListNode on the first node, written out.
-        g_pendingBodies.first = first->next;
-        if (first->next != nullptr)
-            first->next->prev = nullptr;
-        else
-            g_pendingBodies.last = nullptr;
-        first->next = nullptr;
+    while (ListNode* first = TakeFirstListNode(g_pendingBodies)) {
         QueuedBody* body = first->OwnerAs<QueuedBody>();
         body->flags &= ~kBodyQueued;
         if ((body->flags & kBodyDestroyRequested) != 0) {
