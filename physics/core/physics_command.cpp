@@ -45,18 +45,17 @@ PhysicsCommand* AllocPhysicsCommand(PhysicsCommandQueue& queue) {
 }
 
 void ReleasePhysicsCommand(PhysicsCommand& command) {
-    if (command.queue != nullptr) UnlinkListNode(command.queue->list, &command.link, false);
+    if (PhysicsCommandQueue* queue = command.queue) {
+        // Queues are run and cleared front first: the front command leaves without the general unlink.
+        if (queue->list.first == &command.link)
+            TakeFirstListNode(queue->list);
+        else
+            UnlinkListNode(queue->list, &command.link, false);
+    }
     command.link.owner = &command;
     command.link.prev = nullptr;
     command.link.next = g_pool;
     g_pool = &command.link;
-}
-
-void ReleaseFirstPhysicsCommand(PhysicsCommandQueue& queue) {
-    ListNode* first = TakeFirstListNode(queue.list);
-    // The first node has no previous one, and its owner is the command.
-    first->next = g_pool;
-    g_pool = first;
 }
 
 void ClearPhysicsCommandQueue(PhysicsCommandQueue& queue) {

@@ -53,8 +53,6 @@ struct PhysicsCommand {
 PhysicsCommand* AllocPhysicsCommand(PhysicsCommandQueue& queue);
 // Unlinks the command from its queue and puts it on top of the pool.
 void ReleasePhysicsCommand(PhysicsCommand& command);
-// The same for the queue's first command (the queue is not empty), without the general unlink.
-void ReleaseFirstPhysicsCommand(PhysicsCommandQueue& queue);
 void ClearPhysicsCommandQueue(PhysicsCommandQueue& queue);
 // Appends a command with the code and `length` payload bytes (at most kPhysicsPayloadBytes); a
 // failed allocation drops the request.

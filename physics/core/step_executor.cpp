@@ -35,10 +35,7 @@ void RunBodyPass() {
         while (body->queue.list.first != nullptr) {
             PhysicsCommand* command = body->queue.list.first->OwnerAs<PhysicsCommand>();
             body->RunCommand(*command, state);
-            if (body->queue.list.first == &command->link)
-                ReleaseFirstPhysicsCommand(body->queue);
-            else
-                ReleasePhysicsCommand(*command);
+            ReleasePhysicsCommand(*command);
         }
     }
 }
