@@ -195,11 +195,7 @@ void PostEntPush(scene::EntityRecord& entity, BodyPush push, render::Vector3 val
                                : push == BodyPush::Force || push == BodyPush::Impulse ? sizeof payload
                                                                                       : 4 * sizeof(float);
     const void* data = length != 0 ? payload : nullptr;
-    if (!recursive) {
-        if (xrMotionState* motion = MotionOf(entity)) motion->Post(code, data, length);
-        return;
-    }
-    ForSubtree(entity, true, [&](scene::EntityRecord& e) {
+    ForSubtree(entity, recursive, [&](scene::EntityRecord& e) {
         if (xrMotionState* motion = MotionOf(e)) motion->Post(code, data, length);
     });
 }
@@ -226,23 +222,22 @@ bool ReadEntBodyValue(const scene::EntityRecord& entity, BodyValue which, float&
     return true;
 }
 
+namespace {
+
+// The body's vector that `which` names; the step lock is held.
+const btVector3& BodyVectorOf(const xrRigidBody& body, BodyVector which) {
+    return which == BodyVector::LinearVelocity    ? body.getLinearVelocity()
+           : which == BodyVector::AngularVelocity ? body.getAngularVelocity()
+                                                  : body.getGravity();
+}
+
+}  // namespace
+
 bool ReadEntBodyVector(const scene::EntityRecord& entity, BodyVector which, render::Vector3& out) {
     xrMotionState* motion = MotionOf(entity);
     if (motion == nullptr) return false;
     std::lock_guard step(StepLock());
-    const xrRigidBody& body = *motion->body;
-    btVector3 v(0, 0, 0);
-    switch (which) {
-        case BodyVector::Gravity:
-            v = body.getGravity();
-            break;
-        case BodyVector::LinearVelocity:
-            v = body.getLinearVelocity();
-            break;
-        case BodyVector::AngularVelocity:
-            v = body.getAngularVelocity();
-            break;
-    }
+    const btVector3& v = BodyVectorOf(*motion->body, which);
     out = {v.x(), v.y(), v.z()};
     return true;
 }
@@ -251,11 +246,7 @@ float ReadEntBodyComponent(const scene::EntityRecord& entity, BodyVector which, 
     xrMotionState* motion = MotionOf(entity);
     if (motion == nullptr) return 0.0f;
     std::lock_guard step(StepLock());
-    const xrRigidBody& body = *motion->body;
-    const btVector3& v = which == BodyVector::LinearVelocity    ? body.getLinearVelocity()
-                         : which == BodyVector::AngularVelocity ? body.getAngularVelocity()
-                                                                : body.getGravity();
-    return v[axis];
+    return BodyVectorOf(*motion->body, which)[axis];
 }
 
 }  // namespace orv::physics
