@@ -1,6 +1,7 @@
 #include "fuzz/graphics/model_load_check.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -49,9 +50,26 @@ std::uint32_t Subtree(const scene::EntityRecord& entity) {
     return n;
 }
 
+// Prints the counts that differ, so a failed check says what was left behind or taken.
+void PrintDifference(const Census& before, const Census& after) {
+    const struct {
+        const char* name;
+        std::uint32_t Census::*field;
+    } fields[] = {{"worlds", &Census::worlds},     {"top-level entities", &Census::topLevel},
+                  {"entities", &Census::entities}, {"surfaces", &Census::surfaces},
+                  {"brushes", &Census::brushes},   {"animation tracks", &Census::tracks},
+                  {"textures", &Census::textures}, {"zmf readers", &Census::readers}};
+    for (const auto& f : fields)
+        if (before.*f.field != after.*f.field)
+            std::fprintf(stderr, "  %s: %u before, %u after\n", f.name, before.*f.field, after.*f.field);
+}
+
 Census Take() {
     Census c;
-    c.worlds = scene::WorldCount();
+    // A world's companion shadow world is made the first time one of its entities casts a shadow
+    // and then lives as long as the world: the current world's is kept state, not something the
+    // model left behind. Every other world counts.
+    c.worlds = scene::WorldCount() - (scene::CurrentWorld()->companion != nullptr ? 1 : 0);
     for (std::uint32_t w = 0; w < c.worlds; ++w)
         for (const ListNode* n = scene::GetWorldAt(w)->root.topLevel.first; n != nullptr; n = n->next)
             c.entities += Subtree(*n->OwnerAs<scene::SceneNode>()->owner);
@@ -93,12 +111,16 @@ void CheckModelLoads(const char* fileName, const std::uint8_t* data, std::size_t
         const std::uintptr_t root =
             animated ? Commands().LoadAnimEnt(path.c_str(), 0, 2) : Commands().LoadEnt(path.c_str(), 0, 2);
         if (root == 0) {
-            ORV_FUZZ_CHECK(Take() == before, "a failed load leaves nothing behind");
+            const Census after = Take();
+            if (!(after == before)) PrintDifference(before, after);
+            ORV_FUZZ_CHECK(after == before, "a failed load leaves nothing behind");
             continue;
         }
         ORV_FUZZ_CHECK(Take().topLevel == before.topLevel + 1, "the model is one new top-level entity");
         Commands().KillEnt(root);
-        ORV_FUZZ_CHECK(Take() == before, "killing the model takes everything it made");
+        const Census after = Take();
+        if (!(after == before)) PrintDifference(before, after);
+        ORV_FUZZ_CHECK(after == before, "killing the model takes everything it made");
     }
 }
 
