@@ -109,21 +109,16 @@ std::uint32_t CacheCount(std::uint8_t mask) {
 // The local matrix: the scaled local rotation with the position as its translation row.
 void BuildLocalMatrix(EntityRecord& entity, Matrix4x4& out) {
     const Matrix4x4& rotation = GetEntLocalRotationMatrix(entity);
-    const float scale[3] = {entity.scale.x, entity.scale.y, entity.scale.z};
     if (EulerAnglesFinite(entity.rotation)) {
-        // The scaling matrix times the rotation as Mat3x3Multiply forms it: with a finite
-        // rotation the off-diagonal zeros add only zero products to the sum that starts at +0,
-        // so each element is that start plus scale times rotation.
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c)
-                out(r, c) = static_cast<float>(0.0 + static_cast<double>(scale[r]) * rotation(r, c));
-        out(0, 3) = out(1, 3) = out(2, 3) = 0.0f;
+        // The scaling matrix times the rotation as Mat3x3Multiply forms it (a finite rotation
+        // matrix adds only zero products of the off-diagonal zeros).
+        Mat3x3ScaleRows(out, entity.scale, rotation);
     } else {
         Matrix4x4 scaling;
         Mat4Identity(scaling);
-        scaling(0, 0) = scale[0];
-        scaling(1, 1) = scale[1];
-        scaling(2, 2) = scale[2];
+        scaling(0, 0) = entity.scale.x;
+        scaling(1, 1) = entity.scale.y;
+        scaling(2, 2) = entity.scale.z;
         Mat3x3Multiply(out, scaling, rotation);
     }
     out(3, 0) = entity.position.x;

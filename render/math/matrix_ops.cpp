@@ -88,12 +88,45 @@ void Mat3x3MultiplyTransposed(Matrix4x4& out, const Matrix4x4& a, const Matrix4x
     Mat3x3Product<true>(out, a, b);
 }
 
+void Mat3x3ScaleRows(Matrix4x4& out, Vector3 scale, const Matrix4x4& m) {
+    const float factors[3] = {scale.x, scale.y, scale.z};
+    const __m128 firstThree = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    __m128 rows[3];
+#pragma GCC unroll 3
+    for (int r = 0; r < 3; ++r) {
+        const WideRow row = Widen(&m.m[4 * r]);
+        const __m128d f = _mm_set1_pd(static_cast<double>(factors[r]));
+        const __m128d low = _mm_add_pd(_mm_setzero_pd(), _mm_mul_pd(f, row.low));
+        const __m128d high = _mm_add_pd(_mm_setzero_pd(), _mm_mul_pd(f, row.high));
+        rows[r] = _mm_and_ps(_mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high)), firstThree);
+    }
+#pragma GCC unroll 3
+    for (int r = 0; r < 3; ++r) _mm_storeu_ps(&out.m[4 * r], rows[r]);
+    _mm_storeu_ps(&out.m[12], _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f));
+}
+
 namespace {
 
-// The 2x2 minor of two rows of m over columns i and j, held in single precision.
-float Minor(const Matrix4x4& m, int row0, int row1, int i, int j) {
-    return static_cast<float>(static_cast<double>(m(row0, i)) * m(row1, j) -
-                              static_cast<double>(m(row0, j)) * m(row1, i));
+// The six 2x2 minors of rows a and b of a matrix, over the column pairs 01, 02, 03, 12, 13 and 23:
+// a(i) b(j) - a(j) b(i), both products exact in double, the difference rounded to double and then
+// to float; two pairs at a time, each lane its own IEEE multiply and subtract, so each minor has
+// the bits of the scalar expression.
+void RowMinors(const float* a, const float* b, float out[6]) {
+    const __m128 ra = _mm_loadu_ps(a), rb = _mm_loadu_ps(b);
+    const __m128d a01 = _mm_cvtps_pd(ra), a23 = _mm_cvtps_pd(_mm_movehl_ps(ra, ra));
+    const __m128d b01 = _mm_cvtps_pd(rb), b23 = _mm_cvtps_pd(_mm_movehl_ps(rb, rb));
+    const __m128d a12 = _mm_shuffle_pd(a01, a23, 1), b12 = _mm_shuffle_pd(b01, b23, 1);
+    // Pairs 01 and 02: (a0, a0) (b1, b2) - (a1, a2) (b0, b0).
+    const __m128d m0 =
+        _mm_sub_pd(_mm_mul_pd(_mm_unpacklo_pd(a01, a01), b12), _mm_mul_pd(a12, _mm_unpacklo_pd(b01, b01)));
+    // Pairs 03 and 12: (a0, a1) (b3, b2) - (a3, a2) (b0, b1).
+    const __m128d m1 =
+        _mm_sub_pd(_mm_mul_pd(a01, _mm_shuffle_pd(b23, b23, 1)), _mm_mul_pd(_mm_shuffle_pd(a23, a23, 1), b01));
+    // Pairs 13 and 23: (a1, a2) (b3, b3) - (a3, a3) (b1, b2).
+    const __m128d m2 =
+        _mm_sub_pd(_mm_mul_pd(a12, _mm_unpackhi_pd(b23, b23)), _mm_mul_pd(_mm_unpackhi_pd(a23, a23), b12));
+    _mm_storeu_ps(out, _mm_movelh_ps(_mm_cvtpd_ps(m0), _mm_cvtpd_ps(m1)));
+    _mm_storel_pi(reinterpret_cast<__m64*>(out + 4), _mm_cvtpd_ps(m2));
 }
 
 }  // namespace
@@ -102,10 +135,11 @@ float Minor(const Matrix4x4& m, int row0, int row1, int i, int j) {
 // (c) give the determinant and, with one more factor each, every cofactor.
 void Mat4Inverse(Matrix4x4& out, const Matrix4x4& in) {
     const Matrix4x4& a = in;
-    const float s01 = Minor(a, 0, 1, 0, 1), s02 = Minor(a, 0, 1, 0, 2), s03 = Minor(a, 0, 1, 0, 3);
-    const float s12 = Minor(a, 0, 1, 1, 2), s13 = Minor(a, 0, 1, 1, 3), s23 = Minor(a, 0, 1, 2, 3);
-    const float c01 = Minor(a, 2, 3, 0, 1), c02 = Minor(a, 2, 3, 0, 2), c03 = Minor(a, 2, 3, 0, 3);
-    const float c12 = Minor(a, 2, 3, 1, 2), c13 = Minor(a, 2, 3, 1, 3), c23 = Minor(a, 2, 3, 2, 3);
+    float s[6], c[6];
+    RowMinors(&a.m[0], &a.m[4], s);
+    RowMinors(&a.m[8], &a.m[12], c);
+    const float s01 = s[0], s02 = s[1], s03 = s[2], s12 = s[3], s13 = s[4], s23 = s[5];
+    const float c01 = c[0], c02 = c[1], c03 = c[2], c12 = c[3], c13 = c[4], c23 = c[5];
     using Wide = long double;
     const Wide det =
         Wide(s01) * c23 - Wide(s02) * c13 + Wide(s03) * c12 + Wide(s12) * c03 - Wide(s13) * c02 + Wide(s23) * c01;

@@ -19,6 +19,11 @@ void Mat3x3Multiply(Matrix4x4& out, const Matrix4x4& a, const Matrix4x4& b);
 // same order, so the same bits.
 void Mat3x3MultiplyTransposed(Matrix4x4& out, const Matrix4x4& a, const Matrix4x4& b);
 
+// Mat3x3Multiply of the scaling matrix (x, y, z) and m, whose upper-left 3x3 part must be finite:
+// the zero products of the scaling matrix's off-diagonal elements then add nothing, so element
+// (r, c) is +0 + scale(r) x m(r, c) summed in double and rounded once, as that product forms it.
+void Mat3x3ScaleRows(Matrix4x4& out, Vector3 scale, const Matrix4x4& m);
+
 // The general inverse. A matrix whose determinant is exactly 0 is copied unchanged; any other,
 // however close to singular, is inverted.
 void Mat4Inverse(Matrix4x4& out, const Matrix4x4& in);

@@ -4,6 +4,8 @@
 
 #include "render/math/rotation.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -47,21 +49,33 @@ float Sum(double t0) { return static_cast<float>(0.0 + t0); }
 float Sum(double t0, double t1) { return static_cast<float>((0.0 + t0) + t1); }
 
 // Rz(roll) x Rx(pitch) x Ry(yaw) with finite angles: the two products of MatrixRotationEuler
-// written out, every element the same sum in the same order, without the zero products.
+// written out, every element the same sum in the same order, without the zero products. The sums
+// go two at a time through the lanes of a double pair, each lane its own IEEE multiply and add, so
+// every element has the bits of the scalar sum (the copy-back forms two of these per moved child
+// and tick).
 void EulerProduct(Matrix4x4& out, CosSin z, CosSin x, CosSin y) {
-    using D = double;
-    // Rz x Rx.
-    const float p[3][3] = {{Sum(z.c), Sum(D(z.s) * x.c), Sum(D(z.s) * x.s)},
-                           {Sum(-z.s), Sum(D(z.c) * x.c), Sum(D(z.c) * x.s)},
+    const __m128d zero = _mm_setzero_pd();
+    // Rz x Rx. Columns 1 and 2 of rows 0 and 1 are (sz, cz) times cx and times sx.
+    const __m128d zsc = _mm_set_pd(z.c, z.s);
+    const __m128 column1 = _mm_cvtpd_ps(_mm_add_pd(zero, _mm_mul_pd(zsc, _mm_set1_pd(x.c))));
+    const __m128 column2 = _mm_cvtpd_ps(_mm_add_pd(zero, _mm_mul_pd(zsc, _mm_set1_pd(x.s))));
+    const float p[3][3] = {{Sum(z.c), _mm_cvtss_f32(column1), _mm_cvtss_f32(column2)},
+                           {Sum(-z.s), _mm_cvtss_f32(_mm_shuffle_ps(column1, column1, 1)),
+                            _mm_cvtss_f32(_mm_shuffle_ps(column2, column2, 1))},
                            {Sum(0.0), Sum(-x.s), Sum(x.c)}};
-    // That times Ry = (cy, 0, -sy), (0, 1, 0), (sy, 0, cy).
-    out = Matrix4x4{};
+    // That times Ry = (cy, 0, -sy), (0, 1, 0), (sy, 0, cy): columns 0 and 2 of row r are
+    // p(r, 0) (cy, -sy) + p(r, 2) (sy, cy), column 1 is p(r, 1).
+    const __m128d first = _mm_set_pd(-y.s, y.c), second = _mm_set_pd(y.c, y.s);
+    __m128 rows[3];
+#pragma GCC unroll 3
     for (int r = 0; r < 3; ++r) {
-        out(r, 0) = Sum(D(p[r][0]) * y.c, D(p[r][2]) * y.s);
-        out(r, 1) = Sum(p[r][1]);
-        out(r, 2) = Sum(D(p[r][0]) * -y.s, D(p[r][2]) * y.c);
+        const __m128d sums = _mm_add_pd(_mm_add_pd(zero, _mm_mul_pd(_mm_set1_pd(p[r][0]), first)),
+                                        _mm_mul_pd(_mm_set1_pd(p[r][2]), second));
+        rows[r] = _mm_unpacklo_ps(_mm_cvtpd_ps(sums), _mm_set_ss(Sum(p[r][1])));
     }
-    out(3, 3) = 1.0f;
+#pragma GCC unroll 3
+    for (int r = 0; r < 3; ++r) _mm_storeu_ps(&out.m[4 * r], rows[r]);
+    _mm_storeu_ps(&out.m[12], _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
 // Ry(-yaw) x Rx(-pitch) x Rz(-roll) with finite angles, written out as EulerProduct is; the turns

@@ -140,6 +140,31 @@ TEST(MatrixProducts, TheProductWithATransposeIsTheProductWithTheTransposedMatrix
         }
 }
 
+// Scaling the rows of a finite matrix is its product with the scaling matrix, bit for bit: sums
+// that round, a -0 element (+0 afterwards, as the product's sum starts at +0), a scale of 0, -0,
+// an infinity or a NaN, whatever row 3 and column 3 hold, and an output that is the input.
+TEST(MatrixProducts, ScalingTheRowsIsTheProductWithTheScalingMatrixBitForBit) {
+    Matrix4x4 turned;
+    for (int i = 0; i < 16; ++i) turned.m[i] = std::sin(0.37f * static_cast<float>(i + 1)) * 3.1f;
+    Matrix4x4 edges = MatrixOf({-0.0f, 0, 1, NAN, 2, -0.0f, -2, 9, 3e38f, -1e-45f, -0.0f, INFINITY, NAN, 9, 9, 9});
+    const std::vector<Matrix4x4> matrices = {kCounting, kGeneral, turned, edges};
+    const std::vector<Vector3> scales = {
+        {1, 1, 1}, {0.1f, 3.7f, -2.3f}, {0, -0.0f, 1e-30f}, {INFINITY, 1, NAN}, {3e38f, -3e38f, 7}};
+    for (std::size_t i = 0; i < matrices.size(); ++i)
+        for (std::size_t j = 0; j < scales.size(); ++j) {
+            SCOPED_TRACE("matrix " + std::to_string(i) + ", scale " + std::to_string(j));
+            const Vector3 s = scales[j];
+            Matrix4x4 expected = Scaling(s.x, s.y, s.z);
+            Mat3x3Multiply(expected, expected, matrices[i]);
+            Matrix4x4 scaled;
+            Mat3x3ScaleRows(scaled, s, matrices[i]);
+            EXPECT_TRUE(test::SameBits(scaled, expected));
+            scaled = matrices[i];
+            Mat3x3ScaleRows(scaled, s, scaled);
+            EXPECT_TRUE(test::SameBits(scaled, expected)) << "out = m";
+        }
+}
+
 TEST(MatrixProducts, AnOutputThatIsAnInputGetsTheSameProductAsASeparateOne) {
     using Product = std::function<void(Matrix4x4&, const Matrix4x4&, const Matrix4x4&)>;
     struct Case {
