@@ -38,26 +38,36 @@ const Matrix4x4& InverseLocalMatrix(EntityRecord& entity, Matrix4x4& scratch) {
     return scratch;
 }
 
+const Matrix4x4& WorldCache(EntityRecord& entity, int which);
+
+// A parent's world cache, read by every change of a child: when it is valid (the parent of a moved
+// child that did not move itself, or a grandparent a child's parent was formed from) it is taken
+// here without the call.
+[[gnu::always_inline]] inline const Matrix4x4& ParentCache(EntityRecord& parent, int which) {
+    if ((parent.validCaches & Bit(which)) != 0) return CacheMatrix(parent, which);
+    return WorldCache(parent, which);
+}
+
 void ComputeWorldCache(EntityRecord& entity, int which, Matrix4x4& out) {
     EntityRecord* parent = entity.Parent();
     switch (which) {
         case kCacheWorld:
             if (parent != nullptr)
-                Mat4Multiply(out, GetEntLocalMatrix(entity), GetEntWorldMatrix(*parent));
+                Mat4Multiply(out, GetEntLocalMatrix(entity), ParentCache(*parent, kCacheWorld));
             else
                 out = GetEntLocalMatrix(entity);
             break;
         case kCacheInverseWorld:
             if (parent != nullptr) {
                 Matrix4x4 formed;
-                Mat4Multiply(out, GetEntInverseWorldMatrix(*parent), InverseLocalMatrix(entity, formed));
+                Mat4Multiply(out, ParentCache(*parent, kCacheInverseWorld), InverseLocalMatrix(entity, formed));
             } else {
                 out = InverseLocalMatrix(entity, out);
             }
             break;
         case kCacheWorldRotation:
             if (parent != nullptr)
-                Mat3x3Multiply(out, GetEntLocalRotationMatrix(entity), GetEntWorldRotationMatrix(*parent));
+                Mat3x3Multiply(out, GetEntLocalRotationMatrix(entity), ParentCache(*parent, kCacheWorldRotation));
             else
                 out = GetEntLocalRotationMatrix(entity);
             break;
@@ -65,7 +75,7 @@ void ComputeWorldCache(EntityRecord& entity, int which, Matrix4x4& out) {
             // The inverse local rotation is the transpose of the local rotation, which the product
             // reads as it is: the same sums, and no transpose to form and keep on every change.
             if (parent != nullptr)
-                Mat3x3MultiplyTransposed(out, GetEntInverseWorldRotationMatrix(*parent),
+                Mat3x3MultiplyTransposed(out, ParentCache(*parent, kCacheInverseWorldRotation),
                                          GetEntLocalRotationMatrix(entity));
             else
                 out = GetEntInverseLocalRotationMatrix(entity);
