@@ -86,6 +86,7 @@ bool PrepareContext(ContextRecord& record, std::string& error) {
     limits.maxVertexAttributes = ReadInt(GL_MAX_VERTEX_ATTRIBS);
     limits.maxTextureUnits = ReadInt(GL_MAX_TEXTURE_IMAGE_UNITS);
     limits.maxUniformBuffers = ReadInt(GL_MAX_UNIFORM_BUFFER_BINDINGS);
+    limits.uniformBufferAlignment = ReadInt(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT);
     limits.maxPatchVertices = ReadInt(GL_MAX_PATCH_VERTICES);
     limits.subpixelBits = ReadInt(GL_SUBPIXEL_BITS);
     limits.maxAnisotropy = 1;

@@ -38,10 +38,11 @@ struct ContextLimits {
     int maxVolumeSize = 0;   // width, height and depth of a volume texture
     int maxAnisotropy = 0;   // highest anisotropy a sampler can ask for
     int maxVertexAttributes = 0;
-    int maxTextureUnits = 0;    // texture and sampler units of the fragment stage
-    int maxUniformBuffers = 0;  // uniform buffer slots
-    int maxPatchVertices = 0;   // vertices of a patch that tessellating programs draw
-    int subpixelBits = 0;       // bits of a pixel that the rasterizer keeps of a window position
+    int maxTextureUnits = 0;         // texture and sampler units of the fragment stage
+    int maxUniformBuffers = 0;       // uniform buffer slots
+    int uniformBufferAlignment = 0;  // what a bound uniform buffer range's offset is a multiple of
+    int maxPatchVertices = 0;        // vertices of a patch that tessellating programs draw
+    int subpixelBits = 0;            // bits of a pixel that the rasterizer keeps of a window position
 };
 ContextLimits Limits();
 

@@ -22,7 +22,7 @@ struct UniformBinding {
     std::size_t offset = 0;
     std::size_t size = 0;
 };
-constexpr int kRecordedUniformSlots = 16;
+constexpr int kRecordedUniformSlots = 32;
 UniformBinding gUniforms[kRecordedUniformSlots];
 
 // GL_POINTS is 0, so an unknown topology answers this instead.

@@ -46,6 +46,19 @@ class Uploader {
         if (location < 0 || Unchanged(slot, values, sizeof(Matrix9) * count)) return;
         if (!program_.SetMatrices(location, count, &values[0].m[0][0], false)) Fail(slot, name);
     }
+    // Writes `count` elements of `components` floats into the value block at `offset`, each
+    // `stride` bytes after the last, when they differ from the ones it holds.
+    void Block(UniformSlot slot, std::size_t offset, int components, int count, std::size_t stride,
+               const float* values) {
+        const std::size_t bytes = sizeof(float) * static_cast<std::size_t>(components);
+        std::vector<std::uint8_t>& block = uploaded_.block;
+        if (count <= 0 || offset + stride * static_cast<std::size_t>(count - 1) + bytes > block.size()) return;
+        if (Unchanged(slot, values, bytes * static_cast<std::size_t>(count))) return;
+        for (int i = 0; i < count; ++i) {
+            std::memcpy(block.data() + offset + stride * static_cast<std::size_t>(i), values + components * i, bytes);
+        }
+        uploaded_.blockChanged = true;
+    }
     // Sends values that differ from what the program holds, without comparing them; the slot then
     // holds nothing to compare with.
     void ChangedMatrices(UniformSlot slot, int location, int count, const Matrix9* values, const char* name) {
@@ -146,13 +159,18 @@ void UploadWorldView(Uploader& up, const UniformLocations& at, const ProgramKey&
 void UploadTransforms(Uploader& up, const UniformLocations& at, const ProgramKey& key,
                       const FixedFunctionInputs& inputs, UploadedUniforms& held) {
     UploadWorldView(up, at, key, inputs, held);
-    up.Matrices(kSlotProjection, at.projection, 1, inputs.projection, "projection");
-    up.Matrices(kSlotTextureMatrix, at.textureMatrix, kMaxStages, inputs.textureMatrices, "textureMatrix");
-    if (at.halfPixel >= 0 && (held.halfPixelSize[0] != inputs.targetWidth ||
-                              held.halfPixelSize[1] != inputs.targetHeight || held.values[kSlotHalfPixel].empty())) {
+    up.Block(kSlotProjection, kValueProjection, 16, 1, sizeof(Matrix9), &inputs.projection->m[0][0]);
+    bool textureTransforms = false;
+    for (int s = 0; s < key.stageCount; ++s) textureTransforms |= key.stages[s].transformCount != 0;
+    if (textureTransforms) {
+        up.Block(kSlotTextureMatrix, kValueTextureMatrix, 16, kMaxStages, sizeof(Matrix9),
+                 &inputs.textureMatrices[0].m[0][0]);
+    }
+    if (held.halfPixelSize[0] != inputs.targetWidth || held.halfPixelSize[1] != inputs.targetHeight ||
+        held.values[kSlotHalfPixel].empty()) {
         float halfPixel[2];
         PixelCentreShift(inputs.targetWidth, inputs.targetHeight, halfPixel);
-        up.Floats(kSlotHalfPixel, at.halfPixel, 2, 1, halfPixel, "halfPixel");
+        up.Block(kSlotHalfPixel, kValueHalfPixel, 2, 1, 8, halfPixel);
         held.halfPixelSize[0] = inputs.targetWidth;
         held.halfPixelSize[1] = inputs.targetHeight;
     }
@@ -170,8 +188,7 @@ bool LightingUnchanged(const UploadedUniforms& held, const FixedFunctionInputs& 
     return true;
 }
 
-void UploadLighting(Uploader& up, const UniformLocations& at, const FixedFunctionInputs& inputs,
-                    UploadedUniforms& held) {
+void UploadLighting(Uploader& up, const FixedFunctionInputs& inputs, UploadedUniforms& held) {
     int slots[kMaxLights];
     const int count = EnabledLights(inputs, slots);
     if (LightingUnchanged(held, inputs, slots, count)) return;
@@ -182,12 +199,12 @@ void UploadLighting(Uploader& up, const UniformLocations& at, const FixedFunctio
     const Vec4 diffuse = FromColorValue(material.Diffuse), ambient = FromColorValue(material.Ambient),
                specular = FromColorValue(material.Specular), emissive = FromColorValue(material.Emissive),
                global = FromArgb(inputs.renderStates[D3DRS_AMBIENT]);
-    up.Floats(kSlotMaterialDiffuse, at.materialDiffuse, 4, 1, diffuse.v, "materialDiffuse");
-    up.Floats(kSlotMaterialAmbient, at.materialAmbient, 4, 1, ambient.v, "materialAmbient");
-    up.Floats(kSlotMaterialSpecular, at.materialSpecular, 4, 1, specular.v, "materialSpecular");
-    up.Floats(kSlotMaterialEmissive, at.materialEmissive, 4, 1, emissive.v, "materialEmissive");
-    up.Floats(kSlotMaterialPower, at.materialPower, 1, 1, &material.Power, "materialPower");
-    up.Floats(kSlotGlobalAmbient, at.globalAmbient, 4, 1, global.v, "globalAmbient");
+    up.Block(kSlotMaterialDiffuse, kValueMaterialDiffuse, 4, 1, 16, diffuse.v);
+    up.Block(kSlotMaterialAmbient, kValueMaterialAmbient, 4, 1, 16, ambient.v);
+    up.Block(kSlotMaterialSpecular, kValueMaterialSpecular, 4, 1, 16, specular.v);
+    up.Block(kSlotMaterialEmissive, kValueMaterialEmissive, 4, 1, 16, emissive.v);
+    up.Block(kSlotMaterialPower, kValueMaterialPower, 1, 1, 4, &material.Power);
+    up.Block(kSlotGlobalAmbient, kValueGlobalAmbient, 4, 1, 16, global.v);
 
     if (count > 0) {
         Vec4 lightDiffuse[kMaxLights], lightSpecular[kMaxLights], lightAmbient[kMaxLights], rangeAtten[kMaxLights];
@@ -209,14 +226,17 @@ void UploadLighting(Uploader& up, const UniformLocations& at, const FixedFunctio
             spot[i][1] = std::cos(light.Phi / 2.0f);
             spot[i][2] = light.Falloff;
         }
-        up.Floats(kSlotLightDiffuse, at.lightDiffuse, 4, count, lightDiffuse[0].v, "lightDiffuse");
-        up.Floats(kSlotLightSpecular, at.lightSpecular, 4, count, lightSpecular[0].v, "lightSpecular");
-        up.Floats(kSlotLightAmbient, at.lightAmbient, 4, count, lightAmbient[0].v, "lightAmbient");
-        up.Floats(kSlotLightRangeAttenuation, at.lightRangeAttenuation, 4, count, rangeAtten[0].v,
-                  "lightRangeAttenuation");
-        up.Floats(kSlotLightPosition, at.lightPosition, 3, count, position[0], "lightPosition");
-        up.Floats(kSlotLightDirection, at.lightDirection, 3, count, direction[0], "lightDirection");
-        up.Floats(kSlotLightSpot, at.lightSpot, 3, count, spot[0], "lightSpot");
+        // The block holds as many lights as the variant's key, which counts the same enabled lights.
+        const auto arrayAt = [count](ValueLightArray array) {
+            return kValueLights + static_cast<std::size_t>(array) * 16u * static_cast<std::size_t>(count);
+        };
+        up.Block(kSlotLightDiffuse, arrayAt(kLightArrayDiffuse), 4, count, 16, lightDiffuse[0].v);
+        up.Block(kSlotLightSpecular, arrayAt(kLightArraySpecular), 4, count, 16, lightSpecular[0].v);
+        up.Block(kSlotLightAmbient, arrayAt(kLightArrayAmbient), 4, count, 16, lightAmbient[0].v);
+        up.Block(kSlotLightRangeAttenuation, arrayAt(kLightArrayRangeAttenuation), 4, count, 16, rangeAtten[0].v);
+        up.Block(kSlotLightPosition, arrayAt(kLightArrayPosition), 3, count, 16, position[0]);
+        up.Block(kSlotLightDirection, arrayAt(kLightArrayDirection), 3, count, 16, direction[0]);
+        up.Block(kSlotLightSpot, arrayAt(kLightArraySpot), 3, count, 16, spot[0]);
     }
     if (up.failures() != failures) return;
     held.lightingHeld = true;
@@ -271,24 +291,8 @@ void UploadPixelValues(Uploader& up, const UniformLocations& at, const FixedFunc
 
 UniformLocations FindUniforms(const gfx::Program& program) {
     UniformLocations at;
-    at.projection = program.UniformLocation("projection");
-    at.halfPixel = program.UniformLocation("halfPixel");
     at.worldView = program.UniformLocation("worldView");
     at.normalMatrix = program.UniformLocation("normalMatrix");
-    at.textureMatrix = program.UniformLocation("textureMatrix");
-    at.materialDiffuse = program.UniformLocation("materialDiffuse");
-    at.materialAmbient = program.UniformLocation("materialAmbient");
-    at.materialSpecular = program.UniformLocation("materialSpecular");
-    at.materialEmissive = program.UniformLocation("materialEmissive");
-    at.materialPower = program.UniformLocation("materialPower");
-    at.globalAmbient = program.UniformLocation("globalAmbient");
-    at.lightDiffuse = program.UniformLocation("lightDiffuse");
-    at.lightSpecular = program.UniformLocation("lightSpecular");
-    at.lightAmbient = program.UniformLocation("lightAmbient");
-    at.lightPosition = program.UniformLocation("lightPosition");
-    at.lightDirection = program.UniformLocation("lightDirection");
-    at.lightRangeAttenuation = program.UniformLocation("lightRangeAttenuation");
-    at.lightSpot = program.UniformLocation("lightSpot");
     at.fogParams = program.UniformLocation("fogParams");
     at.fogColor = program.UniformLocation("fogColor");
     at.fogFromDeviceDepth = program.UniformLocation("fogFromDeviceDepth");
@@ -300,9 +304,14 @@ UniformLocations FindUniforms(const gfx::Program& program) {
 
 bool UploadUniforms(gfx::Program& program, const UniformLocations& at, UploadedUniforms& uploaded,
                     const ProgramKey& key, const FixedFunctionInputs& inputs, bool valuesKnown, std::string* error) {
+    const std::size_t blockSize = ValueBlockSize(ValueBlockLights(key));
+    if (uploaded.block.size() != blockSize) {
+        uploaded.block.assign(blockSize, 0);
+        uploaded.blockChanged = true;
+    }
     Uploader up(program, uploaded);
     UploadTransforms(up, at, key, inputs, uploaded);
-    if (key.lighting && !(valuesKnown && uploaded.lightingHeld)) UploadLighting(up, at, inputs, uploaded);
+    if (key.lighting && !(valuesKnown && uploaded.lightingHeld)) UploadLighting(up, inputs, uploaded);
     if (!(valuesKnown && uploaded.pixelHeld)) UploadPixelValues(up, at, inputs, uploaded);
     return up.Done(error);
 }

@@ -2,6 +2,7 @@
 // The values of a fixed-function variant: where its uniforms are, and their upload from the
 // device's state at each Apply (matrices combined and inverted here, lights moved into camera space).
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,26 +13,11 @@
 
 namespace orv::platform::d3d9 {
 
-// Locations in one program; -1 for what the variant does not use.
+// Locations in one program of the uniforms outside the value block; -1 for what the variant does
+// not use.
 struct UniformLocations {
-    int projection = -1;
-    int halfPixel = -1;
     int worldView = -1;
     int normalMatrix = -1;
-    int textureMatrix = -1;
-    int materialDiffuse = -1;
-    int materialAmbient = -1;
-    int materialSpecular = -1;
-    int materialEmissive = -1;
-    int materialPower = -1;
-    int globalAmbient = -1;
-    int lightDiffuse = -1;
-    int lightSpecular = -1;
-    int lightAmbient = -1;
-    int lightPosition = -1;
-    int lightDirection = -1;
-    int lightRangeAttenuation = -1;
-    int lightSpot = -1;
     int fogParams = -1;
     int fogColor = -1;
     int fogFromDeviceDepth = -1;
@@ -39,6 +25,40 @@ struct UniformLocations {
     int stageConstant = -1;
     int alphaReference = -1;
 };
+
+// The values of the vertex stage that stay the same from draw to draw (projection, texture
+// matrices, material, lights, pixel-centre shift) are one std140 uniform block,
+// FixedFunctionValues, which the pipeline copies into a buffer when they change and binds at
+// kValueBlockSlot; only the world-view and normal matrices, which change at nearly every draw, are
+// plain uniforms. Those are the bytes the driver takes in anew at each draw that moves an object, as
+// small as a hand-written program's own matrices. Byte offsets of the members:
+inline constexpr std::size_t kValueProjection = 0;
+inline constexpr std::size_t kValueTextureMatrix = 64;  // eight matrices
+inline constexpr std::size_t kValueMaterialDiffuse = 576;
+inline constexpr std::size_t kValueMaterialAmbient = 592;
+inline constexpr std::size_t kValueMaterialSpecular = 608;
+inline constexpr std::size_t kValueMaterialEmissive = 624;
+inline constexpr std::size_t kValueGlobalAmbient = 640;
+inline constexpr std::size_t kValueHalfPixel = 656;
+inline constexpr std::size_t kValueMaterialPower = 664;
+// Then seven arrays of one 16-byte element per light (a vec3 takes a whole element): diffuse,
+// specular, ambient, range and attenuation, position, direction, spot.
+inline constexpr std::size_t kValueLights = 672;
+enum ValueLightArray : int {
+    kLightArrayDiffuse,
+    kLightArraySpecular,
+    kLightArrayAmbient,
+    kLightArrayRangeAttenuation,
+    kLightArrayPosition,
+    kLightArrayDirection,
+    kLightArraySpot,
+    kLightArrayCount
+};
+inline constexpr std::size_t ValueBlockSize(int lights) {
+    return kValueLights + static_cast<std::size_t>(kLightArrayCount) * 16u * static_cast<std::size_t>(lights);
+}
+// The lights a variant's block holds.
+inline int ValueBlockLights(const ProgramKey& key) { return key.lighting ? key.lightCount : 0; }
 
 UniformLocations FindUniforms(const gfx::Program& program);
 
@@ -99,9 +119,15 @@ struct UploadedUniforms {
     bool affineProjection = false;
 
     int halfPixelSize[2] = {0, 0};  // the viewport size halfPixel was worked out for
+
+    // The variant's value block as last worked out, and whether it changed since it was last
+    // copied into the buffer.
+    std::vector<std::uint8_t> block;
+    bool blockChanged = true;
 };
 
-// Sets every uniform the variant uses whose value changed since `uploaded` was filled. With
+// Sets every uniform the variant uses whose value changed since `uploaded` was filled, and writes
+// the changed values of the block into uploaded.block (setting blockChanged). With
 // `valuesKnown` (none of the states the lighting and pixel values come from changed since the
 // variant's last upload), the held lighting and pixel values are taken as they are. False with the
 // uniform's name in *error when one is refused (that uniform is then sent again next time).

@@ -23,19 +23,22 @@ layout(location = 8) in vec4 inTexCoord2;
 layout(location = 9) in vec4 inTexCoord3;
 layout(location = 10) in vec4 inTexCoord4;
 
-uniform mat4 projection;
-uniform vec2 halfPixel;
 uniform vec4 fogParams;  // start, end, density, 1 / (end - start)
-uniform mat4 textureMatrix[8];
 )";
 
-const char* kLightingUniforms = R"(
-uniform vec4 materialDiffuse;
-uniform vec4 materialAmbient;
-uniform vec4 materialSpecular;
-uniform vec4 materialEmissive;
-uniform float materialPower;
-uniform vec4 globalAmbient;
+// The values that stay the same from draw to draw, at the offsets uniform_values.h gives (kValue...);
+// the light arrays follow when the variant has lights.
+const char* kValueBlock = R"(
+layout(std140) uniform FixedFunctionValues {
+    mat4 projection;
+    mat4 textureMatrix[8];
+    vec4 materialDiffuse;
+    vec4 materialAmbient;
+    vec4 materialSpecular;
+    vec4 materialEmissive;
+    vec4 globalAmbient;
+    vec2 halfPixel;
+    float materialPower;
 )";
 
 std::string Num(int value) { return std::to_string(value); }
@@ -170,19 +173,18 @@ std::string VertexSource(const ProgramKey& key) {
     const int palette = key.indexedBlend ? kBlendPaletteSize : 4;
     text += "uniform mat4 worldView[" + Num(palette) + "];\n";
     text += "uniform mat4 normalMatrix[" + Num(palette) + "];\n";
-    if (key.lighting) {
-        text += kLightingUniforms;
-        if (key.lightCount > 0) {
-            const std::string count = Num(key.lightCount);
-            text += "uniform vec4 lightDiffuse[" + count + "];\n";
-            text += "uniform vec4 lightSpecular[" + count + "];\n";
-            text += "uniform vec4 lightAmbient[" + count + "];\n";
-            text += "uniform vec3 lightPosition[" + count + "];\n";
-            text += "uniform vec3 lightDirection[" + count + "];  // normalised, the way the light shines\n";
-            text += "uniform vec4 lightRangeAttenuation[" + count + "];  // Range, Attenuation0..2\n";
-            text += "uniform vec3 lightSpot[" + count + "];\n";
-        }
+    text += kValueBlock;
+    if (key.lighting && key.lightCount > 0) {
+        const std::string count = Num(key.lightCount);
+        text += "    vec4 lightDiffuse[" + count + "];\n";
+        text += "    vec4 lightSpecular[" + count + "];\n";
+        text += "    vec4 lightAmbient[" + count + "];\n";
+        text += "    vec4 lightRangeAttenuation[" + count + "];  // Range, Attenuation0..2\n";
+        text += "    vec3 lightPosition[" + count + "];\n";
+        text += "    vec3 lightDirection[" + count + "];  // normalised, the way the light shines\n";
+        text += "    vec3 lightSpot[" + count + "];\n";
     }
+    text += "};\n";
     const char* shading = key.flatShading ? "flat " : "";
     text += std::string(shading) + "out vec4 vDiffuse;\n";
     text += std::string(shading) + "out vec4 vSpecular;\n";
