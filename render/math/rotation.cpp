@@ -21,8 +21,8 @@ double Radians(float degrees) { return static_cast<double>(degrees) * kDegreesTo
 float Degrees(double radians) { return static_cast<float>(radians * kRadiansToDegrees); }
 
 // atan2 in double precision, in degrees. atan2(+-0, x) is +-0 for any positive x, without the
-// library call.
-float AngleDegrees(float y, float x) {
+// library call. Inline, as Turn: a readback's angles and a triple's turns then overlap.
+[[gnu::always_inline]] inline float AngleDegrees(float y, float x) {
     if (y == 0.0f && x > 0.0f) return Degrees(y);
     return Atan2Degrees(y, x);
 }
@@ -35,7 +35,7 @@ struct CosSin {
     float s;
 };
 
-CosSin Turn(float degrees) {
+[[gnu::always_inline]] inline CosSin Turn(float degrees) {
     // cos(+-0) is 1 and sin(+-0) is +-0 exactly: an axis that is not turned needs no library call.
     if (degrees == 0.0f) return {1.0f, degrees};
     const FloatCosSin turn = CosSinAsFloats(Radians(degrees));
