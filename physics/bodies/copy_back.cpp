@@ -88,6 +88,7 @@ void PushTransformToBody(scene::EntityRecord& entity, bool isPosition) {
     motion->body->setWorldTransform(t);
     motion->body->setInterpolationWorldTransform(t);
     motion->btDefaultMotionState::setWorldTransform(t);
+    motion->graphicsIsLastEntry = false;
     motion->body->activate(true);
 }
 

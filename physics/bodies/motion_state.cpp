@@ -27,11 +27,12 @@ void WriteVectors(unsigned char* out, const btVector3& a) {
     std::memcpy(out, v, sizeof v);
 }
 
-// The three rotation rows (elements 0-2 of rows 0-2) equal in every bit.
-bool SameRotationRows(const render::Matrix4x4& a, const render::Matrix4x4& b) {
-    return std::memcmp(&a.m[0], &b.m[0], 3 * sizeof(float)) == 0 &&
-           std::memcmp(&a.m[4], &b.m[4], 3 * sizeof(float)) == 0 &&
-           std::memcmp(&a.m[8], &b.m[8], 3 * sizeof(float)) == 0;
+// The three rotation rows equal in every bit: the nine elements of the two bases, which the matrix
+// of each transform holds as they are.
+bool SameBasis(const btMatrix3x3& a, const btMatrix3x3& b) {
+    return std::memcmp(a[0].m_floats, b[0].m_floats, 3 * sizeof(float)) == 0 &&
+           std::memcmp(a[1].m_floats, b[1].m_floats, 3 * sizeof(float)) == 0 &&
+           std::memcmp(a[2].m_floats, b[2].m_floats, 3 * sizeof(float)) == 0;
 }
 
 }  // namespace
@@ -85,9 +86,11 @@ void xrMotionState::setWorldTransform(const btTransform& transform) {
             transform.getOpenGLMatrix(m.m);
             buffer.positions[w] = {m.m[12], m.m[13], m.m[14]};
             // Each entry's rotation is MatrixToEuler of its matrix's rotation rows, so a body that
-            // did not turn since the last step takes the last entry's rotation as it is.
+            // did not turn since the last step takes the last entry's rotation as it is. The last
+            // entry's matrix is the graphics transform this call replaces, unless something else
+            // wrote that since.
             const bool lastValid = buffer.valid[index].load(std::memory_order_relaxed) != 0;
-            if (lastValid && SameRotationRows(buffer.transforms[index], m))
+            if (lastValid && graphicsIsLastEntry && SameBasis(m_graphicsWorldTrans.getBasis(), transform.getBasis()))
                 buffer.rotations[w] = buffer.rotations[index];
             else
                 render::MatrixToEuler(buffer.rotations[w], m, false);
@@ -101,6 +104,7 @@ void xrMotionState::setWorldTransform(const btTransform& transform) {
             buffer.current.store(index, std::memory_order_release);
             QueuePhysicsMovedEnt(entity);
         }
+        graphicsIsLastEntry = entity != nullptr;
     }
     // The centre of mass offset stays the identity the motion state was made with, so the graphics
     // transform is the body's own; copying it spares the library's product with the identity.

@@ -51,6 +51,11 @@ class xrMotionState : public btDefaultMotionState, public QueuedBody {
     // the entity records its contacts; the entity moves by sweeps (contacts only through them).
     bool feedback = false;  // changed only through SetFeedback
     bool character = false;
+    // The graphics transform is the one the entity buffer's last entry was made from: set when
+    // setWorldTransform writes an entry, cleared by any other write of the graphics transform (step
+    // lock held). A step then compares the new rotation with it instead of reading the entry's
+    // matrix, on a line of the entity that the step need not otherwise read.
+    bool graphicsIsLastEntry = false;
     xrRigidBody* body = nullptr;
     BodyLink* link = nullptr;
     std::uint32_t groupBit = 0;
