@@ -173,6 +173,7 @@ bool CreateEntRigidBody(scene::EntityRecord& entity) {
     {
         std::lock_guard transforms(EntityTransformLock());
         motion->entity = &entity;
+        motion->link->entity.store(&entity, std::memory_order_release);
         motion->SetFeedback(entity.body.feedback);
     }
     entity.body.motionState = motion;

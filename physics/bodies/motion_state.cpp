@@ -56,6 +56,7 @@ xrMotionState::~xrMotionState() {
     {
         std::lock_guard transforms(EntityTransformLock());
         link->motionState.store(nullptr, std::memory_order_release);
+        link->entity.store(nullptr, std::memory_order_release);
         ReleaseBodyLink(link);
         SetFeedback(false);
     }
@@ -150,6 +151,7 @@ void xrMotionState::Detach() {
         entity->physicsBuffer.valid[0].store(0, std::memory_order_release);
         entity->physicsBuffer.valid[1].store(0, std::memory_order_release);
         entity = nullptr;
+        link->entity.store(nullptr, std::memory_order_release);
     }
     flags |= kBodyDestroyRequested;
     Post(kBodyDestroy, nullptr, 0);

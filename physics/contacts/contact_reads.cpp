@@ -33,11 +33,11 @@ const ContactList* Entry(scene::EntityRecord& entity, std::int32_t n) {
     return &motion->contacts.lists[motion->contacts.read];
 }
 
-// The entity behind a recorded link; entity transform lock held.
+// The entity behind a recorded link, which the list's count keeps; contact lock held. The link
+// names the entity of its motion state while both have the body (body_link.h), so the entity
+// transform lock is not taken.
 scene::EntityRecord* LinkedEntity(const BodyLink* link) {
-    if (link == nullptr) return nullptr;
-    xrMotionState* motion = link->motionState.load(std::memory_order_acquire);
-    return motion != nullptr ? motion->entity : nullptr;
+    return link != nullptr ? link->entity.load(std::memory_order_acquire) : nullptr;
 }
 
 void WriteVector(const btVector3& v, float* out) {
@@ -56,16 +56,12 @@ std::uint32_t CountContacts(scene::EntityRecord& entity) {
 }
 
 scene::EntityRecord* GetCollisionHitEnt(scene::EntityRecord& entity, std::int32_t n) {
-    // The link's motion state and entity are guarded by the transform lock, taken before the
-    // contact lock as the hook takes them.
-    std::lock_guard transforms(EntityTransformLock());
     std::lock_guard lock(ContactLock());
     const ContactList* list = Entry(entity, n);
     return list != nullptr ? LinkedEntity(list->points[n].other) : nullptr;
 }
 
 geometry::SurfaceRecord* GetCollisionHitSurface(scene::EntityRecord& entity, std::int32_t n) {
-    std::lock_guard transforms(EntityTransformLock());
     std::lock_guard lock(ContactLock());
     const ContactList* list = Entry(entity, n);
     if (list == nullptr) return nullptr;

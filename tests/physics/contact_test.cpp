@@ -2,7 +2,7 @@
 // next tick and expire after it; each side of a pair records its own point with opposite normals;
 // only entities with the feedback flag record, and only pairs that can move; the reads of one
 // tick agree while contacts are being recorded; out-of-range numbers, partners killed before the
-// read, and the surface and triangle of a mesh.
+// read or while another thread reads, and the surface and triangle of a mesh.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,6 +14,7 @@
 
 #include "physics/bodies/body_link.h"
 #include "physics/contacts/contact_hook.h"
+#include "physics/contacts/contact_reads.h"
 #include "physics/core/physics_locks.h"
 #include "tests/physics/ray_fixture.h"
 
@@ -244,6 +245,35 @@ TEST_F(ContactTest, OutOfRangeNumbersAndAKilledPartner) {
     EXPECT_EQ(cmd.CollisionHitPosY(box, 0), y);
     EXPECT_NEAR(cmd.CollisionHitNormY(box, 0), -1.0f, 1e-3f);
     Tick();  // the executor deletes the floor's body; the box still holds its link
+    EXPECT_EQ(cmd.CollisionHitEnt(box, 0), 0u);
+}
+
+// The other entity of a contact is read without the entity transform lock: while another thread
+// reads it, the partner is killed and its body deleted, and every read names the partner or
+// nothing.
+TEST_F(ContactTest, APartnerKilledWhileAnotherThreadReadsTheContact) {
+    const std::uintptr_t floor = MakeBody({0, -1, 0}, {20, 1, 20}, 0.0f);
+    const std::uintptr_t box = MakeBody({0, 0.6f, 0}, {0.5f, 0.5f, 0.5f}, 1.0f);
+    cmd.SetEntHasFeedback(box, 1, 0);
+    ASSERT_GT(TickUntilContact(box), 0);
+    scene::EntityRecord& boxEntity = Ent(box);
+    const scene::EntityRecord* partner = &Ent(floor);
+    ASSERT_EQ(GetCollisionHitEnt(boxEntity, 0), partner);
+    std::atomic<bool> stop{false};
+    std::atomic<int> reads{0};
+    std::atomic<int> strays{0};
+    std::thread reader([&] {
+        while (!stop || reads == 0) {
+            const scene::EntityRecord* other = GetCollisionHitEnt(boxEntity, 0);
+            if (other != partner && other != nullptr) ++strays;
+            ++reads;
+        }
+    });
+    cmd.KillEnt(floor);
+    Tick();  // the executor deletes the floor's body
+    stop = true;
+    reader.join();
+    EXPECT_EQ(strays, 0);
     EXPECT_EQ(cmd.CollisionHitEnt(box, 0), 0u);
 }
 
