@@ -7,36 +7,31 @@
 
 namespace orv::scene {
 
-namespace {
-
-RenderSpace& Fresh() {
-    static RenderSpace space = [] {
-        RenderSpace s;
-        render::Mat4Identity(s.current);
-        render::Mat4Identity(s.topLevel);
-        return s;
-    }();
-    return space;
-}
-
-}  // namespace
-
-RenderSpace& RenderSpaceState() { return Fresh(); }
+// Both space matrices start as the identity. Constant-initialised, so that the render matrices'
+// many reads of the space find it without a first-use check.
+constinit RenderSpace gRenderSpace{
+    .step = 0,
+    .index = ~0u,
+    .count = 0,
+    .chunks = {},
+    .current = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+    .topLevel = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+};
 
 void AdvanceRenderSpaceStep() {
-    RenderSpace& space = Fresh();
+    RenderSpace& space = gRenderSpace;
     ++space.step;
     space.index = ~0u;
 }
 
 void FreeRenderSpaceHistory() {
-    RenderSpace& space = Fresh();
+    RenderSpace& space = gRenderSpace;
     space.chunks.clear();
     space.count = 0;
 }
 
 void BeginRenderSpaceFrame() {
-    RenderSpace& space = Fresh();
+    RenderSpace& space = gRenderSpace;
     render::Matrix4x4 identity;
     render::Mat4Identity(identity);
     // The index advances even when the push below finds no memory, as the step's start says.
@@ -46,7 +41,7 @@ void BeginRenderSpaceFrame() {
 }
 
 bool PushRenderSpace(const render::Matrix4x4& matrix) {
-    RenderSpace& space = Fresh();
+    RenderSpace& space = gRenderSpace;
     const std::uint32_t slot = space.count % kRenderSpaceChunkEntries;
     if (slot == 0) {
         auto chunk = std::unique_ptr<RenderSpaceChunk>(new (std::nothrow) RenderSpaceChunk());
@@ -66,15 +61,15 @@ bool PushRenderSpace(const render::Matrix4x4& matrix) {
 }
 
 void SetRenderSpaceBase(const render::Matrix4x4& matrix) {
-    RenderSpace& space = Fresh();
+    RenderSpace& space = gRenderSpace;
     space.current = matrix;
     space.topLevel = matrix;
 }
 
-void SetRenderSpaceIndex(std::uint32_t index) { Fresh().index = index; }
+void SetRenderSpaceIndex(std::uint32_t index) { gRenderSpace.index = index; }
 
 bool CorrectRenderSpace(EntityRecord& entity) {
-    RenderSpace& space = Fresh();
+    RenderSpace& space = gRenderSpace;
     const std::uint32_t i = entity.renderSpaceIndex;
     if (i == space.index) return true;
     if (i >= space.count) return false;

@@ -43,7 +43,9 @@ struct RenderSpace {
     render::Matrix4x4 topLevel{};
 };
 
-RenderSpace& RenderSpaceState();
+// The space of this process (read for every render matrix built or carried, so inline).
+extern RenderSpace gRenderSpace;
+inline RenderSpace& RenderSpaceState() { return gRenderSpace; }
 
 // The start of a main-loop step: the step counter advances and the index is all ones.
 void AdvanceRenderSpaceStep();
