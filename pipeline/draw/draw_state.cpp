@@ -31,10 +31,7 @@ const render::Matrix4x4& Identity() {
 
 }  // namespace
 
-DrawState& Draw() {
-    static DrawState state;
-    return state;
-}
+constinit DrawState gDrawState;
 
 bool NativeBackEnd() {
     const render::facade::FacadeState& state = render::facade::Facade();

@@ -27,7 +27,9 @@ struct DrawState {
     bool paletteBuilt = false;
 };
 
-DrawState& Draw();
+// The draw's state (read at every step of every item draw, so inline).
+extern DrawState gDrawState;
+inline DrawState& Draw() { return gDrawState; }
 
 // The native Direct3D 9 device is the back-end (false: the Direct3D 11 one, or none).
 bool NativeBackEnd();

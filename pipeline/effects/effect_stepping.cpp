@@ -16,9 +16,9 @@
 
 namespace orv::pipeline {
 
-namespace {
+constinit EffectStepping gEffectStepping;
 
-EffectStepping g_stepping;
+namespace {
 
 void EndBegunPass(TechniqueRecord& technique) {
     if (technique.begunPassPlusOne == 0) return;
@@ -29,20 +29,20 @@ void EndBegunPass(TechniqueRecord& technique) {
 // Ends the begun pass, opens the effect when none is open, and begins the pass.
 void BeginPass(ShaderHandle& handle, TechniqueRecord& technique, std::uint32_t pass) {
     EndBegunPass(technique);
-    if (g_stepping.openHandle == nullptr) OpenEffect(handle);
+    if (gEffectStepping.openHandle == nullptr) OpenEffect(handle);
     BeginEffectPass(pass);
     technique.begunPassPlusOne = pass + 1;
 }
 bool PassBegun(const TechniqueRecord& technique, std::uint32_t pass) { return technique.begunPassPlusOne == pass + 1; }
 
 void CloseIfOpen() {
-    if (g_stepping.openHandle != nullptr) CloseEffect();
+    if (gEffectStepping.openHandle != nullptr) CloseEffect();
 }
 
 void SetUpCycle(ShaderEffect& effect) {
     effect.flags |= kEffectCycleSetUp;
     EffectCycleState& cycle = effect.cycle;
-    cycle.colourTargets = g_stepping.colourTargets;
+    cycle.colourTargets = gEffectStepping.colourTargets;
     if (render::core::RenderStateCache* cache = render::core::StateCache()) {
         cycle.colour = cache->targets.requestedColour;
         cycle.depth = cache->targets.requestedDepth;
@@ -51,8 +51,8 @@ void SetUpCycle(ShaderEffect& effect) {
     FrameRenderState& frame = Renderer();
     for (std::size_t i = 0; i < cycle.matrices.size(); ++i) cycle.matrices[i] = frame.matrices.slots[i];
     cycle.camera = frame.currentCamera3D;
-    cycle.instance = g_stepping.instance;
-    g_stepping.instance =
+    cycle.instance = gEffectStepping.instance;
+    gEffectStepping.instance =
         frame.currentViewport != nullptr ? GetShaderInstance(effect, *frame.currentViewport) : nullptr;
     RefreshGeneralSemantics();
 }
@@ -65,8 +65,8 @@ void EndCycle(ShaderEffect& effect, TechniqueRecord& technique) {
         UpdateCameraSemantics();
     }
     for (std::uint32_t k = 1; k < 4; ++k) {
-        if (cycle.colourTargets[k] == g_stepping.colourTargets[k]) continue;
-        g_stepping.colourTargets[k] = cycle.colourTargets[k];
+        if (cycle.colourTargets[k] == gEffectStepping.colourTargets[k]) continue;
+        gEffectStepping.colourTargets[k] = cycle.colourTargets[k];
         if (render::facade::IMosk3DDevice9* device = render::facade::Facade().device) {
             render::core::RenderTargetRecord* record = cycle.colourTargets[k];
             device->device->SetRenderTarget(
@@ -75,33 +75,31 @@ void EndCycle(ShaderEffect& effect, TechniqueRecord& technique) {
     }
     BindColourTarget(cycle.colour);
     BindDepthTarget(cycle.depth);
-    g_stepping.colourTargets[0] = cycle.colour;
+    gEffectStepping.colourTargets[0] = cycle.colour;
     if (render::core::RenderStateCache* cache = render::core::StateCache()) {
         cache->targets.requestedViewport = cycle.viewport;
         cache->targets.viewportChanged = true;
     }
-    g_stepping.renderPortIndex = -1;
-    g_stepping.instance = cycle.instance;
+    gEffectStepping.renderPortIndex = -1;
+    gEffectStepping.instance = cycle.instance;
     technique.currentPass = 0;
     effect.flags &= ~kEffectCycleSetUp;
-    g_stepping.effect = nullptr;
+    gEffectStepping.effect = nullptr;
 }
 
 }  // namespace
 
-EffectStepping& Stepping() { return g_stepping; }
-
 std::uint32_t StepEffectScript(ShaderHandle& handle) {
     ShaderEffect* effect = handle.effect;
-    g_stepping.effect = effect;
+    gEffectStepping.effect = effect;
     if (effect == nullptr) return kVerdictDone;
     // Drawn without the effect: once, by a toggle.
-    if ((g_stepping.openHandle != nullptr && g_stepping.openHandle != &handle) ||
+    if ((gEffectStepping.openHandle != nullptr && gEffectStepping.openHandle != &handle) ||
         (effect->flags & kEffectNoTechnique) != 0 ||
         effect->state.currentTechnique >= effect->state.techniques.size()) {
         effect->flags ^= kEffectDrawnPlain;
         // The open effect, if any, stays the one its semantics and textures are written to.
-        g_stepping.effect = g_stepping.openHandle != nullptr ? g_stepping.openHandle->effect : nullptr;
+        gEffectStepping.effect = gEffectStepping.openHandle != nullptr ? gEffectStepping.openHandle->effect : nullptr;
         return (effect->flags & kEffectDrawnPlain) != 0 ? kVerdictDraw : kVerdictDone;
     }
     if ((effect->flags & kEffectCycleSetUp) == 0) SetUpCycle(*effect);
@@ -196,31 +194,31 @@ std::uint32_t StepTechniqueScript(ShaderHandle& handle) {
 }
 
 bool ScreenEffectZGroup(scene::WorldGroup& group, std::int32_t z) {
-    ShaderEffect* screen = g_stepping.screen;
+    ShaderEffect* screen = gEffectStepping.screen;
     if (screen == nullptr) return true;
     GatheredLights().zIndex = z;
     if (!GatherLights(group)) return false;
-    const std::int32_t p = g_stepping.renderPortIndex;
+    const std::int32_t p = gEffectStepping.renderPortIndex;
     scene::EntityRecord* light = nullptr;
     if (p >= 0 && p < static_cast<std::int32_t>(kLightTableSize))
         light = GatheredLights().table[static_cast<std::size_t>(p)];
     if (light == screen->cycle.renderPortLight) return true;
     screen->cycle.renderPortLight = light;
-    ShaderEffect* current = g_stepping.effect;
-    g_stepping.effect = screen;
+    ShaderEffect* current = gEffectStepping.effect;
+    gEffectStepping.effect = screen;
     UpdateCameraSemantics();
-    g_stepping.effect = current;
-    g_stepping.renderPortIndex = p;  // a switch back clears it; the effect's choice stays for the next z-group
+    gEffectStepping.effect = current;
+    gEffectStepping.renderPortIndex = p;  // a switch back clears it; the effect's choice stays for the next z-group
     return true;
 }
 
-ScreenEffectScope::ScreenEffectScope(ShaderHandle* handle) : saved_(g_stepping.screen) {
-    g_stepping.screen = handle != nullptr ? handle->effect : nullptr;
+ScreenEffectScope::ScreenEffectScope(ShaderHandle* handle) : saved_(gEffectStepping.screen) {
+    gEffectStepping.screen = handle != nullptr ? handle->effect : nullptr;
 }
-ScreenEffectScope::~ScreenEffectScope() { g_stepping.screen = saved_; }
+ScreenEffectScope::~ScreenEffectScope() { gEffectStepping.screen = saved_; }
 
 void ResetEffectStepping() {
-    g_stepping = EffectStepping{};
+    gEffectStepping = EffectStepping{};
     ResetEffectDevice();
     ResetClearValues();
 }

@@ -30,7 +30,9 @@ struct EffectStepping {
     std::array<render::core::RenderTargetRecord*, 4> colourTargets{};  // bound at colour indices 0-3
 };
 
-EffectStepping& Stepping();
+// The stepping state (read at every effect draw, so inline).
+extern EffectStepping gEffectStepping;
+inline EffectStepping& Stepping() { return gEffectStepping; }
 
 std::uint32_t StepEffectScript(ShaderHandle& handle);
 // The same for a technique with a technique script (called by StepEffectScript after its set-up).

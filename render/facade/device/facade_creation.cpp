@@ -9,9 +9,9 @@
 
 namespace orv::render::facade {
 
-namespace {
+constinit FacadeState gFacadeState;
 
-FacadeState g_state;
+namespace {
 
 bool InitializeFacade(IMosk3D9& facade, std::int32_t launchOptions) {
     auto* supplied = reinterpret_cast<Ax::RenderFactory*>(host::ReadDeveloperCell(host::kRenderFactoryCell));
@@ -55,8 +55,6 @@ void ReadDisplayModes(IMosk3D9& facade) {
 IMosk3D9* CreateDirect3DEntry(std::uint32_t version) { return CreateFacadeDirect3D(version, Facade().launchOptions); }
 
 }  // namespace
-
-FacadeState& Facade() { return g_state; }
 
 std::int32_t EngineFormatOfCode(std::uint32_t code) {
     static constexpr D3D9FormatTables kTables = MakeD3D9FormatTables(1);

@@ -70,7 +70,9 @@ struct FacadeState {
     std::int32_t fullscreenDepth = 32;
 };
 
-FacadeState& Facade();
+// The process's facade state (read many times by every item draw, so inline).
+extern FacadeState gFacadeState;
+inline FacadeState& Facade() { return gFacadeState; }
 
 // Whether a device exists now: a current one or one waiting in the holder.
 inline bool DeviceExists() { return Facade().device != nullptr || Facade().lostDevice != nullptr; }
