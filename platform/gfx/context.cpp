@@ -26,11 +26,6 @@ std::recursive_mutex& ContextLock() {
 
 // Made once and kept until the process ends (Mesa tears its own state down at exit).
 ContextRecord* gRecord = nullptr;
-std::atomic<bool> gFault{false};
-
-// The calling thread's guard depth, and whether its outermost guard made the context current.
-thread_local int tDepth = 0;
-thread_local bool tCurrent = false;
 
 bool HasWord(const char* list, const char* word) {
     if (list == nullptr) return false;
@@ -154,14 +149,15 @@ bool MakeContext(std::string& error) {
         return false;
     }
     const bool prepared = PrepareContext(*record, error);
-    if (!prepared || tDepth == 0) eglMakeCurrent(record->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (!prepared || CurrentContext::tDepth == 0)
+        eglMakeCurrent(record->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (!prepared) {
         eglDestroyContext(record->display, record->context);
         eglTerminate(record->display);
         return false;
     }
     // A guard of this thread that is already open keeps the context current from here on.
-    if (tDepth > 0) tCurrent = true;
+    if (CurrentContext::tDepth > 0) CurrentContext::tCurrent = true;
     gRecord = record.release();
     return true;
 }
@@ -172,7 +168,7 @@ bool OpenContext(std::string* error) {
     std::lock_guard<std::recursive_mutex> hold(ContextLock());
     std::string reason;
     bool open = false;
-    if (gFault.load()) {
+    if (CurrentContext::gFault.load()) {
         reason = "context creation failed (fault set by a test)";
     } else {
         open = gRecord != nullptr || MakeContext(reason);
@@ -181,26 +177,23 @@ bool OpenContext(std::string* error) {
     return open;
 }
 
-void SetContextFailureForTesting(bool fail) { gFault.store(fail); }
+void SetContextFailureForTesting(bool fail) { CurrentContext::gFault.store(fail); }
 
 std::string RendererName() {
     std::lock_guard<std::recursive_mutex> hold(ContextLock());
-    return gRecord != nullptr && !gFault.load() ? gRecord->renderer : std::string();
+    return gRecord != nullptr && !CurrentContext::gFault.load() ? gRecord->renderer : std::string();
 }
 
 ContextLimits Limits() {
     std::lock_guard<std::recursive_mutex> hold(ContextLock());
-    return gRecord != nullptr && !gFault.load() ? gRecord->limits : ContextLimits{};
+    return gRecord != nullptr && !CurrentContext::gFault.load() ? gRecord->limits : ContextLimits{};
 }
 
-CurrentContext::CurrentContext() {
-    // A guard of this thread is open already: the thread holds the lock, and the context is as that
-    // guard made it.
-    if (tDepth > 0) {
-        ++tDepth;
-        ok_ = tCurrent && !gFault.load();
-        return;
-    }
+constinit std::atomic<bool> CurrentContext::gFault{false};
+thread_local constinit int CurrentContext::tDepth = 0;
+thread_local constinit bool CurrentContext::tCurrent = false;
+
+void CurrentContext::Enter() {
     ContextLock().lock();
     // The context is made current even under a test fault, so that objects can still be released.
     tDepth = 1;
@@ -209,11 +202,7 @@ CurrentContext::CurrentContext() {
     ok_ = tCurrent && !gFault.load();
 }
 
-CurrentContext::~CurrentContext() {
-    if (tDepth > 1) {
-        --tDepth;
-        return;
-    }
+void CurrentContext::Leave() {
     tDepth = 0;
     if (tCurrent) {
         eglMakeCurrent(gRecord->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -223,7 +212,7 @@ CurrentContext::~CurrentContext() {
 }
 
 namespace internal {
-bool ContextHeld() { return tCurrent; }
+bool ContextHeld() { return CurrentContext::tCurrent; }
 }  // namespace internal
 
 namespace {

@@ -13,6 +13,7 @@
 // Threads: OpenGL calls are made by one thread at a time. Every operation of platform/gfx takes the
 // context for its own duration through CurrentContext; a caller that makes many calls (a frame)
 // holds one CurrentContext around them, so the inner ones cost only a counter.
+#include <atomic>
 #include <string>
 
 namespace orv::platform::gfx {
@@ -57,16 +58,41 @@ void SetContextUser(const void* user);
 // the outermost guard starts, and releases it from the thread when the outermost guard ends, so that another thread can
 // take it. ok() is false when the context is not open (or a test fault is set): then no OpenGL call may be made, and
 // the guard only holds the lock.
+// A nested guard only counts (inline: every operation opens one); the outermost one is Enter and Leave.
 class CurrentContext {
  public:
-    CurrentContext();
-    ~CurrentContext();
+    CurrentContext() {
+        // A guard of this thread is open already: the thread holds the lock, and the context is as
+        // that guard made it.
+        if (tDepth > 0) {
+            ++tDepth;
+            ok_ = tCurrent && !gFault.load();
+        } else {
+            Enter();
+        }
+    }
+    ~CurrentContext() {
+        if (tDepth > 1) {
+            --tDepth;
+        } else {
+            Leave();
+        }
+    }
     CurrentContext(const CurrentContext&) = delete;
     CurrentContext& operator=(const CurrentContext&) = delete;
 
     bool ok() const { return ok_; }
 
+    // The calling thread's guard depth and whether its outermost guard made the context current,
+    // and the test fault (SetContextFailureForTesting); for the guards and context.cpp alone.
+    static thread_local constinit int tDepth;
+    static thread_local constinit bool tCurrent;
+    static constinit std::atomic<bool> gFault;
+
  private:
+    void Enter();
+    void Leave();
+
     bool ok_ = false;
 };
 
