@@ -7,9 +7,16 @@
 // The checks: the header query and the whole read agree on what the file holds; a read image has
 // one level per face and level, each of the size its format and level give; the steps after it
 // keep those sizes.
+//
+// The PNG reader refuses a chunk whose checksum is wrong, and a fuzzer's changed bytes almost never
+// come with a right one: png_fuzz writes every whole chunk's checksum afresh before reading, so
+// that changed bytes reach libpng and the reader behind the check.
+
+#include <zlib.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fuzz/fuzz_support.h"
 #include "platform/images/pixels/color_key.h"
@@ -61,6 +68,24 @@ void CheckLevels(const images::Image& image) {
                            "a level holds the bytes of its size");
 }
 
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// After the 8-byte signature, each chunk is its length, its type, its data and the CRC-32 of type
+// and data; a chunk cut short by the end of the input is left as it is.
+void WriteChunkChecksums(std::vector<std::uint8_t>& png) {
+    std::size_t at = 8;
+    while (at + 12 <= png.size()) {
+        const std::size_t length = BigEndian32(&png[at]);
+        if (length > png.size() - at - 12) break;
+        const uLong crc = crc32(0L, &png[at + 4], static_cast<uInt>(length + 4));
+        std::uint8_t* out = &png[at + 8 + length];
+        for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+        at += 12 + length;
+    }
+}
+
 std::size_t Pixels(const images::ImageInfo& info) {
     return static_cast<std::size_t>(info.width) * static_cast<std::size_t>(info.height) *
            static_cast<std::size_t>(info.depth) * static_cast<std::size_t>(info.Faces());
@@ -71,6 +96,12 @@ std::size_t Pixels(const images::ImageInfo& info) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace orv::fuzz;
+    std::vector<std::uint8_t> checked;
+    if (ORV_FUZZ_IMAGE == 0) {
+        checked.assign(data, data + size);
+        WriteChunkChecksums(checked);
+        data = checked.data();
+    }
     const images::ByteSpan bytes(data, size);
     images::Image header;
     std::string error;

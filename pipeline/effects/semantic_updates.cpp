@@ -176,7 +176,8 @@ Matrix4x4 MatrixValue(std::uint32_t semantic, const SemanticBinding& binding) {
         case kViewProjection:
             if (light != nullptr) return Product(LightRotationView(*light), LightProjection(light->range));
             return port ? Saved(kCameraViewProjection) : Camera(kCameraViewProjection);
-        default:  // kViewProjectionInverse
+        case kViewProjectionInverse:
+        default:
             if (light != nullptr) return Inverse(Product(LightRotationView(*light), LightProjection(light->range)));
             return port ? Inverse(Saved(kCameraViewProjection)) : Camera(kCameraInverseViewProjection);
     }

@@ -121,7 +121,7 @@ HRESULT DXGIAdapter::EnumOutputs(std::uint32_t index, DXGIOutput** out) {
     if (out == nullptr) return E_INVALIDARG;
     *out = nullptr;
     if (index >= OutputCount(index_)) return DXGI_ERROR_NOT_FOUND;
-    *out = new DXGIOutput(index_, index);
+    *out = new DXGIOutput(index);
     return S_OK;
 }
 

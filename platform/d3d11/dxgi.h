@@ -75,13 +75,12 @@ struct OutputDesc11 {
 
 class DXGIOutput final : public Unknown11 {
  public:
-    DXGIOutput(std::uint32_t adapter, std::uint32_t index) : adapter_(adapter), index_(index) {}
+    explicit DXGIOutput(std::uint32_t index) : index_(index) {}
     HRESULT GetDesc(OutputDesc11* out) const;
     // With `modes` null: the count. Otherwise up to *count modes; DXGI_ERROR_MORE_DATA when more exist.
     HRESULT GetDisplayModeList(DXGI_FORMAT format, std::uint32_t flags, std::uint32_t* count, ModeDesc11* modes) const;
 
  private:
-    std::uint32_t adapter_;
     std::uint32_t index_;
 };
 

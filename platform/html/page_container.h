@@ -13,7 +13,7 @@
 // page's title and link clicks. Nothing is read but local files.
 namespace orv::platform::html {
 
-class PageContainer : public litehtml::document_container {
+class PageContainer final : public litehtml::document_container {
  public:
     PageContainer();
     ~PageContainer();

@@ -11,6 +11,7 @@
 #include "plugins/tolvane/dbo_files.h"
 #include "plugins/tolvane/dbo_reader.h"
 #include "plugins/tolvane/dbo_writer.h"
+#include "plugins/tolvane/decorated_name.h"
 #include "plugins/tolvane/hierarchy_repair.h"
 #include "plugins/tolvane/host_binding.h"
 
@@ -67,25 +68,29 @@ bool LoadBlock(const char* name, std::uintptr_t* block, DWORD* size) {
 // calls, each followed by '%' (the text the host reads from string resource 101).
 TOLVANE_EXPORT() const char StringResource101[] = "ZQ Repair Hierarchy%L%?RepairHierarchy@@YAXH@Z%";
 
-TOLVANE_EXPORT() void ReceiveCoreDataPtr(void* core) __asm__("\"?ReceiveCoreDataPtr$$YAXPAX$Z\"");
-TOLVANE_EXPORT() void RefreshD3D(std::int32_t mode) __asm__("\"?RefreshD3D$$YAXH$Z\"");
-TOLVANE_EXPORT() std::int32_t GetAssociatedDLLs() __asm__("\"?GetAssociatedDLLs$$YAHXZ\"");
-TOLVANE_EXPORT() void Destructor() __asm__("\"?Destructor$$YAXXZ\"");
-TOLVANE_EXPORT() std::int32_t LoadDBOEx(char* name, sObject** object) __asm__("\"?LoadDBOEx$$YAHPADPAPAUsObject$$$Z\"");
-TOLVANE_EXPORT() std::int32_t SaveDBOEx(char* name, sObject* object) __asm__("\"?SaveDBOEx$$YAHPADPAUsObject$$$Z\"");
+TOLVANE_EXPORT() void ReceiveCoreDataPtr(void* core) ORV_DECORATED_NAME("?ReceiveCoreDataPtr$$YAXPAX$Z");
+TOLVANE_EXPORT() void RefreshD3D(std::int32_t mode) ORV_DECORATED_NAME("?RefreshD3D$$YAXH$Z");
+TOLVANE_EXPORT() std::int32_t GetAssociatedDLLs() ORV_DECORATED_NAME("?GetAssociatedDLLs$$YAHXZ");
+TOLVANE_EXPORT() void Destructor() ORV_DECORATED_NAME("?Destructor$$YAXXZ");
 TOLVANE_EXPORT()
-bool DBOConvertObjectToBlock(sObject* object, std::uintptr_t* block,
-                             DWORD* size) __asm__("\"?DBOConvertObjectToBlock$$YA_NPAUsObject$$PAK1$Z\"");
+std::int32_t LoadDBOEx(char* name, sObject** object) ORV_DECORATED_NAME("?LoadDBOEx$$YAHPADPAPAUsObject$$$Z");
 TOLVANE_EXPORT()
-bool DBOConvertBlockToObject(std::uintptr_t block, DWORD size,
-                             sObject** object) __asm__("\"?DBOConvertBlockToObject$$YA_NKKPAPAUsObject$$$Z\"");
+std::int32_t SaveDBOEx(char* name, sObject* object) ORV_DECORATED_NAME("?SaveDBOEx$$YAHPADPAUsObject$$$Z");
 TOLVANE_EXPORT()
-bool DBOLoadBlockFile(char* name, std::uintptr_t* block, DWORD* size) __asm__("\"?DBOLoadBlockFile$$YA_NPADPAK1$Z\"");
+bool DBOConvertObjectToBlock(sObject* object, std::uintptr_t* block, DWORD* size)
+    ORV_DECORATED_NAME("?DBOConvertObjectToBlock$$YA_NPAUsObject$$PAK1$Z");
 TOLVANE_EXPORT()
-bool DBOSaveBlockFile(char* name, std::uintptr_t block, DWORD size) __asm__("\"?DBOSaveBlockFile$$YA_NPADKK$Z\"");
+bool DBOConvertBlockToObject(std::uintptr_t block, DWORD size, sObject** object)
+    ORV_DECORATED_NAME("?DBOConvertBlockToObject$$YA_NKKPAPAUsObject$$$Z");
 TOLVANE_EXPORT()
-bool ConstructObject(sObject** object, char** cursor) __asm__("\"?ConstructObject$$YA_NPAPAUsObject$$PAPAD$Z\"");
-TOLVANE_EXPORT() void RepairHierarchy(std::int32_t number) __asm__("\"?RepairHierarchy$$YAXH$Z\"");
+bool DBOLoadBlockFile(char* name, std::uintptr_t* block, DWORD* size)
+    ORV_DECORATED_NAME("?DBOLoadBlockFile$$YA_NPADPAK1$Z");
+TOLVANE_EXPORT()
+bool DBOSaveBlockFile(char* name, std::uintptr_t block, DWORD size)
+    ORV_DECORATED_NAME("?DBOSaveBlockFile$$YA_NPADKK$Z");
+TOLVANE_EXPORT()
+bool ConstructObject(sObject** object, char** cursor) ORV_DECORATED_NAME("?ConstructObject$$YA_NPAPAUsObject$$PAPAD$Z");
+TOLVANE_EXPORT() void RepairHierarchy(std::int32_t number) ORV_DECORATED_NAME("?RepairHierarchy$$YAXH$Z");
 
 // Keeps the host's core data and binds the host functions.
 void ReceiveCoreDataPtr(void* core) { tolvane::ReceiveCoreData(static_cast<tolvane::HostCoreData*>(core)); }

@@ -3,10 +3,7 @@
 // Before the pixels are allocated, the size is checked against what the file's compressed bytes
 // can hold at most (deflate expands at most 1032 times), so a forged header cannot make the
 // reader allocate much more than the file could fill. A file with a wrong checksum on a chunk the
-// image needs is refused (libpng skips other chunks with one), except in the fuzz build
-// (ORV_FUZZ_IGNORE_PNG_CHECKSUMS, set by fuzz/flags.cmake): there every chunk is read as it
-// stands, since a fuzzer's changed bytes almost never come with a right checksum, and each changed
-// chunk would be refused before libpng and this reader looked into it.
+// image needs is refused (libpng skips other chunks with one).
 #include <png.h>
 
 #include <csetjmp>
@@ -49,9 +46,6 @@ void OnRead(png_structp png, png_bytep out, std::size_t count) {
 // objects of its own that need destroying.
 bool Run(png_structp png, png_infop info, PngJob* job) {
     png_set_read_fn(png, job, OnRead);
-#ifdef ORV_FUZZ_IGNORE_PNG_CHECKSUMS
-    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
-#endif
     png_set_user_limits(png, kMaxDimension, kMaxDimension);
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;

@@ -360,7 +360,7 @@ LRESULT RichEditProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             if (!IsMultiLine(hwnd)) return 0;
             Refresh(hwnd, edit);
             ScrollBy(hwnd, edit, static_cast<long>(lParam),
-                     static_cast<long>(signedW) * edit.fonts.Of(edit.text, 0).widths['x']);
+                     static_cast<long>(signedW) * edit.fonts.Of(edit.text, 0).widths[std::size_t{'x'}]);
             return 1;
         case EM_EXLIMITTEXT:
             edit.limit = lParam == 0 ? 65536 : static_cast<std::size_t>(static_cast<DWORD>(lParam));
