@@ -9,7 +9,10 @@
 
 namespace orv::render::facade {
 
-constinit FacadeState gFacadeState;
+// Constant-initialised where the compiler can evaluate the name string's constructor at compile
+// time (g++ does); clang 14 with this standard library cannot, and initialises it before main.
+// Nothing reads it before main either way.
+FacadeState gFacadeState;
 
 namespace {
 
