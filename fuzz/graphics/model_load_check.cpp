@@ -50,7 +50,7 @@ std::uint32_t Subtree(const scene::EntityRecord& entity) {
     return n;
 }
 
-// Prints the counts that differ, so a failed check says what was left behind or taken.
+// Prints the counts that differ, so that a failed check says what was left behind or taken.
 void PrintDifference(const Census& before, const Census& after) {
     const struct {
         const char* name;
@@ -68,9 +68,11 @@ Census Take() {
     Census c;
     // A world's companion shadow world is made the first time one of its entities casts a shadow
     // and then lives as long as the world: the current world's is kept state, not something the
-    // model left behind. Every other world counts.
-    c.worlds = scene::WorldCount() - (scene::CurrentWorld()->companion != nullptr ? 1 : 0);
-    for (std::uint32_t w = 0; w < c.worlds; ++w)
+    // model left behind. Every other world counts, and so do the entities of every world, the
+    // companion's hidden shadow meshes among them.
+    const std::uint32_t all = scene::WorldCount();
+    c.worlds = all - (scene::CurrentWorld()->companion != nullptr ? 1 : 0);
+    for (std::uint32_t w = 0; w < all; ++w)
         for (const ListNode* n = scene::GetWorldAt(w)->root.topLevel.first; n != nullptr; n = n->next)
             c.entities += Subtree(*n->OwnerAs<scene::SceneNode>()->owner);
     c.topLevel = scene::CurrentWorld()->root.topLevelCount;
@@ -80,6 +82,14 @@ Census Take() {
     c.textures = Length(geometry::TextureHandles());
     c.readers = Length(models::zmf::ZmfReaderList());
     return c;
+}
+
+// The check that the engine holds what it held before: on failure the differing counts come first.
+void CheckUnchanged(const Census& before, const char* what) {
+    const Census after = Take();
+    if (after == before) return;
+    PrintDifference(before, after);
+    ORV_FUZZ_CHECK(false, what);
 }
 
 void MakeEngineOnce() {
@@ -111,16 +121,12 @@ void CheckModelLoads(const char* fileName, const std::uint8_t* data, std::size_t
         const std::uintptr_t root =
             animated ? Commands().LoadAnimEnt(path.c_str(), 0, 2) : Commands().LoadEnt(path.c_str(), 0, 2);
         if (root == 0) {
-            const Census after = Take();
-            if (!(after == before)) PrintDifference(before, after);
-            ORV_FUZZ_CHECK(after == before, "a failed load leaves nothing behind");
+            CheckUnchanged(before, "a failed load leaves nothing behind");
             continue;
         }
         ORV_FUZZ_CHECK(Take().topLevel == before.topLevel + 1, "the model is one new top-level entity");
         Commands().KillEnt(root);
-        const Census after = Take();
-        if (!(after == before)) PrintDifference(before, after);
-        ORV_FUZZ_CHECK(after == before, "killing the model takes everything it made");
+        CheckUnchanged(before, "killing the model takes everything it made");
     }
 }
 
