@@ -7,6 +7,9 @@
 // calls. Both sides draw into a 320 x 240 target with depth, clear it first and wait for the frame
 // to finish; a lone square or sprite is below the size the engine draws from GPU buffers, so each
 // is drawn from memory through streaming buffers on both sides. The repetitions run interleaved.
+// Both sides are timed by the wall clock: the rasteriser's threads do part of every frame, and the
+// engine waits for them asleep (in its copy to the window) where the plain side polls its fence, so
+// the main thread's processor time would compare different shares of the same work.
 
 #include <benchmark/benchmark.h>
 
@@ -175,7 +178,7 @@ void Culled_SceneRenderer(benchmark::State& state) {
     RunEngineFrames(state, kInView);
     for (auto it = meshes.rbegin(); it != meshes.rend(); ++it) geometry::DestroyMeshEnt(**it);
 }
-BENCHMARK(Culled_SceneRenderer)->Unit(benchmark::kMillisecond);
+BENCHMARK(Culled_SceneRenderer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Sprites_SceneRenderer(benchmark::State& state) {
     if (!StartEngine()) {
@@ -198,7 +201,7 @@ void Sprites_SceneRenderer(benchmark::State& state) {
     RunEngineFrames(state, kSprites);
     for (auto it = sprites.rbegin(); it != sprites.rend(); ++it) geometry::DestroyMeshEnt(**it);
 }
-BENCHMARK(Sprites_SceneRenderer)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sprites_SceneRenderer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 constexpr const char* kVertexSource = R"(#version 450 core
 layout(location = 0) in vec3 position;
@@ -339,7 +342,7 @@ void Culled_PlainOpenGl(benchmark::State& state) {
         return world;
     });
 }
-BENCHMARK(Culled_PlainOpenGl)->Unit(benchmark::kMillisecond);
+BENCHMARK(Culled_PlainOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The camera-facing quad of a sprite: scaled, turned by the camera's rotation (the identity here)
 // and placed at the sprite's position, in view space; the square's corners are 0.4 from its centre
@@ -358,7 +361,7 @@ void Sprites_PlainOpenGl(benchmark::State& state) {
         return world;
     });
 }
-BENCHMARK(Sprites_PlainOpenGl)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sprites_PlainOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const bool kCulledRatio = orv::bench::AddRatioLine(
     {"10,000 meshes, 1,000 in view / 1,000 plain", "Culled_SceneRenderer", "Culled_PlainOpenGl", 1.25});

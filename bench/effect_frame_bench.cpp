@@ -9,7 +9,10 @@
 // frame to finish.
 //
 // The ratio is the cost of the effect path (stepping, semantic updates, pass begin and end, the
-// target switches and the quad) over the draws themselves. The repetitions run interleaved.
+// target switches and the quad) over the draws themselves. The repetitions run interleaved. Both
+// sides are timed by the wall clock: the rasteriser's threads do part of every frame, and the engine
+// waits for them asleep where the plain side polls its fence, so the main thread's processor time
+// would compare different shares of the same work.
 
 #include <benchmark/benchmark.h>
 
@@ -210,7 +213,7 @@ void Frame_EngineEffects(benchmark::State& state) {
     pipeline::ReleaseShaderHandle(tint);
     if (invert != nullptr) pipeline::ReleaseShaderHandle(invert);
 }
-BENCHMARK(Frame_EngineEffects)->ArgName("postprocess")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Frame_EngineEffects)->ArgName("postprocess")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The effect's two functions as GLSL, in the row-vector convention the engine's matrices keep.
 constexpr const char* kVertexSource = R"(#version 450 core
@@ -367,7 +370,7 @@ void Frame_PlainOpenGl(benchmark::State& state) {
     if (failed) state.SkipWithError("a draw failed");
     state.SetItemsProcessed(state.iterations() * kMeshes);
 }
-BENCHMARK(Frame_PlainOpenGl)->ArgName("postprocess")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Frame_PlainOpenGl)->ArgName("postprocess")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const bool kEffectRatio =
     orv::bench::AddRatioLine({"1,000 meshes, one-pass effect / plain same GLSL", "Frame_EngineEffects/postprocess:0",

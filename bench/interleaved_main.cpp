@@ -38,7 +38,12 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         for (const Run& run : runs) {
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             const bool only = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            if ((median || only) && !run.error_occurred) medians_[run.run_name.str()] = run;
+            if (!(median || only) || run.error_occurred) continue;
+            // Keyed without the clock's suffix ("/real_time"), so that a line names a benchmark
+            // the same way whichever clock it is timed by.
+            benchmark::BenchmarkName key = run.run_name;
+            key.time_type.clear();
+            medians_[key.str()] = run;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -49,11 +54,16 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         for (const RatioLine& line : RatioLines()) {
             const Run* top = Find(line.numerator);
             const Run* bottom = Find(line.denominator);
-            if (top == nullptr || bottom == nullptr || bottom->GetAdjustedCPUTime() <= 0) {
+            if (top == nullptr || bottom == nullptr || Time(*bottom) <= 0) {
                 std::printf("  %-44s not measured in this run\n", line.label.c_str());
                 continue;
             }
-            const double ratio = top->GetAdjustedCPUTime() / bottom->GetAdjustedCPUTime();
+            if (top->run_name.time_type != bottom->run_name.time_type) {
+                std::printf("  %-44s not comparable: the two sides are timed by different clocks\n",
+                            line.label.c_str());
+                continue;
+            }
+            const double ratio = Time(*top) / Time(*bottom);
             if (line.goalAtMost <= 0) {
                 std::printf("  %-44s %8.2fx\n", line.label.c_str(), ratio);
                 continue;
@@ -74,6 +84,13 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     }
 
  private:
+    // A benchmark timed by the wall clock (UseRealTime: work that other threads do for it, such as a
+    // rasteriser's, counts) is compared by its wall time, any other by the processor time of the
+    // thread that ran it.
+    static double Time(const Run& run) {
+        return run.run_name.time_type == "real_time" ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+    }
+
     const Run* Find(const std::string& name) const {
         const auto it = medians_.find(name);
         return it == medians_.end() ? nullptr : &it->second;

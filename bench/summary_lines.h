@@ -1,7 +1,8 @@
 #pragma once
 // Lines that the interleaved main (interleaved_main.cpp) prints after a run, each from the
-// medians of the repetitions of that one run: the ratio of two benchmarks' CPU times, or a
-// counter's value, beside the goal it is held to. A benchmark program registers them at start-up:
+// medians of the repetitions of that one run: the ratio of two benchmarks' times (wall
+// time for benchmarks timed by the wall clock, else the thread's processor time), or a counter's value, beside the goal
+// it is held to. A benchmark program registers them at start-up:
 //
 //   const bool kRatio = orv::bench::AddRatioLine({"mixer / plain sum", "Mixer", "PlainSum", 3.0});
 
