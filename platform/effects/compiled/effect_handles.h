@@ -27,9 +27,15 @@ class EffectHandles {
         known_.insert(records_.back().get());
         return records_.back().get();
     }
-    // The record of one of this view's handles; null for any other.
+    // The record of one of this view's handles; null for any other. Records stay until the view
+    // goes, so the last handle found is still one of them: a draw that sets the same parameter
+    // again finds it without the set's lookup.
     const Record* Find(const void* handle) const {
-        if (handle == nullptr || known_.count(handle) == 0) return nullptr;
+        if (handle == nullptr) return nullptr;
+        if (handle != lastFound_) {
+            if (known_.count(handle) == 0) return nullptr;
+            lastFound_ = handle;
+        }
         return static_cast<const Record*>(handle);
     }
     const Record* Find(const void* handle, Kind kind) const {
@@ -48,6 +54,7 @@ class EffectHandles {
  private:
     mutable std::vector<std::unique_ptr<Record>> records_;
     mutable std::unordered_set<const void*> known_;
+    mutable const void* lastFound_ = nullptr;
 };
 
 }  // namespace orv::platform::effects
