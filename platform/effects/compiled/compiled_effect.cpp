@@ -1,6 +1,8 @@
 // Compiling an effect: the front end, then every pass's entry points, then the parameters' places.
 #include "platform/effects/compiled/compiled_effect.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -66,6 +68,31 @@ bool CompileEntry(const CompiledEffect& effect, const ShaderStatement& statement
     return CompileStage(request, links, shader, messages);
 }
 
+// A lone 4 x 4 matrix whose registers each hold a column (the usual world matrix of a draw): its
+// rows turned into columns in four registers (the bits of each number move as they are, whatever its
+// type), each stored at once. False, with nothing written, for any other value or a matrix that does
+// not fit the buffer.
+bool ScatterWholeMatrix(const ParameterSource& p, const BufferMember& member, const std::uint8_t* packed,
+                        std::uint8_t* buffer, std::size_t bufferSize) {
+    if (p.parameterClass == ParameterClass::kStruct || p.elements > 1 || p.rows != 4 || p.columns != 4 ||
+        member.rows < 4 || member.columns < 4 || member.rowRegisters || member.matrixStride < 16 ||
+        member.offset + 3 * static_cast<std::size_t>(member.matrixStride) + 16 > bufferSize) {
+        return false;
+    }
+    __m128 row0 = _mm_loadu_ps(reinterpret_cast<const float*>(packed));
+    __m128 row1 = _mm_loadu_ps(reinterpret_cast<const float*>(packed + 16));
+    __m128 row2 = _mm_loadu_ps(reinterpret_cast<const float*>(packed + 32));
+    __m128 row3 = _mm_loadu_ps(reinterpret_cast<const float*>(packed + 48));
+    _MM_TRANSPOSE4_PS(row0, row1, row2, row3);
+    std::uint8_t* to = buffer + member.offset;
+    const std::size_t stride = member.matrixStride;
+    _mm_storeu_ps(reinterpret_cast<float*>(to), row0);
+    _mm_storeu_ps(reinterpret_cast<float*>(to + stride), row1);
+    _mm_storeu_ps(reinterpret_cast<float*>(to + 2 * stride), row2);
+    _mm_storeu_ps(reinterpret_cast<float*>(to + 3 * stride), row3);
+    return true;
+}
+
 }  // namespace
 
 std::uint32_t PackedSize(const ParameterSource& p) {
@@ -100,6 +127,7 @@ ParameterType NumberType(const ParameterSource& p, std::size_t number) {
 
 void ScatterValue(const ParameterSource& p, const BufferMember& member, const std::uint8_t* packed,
                   std::uint8_t* buffer, std::size_t bufferSize) {
+    if (ScatterWholeMatrix(p, member, packed, buffer, bufferSize)) return;
     const std::uint32_t elements = std::max<std::uint32_t>(p.elements, 1);
     if (p.parameterClass == ParameterClass::kStruct) {
         // Each element's members go to their own places in the element, found by name.
@@ -127,17 +155,6 @@ void ScatterValue(const ParameterSource& p, const BufferMember& member, const st
         if (matrix && !member.rowRegisters && rows > 0 && columns > 0 && rows * 4 <= member.matrixStride &&
             base + (columns - 1) * static_cast<std::size_t>(member.matrixStride) + rows * 4 <= bufferSize) {
             // Each register holds a column: the whole matrix fits, so no number needs a bounds test.
-            if (rows == 4 && columns == 4 && p.columns == 4) {
-                // A whole 4 x 4 matrix: each register takes a column of four numbers at once.
-                std::uint32_t numbers[16];
-                std::memcpy(numbers, element, sizeof numbers);
-                for (std::uint32_t c = 0; c < 4; ++c) {
-                    const std::uint32_t column[4] = {numbers[c], numbers[4 + c], numbers[8 + c], numbers[12 + c]};
-                    std::memcpy(buffer + base + c * static_cast<std::size_t>(member.matrixStride), column,
-                                sizeof column);
-                }
-                continue;
-            }
             for (std::uint32_t c = 0; c < columns; ++c) {
                 std::uint8_t* column = buffer + base + c * static_cast<std::size_t>(member.matrixStride);
                 for (std::uint32_t r = 0; r < rows; ++r) {
