@@ -44,9 +44,9 @@ void Queue(EntSweepContext& context) {
 }
 
 void LeaveWaitingList(EntSweepContext& context) {
-    if ((context.flags & kSweepWaiting) == 0) return;
+    if (!context.waiting) return;
     UnlinkListNode(g_waiting, &context.waitLink, false);
-    context.flags &= ~kSweepWaiting;
+    context.waiting = false;
 }
 
 }  // namespace
@@ -88,6 +88,7 @@ void ConstructEntSweepContext(scene::EntityRecord& entity, xrMotionState& motion
     const btVector3 position(p.x, p.y, p.z);
     context->start = context->target = context->requestedTarget = context->result = position;
     context->entity = &entity;
+    context->hasEntity = true;
     context->groupBit = motion.groupBit;
     context->mask = motion.mask;
     context->body = motion.body;
@@ -110,6 +111,7 @@ void DestroyEntSweepContext(scene::EntityRecord& entity) {
     LeaveWaitingList(*context);
     entity.body.sweepContext = nullptr;
     context->entity = nullptr;
+    context->hasEntity = false;
     if (g_run.running && context->sweepRun == g_run.number) {
         context->flags |= kSweepDestroyRequested;
         context->doomedNext = g_run.doomed;
@@ -127,7 +129,7 @@ void RequestEntSweep(scene::EntityRecord& entity, const btVector3& target) {
     EntSweepContext* context = ContextOf(entity);
     if (context == nullptr) return;
     LeaveWaitingList(*context);
-    context->flags |= kSweepWaiting;
+    context->waiting = true;
     Append(g_waiting, context->waitLink, context);
     context->requestStamp = Counters().frameNumber.load(std::memory_order_acquire);
     context->flags |= kSweepRequested;

@@ -17,12 +17,11 @@ class xrDiscreteDynamicsWorld;
 class xrMotionState;
 class xrRigidBody;
 
-// Context flags.
+// Context flags (in `flags`, on the request line).
 inline constexpr std::uint32_t kSweepListed = 1;
 inline constexpr std::uint32_t kSweepDestroyRequested = 2;
 inline constexpr std::uint32_t kSweepResetRequested = 4;
 inline constexpr std::uint32_t kSweepRequested = 8;
-inline constexpr std::uint32_t kSweepWaiting = 0x10;
 
 // The closest convex hit, keeping the hit's shape part and triangle, which the library's callback
 // drops.
@@ -61,10 +60,12 @@ struct SweepHit {
 };
 
 // One sweep's working state: the hit callback, the hits of the current slide and the vectors of
-// the step in progress. The sweep pass keeps one for all its sweeps, so that the contexts hold only
-// what lasts from one tick to the next.
+// the step in progress, and the maximum slope of the sweep (the context's when its pass began). The
+// sweep pass keeps one for all its sweeps, so that the contexts hold only what lasts from one tick
+// to the next.
 struct SweepScratch {
     SweepHitCallback hit;
+    float maxSlope = 45.0f;
     SweepHit saved[2];
     std::int32_t hitCount = 0;
     btVector3 move{0, 0, 0};
@@ -73,35 +74,31 @@ struct SweepScratch {
 };
 
 // The context starts on a cache line (it is allocated with its own alignment) and keeps to three
-// lines what a tick reads and writes: the first holds what the hand-over reads, the second the
-// sweep list's link and what a request writes and the taking of a pass turns into the settings of
-// the sweep, the third what the sweep moves and sweeps with. A request touches the first two
-// lines, the taking of a pass and the sweep all three, the hand-over only the first. The reset
-// position and the link of the destroyed-while-running chain follow.
+// lines what a tick reads and writes, each line read by as few of its steps as can be: the first
+// holds what the hand-over reads (the waiting link, the entity and the result); the second the
+// sweep list's link and what a request writes and the taking of a pass reads; the third what the
+// sweep moves and sweeps with. A request touches the first two lines, the taking of a pass only the
+// second (what the sweep needs of it is copied out of the context), the sweep the third and the
+// result on the first, the hand-over only the first. The reset position and the link of the
+// destroyed-while-running chain follow.
 struct alignas(64) EntSweepContext {
-    // In the waiting list (kSweepWaiting) from a request until the hand-over places the entity.
+    // In the waiting list (waiting) from a request until the hand-over places the entity.
     ListNode waitLink;
-    std::uint32_t flags = 0;
+    bool waiting = false;
     std::uint32_t requestStamp = 0;
     scene::EntityRecord* entity = nullptr;  // null once the entity lost its physics during a sweep
-    std::uint32_t passStamp = 0;            // the sweep pass that appended it to the sweep list
-    std::uint32_t sweepRun = 0;             // the run of the sweep pass that last swept it (SweepRun::number)
     btVector3 result{0, 0, 0};
 
-    ListNode link;
-    // What the running sweep uses, taken with the movement lock held when its pass began: the
-    // maximum slope, the response (0 slide with the slope limit, 1 slide without it, 2 stop),
-    // whether the entity still had its physics; and the next context of the same pass (stepping
-    // thread only).
-    float sweepMaxSlope = 45.0f;
-    std::uint8_t sweepMode = 0;
-    bool sweepMovesBody = false;
+    alignas(64) ListNode link;
+    std::uint32_t flags = 0;
+    std::uint32_t passStamp = 0;  // the sweep pass that appended it to the sweep list
     btVector3 requestedTarget{0, 0, 0};
-    EntSweepContext* passNext = nullptr;
     float maxSlope = 45.0f;
     std::int32_t responseMode = 0;
+    std::uint32_t sweepRun = 0;  // the run of the sweep pass that last swept it (SweepRun::number)
+    bool hasEntity = false;      // entity is not null (kept here for the taking of a pass)
 
-    btVector3 start{0, 0, 0};
+    alignas(64) btVector3 start{0, 0, 0};
     btVector3 target{0, 0, 0};
     xrRigidBody* body = nullptr;
     btConvexShape* shape = nullptr;
@@ -114,7 +111,7 @@ struct alignas(64) EntSweepContext {
     EntSweepContext* doomedNext = nullptr;
 };
 static_assert(offsetof(EntSweepContext, result) + sizeof(btVector3) <= 64 && offsetof(EntSweepContext, link) == 64 &&
-                  offsetof(EntSweepContext, responseMode) < 128 && offsetof(EntSweepContext, start) == 128 &&
+                  offsetof(EntSweepContext, hasEntity) < 128 && offsetof(EntSweepContext, start) == 128 &&
                   offsetof(EntSweepContext, mask) < 192,
               "the three lines of a tick");
 

@@ -150,7 +150,7 @@ void SweepEntSlide(EntSweepContext& context, SweepScratch& scratch, bool limitSl
             bool walkable = stairs;
             if (!stairs) {
                 const float y = std::clamp(static_cast<float>(normal.y()), -1.0f, 1.0f);
-                walkable = !(std::acos(y) * kDegreesPerRadian > context.sweepMaxSlope);
+                walkable = !(std::acos(y) * kDegreesPerRadian > scratch.maxSlope);
             }
             // No sliding down a walkable surface.
             if (walkable && context.target.y() < context.start.y()) context.target.setY(context.start.y());

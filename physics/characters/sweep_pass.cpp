@@ -1,6 +1,7 @@
 #include "physics/characters/sweep_pass.h"
 
 #include <mutex>
+#include <vector>
 
 #include "physics/bodies/motion_state.h"
 #include "physics/bodies/rigid_body.h"
@@ -21,6 +22,26 @@ void MoveBody(EntSweepContext& context) {
 // The response as the sweep runs it: 1 and 2 as they are, any other value the default slide (0).
 std::uint8_t SweepModeOf(std::int32_t response) {
     return static_cast<std::uint8_t>(response == 1 || response == 2 ? response : 0);
+}
+
+// A sweep a pass took: the context and what the sweep uses of it, copied with the movement lock
+// held when the pass began (the main thread may change the context's request and settings while
+// the sweep runs): the target, the maximum slope, the response (0 slide with the slope limit, 1
+// slide without it, 2 stop) and whether the entity still had its physics.
+struct TakenSweep {
+    btVector3 target{0, 0, 0};
+    EntSweepContext* context = nullptr;
+    float maxSlope = 0.0f;
+    std::uint8_t mode = 0;
+    bool movesBody = false;
+};
+
+// The sweeps of the running pass, in list order, at the front. Kept from pass to pass (the pass
+// runs within an executor run, under the step lock), so that a pass allocates nothing once the
+// vector has held as many.
+std::vector<TakenSweep>& TakenSweeps() {
+    static std::vector<TakenSweep> taken;
+    return taken;
 }
 
 void RunSweep(EntSweepContext& context, SweepScratch& scratch, std::uint8_t mode) {
@@ -46,12 +67,14 @@ void RunSweepPass() {
     SweepRun& run = CurrentSweepRun();
     const std::uint32_t runNumber = ++run.number;
     // Every context of this pass leaves the list at once: resets applied, requested sweeps marked
-    // running (they carry the run's number) with their settings taken. A running context is never freed by the main
-    // thread (an entity killed meanwhile only marks it), so the sweeps below need no list link and no lock. Contexts
-    // queued after this point, the running ones included, carry the next pass's number. The taken ones are chained in
-    // list order through their pass links. They are the front of the list, which is cut after them at once.
-    EntSweepContext* taken = nullptr;
-    EntSweepContext** tail = &taken;
+    // running (they carry the run's number) with what they sweep with copied out. A running context
+    // is never freed by the main thread (an entity killed meanwhile only marks it), so the sweeps
+    // below need no list link and no lock. Contexts queued after this point, the running ones
+    // included, carry the next pass's number. The taken ones are kept in list order. They are the
+    // front of the list, which is cut after them at once. Only the context's request line is read
+    // here; the sweep reads the others.
+    std::vector<TakenSweep>& taken = TakenSweeps();
+    std::size_t count = 0;
     ListNode* node = list.first;
     while (node != nullptr) {
         auto* context = node->OwnerAs<EntSweepContext>();
@@ -68,15 +91,13 @@ void RunSweepPass() {
         } else if ((context->flags & kSweepRequested) != 0) {
             context->flags &= ~kSweepRequested;
             context->sweepRun = runNumber;
-            context->start = context->target;
-            context->target = context->requestedTarget;
-            // The settings the main thread may change while the sweep runs are taken now.
-            context->sweepMaxSlope = context->maxSlope;
-            context->sweepMode = SweepModeOf(context->responseMode);
-            context->sweepMovesBody = context->entity != nullptr;
-            context->passNext = nullptr;
-            *tail = context;
-            tail = &context->passNext;
+            if (count == taken.size()) taken.resize(count * 2 + 64);
+            TakenSweep& sweep = taken[count++];
+            sweep.target = context->requestedTarget;
+            sweep.context = context;
+            sweep.maxSlope = context->maxSlope;
+            sweep.mode = SweepModeOf(context->responseMode);
+            sweep.movesBody = context->hasEntity;
         }
     }
     list.first = node;
@@ -84,14 +105,19 @@ void RunSweepPass() {
         node->prev = nullptr;
     else
         list.last = nullptr;
-    if (taken == nullptr) return;
+    if (count == 0) return;
     run.running = true;
     movement.unlock();
     // In list order, each body moved just before its own sweep, as one context at a time would.
     SweepScratch scratch;
-    for (EntSweepContext* context = taken; context != nullptr; context = context->passNext) {
-        if (context->sweepMovesBody) MoveBody(*context);
-        RunSweep(*context, scratch, context->sweepMode);
+    for (std::size_t i = 0; i < count; ++i) {
+        const TakenSweep& sweep = taken[i];
+        EntSweepContext& context = *sweep.context;
+        context.start = context.target;
+        context.target = sweep.target;
+        if (sweep.movesBody) MoveBody(context);
+        scratch.maxSlope = sweep.maxSlope;
+        RunSweep(context, scratch, sweep.mode);
     }
     movement.lock();
     run.running = false;
@@ -126,7 +152,7 @@ void FinishWaitingEnt(scene::EntityRecord& entity) {
         context = waiting.first->OwnerAs<EntSweepContext>();
     else
         context = static_cast<EntSweepContext*>(entity.body.sweepContext);
-    if (context == nullptr || (context->flags & kSweepWaiting) == 0) return;
+    if (context == nullptr || !context->waiting) return;
     ListNode& link = context->waitLink;
     if (waiting.first == &link) {
         // The hand-over finishes the entities in list order: the first leaves from the front.
@@ -134,7 +160,7 @@ void FinishWaitingEnt(scene::EntityRecord& entity) {
     } else {
         UnlinkListNode(waiting, &link, false);
     }
-    context->flags &= ~kSweepWaiting;
+    context->waiting = false;
     const btVector3& r = context->result;
     scene::SetEntPosition(entity, {r.x(), r.y(), r.z()}, true);
 }
