@@ -10,6 +10,10 @@ std::atomic<bool> g_initialised{false};
 
 }  // namespace
 
+std::atomic<bool> g_physicsThreadExists{false};
+
+void SetPhysicsThreadExists(bool exists) { g_physicsThreadExists.store(exists, std::memory_order_release); }
+
 RecursiveLock& StepLock() {
     static RecursiveLock lock;
     return lock;

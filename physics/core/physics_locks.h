@@ -26,6 +26,14 @@ void InitPhysics();
 void ShutdownPhysics();
 bool PhysicsInitialised();
 
+// Whether a physics thread exists: raised before the thread is made and lowered after it has been
+// joined, by the thread that starts and joins it. Without one, every step runs on the main thread
+// between its commands, so the main thread's reads of a library body cannot meet a step and need
+// not take the step lock (an uncontended take and release are still two locked operations, which
+// per body and command add up).
+void SetPhysicsThreadExists(bool exists);
+inline bool PhysicsThreadExists();
+
 // The counters that cross to the physics thread.
 struct PhysicsCounters {
     std::atomic<std::uint32_t> frameNumber{0};     // advanced by the main-loop step on every tick
@@ -33,5 +41,8 @@ struct PhysicsCounters {
     std::atomic<std::uint32_t> tickCounter{0};     // advanced once per world step
 };
 PhysicsCounters& Counters();
+
+extern std::atomic<bool> g_physicsThreadExists;
+inline bool PhysicsThreadExists() { return g_physicsThreadExists.load(std::memory_order_acquire); }
 
 }  // namespace orv::physics

@@ -200,31 +200,19 @@ void PostEntPush(scene::EntityRecord& entity, BodyPush push, render::Vector3 val
     });
 }
 
-bool ReadEntBodyValue(const scene::EntityRecord& entity, BodyValue which, float& out) {
-    xrMotionState* motion = MotionOf(entity);
-    if (motion == nullptr) return false;
-    std::lock_guard step(StepLock());
-    const xrRigidBody& body = *motion->body;
-    switch (which) {
-        case BodyValue::Friction:
-            out = body.getFriction();
-            break;
-        case BodyValue::Restitution:
-            out = body.getRestitution();
-            break;
-        case BodyValue::LinearDamping:
-            out = body.getLinearDamping();
-            break;
-        case BodyValue::AngularDamping:
-            out = body.getAngularDamping();
-            break;
-    }
-    return true;
-}
-
 namespace {
 
-// The body's vector that `which` names; the step lock is held.
+// Runs `read` on the library body of a motion state with the step excluded: under the step lock
+// while a physics thread exists; without one the steps run on this thread between commands, so
+// none can overlap the read.
+template <class Read>
+auto ReadBody(const xrMotionState& motion, const Read& read) {
+    if (!PhysicsThreadExists()) return read(*motion.body);
+    std::lock_guard step(StepLock());
+    return read(*motion.body);
+}
+
+// The body's vector that `which` names; the step is excluded.
 const btVector3& BodyVectorOf(const xrRigidBody& body, BodyVector which) {
     return which == BodyVector::LinearVelocity    ? body.getLinearVelocity()
            : which == BodyVector::AngularVelocity ? body.getAngularVelocity()
@@ -233,20 +221,39 @@ const btVector3& BodyVectorOf(const xrRigidBody& body, BodyVector which) {
 
 }  // namespace
 
+bool ReadEntBodyValue(const scene::EntityRecord& entity, BodyValue which, float& out) {
+    xrMotionState* motion = MotionOf(entity);
+    if (motion == nullptr) return false;
+    out = ReadBody(*motion, [which](const xrRigidBody& body) {
+        switch (which) {
+            case BodyValue::Friction:
+                return body.getFriction();
+            case BodyValue::Restitution:
+                return body.getRestitution();
+            case BodyValue::LinearDamping:
+                return body.getLinearDamping();
+            case BodyValue::AngularDamping:
+                break;
+        }
+        return body.getAngularDamping();
+    });
+    return true;
+}
+
 bool ReadEntBodyVector(const scene::EntityRecord& entity, BodyVector which, render::Vector3& out) {
     xrMotionState* motion = MotionOf(entity);
     if (motion == nullptr) return false;
-    std::lock_guard step(StepLock());
-    const btVector3& v = BodyVectorOf(*motion->body, which);
-    out = {v.x(), v.y(), v.z()};
+    out = ReadBody(*motion, [which](const xrRigidBody& body) {
+        const btVector3& v = BodyVectorOf(body, which);
+        return render::Vector3{v.x(), v.y(), v.z()};
+    });
     return true;
 }
 
 float ReadEntBodyComponent(const scene::EntityRecord& entity, BodyVector which, int axis) {
     xrMotionState* motion = MotionOf(entity);
     if (motion == nullptr) return 0.0f;
-    std::lock_guard step(StepLock());
-    return BodyVectorOf(*motion->body, which)[axis];
+    return ReadBody(*motion, [which, axis](const xrRigidBody& body) { return BodyVectorOf(body, which)[axis]; });
 }
 
 }  // namespace orv::physics

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "physics/bodies/collision_groups.h"
+#include "physics/core/physics_locks.h"
 #include "physics/properties/body_properties.h"
 #include "render/math/rotation.h"
 #include "scene/transforms.h"
@@ -29,6 +30,8 @@ TEST_P(FreeFallTest, EntityFollowsTheBodyOneCallbackLate) {
     const float y0 = 10.0f;
     scene::EntityRecord& box = MakeBox({0, y0, 0}, {0.5f, 0.5f, 0.5f}, 1.0f, 1);
     EXPECT_EQ(engine.PhysicsThreadRunning(), GetParam());
+    // Body reads take the step lock exactly while a physics thread can step.
+    EXPECT_EQ(PhysicsThreadExists(), GetParam());
     auto expected = [&](int k) { return y0 - 10.0f * kDt * kDt * static_cast<float>(k * (k + 1)) / 2.0f; };
     int ticks = 0;
     for (int n : {1, 2, 3, 10, 30, 60}) {
