@@ -27,7 +27,13 @@ struct ContactList {
     std::uint32_t count = 0;
 
     // Drops the held counts (last first) and empties the array, keeping its storage.
-    void Clear();
+    void Clear() { ClearKeeping(nullptr, 0); }
+    // Clear, except that up to `wanted` of the counts held on `keep` stay held, for points about to
+    // be recorded with that link (which holds a count of its own meanwhile, so the kept counts never
+    // decide whether it is freed): a body resting on one partner then neither drops nor adds counts
+    // on its link, each a locked operation on a line all the partner's contacts share. Returns the
+    // counts kept.
+    std::int32_t ClearKeeping(BodyLink* keep, std::int32_t wanted);
 };
 
 struct ContactBuffer {

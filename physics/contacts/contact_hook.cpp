@@ -17,19 +17,23 @@ xrMotionState* MotionOf(const BodyLink* link) {
     return link != nullptr ? link->motionState.load(std::memory_order_acquire) : nullptr;
 }
 
-// The list that the body's contacts of this tick go to, after the swap check; the first contact of
-// the tick empties and stamps it. Asked again in the same tick it changes nothing. Contact lock held.
-ContactList& ListOfThisTick(xrMotionState& motion) {
+// The list that the body's contacts of this tick go to, after the swap check, with the `n` counts
+// that the caller's points hold on `other` added; the first contact of the tick empties and stamps
+// the list, keeping what counts it held on `other` for those points. Asked again in the same tick
+// it only adds the counts. Contact lock held.
+ContactList& ListOfThisTick(xrMotionState& motion, BodyLink* other, std::int32_t n) {
     ContactBuffer& buffer = motion.contacts;
     SwapContactBuffers(buffer);
     const std::uint32_t w = (buffer.read - 1) & 1;
     ContactList& list = buffer.lists[w];
+    std::int32_t kept = 0;
     if (w != buffer.write) {
         // The first contact of this tick for this body.
-        list.Clear();
+        kept = list.ClearKeeping(other, n);
         buffer.write = w;
         buffer.writeStamp = Tick();
     }
+    if (n != kept) other->count.fetch_add(n - kept, std::memory_order_relaxed);
     return list;
 }
 
@@ -47,8 +51,7 @@ ContactPoint SideOf(const btManifoldPoint& point, BodyLink* other) {
 
 // Contact lock held.
 void Record(xrMotionState& motion, const ContactPoint& contact) {
-    ContactList& list = ListOfThisTick(motion);
-    contact.other->count.fetch_add(1, std::memory_order_relaxed);
+    ContactList& list = ListOfThisTick(motion, contact.other, 1);
     list.points.push_back(contact);
     ++list.count;
 }
@@ -110,10 +113,10 @@ T* Extend(btAlignedObjectArray<T>& array, std::int32_t n) {
 // point; the counts held on `other` are added at once. Both locks held.
 template <bool kBody0>
 void RecordSide(xrMotionState& motion, BodyLink* other, const ManifoldPoints& within) {
-    ContactList& list = ListOfThisTick(motion);
+    const std::int32_t n = within.count;
+    ContactList& list = ListOfThisTick(motion, other, n);
     const btPersistentManifold& manifold = within.manifold;
     const btScalar threshold = within.threshold;
-    const std::int32_t n = within.count;
     ContactPoint* out = Extend(list.points, n);
     for (int j = within.first, k = 0; k < n; ++j) {
         const btManifoldPoint& point = manifold.getContactPoint(j);
@@ -121,7 +124,6 @@ void RecordSide(xrMotionState& motion, BodyLink* other, const ManifoldPoints& wi
         out[k++] = SideOf<kBody0>(point, other);
     }
     list.count += static_cast<std::uint32_t>(n);
-    other->count.fetch_add(n, std::memory_order_relaxed);
 }
 
 }  // namespace

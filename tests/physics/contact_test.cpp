@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "physics/bodies/body_link.h"
+#include "physics/bodies/contact_buffer.h"
 #include "physics/contacts/contact_hook.h"
 #include "physics/contacts/contact_reads.h"
 #include "physics/core/physics_locks.h"
@@ -347,6 +348,36 @@ TEST_F(ContactTest, ReadsOfOneTickAgreeWhileContactsAreRecorded) {
     EXPECT_EQ(cmd.CollisionHitEnt(a, 1999), b);
     EXPECT_EQ(cmd.CollisionHitPosY(a, 0), 0.5f);
     EXPECT_EQ(cmd.CollisionHitNormY(a, 0), 1.0f);
+}
+
+// Emptying a list for the next tick's points keeps up to the wanted number of counts on the link
+// those points name and drops every other count, across runs of links in any order.
+TEST(ContactListTest, ClearKeepingHoldsOnlyTheWantedCountsOfTheKeptLink) {
+    struct Case {
+        const char* links;  // the list's points by link: 'a' or 'b'
+        std::int32_t wanted;
+        std::int32_t kept;
+    };
+    for (const Case& c : {Case{"aaaa", 4, 4}, Case{"aaaa", 6, 4}, Case{"aaaa", 1, 1}, Case{"abba", 2, 2},
+                          Case{"abaab", 3, 3}, Case{"bb", 3, 0}, Case{"aab", 0, 0}}) {
+        SCOPED_TRACE(c.links);
+        BodyLink* a = new BodyLink;
+        BodyLink* b = new BodyLink;
+        ContactList list;
+        for (const char* l = c.links; *l != 0; ++l) {
+            BodyLink* link = *l == 'a' ? a : b;
+            link->count.fetch_add(1);
+            list.points.push_back(ContactPoint{btVector3(0, 0, 0), btVector3(0, 1, 0), link, 0, 0});
+            ++list.count;
+        }
+        EXPECT_EQ(list.ClearKeeping(a, c.wanted), c.kept);
+        EXPECT_EQ(list.points.size(), 0);
+        EXPECT_EQ(list.count, 0u);
+        EXPECT_EQ(a->count, 1 + c.kept);  // its own count and the kept ones
+        EXPECT_EQ(b->count, 1);
+        ReleaseBodyLink(a, 1 + c.kept);
+        ReleaseBodyLink(b);
+    }
 }
 
 }  // namespace
