@@ -73,13 +73,24 @@ struct ContactPair {
     xrMotionState* motion1 = nullptr;
 };
 
+// The motion state that a collision object's link names. Only an engine body carries a link, and
+// its library body holds the same motion state, on a line that the step reads anyway, while the
+// link is a small record of its own that nothing else in the step touches. The two agree while the
+// body exists: the motion state clears the link's just before it deletes the body, on the stepping
+// thread between steps. Entity transform lock held.
+xrMotionState* MotionOf(const btCollisionObject& object, const BodyLink* link) {
+    if (const btRigidBody* body = btRigidBody::upcast(&object))
+        return static_cast<xrMotionState*>(const_cast<btMotionState*>(body->getMotionState()));
+    return MotionOf(link);
+}
+
 // Entity transform lock held.
 bool Records(const btCollisionObject& object0, const btCollisionObject& object1, ContactPair& pair) {
     pair.link0 = static_cast<BodyLink*>(object0.getUserPointer());
     pair.link1 = static_cast<BodyLink*>(object1.getUserPointer());
     if (pair.link0 == nullptr || pair.link1 == nullptr) return false;
-    pair.motion0 = MotionOf(pair.link0);
-    pair.motion1 = MotionOf(pair.link1);
+    pair.motion0 = MotionOf(object0, pair.link0);
+    pair.motion1 = MotionOf(object1, pair.link1);
     if (pair.motion0 == nullptr || pair.motion1 == nullptr) return false;
     if (pair.motion0->entity == nullptr || pair.motion1->entity == nullptr) return false;
     if (!g_characterContacts && (pair.motion0->character || pair.motion1->character)) return false;
