@@ -8,18 +8,14 @@ namespace orv::platform::effects {
 EffectValues::EffectValues(const CompiledEffect& effect)
     : effect_(effect),
       values_(effect.values),
-      changed_(effect.source.parameters.size(), 0),
+      slots_(effect.source.parameters.size()),
       changedOf_(effect.buffers.size()) {
-    for (const ParameterSource& p : effect.source.parameters) {
+    for (std::size_t i = 0; i < effect.source.parameters.size(); ++i) {
+        const ParameterSource& p = effect.source.parameters[i];
         texts_.push_back(p.type == ParameterType::kString ? p.initial.text : std::string());
+        slots_[i].buffer = effect.places[i].buffer;
+        slots_[i].floats = p.parameterClass != ParameterClass::kStruct && p.type == ParameterType::kFloat;
     }
-}
-
-void EffectValues::NoteChange(std::size_t parameter) {
-    const int buffer = effect_.places[parameter].buffer;
-    if (buffer < 0 || changed_[parameter] != 0) return;
-    changed_[parameter] = 1;
-    changedOf_[static_cast<std::size_t>(buffer)].push_back(parameter);
 }
 
 bool EffectValues::SetNumbers(std::size_t parameter, const float* values, std::size_t first, std::size_t count) {
@@ -27,8 +23,7 @@ bool EffectValues::SetNumbers(std::size_t parameter, const float* values, std::s
     if (values == nullptr || bytes.empty() || first > bytes.size() / 4 || count > bytes.size() / 4 - first) {
         return false;
     }
-    const ParameterSource& p = effect_.source.parameters[parameter];
-    if (p.parameterClass != ParameterClass::kStruct && p.type == ParameterType::kFloat) {
+    if (slots_[parameter].floats) {
         // Floats are kept as they come.
         if (std::memcmp(bytes.data() + first * 4, values, count * 4) != 0) {
             std::memcpy(bytes.data() + first * 4, values, count * 4);
@@ -36,6 +31,7 @@ bool EffectValues::SetNumbers(std::size_t parameter, const float* values, std::s
         }
         return true;
     }
+    const ParameterSource& p = effect_.source.parameters[parameter];
     for (std::size_t i = 0; i < count; ++i) {
         std::uint8_t* at = &bytes[(first + i) * 4];
         const ParameterType type = NumberType(p, first + i);
@@ -112,7 +108,7 @@ bool EffectValues::WriteChangedBufferBytes(std::size_t buffer, std::uint8_t* byt
     const auto& parameters = effect_.source.parameters;
     for (std::size_t i : changed) {
         ScatterValue(parameters[i], effect_.places[i].member, values_[i].data(), bytes, size);
-        changed_[i] = 0;
+        slots_[i].listed = false;
     }
     changed.clear();
     return true;

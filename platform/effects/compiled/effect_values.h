@@ -37,12 +37,25 @@ class EffectValues {
     bool WriteChangedBufferBytes(std::size_t buffer, std::uint8_t* bytes, std::size_t size);
 
  private:
-    void NoteChange(std::size_t parameter);
+    // What a set of a parameter reads besides its value, kept together (a draw that sets its world
+    // matrix reads this and the value, not the parameter's source and place).
+    struct Slot {
+        std::int32_t buffer = -1;  // the constant buffer that holds it (ParameterPlace::buffer)
+        bool floats = false;       // numbers kept as they come: floats, not in a structure
+        bool listed = false;       // listed in changedOf_
+    };
+
+    void NoteChange(std::size_t parameter) {
+        Slot& slot = slots_[parameter];
+        if (slot.buffer < 0 || slot.listed) return;
+        slot.listed = true;
+        changedOf_[static_cast<std::size_t>(slot.buffer)].push_back(parameter);
+    }
 
     const CompiledEffect& effect_;
     std::vector<std::vector<std::uint8_t>> values_;
     std::vector<std::string> texts_;
-    std::vector<std::uint8_t> changed_;                // per parameter: listed in changedOf_
+    std::vector<Slot> slots_;                          // per parameter
     std::vector<std::vector<std::size_t>> changedOf_;  // per constant buffer: its changed parameters
 };
 
