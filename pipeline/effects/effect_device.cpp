@@ -90,8 +90,17 @@ render::facade::IMosk3DBaseTexture9* Sampled(render::facade::IMosk3DBaseTexture9
 }  // namespace
 
 void BindEffectTextures() {
+    const EffectStepping& stepping = Stepping();
+    if (stepping.openHandle == nullptr || stepping.effect == nullptr) return;
+    // Most effects have no texture to bind: no texture parameter and no target of the viewport's
+    // instance (checked before the render-state cache is looked up).
+    const ShaderInstance* instance = stepping.instance;
+    if (stepping.effect->textureBindings.first == nullptr &&
+        (instance == nullptr || (instance->colourTargets.first == nullptr && instance->depthTargets.first == nullptr))) {
+        return;
+    }
     render::core::RenderStateCache* cache = render::core::StateCache();
-    if (cache == nullptr || Stepping().openHandle == nullptr || Stepping().effect == nullptr) return;
+    if (cache == nullptr) return;
     // Texture-parameter indices of 8 or more have no stage.
     for (ListNode* n = Current().textureBindings.first; n != nullptr; n = n->next) {
         const auto* binding = n->OwnerAs<ShaderTextureBinding>();
@@ -102,8 +111,8 @@ void BindEffectTextures() {
             texture = binding->texture->record->image->deviceTexture;
         cache->SetTexture(binding->textureIndex, Sampled(texture));
     }
-    if (ShaderInstance* instance = Stepping().instance) {
-        for (IntrusiveList* list : {&instance->colourTargets, &instance->depthTargets}) {
+    if (instance != nullptr) {
+        for (const IntrusiveList* list : {&instance->colourTargets, &instance->depthTargets}) {
             for (ListNode* n = list->first; n != nullptr; n = n->next) {
                 const auto* target = n->OwnerAs<ShaderRenderTarget>();
                 if (target->textureIndex >= render::core::kCachedStages) continue;
