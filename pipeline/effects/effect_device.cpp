@@ -96,7 +96,8 @@ void BindEffectTextures() {
     // instance (checked before the render-state cache is looked up).
     const ShaderInstance* instance = stepping.instance;
     if (stepping.effect->textureBindings.first == nullptr &&
-        (instance == nullptr || (instance->colourTargets.first == nullptr && instance->depthTargets.first == nullptr))) {
+        (instance == nullptr ||
+         (instance->colourTargets.first == nullptr && instance->depthTargets.first == nullptr))) {
         return;
     }
     render::core::RenderStateCache* cache = render::core::StateCache();
