@@ -306,27 +306,31 @@ bool DeviceDrawing::FeedLayout(gfx::VertexLayout& layout, const gfx::Buffer* ver
 
 bool DeviceDrawing::Stream(bool indices, const void* data, std::size_t size, std::size_t alignment,
                            std::size_t* offset) {
-    std::unique_ptr<gfx::Buffer>& buffer = indices ? streamIndices_ : streamVertices_;
-    std::size_t& end = indices ? streamIndexEnd_ : streamVertexEnd_;
+    StreamRing& ring = indices ? streamIndices_ : streamVertices_;
     const std::size_t least = indices ? kStreamIndexBytes : kStreamVertexBytes;
-    if (buffer == nullptr || buffer->size() < size) {
-        buffer = gfx::Buffer::Create(std::max(least, size), gfx::BufferUsage::kDynamic);
+    // A segment holds the largest copy so far with room to align it.
+    if (ring.buffer == nullptr || ring.buffer->size() / kStreamSegments < size + alignment) {
+        // The old storage stays with the draws that still read it.
+        ring = StreamRing{};
+        ring.buffer = gfx::Buffer::CreateWritable(std::max(least, (size + alignment) * kStreamSegments));
         fed_.clear();
         boundLayout_ = nullptr;
-        end = 0;
-        if (buffer == nullptr) return false;
+        if (ring.buffer == nullptr) return false;
     }
-    std::size_t start = (end + alignment - 1) / alignment * alignment;
-    if (start + size > buffer->size()) {
-        // Full: the draws still reading it keep the old storage.
-        if (!buffer->Invalidate()) return false;
-        start = 0;
+    const std::size_t segmentBytes = ring.buffer->size() / kStreamSegments;
+    auto aligned = [alignment](std::size_t at) { return (at + alignment - 1) / alignment * alignment; };
+    std::size_t start = aligned(ring.end);
+    if (start + size > (ring.segment + 1) * segmentBytes) {
+        std::unique_ptr<gfx::EventQuery>& left = ring.done[ring.segment];
+        if (left == nullptr) left = gfx::EventQuery::Create();
+        if (left == nullptr || !left->Issue()) return false;
+        ring.segment = (ring.segment + 1) % kStreamSegments;
+        const std::unique_ptr<gfx::EventQuery>& next = ring.done[ring.segment];
+        if (next != nullptr && next->Wait() != gfx::QueryStatus::kReady) return false;
+        start = aligned(ring.segment * segmentBytes);
     }
-    void* target = buffer->Map(gfx::MapMode::kWriteNoOverwrite, start, size);
-    if (target == nullptr) return false;
-    std::memcpy(target, data, size);
-    if (!buffer->Unmap()) return false;
-    end = start + size;
+    std::memcpy(static_cast<std::uint8_t*>(ring.buffer->writable()) + start, data, size);
+    ring.end = start + size;
     *offset = start;
     return true;
 }

@@ -12,6 +12,7 @@
 #include "platform/d3d9/fixed_function/fixed_function.h"
 #include "platform/gfx/buffers.h"
 #include "platform/gfx/layouts.h"
+#include "platform/gfx/queries.h"
 #include "platform/gfx/samplers.h"
 #include "platform/gfx/state.h"
 
@@ -55,7 +56,7 @@ class DeviceDrawing {
     // or false when they do not fit.
     bool Stream(bool indices, const void* data, std::size_t size, std::size_t alignment, std::size_t* offset);
     const gfx::Buffer* streamBuffer(bool indices) const {
-        return indices ? streamIndices_.get() : streamVertices_.get();
+        return indices ? streamIndices_.buffer.get() : streamVertices_.buffer.get();
     }
 
     FixedFunctionPipeline& pipeline() { return pipeline_; }
@@ -94,10 +95,19 @@ class DeviceDrawing {
     int targetHeight_ = 0;
     std::unordered_map<std::string, std::unique_ptr<gfx::Sampler>> samplers_;
     std::unordered_map<const gfx::VertexLayout*, FedLayout> fed_;
-    std::unique_ptr<gfx::Buffer> streamVertices_;
-    std::unique_ptr<gfx::Buffer> streamIndices_;
-    std::size_t streamVertexEnd_ = 0;
-    std::size_t streamIndexEnd_ = 0;
+    // A streaming buffer, mapped for its whole life, written as a ring of kStreamSegments
+    // segments: the copies go one after another into the current segment; the one that does not
+    // fit marks the end of the draws that read the segment and moves to the next one, first waiting
+    // for the draws that read that one a lap earlier (long finished, as a rule).
+    static constexpr std::size_t kStreamSegments = 4;
+    struct StreamRing {
+        std::unique_ptr<gfx::Buffer> buffer;
+        std::size_t end = 0;                                                 // where the last copy ends
+        std::size_t segment = 0;                                             // the segment being written
+        std::array<std::unique_ptr<gfx::EventQuery>, kStreamSegments> done;  // issued on leaving each
+    };
+    StreamRing streamVertices_;
+    StreamRing streamIndices_;
 };
 
 }  // namespace orv::platform::d3d9

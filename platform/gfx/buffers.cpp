@@ -44,6 +44,26 @@ std::unique_ptr<Buffer> Buffer::Create(std::size_t size, BufferUsage usage, cons
     return std::unique_ptr<Buffer>(new Buffer(name, size, usage));
 }
 
+std::unique_ptr<Buffer> Buffer::CreateWritable(std::size_t size) {
+    if (size == 0 || size > static_cast<std::size_t>(PTRDIFF_MAX)) return nullptr;
+    CurrentContext context;
+    if (!context.ok()) return nullptr;
+    internal::ClearGlErrors();
+    constexpr GLbitfield kAccess = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
+    GLuint name = 0;
+    glCreateBuffers(1, &name);
+    glNamedBufferStorage(name, static_cast<GLsizeiptr>(size), nullptr, kAccess);
+    void* data =
+        internal::GlFailed() ? nullptr : glMapNamedBufferRange(name, 0, static_cast<GLsizeiptr>(size), kAccess);
+    if (data == nullptr || internal::GlFailed()) {
+        glDeleteBuffers(1, &name);
+        return nullptr;
+    }
+    std::unique_ptr<Buffer> buffer(new Buffer(name, size, BufferUsage::kDynamic));
+    buffer->writable_ = data;
+    return buffer;
+}
+
 Buffer::~Buffer() {
     CurrentContext context;
     if (internal::ContextHeld()) {
@@ -54,7 +74,7 @@ Buffer::~Buffer() {
 
 void* Buffer::Map(MapMode mode, std::size_t offset, std::size_t size) {
     const GLbitfield access = AccessOf(mode);
-    if (access == 0 || mapped_ || offset >= size_) return nullptr;
+    if (access == 0 || mapped_ || writable_ != nullptr || offset >= size_) return nullptr;
     if (size == 0) size = size_ - offset;
     if (size > size_ - offset) return nullptr;
     CurrentContext context;
@@ -73,7 +93,7 @@ bool Buffer::Unmap() {
 }
 
 bool Buffer::Write(std::size_t offset, const void* data, std::size_t size) {
-    if (data == nullptr || mapped_ || offset > size_ || size > size_ - offset) return false;
+    if (data == nullptr || mapped_ || writable_ != nullptr || offset > size_ || size > size_ - offset) return false;
     if (size == 0) return true;
     CurrentContext context;
     if (!context.ok()) return false;
@@ -82,7 +102,7 @@ bool Buffer::Write(std::size_t offset, const void* data, std::size_t size) {
 }
 
 bool Buffer::Invalidate() {
-    if (mapped_) return false;
+    if (mapped_ || writable_ != nullptr) return false;
     CurrentContext context;
     if (!context.ok()) return false;
     glInvalidateBufferData(name_);

@@ -26,6 +26,12 @@ class Buffer {
     // A buffer of `size` bytes, filled from `initial` when given (else its contents are undefined).
     // Null when the context is not open, the size is 0, or OpenGL cannot allocate it.
     static std::unique_ptr<Buffer> Create(std::size_t size, BufferUsage usage, const void* initial = nullptr);
+    // A dynamic buffer of `size` bytes that stays mapped for writing as long as it lives (persistent
+    // and coherent): bytes written at writable() are what draws issued afterwards read, with no map
+    // call between. Nothing waits for earlier draws: the writer must leave alone the bytes that a
+    // draw issued before still reads (an EventQuery issued after that draw tells when it is done).
+    // Map, Write and Invalidate refuse it. Null as for Create, or when the storage cannot be mapped.
+    static std::unique_ptr<Buffer> CreateWritable(std::size_t size);
     ~Buffer();
     Buffer(const Buffer&) = delete;
     Buffer& operator=(const Buffer&) = delete;
@@ -41,6 +47,8 @@ class Buffer {
     // lost while mapped (they must be written again).
     bool Unmap();
     bool IsMapped() const { return mapped_; }
+    // The mapping of a buffer made by CreateWritable; null for any other buffer.
+    void* writable() const { return writable_; }
 
     // Copies `size` bytes from `data` into the buffer at `offset`; draws issued before read the old
     // contents. False when the range is not inside the buffer, the buffer is mapped or the context
@@ -59,6 +67,7 @@ class Buffer {
     std::size_t size_;
     BufferUsage usage_;
     bool mapped_ = false;
+    void* writable_ = nullptr;
 };
 
 }  // namespace orv::platform::gfx

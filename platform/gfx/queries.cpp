@@ -150,4 +150,21 @@ QueryStatus EventQuery::Poll(bool flush) {
     }
 }
 
+QueryStatus EventQuery::Wait() {
+    CurrentContext context;
+    if (!context.ok() || fence_ == nullptr) return QueryStatus::kFailed;
+    constexpr GLuint64 kSecond = 1000000000;
+    for (;;) {
+        switch (glClientWaitSync(static_cast<GLsync>(fence_), GL_SYNC_FLUSH_COMMANDS_BIT, kSecond)) {
+            case GL_ALREADY_SIGNALED:
+            case GL_CONDITION_SATISFIED:
+                return QueryStatus::kReady;
+            case GL_TIMEOUT_EXPIRED:
+                continue;
+            default:
+                return QueryStatus::kFailed;
+        }
+    }
+}
+
 }  // namespace orv::platform::gfx

@@ -70,6 +70,9 @@ class EventQuery {
     // kReady once everything issued before the mark is finished, kNotReady before (flush: send
     // pending work on its way), kFailed when never issued.
     QueryStatus Poll(bool flush);
+    // Waits, asleep, until everything issued before the mark is finished (pending work is sent on
+    // its way first): kReady then, kFailed when never issued or when the wait fails.
+    QueryStatus Wait();
 
  private:
     EventQuery() = default;

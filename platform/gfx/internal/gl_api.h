@@ -100,6 +100,7 @@
     X(PFNGLLINKPROGRAMPROC, glLinkProgram)                                         \
     X(PFNGLMAPNAMEDBUFFERRANGEPROC, glMapNamedBufferRange)                         \
     X(PFNGLNAMEDBUFFERDATAPROC, glNamedBufferData)                                 \
+    X(PFNGLNAMEDBUFFERSTORAGEPROC, glNamedBufferStorage)                           \
     X(PFNGLNAMEDBUFFERSUBDATAPROC, glNamedBufferSubData)                           \
     X(PFNGLNAMEDFRAMEBUFFERDRAWBUFFERSPROC, glNamedFramebufferDrawBuffers)         \
     X(PFNGLNAMEDFRAMEBUFFERTEXTUREPROC, glNamedFramebufferTexture)                 \

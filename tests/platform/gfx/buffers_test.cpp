@@ -1,8 +1,9 @@
 // Buffers: each map mode reads and writes what it promises, refused maps change nothing, and
 // draws still pending keep the contents they were given when a buffer is rewritten with discard or
-// written elsewhere without overwriting.
+// written elsewhere without overwriting; a writable buffer feeds draws without being mapped.
 #include <cstring>
 
+#include "platform/gfx/queries.h"
 #include "tests/platform/gfx/gfx_fixture.h"
 
 namespace orv::platform::gfx::tests {
@@ -119,6 +120,49 @@ TEST_F(BuffersTest, PendingDrawsKeepWhatTheyWereGivenWhenTheBufferIsRewritten) {
         EXPECT_EQ(scene.At(1, 4), 0xFFFFFFFFu) << "the first draw";
         EXPECT_EQ(scene.At(6, 4), 0xFFFFFFFFu) << "the second draw";
     }
+}
+
+// A writable buffer stays mapped: bytes written there before a draw are what it reads, and a part a
+// finished draw read may be written again for the next one. It takes no other way of writing.
+TEST_F(BuffersTest, WritableBufferFeedsDrawsWithoutMapping) {
+    EXPECT_FALSE(Buffer::CreateWritable(0));
+    auto plain = Buffer::Create(16, BufferUsage::kDynamic);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->writable(), nullptr);
+    auto buffer = Buffer::CreateWritable(12 * 2 * sizeof(float));
+    ASSERT_TRUE(buffer && buffer->writable());
+    const float one = 1.0f;
+    EXPECT_FALSE(buffer->Map(MapMode::kWriteNoOverwrite, 0, 4));
+    EXPECT_FALSE(buffer->Write(0, &one, sizeof one));
+    EXPECT_FALSE(buffer->Invalidate());
+
+    auto program = FlatProgram();
+    ASSERT_TRUE(program && SetColour(*program, 1, 1, 1) && BindProgram(program.get()));
+    const VertexAttribute position{0, 0, 0, AttributeFormat::kFloat2};
+    auto layout = VertexLayout::Create({&position, 1});
+    ASSERT_TRUE(layout && layout->SetVertexBuffer(0, buffer.get(), 0, 2 * sizeof(float)));
+    auto* floats = static_cast<float*>(buffer->writable());
+    Scene scene(8, 8);
+    ASSERT_TRUE(scene.ClearColor(0xFF000000));
+    ASSERT_TRUE(BindVertexLayout(layout.get()));
+    const std::vector<float> left = QuadOf(0, 0, 4, 4, 8);
+    const std::vector<float> right = QuadOf(4, 0, 8, 4, 8);
+    std::memcpy(floats, left.data(), left.size() * sizeof(float));
+    ASSERT_TRUE(Draw({Topology::kTriangleList, 0, 6}));
+    std::memcpy(floats + 12, right.data(), right.size() * sizeof(float));
+    ASSERT_TRUE(Draw({Topology::kTriangleList, 6, 6}));
+    // The first quad's place again, once an event issued after its draw is done.
+    auto done = EventQuery::Create();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->Wait(), QueryStatus::kFailed) << "never issued";
+    ASSERT_TRUE(done->Issue());
+    ASSERT_EQ(done->Wait(), QueryStatus::kReady);
+    const std::vector<float> lower = QuadOf(0, 4, 8, 8, 8);
+    std::memcpy(floats, lower.data(), lower.size() * sizeof(float));
+    ASSERT_TRUE(Draw({Topology::kTriangleList, 0, 6}));
+    EXPECT_EQ(scene.At(1, 1), 0xFFFFFFFFu) << "the first draw";
+    EXPECT_EQ(scene.At(6, 1), 0xFFFFFFFFu) << "the second draw";
+    EXPECT_EQ(scene.At(3, 6), 0xFFFFFFFFu) << "the third draw, over the first one's bytes";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Buffer locks and the strict checks of draws: the lock flags each buffer accepts, nested locks,
 // ranges, draws outside scenes, from locked buffers, beyond the buffers and after
-// DrawIndexedPrimitiveUP without new bindings; and locked contents reaching the draws.
+// DrawIndexedPrimitiveUP without new bindings; locked contents reaching the draws; and draws from
+// memory that stream more than a lap of the streaming buffers.
 #include <cstring>
 #include <functional>
 
@@ -236,6 +237,42 @@ TEST_F(DrawCheckTest, LockedContentsReachTheDrawsThatFollow) {
     ASSERT_EQ(dynamic->Unlock(), D3D_OK);
     Save(*backBuffer(), "d3d9_locked_contents.png");
     dynamic->Release();
+}
+
+// Draws from memory copy their vertices and indices into streaming buffers written as rings; here
+// the vertices go round them several times, and one draw is larger than a ring's part (which
+// replaces the ring). Every cell of an 8 x 8 grid is drawn three times, each time in the colour of
+// the round, with thousands of empty triangles after its quad; the last round's colours show.
+TEST_F(LockTest, MemoryDrawsShowTheirOwnVerticesAfterTheStreamingBuffersWrapAround) {
+    DrawFlat();
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, Argb(255, 0, 0, 0), 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    auto colour = [](int column, int row, int round) {
+        return Argb(255, 32 * static_cast<std::uint32_t>(column) + 16, 32 * static_cast<std::uint32_t>(row) + 16,
+                    80 * static_cast<std::uint32_t>(round) + 40);
+    };
+    auto cell = [&](int column, int row, int round, std::size_t vertexCount) {
+        const float x0 = -1.0f + 0.25f * static_cast<float>(column);
+        const float y1 = 1.0f - 0.25f * static_cast<float>(row);
+        std::vector<EngineVertex> vertices =
+            Quad(x0, y1 - 0.25f, x0 + 0.25f, y1, 0.5f, Vertex(0, 0, 0, colour(column, row, round)));
+        vertices.resize(vertexCount, Vertex(0, 0, 0.5f));  // empty triangles
+        return DrawUp(vertices);
+    };
+    // 3,000 vertices (336,000 bytes) a draw: 192 draws send some 64 MB, sixteen laps of 4 MB.
+    for (int round = 0; round < 3; ++round)
+        for (int row = 0; row < 8; ++row)
+            for (int column = 0; column < 8; ++column) {
+                const std::size_t count = round == 2 && row == 7 && column == 7 ? 12000 : 3000;
+                ASSERT_EQ(cell(column, row, round, count), D3D_OK) << column << ", " << row << " round " << round;
+            }
+    ASSERT_EQ(cell(0, 0, 2, 6), D3D_OK) << "after the ring was replaced";
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    for (int row = 0; row < 8; ++row)
+        for (int column = 0; column < 8; ++column)
+            EXPECT_EQ(BackBufferAt(column * 8 + 4, row * 8 + 4) & 0xFFFFFF, colour(column, row, 2) & 0xFFFFFF)
+                << column << ", " << row;
+    Save(*backBuffer(), "d3d9_streamed_rounds.png");
 }
 
 }  // namespace
