@@ -238,10 +238,9 @@ void ApplyDepth(RenderStateCache& cache, std::int32_t zFlags, bool blending) {
 
 platform::d3d9::ColorValue9 Colour(const geometry::BrushColour& c) { return {c.red, c.green, c.blue, c.alpha}; }
 
-}  // namespace
-
-bool ApplyMaterialStates(RenderStateCache& cache, const SurfaceRecord& surface, const scene::CameraRecord* camera,
-                         const render::Matrix4x4& projection) {
+// The states of the brush, without the tween factor and the material; whether they blend.
+bool WriteBrushStates(RenderStateCache& cache, const SurfaceRecord& surface, const scene::CameraRecord* camera,
+                      const render::Matrix4x4& projection) {
     const BrushProperties& brush = surface.brush.properties;
     const bool blending = ApplyBlending(cache, surface);
     ApplyTextureStages(cache, surface.brush);
@@ -267,6 +266,88 @@ bool ApplyMaterialStates(RenderStateCache& cache, const SurfaceRecord& surface, 
         cache.SetRenderState(kRsSpecularEnable, black ? 0 : 1);
     }
     cache.SetRenderState(kRsLocalViewer, projection.m[15] == 0.0f ? 1 : 0);
+    if ((brush.flags & geometry::kBrushFullBright) == 0) {
+        cache.SetRenderState(kRsNormalizeNormals, 1);
+        cache.SetRenderState(kRsLighting, 1);
+        cache.SetRenderState(kRsEmissiveMaterialSource, 0);
+    } else {
+        cache.SetRenderState(kRsNormalizeNormals, 0);
+        cache.SetRenderState(kRsSpecularEnable, 0);
+        cache.SetRenderState(kRsEmissiveMaterialSource, vertexColour ? 1 : 0);
+    }
+    return blending;
+}
+
+// What the states of the last untextured brush were written from, and the cache's count of pending
+// changes right after: while nothing else changed a pending value and the next untextured brush
+// gives the same inputs, its states are all pending as it would write them. (A textured brush's
+// states also follow its texture records and queue render textures: it always writes them.)
+struct WrittenStates {
+    bool valid = false;
+    const RenderStateCache* cache = nullptr;
+    std::uint64_t changes = 0;
+    std::uint32_t surfaceFlags = 0;
+    BrushProperties brush{};
+    bool withCamera = false;
+    std::uint32_t fogMode = 0, fogColour = 0;
+    float fogDensity = 0.0f, fogNear = 0.0f, fogFar = 0.0f;
+    bool localViewer = false;
+    std::uint8_t colourWriteCaps = 0;
+    bool blending = false;
+};
+WrittenStates g_written;
+
+constexpr std::uint32_t kSurfaceStateFlags = geometry::kSurfTransparent | geometry::kSurfTextureFlag2;
+
+WrittenStates InputsOf(const RenderStateCache& cache, const SurfaceRecord& surface, const scene::CameraRecord* camera,
+                       const render::Matrix4x4& projection) {
+    WrittenStates w;
+    w.valid = true;
+    w.cache = &cache;
+    w.surfaceFlags = surface.flags & kSurfaceStateFlags;
+    w.brush = surface.brush.properties;
+    w.withCamera = camera != nullptr;
+    if (camera != nullptr) {
+        w.fogMode = camera->fogMode;
+        w.fogColour = camera->fogColour;
+        w.fogDensity = camera->fogDensity;
+        w.fogNear = camera->fogNear;
+        w.fogFar = camera->fogFar;
+    }
+    w.localViewer = projection.m[15] == 0.0f;
+    w.colourWriteCaps = (cache.caps.primitiveMiscCaps & 0x80) != 0 ? 1 : 0;
+    return w;
+}
+
+bool SameInputs(const WrittenStates& a, const WrittenStates& b) {
+    auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+    return a.valid && b.valid && a.cache == b.cache && a.surfaceFlags == b.surfaceFlags &&
+           std::memcmp(&a.brush, &b.brush, sizeof a.brush) == 0 && a.withCamera == b.withCamera &&
+           a.fogMode == b.fogMode && a.fogColour == b.fogColour && bits(a.fogDensity) == bits(b.fogDensity) &&
+           bits(a.fogNear) == bits(b.fogNear) && bits(a.fogFar) == bits(b.fogFar) && a.localViewer == b.localViewer &&
+           a.colourWriteCaps == b.colourWriteCaps;
+}
+
+}  // namespace
+
+bool ApplyMaterialStates(RenderStateCache& cache, const SurfaceRecord& surface, const scene::CameraRecord* camera,
+                         const render::Matrix4x4& projection) {
+    const BrushProperties& brush = surface.brush.properties;
+    bool blending = false;
+    if (surface.brush.activeLayers[0] != nullptr) {
+        g_written.valid = false;
+        blending = WriteBrushStates(cache, surface, camera, projection);
+    } else {
+        WrittenStates inputs = InputsOf(cache, surface, camera, projection);
+        if (g_written.changes == render::core::g_pendingStateChanges && SameInputs(g_written, inputs)) {
+            blending = g_written.blending;
+        } else {
+            blending = WriteBrushStates(cache, surface, camera, projection);
+            inputs.blending = blending;
+            inputs.changes = render::core::g_pendingStateChanges;
+            g_written = inputs;
+        }
+    }
     if (render::Axe::LegacyPipeline* pipeline = LegacyPipeline()) pipeline->SetTweenFactor(brush.tessellationFactor);
 
     platform::d3d9::Material9 material{};
@@ -275,16 +356,7 @@ bool ApplyMaterialStates(RenderStateCache& cache, const SurfaceRecord& surface, 
     material.Specular = Colour(brush.specular);
     material.Emissive = Colour(brush.emissive);
     material.Power = brush.specularPower;
-    if ((brush.flags & geometry::kBrushFullBright) == 0) {
-        cache.SetRenderState(kRsNormalizeNormals, 1);
-        cache.SetRenderState(kRsLighting, 1);
-        cache.SetRenderState(kRsEmissiveMaterialSource, 0);
-    } else {
-        cache.SetRenderState(kRsNormalizeNormals, 0);
-        cache.SetRenderState(kRsSpecularEnable, 0);
-        material.Emissive = material.Diffuse;
-        cache.SetRenderState(kRsEmissiveMaterialSource, vertexColour ? 1 : 0);
-    }
+    if ((brush.flags & geometry::kBrushFullBright) != 0) material.Emissive = material.Diffuse;
     cache.SetMaterial(material);
     return blending;
 }

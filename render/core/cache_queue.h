@@ -54,11 +54,18 @@ struct RecordQueue {
     bool Empty() const { return first == nullptr; }
 };
 
+// How many times a pending value of any cache changed, over the whole run (never reset): code that
+// wrote a set of states and finds the count where it left it knows that every one of them is
+// still pending as it wrote it. Main thread only, as the caches are.
+inline std::uint64_t g_pendingStateChanges = 0;
+
 // pending = value; the record joins the end of its queue when it now differs from the device and
-// leaves it when it no longer does (a queued record keeps its place). Always inline: an item draw
-// sets some fifty states, most of them to the value the device holds already.
+// leaves it when it no longer does (a queued record keeps its place). For a record whose current
+// value was just changed outside the queue protocol: its place in the queue is worked out again
+// even when the pending value stays.
 template <class Value>
-[[gnu::always_inline]] inline void SetCachedState(RecordQueue<Value>& queue, CachedRecord<Value>& record, Value value) {
+inline void RequeueCachedState(RecordQueue<Value>& queue, CachedRecord<Value>& record, Value value) {
+    if (record.pending != value) ++g_pendingStateChanges;
     record.pending = value;
     const bool queued = (record.flags & kRecordQueued) != 0;
     if (record.pending == record.current) {
@@ -68,9 +75,19 @@ template <class Value>
     }
 }
 
+// The same for a record kept by the protocol (queued exactly while pending and current differ):
+// setting the pending value it has changes nothing. Always inline: an item draw sets some fifty
+// states, most of them to the value they have.
+template <class Value>
+[[gnu::always_inline]] inline void SetCachedState(RecordQueue<Value>& queue, CachedRecord<Value>& record, Value value) {
+    if (record.pending == value) return;
+    RequeueCachedState(queue, record, value);
+}
+
 // current = pending = value, and off the queue: the device holds the value already.
 template <class Value>
 void StoreApplied(RecordQueue<Value>& queue, CachedRecord<Value>& record, Value value) {
+    ++g_pendingStateChanges;
     record.current = record.pending = value;
     queue.Remove(record);
 }

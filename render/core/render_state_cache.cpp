@@ -263,7 +263,7 @@ void RenderStateCache::ForgetTexture(const facade::IMosk3DBaseTexture9* texture)
             }
             record.current = nullptr;
         }
-        SetCachedState(textureQueue, record, pending);
+        RequeueCachedState(textureQueue, record, pending);
     }
 }
 

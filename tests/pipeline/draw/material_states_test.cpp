@@ -302,5 +302,59 @@ TEST_F(MaterialStates, TheMaterialIsSentOnlyWhenItChanges) {
     EXPECT_EQ(cache.material.Emissive.r, 1.0f);
 }
 
+// An untextured brush whose states are all still pending as the last one wrote them is not written
+// again; whatever changed a pending value, or an input of the states, in between makes the next one
+// write them. Each case applies the same brush twice around a change; the pending values must be
+// those a fresh cache holds after one apply with the final inputs.
+TEST_F(MaterialStates, StatesStillPendingAreNotWrittenAgainUnlessSomethingChanged) {
+    struct Case {
+        const char* name;
+        std::function<void(MaterialStates&)> change;
+    };
+    const Case cases[] = {
+        {"nothing", [](MaterialStates&) {}},
+        {"a state set by other code", [](MaterialStates& t) { t.cache.SetRenderState(kRsCullMode, 1); }},
+        {"a stage state set by other code", [](MaterialStates& t) { t.cache.SetStageState(0, kTssColorOp, 4); }},
+        {"defaults assumed", [](MaterialStates& t) { t.cache.AssumeDeviceDefaultStates(); }},
+        {"defaults queued", [](MaterialStates& t) { t.cache.QueueDefaultStates(); }},
+        {"the flush, then a state set",
+         [](MaterialStates& t) {
+             t.cache.Flush();
+             t.cache.SetRenderState(kRsZFunc, 8);
+         }},
+        {"the brush's blend", [](MaterialStates& t) { t.surface->brush.properties.blend = 3; }},
+        {"the brush's culling", [](MaterialStates& t) { t.surface->brush.properties.culling = 1; }},
+        {"the surface transparent", [](MaterialStates& t) { t.surface->flags |= geometry::kSurfTransparent; }},
+        {"the camera's fog", [](MaterialStates& t) { t.camera.fogMode = 1; }},
+        {"the camera's fog end",
+         [](MaterialStates& t) {
+             t.camera.fogMode = 1;
+             t.camera.fogFar = 50.0f;
+         }},
+        {"the projection", [](MaterialStates& t) { t.perspective = t.orthographic; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cache.AssumeDeviceDefaultStates();
+        surface->flags &= ~geometry::kSurfTransparent;
+        surface->brush.properties = geometry::DefaultBrushProperties();
+        camera.fogMode = 1;
+        camera.fogNear = 0.0f;
+        camera.fogFar = 100.0f;
+        perspective = orthographic;
+        perspective.m[11] = 1.0f;
+        perspective.m[15] = 0.0f;
+        ApplyMaterialStates(cache, *surface, &camera, perspective);
+        c.change(*this);
+        const bool blending = ApplyMaterialStates(cache, *surface, &camera, perspective);
+        RenderStateCache fresh;
+        EXPECT_EQ(ApplyMaterialStates(fresh, *surface, &camera, perspective), blending);
+        for (std::uint32_t i = 0; i < kCachedRenderStates; ++i)
+            EXPECT_EQ(cache.renderStates[i].pending, fresh.renderStates[i].pending) << "render state " << i;
+        for (std::uint32_t i = 0; i < kCachedStages * kStageStatesPerStage; ++i)
+            EXPECT_EQ(cache.stageStates[i].pending, fresh.stageStates[i].pending) << "stage state " << i;
+    }
+}
+
 }  // namespace
 }  // namespace orv::pipeline::test
