@@ -39,6 +39,33 @@ bool SameBasis(const btMatrix3x3& a, const btMatrix3x3& b) {
 
 IntrusiveList& PhysicsMovedEnts() { return g_physicsMoved; }
 
+void PrefetchMotionStateTargets(btRigidBody* const* bodies, int next, int count) {
+    // Three bodies ahead, in three stages, so that each stage reads only a pointer asked for one
+    // body earlier: the body (what the library reads of it, and its motion state pointer), then
+    // the motion state, then the entity. Every body in a world is an entity body.
+    if (next + 2 < count) {
+        const auto& body = static_cast<const xrRigidBody&>(*bodies[next + 2]);
+        __builtin_prefetch(&body.getInterpolationWorldTransform().getBasis()[0]);
+        __builtin_prefetch(&body.getInterpolationAngularVelocity());
+        __builtin_prefetch(&body.motionState);
+    }
+    if (next + 1 < count) {
+        const xrMotionState* motion = static_cast<const xrRigidBody*>(bodies[next + 1])->motionState;
+        __builtin_prefetch(&motion->m_graphicsWorldTrans.getBasis()[0], 1);
+        __builtin_prefetch(&motion->m_graphicsWorldTrans.getOrigin(), 1);
+        __builtin_prefetch(&motion->entity);
+    }
+    if (next < count) {
+        const scene::EntityRecord* entity = static_cast<const xrRigidBody*>(bodies[next])->motionState->entity;
+        if (entity == nullptr) return;
+        __builtin_prefetch(&entity->physicsMovedLink, 1);
+        __builtin_prefetch(&entity->node);
+        __builtin_prefetch(&entity->physicsBuffer.transforms[0], 1);
+        __builtin_prefetch(&entity->physicsBuffer.transforms[1], 1);
+        __builtin_prefetch(&entity->physicsBuffer.current, 1);
+    }
+}
+
 void QueuePhysicsMovedEnt(scene::EntityRecord* entity) {
     if (entity == nullptr) return;
     QueuePhysicsMovedEnt(entity->Parent());

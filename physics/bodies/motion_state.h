@@ -63,6 +63,12 @@ class xrMotionState : public btDefaultMotionState, public QueuedBody {
     ContactBuffer contacts;  // guarded by the contact lock
 };
 
+// The prefetch a world runs its motion-state callbacks with (physics_world.h): each step's copy of
+// a body's transform into its entity reads and writes lines of the body, the motion state and the
+// entity that the rest of the tick has pushed out of the cache, for one body after another.
+// Entity transform lock held.
+void PrefetchMotionStateTargets(btRigidBody* const* bodies, int next, int count);
+
 // Queues the entity (after its ancestors) for the copy-back; entity transform lock held.
 void QueuePhysicsMovedEnt(scene::EntityRecord* entity);
 // The physics-moved list.

@@ -3,6 +3,7 @@
 #include "physics/bodies/body_lifecycle.h"
 #include "physics/bodies/constraint_ports.h"
 #include "physics/bodies/copy_back.h"
+#include "physics/bodies/motion_state.h"
 #include "physics/bodies/physics_thread.h"
 #include "physics/core/physics_locks.h"
 #include "physics/core/physics_world.h"
@@ -67,7 +68,7 @@ void FillPhysicsScenePorts(scene::ScenePorts& ports) {
     };
     ports.startPhysicsThread = [] { return StartPhysicsThread(); };
     ports.createPhysicsWorld = [](const render::Vector3& gravity) -> void* {
-        return CreatePhysicsWorld(btVector3(gravity.x, gravity.y, gravity.z));
+        return CreatePhysicsWorld(btVector3(gravity.x, gravity.y, gravity.z), PrefetchMotionStateTargets);
     };
     ports.postDestroyPhysicsWorld = [](void* world) { static_cast<xrDiscreteDynamicsWorld*>(world)->PostDestroy(); };
     ports.stepPhysicsWorld = [](void* world, float dt) {

@@ -65,7 +65,16 @@ xrDiscreteDynamicsWorld::~xrDiscreteDynamicsWorld() {
 
 void xrDiscreteDynamicsWorld::synchronizeMotionStates() {
     std::lock_guard transforms(EntityTransformLock());
-    btDiscreteDynamicsWorld::synchronizeMotionStates();
+    if (motionStatePrefetch == nullptr || m_synchronizeAllMotionStates) {
+        btDiscreteDynamicsWorld::synchronizeMotionStates();
+        return;
+    }
+    const int count = m_nonStaticRigidBodies.size();
+    for (int i = 0; i < count; ++i) {
+        motionStatePrefetch(&m_nonStaticRigidBodies[0], i + 1, count);
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isActive()) synchronizeSingleMotionState(body);
+    }
 }
 
 void xrDiscreteDynamicsWorld::QueueForCommands() {
@@ -92,10 +101,11 @@ void xrDiscreteDynamicsWorld::PostDestroy() {
     SignalPhysicsWork();
 }
 
-xrDiscreteDynamicsWorld* CreatePhysicsWorld(const btVector3& gravity) {
+xrDiscreteDynamicsWorld* CreatePhysicsWorld(const btVector3& gravity, MotionStatePrefetch prefetch) {
     if (g_shared == nullptr) return nullptr;
     auto* world = NewAligned<xrDiscreteDynamicsWorld>();
     if (world == nullptr) return nullptr;
+    world->motionStatePrefetch = prefetch;
     // No other thread knows the new world yet, so its gravity is set at once rather than posted:
     // the caller holds the world-list lock, under which no physics lock may be taken (the
     // destruction of an entity takes them in the other order).

@@ -31,6 +31,11 @@ struct WorldCollisionParts {
     std::unique_ptr<btCollisionDispatcher> dispatcher;
 };
 
+// Asks for the memory that the motion-state callbacks of the moving bodies from `next` on will
+// touch, a few bodies ahead of the step's copy into the motion states (bodies: the world's moving
+// bodies, count of them). Given by the code that owns the motion states; it changes no value.
+using MotionStatePrefetch = void (*)(btRigidBody* const* bodies, int next, int count);
+
 // World flags.
 inline constexpr std::uint32_t kWorldNew = 1;
 inline constexpr std::uint32_t kWorldQueued = 2;
@@ -46,6 +51,8 @@ class xrDiscreteDynamicsWorld : private WorldCollisionParts, public btDiscreteDy
 
     // The motion states' callbacks of one step run under one hold of the entity transform lock
     // rather than one each: setWorldTransform takes it again, which a holder does without waiting.
+    // With a prefetch, the library's walk over the active moving bodies is run here, the same
+    // calls in the same order, asking for the next bodies' memory before each call.
     void synchronizeMotionStates() override;
 
     // The gravity that getGravity gives, read without the virtual call (every character sweep
@@ -59,13 +66,15 @@ class xrDiscreteDynamicsWorld : private WorldCollisionParts, public btDiscreteDy
     // The executor deletes the world after every command posted before.
     void PostDestroy();
 
+    MotionStatePrefetch motionStatePrefetch = nullptr;
     ListNode pendingLink;
     std::uint32_t flags = kWorldNew;  // guarded by the command lock
     PhysicsCommandQueue queue;
 };
 
-// A new world with its gravity; null without shared objects or memory.
-xrDiscreteDynamicsWorld* CreatePhysicsWorld(const btVector3& gravity);
+// A new world with its gravity (and the prefetch of its motion-state callbacks, when given); null
+// without shared objects or memory.
+xrDiscreteDynamicsWorld* CreatePhysicsWorld(const btVector3& gravity, MotionStatePrefetch prefetch = nullptr);
 
 // The pending-world list, which the executor drains.
 IntrusiveList& PendingWorlds();
