@@ -14,11 +14,34 @@
 
 namespace orv::physics {
 
+namespace {
+
+// Asks for the lines of an entity that its copy-back reads and writes: the transform and its
+// stamps, the scene node, the buffer entry and the sweep context, and the three matrix caches
+// that the copy-back of a moved child forms in its parent. The moved entities lie spread over
+// memory, and each would otherwise wait for its lines one after another. (A prefetch changes no
+// value.)
+void PrefetchCopyBack(const scene::EntityRecord& entity) {
+    __builtin_prefetch(&entity.flags, 1);
+    __builtin_prefetch(&entity.previousRotation, 1);
+    __builtin_prefetch(&entity.node);
+    __builtin_prefetch(&entity.physicsBuffer.current);
+    __builtin_prefetch(&entity.body.sweepContext);
+    __builtin_prefetch(&entity.caches[scene::kCacheInverseWorld], 1);
+    __builtin_prefetch(&entity.caches[scene::kCacheInverseWorldRotation], 1);
+    __builtin_prefetch(&entity.caches[scene::kCacheLocalRotation], 1);
+}
+
+}  // namespace
+
 scene::EntityRecord* TakeTransformedEntity() {
-    ListNode* first = TakeFirstListNode(PhysicsMovedEnts());
+    IntrusiveList& moved = PhysicsMovedEnts();
+    ListNode* first = TakeFirstListNode(moved);
     if (first == nullptr) return nullptr;
     auto* entity = first->OwnerAs<scene::EntityRecord>();
     entity->physicsMovedQueued = false;
+    // The entity after this one, while this one is applied.
+    if (moved.first != nullptr) PrefetchCopyBack(*moved.first->OwnerAs<scene::EntityRecord>());
     return entity;
 }
 
