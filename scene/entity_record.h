@@ -4,6 +4,7 @@
 // matrices; creation, the base teardown and the pivot, the kind without an extension.
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "base/intrusive_list.h"
@@ -151,16 +152,20 @@ struct alignas(64) EntityRecord {
     std::uint32_t positionDependants = 0;  // P
     std::uint32_t rotationDependants = 0;  // R
     Vector3 position{};
-    EulerAngles rotation{};
-    Vector3 scale{1.0f, 1.0f, 1.0f};
-    Vector3 previousPosition{};
-    EulerAngles previousRotation{};
-    Vector3 previousScale{1.0f, 1.0f, 1.0f};
+    // The stamps and the cull count share the first line with the flags and the position: a
+    // position change reads and writes only them there, and the scene renderer's kept walk reads
+    // the snapshot stamp and the cull count together.
     std::array<std::uint32_t, kStampCount> frameStamps{};
     // Advanced by every change that can move or resize where a top-level mesh is drawn without
     // relinking its scene node (transform, mesh box, frustum-test flag, rigid body): the scene
     // renderer keeps such an entity's world box between frames while this count stays as it was.
     std::uint32_t cullRevision = 0;
+    // The second line: rotation and scale, and the transform the first change of a tick keeps.
+    EulerAngles rotation{};
+    Vector3 scale{1.0f, 1.0f, 1.0f};
+    Vector3 previousPosition{};
+    EulerAngles previousRotation{};
+    Vector3 previousScale{1.0f, 1.0f, 1.0f};
     std::uint32_t snapshotRenderStamp = 0;
     TransformHook transformHook = nullptr;  // called after every transform change (kEntHasTransformHook)
     ListNode dirtyLink;
@@ -245,6 +250,15 @@ struct alignas(64) EntityRecord {
 
     EntityRecord* Parent() const { return node.parent != nullptr ? node.parent->owner : nullptr; }
 };
+
+// A position change touches only the first line for the fields above (see frameStamps). The
+// record has a virtual destructor, so offsetof is conditionally supported; GCC and Clang give the
+// layout's offsets.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(EntityRecord, cullRevision) + sizeof(std::uint32_t) <= 64);
+static_assert(offsetof(EntityRecord, rotation) == 64);
+#pragma GCC diagnostic pop
 
 // Notes a change of what the scene renderer's kept world box depends on (see cullRevision); the
 // count of all such changes tells the renderer whether any entity needs to be looked at again.
