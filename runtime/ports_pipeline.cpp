@@ -4,6 +4,7 @@
 #include "geometry/primitives/box_surface.h"
 #include "pipeline/draw/draw_item.h"
 #include "pipeline/draw/draw_ports.h"
+#include "pipeline/draw/item_prefetch.h"
 #include "pipeline/frame/draw_seam.h"
 #include "pipeline/frame/window_frame.h"
 #include "pipeline/queue/item_queue.h"
@@ -58,6 +59,7 @@ void FillPipelinePorts() {
     renderer.drawQueuedItem = [](void* surface, void* entity, render::core::LightSet* instances) {
         pipeline::DrawQueuedRenderItem(surface, static_cast<scene::EntityRecord*>(entity), instances);
     };
+    renderer.warmQueuedItem = &pipeline::WarmQueuedItem;
     renderer.releaseLightSet = &pipeline::ReleaseInstanceGroup;
     renderer.itemLights = [](const render::core::RenderItem& item, std::array<void*, 8>& lights) {
         void* images[8];

@@ -72,9 +72,26 @@ void ReleaseItem(RenderItem* item) {
     RenderItemPool().Give(item);
 }
 
+// The records of the items drawn after this one are asked for while it is drawn, which takes far
+// longer than memory takes to answer: the item three on, the entity and surface of the one two on,
+// and what those of the next one point to.
+void WarmFollowing(const RenderItem& item) {
+    RenderItem* next = RenderItemList::Next(item);
+    if (next == nullptr) return;
+    const RendererPorts& ports = GetRendererPorts();
+    ports.warmQueuedItem(next->surface, next->entity, true);
+    RenderItem* later = RenderItemList::Next(*next);
+    if (later == nullptr) return;
+    ports.warmQueuedItem(later->surface, later->entity, false);
+    if (RenderItem* last = RenderItemList::Next(*later)) __builtin_prefetch(last);
+}
+
 void DrainItems(RenderItemList& items, bool draw) {
     while (RenderItem* item = items.First()) {
-        if (draw) GetRendererPorts().drawQueuedItem(item->surface, item->entity, item->lights);
+        if (draw) {
+            WarmFollowing(*item);
+            GetRendererPorts().drawQueuedItem(item->surface, item->entity, item->lights);
+        }
         items.Remove(*item);
         ReleaseItem(item);
     }

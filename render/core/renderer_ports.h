@@ -108,6 +108,11 @@ struct RendererPorts {
     // Draws one queued render item: its surface drawn with the matrices of its entity and of every
     // entity of its light set (the instances).
     void (*drawQueuedItem)(void* surface, void* entity, LightSet* lightSet) = [](void*, void*, LightSet*) {};
+    // Asks for the memory a later draw of a queued item reads, so that it is in the cache when the
+    // draw comes: `near` for the item drawn next (whose own records were asked for one item
+    // earlier, so that what they point to can be followed), else for the one after it. Changes
+    // nothing.
+    void (*warmQueuedItem)(void* surface, void* entity, bool near) = [](void*, void*, bool) {};
     // Gives an item's light set back (entries to the pooled-node store); never the shared empty set.
     void (*releaseLightSet)(LightSet* lightSet) = [](LightSet*) {};
     // The lights of an item's surface by light slot (null ends the list), and a light's two ordering
