@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "base/intrusive_list.h"
+#include "base/record_arena.h"
 #include "host/binding/object_header.h"
 #include "render/math/math_types.h"
 #include "scene/bounding_block.h"
@@ -247,6 +248,10 @@ struct alignas(64) EntityRecord {
     EntityRecord& operator=(const EntityRecord&) = delete;
     // Kinds with an extension derive from the record and are freed through this.
     virtual ~EntityRecord() = default;
+
+    // Every kind's records lie in the record heap, which the renderer's walk over thousands of
+    // them a frame reads with far fewer address translations.
+    ORV_RECORD_ARENA_OPERATORS
 
     EntityRecord* Parent() const { return node.parent != nullptr ? node.parent->owner : nullptr; }
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/intrusive_list.h"
+#include "base/record_arena.h"
 #include "geometry/brushes/brush_record.h"
 #include "host/binding/object_header.h"
 #include "render/facade/device/facade_buffers.h"
@@ -73,6 +74,8 @@ struct SurfaceRecord {
     ~SurfaceRecord();
     SurfaceRecord(const SurfaceRecord&) = delete;
     SurfaceRecord& operator=(const SurfaceRecord&) = delete;
+    // In the record heap: the renderer reads thousands of surfaces a frame.
+    ORV_RECORD_ARENA_OPERATORS
 
     host::ObjectHeader header{host::HandleType::Surface, this};  // tag 14 and self; both 0 after teardown
     ListNode surfaceLink;
