@@ -76,7 +76,7 @@ void* AllocRecord(std::size_t size) noexcept {
     return ::operator new(size, kAlignment, std::nothrow);
 }
 
-void FreeRecord(void* block, std::size_t size) noexcept {
+void FreeRecord(void* block, [[maybe_unused]] std::size_t size) noexcept {
     if (block == nullptr) return;
 #ifndef ORV_RECORDS_FROM_HEAP
     const std::size_t lines = Lines(size);
