@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/intrusive_list.h"
+#include "base/record_arena.h"
 #include "services/banks/bank.h"
 
 namespace orv::scene {
@@ -38,6 +39,10 @@ struct MeshBox {
 };
 
 struct MeshData {
+    // In the record heap, beside the entities and surfaces: the renderer reads every drawn mesh's
+    // data (its box, surface count and first surface) in every frame.
+    ORV_RECORD_ARENA_OPERATORS
+
     std::int32_t kind = 0;  // 0 plain, 1 3D text, 2 sprite
     ListNode meshDataLink;
     ListNode boundingDirtyLink;
