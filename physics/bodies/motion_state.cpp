@@ -194,7 +194,7 @@ void xrMotionState::RunCommand(const PhysicsCommand& command, BodyPassState& sta
                 world->addRigidBody(&b, static_cast<int>(groupBit), static_cast<int>(mask));
                 b.setActivationState(ACTIVE_TAG);
                 b.activate(true);
-                b.world = world;
+                b.SetWorld(world);
             }
             [[fallthrough]];
         case kBodyScale:
@@ -203,14 +203,14 @@ void xrMotionState::RunCommand(const PhysicsCommand& command, BodyPassState& sta
             break;
         case kBodyRemoveFromWorld:
             if (b.world != nullptr) b.world->removeRigidBody(&b);
-            b.world = nullptr;
+            b.SetWorld(nullptr);
             world = nullptr;
             break;
         case kBodyAddToWorldOf: {
             xrDiscreteDynamicsWorld* target = nullptr;
             std::memcpy(&target, command.payload, sizeof target);
             if (b.world == nullptr && target != nullptr) {
-                b.world = target;
+                b.SetWorld(target);
                 // Re-added bodies keep their collision filter, not the library's default one.
                 target->addRigidBody(&b, static_cast<int>(groupBit), static_cast<int>(mask));
                 world = target;

@@ -9,6 +9,14 @@ struct CollisionShapeRecord;
 class xrDiscreteDynamicsWorld;
 class xrMotionState;
 
+// A character sweep's copy of what it reads of its body for the gravity step (the body's world and
+// gravity factor), kept beside what the sweep moves and sweeps with, so that a sweep does not read
+// the body's last line for them.
+struct SweepGravity {
+    xrDiscreteDynamicsWorld* world = nullptr;
+    float factor = 1.0f;
+};
+
 class xrRigidBody : public btRigidBody {
  public:
     explicit xrRigidBody(const btRigidBodyConstructionInfo& info) : btRigidBody(info) {}
@@ -17,12 +25,22 @@ class xrRigidBody : public btRigidBody {
     xrRigidBody(const xrRigidBody&) = delete;
     xrRigidBody& operator=(const xrRigidBody&) = delete;
 
+    // Enters or leaves a world (the stepping thread's body pass, command lock held), and keeps the
+    // character sweep's copy of it.
+    void SetWorld(xrDiscreteDynamicsWorld* target) {
+        world = target;
+        if (sweepGravity != nullptr) sweepGravity->world = target;
+    }
+
     CollisionShapeRecord* shapeRecord = nullptr;
-    // The two a character's sweep reads for its gravity, side by side so that they share a cache
-    // line wherever the (16-byte aligned) body lies.
-    xrDiscreteDynamicsWorld* world = nullptr;
+    xrDiscreteDynamicsWorld* world = nullptr;  // written through SetWorld
     float characterGravityFactor = 1.0f;
     xrMotionState* motionState = nullptr;
+    // The character sweep context's copy of the world and the gravity factor, or null: set when the
+    // context is made (before the body is queued for any command) and cleared when it goes (command
+    // lock held, so no body pass writes through it meanwhile); the factor is written through it
+    // with the step lock held.
+    SweepGravity* sweepGravity = nullptr;
 };
 
 }  // namespace orv::physics

@@ -36,6 +36,7 @@ void ApplyEntCharacterGravityFactor(scene::EntityRecord& entity, float factor, b
         // The sweep reads the body's factor on the stepping thread.
         std::lock_guard step(StepLock());
         motion->body->characterGravityFactor = factor;
+        if (motion->body->sweepGravity != nullptr) motion->body->sweepGravity->factor = factor;
     });
 }
 

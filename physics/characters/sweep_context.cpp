@@ -86,13 +86,17 @@ void ConstructEntSweepContext(scene::EntityRecord& entity, xrMotionState& motion
     render::Vector3 p{};
     scene::GetEntPosition(entity, p, true);
     const btVector3 position(p.x, p.y, p.z);
-    context->start = context->target = context->requestedTarget = context->result = position;
+    context->target = context->requestedTarget = context->result = position;
     context->entity = &entity;
     context->hasEntity = true;
     context->groupBit = motion.groupBit;
     context->mask = motion.mask;
     context->body = motion.body;
     context->world = motion.world;
+    // The body is not queued for any command yet: no body pass reads or writes it.
+    context->gravity.world = motion.body->world;
+    context->gravity.factor = motion.body->characterGravityFactor;
+    motion.body->sweepGravity = &context->gravity;
     context->shape = &shape;
     context->maxSlope = entity.body.maxSlope;
     context->responseMode = entity.body.characterResponse;
@@ -109,6 +113,11 @@ void DestroyEntSweepContext(scene::EntityRecord& entity) {
     EntSweepContext* context = ContextOf(entity);
     if (context == nullptr) return;
     LeaveWaitingList(*context);
+    {
+        // The body pass writes the copy with the command lock held; the body outlives the context.
+        std::lock_guard command(CommandLock());
+        if (context->body != nullptr) context->body->sweepGravity = nullptr;
+    }
     entity.body.sweepContext = nullptr;
     context->entity = nullptr;
     context->hasEntity = false;

@@ -9,13 +9,13 @@
 #include <cstdint>
 
 #include "base/intrusive_list.h"
+#include "physics/bodies/rigid_body.h"
 #include "scene/entity_record.h"
 
 namespace orv::physics {
 
 class xrDiscreteDynamicsWorld;
 class xrMotionState;
-class xrRigidBody;
 
 // Context flags (in `flags`, on the request line).
 inline constexpr std::uint32_t kSweepListed = 1;
@@ -65,6 +65,9 @@ struct SweepHit {
 // to the next.
 struct SweepScratch {
     SweepHitCallback hit;
+    // Where the sweep in progress starts: the context's target when its sweep begins (between
+    // sweeps a context's start and target are the same point).
+    btVector3 start{0, 0, 0};
     float maxSlope = 45.0f;
     SweepHit saved[2];
     std::int32_t hitCount = 0;
@@ -98,7 +101,8 @@ struct alignas(64) EntSweepContext {
     std::uint32_t sweepRun = 0;  // the run of the sweep pass that last swept it (SweepRun::number)
     bool hasEntity = false;      // entity is not null (kept here for the taking of a pass)
 
-    alignas(64) btVector3 start{0, 0, 0};
+    // The body's world and gravity factor, kept current by the body (see xrRigidBody::sweepGravity).
+    alignas(64) SweepGravity gravity;
     btVector3 target{0, 0, 0};
     xrRigidBody* body = nullptr;
     btConvexShape* shape = nullptr;
@@ -111,7 +115,7 @@ struct alignas(64) EntSweepContext {
     EntSweepContext* doomedNext = nullptr;
 };
 static_assert(offsetof(EntSweepContext, result) + sizeof(btVector3) <= 64 && offsetof(EntSweepContext, link) == 64 &&
-                  offsetof(EntSweepContext, hasEntity) < 128 && offsetof(EntSweepContext, start) == 128 &&
+                  offsetof(EntSweepContext, hasEntity) < 128 && offsetof(EntSweepContext, gravity) == 128 &&
                   offsetof(EntSweepContext, mask) < 192,
               "the three lines of a tick");
 

@@ -55,7 +55,6 @@ struct CharacterContacts {
 
 void Finish(EntSweepContext& context, SweepScratch& scratch) {
     scratch.hitCount = 0;
-    context.start = context.target;
     context.result = context.target;
 }
 
@@ -65,23 +64,23 @@ void Finish(EntSweepContext& context, SweepScratch& scratch) {
     // The world's gravity is set by the executor's world pass and the body's world by its body
     // pass, both in the executor run (under the step lock) that also runs the sweeps: nothing
     // writes them while a sweep reads them, so no lock is taken.
-    const xrDiscreteDynamicsWorld* world = context.body->world;
+    const xrDiscreteDynamicsWorld* world = context.gravity.world;
     const btVector3 gravity = world != nullptr ? world->Gravity() : btVector3(0, 0, 0);
-    context.target += gravity * context.body->characterGravityFactor;
-    scratch.gravityDisplacement = context.target - context.start;
+    context.target += gravity * context.gravity.factor;
+    scratch.gravityDisplacement = context.target - scratch.start;
 }
 
 [[gnu::always_inline]] inline bool Sweep(EntSweepContext& context, SweepScratch& scratch) {
-    scratch.move = context.target - context.start;
+    scratch.move = context.target - scratch.start;
     // The squared length is 0 (or NaN) exactly when the length is.
     if (!(scratch.move.length2() > 0.0f)) return false;
-    scratch.sweepOrigin = context.start;
+    scratch.sweepOrigin = scratch.start;
     const btMatrix3x3 identity(1, 0, 0, 0, 1, 0, 0, 0, 1);
-    const btTransform from(identity, context.start);
+    const btTransform from(identity, scratch.start);
     const btTransform to(identity, context.target);
     SweepHitCallback& hit = scratch.hit;
     hit.self = context.body;
-    hit.Reset(context.start, context.target, context.groupBit, context.mask);
+    hit.Reset(scratch.start, context.target, context.groupBit, context.mask);
     if (context.world == nullptr) return false;
     g_sweeps.store(g_sweeps.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     context.world->convexSweepTest(context.shape, from, to, hit, 0.0f);
@@ -111,7 +110,7 @@ void ResolveSweepHit(EntSweepContext& context, SweepScratch& scratch) {
     const btVector3 r = context.target - h;
     const btVector3 n = scratch.hit.m_hitNormalWorld;
     const btVector3 slid = context.target - n * r.dot(n);
-    context.start = h + kHitOffset * n;
+    scratch.start = h + kHitOffset * n;
     context.target = slid + kHitOffset * n;
 }
 
@@ -153,11 +152,11 @@ void SweepEntSlide(EntSweepContext& context, SweepScratch& scratch, bool limitSl
                 walkable = !(std::acos(y) * kDegreesPerRadian > scratch.maxSlope);
             }
             // No sliding down a walkable surface.
-            if (walkable && context.target.y() < context.start.y()) context.target.setY(context.start.y());
+            if (walkable && context.target.y() < scratch.start.y()) context.target.setY(scratch.start.y());
         }
         ResolveSweepHit(context, scratch);
         if (stairs) continue;
-        scratch.move = context.target - context.start;
+        scratch.move = context.target - scratch.start;
         if (scratch.hitCount == 0) {
             scratch.saved[0] = Saved(scratch.hit);
             scratch.hitCount = 1;
@@ -166,7 +165,7 @@ void SweepEntSlide(EntSweepContext& context, SweepScratch& scratch, bool limitSl
             btVector3 d = normal.cross(scratch.saved[0].normal);
             const btScalar length2 = d.length2();
             if (length2 != 0.0f && length2 != 1.0f) d /= std::sqrt(length2);
-            context.target = context.start + d * d.dot(scratch.move);
+            context.target = scratch.start + d * d.dot(scratch.move);
             scratch.saved[1] = Saved(scratch.hit);
             scratch.hitCount = 2;
         } else {

@@ -84,7 +84,7 @@ void RunSweepPass() {
         context->flags &= ~kSweepListed;
         if ((context->flags & kSweepResetRequested) != 0) {
             context->flags &= ~kSweepResetRequested;
-            context->result = context->start = context->target = context->resetPosition;
+            context->result = context->target = context->resetPosition;
         }
         if ((context->flags & kSweepDestroyRequested) != 0) {
             FreeSweepContext(context);
@@ -113,7 +113,7 @@ void RunSweepPass() {
     for (std::size_t i = 0; i < count; ++i) {
         const TakenSweep& sweep = taken[i];
         EntSweepContext& context = *sweep.context;
-        context.start = context.target;
+        scratch.start = context.target;
         context.target = sweep.target;
         if (sweep.movesBody) MoveBody(context);
         scratch.maxSlope = sweep.maxSlope;

@@ -179,8 +179,9 @@ TEST_F(CharacterTest, AStairsCreaseEndsTheSlide) {
     EXPECT_GT(p.y(), 0.0f) << "never through the crease";
 }
 
-// Gravity by the factor: 0 no fall, 1 the world's gravity once per sweep. Deactivated, the
-// character goes straight through a wall without gravity.
+// Gravity by the factor: 0 no fall, 1 the world's gravity once per sweep, and a factor set after
+// the body is built counts from the next sweep. Deactivated (out of its world), the character goes
+// straight through a wall without gravity; activated again, it falls again.
 TEST_F(CharacterTest, GravityFactorAndDeactivation) {
     const std::uintptr_t floating = Character({0, 5, 0}, 0.0f);
     const std::uintptr_t falling = Character({3, 5, 0}, 1.0f);
@@ -189,6 +190,9 @@ TEST_F(CharacterTest, GravityFactorAndDeactivation) {
     ExpectAt(floating, btVector3(0, 5, 0));
     Walk(falling, btVector3(3, 5, 0));
     ExpectAt(falling, btVector3(3, -5, 0));
+    cmd.SetEntCharacterGravityFactor(floating, 0.5f, 0);
+    Walk(floating, btVector3(0, 5, 0));
+    ExpectAt(floating, btVector3(0, 0, 0));
 
     Wall({12.5f, 0, 0}, {0.5f, 5, 5});
     const std::uintptr_t ghost = Character({10, 0, 0}, 1.0f);
@@ -196,6 +200,10 @@ TEST_F(CharacterTest, GravityFactorAndDeactivation) {
     Tick();
     Walk(ghost, btVector3(15, 0, 0));
     ExpectAt(ghost, btVector3(15, 0, 0));
+    cmd.ActivateEnt(ghost, 0);
+    Tick();
+    Walk(ghost, btVector3(20, 0, 0));
+    ExpectAt(ghost, btVector3(20, -10, 0));
 }
 
 // Two requests before a step: one sweep, to the second target. The first target lies behind a wall
