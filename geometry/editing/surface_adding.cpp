@@ -5,6 +5,7 @@
 
 #include "geometry/editing/surface_editing.h"
 #include "geometry/editing/vertex_bones.h"
+#include "geometry/meshes/surface_arrays.h"
 
 namespace orv::geometry {
 namespace {
@@ -27,7 +28,8 @@ bool AddSurfaceTriangles(SurfaceRecord& surface, std::uint32_t i0, std::uint32_t
         return false;
     const auto needed = static_cast<std::uint32_t>(NeededBlocks(surface.triangleCount + n));
     if (surface.triangleCapacity < needed) {
-        void* grown = std::realloc(surface.indices, std::size_t{needed} * kArrayBlock * 3 * sizeof(std::uint16_t));
+        void* grown =
+            ResizeSurfaceArray(surface.indices, std::size_t{needed} * kArrayBlock * 3 * sizeof(std::uint16_t));
         if (grown == nullptr) return false;
         surface.indices = static_cast<std::uint16_t*>(grown);
         surface.triangleCapacity = needed;
@@ -61,7 +63,7 @@ bool AddSurfaceVertices(SurfaceRecord& surface, const float* position, float u, 
     const auto newCount = static_cast<std::uint32_t>(surface.vertexCount + n);
     const auto needed = static_cast<std::uint32_t>(NeededBlocks(newCount));
     if (surface.vertexCapacity < needed) {
-        void* grown = std::realloc(surface.vertices, std::size_t{needed} * kArrayBlock * sizeof(EngineVertex));
+        void* grown = ResizeSurfaceArray(surface.vertices, std::size_t{needed} * kArrayBlock * sizeof(EngineVertex));
         if (grown == nullptr) return false;
         surface.vertices = static_cast<EngineVertex*>(grown);
         surface.vertexCapacity = needed;

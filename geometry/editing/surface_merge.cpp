@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "geometry/editing/surface_editing.h"
+#include "geometry/meshes/surface_arrays.h"
 
 namespace orv::geometry {
 namespace {
@@ -26,7 +27,7 @@ bool MergeSurfaceGeometry(SurfaceRecord& surface, const SurfaceRecord* source, b
         source->vertexCount > 0 && (surface.skinnedVertexBits != nullptr || source->skinnedVertexBits != nullptr);
     bool ok = true;
     if (source->vertexCount > 0) {
-        newVertices = static_cast<EngineVertex*>(std::malloc(std::size_t{vertices} * sizeof(EngineVertex)));
+        newVertices = static_cast<EngineVertex*>(AllocSurfaceArray(std::size_t{vertices} * sizeof(EngineVertex)));
         ok = newVertices != nullptr;
         if (ok && joinBits) {
             newBits = static_cast<std::uint32_t*>(std::calloc(SkinnedBitWords(vertices), sizeof(std::uint32_t)));
@@ -34,13 +35,13 @@ bool MergeSurfaceGeometry(SurfaceRecord& surface, const SurfaceRecord* source, b
         }
     }
     if (ok && source->triangleCount > 0) {
-        newIndices = static_cast<std::uint16_t*>(std::malloc(std::size_t{triangles} * 6));
+        newIndices = static_cast<std::uint16_t*>(AllocSurfaceArray(std::size_t{triangles} * 6));
         ok = newIndices != nullptr;
     }
     if (!ok) {
-        std::free(newVertices);
+        FreeSurfaceArray(newVertices);
         std::free(newBits);
-        std::free(newIndices);
+        FreeSurfaceArray(newIndices);
         return false;
     }
 
@@ -48,7 +49,7 @@ bool MergeSurfaceGeometry(SurfaceRecord& surface, const SurfaceRecord* source, b
     if (newVertices != nullptr) {
         std::memcpy(newVertices, surface.vertices, std::size_t{base} * sizeof(EngineVertex));
         std::memcpy(newVertices + base, source->vertices, std::size_t{source->vertexCount} * sizeof(EngineVertex));
-        std::free(surface.vertices);
+        FreeSurfaceArray(surface.vertices);
         surface.vertices = newVertices;
         surface.vertexCapacity = vertices / kArrayBlock;  // blocks the exact array really holds
         if (newBits != nullptr) {
@@ -71,7 +72,7 @@ bool MergeSurfaceGeometry(SurfaceRecord& surface, const SurfaceRecord* source, b
         const std::uint16_t* from = source->indices;
         for (std::size_t i = 0; i < std::size_t{3} * source->triangleCount; ++i)
             newIndices[std::size_t{3} * surface.triangleCount + i] = static_cast<std::uint16_t>(from[i] + base);
-        std::free(surface.indices);
+        FreeSurfaceArray(surface.indices);
         surface.indices = newIndices;
         surface.triangleCapacity = triangles / kArrayBlock;
         surface.triangleCount = triangles;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "geometry/editing/surface_editing.h"
+#include "geometry/meshes/surface_arrays.h"
 
 namespace orv::geometry {
 
@@ -14,11 +15,11 @@ bool RemoveSurfaceTriangleAt(SurfaceRecord& surface, std::uint32_t triangle) {
     const std::size_t before = std::size_t{3} * triangle;
     const std::size_t after = std::size_t{3} * (surface.triangleCount - triangle - 1);
     if (blocks != surface.triangleCapacity) {
-        auto* smaller = static_cast<std::uint16_t*>(std::malloc(std::size_t{blocks} * kArrayBlock * 6));
+        auto* smaller = static_cast<std::uint16_t*>(AllocSurfaceArray(std::size_t{blocks} * kArrayBlock * 6));
         if (smaller == nullptr) return false;
         std::memcpy(smaller, surface.indices, before * sizeof(std::uint16_t));
         std::memcpy(smaller + before, surface.indices + before + 3, after * sizeof(std::uint16_t));
-        std::free(surface.indices);
+        FreeSurfaceArray(surface.indices);
         surface.indices = smaller;
     } else {
         std::memmove(surface.indices + before, surface.indices + before + 3, after * sizeof(std::uint16_t));
@@ -89,11 +90,12 @@ bool RemoveSurfaceVertexAt(SurfaceRecord& surface, std::uint32_t vertex) {
     const std::uint32_t blocks = surface.vertexCount / kArrayBlock + 1;
     EngineVertex* smaller = nullptr;
     if (blocks != surface.vertexCapacity) {
-        smaller = static_cast<EngineVertex*>(std::malloc(std::size_t{blocks} * kArrayBlock * sizeof(EngineVertex)));
+        smaller =
+            static_cast<EngineVertex*>(AllocSurfaceArray(std::size_t{blocks} * kArrayBlock * sizeof(EngineVertex)));
         if (smaller == nullptr) return false;
     }
     if (!DropSkinnedBit(surface, vertex)) {
-        std::free(smaller);
+        FreeSurfaceArray(smaller);
         return false;
     }
     // Triangles that use the vertex go; indices above it move down one.
@@ -102,7 +104,7 @@ bool RemoveSurfaceVertexAt(SurfaceRecord& surface, std::uint32_t vertex) {
         if (index == vertex) {
             const std::uint32_t triangle = slot / 3;
             if (!RemoveSurfaceTriangleAt(surface, triangle)) {
-                std::free(smaller);
+                FreeSurfaceArray(smaller);
                 return false;
             }
             slot = triangle * 3;
@@ -117,7 +119,7 @@ bool RemoveSurfaceVertexAt(SurfaceRecord& surface, std::uint32_t vertex) {
     if (smaller != nullptr) {
         std::memcpy(smaller, surface.vertices, vertex * sizeof(EngineVertex));
         std::memcpy(smaller + vertex, surface.vertices + vertex + 1, after * sizeof(EngineVertex));
-        std::free(surface.vertices);
+        FreeSurfaceArray(surface.vertices);
         surface.vertices = smaller;
     } else {
         std::memmove(surface.vertices + vertex, surface.vertices + vertex + 1, after * sizeof(EngineVertex));

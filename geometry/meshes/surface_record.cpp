@@ -9,6 +9,7 @@
 #include "geometry/meshes/mesh_data.h"
 #include "geometry/meshes/mesh_ports.h"
 #include "geometry/meshes/shadow_caster.h"
+#include "geometry/meshes/surface_arrays.h"
 #include "geometry/meshes/surface_bones.h"
 #include "render/facade/frame/frame_state.h"
 #include "scene/scene_state.h"
@@ -94,8 +95,8 @@ void ReleaseSurfaceRecord(SurfaceRecord& surface) {
     }
     // A shadow-volume surface borrows its arrays from its caster's scratch set.
     if (!(surface.flags & kSurfShadowVolume)) {
-        std::free(surface.vertices);
-        std::free(surface.indices);
+        FreeSurfaceArray(surface.vertices);
+        FreeSurfaceArray(surface.indices);
     }
     surface.vertices = nullptr;
     surface.indices = nullptr;
@@ -287,14 +288,15 @@ bool ReserveSurfaceArrays(SurfaceRecord& surface, std::uint32_t vertices, std::u
     const std::uint32_t vertexBlocks = (vertices + kArrayBlock - 1) / kArrayBlock;
     const std::uint32_t triangleBlocks = (triangles + kArrayBlock - 1) / kArrayBlock;
     if (vertexBlocks > surface.vertexCapacity) {
-        void* grown = std::realloc(surface.vertices, std::size_t{vertexBlocks} * kArrayBlock * sizeof(EngineVertex));
+        void* grown =
+            ResizeSurfaceArray(surface.vertices, std::size_t{vertexBlocks} * kArrayBlock * sizeof(EngineVertex));
         if (grown == nullptr) return false;
         surface.vertices = static_cast<EngineVertex*>(grown);
         surface.vertexCapacity = vertexBlocks;
     }
     if (triangleBlocks > surface.triangleCapacity) {
         void* grown =
-            std::realloc(surface.indices, std::size_t{triangleBlocks} * kArrayBlock * 3 * sizeof(std::uint16_t));
+            ResizeSurfaceArray(surface.indices, std::size_t{triangleBlocks} * kArrayBlock * 3 * sizeof(std::uint16_t));
         if (grown == nullptr) return false;
         surface.indices = static_cast<std::uint16_t*>(grown);
         surface.triangleCapacity = triangleBlocks;

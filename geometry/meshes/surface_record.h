@@ -112,8 +112,8 @@ struct SurfaceRecord {
     bool uploadAgain = false;
     std::uint32_t expectedDataSize = 0;
 
-    EngineVertex* vertices = nullptr;  // malloc'ed
-    std::uint16_t* indices = nullptr;  // malloc'ed, three per triangle
+    EngineVertex* vertices = nullptr;  // AllocSurfaceArray (surface_arrays.h)
+    std::uint16_t* indices = nullptr;  // AllocSurfaceArray, three per triangle
     MeshData* owner = nullptr;
 
     std::uint32_t gpuTriangleCapacity = 0;

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "geometry/meshes/surface_arrays.h"
 #include "geometry/shading/surface_vertices.h"
 
 namespace orv::geometry {
@@ -216,14 +217,14 @@ bool SmoothNormals(SurfaceRecord& surface, float angle) {
     if (!inPlace) {
         const std::uint32_t blocks = (newCount + kArrayBlock - 1) / kArrayBlock;
         out = static_cast<EngineVertex*>(
-            std::malloc(std::size_t{std::max(blocks, 1u)} * kArrayBlock * sizeof(EngineVertex)));
+            AllocSurfaceArray(std::size_t{std::max(blocks, 1u)} * kArrayBlock * sizeof(EngineVertex)));
         if (out == nullptr) return false;
         std::uint32_t* bits = nullptr;
         std::uint32_t marked = 0;
         if (surface.skinnedVertexBits != nullptr) {
             bits = static_cast<std::uint32_t*>(std::calloc(newCount / 32 + 1, 4));
             if (bits == nullptr) {
-                std::free(out);
+                FreeSurfaceArray(out);
                 return false;
             }
         }
@@ -237,7 +238,7 @@ bool SmoothNormals(SurfaceRecord& surface, float angle) {
                 ++marked;
             }
         }
-        std::free(surface.vertices);
+        FreeSurfaceArray(surface.vertices);
         std::free(surface.skinnedVertexBits);
         surface.vertices = out;
         surface.vertexCapacity = blocks;

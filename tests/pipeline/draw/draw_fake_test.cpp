@@ -1,6 +1,7 @@
 // Item draws on the recording fake: where the geometry comes from (memory below 2,512 bytes of all
 // instances, GPU buffers above), buffer capacities, instances and the triangle count, the lights
 // an item takes, and the queued-in pass cleared on every way out.
+#include "geometry/meshes/surface_arrays.h"
 #include "geometry/meshes/surface_bones.h"
 #include "geometry/meshes/surface_record.h"
 #include "pipeline/draw/draw_item.h"
@@ -129,7 +130,7 @@ TEST_F(DrawFake, TheQueuedInPassIsClearedOnEveryWayOut) {
         Log().Clear();
         SurfaceRecord& surface = MakeSurface(c.vertices, c.triangles);
         if (c.vertices == 0) {
-            std::free(surface.vertices);
+            geometry::FreeSurfaceArray(surface.vertices);
             surface.vertices = nullptr;
             surface.vertexCapacity = 0;
         }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "geometry/meshes/shadow_caster.h"
+#include "geometry/meshes/surface_arrays.h"
 #include "geometry/meshes/surface_record.h"
 
 namespace orv::pipeline {
@@ -32,9 +33,10 @@ struct Vec {
 struct TestSurface {
     SurfaceRecord* surface = geometry::NewSurface();
     TestSurface(const std::vector<Vec>& positions, const std::vector<std::uint16_t>& indices) {
-        surface->vertices =
-            static_cast<render::EngineVertex*>(std::calloc(positions.size() + 1, sizeof(render::EngineVertex)));
-        surface->indices = static_cast<std::uint16_t*>(std::malloc((indices.size() + 1) * 2));
+        const std::size_t vertexBytes = (positions.size() + 1) * sizeof(render::EngineVertex);
+        surface->vertices = static_cast<render::EngineVertex*>(geometry::AllocSurfaceArray(vertexBytes));
+        std::memset(surface->vertices, 0, vertexBytes);
+        surface->indices = static_cast<std::uint16_t*>(geometry::AllocSurfaceArray((indices.size() + 1) * 2));
         for (std::size_t i = 0; i < positions.size(); ++i) {
             surface->vertices[i].position[0] = positions[i].x;
             surface->vertices[i].position[1] = positions[i].y;
