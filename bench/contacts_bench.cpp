@@ -3,10 +3,9 @@
 // validating entries, against the same scene in a world with the library's plain solver whose
 // manifolds are read directly for the same two answers. And 200 characters walking a mesh floor:
 // each tick every character moved through PositionEnt, the executor's sweep pass and the
-// hand-over of the results, against the same convexSweepTest calls made directly, each skipping
-// the character's own body as the engine's sweep does. Both sides count their sweeps per tick
-// (one per character, or the run fails). Building the scenes is not timed; the repetitions run
-// interleaved.
+// hand-over of the results, against the same convexSweepTest calls made directly: each sweeps the
+// character's own shape and skips the character's own body, as the engine's sweep does. Both sides count their sweeps
+// per tick (one per character, or the run fails). Building the scenes is not timed; the repetitions run interleaved.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -303,9 +302,14 @@ struct OthersCallback : btCollisionWorld::ClosestConvexResultCallback {
 void DirectSweeps(benchmark::State& state) {
     Scene& s = TheScene();
     btCollisionWorld& world = s.CharacterWorld();
+    // Each character's own body and shape, gathered before the timing: the engine's sweep context
+    // keeps both at hand the same way.
     std::vector<const btCollisionObject*> bodies;
-    for (std::uintptr_t h : s.characters_) bodies.push_back(Scene::BodyOf(h));
-    btSphereShape sphere(0.5f);
+    std::vector<const btConvexShape*> shapes;
+    for (std::uintptr_t h : s.characters_) {
+        bodies.push_back(Scene::BodyOf(h));
+        shapes.push_back(static_cast<const btConvexShape*>(Scene::BodyOf(h)->getCollisionShape()));
+    }
     double sum = 0;
     std::uint64_t sweeps = 0;
     float dx = 0.05f;
@@ -318,7 +322,7 @@ void DirectSweeps(benchmark::State& state) {
             OthersCallback callback(from, to, bodies[i]);
             callback.m_collisionFilterGroup = 1;
             callback.m_collisionFilterMask = 1;
-            world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+            world.convexSweepTest(shapes[i], btTransform(btQuaternion::getIdentity(), from),
                                   btTransform(btQuaternion::getIdentity(), to), callback, 0.0f);
             ++sweeps;
             sum += callback.hasHit() ? callback.m_closestHitFraction : 1.0f;
