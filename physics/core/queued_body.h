@@ -28,7 +28,8 @@ class QueuedBody {
 
     // Puts the body into the pending-body list once (command lock).
     void QueueForCommands();
-    // Posts a command and queues the body, under the command lock.
+    // Posts a command and queues the body, under the command lock while a physics thread exists
+    // (without one, nothing but the poster's own thread reaches the queues between its commands).
     void Post(std::uint32_t code, const void* payload, std::size_t length);
 
     // Runs one command on the stepping thread, under the command lock.

@@ -83,7 +83,11 @@ void QueuedBody::QueueForCommands() {
 }
 
 void QueuedBody::Post(std::uint32_t code, const void* payload, std::size_t length) {
-    std::lock_guard command(CommandLock());
+    // Without a physics thread the executor runs on the main thread between its commands, so no
+    // body pass can meet this post; the command lock's uncontended take and release would still be
+    // two locked operations for every push.
+    std::unique_lock command(CommandLock(), std::defer_lock);
+    if (PhysicsThreadExists()) command.lock();
     PostPhysicsCommand(queue, code, payload, length);
     Enqueue(*this);
     SignalPhysicsWork();
