@@ -112,7 +112,11 @@ void xrMotionState::setWorldTransform(const btTransform& transform) {
             // The library's column-vector basis read as column-major is the row-vector matrix with
             // the origin in the last row.
             transform.getOpenGLMatrix(m.m);
-            buffer.positions[w] = {m.m[12], m.m[13], m.m[14]};
+            // The origin the matrix has just taken, read from the transform: read back from the
+            // matrix, its first two numbers were one load over two stores still under way, which
+            // waits for both to finish instead of taking their values.
+            const btVector3& origin = transform.getOrigin();
+            buffer.positions[w] = {origin.x(), origin.y(), origin.z()};
             // Each entry's rotation is MatrixToEuler of its matrix's rotation rows, so a body that
             // did not turn since the last step takes the last entry's rotation as it is. The last
             // entry's matrix is the graphics transform this call replaces, unless something else
