@@ -129,15 +129,11 @@ void RowMinors(const float* a, const float* b, float out[6]) {
     _mm_storel_pi(reinterpret_cast<__m64*>(out + 4), _mm_cvtpd_ps(m2));
 }
 
-}  // namespace
-
 // Laplace expansion by complementary minors: the six 2x2 minors of rows 0-1 (s) and of rows 2-3
-// (c) give the determinant and, with one more factor each, every cofactor.
-void Mat4Inverse(Matrix4x4& out, const Matrix4x4& in) {
+// (c) give the determinant and, with one more factor each, every cofactor. The determinant and each
+// cofactor are summed in long double and each quotient rounded to float; this defines the result.
+void ExtendedInverse(Matrix4x4& out, const Matrix4x4& in, const float s[6], const float c[6]) {
     const Matrix4x4& a = in;
-    float s[6], c[6];
-    RowMinors(&a.m[0], &a.m[4], s);
-    RowMinors(&a.m[8], &a.m[12], c);
     const float s01 = s[0], s02 = s[1], s03 = s[2], s12 = s[3], s13 = s[4], s23 = s[5];
     const float c01 = c[0], c02 = c[1], c03 = c[2], c12 = c[3], c13 = c[4], c23 = c[5];
     using Wide = long double;
@@ -169,6 +165,102 @@ void Mat4Inverse(Matrix4x4& out, const Matrix4x4& in) {
     inverse(3, 2) = -term(a(3, 0), s12, a(3, 1), s02, a(3, 2), s01);
     inverse(3, 3) = term(a(2, 0), s12, a(2, 1), s02, a(2, 2), s01);
     out = inverse;
+}
+
+// The same inverse without the long double arithmetic, whose sixteen divisions and extended
+// products make it slow (a moved child's parent forms one on every tick). Every sum is formed in
+// double instead, together with a bound on how far each quotient can lie from the one the long
+// double sums give: the products of two floats are exact in both, so the two differ only by their
+// roundings, a few units in the last place of a double (at most 2 u S / |det| + |q| (rho + 2 u),
+// where S is the sum of a cofactor's product magnitudes and rho bounds the determinant's relative
+// error, 5 u T / |det| with T the sum of its product magnitudes; the long double's own share is
+// 2^-11 of that). When both ends of a quotient's bound (taken eight times over) round to the same
+// float, every value between them does, the long double quotient included, and that float is the
+// result. A cofactor whose products are all exact zeros is a signed zero that both sums give alike.
+// Otherwise (a bound that reaches a float's rounding point, a zero crossed, a result below the
+// normal floats, a determinant close to cancelling or not finite) the long double sums decide.
+bool DoubleInverse(Matrix4x4& out, const Matrix4x4& a, const float s[6], const float c[6]) {
+    const double u = 0x1p-53;
+    const double s01 = s[0], s02 = s[1], s03 = s[2], s12 = s[3], s13 = s[4], s23 = s[5];
+    const double c01 = c[0], c02 = c[1], c03 = c[2], c12 = c[3], c13 = c[4], c23 = c[5];
+    const double t0 = s01 * c23, t1 = s02 * c13, t2 = s03 * c12, t3 = s12 * c03, t4 = s13 * c02, t5 = s23 * c01;
+    const double det = t0 - t1 + t2 + t3 - t4 + t5;
+    const double magnitudes =
+        std::fabs(t0) + std::fabs(t1) + std::fabs(t2) + std::fabs(t3) + std::fabs(t4) + std::fabs(t5);
+    const double reciprocal = 1.0 / det;
+    const double rho = 6.0 * u * magnitudes * std::fabs(reciprocal);
+    // Also false for a determinant of zero, an infinity or a NaN.
+    if (!(rho <= 0x1p-10)) return false;
+
+    // Columns k of rows (1, 0) and of rows (3, 2) as pairs of doubles: the elements the cofactors of
+    // output columns (0, 1) and (2, 3) are formed from.
+    const __m128 r0 = _mm_loadu_ps(&a.m[0]), r1 = _mm_loadu_ps(&a.m[4]);
+    const __m128 r2 = _mm_loadu_ps(&a.m[8]), r3 = _mm_loadu_ps(&a.m[12]);
+    const __m128 lo10 = _mm_unpacklo_ps(r1, r0), hi10 = _mm_unpackhi_ps(r1, r0);
+    const __m128 lo32 = _mm_unpacklo_ps(r3, r2), hi32 = _mm_unpackhi_ps(r3, r2);
+    const __m128d left[4] = {_mm_cvtps_pd(lo10), _mm_cvtps_pd(_mm_movehl_ps(lo10, lo10)), _mm_cvtps_pd(hi10),
+                             _mm_cvtps_pd(_mm_movehl_ps(hi10, hi10))};
+    const __m128d right[4] = {_mm_cvtps_pd(lo32), _mm_cvtps_pd(_mm_movehl_ps(lo32, lo32)), _mm_cvtps_pd(hi32),
+                              _mm_cvtps_pd(_mm_movehl_ps(hi32, hi32))};
+    // For output row i: the three columns (all but i) and the minors of c (left) and of s (right).
+    static constexpr int kColumns[4][3] = {{1, 2, 3}, {0, 2, 3}, {0, 1, 3}, {0, 1, 2}};
+    const double cMinors[4][3] = {{c23, c13, c12}, {c23, c03, c02}, {c13, c03, c01}, {c12, c02, c01}};
+    const double sMinors[4][3] = {{s23, s13, s12}, {s23, s03, s02}, {s13, s03, s01}, {s12, s02, s01}};
+
+    const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    const __m128d uPair = _mm_set1_pd(u), reciprocalPair = _mm_set1_pd(reciprocal);
+    const __m128d absReciprocal = _mm_and_pd(reciprocalPair, absMask);
+    const __m128d relative = _mm_set1_pd(rho + 2.0 * u), eight = _mm_set1_pd(8.0);
+    const __m128d smallest = _mm_set1_pd(0x1p-126), zero = _mm_setzero_pd();
+    // Output row i's signs: (+, -) in columns (0, 1) and (2, 3) for an even row, (-, +) for an odd.
+    const __m128d evenSigns = _mm_castsi128_pd(_mm_set_epi64x(static_cast<long long>(0x8000000000000000ULL), 0));
+    const __m128d oddSigns = _mm_castsi128_pd(_mm_set_epi64x(0, static_cast<long long>(0x8000000000000000ULL)));
+    int rejected = 0;
+    __m128 rows[4];
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) {
+        const int k0 = kColumns[i][0], k1 = kColumns[i][1], k2 = kColumns[i][2];
+        __m128 halves[2];
+#pragma GCC unroll 2
+        for (int half = 0; half < 2; ++half) {
+            const __m128d* e = half == 0 ? left : right;
+            const double* m = half == 0 ? cMinors[i] : sMinors[i];
+            const __m128d p0 = _mm_mul_pd(e[k0], _mm_set1_pd(m[0]));
+            const __m128d p1 = _mm_mul_pd(e[k1], _mm_set1_pd(m[1]));
+            const __m128d p2 = _mm_mul_pd(e[k2], _mm_set1_pd(m[2]));
+            const __m128d cofactor = _mm_add_pd(_mm_sub_pd(p0, p1), p2);
+            const __m128d sum =
+                _mm_add_pd(_mm_add_pd(_mm_and_pd(p0, absMask), _mm_and_pd(p1, absMask)), _mm_and_pd(p2, absMask));
+            const __m128d q = _mm_xor_pd(_mm_mul_pd(cofactor, reciprocalPair), (i & 1) == 0 ? evenSigns : oddSigns);
+            const __m128d bound = _mm_mul_pd(eight, _mm_add_pd(_mm_mul_pd(_mm_mul_pd(uPair, sum), absReciprocal),
+                                                               _mm_mul_pd(_mm_and_pd(q, absMask), relative)));
+            const __m128d low = _mm_sub_pd(q, bound), high = _mm_add_pd(q, bound);
+            const __m128 lowFloat = _mm_cvtpd_ps(low), highFloat = _mm_cvtpd_ps(high);
+            // Both ends round alike and lie among the normal floats, or the cofactor is an exact zero.
+            const __m128d normal = _mm_and_pd(_mm_cmpge_pd(_mm_and_pd(low, absMask), smallest),
+                                              _mm_cmpge_pd(_mm_and_pd(high, absMask), smallest));
+            const __m128d same = _mm_castsi128_pd(
+                _mm_unpacklo_epi32(_mm_cmpeq_epi32(_mm_castps_si128(lowFloat), _mm_castps_si128(highFloat)),
+                                   _mm_cmpeq_epi32(_mm_castps_si128(lowFloat), _mm_castps_si128(highFloat))));
+            const __m128d exactZero = _mm_cmpeq_pd(sum, zero);
+            rejected |= _mm_movemask_pd(_mm_or_pd(_mm_and_pd(same, normal), exactZero)) ^ 3;
+            halves[half] = _mm_cvtpd_ps(q);
+        }
+        rows[i] = _mm_movelh_ps(halves[0], halves[1]);
+    }
+    if (rejected != 0) return false;
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) _mm_storeu_ps(&out.m[4 * i], rows[i]);
+    return true;
+}
+
+}  // namespace
+
+void Mat4Inverse(Matrix4x4& out, const Matrix4x4& in) {
+    float s[6], c[6];
+    RowMinors(&in.m[0], &in.m[4], s);
+    RowMinors(&in.m[8], &in.m[12], c);
+    if (!DoubleInverse(out, in, s, c)) ExtendedInverse(out, in, s, c);
 }
 
 void Mat4Transpose(Matrix4x4& out, const Matrix4x4& in) {

@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "render/math/matrix_ops.h"
+#include "render/math/rotation.h"
 #include "render/math/vector_ops.h"
 #include "tests/render/math/math_expect.h"
 
@@ -231,6 +233,105 @@ TEST(MatrixInverse, AnOutputThatIsTheInputGetsTheInverse) {
     Matrix4x4 m = kGeneral;
     Mat4Inverse(m, m);
     EXPECT_TRUE(test::SameBits(m, kGeneralInverse));
+}
+
+// The inverse as its definition forms it: the 2x2 minors of rows 0-1 and of rows 2-3 rounded to
+// float from double, the determinant and each cofactor summed in long double, each quotient rounded
+// to float (a singular matrix copied).
+Matrix4x4 DefinedInverse(const Matrix4x4& a) {
+    auto minor = [&](int r, int i, int j) {
+        return static_cast<float>(double(a(r, i)) * a(r + 1, j) - double(a(r, j)) * a(r + 1, i));
+    };
+    using Wide = long double;
+    Wide m[2][4][4] = {};  // [rows 0-1 or 2-3][i][j]
+    for (int h = 0; h < 2; ++h)
+        for (int i = 0; i < 4; ++i)
+            for (int j = i + 1; j < 4; ++j) m[h][i][j] = minor(2 * h, i, j);
+    const auto& s = m[0];
+    const auto& c = m[1];
+    const Wide det = s[0][1] * c[2][3] - s[0][2] * c[1][3] + s[0][3] * c[1][2] + s[1][2] * c[0][3] - s[1][3] * c[0][2] +
+                     s[2][3] * c[0][1];
+    if (!(std::fabs(det) > 0)) return a;
+    Matrix4x4 out;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            // Row of a and minors: column j of the inverse takes row (1, 0, 3, 2)[j] and the minors
+            // of the other row pair over the three columns other than i.
+            const int row = j ^ 1;
+            const auto& minors = j < 2 ? c : s;
+            int k[3], n = 0;
+            for (int col = 0; col < 4; ++col)
+                if (col != i) k[n++] = col;
+            const Wide sum = Wide(a(row, k[0])) * minors[k[1]][k[2]] - Wide(a(row, k[1])) * minors[k[0]][k[2]] +
+                             Wide(a(row, k[2])) * minors[k[0]][k[1]];
+            const float q = static_cast<float>(sum / det);
+            out(i, j) = ((i + j) & 1) != 0 ? -q : q;
+        }
+    return out;
+}
+
+TEST(MatrixInverse, EveryElementHasTheBitsOfTheLongDoubleQuotient) {
+    EXPECT_TRUE(test::SameBits(DefinedInverse(kGeneral), kGeneralInverse));  // the oracle itself
+    std::mt19937 random(7);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    // Each family fills a matrix: general elements over several magnitudes, the local matrices the
+    // scene forms (scaled rotation, translation row, column 3 exactly (0, 0, 0, 1), so many cofactors
+    // are signed zeros), nearly singular ones, and small integers (exact quotients and ties).
+    const std::vector<std::pair<const char*, std::function<Matrix4x4()>>> families = {
+        {"general",
+         [&] {
+             Matrix4x4 m;
+             const float scale = std::ldexp(1.0f, static_cast<int>(uniform(-40, 40)));
+             for (float& e : m.m) e = uniform(-1, 1) * scale;
+             return m;
+         }},
+        {"local",
+         [&] {
+             Matrix4x4 m;
+             MatrixRotationEuler(m, {uniform(-180, 180), uniform(-180, 180), uniform(-180, 180)});
+             const float sx = uniform(0.01f, 10), sy = uniform(-10, 10), sz = uniform(0.5f, 2);
+             for (int c = 0; c < 3; ++c) {
+                 m(0, c) *= sx;
+                 m(1, c) *= sy;
+                 m(2, c) *= sz;
+             }
+             m(3, 0) = uniform(-1000, 1000);
+             m(3, 1) = uniform(-1, 1);
+             m(3, 2) = -0.0f;
+             return m;
+         }},
+        {"axis turn",
+         [&] {
+             Matrix4x4 m;
+             MatrixRotationEuler(m, {0.0f, 0.0f, uniform(-180, 180)});
+             m(3, 0) = uniform(-5, 5);
+             m(3, 1) = uniform(-5, 5);
+             return m;
+         }},
+        {"nearly singular",
+         [&] {
+             Matrix4x4 m;
+             for (float& e : m.m) e = uniform(-1, 1);
+             for (int c = 0; c < 4; ++c) m(3, c) = m(2, c) * 3 + uniform(-1e-6f, 1e-6f);
+             return m;
+         }},
+        {"integers",
+         [&] {
+             Matrix4x4 m;
+             for (float& e : m.m) e = std::floor(uniform(-4, 4));
+             return m;
+         }},
+    };
+    for (const auto& [name, make] : families)
+        for (int n = 0; n < 4000; ++n) {
+            const Matrix4x4 m = make();
+            Matrix4x4 inverse;
+            Mat4Inverse(inverse, m);
+            if (!test::SameBits(inverse, DefinedInverse(m))) {
+                ADD_FAILURE() << name << " matrix " << n;
+                break;
+            }
+        }
 }
 
 TEST(MatrixTranspose, SwapsRowsAndColumnsAlsoInPlace) {
