@@ -132,7 +132,9 @@ void RowMinors(const float* a, const float* b, float out[6]) {
 // Laplace expansion by complementary minors: the six 2x2 minors of rows 0-1 (s) and of rows 2-3
 // (c) give the determinant and, with one more factor each, every cofactor. The determinant and each
 // cofactor are summed in long double and each quotient rounded to float; this defines the result.
-void ExtendedInverse(Matrix4x4& out, const Matrix4x4& in, const float s[6], const float c[6]) {
+// Seldom needed (see DoubleInverse), so kept out of line.
+[[gnu::noinline, gnu::cold]] void ExtendedInverse(Matrix4x4& out, const Matrix4x4& in, const float s[6],
+                                                  const float c[6]) {
     const Matrix4x4& a = in;
     const float s01 = s[0], s02 = s[1], s03 = s[2], s12 = s[3], s13 = s[4], s23 = s[5];
     const float c01 = c[0], c02 = c[1], c03 = c[2], c12 = c[3], c13 = c[4], c23 = c[5];
