@@ -180,6 +180,15 @@ inline bool SameFloat(double v, double bound, float& out) {
 // float(cos(a)) and float(sin(a)) with the library's double-precision cos and sin.
 [[gnu::always_inline]] inline FloatCosSin CosSinAsFloats(double a) {
     using namespace exact_angle_detail;
+    // A tiny turn (the hardly turned axes of a body that turns about one axis): cos(a) lies less
+    // than a^2/2 < 2^-27 below 1, above the point 1 - 2^-25 halfway to the float below 1, and
+    // rounds to 1 (so does the library's, within an ulp of it); a - a^3/6 leaves out less than
+    // 2^-58 of sin(a), and is bounded as below.
+    if (a != 0.0 && std::fabs(a) < 0x1p-13) {
+        FloatCosSin out{1.0f, 0.0f};
+        const double sinA = a - a * a * a * (1.0 / 6.0);
+        if (SameFloat(sinA, std::fabs(sinA) * 0x1p-46, out.s)) return out;
+    }
     if (a != 0.0 && std::fabs(a) <= 6.5) {
         // The nearest whole number of quarter turns, by truncation (whatever the rounding mode).
         const double k = static_cast<double>(static_cast<int>(a * kTwoOverPi + (a < 0 ? -0.5 : 0.5)));

@@ -107,6 +107,14 @@ TEST(CosSinAsFloats, GivesTheLibrarysBitsAtWholeDegreesTheirNeighboursAndSpecial
     for (double a : {0.0, -0.0, 1e-300, -4.9e-324, 1e-8, 6.5, -6.5, 6.5000001, 1e6, 1e300, inf, -inf,
                      std::numeric_limits<double>::quiet_NaN()})
         EXPECT_TRUE(SameTurn(a));
+    // The edge of the tiny turns, whose cosine is 1 without a polynomial, and tiny turns between.
+    for (double edge : {0x1p-13, -0x1p-13})
+        for (double a : {edge, std::nextafter(edge, 0.0), std::nextafter(edge, 2 * edge)}) EXPECT_TRUE(SameTurn(a));
+    std::mt19937_64 rng(3);
+    for (int i = 0; i < 100000; ++i) {
+        const double a = std::ldexp(std::uniform_real_distribution<double>(-1, 1)(rng), -(i % 40) - 10);
+        ASSERT_TRUE(SameTurn(a));
+    }
 }
 
 // Every float bit pattern between -400 and 400 degrees in steps through the bits, so that every
