@@ -27,8 +27,22 @@ float Degrees(double radians) { return static_cast<float>(radians * kRadiansToDe
     return Atan2Degrees(y, x);
 }
 
-// asin in double precision; asin(+-0) is +-0.
-double Asin(float s) { return s == 0.0f ? s : std::asin(static_cast<double>(s)); }
+// asin in double precision, in degrees; asin(+-0) is +-0. A tiny s (the hardly tilted pitch of a
+// body that turns about another axis) is answered without the library as the conversions of sin
+// and atan2 are: s + s^3/6 leaves out less than 2^-55 of asin(s), the library's asin is within an
+// ulp of it, and when both ends of a bound of 2^-46 relative turn into the same float degrees,
+// so does the library's.
+float AsinDegrees(float s) {
+    if (s == 0.0f) return Degrees(s);
+    if (std::fabs(s) < 0x1p-13f) {
+        const double x = s;
+        const double angle = x + x * x * x * (1.0 / 6.0);
+        const double bound = std::fabs(angle) * 0x1p-46;
+        const float low = Degrees(angle - bound);
+        if (exact_angle_detail::Bits(low) == exact_angle_detail::Bits(Degrees(angle + bound))) return low;
+    }
+    return Degrees(std::asin(static_cast<double>(s)));
+}
 
 struct CosSin {
     float c;
@@ -165,7 +179,7 @@ void MatrixToEuler(EulerAngles& out, const Matrix4x4& m, bool nearPole) {
         return;
     }
     if (!nearPole) s = std::clamp(s, -0.9999f, 0.9999f);
-    out = {Degrees(Asin(s)), AngleDegrees(m(2, 0), m(2, 2)), AngleDegrees(m(0, 1), m(1, 1))};
+    out = {AsinDegrees(s), AngleDegrees(m(2, 0), m(2, 2)), AngleDegrees(m(0, 1), m(1, 1))};
 }
 
 void EulerRoundTrip(EulerAngles& out, EulerAngles rot) {
@@ -185,7 +199,7 @@ void EulerRoundTrip(EulerAngles& out, EulerAngles rot) {
     const float m22 = Sum(D(p20) * -y.s, D(p22) * y.c);
     // MatrixToEuler with nearPole clear.
     const float s = std::clamp(-Sum(p21), -0.9999f, 0.9999f);
-    out = {Degrees(Asin(s)), AngleDegrees(m20, m22), AngleDegrees(Sum(p01), Sum(p11))};
+    out = {AsinDegrees(s), AngleDegrees(m20, m22), AngleDegrees(Sum(p01), Sum(p11))};
 }
 
 namespace {

@@ -175,6 +175,32 @@ TEST(MatrixToEuler, GivesBackTheAnglesOfARotationAwayFromThePoles) {
                 }
 }
 
+// The pitch is float(asin(-m(2, 1)) in degrees) with the library's double asin, also for the tiny
+// tilts of a body turning about another axis: zeros keep their sign, and the edge of the tiny
+// range, its neighbours and random tiny sines across their exponents all give the library's bits.
+TEST(MatrixToEuler, ThePitchHasTheBitsOfTheLibrarysArcSine) {
+    std::vector<float> sines = {0.0f, -0.0f, 1e-30f, -1e-38f, 0x1p-13f, -0x1p-13f, 0.5f, -0.9f};
+    for (float edge : {0x1p-13f, -0x1p-13f}) {
+        sines.push_back(std::nextafter(edge, 0.0f));
+        sines.push_back(std::nextafter(edge, 2 * edge));
+    }
+    std::mt19937 random(5);
+    for (int i = 0; i < 20000; ++i)
+        sines.push_back(std::ldexp(std::uniform_real_distribution<float>(-1, 1)(random), -(i % 30) - 10));
+    for (float s : sines) {
+        Matrix4x4 m;
+        Mat4Identity(m);
+        m(2, 1) = -s;
+        const float expected = static_cast<float>(std::asin(static_cast<double>(s)) * kRadiansToDegrees);
+        for (bool nearPole : {false, true}) {
+            EulerAngles out;
+            MatrixToEuler(out, m, nearPole);
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(out.pitch), std::bit_cast<std::uint32_t>(expected))
+                << std::hexfloat << "sine " << s;
+        }
+    }
+}
+
 TEST(MatrixToEuler, NearThePolesTheFlagDecidesBetweenSnappingAndClamping) {
     // asin(0.9999) in degrees: how close the pitch gets to a pole without the flag.
     const float kClampedPole = 89.1897f;
