@@ -25,6 +25,7 @@
 #include "pipeline/effects/shader_effects.h"
 #include "pipeline/queue/item_queue.h"
 #include "pipeline/queue/renderer_state.h"
+#include "platform/system/heap_options.h"
 #include "render/core/occlusion.h"
 #include "render/core/render_core.h"
 #include "render/facade/device/facade_api.h"
@@ -233,6 +234,9 @@ class BuiltSubsystems : public physics::PhysicsEngineSubsystems {
 
 void AssembleEngine() {
     static BuiltSubsystems subsystems;
+    // Before anything is drawn: the driver's upload buffers, freed and made again every few frames,
+    // then come from the heap instead of fresh mappings.
+    platform::system::KeepLargeBlocksInHeap();
     SetRuntimeCommandTables(gen::CommandTables());
     host::SetEngineSubsystems(&subsystems);
     FillHostPorts();
