@@ -61,7 +61,7 @@ void DeviceDrawing::Invalidate() {
     boundLayout_ = nullptr;
     textureDirty_.fill(true);
     programStatesDirty_ = valueStatesDirty_ = true;
-    fed_.clear();
+    ForgetFed();
 }
 
 void DeviceDrawing::MarkRenderState(std::uint32_t state) {
@@ -113,7 +113,7 @@ void DeviceDrawing::MarkRenderState(std::uint32_t state) {
 }
 
 void DeviceDrawing::Forget(const void* object) {
-    fed_.clear();
+    ForgetFed();
     programStatesDirty_ = valueStatesDirty_ = true;
     boundLayout_ = nullptr;
     gfx::Framebuffer* framebuffer = device_.framebuffer_.get();
@@ -280,10 +280,17 @@ bool DeviceDrawing::Prepare(std::string* error) {
 
 bool DeviceDrawing::FeedLayout(gfx::VertexLayout& layout, const gfx::Buffer* vertices, std::size_t offset, int stride,
                                const gfx::Buffer* indices, gfx::IndexType type) {
-    FedLayout& fed = fed_[&layout];
+    // Draws from memory feed the same layout draw after draw: its entry is kept at hand.
+    if (lastFedLayout_ != &layout) {
+        lastFed_ = &fed_[&layout];
+        lastFedLayout_ = &layout;
+    }
+    FedLayout& fed = *lastFed_;
     if (fed.vertices != vertices || fed.offset != offset || fed.stride != stride) {
         if (!layout.SetVertexBuffer(0, vertices, offset, stride)) {
             fed_.erase(&layout);
+            lastFedLayout_ = nullptr;
+            lastFed_ = nullptr;
             return false;
         }
         fed.vertices = vertices;
@@ -293,6 +300,8 @@ bool DeviceDrawing::FeedLayout(gfx::VertexLayout& layout, const gfx::Buffer* ver
     if (fed.indices != indices || fed.type != type) {
         if (!layout.SetIndexBuffer(indices, type)) {
             fed_.erase(&layout);
+            lastFedLayout_ = nullptr;
+            lastFed_ = nullptr;
             return false;
         }
         fed.indices = indices;
@@ -313,7 +322,7 @@ bool DeviceDrawing::Stream(bool indices, const void* data, std::size_t size, std
         // The old storage stays with the draws that still read it.
         ring = StreamRing{};
         ring.buffer = gfx::Buffer::CreateWritable(std::max(least, (size + alignment) * kStreamSegments));
-        fed_.clear();
+        ForgetFed();
         boundLayout_ = nullptr;
         if (ring.buffer == nullptr) return false;
     }

@@ -70,6 +70,11 @@ class DeviceDrawing {
         gfx::IndexType type = gfx::IndexType::kUInt16;
     };
     const gfx::Sampler* SamplerFor(const std::uint32_t* samplerStates);
+    void ForgetFed() {
+        fed_.clear();
+        lastFedLayout_ = nullptr;
+        lastFed_ = nullptr;
+    }
 
     Device9& device_;
     FixedFunctionPipeline pipeline_;
@@ -95,6 +100,9 @@ class DeviceDrawing {
     int targetHeight_ = 0;
     std::unordered_map<std::string, std::unique_ptr<gfx::Sampler>> samplers_;
     std::unordered_map<const gfx::VertexLayout*, FedLayout> fed_;
+    // The layout last fed and its entry in fed_ (entries stay where they are while the map grows).
+    const gfx::VertexLayout* lastFedLayout_ = nullptr;
+    FedLayout* lastFed_ = nullptr;
     // A streaming buffer, mapped for its whole life, written as a ring of kStreamSegments
     // segments: the copies go one after another into the current segment; the one that does not
     // fit marks the end of the draws that read the segment and moves to the next one, first waiting
