@@ -75,18 +75,18 @@ inline constexpr std::uint8_t kWorldPositionCacheBits = 0x03;
 // publishes it with a release store, the reader takes it with an acquire load.
 // The matrices come first, so that in the record (which places the buffer at the start of a cache
 // line) each takes one line and the fields the copy-back reads follow them.
-// Each entry's rotation is MatrixToEuler of its matrix. The copy-back (main thread only) keeps its
-// last normalisation of such a rotation (EulerRoundTrip, which depends on nothing else): a body
-// that moved without turning is not converted again.
+// Each entry's rotation is MatrixToEuler of its matrix. For an entity without a parent the writer
+// also fills the entry's normalised rotation (EulerRoundTrip of the rotation, which depends on
+// nothing else), which the copy-back sets; a body that moved without turning takes both from the
+// last entry.
 struct PhysicsDoubleBuffer {
     std::array<Matrix4x4, 2> transforms{};
     std::atomic<std::uint32_t> current{0};
     std::array<std::atomic<std::uint8_t>, 2> valid{};
-    bool normalisedKept = false;  // normalisedFrom and normalised hold a conversion
+    std::array<bool, 2> normalisedSet{};  // the entry's normalised rotation is filled
     std::array<Vector3, 2> positions{};
     std::array<EulerAngles, 2> rotations{};
-    EulerAngles normalisedFrom{};
-    EulerAngles normalised{};
+    std::array<EulerAngles, 2> normalised{};
 };
 
 // Bit of the list flags: the entity's body is kept out of its world.

@@ -1,7 +1,6 @@
 #include "physics/bodies/copy_back.h"
 
 #include <cmath>
-#include <cstring>
 #include <mutex>
 
 #include "physics/bodies/body_lifecycle.h"
@@ -54,14 +53,15 @@ void ApplyBodyTransform(scene::EntityRecord& entity) {
         scene::SetEntPositionRotation(entity, buffer.positions[index], rotation, true);
         return;
     }
-    // Without a parent the rotation is normalised by itself alone, so a body that did not turn
-    // since the last copy-back reuses that normalisation.
-    if (!buffer.normalisedKept || std::memcmp(&buffer.normalisedFrom, &rotation, sizeof rotation) != 0) {
-        render::EulerRoundTrip(buffer.normalised, rotation);
-        buffer.normalisedFrom = rotation;
-        buffer.normalisedKept = true;
+    // Without a parent the rotation is normalised by itself alone, which the step did when the
+    // entity had no parent then.
+    if (buffer.normalisedSet[index]) {
+        scene::SetEntPositionNormalisedRotation(entity, buffer.positions[index], buffer.normalised[index]);
+        return;
     }
-    scene::SetEntPositionNormalisedRotation(entity, buffer.positions[index], buffer.normalised);
+    render::EulerAngles normalised;
+    render::EulerRoundTrip(normalised, rotation);
+    scene::SetEntPositionNormalisedRotation(entity, buffer.positions[index], normalised);
 }
 
 namespace {

@@ -121,15 +121,26 @@ void xrMotionState::setWorldTransform(const btTransform& transform) {
             // did not turn since the last step takes the last entry's rotation as it is. The last
             // entry's matrix is the graphics transform this call replaces, unless something else
             // wrote that since.
+            // An entity without a parent sets its rotation normalised, which is formed here
+            // together with the rotation, from the elements the readback has in hand.
             const bool lastValid = buffer.valid[index].load(std::memory_order_relaxed) != 0;
-            if (lastValid && graphicsIsLastEntry && SameBasis(m_graphicsWorldTrans.getBasis(), transform.getBasis()))
+            if (lastValid && graphicsIsLastEntry && SameBasis(m_graphicsWorldTrans.getBasis(), transform.getBasis())) {
                 buffer.rotations[w] = buffer.rotations[index];
-            else
+                buffer.normalised[w] = buffer.normalised[index];
+                buffer.normalisedSet[w] = buffer.normalisedSet[index];
+            } else if (entity->Parent() == nullptr) {
+                render::MatrixToEulerWithRoundTrip(buffer.rotations[w], buffer.normalised[w], m);
+                buffer.normalisedSet[w] = true;
+            } else {
                 render::MatrixToEuler(buffer.rotations[w], m, false);
+                buffer.normalisedSet[w] = false;
+            }
             if (!lastValid) {
                 buffer.transforms[index] = m;
                 buffer.positions[index] = buffer.positions[w];
                 buffer.rotations[index] = buffer.rotations[w];
+                buffer.normalised[index] = buffer.normalised[w];
+                buffer.normalisedSet[index] = buffer.normalisedSet[w];
                 buffer.valid[index].store(1, std::memory_order_release);
             }
             buffer.valid[w].store(1, std::memory_order_release);

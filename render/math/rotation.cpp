@@ -182,15 +182,11 @@ void MatrixToEuler(EulerAngles& out, const Matrix4x4& m, bool nearPole) {
     out = {AsinDegrees(s), AngleDegrees(m(2, 0), m(2, 2)), AngleDegrees(m(0, 1), m(1, 1))};
 }
 
-void EulerRoundTrip(EulerAngles& out, EulerAngles rot) {
-    if (!EulerAnglesFinite(rot)) {
-        Matrix4x4 m;
-        MatrixRotationEuler(m, rot);
-        MatrixToEuler(out, m, false);
-        return;
-    }
+namespace {
+
+// The round trip of a finite triple from the turns of its roll (z), pitch (x) and yaw (y).
+[[gnu::always_inline]] inline void RoundTripOfTurns(EulerAngles& out, CosSin z, CosSin x, CosSin y) {
     using D = double;
-    const CosSin z = Turn(rot.roll), x = Turn(rot.pitch), y = Turn(rot.yaw);
     // Elements (0, 1), (1, 1), (2, 0), (2, 1) and (2, 2) of the product, each the sum EulerProduct
     // forms: first the row of Rz x Rx, then that row times Ry.
     const float p01 = Sum(D(z.s) * x.c), p11 = Sum(D(z.c) * x.c);
@@ -200,6 +196,79 @@ void EulerRoundTrip(EulerAngles& out, EulerAngles rot) {
     // MatrixToEuler with nearPole clear.
     const float s = std::clamp(-Sum(p21), -0.9999f, 0.9999f);
     out = {AsinDegrees(s), AngleDegrees(m20, m22), AngleDegrees(Sum(p01), Sum(p11))};
+}
+
+// Turn(degrees), formed from the cosine c0 and sine s0 of an angle t that `near` (radians) gives to
+// within `bound`, when the angle the turn turns by, a, lies close to it: with e = a - near,
+// sin a = sin(t + (a - t)) is s0 (1 - e^2 / 2) + c0 e to within |near - t| (sine and cosine change
+// no faster than their angle) plus |e|^3 / 6 (below 2^-60 here), and cos a likewise. `bound` also
+// covers the rounding of c0, s0 and these sums and the library's own error of an ulp or so (the
+// caller adds 2^-48 for them, some four times their sum). When both ends of the bound round to
+// the same float, so does the library's value, as in CosSinAsFloats; otherwise Turn gives it.
+[[gnu::always_inline]] inline CosSin TurnNear(float degrees, double near, double c0, double s0, double bound) {
+    if (degrees != 0.0f) {
+        const double e = Radians(degrees) - near;
+        if (std::fabs(e) < 0x1p-20) {
+            const double half = 0.5 * (e * e);
+            const double s = s0 + (c0 * e - s0 * half);
+            const double c = c0 - (s0 * e + c0 * half);
+            CosSin out{};
+            if (exact_angle_detail::SameFloat(c, bound, out.c) && exact_angle_detail::SameFloat(s, bound, out.s))
+                return out;
+        }
+    }
+    return Turn(degrees);
+}
+
+struct AngleAndTurn {
+    float degrees;
+    CosSin turn;
+};
+
+// AngleDegrees(y, x) and Turn of it. Where the angle comes from the close atan2 and its bound, the
+// turn is formed from the direction (x, y) itself, whose cosine and sine are x / h and y / h.
+[[gnu::always_inline]] inline AngleAndTurn AngleWithTurn(float y, float x) {
+    if (y != 0.0f && x != 0.0f && std::isfinite(y) && std::isfinite(x)) {
+        double bound = 0;
+        const double angle = exact_angle_detail::NearAtan2(y, x, bound);
+        const float low = Degrees(angle - bound);
+        if (exact_angle_detail::Bits(low) == exact_angle_detail::Bits(Degrees(angle + bound))) {
+            const double h = std::sqrt(static_cast<double>(y) * y + static_cast<double>(x) * x);
+            return {low, TurnNear(low, angle, x / h, y / h, bound + 0x1p-48)};
+        }
+    }
+    const float degrees = AngleDegrees(y, x);
+    return {degrees, Turn(degrees)};
+}
+
+}  // namespace
+
+void EulerRoundTrip(EulerAngles& out, EulerAngles rot) {
+    if (!EulerAnglesFinite(rot)) {
+        Matrix4x4 m;
+        MatrixRotationEuler(m, rot);
+        MatrixToEuler(out, m, false);
+        return;
+    }
+    RoundTripOfTurns(out, Turn(rot.roll), Turn(rot.pitch), Turn(rot.yaw));
+}
+
+void MatrixToEulerWithRoundTrip(EulerAngles& rotation, EulerAngles& normalised, const Matrix4x4& m) {
+    // MatrixToEuler with nearPole clear, keeping what the turns can be formed from.
+    const float s = std::clamp(-m(2, 1), -0.9999f, 0.9999f);
+    const double pitch = Asin(s);
+    const AngleAndTurn yaw = AngleWithTurn(m(2, 0), m(2, 2));
+    const AngleAndTurn roll = AngleWithTurn(m(0, 1), m(1, 1));
+    rotation = {Degrees(pitch), yaw.degrees, roll.degrees};
+    if (!EulerAnglesFinite(rotation)) {
+        EulerRoundTrip(normalised, rotation);
+        return;
+    }
+    // The pitch's sine is s and its cosine sqrt(1 - s^2); the library's asin is within an ulp or
+    // so of the true angle, which 2^-50 of it covers four times over.
+    const CosSin x =
+        TurnNear(rotation.pitch, pitch, std::sqrt((1.0 - s) * (1.0 + s)), s, std::fabs(pitch) * 0x1p-50 + 0x1p-48);
+    RoundTripOfTurns(normalised, roll.turn, x, yaw.turn);
 }
 
 namespace {

@@ -35,6 +35,11 @@ void MatrixToEuler(EulerAngles& out, const Matrix4x4& m, bool nearPole);
 // of the matrix that the readback uses: the angles a rotation set from rot is read back as.
 void EulerRoundTrip(EulerAngles& out, EulerAngles rot);
 
+// MatrixToEuler(m, nearPole clear) into `rotation` and EulerRoundTrip of that into `normalised`,
+// both bit for bit; the turns of the round trip are mostly formed from the matrix's own elements,
+// which the readback has in hand, instead of from the angles.
+void MatrixToEulerWithRoundTrip(EulerAngles& rotation, EulerAngles& normalised, const Matrix4x4& m);
+
 // Blends two Euler triples by factor t (not clamped), along whichever of b and b's other triple
 // (the one giving the same rotation through pitch 180 - b.pitch) is the shorter way from a;
 // yaw and roll go the short way round.

@@ -268,6 +268,75 @@ TEST(EulerRoundTrip, GivesTheBitsOfTheMatrixAndItsReadback) {
     }
 }
 
+// The readback with its round trip against the two steps, on the matrices a body hands over: rotations
+// from quaternions (rows neither exactly unit nor exactly square to each other), from triples at
+// and near the poles and the half turns, axis-aligned ones with signed zeros, and non-finite ones.
+TEST(MatrixToEulerWithRoundTrip, GivesTheBitsOfTheReadbackAndItsRoundTrip) {
+    auto expectSame = [](const Matrix4x4& m) {
+        EulerAngles rotation, expectedRotation, normalised, expectedNormalised;
+        MatrixToEuler(expectedRotation, m, false);
+        EulerRoundTrip(expectedNormalised, expectedRotation);
+        MatrixToEulerWithRoundTrip(rotation, normalised, m);
+        const float* expected[] = {&expectedRotation.pitch, &expectedNormalised.pitch};
+        const float* got[] = {&rotation.pitch, &normalised.pitch};
+        for (int k = 0; k < 2; ++k)
+            for (int i = 0; i < 3; ++i) {
+                const float a = expected[k][i], b = got[k][i];
+                if (std::isnan(a) && std::isnan(b)) continue;
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(a), std::bit_cast<std::uint32_t>(b))
+                    << (k == 0 ? "readback" : "round trip") << " component " << i << ": " << b << " for " << a
+                    << " from rows " << m(0, 0) << " " << m(0, 1) << " " << m(0, 2) << " / " << m(1, 0) << " "
+                    << m(1, 1) << " " << m(1, 2) << " / " << m(2, 0) << " " << m(2, 1) << " " << m(2, 2);
+            }
+    };
+    // A unit quaternion's rotation in single precision, as the physics library forms a body's basis.
+    auto fromQuaternion = [](float x, float y, float z, float w) {
+        const float n = std::sqrt(x * x + y * y + z * z + w * w);
+        x /= n, y /= n, z /= n, w /= n;
+        const float s = 2.0f / (x * x + y * y + z * z + w * w);
+        const float xs = x * s, ys = y * s, zs = z * s;
+        const float wx = w * xs, wy = w * ys, wz = w * zs, xx = x * xs, xy = x * ys, xz = x * zs;
+        const float yy = y * ys, yz = y * zs, zz = z * zs;
+        Matrix4x4 m{};
+        const float rows[3][3] = {{1.0f - (yy + zz), xy - wz, xz + wy},
+                                  {xy + wz, 1.0f - (xx + zz), yz - wx},
+                                  {xz - wy, yz + wx, 1.0f - (xx + yy)}};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) m(c, r) = rows[r][c];  // the library's column-vector basis
+        m(3, 3) = 1.0f;
+        return m;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float angles[] = {0.0f, -0.0f, 1e-30f, -1e-4f, 0.5f, 45.0f, -89.5f, 89.99f, 90.0f, -90.0f, 135.0f, 180.0f};
+    for (float p : angles)
+        for (float y : angles)
+            for (float r : angles) expectSame(Euler({p, y, r}));
+    const float elements[] = {0.0f, -0.0f, 1.0f, -1.0f, 1e-38f, 0.70710677f, inf, nan};
+    for (float a : elements)
+        for (float b : elements) {
+            Matrix4x4 m = Euler({0, 0, 0});
+            m(2, 0) = a;
+            m(2, 2) = b;
+            m(0, 1) = b;
+            m(1, 1) = a;
+            expectSame(m);
+            m(2, 1) = a;
+            expectSame(m);
+        }
+    std::mt19937 rng(1216);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> turn(-180.0f, 180.0f);
+    std::uniform_real_distribution<float> small(-0.01f, 0.01f);
+    for (int n = 0; n < 40000; ++n) {
+        expectSame(fromQuaternion(unit(rng), unit(rng), unit(rng), unit(rng)));
+        // Nearly unturned bodies, and pitches near the poles.
+        expectSame(fromQuaternion(small(rng), small(rng), small(rng), 1.0f));
+        expectSame(Euler({turn(rng) * 0.5f, turn(rng), turn(rng)}));
+        expectSame(Euler({89.0f + small(rng) * 100.0f, turn(rng), small(rng)}));
+    }
+}
+
 TEST(InterpolateRotation, BlendsAlongTheShorterWay) {
     struct Case {
         EulerAngles from, to;
