@@ -198,6 +198,14 @@ namespace {
     out = {AsinDegrees(s), AngleDegrees(m20, m22), AngleDegrees(Sum(p01), Sum(p11))};
 }
 
+// Turn(degrees), and when it was formed near a known angle, the cosine and sine of the angle it
+// turns by before their rounding to float, within `bound` of the true ones.
+struct NearTurn {
+    CosSin turn;
+    bool formed = false;
+    double radians = 0, c = 0, s = 0, bound = 0;
+};
+
 // Turn(degrees), formed from the cosine c0 and sine s0 of an angle t that `near` (radians) gives to
 // within `bound`, when the angle the turn turns by, a, lies close to it: with e = a - near,
 // sin a = sin(t + (a - t)) is s0 (1 - e^2 / 2) + c0 e to within |near - t| (sine and cosine change
@@ -205,24 +213,32 @@ namespace {
 // covers the rounding of c0, s0 and these sums and the library's own error of an ulp or so (the
 // caller adds 2^-48 for them, some four times their sum). When both ends of the bound round to
 // the same float, so does the library's value, as in CosSinAsFloats; otherwise Turn gives it.
-[[gnu::always_inline]] inline CosSin TurnNear(float degrees, double near, double c0, double s0, double bound) {
+[[gnu::always_inline]] inline NearTurn TurnNear(float degrees, double near, double c0, double s0, double bound) {
     if (degrees != 0.0f) {
-        const double e = Radians(degrees) - near;
+        const double a = Radians(degrees);
+        const double e = a - near;
         if (std::fabs(e) < 0x1p-20) {
             const double half = 0.5 * (e * e);
             const double s = s0 + (c0 * e - s0 * half);
             const double c = c0 - (s0 * e + c0 * half);
-            CosSin out{};
-            if (exact_angle_detail::SameFloat(c, bound, out.c) && exact_angle_detail::SameFloat(s, bound, out.s))
+            NearTurn out{};
+            if (exact_angle_detail::SameFloat(c, bound, out.turn.c) &&
+                exact_angle_detail::SameFloat(s, bound, out.turn.s)) {
+                out.formed = true;
+                out.radians = a;
+                out.c = c;
+                out.s = s;
+                out.bound = bound;
                 return out;
+            }
         }
     }
-    return Turn(degrees);
+    return {Turn(degrees)};
 }
 
 struct AngleAndTurn {
     float degrees;
-    CosSin turn;
+    NearTurn turn;
 };
 
 // AngleDegrees(y, x) and Turn of it. Where the angle comes from the close atan2 and its bound, the
@@ -238,7 +254,51 @@ struct AngleAndTurn {
         }
     }
     const float degrees = AngleDegrees(y, x);
-    return {degrees, Turn(degrees)};
+    return {degrees, {Turn(degrees)}};
+}
+
+// Degrees(angle) when every value within `bound` of it gives the same float.
+[[gnu::always_inline]] inline bool DegreesWithin(double angle, double bound, float& out) {
+    const float low = Degrees(angle - bound);
+    if (exact_angle_detail::Bits(low) != exact_angle_detail::Bits(Degrees(angle + bound))) return false;
+    out = low;
+    return true;
+}
+
+// AngleDegrees(ym, xm) for the rounded products ym = k sin and xm = k cos of a formed turn (k > 0),
+// taken from the turn's angle: the point (k c, k s) lies at that angle to within 1.5 times the
+// turn's bound, and (xm, ym) lies within 2^-22.5 of its length from it, so that the angle of
+// (xm, ym) is the turn's plus (x dy - y dx) / r^2 to within 2^-45 (the square of that distance),
+// plus the sums' rounding and the library atan2's own error, both below 2^-49.
+[[gnu::always_inline]] inline float AngleNear(float ym, float xm, float k, const NearTurn& turn) {
+    if (turn.formed && ym != 0.0f && xm != 0.0f) {
+        const double xr = k * turn.c, yr = k * turn.s;
+        const double dx = xm - xr, dy = ym - yr;
+        const double angle = turn.radians + (xr * dy - yr * dx) / (xr * xr + yr * yr);
+        float out;
+        if (DegreesWithin(angle, 1.5 * turn.bound + 0x1p-44, out)) return out;
+    }
+    return AngleDegrees(ym, xm);
+}
+
+// The round trip of MatrixToEulerWithRoundTrip, as RoundTripOfTurns forms it, with the readback's
+// angles taken near the turns' own. The pitch: asin(v) for the rounded sine v of a formed turn is
+// the turn's angle plus (v - s) / c to within b / c (b the turn's bound) and the second-order
+// term, below (2^-24)^2 / c^3 (2^-44 while c >= 1/4), plus the library's error.
+void RoundTripOfNearTurns(EulerAngles& out, const NearTurn& z, const NearTurn& x, const NearTurn& y) {
+    using D = double;
+    const float p01 = Sum(D(z.turn.s) * x.turn.c), p11 = Sum(D(z.turn.c) * x.turn.c);
+    const float p20 = Sum(0.0), p21 = Sum(-x.turn.s), p22 = Sum(x.turn.c);
+    const float m20 = Sum(D(p20) * y.turn.c, D(p22) * y.turn.s);
+    const float m22 = Sum(D(p20) * -y.turn.s, D(p22) * y.turn.c);
+    const float s = std::clamp(-Sum(p21), -0.9999f, 0.9999f);
+    float pitch;
+    const bool near = x.formed && x.turn.s != 0.0f && s == x.turn.s && x.c >= 0.25 &&
+                      DegreesWithin(x.radians + (static_cast<double>(s) - x.s) / x.c,
+                                    1.25 * x.bound / x.c + 0x1p-43, pitch);
+    if (!near) pitch = Degrees(Asin(s));
+    // Roll and yaw turn by the pitch's cosine, a positive factor of both their elements.
+    out = {pitch, AngleNear(m20, m22, p22, y), AngleNear(Sum(p01), Sum(p11), x.turn.c, z)};
 }
 
 }  // namespace
@@ -266,9 +326,9 @@ void MatrixToEulerWithRoundTrip(EulerAngles& rotation, EulerAngles& normalised, 
     }
     // The pitch's sine is s and its cosine sqrt(1 - s^2); the library's asin is within an ulp or
     // so of the true angle, which 2^-50 of it covers four times over.
-    const CosSin x =
+    const NearTurn x =
         TurnNear(rotation.pitch, pitch, std::sqrt((1.0 - s) * (1.0 + s)), s, std::fabs(pitch) * 0x1p-50 + 0x1p-48);
-    RoundTripOfTurns(normalised, roll.turn, x, yaw.turn);
+    RoundTripOfNearTurns(normalised, roll.turn, x, yaw.turn);
 }
 
 namespace {
