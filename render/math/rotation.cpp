@@ -293,9 +293,9 @@ void RoundTripOfNearTurns(EulerAngles& out, const NearTurn& z, const NearTurn& x
     const float m22 = Sum(D(p20) * -y.turn.s, D(p22) * y.turn.c);
     const float s = std::clamp(-Sum(p21), -0.9999f, 0.9999f);
     float pitch;
-    const bool near = x.formed && x.turn.s != 0.0f && s == x.turn.s && x.c >= 0.25 &&
-                      DegreesWithin(x.radians + (static_cast<double>(s) - x.s) / x.c,
-                                    1.25 * x.bound / x.c + 0x1p-43, pitch);
+    const bool near =
+        x.formed && x.turn.s != 0.0f && s == x.turn.s && x.c >= 0.25 &&
+        DegreesWithin(x.radians + (static_cast<double>(s) - x.s) / x.c, 1.25 * x.bound / x.c + 0x1p-43, pitch);
     if (!near) pitch = Degrees(Asin(s));
     // Roll and yaw turn by the pitch's cosine, a positive factor of both their elements.
     out = {pitch, AngleNear(m20, m22, p22, y), AngleNear(Sum(p01), Sum(p11), x.turn.c, z)};
