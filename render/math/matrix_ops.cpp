@@ -179,8 +179,9 @@ void RowMinors(const float* a, const float* b, float out[6]) {
 // 2^-11 of that). When both ends of a quotient's bound (taken eight times over) round to the same
 // float, every value between them does, the long double quotient included, and that float is the
 // result. A cofactor whose products are all exact zeros is a signed zero that both sums give alike.
-// Otherwise (a bound that reaches a float's rounding point, a zero crossed, a result below the
-// normal floats, a determinant close to cancelling or not finite) the long double sums decide.
+// Otherwise (a bound that reaches a float's rounding point, a zero crossed, a result below twice
+// the smallest normal float, a determinant close to cancelling or not finite) the long double sums
+// decide.
 bool DoubleInverse(Matrix4x4& out, const Matrix4x4& a, const float s[6], const float c[6]) {
     const double u = 0x1p-53;
     const double s01 = s[0], s02 = s[1], s03 = s[2], s12 = s[3], s13 = s[4], s23 = s[5];
@@ -210,10 +211,12 @@ bool DoubleInverse(Matrix4x4& out, const Matrix4x4& a, const float s[6], const f
     const double sMinors[4][3] = {{s23, s13, s12}, {s23, s03, s02}, {s13, s03, s01}, {s12, s02, s01}};
 
     const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
-    const __m128d uPair = _mm_set1_pd(u), reciprocalPair = _mm_set1_pd(reciprocal);
-    const __m128d absReciprocal = _mm_and_pd(reciprocalPair, absMask);
-    const __m128d relative = _mm_set1_pd(rho + 2.0 * u), eight = _mm_set1_pd(8.0);
-    const __m128d smallest = _mm_set1_pd(0x1p-126), zero = _mm_setzero_pd();
+    const __m128d reciprocalPair = _mm_set1_pd(reciprocal), zero = _mm_setzero_pd();
+    // The bound of a quotient q whose products' magnitudes sum to S: 8 (u S / |det| + |q| (rho + 2 u)).
+    const __m128d perSum = _mm_set1_pd(8.0 * u * std::fabs(reciprocal));
+    const __m128d perQuotient = _mm_set1_pd(8.0 * (rho + 2.0 * u));
+    const __m128 floatAbsMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 smallest = _mm_set1_ps(0x1p-125f);
     // Output row i's signs: (+, -) in columns (0, 1) and (2, 3) for an even row, (-, +) for an odd.
     const __m128d evenSigns = _mm_castsi128_pd(_mm_set_epi64x(static_cast<long long>(0x8000000000000000ULL), 0));
     const __m128d oddSigns = _mm_castsi128_pd(_mm_set_epi64x(0, static_cast<long long>(0x8000000000000000ULL)));
@@ -222,7 +225,7 @@ bool DoubleInverse(Matrix4x4& out, const Matrix4x4& a, const float s[6], const f
 #pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
         const int k0 = kColumns[i][0], k1 = kColumns[i][1], k2 = kColumns[i][2];
-        __m128 halves[2];
+        __m128d quotients[2], sums[2];
 #pragma GCC unroll 2
         for (int half = 0; half < 2; ++half) {
             const __m128d* e = half == 0 ? left : right;
@@ -231,24 +234,32 @@ bool DoubleInverse(Matrix4x4& out, const Matrix4x4& a, const float s[6], const f
             const __m128d p1 = _mm_mul_pd(e[k1], _mm_set1_pd(m[1]));
             const __m128d p2 = _mm_mul_pd(e[k2], _mm_set1_pd(m[2]));
             const __m128d cofactor = _mm_add_pd(_mm_sub_pd(p0, p1), p2);
-            const __m128d sum =
+            sums[half] =
                 _mm_add_pd(_mm_add_pd(_mm_and_pd(p0, absMask), _mm_and_pd(p1, absMask)), _mm_and_pd(p2, absMask));
-            const __m128d q = _mm_xor_pd(_mm_mul_pd(cofactor, reciprocalPair), (i & 1) == 0 ? evenSigns : oddSigns);
-            const __m128d bound = _mm_mul_pd(eight, _mm_add_pd(_mm_mul_pd(_mm_mul_pd(uPair, sum), absReciprocal),
-                                                               _mm_mul_pd(_mm_and_pd(q, absMask), relative)));
-            const __m128d low = _mm_sub_pd(q, bound), high = _mm_add_pd(q, bound);
-            const __m128 lowFloat = _mm_cvtpd_ps(low), highFloat = _mm_cvtpd_ps(high);
-            // Both ends round alike and lie among the normal floats, or the cofactor is an exact zero.
-            const __m128d normal = _mm_and_pd(_mm_cmpge_pd(_mm_and_pd(low, absMask), smallest),
-                                              _mm_cmpge_pd(_mm_and_pd(high, absMask), smallest));
-            const __m128d same = _mm_castsi128_pd(
-                _mm_unpacklo_epi32(_mm_cmpeq_epi32(_mm_castps_si128(lowFloat), _mm_castps_si128(highFloat)),
-                                   _mm_cmpeq_epi32(_mm_castps_si128(lowFloat), _mm_castps_si128(highFloat))));
-            const __m128d exactZero = _mm_cmpeq_pd(sum, zero);
-            rejected |= _mm_movemask_pd(_mm_or_pd(_mm_and_pd(same, normal), exactZero)) ^ 3;
-            halves[half] = _mm_cvtpd_ps(q);
+            quotients[half] = _mm_xor_pd(_mm_mul_pd(cofactor, reciprocalPair), (i & 1) == 0 ? evenSigns : oddSigns);
         }
-        rows[i] = _mm_movelh_ps(halves[0], halves[1]);
+        __m128 ends[2];
+#pragma GCC unroll 2
+        for (int end = 0; end < 2; ++end) {
+            __m128 halves[2];
+#pragma GCC unroll 2
+            for (int half = 0; half < 2; ++half) {
+                const __m128d bound = _mm_add_pd(_mm_mul_pd(sums[half], perSum),
+                                                 _mm_mul_pd(_mm_and_pd(quotients[half], absMask), perQuotient));
+                halves[half] =
+                    _mm_cvtpd_ps(end == 0 ? _mm_sub_pd(quotients[half], bound) : _mm_add_pd(quotients[half], bound));
+            }
+            ends[end] = _mm_movelh_ps(halves[0], halves[1]);
+        }
+        const __m128 row = _mm_movelh_ps(_mm_cvtpd_ps(quotients[0]), _mm_cvtpd_ps(quotients[1]));
+        // Both ends round alike to a float above the smallest normal binade, or the cofactor is an
+        // exact zero.
+        const __m128 same = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(ends[0]), _mm_castps_si128(ends[1])));
+        const __m128 normal = _mm_cmpge_ps(_mm_and_ps(row, floatAbsMask), smallest);
+        const __m128 exactZero = _mm_shuffle_ps(_mm_castpd_ps(_mm_cmpeq_pd(sums[0], zero)),
+                                                _mm_castpd_ps(_mm_cmpeq_pd(sums[1], zero)), _MM_SHUFFLE(2, 0, 2, 0));
+        rejected |= _mm_movemask_ps(_mm_or_ps(_mm_and_ps(same, normal), exactZero)) ^ 0xf;
+        rows[i] = row;
     }
     if (rejected != 0) return false;
 #pragma GCC unroll 4
