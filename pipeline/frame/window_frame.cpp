@@ -8,6 +8,7 @@
 #include "pipeline/queue/renderer_state.h"
 #include "pipeline/queue/target_switch.h"
 #include "platform/clock/engine_clock.h"
+#include "platform/gfx/context.h"
 #include "render/core/occlusion.h"
 #include "render/core/render_passes.h"
 #include "render/core/render_state_cache.h"
@@ -234,13 +235,17 @@ bool RenderWindowFrame(render::facade::DXWindowRecord& window) {
         render::core::FlushRenderTargets();
         presented = true;
     }
-    // The scene ends on every path after it began, so that the window draws again next frame.
-    pipeline->EndScene();
-    PublishDrawnTriangles();
-    if (presented) {
-        BoundFramesInFlight();
-        window.swapChain->Present();
+    // The scene ends on every path after it began, so that the window draws again next frame. The
+    // context is held once over the end of the scene and the frame's fence (made and issued, and
+    // the last one's polled and deleted), so that each device call does not make it current and
+    // release it again.
+    {
+        platform::gfx::CurrentContext context;
+        pipeline->EndScene();
+        PublishDrawnTriangles();
+        if (presented) BoundFramesInFlight();
     }
+    if (presented) window.swapChain->Present();
     state.currentWindow = nullptr;
     state.currentViewport = nullptr;
     backBuffer->Release();
