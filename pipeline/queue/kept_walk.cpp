@@ -8,6 +8,7 @@
 
 #include "geometry/meshes/mesh_data.h"
 #include "geometry/meshes/mesh_entity.h"
+#include "geometry/meshes/surface_record.h"
 #include "pipeline/queue/item_queue.h"
 #include "pipeline/queue/renderer_state.h"
 #include "scene/entity_record.h"
@@ -231,6 +232,51 @@ bool BoxCurrent(const KeptNode& kept, std::uint32_t step, std::uint32_t tick) {
            entity.frameStamps[scene::kStampSnapshot] != tick;
 }
 
+// Asking ahead for what queueing a node reads: the entity and everything queueing it reads lies on
+// records spread over memory, and the draws between two frames' walks have pushed them out of the
+// cache. In three steps, each on lines the step before asked for: the entity's lines (its flags
+// and stamps, its scene node, the render matrix its test builds, the kind with the render stamps,
+// the sprite extent and the mesh's data and box pointers, the tested-matrix note); then its box and
+// mesh data; then the first surface's lines that filing it reads and writes. Reads nothing that
+// queueing the node would not read; writes nothing.
+void Ask(const void* at) { __builtin_prefetch(at); }
+
+void WarmNodeRecords(const KeptNode& kept) {
+    const scene::EntityRecord* entity = kept.entity;
+    if (entity == nullptr) return;
+    Ask(&entity->flags);
+    Ask(&entity->node);
+    Ask(&entity->renderMatrix);
+    Ask(&entity->kind);
+    Ask(reinterpret_cast<const char*>(&entity->kind) + 64);
+}
+
+// The entity as a mesh (as geometry::AsMesh, inline: the kind's line was asked for a step earlier).
+const geometry::MeshEntity* MeshOf(const KeptNode& kept) {
+    const scene::EntityRecord* entity = kept.entity;
+    if (entity == nullptr || entity->kind != scene::kKindMesh) return nullptr;
+    return static_cast<const geometry::MeshEntity*>(entity);
+}
+
+void WarmNodeData(const KeptNode& kept) {
+    const geometry::MeshEntity* mesh = MeshOf(kept);
+    if (mesh == nullptr) return;
+    if (mesh->box != nullptr) Ask(mesh->box);
+    if (mesh->meshData != nullptr) Ask(&mesh->meshData->firstSurface);
+}
+
+void WarmNodeSurface(const KeptNode& kept) {
+    const geometry::MeshEntity* mesh = MeshOf(kept);
+    const geometry::SurfaceRecord* surface =
+        mesh != nullptr && mesh->meshData != nullptr ? mesh->meshData->firstSurface : nullptr;
+    if (surface == nullptr) return;
+    Ask(&surface->flags);
+    Ask(&surface->brush);
+    Ask(&surface->triangleCount);
+    Ask(&surface->queuedItem);
+    Ask(&surface->instanceGroup);
+}
+
 // The plain walk from `link` on, as the queue walks a list it keeps nothing of.
 bool WalkFrom(ListNode* link) {
     QueueState& queue = Queue();
@@ -313,6 +359,10 @@ bool QueueKeptTopLevel(scene::WorldGroup& group) {
     for (std::size_t i = 0; i < count; ++i) {
         if (!trusted && i + kAhead < count && nodes[i + kAhead].entity != nullptr)
             __builtin_prefetch(&nodes[i + kAhead].entity->cullRevision);
+        // Only nodes that will be queued: a kept verdict that culls reads nothing of the entity.
+        if (i + kAhead < count && !nodes[i + kAhead].outside) WarmNodeRecords(nodes[i + kAhead]);
+        if (i + kAhead / 2 < count && !nodes[i + kAhead / 2].outside) WarmNodeData(nodes[i + kAhead / 2]);
+        if (i + kAhead / 4 < count && !nodes[i + kAhead / 4].outside) WarmNodeSurface(nodes[i + kAhead / 4]);
         KeptNode& kept = nodes[i];
         if (kept.node == nullptr) {
             queue.node = nullptr;
