@@ -323,11 +323,18 @@ void RenderStateCache::UseLight(CacheLight& light) {
 }
 
 void RenderStateCache::PlaceLights() {
+    // An unlit item after unlit items (full-bright sprites, say): nothing is held, switched on or
+    // waiting.
+    if (slotsIdle && lightsWaiting == 0) return;
     facade::FacadeState& state = facade::Facade();
     Axe::LegacyPipeline* pipeline = Pipeline();
+    bool idle = true;
     for (std::uint32_t i = 0; i < kLightSlots; ++i) {
         CacheLight* held = slots[i];
-        if (held != nullptr && held->stamp == lightStamp) continue;
+        if (held != nullptr && held->stamp == lightStamp) {
+            idle = false;
+            continue;
+        }
         if (held != nullptr) {
             held->inSlot = 0;
             slots[i] = nullptr;
@@ -355,10 +362,13 @@ void RenderStateCache::PlaceLights() {
             state.lights[i].type = 0;
             if (pipeline != nullptr) pipeline->SetLight(i, state.lights[i]);
         }
+        if (slots[i] != nullptr || slotEnabled[i] != 0) idle = false;
     }
+    slotsIdle = idle;
 }
 
 void RenderStateCache::ResetLightSlots() {
+    slotsIdle = false;
     lightsWaiting = 0;
     lightStamp = 0;
     for (CacheLight*& slot : slots) {

@@ -190,6 +190,9 @@ class RenderStateCache final : public facade::RenderStateCache {
     std::array<std::uint8_t, kLightSlots> slotEnabled{};
     std::array<CacheLight*, kLightSlots> slots{};
     std::array<CacheLight*, kLightSlots> waiting{};
+    // No slot holds a light and none is switched on, as the last placement left them (cleared
+    // wherever the slots change outside it): with no light waiting, placing has nothing to do.
+    bool slotsIdle = false;
 
  private:
     void PlaceLights();
