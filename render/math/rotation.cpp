@@ -27,6 +27,9 @@ float Degrees(double radians) { return static_cast<float>(radians * kRadiansToDe
     return Atan2Degrees(y, x);
 }
 
+// asin in double precision; asin(+-0) is +-0.
+double Asin(float s) { return s == 0.0f ? s : std::asin(static_cast<double>(s)); }
+
 // asin in double precision, in degrees; asin(+-0) is +-0. A tiny s (the hardly tilted pitch of a
 // body that turns about another axis) is answered without the library as the conversions of sin
 // and atan2 are: s + s^3/6 leaves out less than 2^-55 of asin(s), the library's asin is within an
@@ -296,7 +299,7 @@ void RoundTripOfNearTurns(EulerAngles& out, const NearTurn& z, const NearTurn& x
     const bool near =
         x.formed && x.turn.s != 0.0f && s == x.turn.s && x.c >= 0.25 &&
         DegreesWithin(x.radians + (static_cast<double>(s) - x.s) / x.c, 1.25 * x.bound / x.c + 0x1p-43, pitch);
-    if (!near) pitch = Degrees(Asin(s));
+    if (!near) pitch = AsinDegrees(s);
     // Roll and yaw turn by the pitch's cosine, a positive factor of both their elements.
     out = {pitch, AngleNear(m20, m22, p22, y), AngleNear(Sum(p01), Sum(p11), x.turn.c, z)};
 }
