@@ -26,7 +26,16 @@ void* AllocSurfaceArray(std::size_t bytes) noexcept {
 void* ResizeSurfaceArray(void* array, std::size_t bytes) noexcept {
     if (array == nullptr) return AllocSurfaceArray(bytes);
     const std::size_t held = HeldBytes(array) - kHeader;
-    void* moved = AllocSurfaceArray(bytes);
+    // Within what the block holds, down to half of it, the array stays where it is: surfaces grow
+    // by a few vertices or triangles at a time, and a move per step would copy the whole array each
+    // time (adding n vertices one by one would copy on the order of n^2 of them).
+    if (bytes <= held && bytes >= held / 2) return array;
+    // Growing takes half as much again as the block held, so that a run of small steps moves the
+    // array a logarithmic number of times; without room for that, just what was asked.
+    void* moved = nullptr;
+    if (bytes > held && held / 2 <= static_cast<std::size_t>(-1) - held && held + held / 2 > bytes)
+        moved = AllocSurfaceArray(held + held / 2);
+    if (moved == nullptr) moved = AllocSurfaceArray(bytes);
     if (moved == nullptr) return nullptr;
     std::memcpy(moved, array, held < bytes ? held : bytes);
     FreeSurfaceArray(array);

@@ -13,7 +13,8 @@ namespace orv::geometry {
 void* AllocSurfaceArray(std::size_t bytes) noexcept;
 
 // As realloc: the array (null for none) grown or shrunk to `bytes`, its first bytes kept; null
-// (the old array left as it was) when there is no memory.
+// (the old array left as it was) when there is no memory. A grown array gets room to spare, and an
+// array asked for no more than its block holds (down to half of it) stays where it is.
 void* ResizeSurfaceArray(void* array, std::size_t bytes) noexcept;
 
 // Gives back an array of AllocSurfaceArray or ResizeSurfaceArray; null does nothing.
