@@ -1,11 +1,8 @@
 #include "platform/d3d9/objects/swap_chain9.h"
 
-#include <chrono>
 #include <cstring>
 
 #include "platform/d3d9/device9.h"
-#include "platform/gfx/context.h"
-#include "platform/gfx/queries.h"
 #include "platform/win/painting/client_frames.h"
 
 namespace orv::platform::d3d9 {
@@ -29,10 +26,6 @@ class PresentedFrame final : public win::ClientFrame {
  private:
     std::shared_ptr<gfx::Texture> front_;
 };
-
-// The longest a Present waits awake for the frame's drawing before its copy; a frame still drawing
-// after that is waited for asleep, by the copy.
-constexpr std::chrono::milliseconds kAwakeWait{20};
 
 }  // namespace
 
@@ -76,7 +69,6 @@ void SwapChain9::Orphan() {
     surface_->DetachFromDevice();
     texture_.reset();
     front_.reset();
-    drawn_.reset();
 }
 
 HRESULT SwapChain9::Present(const void* sourceRect, const void* destRect, win::HWND overrideWindow,
@@ -92,21 +84,7 @@ HRESULT SwapChain9::Present(const void* sourceRect, const void* destRect, win::H
         front_ = std::shared_ptr<gfx::Texture>(gfx::Texture::Create(texture_->desc()));
         if (front_ == nullptr) return D3DERR_OUTOFVIDEOMEMORY;
     }
-    // The copy waits for the frame's drawing to finish. Asleep, it is woken by each of the
-    // rasteriser's threads as it finishes its part (some five wake-ups a frame, each a switch back
-    // onto a processor); so the frame is first waited for awake, polling a mark after it. One guard
-    // holds the context over the polls and the copy, which would each make it current and release
-    // it again; it ends before the window's state is touched.
-    {
-        gfx::CurrentContext context;
-        if (drawn_ == nullptr) drawn_ = gfx::EventQuery::Create();
-        if (drawn_ != nullptr && drawn_->Issue()) {
-            const auto until = std::chrono::steady_clock::now() + kAwakeWait;
-            while (drawn_->Poll(true) == gfx::QueryStatus::kNotReady && std::chrono::steady_clock::now() < until) {
-            }
-        }
-        if (!front_->CopyLevelFrom(*texture_, 0)) return D3DERR_INVALIDCALL;
-    }
+    if (!front_->CopyLevelFrom(*texture_, 0)) return D3DERR_INVALIDCALL;
     if (win::PresentClientFrame(parameters_.hDeviceWindow, std::make_shared<PresentedFrame>(front_)) == 0) {
         return D3DERR_INVALIDCALL;  // the window is gone
     }

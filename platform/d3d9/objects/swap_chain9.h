@@ -7,7 +7,6 @@
 
 #include "platform/d3d9/objects/surface9.h"
 #include "platform/d3d9/types/present_parameters.h"
-#include "platform/gfx/queries.h"
 #include "platform/gfx/textures.h"
 
 namespace orv::platform::d3d9 {
@@ -48,8 +47,7 @@ class SwapChain9 final : public DeviceChild9 {
     PresentParameters9 parameters_;
     std::unique_ptr<gfx::Texture> texture_;
     Surface9* surface_ = nullptr;
-    std::shared_ptr<gfx::Texture> front_;     // the presented frame; the window reads it when asked
-    std::unique_ptr<gfx::EventQuery> drawn_;  // a mark after the frame, issued by Present
+    std::shared_ptr<gfx::Texture> front_;  // the presented frame; the window reads it when asked
 };
 
 }  // namespace orv::platform::d3d9
