@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/summary_lines.h"
+#include "platform/system/heap_options.h"
 
 namespace orv::bench {
 namespace {
@@ -39,10 +40,11 @@ class SummaryReporter : public benchmark::ConsoleReporter {
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             const bool only = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
             if (!(median || only) || run.error_occurred) continue;
-            // Keyed without the clock's suffix ("/real_time"), so that a line names a benchmark
-            // the same way whichever clock it is timed by.
+            // Keyed without the clock's suffix ("/real_time") and a count of repetitions of its
+            // own ("/repeats:15"), so that a line names a benchmark the same way however it is run.
             benchmark::BenchmarkName key = run.run_name;
             key.time_type.clear();
+            key.repetitions.clear();
             medians_[key.str()] = run;
         }
         ConsoleReporter::ReportRuns(runs);
@@ -114,6 +116,11 @@ bool AddCounterLine(CounterLine line) {
 }  // namespace orv::bench
 
 int main(int argc, char** argv) {
+    // The engine fixes the C library's heap thresholds as it starts. The two sides of a bench share
+    // this process, so the thresholds are fixed before either side runs: otherwise the side that
+    // happened to run before the engine's start worked under the library's sliding threshold (a
+    // graphics driver's upload buffer mapped afresh every few frames) and the other did not.
+    orv::platform::system::KeepLargeBlocksInHeap();
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
     static char repetitions[] = "--benchmark_repetitions=5";
     static char aggregates[] = "--benchmark_display_aggregates_only=true";
