@@ -169,6 +169,14 @@ inline bool SameFloat(double v, double bound, float& out) {
     return true;
 }
 
+// The same in degrees: both ends of the bound about `radians` turn into the same float degrees.
+inline bool SameDegrees(double radians, double bound, float& out) {
+    const float low = Degrees(radians - bound);
+    if (Bits(low) != Bits(Degrees(radians + bound))) return false;
+    out = low;
+    return true;
+}
+
 }  // namespace exact_angle_detail
 
 // The angle goes to r in [-pi/4, pi/4] (a little over at the ends) less k quarter turns, with an
@@ -210,8 +218,8 @@ inline bool SameFloat(double v, double bound, float& out) {
     if (y != 0.0f && x != 0.0f && std::isfinite(y) && std::isfinite(x)) {
         double bound = 0;
         const double angle = NearAtan2(y, x, bound);
-        const float low = Degrees(angle - bound);
-        if (Bits(low) == Bits(Degrees(angle + bound))) return low;
+        float out;
+        if (SameDegrees(angle, bound, out)) return out;
     }
     return Degrees(std::atan2(static_cast<double>(y), static_cast<double>(x)));
 }

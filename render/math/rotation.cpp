@@ -40,9 +40,8 @@ float AsinDegrees(float s) {
     if (std::fabs(s) < 0x1p-13f) {
         const double x = s;
         const double angle = x + x * x * x * (1.0 / 6.0);
-        const double bound = std::fabs(angle) * 0x1p-46;
-        const float low = Degrees(angle - bound);
-        if (exact_angle_detail::Bits(low) == exact_angle_detail::Bits(Degrees(angle + bound))) return low;
+        float out;
+        if (exact_angle_detail::SameDegrees(angle, std::fabs(angle) * 0x1p-46, out)) return out;
     }
     return Degrees(std::asin(static_cast<double>(s)));
 }
@@ -250,22 +249,14 @@ struct AngleAndTurn {
     if (y != 0.0f && x != 0.0f && std::isfinite(y) && std::isfinite(x)) {
         double bound = 0;
         const double angle = exact_angle_detail::NearAtan2(y, x, bound);
-        const float low = Degrees(angle - bound);
-        if (exact_angle_detail::Bits(low) == exact_angle_detail::Bits(Degrees(angle + bound))) {
+        float low;
+        if (exact_angle_detail::SameDegrees(angle, bound, low)) {
             const double h = std::sqrt(static_cast<double>(y) * y + static_cast<double>(x) * x);
             return {low, TurnNear(low, angle, x / h, y / h, bound + 0x1p-48)};
         }
     }
     const float degrees = AngleDegrees(y, x);
     return {degrees, {Turn(degrees)}};
-}
-
-// Degrees(angle) when every value within `bound` of it gives the same float.
-[[gnu::always_inline]] inline bool DegreesWithin(double angle, double bound, float& out) {
-    const float low = Degrees(angle - bound);
-    if (exact_angle_detail::Bits(low) != exact_angle_detail::Bits(Degrees(angle + bound))) return false;
-    out = low;
-    return true;
 }
 
 // AngleDegrees(ym, xm) for the rounded products ym = k sin and xm = k cos of a formed turn (k > 0),
@@ -279,7 +270,7 @@ struct AngleAndTurn {
         const double dx = xm - xr, dy = ym - yr;
         const double angle = turn.radians + (xr * dy - yr * dx) / (xr * xr + yr * yr);
         float out;
-        if (DegreesWithin(angle, 1.5 * turn.bound + 0x1p-44, out)) return out;
+        if (exact_angle_detail::SameDegrees(angle, 1.5 * turn.bound + 0x1p-44, out)) return out;
     }
     return AngleDegrees(ym, xm);
 }
@@ -296,9 +287,9 @@ void RoundTripOfNearTurns(EulerAngles& out, const NearTurn& z, const NearTurn& x
     const float m22 = Sum(D(p20) * -y.turn.s, D(p22) * y.turn.c);
     const float s = std::clamp(-Sum(p21), -0.9999f, 0.9999f);
     float pitch;
-    const bool near =
-        x.formed && x.turn.s != 0.0f && s == x.turn.s && x.c >= 0.25 &&
-        DegreesWithin(x.radians + (static_cast<double>(s) - x.s) / x.c, 1.25 * x.bound / x.c + 0x1p-43, pitch);
+    const bool near = x.formed && x.turn.s != 0.0f && s == x.turn.s && x.c >= 0.25 &&
+                      exact_angle_detail::SameDegrees(x.radians + (static_cast<double>(s) - x.s) / x.c,
+                                                      1.25 * x.bound / x.c + 0x1p-43, pitch);
     if (!near) pitch = AsinDegrees(s);
     // Roll and yaw turn by the pitch's cosine, a positive factor of both their elements.
     out = {pitch, AngleNear(m20, m22, p22, y), AngleNear(Sum(p01), Sum(p11), x.turn.c, z)};
