@@ -43,26 +43,6 @@ void Queue(EntSweepContext& context) {
     Append(g_sweeps, context.link, &context);
 }
 
-// The movement lock around a request, taken only while a physics thread exists. Without
-// one, the sweep pass and the hand-over run on this thread, between its commands, and no other
-// thread reads or writes the lists and the request fields, while an uncontended take and release
-// are still two locked operations for every character moved in a tick. (The flag is raised on this
-// thread before the physics thread is made and lowered after it is joined.)
-class RequestLock {
- public:
-    RequestLock() : held_(PhysicsThreadExists()) {
-        if (held_) MovementLock().lock();
-    }
-    ~RequestLock() {
-        if (held_) MovementLock().unlock();
-    }
-    RequestLock(const RequestLock&) = delete;
-    RequestLock& operator=(const RequestLock&) = delete;
-
- private:
-    bool held_;
-};
-
 void LeaveWaitingList(EntSweepContext& context) {
     if (!context.waiting) return;
     UnlinkListNode(g_waiting, &context.waitLink, false);
@@ -154,7 +134,9 @@ void DestroyEntSweepContext(scene::EntityRecord& entity) {
 void RequestEntSweep(scene::EntityRecord& entity, const btVector3& target) {
     // A sweep towards a non-finite point would leave the body, and every later move, non-finite.
     if (!std::isfinite(target.x()) || !std::isfinite(target.y()) || !std::isfinite(target.z())) return;
-    RequestLock movement;
+    // Without a physics thread the sweep pass and the hand-over run on this thread, between its
+    // commands: no other thread reads or writes the lists and the request fields.
+    const auto movement = LockWhileThreaded(MovementLock());
     EntSweepContext* context = ContextOf(entity);
     if (context == nullptr) return;
     LeaveWaitingList(*context);

@@ -45,4 +45,13 @@ PhysicsCounters& Counters();
 extern std::atomic<bool> g_physicsThreadExists;
 inline bool PhysicsThreadExists() { return g_physicsThreadExists.load(std::memory_order_acquire); }
 
+// Holds `lock` while a physics thread exists, else nothing: for main-thread work that only the
+// stepping thread could meet (without one, the executor runs on the main thread between its
+// commands, and an uncontended take and release are still two locked operations).
+inline std::unique_lock<RecursiveLock> LockWhileThreaded(RecursiveLock& lock) {
+    std::unique_lock<RecursiveLock> hold(lock, std::defer_lock);
+    if (PhysicsThreadExists()) hold.lock();
+    return hold;
+}
+
 }  // namespace orv::physics

@@ -86,8 +86,7 @@ void QueuedBody::Post(std::uint32_t code, const void* payload, std::size_t lengt
     // Without a physics thread the executor runs on the main thread between its commands, so no
     // body pass can meet this post; the command lock's uncontended take and release would still be
     // two locked operations for every push.
-    std::unique_lock command(CommandLock(), std::defer_lock);
-    if (PhysicsThreadExists()) command.lock();
+    const auto command = LockWhileThreaded(CommandLock());
     PostPhysicsCommand(queue, code, payload, length);
     Enqueue(*this);
     SignalPhysicsWork();

@@ -207,8 +207,7 @@ namespace {
 // none can overlap the read.
 template <class Read>
 auto ReadBody(const xrMotionState& motion, const Read& read) {
-    if (!PhysicsThreadExists()) return read(*motion.body);
-    std::lock_guard step(StepLock());
+    const auto step = LockWhileThreaded(StepLock());
     return read(*motion.body);
 }
 
