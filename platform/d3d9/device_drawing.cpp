@@ -288,9 +288,7 @@ bool DeviceDrawing::FeedLayout(gfx::VertexLayout& layout, const gfx::Buffer* ver
     FedLayout& fed = *lastFed_;
     if (fed.vertices != vertices || fed.offset != offset || fed.stride != stride) {
         if (!layout.SetVertexBuffer(0, vertices, offset, stride)) {
-            fed_.erase(&layout);
-            lastFedLayout_ = nullptr;
-            lastFed_ = nullptr;
+            ForgetFed(layout);
             return false;
         }
         fed.vertices = vertices;
@@ -299,9 +297,7 @@ bool DeviceDrawing::FeedLayout(gfx::VertexLayout& layout, const gfx::Buffer* ver
     }
     if (fed.indices != indices || fed.type != type) {
         if (!layout.SetIndexBuffer(indices, type)) {
-            fed_.erase(&layout);
-            lastFedLayout_ = nullptr;
-            lastFed_ = nullptr;
+            ForgetFed(layout);
             return false;
         }
         fed.indices = indices;

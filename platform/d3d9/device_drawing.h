@@ -75,6 +75,12 @@ class DeviceDrawing {
         lastFedLayout_ = nullptr;
         lastFed_ = nullptr;
     }
+    // One layout's entry, which is the one kept at hand when it was fed last.
+    void ForgetFed(const gfx::VertexLayout& layout) {
+        fed_.erase(&layout);
+        lastFedLayout_ = nullptr;
+        lastFed_ = nullptr;
+    }
 
     Device9& device_;
     FixedFunctionPipeline pipeline_;
