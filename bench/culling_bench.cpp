@@ -11,8 +11,9 @@
 // engine waits for them asleep (in its copy to the window) where the plain side polls its fence, so
 // the main thread's processor time would compare different shares of the same work.
 // On this machine a side's frames come in two levels some 3 ms apart that change from second to
-// second with the host, whichever side runs; each side runs 15 repetitions (not the programs' five),
-// so that its median does not hang on which level two or three repetitions met.
+// second with the host, whichever side runs; the program runs 15 rounds (not the programs' five),
+// so that the median of the rounds' ratios does not hang on the few rounds whose two sides met
+// different levels.
 
 #include <benchmark/benchmark.h>
 
@@ -102,7 +103,7 @@ constexpr float kSpriteDepth = 60.0f;
 constexpr float kGridDepth = 40.0f;
 constexpr float kSpriteScale = 0.25f;
 
-constexpr int kRepetitions = 15;
+const bool kRounds = bench::SetDefaultRounds(15);
 
 bool StartEngine() {
     static const bool started = [] {
@@ -183,7 +184,7 @@ void Culled_SceneRenderer(benchmark::State& state) {
     RunEngineFrames(state, kInView);
     for (auto it = meshes.rbegin(); it != meshes.rend(); ++it) geometry::DestroyMeshEnt(**it);
 }
-BENCHMARK(Culled_SceneRenderer)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
+BENCHMARK(Culled_SceneRenderer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Sprites_SceneRenderer(benchmark::State& state) {
     if (!StartEngine()) {
@@ -206,7 +207,7 @@ void Sprites_SceneRenderer(benchmark::State& state) {
     RunEngineFrames(state, kSprites);
     for (auto it = sprites.rbegin(); it != sprites.rend(); ++it) geometry::DestroyMeshEnt(**it);
 }
-BENCHMARK(Sprites_SceneRenderer)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
+BENCHMARK(Sprites_SceneRenderer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 constexpr const char* kVertexSource = R"(#version 450 core
 layout(location = 0) in vec3 position;
@@ -347,7 +348,7 @@ void Culled_PlainOpenGl(benchmark::State& state) {
         return world;
     });
 }
-BENCHMARK(Culled_PlainOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
+BENCHMARK(Culled_PlainOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The camera-facing quad of a sprite: scaled, turned by the camera's rotation (the identity here)
 // and placed at the sprite's position, in view space; the square's corners are 0.4 from its centre
@@ -366,7 +367,7 @@ void Sprites_PlainOpenGl(benchmark::State& state) {
         return world;
     });
 }
-BENCHMARK(Sprites_PlainOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
+BENCHMARK(Sprites_PlainOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const bool kCulledRatio = orv::bench::AddRatioLine(
     {"10,000 meshes, 1,000 in view / 1,000 plain", "Culled_SceneRenderer", "Culled_PlainOpenGl", 1.25});
