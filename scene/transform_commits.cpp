@@ -42,12 +42,12 @@ void FinishCommit(EntityRecord& entity) {
 
 bool Finite(float v) { return std::isfinite(v); }
 
-// A rotation matrix times the parent's inverse world rotation. Both have a zero translation and
-// (0, 0, 0, 1) as column 3, so the 4x4 product adds only 0 x 0 to each element of the 3x3 part,
-// which changes no sum; the 3x3 product gives those elements bit for bit, and the rest of the
-// matrix is not read.
-void TurnIntoParent(Matrix4x4& rotation, EntityRecord& parent) {
-    Mat3x3Multiply(rotation, rotation, GetEntInverseWorldRotationMatrix(parent));
+// The angles of a rotation matrix turned into the parent's space: the readback of the rotation
+// times the parent's inverse world rotation. Both have a zero translation and (0, 0, 0, 1) as
+// column 3, so the 4x4 product adds only 0 x 0 to each element of the 3x3 part, which changes no
+// sum; the readback forms only the five elements of the 3x3 product it reads.
+void TurnIntoParent(EulerAngles& out, const Matrix4x4& rotation, EntityRecord& parent) {
+    ProductToEuler(out, rotation, GetEntInverseWorldRotationMatrix(parent));
 }
 
 // Equal in every bit (so -0 differs from 0 and a NaN equals only itself).
@@ -135,8 +135,7 @@ void SetEntRotation(EntityRecord& entity, EulerAngles angles, bool global) {
     }
     Matrix4x4 m;
     MatrixRotationEuler(m, angles);
-    TurnIntoParent(m, *parent);
-    MatrixToEuler(angles, m, false);
+    TurnIntoParent(angles, m, *parent);
     ApplyEntRotationTarget(entity, angles, true);
 }
 
@@ -144,7 +143,7 @@ namespace {
 
 // The commit of SetEntPositionRotation, from the targets it computed.
 void CommitPositionRotation(EntityRecord& entity, Vector3 position, EulerAngles angles) {
-    const float f = GetEntTimeFactor(entity);
+    const float f = TimeFactor(entity);
     if (f != 1.0f) {
         position = Towards(entity.position, position, f);
         InterpolateRotation(angles, entity.rotation, angles, f);
@@ -179,8 +178,7 @@ void SetEntPositionRotation(EntityRecord& entity, Vector3 position, EulerAngles 
         Matrix4x4 m;
         MatrixRotationEuler(m, angles);
         TransformCoord(position, GetEntInverseWorldMatrix(*parent));
-        TurnIntoParent(m, *parent);
-        MatrixToEuler(angles, m, false);
+        TurnIntoParent(angles, m, *parent);
     } else {
         EulerRoundTrip(angles, angles);
     }

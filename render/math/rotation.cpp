@@ -141,10 +141,6 @@ void MatrixRotationZ(Matrix4x4& out, float degrees) {
     out(1, 1) = c;
 }
 
-bool EulerAnglesFinite(EulerAngles rot) {
-    return std::isfinite(rot.pitch) && std::isfinite(rot.yaw) && std::isfinite(rot.roll);
-}
-
 void MatrixRotationEuler(Matrix4x4& out, EulerAngles rot) {
     if (EulerAnglesFinite(rot)) {
         EulerProduct(out, Turn(rot.roll), Turn(rot.pitch), Turn(rot.yaw));
@@ -182,6 +178,18 @@ void MatrixToEuler(EulerAngles& out, const Matrix4x4& m, bool nearPole) {
     }
     if (!nearPole) s = std::clamp(s, -0.9999f, 0.9999f);
     out = {AsinDegrees(s), AngleDegrees(m(2, 0), m(2, 2)), AngleDegrees(m(0, 1), m(1, 1))};
+}
+
+void ProductToEuler(EulerAngles& out, const Matrix4x4& a, const Matrix4x4& b) {
+    // Element (r, c) as Mat3x3Multiply sums it: from +0, k = 0 to 2, each product exact in double,
+    // the sum rounded to float once.
+    auto element = [&a, &b](int r, int c) {
+        using D = double;
+        return static_cast<float>(((0.0 + D(a(r, 0)) * b(0, c)) + D(a(r, 1)) * b(1, c)) + D(a(r, 2)) * b(2, c));
+    };
+    // MatrixToEuler with nearPole clear.
+    const float s = std::clamp(-element(2, 1), -0.9999f, 0.9999f);
+    out = {AsinDegrees(s), AngleDegrees(element(2, 0), element(2, 2)), AngleDegrees(element(0, 1), element(1, 1))};
 }
 
 namespace {

@@ -3,6 +3,8 @@
 // triples, and conversions between directions and rotations. Angles are in degrees and go to
 // radians through kDegreesToRadians. Each operation writes its result through its first argument.
 
+#include <cmath>
+
 #include "render/math/math_types.h"
 
 namespace orv::render {
@@ -16,7 +18,10 @@ void MatrixRotationY(Matrix4x4& out, float degrees);
 void MatrixRotationZ(Matrix4x4& out, float degrees);
 
 // All three angles are finite numbers (then every element of their rotation matrices is finite).
-bool EulerAnglesFinite(EulerAngles rot);
+// Inline: every triple turned into a matrix and every local matrix built asks it first.
+inline bool EulerAnglesFinite(EulerAngles rot) {
+    return std::isfinite(rot.pitch) && std::isfinite(rot.yaw) && std::isfinite(rot.roll);
+}
 
 // Rz(roll) x Rx(pitch) x Ry(yaw), bit for bit as built in that order with Mat3x3Multiply (finite
 // angles take a shorter way to the same elements): a row vector is turned by roll first, then
@@ -30,6 +35,11 @@ void MatrixRotationInvEuler(Matrix4x4& out, EulerAngles rot);
 // 3.6 degrees of a pole gives pitch +-90, roll 0 and the remaining turn as yaw. With it clear, the
 // pitch stays within asin(0.9999) (about 89.19 degrees) of the poles.
 void MatrixToEuler(EulerAngles& out, const Matrix4x4& m, bool nearPole);
+
+// MatrixToEuler of Mat3x3Multiply(a, b) with nearPole clear, bit for bit, forming only the five
+// elements of the product that the readback reads (each the same sum in the same order): the
+// angles of a rotation turned into a parent's space.
+void ProductToEuler(EulerAngles& out, const Matrix4x4& a, const Matrix4x4& b);
 
 // MatrixToEuler(MatrixRotationEuler(rot), nearPole clear), bit for bit, forming only the elements
 // of the matrix that the readback uses: the angles a rotation set from rot is read back as.

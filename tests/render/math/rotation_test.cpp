@@ -337,6 +337,44 @@ TEST(MatrixToEulerWithRoundTrip, GivesTheBitsOfTheReadbackAndItsRoundTrip) {
     }
 }
 
+// The readback of a product against the product formed whole and read back: rotations turned into
+// a parent's space, including matrices with signed zeros, poles, a scale and non-finite elements.
+TEST(ProductToEuler, GivesTheBitsOfTheProductsReadback) {
+    auto expectSame = [](const Matrix4x4& a, const Matrix4x4& b) {
+        Matrix4x4 product;
+        Mat3x3Multiply(product, a, b);
+        EulerAngles expected, got;
+        MatrixToEuler(expected, product, false);
+        ProductToEuler(got, a, b);
+        const float* e = &expected.pitch;
+        const float* g = &got.pitch;
+        for (int i = 0; i < 3; ++i) {
+            if (std::isnan(e[i]) && std::isnan(g[i])) continue;
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(e[i]), std::bit_cast<std::uint32_t>(g[i]))
+                << "component " << i << ": " << g[i] << " for " << e[i];
+        }
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = {0.0f, -0.0f, 1e-30f, 45.0f, -90.0f, 90.0f, 180.0f, inf, nan};
+    for (float p : values)
+        for (float y : values)
+            for (float r : values) {
+                expectSame(Euler({p, y, r}), InverseEuler({y, r, p}));
+                expectSame(InverseEuler({r, p, y}), Euler({p, y, r}));
+            }
+    std::mt19937 rng(1216);
+    std::uniform_real_distribution<float> turn(-180.0f, 180.0f);
+    std::uniform_real_distribution<float> scale(-3.0f, 3.0f);
+    for (int n = 0; n < 20000; ++n) {
+        const Matrix4x4 a = Euler({turn(rng), turn(rng), turn(rng)});
+        Matrix4x4 b = InverseEuler({turn(rng), turn(rng), turn(rng)});
+        expectSame(a, b);
+        for (int k = 0; k < 12; ++k) b.m[k] *= scale(rng);
+        expectSame(a, b);
+    }
+}
+
 TEST(InterpolateRotation, BlendsAlongTheShorterWay) {
     struct Case {
         EulerAngles from, to;
