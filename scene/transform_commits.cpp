@@ -175,10 +175,11 @@ void SetEntPositionRotation(EntityRecord& entity, Vector3 position, EulerAngles 
     // do not depend on the entity's own transform, so both are read before either change.
     EntityRecord* parent = global ? entity.Parent() : nullptr;
     if (parent != nullptr) {
+        const InverseWorldMatrices inverse = GetEntInverseWorldMatrices(*parent);
         Matrix4x4 m;
         MatrixRotationEuler(m, angles);
-        TransformCoord(position, GetEntInverseWorldMatrix(*parent));
-        TurnIntoParent(angles, m, *parent);
+        TransformCoord(position, inverse.position);
+        ProductToEuler(angles, m, inverse.rotation);
     } else {
         EulerRoundTrip(angles, angles);
     }

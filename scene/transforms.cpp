@@ -83,6 +83,14 @@ void ComputeWorldCache(EntityRecord& entity, int which, Matrix4x4& out) {
     }
 }
 
+// Adds one to an ancestor chain's counters while each was 0.
+void CarryIncrements(EntityRecord& entity, bool carryR, bool carryP) {
+    for (EntityRecord* a = entity.Parent(); a != nullptr && (carryR || carryP); a = a->Parent()) {
+        if (carryR) carryR = a->rotationDependants++ == 0;
+        if (carryP) carryP = a->positionDependants++ == 0;
+    }
+}
+
 const Matrix4x4& WorldCache(EntityRecord& entity, int which) {
     Matrix4x4& cache = CacheMatrix(entity, which);
     if ((entity.validCaches & Bit(which)) != 0) return cache;
@@ -93,10 +101,7 @@ const Matrix4x4& WorldCache(EntityRecord& entity, int which) {
     ++entity.rotationDependants;
     if (countsPosition) ++entity.positionDependants;
     ComputeWorldCache(entity, which, cache);
-    for (EntityRecord* a = entity.Parent(); a != nullptr && (carryR || carryP); a = a->Parent()) {
-        if (carryR) carryR = a->rotationDependants++ == 0;
-        if (carryP) carryP = a->positionDependants++ == 0;
-    }
+    CarryIncrements(entity, carryR, carryP);
     return cache;
 }
 
@@ -144,6 +149,34 @@ const Matrix4x4& GetEntInverseWorldMatrix(EntityRecord& entity) { return WorldCa
 const Matrix4x4& GetEntWorldRotationMatrix(EntityRecord& entity) { return WorldCache(entity, kCacheWorldRotation); }
 const Matrix4x4& GetEntInverseWorldRotationMatrix(EntityRecord& entity) {
     return WorldCache(entity, kCacheInverseWorldRotation);
+}
+
+InverseWorldMatrices GetEntInverseWorldMatrices(EntityRecord& entity) {
+    constexpr std::uint8_t kBoth = Bit(kCacheInverseWorld) | Bit(kCacheInverseWorldRotation);
+    Matrix4x4& position = CacheMatrix(entity, kCacheInverseWorld);
+    Matrix4x4& rotation = CacheMatrix(entity, kCacheInverseWorldRotation);
+    if ((entity.validCaches & kBoth) == kBoth) return {position, rotation};
+    EntityRecord* parent = entity.Parent();
+    if ((entity.validCaches & kBoth) != 0 || parent == nullptr) {
+        WorldCache(entity, kCacheInverseWorld);
+        WorldCache(entity, kCacheInverseWorldRotation);
+        return {position, rotation};
+    }
+    // Both formed here as WorldCache forms one and then the other (the parent of a moved child
+    // that moved itself on this tick): the entity's counters take all three counts at once, which
+    // nothing reads while the two are formed, and the ancestors' carry comes between the two as
+    // the first call makes it.
+    entity.validCaches |= kBoth;
+    const bool carryR = entity.rotationDependants == 0;
+    const bool carryP = entity.positionDependants == 0;
+    entity.rotationDependants += 2;
+    ++entity.positionDependants;
+    Matrix4x4 formed;
+    Mat4Multiply(position, ParentCache(*parent, kCacheInverseWorld), InverseLocalMatrix(entity, formed));
+    CarryIncrements(entity, carryR, carryP);
+    Mat3x3MultiplyTransposed(rotation, ParentCache(*parent, kCacheInverseWorldRotation),
+                             GetEntLocalRotationMatrix(entity));
+    return {position, rotation};
 }
 
 const Matrix4x4& GetEntLocalRotationMatrix(EntityRecord& entity) {

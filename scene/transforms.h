@@ -18,6 +18,15 @@ const Matrix4x4& GetEntInverseLocalMatrix(EntityRecord& entity);
 const Matrix4x4& GetEntLocalRotationMatrix(EntityRecord& entity);
 const Matrix4x4& GetEntInverseLocalRotationMatrix(EntityRecord& entity);
 
+// The inverse world matrix and the inverse world rotation together, the same matrices the two
+// getters give (formed in the same order when they are not kept): what turning a child's world
+// transform into the entity's space reads.
+struct InverseWorldMatrices {
+    const Matrix4x4& position;
+    const Matrix4x4& rotation;
+};
+InverseWorldMatrices GetEntInverseWorldMatrices(EntityRecord& entity);
+
 // After a rotation change, a reset or a relink: every cache of the entity and the world caches
 // of its subtree.
 void InvalidateEntLocalCaches(EntityRecord& entity);

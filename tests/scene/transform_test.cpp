@@ -2,6 +2,7 @@
 // changes, time factors, matrix decomposition, snapshots and the reset.
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -172,10 +173,20 @@ TEST_F(TransformTest, CachedMatricesStayCurrentThroughRandomChanges) {
             default: {
                 // Reads fill caches at random places, so later changes meet valid caches.
                 EntityRecord& entity = E(entities[random() % entities.size()]);
-                if (random() % 2 == 0)
+                const auto read = random() % 3;
+                if (read == 0) {
                     GetEntWorldMatrix(entity);
-                else
+                } else if (read == 1) {
                     GetEntInverseWorldRotationMatrix(entity);
+                } else {
+                    // The two inverses formed together have the bits the two getters form.
+                    const InverseWorldMatrices both = GetEntInverseWorldMatrices(entity);
+                    const Matrix4x4 position = both.position, rotation = both.rotation;
+                    ASSERT_TRUE(CountersHold(entity)) << "step " << step;
+                    InvalidateEntLocalCaches(entity);
+                    ASSERT_EQ(std::memcmp(&position, &GetEntInverseWorldMatrix(entity), sizeof position), 0);
+                    ASSERT_EQ(std::memcmp(&rotation, &GetEntInverseWorldRotationMatrix(entity), sizeof rotation), 0);
+                }
                 break;
             }
         }
