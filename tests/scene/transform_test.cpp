@@ -222,6 +222,44 @@ TEST_F(TransformTest, GlobalPositionsAndRotationsOfAChildAreWorldValues) {
     EXPECT_TRUE(VectorNear({angles[0], angles[1], angles[2]}, {15, -35, 5}, 1e-2f));
 }
 
+// The combined world setter (the copy-back of a moved body) against the two setters one after the
+// other, on twin chains: the same local values and caches, and the same world matrix below them.
+TEST_F(TransformTest, SettingWorldPositionAndRotationTogetherGivesTheBitsOfTheTwoSetters) {
+    std::uintptr_t twins[2][3];
+    for (auto& chain : twins) {
+        chain[0] = cmd.MakePivot(0);
+        cmd.PositionEnt(chain[0], 4, 5, 6, 0);
+        cmd.RotateEnt(chain[0], 30, 60, 10, 0);
+        cmd.ScaleEnt(chain[0], 2, 3, 1);
+        chain[1] = cmd.MakePivot(chain[0]);
+        chain[2] = cmd.MakePivot(chain[1]);
+        cmd.PositionEnt(chain[2], 1, 0, 0, 0);
+    }
+    std::mt19937 random(2718);
+    std::uniform_real_distribution<float> turn(-180.0f, 180.0f);
+    std::uniform_real_distribution<float> place(-20.0f, 20.0f);
+    auto sameBits = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (int step = 0; step < 2000; ++step) {
+        const Vector3 position{place(random), place(random), place(random)};
+        const EulerAngles angles{turn(random) * 0.5f, turn(random), turn(random)};
+        for (int middle = 1; middle <= 2; ++middle) {
+            EntityRecord& combined = E(twins[0][middle]);
+            EntityRecord& separate = E(twins[1][middle]);
+            SetEntPositionRotation(combined, position, angles, true);
+            SetEntPosition(separate, position, true);
+            SetEntRotation(separate, angles, true);
+            ASSERT_TRUE(sameBits(combined.position, separate.position)) << "step " << step;
+            ASSERT_TRUE(sameBits(combined.rotation, separate.rotation)) << "step " << step;
+            Matrix4x4 expected;
+            render::MatrixRotationEuler(expected, combined.rotation);
+            ASSERT_TRUE(sameBits(GetEntLocalRotationMatrix(combined), expected)) << "step " << step;
+        }
+        ASSERT_TRUE(sameBits(GetEntWorldMatrix(E(twins[0][2])), GetEntWorldMatrix(E(twins[1][2])))) << "step " << step;
+        for (const auto& chain : twins)
+            for (std::uintptr_t h : chain) ASSERT_TRUE(CountersHold(E(h))) << "step " << step;
+    }
+}
+
 TEST_F(TransformTest, AnglesAreNormalisedThroughAMatrix) {
     const std::uintptr_t e = cmd.MakePivot(0);
     cmd.RotateEnt(e, 370, 0, 0, 0);
