@@ -92,6 +92,17 @@ void Mat3x3ScaleRows(Matrix4x4& out, Vector3 scale, const Matrix4x4& m) {
     const float factors[3] = {scale.x, scale.y, scale.z};
     const __m128 firstThree = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
     __m128 rows[3];
+    if (scale.x == 1.0f && scale.y == 1.0f && scale.z == 1.0f) {
+        // The usual unit scale (every local matrix of an unscaled entity): +0 + 1 x e is e itself,
+        // except that -0 becomes +0, which a float sum with +0 gives as well.
+#pragma GCC unroll 3
+        for (int r = 0; r < 3; ++r)
+            rows[r] = _mm_and_ps(_mm_add_ps(_mm_loadu_ps(&m.m[4 * r]), _mm_setzero_ps()), firstThree);
+#pragma GCC unroll 3
+        for (int r = 0; r < 3; ++r) _mm_storeu_ps(&out.m[4 * r], rows[r]);
+        _mm_storeu_ps(&out.m[12], _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f));
+        return;
+    }
 #pragma GCC unroll 3
     for (int r = 0; r < 3; ++r) {
         const WideRow row = Widen(&m.m[4 * r]);
