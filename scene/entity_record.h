@@ -75,15 +75,20 @@ inline constexpr std::uint8_t kWorldPositionCacheBits = 0x03;
 // publishes it with a release store, the reader takes it with an acquire load.
 // The matrices come first, so that in the record (which places the buffer at the start of a cache
 // line) each takes one line and the fields the copy-back reads follow them.
-// Each entry's rotation is MatrixToEuler of its matrix. For an entity without a parent the writer
-// also fills the entry's normalised rotation (EulerRoundTrip of the rotation, which depends on
-// nothing else), which the copy-back sets; a body that moved without turning takes both from the
-// last entry.
+// Each entry's rotation is MatrixToEuler of its matrix. A writer on a physics thread fills it, and
+// for an entity without a parent also the entry's normalised rotation (EulerRoundTrip of the
+// rotation, which depends on nothing else), which the copy-back sets; a body that moved without
+// turning takes both from the last entry. Without a physics thread the writer leaves them to the
+// copy-back, on the same thread, which fills them for the entry it applies (under the entity
+// transform lock, as the writer's), so that an entry no copy-back applies is never read back.
+inline constexpr std::uint8_t kReadbackNone = 0;        // only the matrix: the reader forms the rotation
+inline constexpr std::uint8_t kReadbackRotation = 1;    // the rotation is filled
+inline constexpr std::uint8_t kReadbackNormalised = 2;  // the rotation and the normalised rotation
 struct PhysicsDoubleBuffer {
     std::array<Matrix4x4, 2> transforms{};
     std::atomic<std::uint32_t> current{0};
     std::array<std::atomic<std::uint8_t>, 2> valid{};
-    std::array<bool, 2> normalisedSet{};  // the entry's normalised rotation is filled
+    std::array<std::uint8_t, 2> readback{};  // what of the entry's rotations is filled (kReadback...)
     std::array<Vector3, 2> positions{};
     std::array<EulerAngles, 2> rotations{};
     std::array<EulerAngles, 2> normalised{};

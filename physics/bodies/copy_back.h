@@ -9,7 +9,8 @@ namespace orv::physics {
 // caller holds the entity transform lock.
 scene::EntityRecord* TakeTransformedEntity();
 // Sets the entity's global position and rotation from its current buffer when that is valid and
-// the entity does not move by sweeps.
+// the entity does not move by sweeps; an entry the step left as its matrix alone is read back
+// first. The caller holds the entity transform lock.
 void ApplyBodyTransform(scene::EntityRecord& entity);
 
 // A program-set position or rotation moves the body there at once (under the step lock); a

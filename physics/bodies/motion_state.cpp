@@ -123,24 +123,29 @@ void xrMotionState::setWorldTransform(const btTransform& transform) {
             // wrote that since.
             // An entity without a parent sets its rotation normalised, which is formed here
             // together with the rotation, from the elements the readback has in hand.
+            // Without a physics thread the copy-back runs on this thread and reads back the
+            // entry it applies itself: an entry that no copy-back applies (one of several steps
+            // between two copy-backs) then costs no readback.
             const bool lastValid = buffer.valid[index].load(std::memory_order_relaxed) != 0;
             if (lastValid && graphicsIsLastEntry && SameBasis(m_graphicsWorldTrans.getBasis(), transform.getBasis())) {
                 buffer.rotations[w] = buffer.rotations[index];
                 buffer.normalised[w] = buffer.normalised[index];
-                buffer.normalisedSet[w] = buffer.normalisedSet[index];
+                buffer.readback[w] = buffer.readback[index];
+            } else if (!PhysicsThreadExists()) {
+                buffer.readback[w] = scene::kReadbackNone;
             } else if (entity->Parent() == nullptr) {
                 render::MatrixToEulerWithRoundTrip(buffer.rotations[w], buffer.normalised[w], m);
-                buffer.normalisedSet[w] = true;
+                buffer.readback[w] = scene::kReadbackNormalised;
             } else {
                 render::MatrixToEuler(buffer.rotations[w], m, false);
-                buffer.normalisedSet[w] = false;
+                buffer.readback[w] = scene::kReadbackRotation;
             }
             if (!lastValid) {
                 buffer.transforms[index] = m;
                 buffer.positions[index] = buffer.positions[w];
                 buffer.rotations[index] = buffer.rotations[w];
                 buffer.normalised[index] = buffer.normalised[w];
-                buffer.normalisedSet[index] = buffer.normalisedSet[w];
+                buffer.readback[index] = buffer.readback[w];
                 buffer.valid[index].store(1, std::memory_order_release);
             }
             buffer.valid[w].store(1, std::memory_order_release);

@@ -56,7 +56,10 @@ TEST_P(FreeFallTest, BoxRestsOnAStaticFloor) {
 INSTANTIATE_TEST_SUITE_P(Thread, FreeFallTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "WithThread" : "WithoutThread"; });
 
-class BodyMotionTest : public PhysicsTest {};
+class BodyMotionTest : public PhysicsTest {
+ protected:
+    void CheckRotationFollowsBodies();
+};
 
 // The same scene stepped on the main thread and on the physics thread gives the same transforms.
 TEST_F(BodyMotionTest, TransformsIdenticalWithAndWithoutTheThread) {
@@ -118,7 +121,20 @@ TEST_F(BodyMotionTest, ProgramSetPositionMovesTheBody) {
 // turn, rest, are turned by the program and turn again, for a box without a parent (whose
 // conversion of an unchanged rotation is kept) and one under a turned pivot (converted through
 // its parent every time). The reference for the child is a bodiless pivot under the same parent.
+// Without a physics thread the copy-back reads back the entry it applies, on one the step reads
+// back as it writes the entry: both are checked.
 TEST_F(BodyMotionTest, RotationFollowsBodiesThatTurnRestAndTurnAgain) {
+    for (bool thread : {false, true}) {
+        SCOPED_TRACE(thread ? "with the thread" : "without the thread");
+        TearDown();
+        UseThread(thread);
+        SetUp();
+        CheckRotationFollowsBodies();
+        EXPECT_EQ(engine.PhysicsThreadRunning(), thread);
+    }
+}
+
+void BodyMotionTest::CheckRotationFollowsBodies() {
     scene::EntityRecord* parent = scene::CreatePivot(nullptr);
     ASSERT_NE(parent, nullptr);
     scene::SetEntRotation(*parent, {15, 40, -25}, true);
