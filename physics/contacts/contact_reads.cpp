@@ -17,7 +17,7 @@ xrMotionState* MotionOf(const scene::EntityRecord& entity) {
     return static_cast<xrMotionState*>(entity.body.motionState);
 }
 
-// The visible count; contact lock held.
+// The visible count; contact lock held while a physics thread exists.
 std::uint32_t VisibleCount(ContactBuffer& buffer) {
     const std::atomic<std::uint32_t>& tick = Counters().tickCounter;
     SwapContactBuffers(buffer, tick.load(std::memory_order_acquire));
@@ -25,7 +25,7 @@ std::uint32_t VisibleCount(ContactBuffer& buffer) {
     return buffer.lists[buffer.read].count;
 }
 
-// Contact n of the read buffer, or null; contact lock held.
+// Contact n of the read buffer, or null; contact lock held while a physics thread exists.
 const ContactList* Entry(scene::EntityRecord& entity, std::int32_t n) {
     xrMotionState* motion = MotionOf(entity);
     if (motion == nullptr) return nullptr;
@@ -33,7 +33,8 @@ const ContactList* Entry(scene::EntityRecord& entity, std::int32_t n) {
     return &motion->contacts.lists[motion->contacts.read];
 }
 
-// The entity behind a recorded link, which the list's count keeps; contact lock held. The link
+// The entity behind a recorded link, which the list's count keeps; contact lock held while a
+// physics thread exists. The link
 // names the entity of its motion state while both have the body (body_link.h), so the entity
 // transform lock is not taken.
 scene::EntityRecord* LinkedEntity(const BodyLink* link) {
@@ -51,18 +52,18 @@ void WriteVector(const btVector3& v, float* out) {
 std::uint32_t CountContacts(scene::EntityRecord& entity) {
     xrMotionState* motion = MotionOf(entity);
     if (motion == nullptr) return 0;
-    std::lock_guard lock(ContactLock());
+    const auto lock = LockWhileThreaded(ContactLock());
     return VisibleCount(motion->contacts);
 }
 
 scene::EntityRecord* GetCollisionHitEnt(scene::EntityRecord& entity, std::int32_t n) {
-    std::lock_guard lock(ContactLock());
+    const auto lock = LockWhileThreaded(ContactLock());
     const ContactList* list = Entry(entity, n);
     return list != nullptr ? LinkedEntity(list->points[n].other) : nullptr;
 }
 
 geometry::SurfaceRecord* GetCollisionHitSurface(scene::EntityRecord& entity, std::int32_t n) {
-    std::lock_guard lock(ContactLock());
+    const auto lock = LockWhileThreaded(ContactLock());
     const ContactList* list = Entry(entity, n);
     if (list == nullptr) return nullptr;
     const geometry::MeshEntity* mesh = geometry::AsMesh(LinkedEntity(list->points[n].other));
@@ -72,18 +73,18 @@ geometry::SurfaceRecord* GetCollisionHitSurface(scene::EntityRecord& entity, std
 }
 
 std::int32_t GetCollisionHitTriangle(scene::EntityRecord& entity, std::int32_t n) {
-    std::lock_guard lock(ContactLock());
+    const auto lock = LockWhileThreaded(ContactLock());
     const ContactList* list = Entry(entity, n);
     return list != nullptr ? list->points[n].triangle : 0;
 }
 
 void GetCollisionHitPos(scene::EntityRecord& entity, std::int32_t n, float* out) {
-    std::lock_guard lock(ContactLock());
+    const auto lock = LockWhileThreaded(ContactLock());
     if (const ContactList* list = Entry(entity, n)) WriteVector(list->points[n].position, out);
 }
 
 void GetCollisionHitNorm(scene::EntityRecord& entity, std::int32_t n, float* out) {
-    std::lock_guard lock(ContactLock());
+    const auto lock = LockWhileThreaded(ContactLock());
     if (const ContactList* list = Entry(entity, n)) WriteVector(list->points[n].normal, out);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Reading an entity's contacts of the previous tick. Every read runs the swap check first; a
 // contact number is compared unsigned with the visible count, so a negative number is out of range.
-// Entities without a body read as no contacts.
+// Entities without a body read as no contacts. A read takes the contact lock while a physics thread
+// exists; without one the hook runs on the main thread between its commands, and an uncontended
+// take and release were still two locked operations per read.
 #include <cstdint>
 
 #include "scene/entity_record.h"

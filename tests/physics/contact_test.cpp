@@ -263,6 +263,9 @@ TEST_F(ContactTest, APartnerKilledWhileAnotherThreadReadsTheContact) {
     std::atomic<bool> stop{false};
     std::atomic<int> reads{0};
     std::atomic<int> strays{0};
+    // The executor deletes the partner's body beside a read only on a physics thread, and reads
+    // take the contact lock while one exists: the flag is raised for the two threads here.
+    SetPhysicsThreadExists(true);
     std::thread reader([&] {
         while (!stop || reads == 0) {
             const scene::EntityRecord* other = GetCollisionHitEnt(boxEntity, 0);
@@ -274,6 +277,7 @@ TEST_F(ContactTest, APartnerKilledWhileAnotherThreadReadsTheContact) {
     Tick();  // the executor deletes the floor's body
     stop = true;
     reader.join();
+    SetPhysicsThreadExists(false);
     EXPECT_EQ(strays, 0);
     EXPECT_EQ(cmd.CollisionHitEnt(box, 0), 0u);
 }
@@ -335,12 +339,15 @@ TEST_F(ContactTest, ReadsOfOneTickAgreeWhileContactsAreRecorded) {
     point.m_positionWorldOnA = btVector3(0, 0.5f, 0);
     point.m_positionWorldOnB = btVector3(0, 0.49f, 0);
     std::atomic<bool> done{false};
+    // The recorder stands for a physics thread, while which reads take the contact lock.
+    SetPhysicsThreadExists(true);
     std::thread recorder([&] {
         for (int i = 0; i < 2000; ++i) OnContactPoint(*objectA, *objectB, point);
         done = true;
     });
     while (!done) ASSERT_EQ(cmd.CountCollisions(a), before);
     recorder.join();
+    SetPhysicsThreadExists(false);
     EXPECT_EQ(cmd.CountCollisions(a), before);
     // In the next tick the recorded contacts are the visible ones.
     Counters().tickCounter.fetch_add(1);
