@@ -140,16 +140,7 @@ void DestroyPivot(EntityRecord& entity) {
     FreeEntRecord(&entity, true);
 }
 
-namespace {
-std::uint64_t g_cullChanges = 0;
-}  // namespace
-
-void NoteEntCullChange(EntityRecord& entity) {
-    ++entity.cullRevision;
-    ++g_cullChanges;
-}
-
-std::uint64_t EntCullChanges() { return g_cullChanges; }
+constinit std::uint64_t gEntCullChanges = 0;
 
 void SetNodeVisible(EntityRecord& entity, bool visible) {
     const bool now = (entity.node.flags & kNodeVisible) != 0;

@@ -272,8 +272,13 @@ static_assert(offsetof(EntityRecord, rotation) == 64);
 
 // Notes a change of what the scene renderer's kept world box depends on (see cullRevision); the
 // count of all such changes tells the renderer whether any entity needs to be looked at again.
-void NoteEntCullChange(EntityRecord& entity);
-std::uint64_t EntCullChanges();
+// Inline: every transform change notes one.
+extern std::uint64_t gEntCullChanges;
+inline void NoteEntCullChange(EntityRecord& entity) {
+    ++entity.cullRevision;
+    ++gEntCullChanges;
+}
+inline std::uint64_t EntCullChanges() { return gEntCullChanges; }
 
 // The first child in link order, or null.
 inline EntityRecord* FirstChild(const EntityRecord& entity) {

@@ -50,9 +50,6 @@ void ShutdownPhysics() {
 
 bool PhysicsInitialised() { return g_initialised.load(std::memory_order_acquire); }
 
-PhysicsCounters& Counters() {
-    static PhysicsCounters counters;
-    return counters;
-}
+constinit PhysicsCounters gPhysicsCounters;
 
 }  // namespace orv::physics

@@ -40,7 +40,9 @@ struct PhysicsCounters {
     std::atomic<std::uint32_t> processedFrame{0};  // the frame number the last executor run saw
     std::atomic<std::uint32_t> tickCounter{0};     // advanced once per world step
 };
-PhysicsCounters& Counters();
+// Constant-initialised, and read inline: every sweep request reads the frame number.
+extern PhysicsCounters gPhysicsCounters;
+inline PhysicsCounters& Counters() { return gPhysicsCounters; }
 
 extern std::atomic<bool> g_physicsThreadExists;
 inline bool PhysicsThreadExists() { return g_physicsThreadExists.load(std::memory_order_acquire); }

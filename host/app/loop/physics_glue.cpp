@@ -9,10 +9,12 @@
 #include "host/app/lifecycle/engine_hooks.h"
 
 namespace orv::host {
+
+constinit std::atomic<bool> gApplyingPhysicsResults{false};
+
 namespace {
 
 std::atomic<std::uint32_t> g_publishedFrame{0};
-std::atomic<bool> g_applyingResults{false};
 // Signalled whenever an executor run published its frame.
 std::mutex g_publishLock;
 std::condition_variable g_published;
@@ -52,17 +54,15 @@ void StepPhysicsWorlds() {
     engine.StepEveryPhysicsWorld(1.0f / engine.TargetFrameRate());
 }
 
-bool ApplyingPhysicsResults() { return g_applyingResults; }
-
 void ApplyPhysicsResults() {
     EngineSubsystems& engine = Engine();
     for (;;) {
-        g_applyingResults = true;
+        gApplyingPhysicsResults = true;
         engine.LockEntityTransforms();
         while (void* entity = engine.TakeTransformedEntity()) engine.ApplyBodyTransform(entity);
         engine.UnlockEntityTransforms();
 
-        g_applyingResults = true;
+        gApplyingPhysicsResults = true;
         const std::uint32_t seen = g_publishedFrame;
         engine.LockMovements();
         bool waitForPhysicsThread = false;
@@ -82,7 +82,7 @@ void ApplyPhysicsResults() {
         // executor run instead of retaking them at once.
         WaitForPublishedFrame(seen);
     }
-    g_applyingResults = false;
+    gApplyingPhysicsResults = false;
 }
 
 void PhysicsThreadMain() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 // The physics work that the main-loop step, or the physics thread, drives.
@@ -17,8 +18,9 @@ void StepPhysicsWorlds();
 void ApplyPhysicsResults();
 
 // True while physics results are copied into entities: entity moves made then are not pushed back
-// to their bodies.
-bool ApplyingPhysicsResults();
+// to their bodies. Read inline: every position and rotation change asks.
+extern std::atomic<bool> gApplyingPhysicsResults;
+inline bool ApplyingPhysicsResults() { return gApplyingPhysicsResults; }
 
 // The body of the physics thread: steps the worlds once for every new physics frame until a stop is
 // requested, then acknowledges the stop.

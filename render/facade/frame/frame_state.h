@@ -32,7 +32,9 @@ struct FrameState {
     float targetTime = 0.0f;
 };
 
-FrameState& Frame();
+// Constant-initialised, and read inline: every transform change reads the frame counter.
+extern FrameState gFrameState;
+inline FrameState& Frame() { return gFrameState; }
 
 // Puts every frame setting and counter back to its start value; the desktop-mode-saved flag stays
 // (it belongs to the display, not the frame).

@@ -12,9 +12,9 @@
 
 namespace orv::render::facade {
 
-namespace {
+constinit FrameState gFrameState;
 
-FrameState g_frame;
+namespace {
 
 using DrawCallback = std::uint8_t (*)(float tweenFraction);
 
@@ -24,23 +24,21 @@ bool DrawDefault() { return DrawAllDXWindows(); }
 
 }  // namespace
 
-FrameState& Frame() { return g_frame; }
-
 void ResetFrameSettings() {
-    const std::uint32_t saved = g_frame.flags & kFrameDesktopModeSaved;
-    g_frame = FrameState{};
-    g_frame.flags |= saved;
+    const std::uint32_t saved = gFrameState.flags & kFrameDesktopModeSaved;
+    gFrameState = FrameState{};
+    gFrameState.flags |= saved;
 }
 
 void StartTweening() {
-    g_frame.flags |= kFrameTweening | kFrameTweenFrameDrop;
-    g_frame.dropping = false;
-    g_frame.overflow = false;
-    g_frame.dropCount = 0;
+    gFrameState.flags |= kFrameTweening | kFrameTweenFrameDrop;
+    gFrameState.dropping = false;
+    gFrameState.overflow = false;
+    gFrameState.dropCount = 0;
 }
 
 bool RenderFrameStep(bool* tickDue) {
-    FrameState& frame = g_frame;
+    FrameState& frame = gFrameState;
     if (tickDue != nullptr) *tickDue = false;
     const std::int32_t dropCap = frame.targetFps / 12;
     const auto cell = reinterpret_cast<DrawCallback>(host::ReadDeveloperCell(host::kFrameDrawCallbackCell));
