@@ -22,12 +22,11 @@ struct CharacterPorts {
     // A program-set world position of an entity with a sweep context: a sweep there is requested.
     void (*requestSweep)(scene::EntityRecord& entity, const render::Vector3& target) = [](scene::EntityRecord&,
                                                                                           const render::Vector3&) {};
-    // The hand-over (movement lock held by the caller): the first entity that waits for a sweep
-    // result, with its context's request stamp; false when none waits. Finish takes it off the
-    // list and places it at the result.
-    bool (*peekWaitingEnt)(scene::EntityRecord*& entity, bool& hasContext,
-                           std::uint32_t& stamp) = [](scene::EntityRecord*&, bool&, std::uint32_t&) { return false; };
-    void (*finishWaitingEnt)(scene::EntityRecord& entity) = [](scene::EntityRecord&) {};
+    // The hand-over (movement lock held by the caller): the entities that wait for a sweep result
+    // leave the list in order and are placed at their results, up to the first whose request is
+    // stamped with a frame not older than `published` (its sweep has not run yet); true when it
+    // stopped at one.
+    bool (*finishWaitingEnts)(std::uint32_t published) = [](std::uint32_t) { return false; };
 };
 
 const CharacterPorts& GetCharacterPorts();

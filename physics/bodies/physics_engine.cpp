@@ -59,15 +59,8 @@ void* PhysicsEngineSubsystems::TakeTransformedEntity() { return physics::TakeTra
 void PhysicsEngineSubsystems::LockMovements() { MovementLock().lock(); }
 void PhysicsEngineSubsystems::UnlockMovements() { MovementLock().unlock(); }
 
-bool PhysicsEngineSubsystems::PeekPendingMovement(PendingMovement& movement) {
-    scene::EntityRecord* entity = nullptr;
-    if (!GetCharacterPorts().peekWaitingEnt(entity, movement.hasRecord, movement.stamp)) return false;
-    movement.entity = entity;
-    return true;
-}
-
-void PhysicsEngineSubsystems::FinishPendingMovement(const PendingMovement& movement) {
-    GetCharacterPorts().finishWaitingEnt(*static_cast<scene::EntityRecord*>(movement.entity));
+bool PhysicsEngineSubsystems::FinishPendingMovements(std::uint32_t published) {
+    return GetCharacterPorts().finishWaitingEnts(published);
 }
 
 void PhysicsEngineSubsystems::ApplyBodyTransform(void* entity) {

@@ -28,8 +28,7 @@ class PhysicsEngineSubsystems : public host::EngineSubsystems {
     // The entities waiting for character sweep results, under the movement lock.
     void LockMovements() override;
     void UnlockMovements() override;
-    bool PeekPendingMovement(PendingMovement& movement) override;
-    void FinishPendingMovement(const PendingMovement& movement) override;
+    bool FinishPendingMovements(std::uint32_t published) override;
     void ApplyBodyTransform(void* entity) override;
     void AcquireSharedPhysicsObjects() override {}
     void ReleaseSharedPhysicsObjects() override;

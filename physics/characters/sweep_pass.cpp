@@ -3,6 +3,7 @@
 #include <mutex>
 #include <vector>
 
+#include "host/app/loop/physics_glue.h"
 #include "physics/bodies/motion_state.h"
 #include "physics/bodies/rigid_body.h"
 #include "physics/characters/sweep_moves.h"
@@ -133,36 +134,20 @@ void RunSweepPass() {
     }
 }
 
-bool PeekWaitingEnt(scene::EntityRecord*& entity, bool& hasContext, std::uint32_t& stamp) {
-    ListNode* first = WaitingEnts().first;
-    if (first == nullptr) return false;
-    // A context leaves the waiting list before it loses its entity.
-    const auto* context = first->OwnerAs<EntSweepContext>();
-    entity = context->entity;
-    hasContext = true;
-    stamp = context->requestStamp;
-    return true;
-}
-
-void FinishWaitingEnt(scene::EntityRecord& entity) {
+bool FinishWaitingEnts(std::uint32_t published) {
     IntrusiveList& waiting = WaitingEnts();
-    // The hand-over finishes the entity it found first; any other is looked up.
-    EntSweepContext* context = nullptr;
-    if (waiting.first != nullptr && waiting.first->OwnerAs<EntSweepContext>()->entity == &entity)
-        context = waiting.first->OwnerAs<EntSweepContext>();
-    else
-        context = static_cast<EntSweepContext*>(entity.body.sweepContext);
-    if (context == nullptr || !context->waiting) return;
-    ListNode& link = context->waitLink;
-    if (waiting.first == &link) {
-        // The hand-over finishes the entities in list order: the first leaves from the front.
+    // In list order, each from the front. Placing an entity during the hand-over requests no sweep,
+    // so the list changes only here meanwhile.
+    while (ListNode* first = waiting.first) {
+        auto* context = first->OwnerAs<EntSweepContext>();
+        if (host::PhysicsFrameNotOlderThan(context->requestStamp, published)) return true;
         TakeFirstListNode(waiting);
-    } else {
-        UnlinkListNode(waiting, &link, false);
+        context->waiting = false;
+        // A context leaves the waiting list before it loses its entity.
+        const btVector3& r = context->result;
+        scene::SetEntPosition(*context->entity, {r.x(), r.y(), r.z()}, true);
     }
-    context->waiting = false;
-    const btVector3& r = context->result;
-    scene::SetEntPosition(entity, {r.x(), r.y(), r.z()}, true);
+    return false;
 }
 
 void FillCharacterPorts(CharacterPorts& ports) {
@@ -173,10 +158,7 @@ void FillCharacterPorts(CharacterPorts& ports) {
     ports.requestSweep = [](scene::EntityRecord& entity, const render::Vector3& target) {
         RequestEntSweep(entity, btVector3(target.x, target.y, target.z));
     };
-    ports.peekWaitingEnt = [](scene::EntityRecord*& entity, bool& hasContext, std::uint32_t& stamp) {
-        return PeekWaitingEnt(entity, hasContext, stamp);
-    };
-    ports.finishWaitingEnt = [](scene::EntityRecord& entity) { FinishWaitingEnt(entity); };
+    ports.finishWaitingEnts = [](std::uint32_t published) { return FinishWaitingEnts(published); };
 }
 
 void FillCharacterExecutorPorts(ExecutorPorts& ports) {

@@ -11,10 +11,10 @@ namespace orv::physics {
 // wait for the next one.
 void RunSweepPass();
 
-// The main-loop step's hand-over (movement lock held): the first waiting entity, and placing it at
-// its sweep result.
-bool PeekWaitingEnt(scene::EntityRecord*& entity, bool& hasContext, std::uint32_t& stamp);
-void FinishWaitingEnt(scene::EntityRecord& entity);
+// The main-loop step's hand-over (movement lock held): the waiting entities placed at their sweep
+// results in list order, up to the first whose request is stamped with a frame not older than
+// `published`; true when it stopped at one.
+bool FinishWaitingEnts(std::uint32_t published);
 
 void FillCharacterPorts(CharacterPorts& ports);
 void FillCharacterExecutorPorts(ExecutorPorts& ports);

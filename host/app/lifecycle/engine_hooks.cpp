@@ -5,6 +5,7 @@
 
 #include "base/millisecs.h"
 #include "host/app/lifecycle/main_window.h"
+#include "host/app/loop/physics_glue.h"
 #include "host/binding/command_lock.h"
 #include "host/compiled/compiled_objects.h"
 #include "host/plugins/plugins.h"

@@ -19,12 +19,6 @@ std::atomic<std::uint32_t> g_publishedFrame{0};
 std::mutex g_publishLock;
 std::condition_variable g_published;
 
-// Frame numbers wrap; a stamp is "not older" than the published frame when it is at most half the
-// number range ahead of it.
-bool NotOlderThan(std::uint32_t stamp, std::uint32_t published) {
-    return static_cast<std::int32_t>(stamp - published) >= 0;
-}
-
 // Blocks until an executor run publishes a frame other than `seen` (a short wait at most: a stopping
 // thread publishes no more).
 void WaitForPublishedFrame(std::uint32_t seen) {
@@ -49,6 +43,15 @@ void RunQueuedPhysicsCommands() {
 
 std::uint32_t PublishedPhysicsFrame() { return g_publishedFrame; }
 
+bool FinishPendingMovementsInTurn(EngineSubsystems& engine, std::uint32_t published) {
+    EngineSubsystems::PendingMovement movement;
+    while (engine.PeekPendingMovement(movement)) {
+        if (movement.hasRecord && PhysicsFrameNotOlderThan(movement.stamp, published)) return true;
+        engine.FinishPendingMovement(movement);
+    }
+    return false;
+}
+
 void StepPhysicsWorlds() {
     EngineSubsystems& engine = Engine();
     engine.StepEveryPhysicsWorld(1.0f / engine.TargetFrameRate());
@@ -65,17 +68,10 @@ void ApplyPhysicsResults() {
         gApplyingPhysicsResults = true;
         const std::uint32_t seen = g_publishedFrame;
         engine.LockMovements();
-        bool waitForPhysicsThread = false;
-        EngineSubsystems::PendingMovement movement;
-        while (engine.PeekPendingMovement(movement)) {
-            if (movement.hasRecord && NotOlderThan(movement.stamp, seen)) {
-                // Not executed yet. Only a running physics thread can publish a newer frame while
-                // this step waits; otherwise the movement is applied at a later step.
-                waitForPhysicsThread = engine.PhysicsThreadRunning();
-                break;
-            }
-            engine.FinishPendingMovement(movement);
-        }
+        // A movement not executed yet stops the hand-over. Only a running physics thread can
+        // publish a newer frame while this step waits; otherwise the movement is applied at a
+        // later step.
+        const bool waitForPhysicsThread = engine.FinishPendingMovements(seen) && engine.PhysicsThreadRunning();
         engine.UnlockMovements();
         if (!waitForPhysicsThread) break;
         // The physics thread needs these locks to publish the frame: the step waits for its next

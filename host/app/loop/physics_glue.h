@@ -12,6 +12,19 @@ std::uint32_t PublishedPhysicsFrame();
 // Steps every physics world once by 1 / target frame rate seconds.
 void StepPhysicsWorlds();
 
+class EngineSubsystems;
+
+// Frame numbers wrap; a stamp is "not older" than the published frame when it is at most half the
+// number range ahead of it. A movement stamped so has not been executed yet.
+inline bool PhysicsFrameNotOlderThan(std::uint32_t stamp, std::uint32_t published) {
+    return static_cast<std::int32_t>(stamp - published) >= 0;
+}
+
+// The pending movements finished one at a time through the engine's peek and finish steps, up to the
+// first not executed yet (see PhysicsFrameNotOlderThan); true when it stopped at one. The fallback of
+// EngineSubsystems::FinishPendingMovements.
+bool FinishPendingMovementsInTurn(EngineSubsystems& engine, std::uint32_t published);
+
 // Copies the physics step's results back into entities. A movement whose record is stamped with a
 // frame the physics commands have not yet published is waited for only while a physics thread will
 // publish it; without one it stays queued for the next step.
