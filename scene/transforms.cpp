@@ -241,10 +241,7 @@ void InvalidateEntWorldCaches(EntityRecord& entity) {
     });
 }
 
-void InvalidateEntPositionCaches(EntityRecord& entity) {
-    NoteEntCullChange(entity);
-    entity.validCaches &= static_cast<std::uint8_t>(~(Bit(kCacheLocal) | Bit(kCacheInverseLocal)));
-    if (entity.positionDependants == 0) return;
+void InvalidateEntPositionDependants(EntityRecord& entity) {
     CarryDecrements(entity, entity.rotationDependants == entity.positionDependants, true);
     InvalidateEntWorldPositionCaches(entity);
 }

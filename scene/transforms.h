@@ -32,8 +32,14 @@ InverseWorldMatrices GetEntInverseWorldMatrices(EntityRecord& entity);
 void InvalidateEntLocalCaches(EntityRecord& entity);
 void InvalidateEntWorldCaches(EntityRecord& entity);
 // After a position or scale change: the local matrices and the position-dependent world caches
-// of the subtree.
-void InvalidateEntPositionCaches(EntityRecord& entity);
+// of the subtree. Inline up to the subtree's part, which an entity that no world cache depends on
+// (a character, set twice a tick) skips.
+void InvalidateEntPositionDependants(EntityRecord& entity);
+inline void InvalidateEntPositionCaches(EntityRecord& entity) {
+    NoteEntCullChange(entity);
+    entity.validCaches &= static_cast<std::uint8_t>(~((1u << kCacheLocal) | (1u << kCacheInverseLocal)));
+    if (entity.positionDependants != 0) InvalidateEntPositionDependants(entity);
+}
 void InvalidateEntWorldPositionCaches(EntityRecord& entity);
 
 // The first ancestor (or the entity) that ignores world time gives 1, one that uses its custom
