@@ -74,6 +74,10 @@ struct SweepScratch {
     btVector3 move{0, 0, 0};
     btVector3 sweepOrigin{0, 0, 0};
     btVector3 gravityDisplacement{0, 0, 0};
+    // The ends of the library's sweep: the identity basis, set once, and the origins each sweep
+    // sets.
+    btTransform sweepFrom = btTransform::getIdentity();
+    btTransform sweepTo = btTransform::getIdentity();
 };
 
 // The context starts on a cache line (it is allocated with its own alignment) and keeps to three

@@ -75,15 +75,14 @@ void Finish(EntSweepContext& context, SweepScratch& scratch) {
     // The squared length is 0 (or NaN) exactly when the length is.
     if (!(scratch.move.length2() > 0.0f)) return false;
     scratch.sweepOrigin = scratch.start;
-    const btMatrix3x3 identity(1, 0, 0, 0, 1, 0, 0, 0, 1);
-    const btTransform from(identity, scratch.start);
-    const btTransform to(identity, context.target);
+    scratch.sweepFrom.setOrigin(scratch.start);
+    scratch.sweepTo.setOrigin(context.target);
     SweepHitCallback& hit = scratch.hit;
     hit.self = context.body;
     hit.Reset(scratch.start, context.target, context.groupBit, context.mask);
     if (context.world == nullptr) return false;
     g_sweeps.store(g_sweeps.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    context.world->convexSweepTest(context.shape, from, to, hit, 0.0f);
+    context.world->convexSweepTest(context.shape, scratch.sweepFrom, scratch.sweepTo, hit, 0.0f);
     if (hit.m_closestHitFraction >= 1.0f || hit.m_hitCollisionObject == nullptr) return false;
     btManifoldPoint point(btVector3(0, 0, 0), btVector3(0, 0, 0), -hit.m_hitNormalWorld, 0.0f);
     point.m_positionWorldOnA = hit.m_hitPointWorld;
