@@ -7,9 +7,10 @@
 #include "physics/core/physics_locks.h"
 
 namespace orv::physics {
-namespace {
 
-bool g_characterContacts = false;
+constinit bool gCharacterContacts = false;
+
+namespace {
 
 std::uint32_t Tick() { return Counters().tickCounter.load(std::memory_order_acquire); }
 
@@ -60,9 +61,6 @@ void Record(xrMotionState& motion, const ContactPoint& contact) {
 
 void SwapContactBuffers(ContactBuffer& buffer) { SwapContactBuffers(buffer, Tick()); }
 
-void RaiseCharacterContactFlag() { g_characterContacts = true; }
-void LowerCharacterContactFlag() { g_characterContacts = false; }
-
 namespace {
 
 // The pair of a contact: both sides' links and motion states, null when the pair records nothing.
@@ -93,7 +91,7 @@ bool Records(const btCollisionObject& object0, const btCollisionObject& object1,
     pair.motion1 = MotionOf(object1, pair.link1);
     if (pair.motion0 == nullptr || pair.motion1 == nullptr) return false;
     if (pair.motion0->entity == nullptr || pair.motion1->entity == nullptr) return false;
-    if (!g_characterContacts && (pair.motion0->character || pair.motion1->character)) return false;
+    if (!gCharacterContacts && (pair.motion0->character || pair.motion1->character)) return false;
     return pair.motion0->feedback || pair.motion1->feedback;
 }
 

@@ -21,9 +21,11 @@ void OnContactPoint(const btCollisionObject& object0, const btCollisionObject& o
 void OnContactManifold(const btPersistentManifold& manifold);
 
 // The character sweep raises the flag around its calls of the hook. It belongs to the stepping
-// thread: only the executor and the world step, both under the step lock, touch it.
-void RaiseCharacterContactFlag();
-void LowerCharacterContactFlag();
+// thread: only the executor and the world step, both under the step lock, touch it. Inline: every
+// character's sweep raises and lowers it.
+extern bool gCharacterContacts;
+inline void RaiseCharacterContactFlag() { gCharacterContacts = true; }
+inline void LowerCharacterContactFlag() { gCharacterContacts = false; }
 
 // The swap check: in a new tick, the buffer written last becomes the one readers use. Contact lock
 // held.
