@@ -128,8 +128,9 @@ void PushTransformToBody(scene::EntityRecord& entity, bool isPosition) {
     // state and body do, so the body need not be looked at.)
     if (entity.body.sweepContext != nullptr) {
         if (!isPosition) return;
-        render::Vector3 global{};
-        scene::GetEntPosition(entity, global, true);
+        // Without a parent the global position is the one just set.
+        render::Vector3 global = entity.position;
+        if (entity.Parent() != nullptr) scene::GetEntPosition(entity, global, true);
         GetCharacterPorts().requestSweep(entity, global);
         return;
     }
