@@ -238,10 +238,11 @@ bool BoxCurrent(const KeptNode& kept, std::uint32_t step, std::uint32_t tick) {
 // and stamps, its scene node, the render matrix its test builds, the kind with the render stamps,
 // the sprite extent and the mesh's data and box pointers, the tested-matrix note); then its box and
 // mesh data; then the first surface's lines that filing it reads and writes. Reads nothing that
-// queueing the node would not read; writes nothing.
-void Ask(const void* at) { __builtin_prefetch(at); }
+// queueing the node would not read; writes nothing. Each is inline: a call to a function whose
+// only effect is a prefetch counts as having no effect, and the compiler drops it.
+[[gnu::always_inline]] inline void Ask(const void* at) { __builtin_prefetch(at); }
 
-void WarmNodeRecords(const KeptNode& kept) {
+[[gnu::always_inline]] inline void WarmNodeRecords(const KeptNode& kept) {
     const scene::EntityRecord* entity = kept.entity;
     if (entity == nullptr) return;
     Ask(&entity->flags);
@@ -252,20 +253,20 @@ void WarmNodeRecords(const KeptNode& kept) {
 }
 
 // The entity as a mesh (as geometry::AsMesh, inline: the kind's line was asked for a step earlier).
-const geometry::MeshEntity* MeshOf(const KeptNode& kept) {
+[[gnu::always_inline]] inline const geometry::MeshEntity* MeshOf(const KeptNode& kept) {
     const scene::EntityRecord* entity = kept.entity;
     if (entity == nullptr || entity->kind != scene::kKindMesh) return nullptr;
     return static_cast<const geometry::MeshEntity*>(entity);
 }
 
-void WarmNodeData(const KeptNode& kept) {
+[[gnu::always_inline]] inline void WarmNodeData(const KeptNode& kept) {
     const geometry::MeshEntity* mesh = MeshOf(kept);
     if (mesh == nullptr) return;
     if (mesh->box != nullptr) Ask(mesh->box);
     if (mesh->meshData != nullptr) Ask(&mesh->meshData->firstSurface);
 }
 
-void WarmNodeSurface(const KeptNode& kept) {
+[[gnu::always_inline]] inline void WarmNodeSurface(const KeptNode& kept) {
     const geometry::MeshEntity* mesh = MeshOf(kept);
     const geometry::SurfaceRecord* surface =
         mesh != nullptr && mesh->meshData != nullptr ? mesh->meshData->firstSurface : nullptr;
