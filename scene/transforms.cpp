@@ -171,11 +171,9 @@ InverseWorldMatrices GetEntInverseWorldMatrices(EntityRecord& entity) {
     const bool carryP = entity.positionDependants == 0;
     entity.rotationDependants += 2;
     ++entity.positionDependants;
-    Matrix4x4 formed;
-    Mat4Multiply(position, ParentCache(*parent, kCacheInverseWorld), InverseLocalMatrix(entity, formed));
+    ComputeWorldCache(entity, kCacheInverseWorld, position);
     CarryIncrements(entity, carryR, carryP);
-    Mat3x3MultiplyTransposed(rotation, ParentCache(*parent, kCacheInverseWorldRotation),
-                             GetEntLocalRotationMatrix(entity));
+    ComputeWorldCache(entity, kCacheInverseWorldRotation, rotation);
     return {position, rotation};
 }
 

@@ -48,6 +48,16 @@ scene::EntityRecord* TakeTransformedEntity() {
     return entity;
 }
 
+void ReadBackEntryRotations(scene::PhysicsDoubleBuffer& buffer, std::uint32_t index, bool hasParent) {
+    if (hasParent) {
+        render::MatrixToEuler(buffer.rotations[index], buffer.transforms[index], false);
+        buffer.readback[index] = scene::kReadbackRotation;
+    } else {
+        render::MatrixToEulerWithRoundTrip(buffer.rotations[index], buffer.normalised[index], buffer.transforms[index]);
+        buffer.readback[index] = scene::kReadbackNormalised;
+    }
+}
+
 namespace {
 
 // The rotation rows of two matrices equal in every bit: their readbacks are the same.
@@ -64,13 +74,7 @@ bool SameRotationRows(const render::Matrix4x4& a, const render::Matrix4x4& b) {
 // rotations forward from its last entry, which is that one, and an unturned body then needs no
 // readback at all. Entity transform lock held: the step reads and writes the entries under it.
 void ReadBackEntry(scene::PhysicsDoubleBuffer& buffer, std::uint32_t index, bool hasParent) {
-    if (hasParent) {
-        render::MatrixToEuler(buffer.rotations[index], buffer.transforms[index], false);
-        buffer.readback[index] = scene::kReadbackRotation;
-    } else {
-        render::MatrixToEulerWithRoundTrip(buffer.rotations[index], buffer.normalised[index], buffer.transforms[index]);
-        buffer.readback[index] = scene::kReadbackNormalised;
-    }
+    ReadBackEntryRotations(buffer, index, hasParent);
     const std::uint32_t other = index ^ 1;
     if (buffer.readback[other] == scene::kReadbackNone && buffer.valid[other].load(std::memory_order_relaxed) != 0 &&
         SameRotationRows(buffer.transforms[index], buffer.transforms[other])) {

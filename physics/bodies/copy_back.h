@@ -1,6 +1,8 @@
 #pragma once
 // Between the main thread and the step: moved bodies' transforms copied into their entities, and
 // program-set transforms and scales pushed to the bodies.
+#include <cstdint>
+
 #include "scene/entity_record.h"
 
 namespace orv::physics {
@@ -8,6 +10,10 @@ namespace orv::physics {
 // The next entity of the physics-moved list, taken off it; null when the list is empty. The
 // caller holds the entity transform lock.
 scene::EntityRecord* TakeTransformedEntity();
+// Reads back an entry's rotations from its matrix: the rotation, and for an entity without a parent
+// also the normalised rotation; the entry then says which it holds. Entity transform lock held:
+// the step fills an entry this way on a physics thread, the copy-back on the main thread.
+void ReadBackEntryRotations(scene::PhysicsDoubleBuffer& buffer, std::uint32_t index, bool hasParent);
 // Sets the entity's global position and rotation from its current buffer when that is valid and
 // the entity does not move by sweeps; an entry the step left as its matrix alone is read back
 // first. The caller holds the entity transform lock.

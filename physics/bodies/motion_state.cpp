@@ -5,11 +5,11 @@
 
 #include "physics/bodies/body_link.h"
 #include "physics/bodies/collision_shapes.h"
+#include "physics/bodies/copy_back.h"
 #include "physics/bodies/rigid_body.h"
 #include "physics/core/contact_solver.h"
 #include "physics/core/physics_locks.h"
 #include "physics/core/physics_world.h"
-#include "render/math/rotation.h"
 
 namespace orv::physics {
 namespace {
@@ -133,12 +133,8 @@ void xrMotionState::setWorldTransform(const btTransform& transform) {
                 buffer.readback[w] = buffer.readback[index];
             } else if (!PhysicsThreadExists()) {
                 buffer.readback[w] = scene::kReadbackNone;
-            } else if (entity->Parent() == nullptr) {
-                render::MatrixToEulerWithRoundTrip(buffer.rotations[w], buffer.normalised[w], m);
-                buffer.readback[w] = scene::kReadbackNormalised;
             } else {
-                render::MatrixToEuler(buffer.rotations[w], m, false);
-                buffer.readback[w] = scene::kReadbackRotation;
+                ReadBackEntryRotations(buffer, w, entity->Parent() != nullptr);
             }
             if (!lastValid) {
                 buffer.transforms[index] = m;
