@@ -1,6 +1,6 @@
 // The matrix operations that run several times for every drawn node in every frame: the 4x4 and
-// 3x3 products, the general inverse and the Euler rotation matrix, each on a transform of a
-// rotation, a scale and a translation.
+// 3x3 products, the inverse (of a general matrix and of a local one) and the Euler rotation matrix,
+// each on a transform of a rotation, a scale and a translation.
 
 #include <benchmark/benchmark.h>
 
@@ -50,6 +50,19 @@ void BM_Mat4Inverse(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Mat4Inverse);
+
+// The inverse of a node's local matrix into another matrix, as the scene forms a parent's: column 3
+// stays (0, 0, 0, 1), unlike the alternating matrix above (an inverse's column 3 need not be), so
+// this one takes the affine way.
+void BM_Mat4InverseLocal(benchmark::State& state) {
+    Matrix4x4 m = NodeTransform(10), inverse;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(m);
+        Mat4Inverse(inverse, m);
+        benchmark::DoNotOptimize(inverse);
+    }
+}
+BENCHMARK(BM_Mat4InverseLocal);
 
 void BM_MatrixRotationEuler(benchmark::State& state) {
     Matrix4x4 m;

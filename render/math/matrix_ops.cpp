@@ -6,7 +6,9 @@
 
 #include <emmintrin.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace orv::render {
 
@@ -278,13 +280,195 @@ bool DoubleInverse(Matrix4x4& out, const Matrix4x4& a, const float s[6], const f
     return true;
 }
 
+// Column 3 exactly (+0, +0, +0, 1): the local and world matrices of the scene, a scaled rotation
+// with a translation row.
+bool IsAffine(const Matrix4x4& a) {
+    const auto bits = [&a](int i) { return std::bit_cast<std::uint32_t>(a.m[i]); };
+    return (bits(3) | bits(7) | bits(11)) == 0 && bits(15) == 0x3f800000u;
+}
+
+// DoubleInverse of a matrix whose column 3 is (+0, +0, +0, 1), with the same bits and the same
+// verdict, from fewer operations; false where DoubleInverse would reject. The minors are RowMinors'
+// (the six of column 3 are single exact operations here, formed in float: s03, s13 and s23 are
+// signed zeros, c03, c13 and c23 the elements of row 2 or zeros). While the minors are finite,
+// every product of a zero minor, or of a zero element of column 3, with an element or a minor is
+// a zero, which changes no sum it is added to unless that sum is itself a zero.
+// - The determinant and each sum of product magnitudes leave those products out: a magnitude is
+//   +0, and the two determinants are equal unless both are zeros, which both reject.
+// - Columns 0 and 1 of rows 0 to 2 and all of row 3: the cofactors are the same double operations
+//   as DoubleInverse's, including the zero products (+0 x minor in columns 0 and 1), which give a
+//   cofactor whose products are all zeros its sign; so the quotients are the same bits.
+// - Column 2 of rows 0 to 2: the cofactor is (t x zero - t x zero) + minor, every operation exact,
+//   so it is formed in float, four at a time; its magnitude sum is |minor|, its own magnitude.
+// - Column 3 of rows 0 to 2: every product is a zero, so the cofactor is a zero (formed in float
+//   the same way) that is always accepted; the quotient is that zero with the determinant's sign
+//   and the element's sign applied, and no bound is formed for it.
+// The remaining thirteen quotients are checked with DoubleInverse's bound and rule. A matrix with
+// an element that is not finite, or a minor that overflows, is rejected as DoubleInverse rejects
+// it: such a minor is one of s01, s02, s12, c03, c13 and c23, which make the determinant (an
+// element of rows 0 and 1 enters two of the first three, one of row 2 the last three), or one of
+// c01, c02 and c12, which make the cofactors of row 3, columns 0 and 1 (each with a factor, zero
+// or not, from rows 0 and 1), whose quotients are then not finite.
+bool AffineDoubleInverse(Matrix4x4& out, const Matrix4x4& a) {
+    const __m128 r0 = _mm_loadu_ps(&a.m[0]), r1 = _mm_loadu_ps(&a.m[4]);
+    const __m128 r2 = _mm_loadu_ps(&a.m[8]), r3 = _mm_loadu_ps(&a.m[12]);
+    // Columns 0 to 2 of rows (1, 0) and of rows (3, 2) as pairs of doubles, as DoubleInverse has them.
+    const __m128 lo10 = _mm_unpacklo_ps(r1, r0), hi10 = _mm_unpackhi_ps(r1, r0);
+    const __m128 lo32 = _mm_unpacklo_ps(r3, r2), hi32 = _mm_unpackhi_ps(r3, r2);
+    const __m128d left0 = _mm_cvtps_pd(lo10), left1 = _mm_cvtps_pd(_mm_movehl_ps(lo10, lo10));
+    const __m128d left2 = _mm_cvtps_pd(hi10);
+    const __m128d right0 = _mm_cvtps_pd(lo32), right1 = _mm_cvtps_pd(_mm_movehl_ps(lo32, lo32));
+    const __m128d right2 = _mm_cvtps_pd(hi32);
+
+    // The minors as RowMinors forms them: (s01, s02), (s12, c12) and (c01, c02) in double and
+    // rounded to float; (s03, s13, s23) = row 0 x 0 - 0 x row 1 and (c03, c13, c23) = row 2 (x 1)
+    // - 0 x row 3, exact in float.
+    auto minorPair = [](__m128d a0, __m128d b1, __m128d a1, __m128d b0) {
+        return _mm_cvtpd_ps(_mm_sub_pd(_mm_mul_pd(a0, b1), _mm_mul_pd(a1, b0)));
+    };
+    const __m128 minorsS = minorPair(_mm_unpackhi_pd(left0, left0), _mm_unpacklo_pd(left1, left2),
+                                     _mm_unpackhi_pd(left1, left2), _mm_unpacklo_pd(left0, left0));
+    const __m128 minors12 = minorPair(_mm_unpackhi_pd(left1, right1), _mm_unpacklo_pd(left2, right2),
+                                      _mm_unpackhi_pd(left2, right2), _mm_unpacklo_pd(left1, right1));
+    const __m128 minorsC = minorPair(_mm_unpackhi_pd(right0, right0), _mm_unpacklo_pd(right1, right2),
+                                     _mm_unpackhi_pd(right1, right2), _mm_unpacklo_pd(right0, right0));
+    const __m128 floatZero = _mm_setzero_ps();
+    const __m128 zeroMinors = _mm_sub_ps(_mm_mul_ps(r0, floatZero), _mm_mul_ps(floatZero, r1));  // s03 s13 s23
+    const __m128 rowMinors = _mm_sub_ps(r2, _mm_mul_ps(floatZero, r3));                          // c03 c13 c23
+
+    // Each minor as a pair of equal doubles.
+    const __m128d pairS = _mm_cvtps_pd(minorsS), pair12 = _mm_cvtps_pd(minors12), pairC = _mm_cvtps_pd(minorsC);
+    const __m128d pair0313 = _mm_cvtps_pd(rowMinors), pair23 = _mm_cvtps_pd(_mm_movehl_ps(rowMinors, rowMinors));
+    const __m128d s01 = _mm_unpacklo_pd(pairS, pairS), s02 = _mm_unpackhi_pd(pairS, pairS);
+    const __m128d s12 = _mm_unpacklo_pd(pair12, pair12), c12 = _mm_unpackhi_pd(pair12, pair12);
+    const __m128d c01 = _mm_unpacklo_pd(pairC, pairC), c02 = _mm_unpackhi_pd(pairC, pairC);
+    const __m128d c03 = _mm_unpacklo_pd(pair0313, pair0313), c13 = _mm_unpackhi_pd(pair0313, pair0313);
+    const __m128d c23 = _mm_unpacklo_pd(pair23, pair23);
+
+    const double u = 0x1p-53;
+    const double t0 = _mm_cvtsd_f64(s01) * _mm_cvtsd_f64(c23), t1 = _mm_cvtsd_f64(s02) * _mm_cvtsd_f64(c13);
+    const double t3 = _mm_cvtsd_f64(s12) * _mm_cvtsd_f64(c03);
+    const double det = t0 - t1 + t3;
+    const double magnitudes = std::fabs(t0) + std::fabs(t1) + std::fabs(t3);
+    const double reciprocal = 1.0 / det;
+    const double rho = 6.0 * u * magnitudes * std::fabs(reciprocal);
+    if (!(rho <= 0x1p-10)) return false;
+
+    const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    const __m128d reciprocalPair = _mm_set1_pd(reciprocal), zero = _mm_setzero_pd();
+    const __m128d evenSigns = _mm_castsi128_pd(_mm_set_epi64x(static_cast<long long>(0x8000000000000000ULL), 0));
+    const __m128d oddSigns = _mm_castsi128_pd(_mm_set_epi64x(0, static_cast<long long>(0x8000000000000000ULL)));
+    auto abs = [absMask](__m128d v) { return _mm_and_pd(v, absMask); };
+
+    // DoubleInverse's bound check on two pairs of quotients with their sums of magnitudes; gives the
+    // four quotients rounded to float.
+    const __m128d perSum = _mm_set1_pd(8.0 * u * std::fabs(reciprocal));
+    const __m128d perQuotient = _mm_set1_pd(8.0 * (rho + 2.0 * u));
+    const __m128 floatAbsMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 smallest = _mm_set1_ps(0x1p-125f);
+    __m128 accepted = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    auto check = [&](__m128d q0, __m128d sum0, __m128d q1, __m128d sum1) {
+        const __m128d bound0 = _mm_add_pd(_mm_mul_pd(sum0, perSum), _mm_mul_pd(abs(q0), perQuotient));
+        const __m128d bound1 = _mm_add_pd(_mm_mul_pd(sum1, perSum), _mm_mul_pd(abs(q1), perQuotient));
+        const __m128 low = _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(q0, bound0)), _mm_cvtpd_ps(_mm_sub_pd(q1, bound1)));
+        const __m128 high = _mm_movelh_ps(_mm_cvtpd_ps(_mm_add_pd(q0, bound0)), _mm_cvtpd_ps(_mm_add_pd(q1, bound1)));
+        const __m128 rounded = _mm_movelh_ps(_mm_cvtpd_ps(q0), _mm_cvtpd_ps(q1));
+        const __m128 same = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(low), _mm_castps_si128(high)));
+        const __m128 normal = _mm_cmpge_ps(_mm_and_ps(rounded, floatAbsMask), smallest);
+        const __m128 exactZero = _mm_shuffle_ps(_mm_castpd_ps(_mm_cmpeq_pd(sum0, zero)),
+                                                _mm_castpd_ps(_mm_cmpeq_pd(sum1, zero)), _MM_SHUFFLE(2, 0, 2, 0));
+        accepted = _mm_and_ps(accepted, _mm_or_ps(_mm_and_ps(same, normal), exactZero));
+        return rounded;
+    };
+
+    // Columns (0, 1) of rows 0 to 2: e0 x m0 - e1 x m1 + (+0) x m2, the last a zero with m2's sign.
+    struct Quotients {
+        __m128d q, sum;
+    };
+    auto twoProducts = [&](__m128d e0, __m128d m0, __m128d e1, __m128d m1, __m128d m2, __m128d signs) {
+        const __m128d p0 = _mm_mul_pd(e0, m0), p1 = _mm_mul_pd(e1, m1);
+        const __m128d cofactor = _mm_add_pd(_mm_sub_pd(p0, p1), _mm_mul_pd(zero, m2));
+        return Quotients{_mm_xor_pd(_mm_mul_pd(cofactor, reciprocalPair), signs), _mm_add_pd(abs(p0), abs(p1))};
+    };
+    // Row 3, columns (0, 1) and (2, 3): all three products.
+    auto threeProducts = [&](__m128d e0, __m128d m0, __m128d e1, __m128d m1, __m128d e2, __m128d m2) {
+        const __m128d p0 = _mm_mul_pd(e0, m0), p1 = _mm_mul_pd(e1, m1), p2 = _mm_mul_pd(e2, m2);
+        return Quotients{_mm_xor_pd(_mm_mul_pd(_mm_add_pd(_mm_sub_pd(p0, p1), p2), reciprocalPair), oddSigns),
+                         _mm_add_pd(_mm_add_pd(abs(p0), abs(p1)), abs(p2))};
+    };
+    // Columns (0, 1) of rows 0 and 1, and of rows 2 and 3.
+    __m128 rows01, rows23;
+    {
+        const Quotients row0 = twoProducts(left1, c23, left2, c13, c12, evenSigns);
+        const Quotients row1 = twoProducts(left0, c23, left2, c03, c02, oddSigns);
+        rows01 = check(row0.q, row0.sum, row1.q, row1.sum);
+    }
+    {
+        const Quotients row2 = twoProducts(left0, c13, left1, c03, c01, evenSigns);
+        const Quotients row3 = threeProducts(left0, c12, left1, c02, left2, c01);
+        rows23 = check(row2.q, row2.sum, row3.q, row3.sum);
+    }
+
+    // Columns 2 and 3 of rows 0, 1 and 2 (and row 2's again in lane 3), in float.
+    const __m128 m0 = _mm_shuffle_ps(zeroMinors, zeroMinors, _MM_SHUFFLE(1, 1, 2, 2));  // s23 s23 s13 s13
+    const __m128 m1 = _mm_shuffle_ps(zeroMinors, zeroMinors, _MM_SHUFFLE(0, 0, 0, 1));  // s13 s03 s03 s03
+    const __m128 s01s02s12 = _mm_movelh_ps(minorsS, minors12);
+    const __m128 m2 = _mm_shuffle_ps(s01s02s12, s01s02s12, _MM_SHUFFLE(0, 0, 1, 2));  // s12 s02 s01 s01
+    const __m128 column2 = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(_mm_shuffle_ps(r3, r3, _MM_SHUFFLE(0, 0, 0, 1)), m0),
+                                                 _mm_mul_ps(_mm_shuffle_ps(r3, r3, _MM_SHUFFLE(1, 1, 2, 2)), m1)),
+                                      m2);
+    const __m128 column3 = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(_mm_shuffle_ps(r2, r2, _MM_SHUFFLE(0, 0, 0, 1)), m0),
+                                                 _mm_mul_ps(_mm_shuffle_ps(r2, r2, _MM_SHUFFLE(1, 1, 2, 2)), m1)),
+                                      _mm_mul_ps(_mm_setzero_ps(), m2));
+    __m128 column2Quotients, row3Right;
+    {
+        const Quotients row3 = threeProducts(right0, s12, right1, s02, right2, s01);
+        const __m128d cofactors01 = _mm_cvtps_pd(column2);
+        const __m128d cofactor2 = _mm_cvtps_pd(_mm_movehl_ps(column2, column2));
+        const __m128d q01 = _mm_xor_pd(_mm_mul_pd(cofactors01, reciprocalPair), _mm_unpacklo_pd(zero, oddSigns));
+        const __m128d q2 = _mm_mul_pd(cofactor2, reciprocalPair);
+        // Row 3's pair, and (q02, q12) with row 2's in both halves of its pair.
+        const __m128 first = check(row3.q, row3.sum, q01, abs(cofactors01));
+        const __m128 second = check(q2, abs(cofactor2), q2, abs(cofactor2));
+        row3Right = first;
+        column2Quotients = _mm_shuffle_ps(first, second, _MM_SHUFFLE(1, 0, 3, 2));  // q02 q12 q22 q22
+    }
+    if (_mm_movemask_ps(accepted) != 0xf) return false;
+    // The zero quotients of column 3: signs (-, +, -) for rows 0 to 2, and the determinant's.
+    const __m128 signBit = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int>(0x80000000u)));
+    const __m128 reciprocalSign = _mm_and_ps(_mm_cvtpd_ps(reciprocalPair), signBit);
+    const __m128 column3Signs =
+        _mm_castsi128_ps(_mm_set_epi32(0, static_cast<int>(0x80000000u), 0, static_cast<int>(0x80000000u)));
+    const __m128 column3Quotients =
+        _mm_xor_ps(_mm_xor_ps(column3, _mm_shuffle_ps(reciprocalSign, reciprocalSign, 0)), column3Signs);
+    // Columns 2 and 3 of rows 0 to 2 interleaved: (q02, q03, q12, q13) and (q22, q23, ...). Every
+    // element of the input has been read: out may be the input.
+    const __m128 columns23Rows01 = _mm_unpacklo_ps(column2Quotients, column3Quotients);
+    const __m128 columns23Row2 = _mm_unpackhi_ps(column2Quotients, column3Quotients);
+    _mm_storeu_ps(&out.m[0], _mm_movelh_ps(rows01, columns23Rows01));
+    _mm_storeu_ps(&out.m[4], _mm_shuffle_ps(rows01, columns23Rows01, _MM_SHUFFLE(3, 2, 3, 2)));
+    _mm_storeu_ps(&out.m[8], _mm_movelh_ps(rows23, columns23Row2));
+    _mm_storeu_ps(&out.m[12], _mm_shuffle_ps(rows23, row3Right, _MM_SHUFFLE(1, 0, 3, 2)));
+    return true;
+}
+
 }  // namespace
 
-void Mat4Inverse(Matrix4x4& out, const Matrix4x4& in) {
+void Mat4InverseGeneral(Matrix4x4& out, const Matrix4x4& in) {
     float s[6], c[6];
     RowMinors(&in.m[0], &in.m[4], s);
     RowMinors(&in.m[8], &in.m[12], c);
     if (!DoubleInverse(out, in, s, c)) ExtendedInverse(out, in, s, c);
+}
+
+void Mat4Inverse(Matrix4x4& out, const Matrix4x4& in) {
+    const bool affine = IsAffine(in);
+    if (affine && AffineDoubleInverse(out, in)) return;
+    float s[6], c[6];
+    RowMinors(&in.m[0], &in.m[4], s);
+    RowMinors(&in.m[8], &in.m[12], c);
+    // A rejected affine matrix is one DoubleInverse rejects as well.
+    if (affine || !DoubleInverse(out, in, s, c)) ExtendedInverse(out, in, s, c);
 }
 
 void Mat4Transpose(Matrix4x4& out, const Matrix4x4& in) {

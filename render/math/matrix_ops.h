@@ -28,6 +28,10 @@ void Mat3x3ScaleRows(Matrix4x4& out, Vector3 scale, const Matrix4x4& m);
 // however close to singular, is inverted.
 void Mat4Inverse(Matrix4x4& out, const Matrix4x4& in);
 
+// Mat4Inverse without its shortcut for a matrix whose column 3 is (0, 0, 0, 1): the same bits for
+// every input, for the tests that hold the two side by side.
+void Mat4InverseGeneral(Matrix4x4& out, const Matrix4x4& in);
+
 void Mat4Transpose(Matrix4x4& out, const Matrix4x4& in);
 
 // p = p x m with the translation row added; w is not formed, so there is no division by it even
