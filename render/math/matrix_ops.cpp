@@ -336,6 +336,17 @@ bool AffineDoubleInverse(Matrix4x4& out, const Matrix4x4& a) {
     const __m128 zeroMinors = _mm_sub_ps(_mm_mul_ps(r0, floatZero), _mm_mul_ps(floatZero, r1));  // s03 s13 s23
     const __m128 rowMinors = _mm_sub_ps(r2, _mm_mul_ps(floatZero, r3));                          // c03 c13 c23
 
+    // Columns 2 and 3 of rows 0, 1 and 2 (and row 2's again in lane 3), in float.
+    const __m128 m0 = _mm_shuffle_ps(zeroMinors, zeroMinors, _MM_SHUFFLE(1, 1, 2, 2));  // s23 s23 s13 s13
+    const __m128 m1 = _mm_shuffle_ps(zeroMinors, zeroMinors, _MM_SHUFFLE(0, 0, 0, 1));  // s13 s03 s03 s03
+    const __m128 s01s02s12 = _mm_movelh_ps(minorsS, minors12);
+    const __m128 m2 = _mm_shuffle_ps(s01s02s12, s01s02s12, _MM_SHUFFLE(0, 0, 1, 2));  // s12 s02 s01 s01
+    const __m128 column2 = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(_mm_shuffle_ps(r3, r3, _MM_SHUFFLE(0, 0, 0, 1)), m0),
+                                                 _mm_mul_ps(_mm_shuffle_ps(r3, r3, _MM_SHUFFLE(1, 1, 2, 2)), m1)),
+                                      m2);
+    const __m128 column3 = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(_mm_shuffle_ps(r2, r2, _MM_SHUFFLE(0, 0, 0, 1)), m0),
+                                                 _mm_mul_ps(_mm_shuffle_ps(r2, r2, _MM_SHUFFLE(1, 1, 2, 2)), m1)),
+                                      _mm_mul_ps(_mm_setzero_ps(), m2));
     // Each minor as a pair of equal doubles.
     const __m128d pairS = _mm_cvtps_pd(minorsS), pair12 = _mm_cvtps_pd(minors12), pairC = _mm_cvtps_pd(minorsC);
     const __m128d pair0313 = _mm_cvtps_pd(rowMinors), pair23 = _mm_cvtps_pd(_mm_movehl_ps(rowMinors, rowMinors));
@@ -396,30 +407,6 @@ bool AffineDoubleInverse(Matrix4x4& out, const Matrix4x4& a) {
         return Quotients{_mm_xor_pd(_mm_mul_pd(_mm_add_pd(_mm_sub_pd(p0, p1), p2), reciprocalPair), oddSigns),
                          _mm_add_pd(_mm_add_pd(abs(p0), abs(p1)), abs(p2))};
     };
-    // Columns (0, 1) of rows 0 and 1, and of rows 2 and 3.
-    __m128 rows01, rows23;
-    {
-        const Quotients row0 = twoProducts(left1, c23, left2, c13, c12, evenSigns);
-        const Quotients row1 = twoProducts(left0, c23, left2, c03, c02, oddSigns);
-        rows01 = check(row0.q, row0.sum, row1.q, row1.sum);
-    }
-    {
-        const Quotients row2 = twoProducts(left0, c13, left1, c03, c01, evenSigns);
-        const Quotients row3 = threeProducts(left0, c12, left1, c02, left2, c01);
-        rows23 = check(row2.q, row2.sum, row3.q, row3.sum);
-    }
-
-    // Columns 2 and 3 of rows 0, 1 and 2 (and row 2's again in lane 3), in float.
-    const __m128 m0 = _mm_shuffle_ps(zeroMinors, zeroMinors, _MM_SHUFFLE(1, 1, 2, 2));  // s23 s23 s13 s13
-    const __m128 m1 = _mm_shuffle_ps(zeroMinors, zeroMinors, _MM_SHUFFLE(0, 0, 0, 1));  // s13 s03 s03 s03
-    const __m128 s01s02s12 = _mm_movelh_ps(minorsS, minors12);
-    const __m128 m2 = _mm_shuffle_ps(s01s02s12, s01s02s12, _MM_SHUFFLE(0, 0, 1, 2));  // s12 s02 s01 s01
-    const __m128 column2 = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(_mm_shuffle_ps(r3, r3, _MM_SHUFFLE(0, 0, 0, 1)), m0),
-                                                 _mm_mul_ps(_mm_shuffle_ps(r3, r3, _MM_SHUFFLE(1, 1, 2, 2)), m1)),
-                                      m2);
-    const __m128 column3 = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(_mm_shuffle_ps(r2, r2, _MM_SHUFFLE(0, 0, 0, 1)), m0),
-                                                 _mm_mul_ps(_mm_shuffle_ps(r2, r2, _MM_SHUFFLE(1, 1, 2, 2)), m1)),
-                                      _mm_mul_ps(_mm_setzero_ps(), m2));
     __m128 column2Quotients, row3Right;
     {
         const Quotients row3 = threeProducts(right0, s12, right1, s02, right2, s01);
@@ -433,6 +420,19 @@ bool AffineDoubleInverse(Matrix4x4& out, const Matrix4x4& a) {
         row3Right = first;
         column2Quotients = _mm_shuffle_ps(first, second, _MM_SHUFFLE(1, 0, 3, 2));  // q02 q12 q22 q22
     }
+    // Columns (0, 1) of rows 0 and 1, and of rows 2 and 3.
+    __m128 rows01, rows23;
+    {
+        const Quotients row0 = twoProducts(left1, c23, left2, c13, c12, evenSigns);
+        const Quotients row1 = twoProducts(left0, c23, left2, c03, c02, oddSigns);
+        rows01 = check(row0.q, row0.sum, row1.q, row1.sum);
+    }
+    {
+        const Quotients row2 = twoProducts(left0, c13, left1, c03, c01, evenSigns);
+        const Quotients row3 = threeProducts(left0, c12, left1, c02, left2, c01);
+        rows23 = check(row2.q, row2.sum, row3.q, row3.sum);
+    }
+
     if (_mm_movemask_ps(accepted) != 0xf) return false;
     // The zero quotients of column 3: signs (-, +, -) for rows 0 to 2, and the determinant's.
     const __m128 signBit = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int>(0x80000000u)));
