@@ -131,12 +131,10 @@ void DestroyEntSweepContext(scene::EntityRecord& entity) {
     FreeSweepContext(context);
 }
 
-void RequestEntSweep(scene::EntityRecord& entity, const btVector3& target) {
-    // A sweep towards a non-finite point would leave the body, and every later move, non-finite.
-    if (!std::isfinite(target.x()) || !std::isfinite(target.y()) || !std::isfinite(target.z())) return;
-    // Without a physics thread the sweep pass and the hand-over run on this thread, between its
-    // commands: no other thread reads or writes the lists and the request fields.
-    const auto movement = LockWhileThreaded(MovementLock());
+namespace {
+
+// The request itself, with the movement lock held while a physics thread exists.
+[[gnu::always_inline]] inline void Request(scene::EntityRecord& entity, const render::Vector3& target) {
     EntSweepContext* context = ContextOf(entity);
     if (context == nullptr) return;
     LeaveWaitingList(*context);
@@ -144,8 +142,29 @@ void RequestEntSweep(scene::EntityRecord& entity, const btVector3& target) {
     Append(g_waiting, context->waitLink, context);
     context->requestStamp = Counters().frameNumber.load(std::memory_order_acquire);
     context->flags |= kSweepRequested;
-    context->requestedTarget = target;
+    context->requestedTarget = btVector3(target.x, target.y, target.z);
     Queue(*context);
+}
+
+// Out of line, so that a request without a physics thread saves no registers for the lock.
+[[gnu::noinline]] void RequestLocked(scene::EntityRecord& entity, const render::Vector3& target) {
+    std::lock_guard movement(MovementLock());
+    Request(entity, target);
+}
+
+}  // namespace
+
+void RequestEntSweep(scene::EntityRecord& entity, const render::Vector3& target) {
+    // A sweep towards a non-finite point would leave the body, and every later move, non-finite.
+    if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z)) return;
+    // Without a physics thread the sweep pass and the hand-over run on this thread, between its
+    // commands: no other thread reads or writes the lists and the request fields, and the lock is
+    // not even looked up.
+    if (PhysicsThreadExists()) {
+        RequestLocked(entity, target);
+        return;
+    }
+    Request(entity, target);
 }
 
 void ResetEntSweep(scene::EntityRecord& entity, const btVector3& position) {

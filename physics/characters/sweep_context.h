@@ -142,7 +142,7 @@ void ConstructEntSweepContext(scene::EntityRecord& entity, xrMotionState& motion
 // sweep pass to free. The entity also leaves the waiting list.
 void DestroyEntSweepContext(scene::EntityRecord& entity);
 // A sweep of the entity's context to `target` (world space). The entity waits for the result.
-void RequestEntSweep(scene::EntityRecord& entity, const btVector3& target);
+void RequestEntSweep(scene::EntityRecord& entity, const render::Vector3& target);
 // The entity is placed at `position` without a sweep at the next pass.
 void ResetEntSweep(scene::EntityRecord& entity, const btVector3& position);
 

@@ -155,9 +155,7 @@ void FillCharacterPorts(CharacterPorts& ports) {
         ConstructEntSweepContext(entity, motion, shape);
     };
     ports.destroySweepContext = [](scene::EntityRecord& entity) { DestroyEntSweepContext(entity); };
-    ports.requestSweep = [](scene::EntityRecord& entity, const render::Vector3& target) {
-        RequestEntSweep(entity, btVector3(target.x, target.y, target.z));
-    };
+    ports.requestSweep = RequestEntSweep;
     ports.finishWaitingEnts = [](std::uint32_t published) { return FinishWaitingEnts(published); };
 }
 
