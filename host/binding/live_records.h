@@ -57,7 +57,15 @@ namespace live_records {
 inline constexpr std::uint64_t kEmpty = 0;
 inline constexpr std::uint64_t kDeleted = ~std::uint64_t{0};
 inline constexpr std::uintptr_t kRecordLimit = std::uintptr_t{1} << 56;
-inline constexpr std::uint64_t kHashFactor = 0x9E3779B97F4A7C15;  // 2^64 / golden ratio
+// The hash factor: 32 times it is 2^64 / golden ratio (to within 32), so that records 4 KB apart
+// (32 blocks, as entities lie in the record heap) spread over the table by the golden ratio, and
+// consecutive blocks by (22 + 1 / golden ratio) / 32 of a turn. With 2^64 / golden ratio itself,
+// 32 blocks came round to within 2% of a turn, and a scene's entities crowded each other out of
+// their home slots (83 of the 200 characters of the contacts bench). Over strides of 1 to 64
+// blocks, N records of a progression (N from 64 to 4,096) now keep at least 0.029 / N of a turn
+// apart (0.22 / N for consecutive blocks, 0.46 / N for pages), where the old factor kept 0.009 / N.
+inline constexpr std::uint64_t kHashFactor = 0xB4F1BBCDCBFA53E1;
+static_assert(32 * kHashFactor - 0x9E3779B97F4A7C15 < 32);
 inline constexpr int kBlockOfRecord = 7;           // record >> 7: the number of the record's 128-byte block
 inline constexpr int kGranuleOfRecord = 4;         // record bits 4-6: the record's 16-byte granule in it
 inline constexpr int kGroupOfProduct = 29;         // bits 29 and up of block * multiplier give the slot
@@ -79,7 +87,7 @@ constexpr std::uint64_t HeaderSlot(std::uint64_t tag) {
 
 // The multiplier of a table of `capacity` slots (a power of two, at least 8): the hash factor
 // scaled down so that bits 29 and up of block * multiplier follow the top bits of block * factor,
-// which spread consecutive blocks over the table by the golden ratio. The mask then picks those bits, so a
+// which spread the blocks over the table (see kHashFactor). The mask then picks those bits, so a
 // check shifts by a constant instead of a variable count (which costs a register and two
 // micro-ops).
 constexpr std::uint64_t Multiplier(std::uint64_t capacity) {
