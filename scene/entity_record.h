@@ -74,33 +74,45 @@ inline constexpr std::uint8_t kWorldPositionCacheBits = 0x03;
 // index and the valid bytes cross threads, so they are atomics: the writer fills an entry and then
 // publishes it with a release store, the reader takes it with an acquire load.
 // The matrices come first, so that in the record (which places the buffer at the start of a cache
-// line) each takes one line and the fields the copy-back reads follow them.
+// line) each takes one line and the fields the copy-back reads follow them on one line, with the
+// first body field after them. An entry's position is its matrix's translation row.
 // Each entry's rotation is MatrixToEuler of its matrix. A writer on a physics thread fills it, and
 // for an entity without a parent also the entry's normalised rotation (EulerRoundTrip of the
 // rotation, which depends on nothing else), which the copy-back sets; a body that moved without
 // turning takes both from the last entry. Without a physics thread the writer leaves them to the
 // copy-back, on the same thread, which fills them for the entry it applies (under the entity
-// transform lock, as the writer's), so that an entry no copy-back applies is never read back.
+// transform lock, as the writer's), so that an entry no copy-back applies is never read back. An
+// entry whose body did not turn since the last entry, which is not filled, is marked as having
+// the last entry's rotation rows: whichever of the two is filled first gives the other its
+// rotations, and the next write over the last entry ends the mark.
 inline constexpr std::uint8_t kReadbackNone = 0;        // only the matrix: the reader forms the rotation
 inline constexpr std::uint8_t kReadbackRotation = 1;    // the rotation is filled
 inline constexpr std::uint8_t kReadbackNormalised = 2;  // the rotation and the normalised rotation
+inline constexpr std::uint8_t kReadbackLikeOther = 3;   // not filled; the other entry's rotation rows
 struct PhysicsDoubleBuffer {
     std::array<Matrix4x4, 2> transforms{};
     std::atomic<std::uint32_t> current{0};
     std::array<std::atomic<std::uint8_t>, 2> valid{};
     std::array<std::uint8_t, 2> readback{};  // what of the entry's rotations is filled (kReadback...)
-    std::array<Vector3, 2> positions{};
     std::array<EulerAngles, 2> rotations{};
     std::array<EulerAngles, 2> normalised{};
 };
+
+// An entry's position: the translation row of its matrix, which the writer copies from the body's
+// origin.
+inline Vector3 PhysicsEntryPosition(const PhysicsDoubleBuffer& buffer, std::uint32_t index) {
+    const Matrix4x4& m = buffer.transforms[index];
+    return {m.m[12], m.m[13], m.m[14]};
+}
 
 // Bit of the list flags: the entity's body is kept out of its world.
 inline constexpr std::uint32_t kListDeactivated = 0x2;
 
 // The rigid-body settings; the physics code owns their meaning.
 struct RigidBodySettings {
-    // First, on the line where the transform buffer placed just before these settings ends: the
-    // context the copy-back of a moved body checks, and the motion state contact reads go through.
+    // First, on the line of the transform buffer's current index and rotations placed just before
+    // these settings: the context the copy-back of a moved body checks; then the motion state
+    // contact reads go through.
     void* sweepContext = nullptr;
     void* motionState = nullptr;
     float mass = 0.0f;
@@ -268,6 +280,10 @@ struct alignas(64) EntityRecord {
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 static_assert(offsetof(EntityRecord, cullRevision) + sizeof(std::uint32_t) <= 64);
 static_assert(offsetof(EntityRecord, rotation) == 64);
+// The copy-back reads the buffer's current index, valid bytes and rotations and the sweep context
+// from one line.
+static_assert(offsetof(EntityRecord, physicsBuffer) % 64 == 0);
+static_assert(offsetof(EntityRecord, body) + sizeof(void*) <= offsetof(EntityRecord, physicsBuffer) + 3 * 64);
 #pragma GCC diagnostic pop
 
 // Notes a change of what the scene renderer's kept world box depends on (see cullRevision); the

@@ -1,7 +1,6 @@
 #include "physics/bodies/copy_back.h"
 
 #include <cmath>
-#include <cstring>
 #include <mutex>
 
 #include "physics/bodies/body_lifecycle.h"
@@ -17,11 +16,11 @@ namespace orv::physics {
 namespace {
 
 // Asks for the lines of an entity that its copy-back reads and writes: the transform and its
-// stamps, the scene node, the buffer entry and its matrices (which the copy-back reads back when
-// the step left the entry as its matrix alone), the sweep context, and the three matrix caches
-// that the copy-back of a moved child forms in its parent. The moved entities lie spread over
-// memory, and each would otherwise wait for its lines one after another. (A prefetch changes no
-// value.)
+// stamps, the scene node, the buffer's current index with the sweep context, its matrices (the
+// entry's position, and its rotation rows read back when the step left them), and the three
+// matrix caches that the copy-back of a moved child forms in its parent. The moved entities lie
+// spread over memory, and each would otherwise wait for its lines one after another. (A prefetch
+// changes no value.)
 void PrefetchCopyBack(const scene::EntityRecord& entity) {
     __builtin_prefetch(&entity.flags, 1);
     __builtin_prefetch(&entity.previousRotation, 1);
@@ -29,7 +28,6 @@ void PrefetchCopyBack(const scene::EntityRecord& entity) {
     __builtin_prefetch(&entity.physicsBuffer.current);
     __builtin_prefetch(&entity.physicsBuffer.transforms[0]);
     __builtin_prefetch(&entity.physicsBuffer.transforms[1]);
-    __builtin_prefetch(&entity.body.sweepContext);
     __builtin_prefetch(&entity.caches[scene::kCacheInverseWorld], 1);
     __builtin_prefetch(&entity.caches[scene::kCacheInverseWorldRotation], 1);
     __builtin_prefetch(&entity.caches[scene::kCacheLocalRotation], 1);
@@ -58,30 +56,33 @@ void ReadBackEntryRotations(scene::PhysicsDoubleBuffer& buffer, std::uint32_t in
     }
 }
 
-namespace {
-
-// The rotation rows of two matrices equal in every bit: their readbacks are the same.
-bool SameRotationRows(const render::Matrix4x4& a, const render::Matrix4x4& b) {
-    return std::memcmp(&a.m[0], &b.m[0], 3 * sizeof(float)) == 0 &&
-           std::memcmp(&a.m[4], &b.m[4], 3 * sizeof(float)) == 0 &&
-           std::memcmp(&a.m[8], &b.m[8], 3 * sizeof(float)) == 0;
+void CopyEntryRotations(scene::PhysicsDoubleBuffer& buffer, std::uint32_t from, std::uint32_t to) {
+    buffer.rotations[to] = buffer.rotations[from];
+    buffer.normalised[to] = buffer.normalised[from];
+    buffer.readback[to] = buffer.readback[from];
 }
 
-// Fills the rotations of an entry that the step left as its matrix alone, as the step fills them on
-// a physics thread, so that an entry applied again (an ancestor of moved entities is queued with
-// them every tick) is read back once. The other entry, written by the step after this one, takes
-// the same rotations when its body did not turn in that step: the step copies an unturned body's
-// rotations forward from its last entry, which is that one, and an unturned body then needs no
-// readback at all. Entity transform lock held: the step reads and writes the entries under it.
-void ReadBackEntry(scene::PhysicsDoubleBuffer& buffer, std::uint32_t index, bool hasParent) {
-    ReadBackEntryRotations(buffer, index, hasParent);
+namespace {
+
+bool Filled(std::uint8_t readback) {
+    return readback == scene::kReadbackRotation || readback == scene::kReadbackNormalised;
+}
+
+// Fills the rotations of an entry that the step left unfilled, as the step fills them on a physics
+// thread, so that an entry applied again (an ancestor of moved entities is queued with them every
+// tick) is read back once. An entry marked as having the other entry's rows takes that one's
+// rotations when they are filled. Otherwise it is read back, and the other entry, written by the
+// step after this one, takes the same rotations when it is marked as having this one's rows (its
+// body did not turn in that step): an unturned body then needs no readback at all. Entity
+// transform lock held: the step reads and writes the entries under it.
+void FillEntry(scene::PhysicsDoubleBuffer& buffer, std::uint32_t index, bool hasParent) {
     const std::uint32_t other = index ^ 1;
-    if (buffer.readback[other] == scene::kReadbackNone && buffer.valid[other].load(std::memory_order_relaxed) != 0 &&
-        SameRotationRows(buffer.transforms[index], buffer.transforms[other])) {
-        buffer.rotations[other] = buffer.rotations[index];
-        buffer.normalised[other] = buffer.normalised[index];
-        buffer.readback[other] = buffer.readback[index];
+    if (buffer.readback[index] == scene::kReadbackLikeOther && Filled(buffer.readback[other])) {
+        CopyEntryRotations(buffer, other, index);
+        return;
     }
+    ReadBackEntryRotations(buffer, index, hasParent);
+    if (buffer.readback[other] == scene::kReadbackLikeOther) CopyEntryRotations(buffer, index, other);
 }
 
 }  // namespace
@@ -90,21 +91,22 @@ void ApplyBodyTransform(scene::EntityRecord& entity) {
     scene::PhysicsDoubleBuffer& buffer = entity.physicsBuffer;
     const std::uint32_t index = buffer.current.load(std::memory_order_acquire) & 1;
     if (buffer.valid[index].load(std::memory_order_acquire) == 0 || entity.body.sweepContext != nullptr) return;
-    if (buffer.readback[index] == scene::kReadbackNone) ReadBackEntry(buffer, index, entity.Parent() != nullptr);
+    if (!Filled(buffer.readback[index])) FillEntry(buffer, index, entity.Parent() != nullptr);
     const render::EulerAngles& rotation = buffer.rotations[index];
+    const render::Vector3 position = scene::PhysicsEntryPosition(buffer, index);
     if (entity.Parent() != nullptr) {
-        scene::SetEntPositionRotation(entity, buffer.positions[index], rotation, true);
+        scene::SetEntPositionRotation(entity, position, rotation, true);
         return;
     }
     // Without a parent the rotation is normalised by itself alone, which the step did when the
     // entity had no parent then.
     if (buffer.readback[index] == scene::kReadbackNormalised) {
-        scene::SetEntPositionNormalisedRotation(entity, buffer.positions[index], buffer.normalised[index]);
+        scene::SetEntPositionNormalisedRotation(entity, position, buffer.normalised[index]);
         return;
     }
     render::EulerAngles normalised;
     render::EulerRoundTrip(normalised, rotation);
-    scene::SetEntPositionNormalisedRotation(entity, buffer.positions[index], normalised);
+    scene::SetEntPositionNormalisedRotation(entity, position, normalised);
 }
 
 namespace {

@@ -14,6 +14,9 @@ scene::EntityRecord* TakeTransformedEntity();
 // also the normalised rotation; the entry then says which it holds. Entity transform lock held:
 // the step fills an entry this way on a physics thread, the copy-back on the main thread.
 void ReadBackEntryRotations(scene::PhysicsDoubleBuffer& buffer, std::uint32_t index, bool hasParent);
+// Gives entry `to` the rotations of entry `from` and what of them is filled: for entries whose
+// rotation rows are the same bits. Entity transform lock held.
+void CopyEntryRotations(scene::PhysicsDoubleBuffer& buffer, std::uint32_t from, std::uint32_t to);
 // Sets the entity's global position and rotation from its current buffer when that is valid and
 // the entity does not move by sweeps; an entry the step left as its matrix alone is read back
 // first. The caller holds the entity transform lock.

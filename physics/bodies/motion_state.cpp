@@ -108,19 +108,24 @@ void xrMotionState::setWorldTransform(const btTransform& transform) {
             scene::PhysicsDoubleBuffer& buffer = entity->physicsBuffer;
             const std::uint32_t index = (buffer.current.load(std::memory_order_relaxed) - 1) & 1;
             const std::uint32_t w = (index - 1) & 1;
+            // The last entry may be marked as having the rows of the entry this write replaces:
+            // it takes that entry's rotations when they are filled, and is read back itself
+            // otherwise.
+            if (buffer.readback[index] == scene::kReadbackLikeOther) {
+                if (buffer.readback[w] == scene::kReadbackNone || buffer.readback[w] == scene::kReadbackLikeOther)
+                    buffer.readback[index] = scene::kReadbackNone;
+                else
+                    CopyEntryRotations(buffer, w, index);
+            }
             render::Matrix4x4& m = buffer.transforms[w];
             // The library's column-vector basis read as column-major is the row-vector matrix with
-            // the origin in the last row.
+            // the origin in the last row, which is the entry's position.
             transform.getOpenGLMatrix(m.m);
-            // The origin the matrix has just taken, read from the transform: read back from the
-            // matrix, its first two numbers were one load over two stores still under way, which
-            // waits for both to finish instead of taking their values.
-            const btVector3& origin = transform.getOrigin();
-            buffer.positions[w] = {origin.x(), origin.y(), origin.z()};
             // Each entry's rotation is MatrixToEuler of its matrix's rotation rows, so a body that
-            // did not turn since the last step takes the last entry's rotation as it is. The last
-            // entry's matrix is the graphics transform this call replaces, unless something else
-            // wrote that since.
+            // did not turn since the last step takes the last entry's rotation as it is, or, while
+            // that is not filled, the mark that it has the last entry's rows. The last entry's
+            // matrix is the graphics transform this call replaces, unless something else wrote
+            // that since.
             // An entity without a parent sets its rotation normalised, which is formed here
             // together with the rotation, from the elements the readback has in hand.
             // Without a physics thread the copy-back runs on this thread and reads back the
@@ -128,9 +133,10 @@ void xrMotionState::setWorldTransform(const btTransform& transform) {
             // between two copy-backs) then costs no readback.
             const bool lastValid = buffer.valid[index].load(std::memory_order_relaxed) != 0;
             if (lastValid && graphicsIsLastEntry && SameBasis(m_graphicsWorldTrans.getBasis(), transform.getBasis())) {
-                buffer.rotations[w] = buffer.rotations[index];
-                buffer.normalised[w] = buffer.normalised[index];
-                buffer.readback[w] = buffer.readback[index];
+                if (buffer.readback[index] == scene::kReadbackNone)
+                    buffer.readback[w] = scene::kReadbackLikeOther;
+                else
+                    CopyEntryRotations(buffer, index, w);
             } else if (!PhysicsThreadExists()) {
                 buffer.readback[w] = scene::kReadbackNone;
             } else {
@@ -138,7 +144,6 @@ void xrMotionState::setWorldTransform(const btTransform& transform) {
             }
             if (!lastValid) {
                 buffer.transforms[index] = m;
-                buffer.positions[index] = buffer.positions[w];
                 buffer.rotations[index] = buffer.rotations[w];
                 buffer.normalised[index] = buffer.normalised[w];
                 buffer.readback[index] = buffer.readback[w];

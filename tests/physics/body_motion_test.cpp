@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/app/loop/physics_glue.h"
 #include "physics/bodies/collision_groups.h"
 #include "physics/core/physics_locks.h"
 #include "physics/properties/body_properties.h"
@@ -58,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Thread, FreeFallTest, ::testing::Bool(),
 
 class BodyMotionTest : public PhysicsTest {
  protected:
-    void CheckRotationFollowsBodies();
+    // Each tick makes `steps` world steps, the copy-back after the last of them.
+    void CheckRotationFollowsBodies(int steps);
 };
 
 // The same scene stepped on the main thread and on the physics thread gives the same transforms.
@@ -122,19 +124,26 @@ TEST_F(BodyMotionTest, ProgramSetPositionMovesTheBody) {
 // conversion of an unchanged rotation is kept) and one under a turned pivot (converted through
 // its parent every time). The reference for the child is a bodiless pivot under the same parent.
 // Without a physics thread the copy-back reads back the entry it applies, on one the step reads
-// back as it writes the entry: both are checked.
+// back as it writes the entry: both are checked. Without the thread, also two and three steps
+// between copy-backs: an unturned body's entry that the copy-back has not read back is marked as
+// having the last entry's rows, and a later step writes over that entry before any copy-back.
 TEST_F(BodyMotionTest, RotationFollowsBodiesThatTurnRestAndTurnAgain) {
-    for (bool thread : {false, true}) {
-        SCOPED_TRACE(thread ? "with the thread" : "without the thread");
+    struct Run {
+        bool thread;
+        int steps;
+    };
+    for (const Run run : {Run{false, 1}, Run{true, 1}, Run{false, 2}, Run{false, 3}}) {
+        SCOPED_TRACE(run.thread ? "with the thread" : "without the thread");
+        SCOPED_TRACE(run.steps);
         TearDown();
-        UseThread(thread);
+        UseThread(run.thread);
         SetUp();
-        CheckRotationFollowsBodies();
-        EXPECT_EQ(engine.PhysicsThreadRunning(), thread);
+        CheckRotationFollowsBodies(run.steps);
+        EXPECT_EQ(engine.PhysicsThreadRunning(), run.thread);
     }
 }
 
-void BodyMotionTest::CheckRotationFollowsBodies() {
+void BodyMotionTest::CheckRotationFollowsBodies(int steps) {
     scene::EntityRecord* parent = scene::CreatePivot(nullptr);
     ASSERT_NE(parent, nullptr);
     scene::SetEntRotation(*parent, {15, 40, -25}, true);
@@ -150,7 +159,7 @@ void BodyMotionTest::CheckRotationFollowsBodies() {
         render::MatrixToEuler(raw, buffer.transforms[index], false);
         render::EulerAngles expected{};
         if (hasParent) {
-            scene::SetEntPositionRotation(*reference, buffer.positions[index], raw, true);
+            scene::SetEntPositionRotation(*reference, scene::PhysicsEntryPosition(buffer, index), raw, true);
             expected = reference->rotation;
         } else {
             render::EulerRoundTrip(expected, raw);
@@ -176,6 +185,11 @@ void BodyMotionTest::CheckRotationFollowsBodies() {
         }
         for (int i = 0; i < 12; ++i) {
             SCOPED_TRACE(i);
+            for (int step = 1; step < steps; ++step) {
+                engine.PreparePhysicsFrame();
+                host::RunQueuedPhysicsCommands();
+                host::StepPhysicsWorlds();
+            }
             Tick();
             expectFollows(alone, false);
             expectFollows(child, true);
