@@ -183,7 +183,10 @@ bool CreateEntRigidBody(scene::EntityRecord& entity) {
 
     btTransform t;
     motion->getWorldTransform(t);
-    motion->setWorldTransform(t);
+    {
+        std::lock_guard transforms(EntityTransformLock());
+        motion->setWorldTransform(t);
+    }
     motion->PostAddToWorld(scaling);
     if (Deactivated(entity)) motion->PostRemoveFromWorld();
     // The constraints of the children and the entity's own are built again against the new body.

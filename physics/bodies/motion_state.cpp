@@ -71,7 +71,14 @@ void QueuePhysicsMovedEnt(scene::EntityRecord* entity) {
     QueuePhysicsMovedEnt(entity->Parent());
     if (entity->physicsMovedQueued) return;
     entity->physicsMovedQueued = true;
-    AppendListNode(g_physicsMoved, entity->physicsMovedLink, entity);
+    // AppendListNode, inline: every moved body and its ancestors are appended on every step.
+    ListNode& node = entity->physicsMovedLink;
+    node.owner = entity;
+    node.next = nullptr;
+    node.prev = g_physicsMoved.last;
+    if (g_physicsMoved.last != nullptr) g_physicsMoved.last->next = &node;
+    g_physicsMoved.last = &node;
+    if (g_physicsMoved.first == nullptr) g_physicsMoved.first = &node;
 }
 
 xrMotionState::xrMotionState(const btTransform& start)
@@ -102,59 +109,58 @@ void xrMotionState::SetFeedback(bool on) {
 }
 
 void xrMotionState::setWorldTransform(const btTransform& transform) {
-    {
-        std::lock_guard lock(EntityTransformLock());
-        if (entity != nullptr) {
-            scene::PhysicsDoubleBuffer& buffer = entity->physicsBuffer;
-            const std::uint32_t index = (buffer.current.load(std::memory_order_relaxed) - 1) & 1;
-            const std::uint32_t w = (index - 1) & 1;
-            // The last entry may be marked as having the rows of the entry this write replaces:
-            // it takes that entry's rotations when they are filled, and is read back itself
-            // otherwise.
-            if (buffer.readback[index] == scene::kReadbackLikeOther) {
-                if (buffer.readback[w] == scene::kReadbackNone || buffer.readback[w] == scene::kReadbackLikeOther)
-                    buffer.readback[index] = scene::kReadbackNone;
-                else
-                    CopyEntryRotations(buffer, w, index);
-            }
-            render::Matrix4x4& m = buffer.transforms[w];
-            // The library's column-vector basis read as column-major is the row-vector matrix with
-            // the origin in the last row, which is the entry's position.
-            transform.getOpenGLMatrix(m.m);
-            // Each entry's rotation is MatrixToEuler of its matrix's rotation rows, so a body that
-            // did not turn since the last step takes the last entry's rotation as it is, or, while
-            // that is not filled, the mark that it has the last entry's rows. The last entry's
-            // matrix is the graphics transform this call replaces, unless something else wrote
-            // that since.
-            // An entity without a parent sets its rotation normalised, which is formed here
-            // together with the rotation, from the elements the readback has in hand.
-            // Without a physics thread the copy-back runs on this thread and reads back the
-            // entry it applies itself: an entry that no copy-back applies (one of several steps
-            // between two copy-backs) then costs no readback.
-            const bool lastValid = buffer.valid[index].load(std::memory_order_relaxed) != 0;
-            if (lastValid && graphicsIsLastEntry && SameBasis(m_graphicsWorldTrans.getBasis(), transform.getBasis())) {
-                if (buffer.readback[index] == scene::kReadbackNone)
-                    buffer.readback[w] = scene::kReadbackLikeOther;
-                else
-                    CopyEntryRotations(buffer, index, w);
-            } else if (!PhysicsThreadExists()) {
-                buffer.readback[w] = scene::kReadbackNone;
-            } else {
-                ReadBackEntryRotations(buffer, w, entity->Parent() != nullptr);
-            }
-            if (!lastValid) {
-                buffer.transforms[index] = m;
-                buffer.rotations[index] = buffer.rotations[w];
-                buffer.normalised[index] = buffer.normalised[w];
-                buffer.readback[index] = buffer.readback[w];
-                buffer.valid[index].store(1, std::memory_order_release);
-            }
-            buffer.valid[w].store(1, std::memory_order_release);
-            buffer.current.store(index, std::memory_order_release);
-            QueuePhysicsMovedEnt(entity);
+    // Entity transform lock held by the caller (the world's synchronizeMotionStates, or the body
+    // build).
+    if (entity != nullptr) {
+        scene::PhysicsDoubleBuffer& buffer = entity->physicsBuffer;
+        const std::uint32_t index = (buffer.current.load(std::memory_order_relaxed) - 1) & 1;
+        const std::uint32_t w = (index - 1) & 1;
+        // The last entry may be marked as having the rows of the entry this write replaces:
+        // it takes that entry's rotations when they are filled, and is read back itself
+        // otherwise.
+        if (buffer.readback[index] == scene::kReadbackLikeOther) {
+            if (buffer.readback[w] == scene::kReadbackNone || buffer.readback[w] == scene::kReadbackLikeOther)
+                buffer.readback[index] = scene::kReadbackNone;
+            else
+                CopyEntryRotations(buffer, w, index);
         }
-        graphicsIsLastEntry = entity != nullptr;
+        render::Matrix4x4& m = buffer.transforms[w];
+        // The library's column-vector basis read as column-major is the row-vector matrix with
+        // the origin in the last row, which is the entry's position.
+        transform.getOpenGLMatrix(m.m);
+        // Each entry's rotation is MatrixToEuler of its matrix's rotation rows, so a body that
+        // did not turn since the last step takes the last entry's rotation as it is, or, while
+        // that is not filled, the mark that it has the last entry's rows. The last entry's
+        // matrix is the graphics transform this call replaces, unless something else wrote
+        // that since.
+        // An entity without a parent sets its rotation normalised, which is formed here
+        // together with the rotation, from the elements the readback has in hand.
+        // Without a physics thread the copy-back runs on this thread and reads back the
+        // entry it applies itself: an entry that no copy-back applies (one of several steps
+        // between two copy-backs) then costs no readback.
+        const bool lastValid = buffer.valid[index].load(std::memory_order_relaxed) != 0;
+        if (lastValid && graphicsIsLastEntry && SameBasis(m_graphicsWorldTrans.getBasis(), transform.getBasis())) {
+            if (buffer.readback[index] == scene::kReadbackNone)
+                buffer.readback[w] = scene::kReadbackLikeOther;
+            else
+                CopyEntryRotations(buffer, index, w);
+        } else if (!PhysicsThreadExists()) {
+            buffer.readback[w] = scene::kReadbackNone;
+        } else {
+            ReadBackEntryRotations(buffer, w, entity->Parent() != nullptr);
+        }
+        if (!lastValid) {
+            buffer.transforms[index] = m;
+            buffer.rotations[index] = buffer.rotations[w];
+            buffer.normalised[index] = buffer.normalised[w];
+            buffer.readback[index] = buffer.readback[w];
+            buffer.valid[index].store(1, std::memory_order_release);
+        }
+        buffer.valid[w].store(1, std::memory_order_release);
+        buffer.current.store(index, std::memory_order_release);
+        QueuePhysicsMovedEnt(entity);
     }
+    graphicsIsLastEntry = entity != nullptr;
     // The centre of mass offset stays the identity the motion state was made with, so the graphics
     // transform is the body's own; copying it spares the library's product with the identity.
     m_graphicsWorldTrans = transform;

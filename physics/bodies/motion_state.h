@@ -25,6 +25,9 @@ class xrMotionState : public btDefaultMotionState, public QueuedBody {
     // the pending-body list.
     ~xrMotionState() override;
 
+    // Entity transform lock held: the library calls it only within a world's
+    // synchronizeMotionStates, which holds the lock for all of a step's callbacks, and the body
+    // build takes it around the first entry.
     void setWorldTransform(const btTransform& transform) override;
 
     void PostAddToWorld(const btVector3& scale);

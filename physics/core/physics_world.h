@@ -50,7 +50,8 @@ class xrDiscreteDynamicsWorld : private WorldCollisionParts, public btDiscreteDy
     xrDiscreteDynamicsWorld& operator=(const xrDiscreteDynamicsWorld&) = delete;
 
     // The motion states' callbacks of one step run under one hold of the entity transform lock
-    // rather than one each: setWorldTransform takes it again, which a holder does without waiting.
+    // rather than one each: the library calls setWorldTransform only from here (through its
+    // synchronizeSingleMotionState), and the callbacks rely on this hold.
     // With a prefetch, the library's walk over the active moving bodies is run here, the same
     // calls in the same order, asking for the next bodies' memory before each call.
     void synchronizeMotionStates() override;
