@@ -62,8 +62,9 @@ bool SameBits(const T& a, const T& b) {
 [[gnu::always_inline]] inline float TimeFactor(const EntityRecord& entity) {
     const EntityRecord* top = &entity;
     for (const EntityRecord* e = &entity; e != nullptr; e = e->Parent()) {
-        if ((e->flags & kEntIgnoresWorldTime) != 0) return 1.0f;
-        if ((e->flags & kEntUsesCustomTime) != 0) return e->node.customTime;
+        // One test of both flags per level: an entity with neither passes on to its parent.
+        if (const std::uint32_t time = e->flags & (kEntIgnoresWorldTime | kEntUsesCustomTime); time != 0)
+            return (time & kEntIgnoresWorldTime) != 0 ? 1.0f : e->node.customTime;
         top = e;
     }
     const SceneRoot* world = top->node.world;

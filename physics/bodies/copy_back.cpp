@@ -91,10 +91,11 @@ void ApplyBodyTransform(scene::EntityRecord& entity) {
     scene::PhysicsDoubleBuffer& buffer = entity.physicsBuffer;
     const std::uint32_t index = buffer.current.load(std::memory_order_acquire) & 1;
     if (buffer.valid[index].load(std::memory_order_acquire) == 0 || entity.body.sweepContext != nullptr) return;
-    if (!Filled(buffer.readback[index])) FillEntry(buffer, index, entity.Parent() != nullptr);
+    const bool hasParent = entity.Parent() != nullptr;
+    if (!Filled(buffer.readback[index])) FillEntry(buffer, index, hasParent);
     const render::EulerAngles& rotation = buffer.rotations[index];
     const render::Vector3 position = scene::PhysicsEntryPosition(buffer, index);
-    if (entity.Parent() != nullptr) {
+    if (hasParent) {
         scene::SetEntPositionRotation(entity, position, rotation, true);
         return;
     }
