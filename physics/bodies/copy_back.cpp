@@ -110,6 +110,10 @@ void ApplyBodyTransform(scene::EntityRecord& entity) {
     scene::SetEntPositionNormalisedRotation(entity, position, normalised);
 }
 
+void ApplyTransformedEntities() {
+    while (scene::EntityRecord* entity = TakeTransformedEntity()) ApplyBodyTransform(*entity);
+}
+
 namespace {
 
 // Characters carried by a moved entity follow it: each child with a sweep context sweeps to its new

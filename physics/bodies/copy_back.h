@@ -22,6 +22,10 @@ void CopyEntryRotations(scene::PhysicsDoubleBuffer& buffer, std::uint32_t from, 
 // first. The caller holds the entity transform lock.
 void ApplyBodyTransform(scene::EntityRecord& entity);
 
+// Takes the moved entities off the physics-moved list in order and applies each (one loop, without
+// a call through the engine for each). The caller holds the entity transform lock.
+void ApplyTransformedEntities();
+
 // A program-set position or rotation moves the body there at once (under the step lock); a
 // character's position is requested as a sweep instead, and its rotation is not pushed.
 void PushTransformToBody(scene::EntityRecord& entity, bool isPosition);

@@ -67,6 +67,8 @@ void PhysicsEngineSubsystems::ApplyBodyTransform(void* entity) {
     physics::ApplyBodyTransform(*static_cast<scene::EntityRecord*>(entity));
 }
 
+void PhysicsEngineSubsystems::ApplyTransformedEntities() { physics::ApplyTransformedEntities(); }
+
 void PhysicsEngineSubsystems::ReleaseSharedPhysicsObjects() { ReleaseThreadSharedPhysicsObjects(); }
 
 void PhysicsEngineSubsystems::WaitForPhysicsWork(std::uint32_t lastFrame) {

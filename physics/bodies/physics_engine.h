@@ -30,6 +30,7 @@ class PhysicsEngineSubsystems : public host::EngineSubsystems {
     void UnlockMovements() override;
     bool FinishPendingMovements(std::uint32_t published) override;
     void ApplyBodyTransform(void* entity) override;
+    void ApplyTransformedEntities() override;
     void AcquireSharedPhysicsObjects() override {}
     void ReleaseSharedPhysicsObjects() override;
     void WaitForPhysicsWork(std::uint32_t lastFrame) override;

@@ -52,6 +52,10 @@ bool FinishPendingMovementsInTurn(EngineSubsystems& engine, std::uint32_t publis
     return false;
 }
 
+void ApplyTransformedEntitiesInTurn(EngineSubsystems& engine) {
+    while (void* entity = engine.TakeTransformedEntity()) engine.ApplyBodyTransform(entity);
+}
+
 void StepPhysicsWorlds() {
     EngineSubsystems& engine = Engine();
     engine.StepEveryPhysicsWorld(1.0f / engine.TargetFrameRate());
@@ -62,7 +66,7 @@ void ApplyPhysicsResults() {
     for (;;) {
         gApplyingPhysicsResults = true;
         engine.LockEntityTransforms();
-        while (void* entity = engine.TakeTransformedEntity()) engine.ApplyBodyTransform(entity);
+        engine.ApplyTransformedEntities();
         engine.UnlockEntityTransforms();
 
         gApplyingPhysicsResults = true;

@@ -25,6 +25,10 @@ inline bool PhysicsFrameNotOlderThan(std::uint32_t stamp, std::uint32_t publishe
 // EngineSubsystems::FinishPendingMovements.
 bool FinishPendingMovementsInTurn(EngineSubsystems& engine, std::uint32_t published);
 
+// The moved entities taken off their queue and applied one at a time through the engine's take and
+// apply steps. The fallback of EngineSubsystems::ApplyTransformedEntities.
+void ApplyTransformedEntitiesInTurn(EngineSubsystems& engine);
+
 // Copies the physics step's results back into entities. A movement whose record is stamped with a
 // frame the physics commands have not yet published is waited for only while a physics thread will
 // publish it; without one it stays queued for the next step.
