@@ -142,8 +142,9 @@ void SetEntRotation(EntityRecord& entity, EulerAngles angles, bool global) {
 
 namespace {
 
-// The commit of SetEntPositionRotation, from the targets it computed.
-void CommitPositionRotation(EntityRecord& entity, Vector3 position, EulerAngles angles) {
+// The commit of SetEntPositionRotation, from the targets it computed; inline in both setters (a
+// moved body's copy-back makes one of them).
+[[gnu::always_inline]] inline void CommitPositionRotation(EntityRecord& entity, Vector3 position, EulerAngles angles) {
     const float f = TimeFactor(entity);
     if (f != 1.0f) {
         position = Towards(entity.position, position, f);

@@ -83,8 +83,9 @@ void ComputeWorldCache(EntityRecord& entity, int which, Matrix4x4& out) {
     }
 }
 
-// Adds one to an ancestor chain's counters while each was 0.
-void CarryIncrements(EntityRecord& entity, bool carryR, bool carryP) {
+// Adds one to an ancestor chain's counters while each was 0. Inline: forming a moved child's parent
+// caches carries on every tick, and the carry stops at the first ancestor that counts already.
+[[gnu::always_inline]] inline void CarryIncrements(EntityRecord& entity, bool carryR, bool carryP) {
     for (EntityRecord* a = entity.Parent(); a != nullptr && (carryR || carryP); a = a->Parent()) {
         if (carryR) carryR = a->rotationDependants++ == 0;
         if (carryP) carryP = a->positionDependants++ == 0;
