@@ -2,15 +2,6 @@
 
 namespace orv {
 
-void AppendListNode(IntrusiveList& list, ListNode& node, void* owner) {
-    node.owner = owner;
-    node.next = nullptr;
-    node.prev = list.last;
-    if (list.last) list.last->next = &node;
-    list.last = &node;
-    if (!list.first) list.first = &node;
-}
-
 void InsertListNodeBefore(IntrusiveList& list, ListNode& node, void* owner, ListNode* before) {
     if (before == nullptr) {
         AppendListNode(list, node, owner);

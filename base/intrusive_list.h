@@ -20,8 +20,16 @@ struct IntrusiveList {
     ListNode* last = nullptr;
 };
 
-// Appends a node at the end, so that a list keeps the order of creation.
-void AppendListNode(IntrusiveList& list, ListNode& node, void* owner);
+// Appends a node at the end, so that a list keeps the order of creation. Inline: the queues of
+// moved entities append every moved body and its ancestors on every step.
+inline void AppendListNode(IntrusiveList& list, ListNode& node, void* owner) {
+    node.owner = owner;
+    node.next = nullptr;
+    node.prev = list.last;
+    if (list.last) list.last->next = &node;
+    list.last = &node;
+    if (!list.first) list.first = &node;
+}
 
 // Puts a node into the list right before `before`, or right after `after`. With no neighbour the
 // node goes where that leaves it: before nothing is the end, after nothing the front.

@@ -71,14 +71,7 @@ void QueuePhysicsMovedEnt(scene::EntityRecord* entity) {
     QueuePhysicsMovedEnt(entity->Parent());
     if (entity->physicsMovedQueued) return;
     entity->physicsMovedQueued = true;
-    // AppendListNode, inline: every moved body and its ancestors are appended on every step.
-    ListNode& node = entity->physicsMovedLink;
-    node.owner = entity;
-    node.next = nullptr;
-    node.prev = g_physicsMoved.last;
-    if (g_physicsMoved.last != nullptr) g_physicsMoved.last->next = &node;
-    g_physicsMoved.last = &node;
-    if (g_physicsMoved.first == nullptr) g_physicsMoved.first = &node;
+    AppendListNode(g_physicsMoved, entity->physicsMovedLink, entity);
 }
 
 xrMotionState::xrMotionState(const btTransform& start)
