@@ -54,17 +54,11 @@ void PhysicsEngineSubsystems::StepEveryPhysicsWorld(float timeStep) {
 void PhysicsEngineSubsystems::LockEntityTransforms() { EntityTransformLock().lock(); }
 void PhysicsEngineSubsystems::UnlockEntityTransforms() { EntityTransformLock().unlock(); }
 
-void* PhysicsEngineSubsystems::TakeTransformedEntity() { return physics::TakeTransformedEntity(); }
-
 void PhysicsEngineSubsystems::LockMovements() { MovementLock().lock(); }
 void PhysicsEngineSubsystems::UnlockMovements() { MovementLock().unlock(); }
 
 bool PhysicsEngineSubsystems::FinishPendingMovements(std::uint32_t published) {
     return GetCharacterPorts().finishWaitingEnts(published);
-}
-
-void PhysicsEngineSubsystems::ApplyBodyTransform(void* entity) {
-    physics::ApplyBodyTransform(*static_cast<scene::EntityRecord*>(entity));
 }
 
 void PhysicsEngineSubsystems::ApplyTransformedEntities() { physics::ApplyTransformedEntities(); }

@@ -24,12 +24,10 @@ class PhysicsEngineSubsystems : public host::EngineSubsystems {
     void StepEveryPhysicsWorld(float timeStep) override;
     void LockEntityTransforms() override;
     void UnlockEntityTransforms() override;
-    void* TakeTransformedEntity() override;
     // The entities waiting for character sweep results, under the movement lock.
     void LockMovements() override;
     void UnlockMovements() override;
     bool FinishPendingMovements(std::uint32_t published) override;
-    void ApplyBodyTransform(void* entity) override;
     void ApplyTransformedEntities() override;
     void AcquireSharedPhysicsObjects() override {}
     void ReleaseSharedPhysicsObjects() override;
