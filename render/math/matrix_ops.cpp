@@ -182,6 +182,28 @@ void RowMinors(const float* a, const float* b, float out[6]) {
     out = inverse;
 }
 
+// The acceptance test of DoubleInverse for two pairs of double quotients q0 and q1 whose products'
+// magnitudes sum to sum0 and sum1: the quotients rounded to float, with their lanes of `accepted`
+// cleared unless both ends of the bound (sum x perSum + |q| x perQuotient) round to the same float
+// above the smallest normal binade, or the cofactor's products are all exact zeros.
+[[gnu::always_inline]] inline __m128 CheckQuotients(__m128d q0, __m128d sum0, __m128d q1, __m128d sum1, __m128d perSum,
+                                                    __m128d perQuotient, __m128& accepted) {
+    const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    const __m128d bound0 = _mm_add_pd(_mm_mul_pd(sum0, perSum), _mm_mul_pd(_mm_and_pd(q0, absMask), perQuotient));
+    const __m128d bound1 = _mm_add_pd(_mm_mul_pd(sum1, perSum), _mm_mul_pd(_mm_and_pd(q1, absMask), perQuotient));
+    const __m128 low = _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(q0, bound0)), _mm_cvtpd_ps(_mm_sub_pd(q1, bound1)));
+    const __m128 high = _mm_movelh_ps(_mm_cvtpd_ps(_mm_add_pd(q0, bound0)), _mm_cvtpd_ps(_mm_add_pd(q1, bound1)));
+    const __m128 rounded = _mm_movelh_ps(_mm_cvtpd_ps(q0), _mm_cvtpd_ps(q1));
+    const __m128 same = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(low), _mm_castps_si128(high)));
+    const __m128 floatAbsMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 normal = _mm_cmpge_ps(_mm_and_ps(rounded, floatAbsMask), _mm_set1_ps(0x1p-125f));
+    const __m128d zero = _mm_setzero_pd();
+    const __m128 exactZero = _mm_shuffle_ps(_mm_castpd_ps(_mm_cmpeq_pd(sum0, zero)),
+                                            _mm_castpd_ps(_mm_cmpeq_pd(sum1, zero)), _MM_SHUFFLE(2, 0, 2, 0));
+    accepted = _mm_and_ps(accepted, _mm_or_ps(_mm_and_ps(same, normal), exactZero));
+    return rounded;
+}
+
 // The same inverse without the long double arithmetic, whose sixteen divisions and extended
 // products make it slow (a moved child's parent forms one on every tick). Every sum is formed in
 // double instead, together with a bound on how far each quotient can lie from the one the long
@@ -224,16 +246,14 @@ bool DoubleInverse(Matrix4x4& out, const Matrix4x4& a, const float s[6], const f
     const double sMinors[4][3] = {{s23, s13, s12}, {s23, s03, s02}, {s13, s03, s01}, {s12, s02, s01}};
 
     const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
-    const __m128d reciprocalPair = _mm_set1_pd(reciprocal), zero = _mm_setzero_pd();
+    const __m128d reciprocalPair = _mm_set1_pd(reciprocal);
     // The bound of a quotient q whose products' magnitudes sum to S: 8 (u S / |det| + |q| (rho + 2 u)).
     const __m128d perSum = _mm_set1_pd(8.0 * u * std::fabs(reciprocal));
     const __m128d perQuotient = _mm_set1_pd(8.0 * (rho + 2.0 * u));
-    const __m128 floatAbsMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    const __m128 smallest = _mm_set1_ps(0x1p-125f);
     // Output row i's signs: (+, -) in columns (0, 1) and (2, 3) for an even row, (-, +) for an odd.
     const __m128d evenSigns = _mm_castsi128_pd(_mm_set_epi64x(static_cast<long long>(0x8000000000000000ULL), 0));
     const __m128d oddSigns = _mm_castsi128_pd(_mm_set_epi64x(0, static_cast<long long>(0x8000000000000000ULL)));
-    int rejected = 0;
+    __m128 accepted = _mm_castsi128_ps(_mm_set1_epi32(-1));
     __m128 rows[4];
 #pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
@@ -251,30 +271,9 @@ bool DoubleInverse(Matrix4x4& out, const Matrix4x4& a, const float s[6], const f
                 _mm_add_pd(_mm_add_pd(_mm_and_pd(p0, absMask), _mm_and_pd(p1, absMask)), _mm_and_pd(p2, absMask));
             quotients[half] = _mm_xor_pd(_mm_mul_pd(cofactor, reciprocalPair), (i & 1) == 0 ? evenSigns : oddSigns);
         }
-        __m128 ends[2];
-#pragma GCC unroll 2
-        for (int end = 0; end < 2; ++end) {
-            __m128 halves[2];
-#pragma GCC unroll 2
-            for (int half = 0; half < 2; ++half) {
-                const __m128d bound = _mm_add_pd(_mm_mul_pd(sums[half], perSum),
-                                                 _mm_mul_pd(_mm_and_pd(quotients[half], absMask), perQuotient));
-                halves[half] =
-                    _mm_cvtpd_ps(end == 0 ? _mm_sub_pd(quotients[half], bound) : _mm_add_pd(quotients[half], bound));
-            }
-            ends[end] = _mm_movelh_ps(halves[0], halves[1]);
-        }
-        const __m128 row = _mm_movelh_ps(_mm_cvtpd_ps(quotients[0]), _mm_cvtpd_ps(quotients[1]));
-        // Both ends round alike to a float above the smallest normal binade, or the cofactor is an
-        // exact zero.
-        const __m128 same = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(ends[0]), _mm_castps_si128(ends[1])));
-        const __m128 normal = _mm_cmpge_ps(_mm_and_ps(row, floatAbsMask), smallest);
-        const __m128 exactZero = _mm_shuffle_ps(_mm_castpd_ps(_mm_cmpeq_pd(sums[0], zero)),
-                                                _mm_castpd_ps(_mm_cmpeq_pd(sums[1], zero)), _MM_SHUFFLE(2, 0, 2, 0));
-        rejected |= _mm_movemask_ps(_mm_or_ps(_mm_and_ps(same, normal), exactZero)) ^ 0xf;
-        rows[i] = row;
+        rows[i] = CheckQuotients(quotients[0], sums[0], quotients[1], sums[1], perSum, perQuotient, accepted);
     }
-    if (rejected != 0) return false;
+    if (_mm_movemask_ps(accepted) != 0xf) return false;
 #pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) _mm_storeu_ps(&out.m[4 * i], rows[i]);
     return true;
@@ -371,25 +370,13 @@ bool AffineDoubleInverse(Matrix4x4& out, const Matrix4x4& a) {
     const __m128d oddSigns = _mm_castsi128_pd(_mm_set_epi64x(0, static_cast<long long>(0x8000000000000000ULL)));
     auto abs = [absMask](__m128d v) { return _mm_and_pd(v, absMask); };
 
-    // DoubleInverse's bound check on two pairs of quotients with their sums of magnitudes; gives the
-    // four quotients rounded to float.
+    // The bound check of DoubleInverse (CheckQuotients) on two pairs of quotients with their sums of
+    // magnitudes; gives the four quotients rounded to float.
     const __m128d perSum = _mm_set1_pd(8.0 * u * std::fabs(reciprocal));
     const __m128d perQuotient = _mm_set1_pd(8.0 * (rho + 2.0 * u));
-    const __m128 floatAbsMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    const __m128 smallest = _mm_set1_ps(0x1p-125f);
     __m128 accepted = _mm_castsi128_ps(_mm_set1_epi32(-1));
     auto check = [&](__m128d q0, __m128d sum0, __m128d q1, __m128d sum1) {
-        const __m128d bound0 = _mm_add_pd(_mm_mul_pd(sum0, perSum), _mm_mul_pd(abs(q0), perQuotient));
-        const __m128d bound1 = _mm_add_pd(_mm_mul_pd(sum1, perSum), _mm_mul_pd(abs(q1), perQuotient));
-        const __m128 low = _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(q0, bound0)), _mm_cvtpd_ps(_mm_sub_pd(q1, bound1)));
-        const __m128 high = _mm_movelh_ps(_mm_cvtpd_ps(_mm_add_pd(q0, bound0)), _mm_cvtpd_ps(_mm_add_pd(q1, bound1)));
-        const __m128 rounded = _mm_movelh_ps(_mm_cvtpd_ps(q0), _mm_cvtpd_ps(q1));
-        const __m128 same = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(low), _mm_castps_si128(high)));
-        const __m128 normal = _mm_cmpge_ps(_mm_and_ps(rounded, floatAbsMask), smallest);
-        const __m128 exactZero = _mm_shuffle_ps(_mm_castpd_ps(_mm_cmpeq_pd(sum0, zero)),
-                                                _mm_castpd_ps(_mm_cmpeq_pd(sum1, zero)), _MM_SHUFFLE(2, 0, 2, 0));
-        accepted = _mm_and_ps(accepted, _mm_or_ps(_mm_and_ps(same, normal), exactZero));
-        return rounded;
+        return CheckQuotients(q0, sum0, q1, sum1, perSum, perQuotient, accepted);
     };
 
     // Columns (0, 1) of rows 0 to 2: e0 x m0 - e1 x m1 + (+0) x m2, the last a zero with m2's sign.
