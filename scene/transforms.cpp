@@ -21,13 +21,18 @@ Matrix4x4& CacheMatrix(EntityRecord& entity, int which) { return entity.caches[s
 
 void BuildLocalMatrix(EntityRecord& entity, Matrix4x4& out);
 
-// The inverse local matrix: the kept one when it is valid, otherwise formed in scratch (from the
-// kept local matrix, or from one built for the inverse only and not kept). For an inverse world
+// The inverse local matrix: the kept one when it is valid, otherwise formed in scratch. The local
+// matrix is the scaled local rotation with the position as its translation row, so it is inverted
+// as such (the rotation's transpose over the scale); only when that leaves an element that is not
+// finite (a scale of 0, angles or a position that are not finite) does the general inverse take
+// the local matrix (the kept one, or one built for the inverse only and not kept). For an inverse world
 // matrix the formed one is not kept either: a moved child's parent is asked for its inverse world
 // matrix on every tick, and nothing else reads the inverse local one then, so keeping it would only
 // write one more cache line per parent and tick. GetEntInverseLocalMatrix keeps what it forms.
 const Matrix4x4& InverseLocalMatrix(EntityRecord& entity, Matrix4x4& scratch) {
     if ((entity.validCaches & Bit(kCacheInverseLocal)) != 0) return CacheMatrix(entity, kCacheInverseLocal);
+    if (Mat4InverseScaledRotation(scratch, entity.scale, GetEntLocalRotationMatrix(entity), entity.position))
+        return scratch;
     if ((entity.validCaches & Bit(kCacheLocal)) != 0) {
         Mat4Inverse(scratch, CacheMatrix(entity, kCacheLocal));
     } else {

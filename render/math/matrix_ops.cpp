@@ -458,6 +458,30 @@ void Mat4Inverse(Matrix4x4& out, const Matrix4x4& in) {
     if (affine || !DoubleInverse(out, in, s, c)) ExtendedInverse(out, in, s, c);
 }
 
+bool Mat4InverseScaledRotation(Matrix4x4& out, Vector3 scale, const Matrix4x4& rotation, Vector3 translation) {
+    const double inverse[3] = {1.0 / scale.x, 1.0 / scale.y, 1.0 / scale.z};
+    Matrix4x4 result;
+    // x - x is +0 for a finite x and NaN otherwise, so the sum stays 0 only while every element
+    // formed (and the scale: an infinite one would give zeros, not an inverse) is finite.
+    float notFinite = (scale.x - scale.x) + (scale.y - scale.y) + (scale.z - scale.z);
+    for (int j = 0; j < 3; ++j) {
+        const double r0 = rotation(j, 0), r1 = rotation(j, 1), r2 = rotation(j, 2);
+        const double dot = (r0 * translation.x + r1 * translation.y) + r2 * translation.z;
+        const float e0 = static_cast<float>(r0 * inverse[j]), e1 = static_cast<float>(r1 * inverse[j]);
+        const float e2 = static_cast<float>(r2 * inverse[j]), e3 = static_cast<float>(-dot * inverse[j]);
+        notFinite += ((e0 - e0) + (e1 - e1)) + ((e2 - e2) + (e3 - e3));
+        result(0, j) = e0;
+        result(1, j) = e1;
+        result(2, j) = e2;
+        result(3, j) = e3;
+    }
+    if (!(notFinite == 0.0f)) return false;
+    result(0, 3) = result(1, 3) = result(2, 3) = 0.0f;
+    result(3, 3) = 1.0f;
+    out = result;
+    return true;
+}
+
 void Mat4Transpose(Matrix4x4& out, const Matrix4x4& in) {
     Matrix4x4 transposed;
 #pragma GCC unroll 4

@@ -32,6 +32,17 @@ void Mat4Inverse(Matrix4x4& out, const Matrix4x4& in);
 // every input, for the tests that hold the two side by side.
 void Mat4InverseGeneral(Matrix4x4& out, const Matrix4x4& in);
 
+// The inverse of the matrix whose rows 0 to 2 are the rows of a rotation matrix (its upper-left
+// 3x3 part) times the scale, and whose translation row is `translation` (column 3 (0, 0, 0, 1)).
+// The rotation's inverse is its transpose, so element (i, j) is rotation(j, i) / scale(j), and
+// translation row element j is minus the translation's dot product with rotation row j, over
+// scale(j): each formed in double and rounded once, within float rounding of the general inverse
+// at a fraction of its work (the translation row within float rounding of the translation's
+// elements over the scale: the rotation matrix is a rotation only within float rounding). False,
+// with `out` unchanged, for a scale that is not finite and when an element is not finite (a scale
+// of 0, a non-finite input, or an overflow): the general inverse decides then.
+bool Mat4InverseScaledRotation(Matrix4x4& out, Vector3 scale, const Matrix4x4& rotation, Vector3 translation);
+
 void Mat4Transpose(Matrix4x4& out, const Matrix4x4& in);
 
 // p = p x m with the translation row added; w is not formed, so there is no division by it even
