@@ -188,6 +188,19 @@ void SetEntPositionRotation(EntityRecord& entity, Vector3 position, EulerAngles 
     CommitPositionRotation(entity, position, angles);
 }
 
+void SetEntGlobalRotationMatrix(EntityRecord& entity, Vector3 position, const Matrix4x4& rotation) {
+    EulerAngles angles;
+    if (EntityRecord* parent = entity.Parent()) {
+        const InverseWorldMatrices inverse = GetEntInverseWorldMatrices(*parent);
+        TransformCoord(position, inverse.position);
+        ProductToEuler(angles, rotation, inverse.rotation);
+    } else {
+        MatrixToEuler(angles, rotation, false);
+        EulerRoundTrip(angles, angles);
+    }
+    CommitPositionRotation(entity, position, angles);
+}
+
 void SetEntPositionNormalisedRotation(EntityRecord& entity, Vector3 position, EulerAngles normalised) {
     CommitPositionRotation(entity, position, normalised);
 }

@@ -64,6 +64,12 @@ void SetEntPositionRotation(EntityRecord& entity, Vector3 position, EulerAngles 
 // that function normalises it (EulerRoundTrip): a caller that keeps the normalised angles of a
 // rotation that did not change skips the conversion.
 void SetEntPositionNormalisedRotation(EntityRecord& entity, Vector3 position, EulerAngles normalised);
+// Sets the global position and a global rotation given as a rotation matrix (its upper-left 3x3
+// part; the rest is not read), committed once as SetEntPositionRotation commits. A child's
+// rotation is the matrix turned into its parent's space, read as angles once: the angles of the
+// global rotation, and the matrix made from them again, would only round it twice more. Without a
+// parent it is the matrix's angles, normalised.
+void SetEntGlobalRotationMatrix(EntityRecord& entity, Vector3 position, const Matrix4x4& rotation);
 void SetEntScale(EntityRecord& entity, Vector3 scale);
 // Position, rotation and scale taken from a matrix. An axis of zero length (or one that is not
 // finite) leaves that axis's scale 0 and takes no rotation from it, so the entity gets finite

@@ -46,14 +46,9 @@ scene::EntityRecord* TakeTransformedEntity() {
     return entity;
 }
 
-void ReadBackEntryRotations(scene::PhysicsDoubleBuffer& buffer, std::uint32_t index, bool hasParent) {
-    if (hasParent) {
-        render::MatrixToEuler(buffer.rotations[index], buffer.transforms[index], false);
-        buffer.readback[index] = scene::kReadbackRotation;
-    } else {
-        render::MatrixToEulerWithRoundTrip(buffer.rotations[index], buffer.normalised[index], buffer.transforms[index]);
-        buffer.readback[index] = scene::kReadbackNormalised;
-    }
+void ReadBackEntryRotations(scene::PhysicsDoubleBuffer& buffer, std::uint32_t index) {
+    render::MatrixToEulerWithRoundTrip(buffer.rotations[index], buffer.normalised[index], buffer.transforms[index]);
+    buffer.readback[index] = scene::kReadbackNormalised;
 }
 
 void CopyEntryRotations(scene::PhysicsDoubleBuffer& buffer, std::uint32_t from, std::uint32_t to) {
@@ -64,9 +59,7 @@ void CopyEntryRotations(scene::PhysicsDoubleBuffer& buffer, std::uint32_t from, 
 
 namespace {
 
-bool Filled(std::uint8_t readback) {
-    return readback == scene::kReadbackRotation || readback == scene::kReadbackNormalised;
-}
+bool Filled(std::uint8_t readback) { return readback == scene::kReadbackNormalised; }
 
 // Fills the rotations of an entry that the step left unfilled, as the step fills them on a physics
 // thread, so that an entry applied again (an ancestor of moved entities is queued with them every
@@ -75,13 +68,13 @@ bool Filled(std::uint8_t readback) {
 // step after this one, takes the same rotations when it is marked as having this one's rows (its
 // body did not turn in that step): an unturned body then needs no readback at all. Entity
 // transform lock held: the step reads and writes the entries under it.
-void FillEntry(scene::PhysicsDoubleBuffer& buffer, std::uint32_t index, bool hasParent) {
+void FillEntry(scene::PhysicsDoubleBuffer& buffer, std::uint32_t index) {
     const std::uint32_t other = index ^ 1;
     if (buffer.readback[index] == scene::kReadbackLikeOther && Filled(buffer.readback[other])) {
         CopyEntryRotations(buffer, other, index);
         return;
     }
-    ReadBackEntryRotations(buffer, index, hasParent);
+    ReadBackEntryRotations(buffer, index);
     if (buffer.readback[other] == scene::kReadbackLikeOther) CopyEntryRotations(buffer, index, other);
 }
 
@@ -91,23 +84,15 @@ void ApplyBodyTransform(scene::EntityRecord& entity) {
     scene::PhysicsDoubleBuffer& buffer = entity.physicsBuffer;
     const std::uint32_t index = buffer.current.load(std::memory_order_acquire) & 1;
     if (buffer.valid[index].load(std::memory_order_acquire) == 0 || entity.body.sweepContext != nullptr) return;
-    const bool hasParent = entity.Parent() != nullptr;
-    if (!Filled(buffer.readback[index])) FillEntry(buffer, index, hasParent);
-    const render::EulerAngles& rotation = buffer.rotations[index];
     const render::Vector3 position = scene::PhysicsEntryPosition(buffer, index);
-    if (hasParent) {
-        scene::SetEntPositionRotation(entity, position, rotation, true);
+    if (entity.Parent() != nullptr) {
+        scene::SetEntGlobalRotationMatrix(entity, position, buffer.transforms[index]);
         return;
     }
-    // Without a parent the rotation is normalised by itself alone, which the step did when the
-    // entity had no parent then.
-    if (buffer.readback[index] == scene::kReadbackNormalised) {
-        scene::SetEntPositionNormalisedRotation(entity, position, buffer.normalised[index]);
-        return;
-    }
-    render::EulerAngles normalised;
-    render::EulerRoundTrip(normalised, rotation);
-    scene::SetEntPositionNormalisedRotation(entity, position, normalised);
+    // Without a parent the rotation is normalised by itself alone, which the step did when it
+    // filled the entry.
+    if (!Filled(buffer.readback[index])) FillEntry(buffer, index);
+    scene::SetEntPositionNormalisedRotation(entity, position, buffer.normalised[index]);
 }
 
 void ApplyTransformedEntities() {

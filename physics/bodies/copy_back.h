@@ -10,16 +10,17 @@ namespace orv::physics {
 // The next entity of the physics-moved list, taken off it; null when the list is empty. The
 // caller holds the entity transform lock.
 scene::EntityRecord* TakeTransformedEntity();
-// Reads back an entry's rotations from its matrix: the rotation, and for an entity without a parent
-// also the normalised rotation; the entry then says which it holds. Entity transform lock held:
-// the step fills an entry this way on a physics thread, the copy-back on the main thread.
-void ReadBackEntryRotations(scene::PhysicsDoubleBuffer& buffer, std::uint32_t index, bool hasParent);
+// Reads back an entry's rotation and normalised rotation from its matrix, for an entity without a
+// parent. Entity transform lock held: the step fills an entry this way on a physics thread, the
+// copy-back on the main thread.
+void ReadBackEntryRotations(scene::PhysicsDoubleBuffer& buffer, std::uint32_t index);
 // Gives entry `to` the rotations of entry `from` and what of them is filled: for entries whose
 // rotation rows are the same bits. Entity transform lock held.
 void CopyEntryRotations(scene::PhysicsDoubleBuffer& buffer, std::uint32_t from, std::uint32_t to);
 // Sets the entity's global position and rotation from its current buffer when that is valid and
-// the entity does not move by sweeps; an entry the step left as its matrix alone is read back
-// first. The caller holds the entity transform lock.
+// the entity does not move by sweeps: a child's from the entry's matrix, an entity without a
+// parent's from the entry's rotations, read back first when the step left the matrix alone. The
+// caller holds the entity transform lock.
 void ApplyBodyTransform(scene::EntityRecord& entity);
 
 // Takes the moved entities off the physics-moved list in order and applies each (one loop, without

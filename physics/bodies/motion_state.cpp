@@ -67,9 +67,9 @@ void PrefetchMotionStateTargets(btRigidBody* const* bodies, int next, int count)
 }
 
 void QueuePhysicsMovedEnt(scene::EntityRecord* entity) {
-    if (entity == nullptr) return;
+    // A queued entity's ancestors were queued before it, so the walk up stops there.
+    if (entity == nullptr || entity->physicsMovedQueued) return;
     QueuePhysicsMovedEnt(entity->Parent());
-    if (entity->physicsMovedQueued) return;
     entity->physicsMovedQueued = true;
     AppendListNode(g_physicsMoved, entity->physicsMovedLink, entity);
 }
@@ -127,12 +127,16 @@ void xrMotionState::setWorldTransform(const btTransform& transform) {
         // matrix is the graphics transform this call replaces, unless something else wrote
         // that since.
         // An entity without a parent sets its rotation normalised, which is formed here
-        // together with the rotation, from the elements the readback has in hand.
+        // together with the rotation, from the elements the readback has in hand; a child's
+        // copy-back reads the matrix alone.
         // Without a physics thread the copy-back runs on this thread and reads back the
         // entry it applies itself: an entry that no copy-back applies (one of several steps
         // between two copy-backs) then costs no readback.
         const bool lastValid = buffer.valid[index].load(std::memory_order_relaxed) != 0;
-        if (lastValid && graphicsIsLastEntry && SameBasis(m_graphicsWorldTrans.getBasis(), transform.getBasis())) {
+        if (entity->Parent() != nullptr) {
+            buffer.readback[w] = scene::kReadbackNone;
+        } else if (lastValid && graphicsIsLastEntry &&
+                   SameBasis(m_graphicsWorldTrans.getBasis(), transform.getBasis())) {
             if (buffer.readback[index] == scene::kReadbackNone)
                 buffer.readback[w] = scene::kReadbackLikeOther;
             else
@@ -140,7 +144,7 @@ void xrMotionState::setWorldTransform(const btTransform& transform) {
         } else if (!PhysicsThreadExists()) {
             buffer.readback[w] = scene::kReadbackNone;
         } else {
-            ReadBackEntryRotations(buffer, w, entity->Parent() != nullptr);
+            ReadBackEntryRotations(buffer, w);
         }
         if (!lastValid) {
             buffer.transforms[index] = m;

@@ -118,11 +118,13 @@ TEST_F(BodyMotionTest, ProgramSetPositionMovesTheBody) {
     EXPECT_EQ(BodyOf(box)->getWorldTransform().getOrigin().x(), 4.0f);
 }
 
-// A moved body's rotation reaches its entity exactly as the full conversion gives it: the Euler
-// angles of the body's matrix, set as a global rotation. Each tick is checked while the bodies
-// turn, rest, are turned by the program and turn again, for a box without a parent (whose
-// conversion of an unchanged rotation is kept) and one under a turned pivot (converted through
-// its parent every time). The reference for the child is a bodiless pivot under the same parent.
+// A moved body's rotation reaches its entity from the entry the copy-back applies. For a box
+// without a parent it is exactly the normalised Euler angles of the entry's matrix (whose
+// conversion of an unchanged rotation is kept). A box under a turned pivot takes the matrix turned
+// into its parent's space, which is within float rounding of setting the matrix's angles as a
+// global rotation (on a bodiless pivot under the same parent, the reference), and its world
+// rotation is the body's. Each tick is checked while the bodies turn, rest, are turned by the
+// program and turn again.
 // Without a physics thread the copy-back reads back the entry it applies, on one the step reads
 // back as it writes the entry: both are checked. Without the thread, also two and three steps
 // between copy-backs: an unturned body's entry that the copy-back has not read back is marked as
@@ -161,9 +163,16 @@ void BodyMotionTest::CheckRotationFollowsBodies(int steps) {
         if (hasParent) {
             scene::SetEntPositionRotation(*reference, scene::PhysicsEntryPosition(buffer, index), raw, true);
             expected = reference->rotation;
-        } else {
-            render::EulerRoundTrip(expected, raw);
+            // A rotation one step off differs by about a degree.
+            EXPECT_NEAR(box.rotation.pitch, expected.pitch, 1e-3f);
+            EXPECT_NEAR(box.rotation.yaw, expected.yaw, 1e-3f);
+            EXPECT_NEAR(box.rotation.roll, expected.roll, 1e-3f);
+            const render::Matrix4x4& world = scene::GetEntWorldRotationMatrix(box);
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) EXPECT_NEAR(world(r, c), buffer.transforms[index](r, c), 1e-5f);
+            return;
         }
+        render::EulerRoundTrip(expected, raw);
         EXPECT_EQ(std::memcmp(&box.rotation, &expected, sizeof expected), 0)
             << box.rotation.pitch << " " << box.rotation.yaw << " " << box.rotation.roll << " against "
             << expected.pitch << " " << expected.yaw << " " << expected.roll;

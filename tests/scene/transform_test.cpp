@@ -260,6 +260,60 @@ TEST_F(TransformTest, SettingWorldPositionAndRotationTogetherGivesTheBitsOfTheTw
     }
 }
 
+// A world rotation given as a matrix (the copy-back of a moved child) is turned into the parent's
+// space as a matrix: the child's world rotation is that matrix and its world position the one
+// given, and its position has the bits of the two setters given the matrix's angles. Its angles
+// are theirs within float rounding, except near a pole of the world angles: the setters rebuild
+// the rotation from angles whose pitch is held within asin(0.9999) of it, about 0.8 degrees off
+// there, and the matrix is not. (Near a pole of its own local angles the child's rotation is held
+// the same way.) Without a parent the angles are exactly those of the matrix, normalised.
+TEST_F(TransformTest, AWorldRotationMatrixIsTurnedIntoTheParentsSpace) {
+    std::uintptr_t chains[2][2];
+    for (auto& chain : chains) {
+        chain[0] = cmd.MakePivot(0);
+        cmd.PositionEnt(chain[0], 4, 5, 6, 0);
+        cmd.RotateEnt(chain[0], 30, 60, 10, 0);
+        cmd.ScaleEnt(chain[0], 2, 2, 2);
+        chain[1] = cmd.MakePivot(chain[0]);
+    }
+    std::mt19937 random(1414);
+    std::uniform_real_distribution<float> turn(-180.0f, 180.0f);
+    std::uniform_real_distribution<float> place(-20.0f, 20.0f);
+    auto sameBits = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (int step = 0; step < 500; ++step) {
+        const Vector3 position{place(random), place(random), place(random)};
+        Matrix4x4 m;
+        render::MatrixRotationEuler(m, {turn(random) * 0.5f, turn(random), turn(random)});
+        // The rest of the matrix is not read.
+        m(3, 0) = m(3, 1) = m(3, 2) = place(random);
+        EulerAngles angles;
+        render::MatrixToEuler(angles, m, false);
+        for (int level = 0; level < 2; ++level) {
+            EntityRecord& given = E(chains[0][level]);
+            EntityRecord& twin = E(chains[1][level]);
+            SetEntGlobalRotationMatrix(given, position, m);
+            SetEntPositionRotation(twin, position, angles, true);
+            ASSERT_TRUE(sameBits(given.position, twin.position)) << "step " << step;
+            if (level == 0) {
+                ASSERT_TRUE(sameBits(given.rotation, twin.rotation)) << "step " << step;
+                continue;
+            }
+            Vector3 global;
+            GetEntPosition(given, global, true);
+            ASSERT_TRUE(VectorNear(global, position, 1e-4f)) << "step " << step;
+            ASSERT_TRUE(CountersHold(given)) << "step " << step;
+            if (std::fabs(given.rotation.pitch) > 85.0f) continue;
+            const Matrix4x4& world = GetEntWorldRotationMatrix(given);
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) ASSERT_NEAR(world(r, c), m(r, c), 1e-5f) << "step " << step;
+            if (std::fabs(angles.pitch) > 85.0f || std::fabs(twin.rotation.pitch) > 85.0f) continue;
+            ASSERT_NEAR(given.rotation.pitch, twin.rotation.pitch, 1e-3f) << "step " << step;
+            ASSERT_NEAR(given.rotation.yaw, twin.rotation.yaw, 1e-3f) << "step " << step;
+            ASSERT_NEAR(given.rotation.roll, twin.rotation.roll, 1e-3f) << "step " << step;
+        }
+    }
+}
+
 TEST_F(TransformTest, AnglesAreNormalisedThroughAMatrix) {
     const std::uintptr_t e = cmd.MakePivot(0);
     cmd.RotateEnt(e, 370, 0, 0, 0);
