@@ -12,6 +12,7 @@
 #include "physics/bodies/motion_state.h"
 #include "physics/bodies/rigid_body.h"
 #include "physics/core/aligned_new.h"
+#include "physics/core/block_pool.h"
 #include "physics/core/physics_locks.h"
 #include "physics/core/physics_world.h"
 #include "render/math/rotation.h"
@@ -146,7 +147,7 @@ bool CreateEntRigidBody(scene::EntityRecord& entity) {
     xrRigidBody* body = nullptr;
     if (motion != nullptr) {
         btRigidBody::btRigidBodyConstructionInfo info(mass, motion, record->shape, inertia);
-        body = NewAligned<xrRigidBody>(info);
+        body = NewPooled<xrRigidBody>(PoolOf<xrRigidBody>(), info);
     }
     if (motion == nullptr || body == nullptr) {
         ReleaseCollisionShape(record);

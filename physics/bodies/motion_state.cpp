@@ -7,6 +7,7 @@
 #include "physics/bodies/collision_shapes.h"
 #include "physics/bodies/copy_back.h"
 #include "physics/bodies/rigid_body.h"
+#include "physics/core/block_pool.h"
 #include "physics/core/contact_solver.h"
 #include "physics/core/physics_locks.h"
 #include "physics/core/physics_world.h"
@@ -87,7 +88,7 @@ xrMotionState::~xrMotionState() {
         ReleaseBodyLink(link);
         SetFeedback(false);
     }
-    delete body;
+    DeletePooled(PoolOf<xrRigidBody>(), body);
     {
         std::lock_guard lock(ContactLock());
         contacts.lists[0].Clear();

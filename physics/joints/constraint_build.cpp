@@ -32,11 +32,13 @@ btVector3 GlobalPosition(scene::EntityRecord& entity) {
 }
 
 btTypedConstraint* NewConstraint(std::int32_t kind, xrRigidBody& a, xrRigidBody& b, const JointGeometry& joint) {
-    if (kind == kConstraintPointToPoint) return new btPoint2PointConstraint(a, b, btVector3(0, 0, 0), joint.pivotB);
+    BlockPool& pool = ConstraintPool();
+    if (kind == kConstraintPointToPoint)
+        return NewPooled<btPoint2PointConstraint>(pool, a, b, btVector3(0, 0, 0), joint.pivotB);
     btTransform frameA, frameB;
     HingeFrames(a, b, joint, frameA, frameB);
-    if (kind == kConstraintConeTwist) return new btConeTwistConstraint(a, b, frameA, frameB);
-    return new btHingeConstraint(a, b, frameA, frameB, false);
+    if (kind == kConstraintConeTwist) return NewPooled<btConeTwistConstraint>(pool, a, b, frameA, frameB);
+    return NewPooled<btHingeConstraint>(pool, a, b, frameA, frameB, false);
 }
 
 }  // namespace
@@ -97,8 +99,11 @@ void BuildEntConstraint(ConstraintRecord& record, scene::EntityRecord& entity, s
                             record.kind == kConstraintPointToPoint;
         if (builds && a != nullptr && b != nullptr) {
             record.constraint = NewConstraint(record.kind, *a, *b, EntJointGeometry(entity, *parent));
-            ApplyConstraintParameters(record);
-            QueueConstraintRecord(record);
+            // Without memory for the constraint the entity stays unjointed.
+            if (record.constraint != nullptr) {
+                ApplyConstraintParameters(record);
+                QueueConstraintRecord(record);
+            }
         }
     }
     PostEntBodyRefresh(entity, true);

@@ -1,5 +1,6 @@
 #include "physics/joints/constraint_record.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <new>
@@ -30,7 +31,7 @@ void RemoveCurrentConstraint(ConstraintRecord& record) {
         RemoveConstraintRefs(*record.constraint);
     else
         record.world->removeConstraint(record.constraint);
-    delete record.constraint;
+    DeletePooled(ConstraintPool(), record.constraint);
     record.constraint = nullptr;
 }
 
@@ -40,7 +41,7 @@ void RemoveRetiredConstraint(ConstraintRecord& record) {
         record.retiredWorld->removeConstraint(record.retired);
     else
         RemoveConstraintRefs(*record.retired);
-    delete record.retired;
+    DeletePooled(ConstraintPool(), record.retired);
     record.retired = nullptr;
     record.retiredWorld = nullptr;
 }
@@ -87,6 +88,12 @@ ConstraintParameters CarriedConstraintParameters(const ConstraintParameters& pre
     p.hingeLow = Carried(previous.hingeLow);
     p.hingeHigh = Carried(previous.hingeHigh);
     return p;
+}
+
+BlockPool& ConstraintPool() {
+    static BlockPool* pool = new BlockPool(
+        std::max({sizeof(btHingeConstraint), sizeof(btConeTwistConstraint), sizeof(btPoint2PointConstraint)}));
+    return *pool;
 }
 
 ConstraintRecord* NewConstraintRecord(xrDiscreteDynamicsWorld* world) {

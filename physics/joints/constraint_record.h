@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "base/intrusive_list.h"
+#include "physics/core/block_pool.h"
 
 namespace orv::physics {
 
@@ -76,6 +77,9 @@ struct ConstraintRecord {
 
 // A new record in `world` (may be null); null when memory runs out.
 ConstraintRecord* NewConstraintRecord(xrDiscreteDynamicsWorld* world);
+// The pool the library constraints are made in (NewPooled) and given back to (DeletePooled): one
+// block size for every kind built, so that a record frees its constraint whatever its kind.
+BlockPool& ConstraintPool();
 
 // Into the pending-constraint list once (command lock).
 void QueueConstraintRecord(ConstraintRecord& record);
