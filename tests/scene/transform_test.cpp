@@ -96,6 +96,15 @@ M4 ExpectedWorldRotation(const EntityRecord& e) {
 
 using TransformTest = SceneTest;
 
+// A pivot at (4, 5, 6) turned by (30, 60, 10) and scaled: the parent the world setters turn into.
+std::uintptr_t TurnedParent(const client::CommandCells& cmd, Vector3 scale) {
+    const std::uintptr_t parent = cmd.MakePivot(0);
+    cmd.PositionEnt(parent, 4, 5, 6, 0);
+    cmd.RotateEnt(parent, 30, 60, 10, 0);
+    cmd.ScaleEnt(parent, scale.x, scale.y, scale.z);
+    return parent;
+}
+
 TEST_F(TransformTest, NestedEntitiesHaveTheProductOfTheirLocalMatrices) {
     const std::uintptr_t a = cmd.MakePivot(0);
     const std::uintptr_t b = cmd.MakePivot(a);
@@ -227,10 +236,7 @@ TEST_F(TransformTest, GlobalPositionsAndRotationsOfAChildAreWorldValues) {
 TEST_F(TransformTest, SettingWorldPositionAndRotationTogetherGivesTheBitsOfTheTwoSetters) {
     std::uintptr_t twins[2][3];
     for (auto& chain : twins) {
-        chain[0] = cmd.MakePivot(0);
-        cmd.PositionEnt(chain[0], 4, 5, 6, 0);
-        cmd.RotateEnt(chain[0], 30, 60, 10, 0);
-        cmd.ScaleEnt(chain[0], 2, 3, 1);
+        chain[0] = TurnedParent(cmd, {2, 3, 1});
         chain[1] = cmd.MakePivot(chain[0]);
         chain[2] = cmd.MakePivot(chain[1]);
         cmd.PositionEnt(chain[2], 1, 0, 0, 0);
@@ -270,10 +276,7 @@ TEST_F(TransformTest, SettingWorldPositionAndRotationTogetherGivesTheBitsOfTheTw
 TEST_F(TransformTest, AWorldRotationMatrixIsTurnedIntoTheParentsSpace) {
     std::uintptr_t chains[2][2];
     for (auto& chain : chains) {
-        chain[0] = cmd.MakePivot(0);
-        cmd.PositionEnt(chain[0], 4, 5, 6, 0);
-        cmd.RotateEnt(chain[0], 30, 60, 10, 0);
-        cmd.ScaleEnt(chain[0], 2, 2, 2);
+        chain[0] = TurnedParent(cmd, {2, 2, 2});
         chain[1] = cmd.MakePivot(chain[0]);
     }
     std::mt19937 random(1414);
