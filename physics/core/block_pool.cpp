@@ -26,6 +26,13 @@ constexpr std::size_t kChunkBytes = 256 * 1024;
 BlockPool::BlockPool(std::size_t size)
     : size_((std::max<std::size_t>(size, sizeof(void*)) + kLine - 1) & ~(kLine - 1)) {}
 
+BlockPool::~BlockPool() {
+    for (void* chunk : chunks_) {
+        ORV_UNPOISON(chunk, std::max(kChunkBytes, size_));
+        std::free(chunk);
+    }
+}
+
 void* BlockPool::Allocate() {
     std::lock_guard lock(mutex_);
     if (free_ != nullptr) {

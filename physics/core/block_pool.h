@@ -15,6 +15,8 @@ class BlockPool {
  public:
     // Blocks of at least `size` bytes, each starting on a 64-byte line.
     explicit BlockPool(std::size_t size);
+    // Frees the chunks, with every block in them (the pools of PoolOf are never destroyed).
+    ~BlockPool();
     BlockPool(const BlockPool&) = delete;
     BlockPool& operator=(const BlockPool&) = delete;
 
@@ -30,7 +32,7 @@ class BlockPool {
     void* free_ = nullptr;  // freed blocks, each holding the next one's address
     char* next_ = nullptr;  // the rest of the current chunk
     std::size_t left_ = 0;
-    std::vector<void*> chunks_;  // never given back: a pool lives as long as the process
+    std::vector<void*> chunks_;  // given back only when the pool is destroyed
 };
 
 // A pool for one class, made on first use and never destroyed, so that an object freed late (a
