@@ -76,25 +76,24 @@ inline constexpr std::uint8_t kWorldPositionCacheBits = 0x03;
 // The matrices come first, so that in the record (which places the buffer at the start of a cache
 // line) each takes one line and the fields the copy-back reads follow them on one line, with the
 // first body field after them. An entry's position is its matrix's translation row.
-// For an entity without a parent, each entry's rotation is MatrixToEuler of its matrix and its
-// normalised rotation EulerRoundTrip of that (which depends on nothing else), which the copy-back
-// sets. A writer on a physics thread fills both; a body that moved without turning takes them from
-// the last entry. Without a physics thread the writer leaves them to the copy-back, on the same
-// thread, which fills them for the entry it applies (under the entity transform lock, as the
+// For an entity without a parent, each entry's normalised rotation is EulerRoundTrip of
+// MatrixToEuler of its matrix (which depends on nothing else), which the copy-back sets. A writer
+// on a physics thread fills it; a body that moved without turning takes it from the last entry.
+// Without a physics thread the writer leaves it to the copy-back, on the same thread, which fills
+// it for the entry it applies (under the entity transform lock, as the
 // writer's), so that an entry no copy-back applies is never read back. An entry whose body did
 // not turn since the last entry, which is not filled, is marked as having the last entry's
-// rotation rows: whichever of the two is filled first gives the other its rotations, and the next
+// rotation rows: whichever of the two is filled first gives the other its rotation, and the next
 // write over the last entry ends the mark. A child's copy-back turns the matrix itself into its
 // parent's space, so a child's entries are left as their matrices.
 inline constexpr std::uint8_t kReadbackNone = 0;        // only the matrix: the reader forms the rotation
-inline constexpr std::uint8_t kReadbackNormalised = 2;  // the rotation and the normalised rotation
+inline constexpr std::uint8_t kReadbackNormalised = 2;  // the normalised rotation is filled
 inline constexpr std::uint8_t kReadbackLikeOther = 3;   // not filled; the other entry's rotation rows
 struct PhysicsDoubleBuffer {
     std::array<Matrix4x4, 2> transforms{};
     std::atomic<std::uint32_t> current{0};
     std::array<std::atomic<std::uint8_t>, 2> valid{};
-    std::array<std::uint8_t, 2> readback{};  // what of the entry's rotations is filled (kReadback...)
-    std::array<EulerAngles, 2> rotations{};
+    std::array<std::uint8_t, 2> readback{};  // whether the entry's rotation is filled (kReadback...)
     std::array<EulerAngles, 2> normalised{};
 };
 

@@ -195,8 +195,8 @@ void SetEntGlobalRotationMatrix(EntityRecord& entity, Vector3 position, const Ma
         TransformCoord(position, inverse.position);
         ProductToEuler(angles, rotation, inverse.rotation);
     } else {
-        MatrixToEuler(angles, rotation, false);
-        EulerRoundTrip(angles, angles);
+        EulerAngles raw;
+        MatrixToEulerWithRoundTrip(raw, angles, rotation);
     }
     CommitPositionRotation(entity, position, angles);
 }

@@ -47,12 +47,12 @@ scene::EntityRecord* TakeTransformedEntity() {
 }
 
 void ReadBackEntryRotations(scene::PhysicsDoubleBuffer& buffer, std::uint32_t index) {
-    render::MatrixToEulerWithRoundTrip(buffer.rotations[index], buffer.normalised[index], buffer.transforms[index]);
+    render::EulerAngles rotation;
+    render::MatrixToEulerWithRoundTrip(rotation, buffer.normalised[index], buffer.transforms[index]);
     buffer.readback[index] = scene::kReadbackNormalised;
 }
 
 void CopyEntryRotations(scene::PhysicsDoubleBuffer& buffer, std::uint32_t from, std::uint32_t to) {
-    buffer.rotations[to] = buffer.rotations[from];
     buffer.normalised[to] = buffer.normalised[from];
     buffer.readback[to] = buffer.readback[from];
 }

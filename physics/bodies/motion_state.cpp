@@ -149,7 +149,6 @@ void xrMotionState::setWorldTransform(const btTransform& transform) {
         }
         if (!lastValid) {
             buffer.transforms[index] = m;
-            buffer.rotations[index] = buffer.rotations[w];
             buffer.normalised[index] = buffer.normalised[w];
             buffer.readback[index] = buffer.readback[w];
             buffer.valid[index].store(1, std::memory_order_release);
