@@ -28,6 +28,14 @@ set(ORV_LINKER ${ORV_LINKER} CACHE STRING "The linker: bfd, gold or mold")
 add_link_options(-fuse-ld=${ORV_LINKER})
 message(STATUS "Linker: ${ORV_LINKER}")
 
+# ORV_CPU_LOG names a file that every compile and link appends its processor time to
+# (scripts/cpu-meter.sh); scripts/test sets it, and scripts/cpu-report sums it at the end of a stage.
+set(ORV_CPU_LOG "" CACHE FILEPATH "A log of every compile's and link's processor time (empty: none)")
+if(ORV_CPU_LOG)
+  set_property(GLOBAL PROPERTY RULE_LAUNCH_COMPILE "${PROJECT_SOURCE_DIR}/scripts/cpu-meter.sh ${ORV_CPU_LOG} compile")
+  set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${PROJECT_SOURCE_DIR}/scripts/cpu-meter.sh ${ORV_CPU_LOG} link")
+endif()
+
 # ccache where it is installed (a developer's machine keeps its cache between builds); nothing
 # depends on it. CCACHE_DISABLE=1 in the environment turns it off for a measured build.
 if(NOT CMAKE_CXX_COMPILER_LAUNCHER)

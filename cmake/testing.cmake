@@ -1,10 +1,25 @@
-# orv_add_gtest(<name> SOURCES <files>... [LIBS <libraries>...] [TIMEOUT <seconds>]): a GoogleTest
-# program whose tests CTest discovers. Tests link their libraries and, unless they bring their own
-# main, GoogleTest's. Every test program uses the one precompiled header below. Each test runs
-# through tests/support/run_to_the_end.sh, which fails a test whose program ended before GoogleTest
-# finished (the engine's fault report ends a process with exit code 0).
+# orv_add_gtest(<name> SOURCES <files>... [LIBS <libraries>...] [TIMEOUT <seconds>] [PROCESSES <n>]
+#               [OWN_PROCESS <Suite.Case>...]): a GoogleTest program whose cases CTest runs a group
+# at a time. Tests link their libraries and, unless they bring their own main, GoogleTest's. Every
+# test program uses the one precompiled header below.
+#
+# A program's cases run in a few processes, not one each: starting a test program (its libraries,
+# the sanitizers' shadow memory, Mesa's driver) costs more than most of its cases. The cases are
+# split among the processes by GoogleTest's sharding (GTEST_TOTAL_SHARDS, GTEST_SHARD_INDEX), one
+# CTest test each, named <name>.<i>-of-<n> (or <name> when there is one); PROCESSES sets how many,
+# else there is one for every ORV_TEST_CASES_PER_PROCESS cases written in the sources. A case named
+# under OWN_PROCESS runs alone, as the CTest test <name>.<Suite.Case>: only for a case that needs a
+# fresh process (what it checks happens once a process), never to hide a case that fails after
+# another. To run one case: the program itself with --gtest_filter.
+#
+# Each test runs through tests/support/run_to_the_end.sh, which fails a test whose program ended
+# before GoogleTest finished (the engine's fault report ends a process with exit code 0). Tests
+# run with one rasteriser thread of Mesa's (LP_NUM_THREADS) instead of one a core: CTest runs as
+# many tests at once as there are cores.
+set(ORV_TEST_CASES_PER_PROCESS 40 CACHE STRING "Cases of a test program that share a process")
+
 function(orv_add_gtest name)
-  cmake_parse_arguments(ARG "OWN_MAIN" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "TIMEOUT;PROCESSES" "SOURCES;LIBS;OWN_PROCESS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock)
   if(NOT ARG_OWN_MAIN)
@@ -12,11 +27,61 @@ function(orv_add_gtest name)
   endif()
   target_precompile_headers(${name} REUSE_FROM orv_test_pch)
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/run_to_the_end.sh)
+
+  # The cases written in the sources (a parameterised case counts once): only the number of
+  # processes follows from it; every case runs whatever the count.
+  set(cases 0)
+  foreach(source IN LISTS ARG_SOURCES)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE file)
+    if(EXISTS ${file})
+      file(STRINGS ${file} found REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\(")
+      list(LENGTH found count)
+      math(EXPR cases "${cases} + ${count}")
+    endif()
+  endforeach()
+
+  # The program's name is its tests' label: ctest -L runs one program's tests.
+  set(common_properties LABELS ${name})
   if(ARG_TIMEOUT)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT})
-  else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    list(APPEND common_properties TIMEOUT ${ARG_TIMEOUT})
   endif()
+  # A run that selected no case (a misspelt OWN_PROCESS name, more processes than cases) fails.
+  list(APPEND common_properties FAIL_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests")
+
+  set(excluded)
+  foreach(case IN LISTS ARG_OWN_PROCESS)
+    add_test(NAME ${name}.${case} COMMAND ${name} --gtest_filter=${case})
+    set_tests_properties(${name}.${case} PROPERTIES ${common_properties} ENVIRONMENT LP_NUM_THREADS=1 COST 1)
+    list(APPEND excluded ${case})
+    math(EXPR cases "${cases} - 1")
+  endforeach()
+  set(filter)
+  if(excluded)
+    list(JOIN excluded ":" joined)
+    set(filter --gtest_filter=-${joined})
+  endif()
+
+  if(ARG_PROCESSES)
+    set(processes ${ARG_PROCESSES})
+  else()
+    math(EXPR processes "(${cases} + ${ORV_TEST_CASES_PER_PROCESS} - 1) / ${ORV_TEST_CASES_PER_PROCESS}")
+  endif()
+  if(processes LESS 1)
+    set(processes 1)
+  endif()
+  # CTest starts the costliest tests first when it has no times of an earlier run.
+  math(EXPR cost "(${cases} + ${processes} - 1) / ${processes}")
+  foreach(i RANGE 1 ${processes})
+    if(processes EQUAL 1)
+      set(test ${name})
+    else()
+      set(test ${name}.${i}-of-${processes})
+    endif()
+    math(EXPR index "${i} - 1")
+    add_test(NAME ${test} COMMAND ${name} ${filter})
+    set_tests_properties(${test} PROPERTIES ${common_properties} COST ${cost}
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${processes};GTEST_SHARD_INDEX=${index};LP_NUM_THREADS=1")
+  endforeach()
 endfunction()
 
 # The precompiled header of every test program: GoogleTest, GoogleMock and the standard headers the
