@@ -6,8 +6,9 @@
 # A program's cases run in a few processes, not one each: starting a test program (its libraries,
 # the sanitizers' shadow memory, Mesa's driver) costs more than most of its cases. The cases are
 # split among the processes by GoogleTest's sharding (GTEST_TOTAL_SHARDS, GTEST_SHARD_INDEX), one
-# CTest test each, named <name>.<i>-of-<n> (or <name> when there is one); PROCESSES sets how many,
-# else there is one for every ORV_TEST_CASES_PER_PROCESS cases written in the sources. A case named
+# CTest test each, named <name>.<i>-of-<n> (or <name> when there is one); PROCESSES sets how many
+# (for a program whose cases are slow), else there is one for every ORV_TEST_CASES_PER_PROCESS
+# cases written in the sources. A case named
 # under OWN_PROCESS runs alone, as the CTest test <name>.<Suite.Case>: only for a case that needs a
 # fresh process (what it checks happens once a process), never to hide a case that fails after
 # another. To run one case: the program itself with --gtest_filter.
@@ -69,8 +70,12 @@ function(orv_add_gtest name)
   if(processes LESS 1)
     set(processes 1)
   endif()
-  # CTest starts the costliest tests first when it has no times of an earlier run.
+  # CTest starts the costliest tests first when it has no times of an earlier run. A program given
+  # its number of processes is one whose cases are slow: its processes start before the others.
   math(EXPR cost "(${cases} + ${processes} - 1) / ${processes}")
+  if(ARG_PROCESSES)
+    math(EXPR cost "${cost} + 1000")
+  endif()
   foreach(i RANGE 1 ${processes})
     if(processes EQUAL 1)
       set(test ${name})
