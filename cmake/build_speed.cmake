@@ -114,3 +114,62 @@ function(orv_apply_unity_exclusions)
     endif()
   endforeach()
 endfunction()
+
+# In the clang builds (the sanitizer and thread builds), a precompiled header of the standard
+# headers the engine's sources include most, shared by every library and program outside tests/
+# (which have their own, cmake/testing.cmake). Each unity unit parsed these again: about 1.2 s of
+# processor time a unit, a sixth to a third of an engine unit's compile there. g++ goes without:
+# with the headers precompiled it reports its -Wstringop-overflow false positives inside the
+# standard library's inline code (char_traits.h), which warnings as errors turn into failures. One
+# header serves only targets compiled exactly as it is: a target with options of its own (the
+# command tables' sanitizer options), position-independent code or a shared object, and a source
+# with options of its own, keep parsing the headers themselves. ORV_STD_PCH=OFF turns it off.
+option(ORV_STD_PCH "Precompile the most used standard headers once for the engine's libraries and programs (clang)" ON)
+function(orv_apply_std_pch)
+  if(NOT ORV_STD_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    return()
+  endif()
+  set(anchor ${CMAKE_BINARY_DIR}/std_pch_anchor.cpp)
+  file(WRITE ${anchor} "// Compiles the engine's precompiled standard headers.\n")
+  add_library(orv_std_pch OBJECT ${anchor})
+  target_precompile_headers(orv_std_pch PRIVATE
+    <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
+    <deque> <functional> <limits> <map> <memory> <mutex> <new> <optional> <string> <string_view>
+    <thread> <unordered_map> <utility> <vector>)
+  get_directory_property(shared_options DIRECTORY ${PROJECT_SOURCE_DIR} COMPILE_OPTIONS)
+  orv_directories_below(${PROJECT_SOURCE_DIR} directories)
+  foreach(dir IN LISTS directories)
+    if(dir MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)")
+      continue()
+    endif()
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$" OR target STREQUAL "orv_std_pch")
+        continue()
+      endif()
+      get_target_property(sources ${target} SOURCES)
+      get_target_property(options ${target} COMPILE_OPTIONS)
+      get_target_property(pic ${target} POSITION_INDEPENDENT_CODE)
+      get_target_property(own ${target} PRECOMPILE_HEADERS)
+      get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+      if(NOT options)
+        set(options)
+      endif()
+      if(NOT sources OR pic OR own OR reused OR NOT "${options}" STREQUAL "${shared_options}")
+        continue()
+      endif()
+      target_precompile_headers(${target} REUSE_FROM orv_std_pch)
+      # A source with options of its own (a kernel compiled for AVX2) parses the headers itself.
+      get_target_property(source_dir ${target} SOURCE_DIR)
+      foreach(source IN LISTS sources)
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE absolute)
+        get_source_file_property(source_options ${absolute} TARGET_DIRECTORY ${target} COMPILE_OPTIONS)
+        get_source_file_property(source_flags ${absolute} TARGET_DIRECTORY ${target} COMPILE_FLAGS)
+        if(source_options OR source_flags)
+          set_source_files_properties(${absolute} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endfunction()
