@@ -253,19 +253,26 @@ TEST_P(RenderTexturePixels, ATextureKilledWhileQueuedLeavesTheQueue) {
 }
 
 TEST_P(RenderTexturePixels, ASizePastTheDevicesLimitGetsTheLimit) {
-    const std::uintptr_t huge = cmd.MakeRenderTexture(100000, 100000, 0);
-    ASSERT_NE(huge, 0u);
-    const std::int32_t width = cmd.GetTextureWidth(huge);
-    EXPECT_EQ(width, cmd.GetTextureHeight(huge));
-    EXPECT_GE(width, 2048);
-    EXPECT_LT(width, 100000);
+    // Each side is brought within the limit on its own; a narrow strip shows it without
+    // allocating a texture of the largest size on both sides (a gigabyte and more with its depth).
+    const std::uintptr_t wide = cmd.MakeRenderTexture(100000, 8, 0);
+    ASSERT_NE(wide, 0u);
+    const std::int32_t limit = cmd.GetTextureWidth(wide);
+    EXPECT_GE(limit, 2048);
+    EXPECT_LT(limit, 100000);
+    EXPECT_EQ(cmd.GetTextureHeight(wide), 8);
+    const std::uintptr_t tall = cmd.MakeRenderTexture(8, 100000, 0);
+    ASSERT_NE(tall, 0u);
+    EXPECT_EQ(cmd.GetTextureWidth(tall), 8);
+    EXPECT_EQ(cmd.GetTextureHeight(tall), limit);
     // One more texel is past the limit: it gets the limit too.
-    const std::uintptr_t past = cmd.MakeRenderTexture(width + 1, 8, 0);
+    const std::uintptr_t past = cmd.MakeRenderTexture(limit + 1, 8, 0);
     ASSERT_NE(past, 0u);
-    EXPECT_EQ(cmd.GetTextureWidth(past), width);
+    EXPECT_EQ(cmd.GetTextureWidth(past), limit);
     EXPECT_EQ(cmd.GetTextureHeight(past), 8);
     cmd.KillTexture(past);
-    cmd.KillTexture(huge);
+    cmd.KillTexture(tall);
+    cmd.KillTexture(wide);
 }
 
 using RenderTextureCommands = RenderTextureTest;
