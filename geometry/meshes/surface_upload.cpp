@@ -136,6 +136,10 @@ SurfaceRecord* CopySurfaceRecord(const SurfaceRecord& source, scene::EntityRecor
     if (!render::facade::DxWindowsExist()) return nullptr;
     SurfaceRecord* copy = NewSurface();
     if (copy == nullptr) return nullptr;
+    // The copy is painted with the source's brush first (its own layer and shader handles, texture
+    // users): painting sets the software-bones flag from the brush's casts-shadows flag, and the
+    // source's flags copied next keep the source's own software-bones setting.
+    GetMeshPorts().applySurfaceBrush(*copy, source.brush);
     copy->material = source.material;
     copy->flags = source.flags | kSurfLive;
     copy->flags &= ~kSurfBoundsListed;
@@ -175,8 +179,9 @@ SurfaceRecord* CopySurfaceRecord(const SurfaceRecord& source, scene::EntityRecor
         std::memcpy(copy->skinnedVertexBits, source.skinnedVertexBits, words * 4);
         copy->skinnedVertexCount = source.skinnedVertexCount;
     }
-    // The render class counts of the new owner follow from the copied flags; the triangle total
-    // from the counts (the copy's synced count starts at 0, so attaching adds its triangles once).
+    // The render class counts of the new owner follow from the copied flags, its shadow casters from
+    // the brush; the triangle total from the counts (the copy's synced count starts at 0, so
+    // attaching adds its triangles once).
     MeshData* owner = nullptr;
     if (MeshEntity* target = AsMesh(targetMesh)) {
         owner = target->meshData;
@@ -193,8 +198,6 @@ SurfaceRecord* CopySurfaceRecord(const SurfaceRecord& source, scene::EntityRecor
         if (scene::BoneRecord* bone = SurfaceBoneAt(source, slot))
             BindSurfaceBone(*copy, bone, slot, SurfaceBoneMatrices(source, slot)->offset.m);
     }
-    // The copy is painted with the source's brush: its own layer and shader handles, texture users.
-    GetMeshPorts().applySurfaceBrush(*copy, source.brush);
     return copy;
 }
 

@@ -229,6 +229,7 @@ class RecordingMeshHooks : public MeshSubsystems {
 
 TEST_F(Meshes, TheTriangleTotalMakesEveryInstanceABatchRootAtSixtyFour) {
     RecordingMeshHooks hooks;
+    const MeshPorts installed = GetMeshPorts();
     SetMeshSubsystems(&hooks);
     const std::uintptr_t mesh = cmd.MakeMesh(0);
     MakeInstance(M(mesh));
@@ -269,7 +270,9 @@ TEST_F(Meshes, TheTriangleTotalMakesEveryInstanceABatchRootAtSixtyFour) {
     hooks.trace.clear();
     cmd.KillSurface(H(&big));
     EXPECT_EQ(hooks.trace, (std::vector<std::string>{"unroot 10", "unroot 10"}));
+    // The engine's ports again (the fallbacks would leave later surfaces unpainted).
     SetMeshSubsystems(nullptr);
+    SetMeshPorts(installed);
 }
 
 TEST_F(Meshes, CommandsRefuseOtherHandlesAndKillAllMeshesTakesEveryMesh) {

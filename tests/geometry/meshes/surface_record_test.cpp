@@ -309,6 +309,41 @@ TEST_F(Surface, ACopyHasItsOwnArraysWithCapacitiesTheyReallyHave) {
     EXPECT_EQ(M(mesh).meshData->triangleTotal, 2u);
 }
 
+// Painting sets software bones from the brush's casts-shadows flag; a copy is painted with the
+// source's brush and still keeps the source's own software-bones setting, with the vertex buffer
+// mode that goes with it, and each instance of its mesh casts once per casting surface.
+TEST_F(Surface, ACopyKeepsTheSourcesSoftwareBonesWhateverItsBrushCasts) {
+    struct Case {
+        const char* name;
+        bool castsShadows;
+        bool softwareBones;
+    };
+    const Case cases[] = {
+        {"bones switched on under a brush that casts no shadows", false, true},
+        {"bones switched off under a brush that casts shadows", true, false},
+        {"bones as the casting brush set them", true, true},
+        {"neither", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uintptr_t mesh = cmd.MakeMesh(0);
+        const std::uintptr_t brush = cmd.MakeBrush();
+        cmd.SetBrushCastsShadows(brush, c.castsShadows ? 1 : 0);
+        const std::uintptr_t source = cmd.MakeSurface(mesh, brush);
+        cmd.SetSurfaceSoftwareBones(source, c.softwareBones ? 1 : 0);
+        for (int i = 0; i < 3; ++i) AddVertex(S(source), static_cast<float>(i), 0, 0);
+
+        SurfaceRecord* copy = CopySurfaceRecord(S(source), nullptr);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(cmd.GetSurfaceSoftwareBones(H(copy)), c.softwareBones ? 1 : 0);
+        EXPECT_EQ(copy->flags & kSurfVertexBufferDynamic, S(source).flags & kSurfVertexBufferDynamic);
+        EXPECT_EQ(copy->brush.properties.flags & kBrushCastsShadows, c.castsShadows ? kBrushCastsShadows : 0u);
+        EXPECT_EQ(M(mesh).casterCount, c.castsShadows ? 2 : 0) << "one reference per casting surface";
+        cmd.KillBrush(brush);
+        cmd.KillEnt(mesh);
+    }
+}
+
 TEST(PooledNodes, LooseNodesAreCappedAndEmptyBlocksAreFreed) {
     std::vector<PooledNode*> nodes;
     for (int i = 0; i < 150; ++i) nodes.push_back(AllocPooledNode());
