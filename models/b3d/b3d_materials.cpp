@@ -57,7 +57,9 @@ geometry::TextureHandle* LoadEntryTexture(const B3dLoad& load, const B3dTextureE
     geometry::SetTextureMaskColour(savedMask);
     if (handle == nullptr) return nullptr;
     geometry::TextureRecord& record = *handle->record;
-    geometry::SetTextureRecordFlags(record, record.mapping.flags | 0x2);
+    // The layer reads the coordinate set the entry names (the second with file flag 0x10000, as a
+    // lightmap does) instead of its own layer's; the texture flags stay the load flags.
+    record.mapping.mappingFlags |= geometry::kMappingOwnCoordinateSet;
     record.coordinateSet = (entry.flags & 0x10000) ? 1 : 0;
     record.mapping.blend = TextureBlend(entry.blend, record.mapping.blend);
     if (entry.position[0] != 0.0f || entry.position[1] != 0.0f) {

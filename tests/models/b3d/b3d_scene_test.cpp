@@ -1,5 +1,7 @@
 // Scene building from B3D files: node kinds and names, surfaces split at their limits, indices out
 // of range, the static collapse into the root's space, brushes, vertex colours and textures.
+#include <iterator>
+
 #include "geometry/brushes/brush_record.h"
 #include "geometry/textures/texture_records.h"
 #include "scene/bones/bone_record.h"
@@ -254,7 +256,52 @@ TEST_F(B3dScene, ATextureInAMissingFolderIsFoundBesideTheModel) {
     EXPECT_EQ(t.coordinateSet, 1);
     EXPECT_FLOAT_EQ(t.mapping.positionU, -0.5f);
     EXPECT_FLOAT_EQ(t.mapping.scaleU, 0.5f);
-    EXPECT_NE(t.mapping.flags & 0x2, 0);
+    EXPECT_NE(t.mapping.mappingFlags & geometry::kMappingOwnCoordinateSet, 0u);
+    cmd.KillEnt(root);
+}
+
+// A texture entry's file flags: the colour, alpha, masked and mipmapped bits become load flags and
+// the texture flags hold nothing else; 0x10000 puts the layer on the second coordinate set (a
+// lightmap's), any other entry on the first, whichever layer it is on.
+TEST_F(B3dScene, ATextureEntryKeepsItsLoadFlagsAndReadsTheCoordinateSetItNames) {
+    struct Case {
+        std::int32_t fileFlags;
+        std::int32_t textureFlags;
+        std::int32_t coordinateSet;
+    };
+    const Case cases[] = {
+        {16 | 0x10000, 4, 1}, {0x10000, 0, 1}, {1, 0, 0}, {2 | 4, 1 | 2, 0}, {8 | 32, 8, 0},
+    };
+    WriteFlatPng("skin.png", 0xFF00FF00);
+    const std::uintptr_t root = LoadB3d(B3dFile([&cases](B3dWriter& w) {
+        w.Begin("TEXS");
+        for (const Case& c : cases) w.Str("skin.png").I32(c.fileFlags).I32(1).F32s({0, 0, 1, 1, 0});
+        w.End();
+        w.Begin("BRUS");
+        w.I32(static_cast<std::int32_t>(std::size(cases)));
+        w.Str("b").F32s({1, 1, 1, 1, 0}).I32(1).I32(0);
+        for (std::int32_t i = 0; i < static_cast<std::int32_t>(std::size(cases)); ++i) w.I32(i);
+        w.End();
+        w.Begin("NODE");
+        w.NodeFields("root");
+        w.Begin("MESH");
+        w.I32(0);
+        w.Positions({0, 0, 0, 1, 0, 0, 0, 1, 0});
+        w.Triangles(-1, {0, 1, 2});
+        w.End();
+        w.End();
+    }));
+    ASSERT_NE(root, 0u);
+    const std::uintptr_t surface = cmd.GetMeshSurface(root, 0);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].fileFlags);
+        const std::uintptr_t texture = cmd.GetSurfaceTexture(surface, static_cast<std::int32_t>(i));
+        ASSERT_NE(texture, 0u);
+        EXPECT_EQ(cmd.GetTextureFlags(texture), cases[i].textureFlags);
+        EXPECT_EQ(cmd.GetTextureUsesCoords(texture), 1);
+        EXPECT_EQ(cmd.GetTextureCoords(texture), cases[i].coordinateSet);
+        cmd.KillTexture(texture);
+    }
     cmd.KillEnt(root);
 }
 
