@@ -179,9 +179,6 @@ bool ApplyEntity(const ZmfReader& reader, EntityRecord& e, const EntityParts& pa
     constexpr std::uint32_t kTimeBits =
         scene::kEntIgnoresWorldTime | scene::kEntUsesCustomTime | scene::kEntFrustumTestOff;
     e.flags &= ~kTimeBits;
-    if (flags & kEntityUsesTimeOff) e.flags |= scene::kEntIgnoresWorldTime;
-    if (flags & kEntityUsesCustomTime) e.flags |= scene::kEntUsesCustomTime;
-    if (flags & kEntityFrustumTestOff) e.flags |= scene::kEntFrustumTestOff;
     if (flags & kEntityCustomChildrenBox) scene::UpdateEntCustomChildrenBounding(e, true, 2);
     if ((flags & kEntityHidden) && !ignoreHidden) e.setVisible(e, false);
     const ZmfReference name = ReadReference(f, entity::kName);
@@ -190,6 +187,11 @@ bool ApplyEntity(const ZmfReader& reader, EntityRecord& e, const EntityParts& pa
     const render::Vector3 r = Vec3(f, entity::kRotation);
     scene::SetEntRotation(e, {r.x, r.y, r.z}, false);
     scene::SetEntScale(e, Vec3(f, entity::kScale));
+    // The time bits come after the transform: the setters scale a change by the entity's time
+    // factor, and a custom time not yet set (0) would leave the stored transform unapplied.
+    if (flags & kEntityUsesTimeOff) e.flags |= scene::kEntIgnoresWorldTime;
+    if (flags & kEntityUsesCustomTime) e.flags |= scene::kEntUsesCustomTime;
+    if (flags & kEntityFrustumTestOff) e.flags |= scene::kEntFrustumTestOff;
     scene::UpdateEntOrbitAxis(e, Vec3(f, entity::kOrbitAxis), false);
     e.orbitCentre = Vec3(f, entity::kOrbitCentre);
     e.order = I32(f, entity::kOrder);

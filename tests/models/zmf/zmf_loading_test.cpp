@@ -342,6 +342,55 @@ TEST_F(ZmfLoading, EntitySettingsLightAndCameraComeBack) {
     cmd.KillEnt(root);
 }
 
+// The stored transform loads as it is whatever time the entity follows: a custom time (even 0, or
+// one not yet reached) scales later changes, not the load.
+TEST_F(ZmfLoading, TheStoredTransformLoadsWhicheverTimeTheEntityUses) {
+    struct Case {
+        const char* name;
+        std::uint32_t flags;
+        float customTime;
+        std::uint32_t timeBits;
+    };
+    const Case cases[] = {
+        {"custom time 0.5", 0x2, 0.5f, scene::kEntUsesCustomTime},
+        {"custom time 0", 0x2, 0.0f, scene::kEntUsesCustomTime},
+        {"custom time with uses-time off", 0x1 | 0x2, 0.5f, scene::kEntIgnoresWorldTime | scene::kEntUsesCustomTime},
+        {"world time", 0x0, 0.5f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZmfBuilder b;
+        ZmfEntity pivot;
+        pivot.flags = c.flags;
+        pivot.customTime = c.customTime;
+        pivot.position[0] = 4;
+        pivot.position[1] = 5;
+        pivot.position[2] = 6;
+        pivot.rotation[0] = 10;
+        pivot.rotation[1] = 20;
+        pivot.rotation[2] = 30;
+        pivot.scale[0] = 2;
+        pivot.scale[1] = 3;
+        pivot.scale[2] = 4;
+        b.AddEntry(b.AddEntity(pivot));
+        const std::uintptr_t root = Load(b.Build());
+        ASSERT_NE(root, 0u);
+        const scene::EntityRecord& e = E(root);
+        EXPECT_EQ(e.position.x, 4.0f);
+        EXPECT_EQ(e.position.y, 5.0f);
+        EXPECT_EQ(e.position.z, 6.0f);
+        EXPECT_NEAR(e.rotation.pitch, 10.0f, 1e-4f);
+        EXPECT_NEAR(e.rotation.yaw, 20.0f, 1e-4f);
+        EXPECT_NEAR(e.rotation.roll, 30.0f, 1e-4f);
+        EXPECT_EQ(e.scale.x, 2.0f);
+        EXPECT_EQ(e.scale.y, 3.0f);
+        EXPECT_EQ(e.scale.z, 4.0f);
+        EXPECT_EQ(e.flags & (scene::kEntIgnoresWorldTime | scene::kEntUsesCustomTime), c.timeBits);
+        EXPECT_EQ(e.node.customTime, c.customTime);
+        cmd.KillEnt(root);
+    }
+}
+
 TEST_F(ZmfLoading, SpritesComeBackWithTheirBrushViewModeScaleAndAngleAndShareTheirRecord) {
     ZmfBuilder b;
     ZmfBrush brush;

@@ -294,6 +294,22 @@ TEST_F(ZmfSaving, EveryKindComesBackFieldByField) {
     EXPECT_EQ(U32At(bytes, 348), 12u * 16u) << "entry list bytes";
 }
 
+TEST_F(ZmfSaving, AnEntityOnItsOwnCustomTimeComesBackWhereItStood) {
+    const std::uintptr_t pivot = cmd.MakePivot(0);
+    cmd.PositionEnt(pivot, 4, 5, 6, 0);
+    cmd.RotateEnt(pivot, 0, 20, 0, 0);
+    cmd.ScaleEnt(pivot, 2, 3, 4);
+    cmd.SetEntCustomTime(pivot, 0.5f, 0);
+    cmd.SetEntUsesCustomTime(pivot, 1, 0);
+    const std::string path = folder + "/timed.zmf";
+    ASSERT_EQ(cmd.SaveEnt(pivot, path.c_str(), 0, 0), 1);
+    const std::uintptr_t loaded = cmd.LoadEnt(path.c_str(), 0, 0);
+    ASSERT_NE(loaded, 0u);
+    ExpectSameTree(E(pivot), E(loaded));
+    cmd.KillEnt(pivot);
+    cmd.KillEnt(loaded);
+}
+
 TEST_F(ZmfSaving, FlagsLeaveOutVertexFieldsAndSetsAndBonesStay) {
     const std::uintptr_t first = Load(RichModel());
     ASSERT_NE(first, 0u);
