@@ -50,10 +50,9 @@ win::LRESULT CQuonStatusBar::PaintOffScreen(win::LPARAM lParam) {
         CMemDC buffer(dc, false, nullptr);
         win::FillRect(buffer.GetSafeHdc(), &buffer.Rect(), win::GetSysColorBrush(win::COLOR_BTNFACE));
         result = CStatusBarCtrl::WindowProc(win::WM_PAINT, reinterpret_cast<win::WPARAM>(buffer.GetSafeHdc()), lParam);
-        // The bar is validated whole: it has no frame left to paint either.
         win::RECT client{};
         win::GetClientRect(hwnd, &client);
-        win::RedrawWindow(hwnd, &client, nullptr, win::RDW_VALIDATE | win::RDW_NOFRAME | win::RDW_NOERASE);
+        win::ValidateRect(hwnd, &client);
     }  // the buffer is copied to the window here
     win::ReleaseDC(hwnd, dc);
     return result;

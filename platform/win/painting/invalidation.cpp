@@ -39,8 +39,11 @@ RECT ClientBounds(const Window& window) {
     return RECT{0, 0, client.right - client.left, client.bottom - client.top};
 }
 
+// What validating does to a frame still to be drawn when RDW_NOFRAME is not given.
+enum class Frame { kKept, kGoesWithTheUpdateRegion };
+
 // Applies the RDW_ flags to the window over `area` (its client coordinates), then to its children.
-void Redraw(Window& window, const RectList& area, UINT flags) {
+void Redraw(Window& window, const RectList& area, UINT flags, Frame frame) {
     if (!IsShown(window)) return;
     if (flags & RDW_INVALIDATE) {
         const RectList added = internal::CombineRects(area, RectList{ClientBounds(window)}, SetOperation::kAnd);
@@ -52,7 +55,8 @@ void Redraw(Window& window, const RectList& area, UINT flags) {
     if (flags & RDW_VALIDATE) {
         window.invalid = internal::CombineRects(window.invalid, area, SetOperation::kDiff);
         if (flags & RDW_NOERASE) window.eraseNeeded = false;
-        if (flags & RDW_NOFRAME) window.frameNeeded = false;
+        if ((flags & RDW_NOFRAME) || (frame == Frame::kGoesWithTheUpdateRegion && window.invalid.empty()))
+            window.frameNeeded = false;
         if (flags & RDW_NOINTERNALPAINT) window.internalPaint = false;
     }
     if (window.invalid.empty()) window.eraseNeeded = false;
@@ -60,7 +64,7 @@ void Redraw(Window& window, const RectList& area, UINT flags) {
     if (!children) return;
     for (Window* child : window.children) {
         const RECT placed = internal::ClientRectInParent(*child);
-        Redraw(*child, internal::OffsetRects(area, -placed.left, -placed.top), flags);
+        Redraw(*child, internal::OffsetRects(area, -placed.left, -placed.top), flags, frame);
     }
 }
 
@@ -69,7 +73,8 @@ void Redraw(Window& window, const RectList& area, UINT flags) {
 namespace internal {
 
 void InvalidateShownWindow(State& /*state*/, Window& window) {
-    Redraw(window, RectList{ClientBounds(window)}, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    Redraw(window, RectList{ClientBounds(window)}, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN,
+           Frame::kKept);
 }
 
 LRESULT SetRedrawFlag(HWND hwnd, bool on) {
@@ -94,12 +99,14 @@ void InvalidateResizedWindow(State& /*state*/, Window& window, const RECT& befor
         ((classStyle & CS_HREDRAW) && now.right != oldWidth) || ((classStyle & CS_VREDRAW) && now.bottom != oldHeight);
     RectList area{now};
     if (!whole) area = CombineRects(area, RectList{RECT{0, 0, oldWidth, oldHeight}}, SetOperation::kDiff);
-    Redraw(window, area, RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN);
+    Redraw(window, area, RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN, Frame::kKept);
 }
 
 }  // namespace internal
 
-BOOL RedrawWindow(HWND hwnd, const RECT* update, HRGN region, UINT flags) {
+namespace {
+
+BOOL RedrawArea(HWND hwnd, const RECT* update, HRGN region, UINT flags, Frame frame) {
     State& state = TheState();
     std::unique_lock<std::mutex> lock(state.mutex);
     Window* window = hwnd == nullptr ? state.desktop : internal::FindWindowOrFail(state, hwnd);
@@ -112,11 +119,17 @@ BOOL RedrawWindow(HWND hwnd, const RECT* update, HRGN region, UINT flags) {
     } else if (update != nullptr) {
         area = RectList{*update};
     }
-    Redraw(*window, area, flags);
+    Redraw(*window, area, flags, frame);
     if (!(flags & RDW_UPDATENOW)) return 1;
     lock.unlock();
     PaintNow(hwnd, !(flags & RDW_NOCHILDREN));
     return 1;
+}
+
+}  // namespace
+
+BOOL RedrawWindow(HWND hwnd, const RECT* update, HRGN region, UINT flags) {
+    return RedrawArea(hwnd, update, region, flags, Frame::kKept);
 }
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
@@ -124,8 +137,11 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
                         RDW_INVALIDATE | (erase ? RDW_ERASE : 0) | (hwnd == nullptr ? RDW_ALLCHILDREN : 0));
 }
 
+// A window that validates its update region instead of calling BeginPaint has painted it: were the
+// frame request left behind, the window would be asked to paint again and again.
 BOOL ValidateRect(HWND hwnd, const RECT* rect) {
-    return RedrawWindow(hwnd, rect, nullptr, RDW_VALIDATE | (hwnd == nullptr ? RDW_ALLCHILDREN : 0));
+    return RedrawArea(hwnd, rect, nullptr, RDW_VALIDATE | (hwnd == nullptr ? RDW_ALLCHILDREN : 0),
+                      Frame::kGoesWithTheUpdateRegion);
 }
 
 BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL /*erase*/) {

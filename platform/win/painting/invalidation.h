@@ -47,7 +47,9 @@ BOOL RedrawWindow(HWND hwnd, const RECT* update, HRGN region, UINT flags);
 // RedrawWindow with RDW_INVALIDATE (and RDW_ERASE when `erase`); null: every window.
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 
-// RedrawWindow with RDW_VALIDATE; null: every window.
+// RedrawWindow with RDW_VALIDATE; null: every window. A window whose update region this leaves
+// empty has no frame to draw either: a window that validates what it painted is not asked to paint
+// again.
 BOOL ValidateRect(HWND hwnd, const RECT* rect);
 
 // The smallest rectangle holding the update region, in client coordinates (all zero when there is

@@ -73,6 +73,49 @@ TEST_F(InvalidationTest, UpdateRegionGrowsAndShrinksWithInvalidateAndValidate) {
     EXPECT_TRUE(UpdateWindow(hwnd)) << "accepted; paint messages are not delivered yet";
 }
 
+TEST_F(InvalidationTest, ValidatingTheWholeUpdateRegionTakesTheFrameRequestWithIt) {
+    // A shown window's whole client area and its frame are still to be painted.
+    struct Case {
+        const char* what;
+        bool viaValidateRect;  // else RedrawWindow with `flags`
+        UINT flags;
+        std::optional<RECT> area;  // none: the whole window
+        bool painted;              // a paint (and the frame with it) is still asked for
+    };
+    const Case cases[] = {
+        {"ValidateRect, the whole window", true, 0, std::nullopt, false},
+        {"ValidateRect, the client rectangle", true, 0, RECT{0, 0, 100, 50}, false},
+        {"ValidateRect, a part: the rest and the frame wait", true, 0, RECT{0, 0, 100, 20}, true},
+        {"RDW_VALIDATE alone keeps the frame request", false, RDW_VALIDATE, std::nullopt, true},
+        {"RDW_VALIDATE with RDW_NOFRAME", false, RDW_VALIDATE | RDW_NOFRAME, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND hwnd = Make(WS_POPUP | WS_BORDER | WS_VISIBLE, nullptr, 0, RECT{0, 0, 102, 52});  // client 100 x 50
+        const RECT* area = c.area ? &*c.area : nullptr;
+        ASSERT_TRUE(c.viaValidateRect ? ValidateRect(hwnd, area) : RedrawWindow(hwnd, area, nullptr, c.flags));
+        ClearLog();
+        UpdateWindow(hwnd);
+        EXPECT_EQ(Logged(WM_PAINT).size(), c.painted ? 1u : 0u);
+        EXPECT_EQ(Logged(WM_NCPAINT).size(), c.painted ? 1u : 0u);
+        DestroyWindow(hwnd);
+    }
+
+    // A window that answers WM_PAINT by validating, without BeginPaint, is painted once.
+    HWND hwnd = Make(WS_POPUP | WS_BORDER | WS_VISIBLE, nullptr, 0, RECT{0, 0, 102, 52});
+    SetHook([](HWND target, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_PAINT) return std::nullopt;
+        ValidateRect(target, nullptr);
+        return 0;
+    });
+    ClearLog();
+    MSG msg{};
+    for (int i = 0; i < 5 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) DispatchMessage(&msg);
+    const std::vector<LoggedMessage> paints = Logged(WM_PAINT);
+    ASSERT_EQ(paints.size(), 1u);
+    EXPECT_EQ(paints[0].hwnd, hwnd);
+}
+
 TEST_F(InvalidationTest, ChildrenTakePartAsTheFlagsAndClipChildrenSay) {
     struct Case {
         const char* what;
