@@ -28,6 +28,7 @@
 #include "platform/win/painting/invalidation.h"
 #include "platform/win/painting/painting.h"
 #include "platform/win/placement/window_coordinates.h"
+#include "platform/win/placement/window_placement.h"
 #include "platform/win/windows/window_activation.h"
 
 namespace orv::platform::win {
@@ -50,6 +51,7 @@ struct TreeView {
     int itemHeight = -1;  // -1: the default
     COLORREF textColour = kSystemColour;
     COLORREF backColour = kSystemColour;
+    bool scrolls = false;  // made with WS_VSCROLL: the vertical bar shows while the rows do not fit
 };
 
 std::unordered_map<HWND, std::unique_ptr<TreeView>>& Trees() {
@@ -81,10 +83,22 @@ int ClientHeight(HWND hwnd) {
 
 int VisibleCount(int clientHeight, int rowHeight) { return std::max(0, clientHeight / std::max(1, rowHeight)); }
 
-// Keeps the first visible row within the rows, and the scroll bar over them.
+// Shows or hides the standard vertical bar: the WS_VSCROLL style, and the frame that follows it.
+// The bar stands beside the rows, so the number of rows that fit stays as it was.
+void ShowVerticalBar(HWND hwnd, bool show) {
+    const DWORD style = Style(hwnd);
+    if (((style & WS_VSCROLL) != 0) == show) return;
+    SetWindowLongPtr(hwnd, GWL_STYLE, static_cast<LONG_PTR>(show ? style | WS_VSCROLL : style & ~WS_VSCROLL));
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+// Keeps the first visible row within the rows, and the scroll bar over them: shown only while
+// there is something to scroll.
 void Settle(HWND hwnd) {
     const int clientHeight = ClientHeight(hwnd);
     SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    bool scrolls = false;
+    bool overflows = false;
     const bool found = With(hwnd, false, [&](TreeView& tree) {
         const int rows = static_cast<int>(tree.items.Rows().size());
         const int page = VisibleCount(clientHeight, RowHeight(tree));
@@ -92,10 +106,15 @@ void Settle(HWND hwnd) {
         info.nMax = std::max(0, rows - 1);
         info.nPage = static_cast<UINT>(page);
         info.nPos = tree.items.top;
+        scrolls = tree.scrolls;
+        overflows = rows > page;
         return true;
     });
     if (!found) return;
-    if (Style(hwnd) & WS_VSCROLL) SetScrollInfo(hwnd, SB_VERT, &info, 1);
+    if (scrolls) {
+        SetScrollInfo(hwnd, SB_VERT, &info, 1);
+        ShowVerticalBar(hwnd, overflows);
+    }
     InvalidateRect(hwnd, nullptr, 1);
 }
 
@@ -421,8 +440,11 @@ LRESULT TreeViewProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     const auto item = reinterpret_cast<HTREEITEM>(lParam);
     switch (message) {
         case WM_NCCREATE: {
+            const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
+            auto tree = std::make_unique<TreeView>();
+            tree->scrolls = create != nullptr && (static_cast<DWORD>(create->style) & WS_VSCROLL) != 0;
             std::lock_guard<std::mutex> lock(TheState().mutex);
-            Trees()[hwnd] = std::make_unique<TreeView>();
+            Trees()[hwnd] = std::move(tree);
             break;
         }
         case WM_NCDESTROY: {

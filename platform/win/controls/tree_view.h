@@ -19,8 +19,10 @@
 // the parent and, unless the parent answers non-zero, toggles the item double-clicked; Return sends
 // NM_RETURN; Up and Down move the selection to the shown item above or below, Home and End to the
 // first or last, Left collapses an expanded item or goes to the parent, Right expands a collapsed one
-// or goes to its first child. The selection is kept in view. With WS_VSCROLL the standard vertical
-// bar shows the first visible row over the shown rows; its requests and the wheel scroll.
+// or goes to its first child. The selection is kept in view. A tree made with WS_VSCROLL shows the
+// standard vertical bar only while the shown rows do not all fit in the client area (the window's
+// WS_VSCROLL style comes and goes with it); the bar shows the first visible row over the shown rows,
+// and its requests and the wheel scroll.
 namespace orv::platform::win {
 
 inline constexpr const char* kTreeViewClass = "SysTreeView32";

@@ -1,5 +1,6 @@
-// The system's button, list box and drop-down list controls and the standard scroll bars of
-// windows: what their messages answer, and what injected input tells the parent (WM_COMMAND).
+// The system's button, list box, drop-down list and tree view controls and the standard scroll
+// bars of windows: what their messages answer, and what injected input tells the parent
+// (WM_COMMAND).
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "platform/win/controls/control_look.h"
 #include "platform/win/controls/list_box.h"
 #include "platform/win/controls/scroll_bar.h"
+#include "platform/win/controls/tree_view.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/input_injection.h"
 #include "platform/win/input/input_messages.h"
@@ -185,6 +187,49 @@ TEST_F(ControlsTest, ADropListOpensOverTheHeightItWasGivenAndAPickNotifies) {
     EXPECT_EQ(Send(combo, CB_GETDROPPEDSTATE), 0);
     EXPECT_EQ(Send(combo, CB_GETCURSEL), 1);
     EXPECT_EQ(Commands(), std::vector<std::string>{"7:1"});
+}
+
+TEST_F(ControlsTest, ATreeViewShowsItsVerticalBarOnlyWhileItsRowsDoNotFit) {
+    constexpr int kWidth = 150;
+    HWND tree = Control(kTreeViewClass, WS_VSCROLL, RECT{10, 10, 10 + kWidth, 10 + 4 * kTreeDefaultItemHeight});
+    auto insert = [&](HTREEITEM parent) {
+        TVINSERTSTRUCT record{parent, TVI_LAST, TVITEM{}};
+        record.item.mask = TVIF_TEXT;
+        record.item.pszText = const_cast<char*>("item");
+        return reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&record)));
+    };
+    const HTREEITEM first = insert(nullptr);
+    for (int i = 0; i < 3; ++i) insert(first);  // hidden until the first item opens
+    std::vector<HTREEITEM> top{first};
+    struct Step {
+        const char* what;
+        int topItems;      // top-level items, each one row
+        WPARAM firstItem;  // TVE_EXPAND or TVE_COLLAPSE: whether the first item's three children show
+        bool bar;
+    };
+    const Step steps[] = {
+        {"one row", 1, TVE_COLLAPSE, false},
+        {"four rows fill the client area", 4, TVE_COLLAPSE, false},
+        {"a fifth row", 5, TVE_COLLAPSE, true},
+        {"back to four", 4, TVE_COLLAPSE, false},
+        {"children opened: seven rows", 4, TVE_EXPAND, true},
+        {"closed again", 4, TVE_COLLAPSE, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        while (static_cast<int>(top.size()) < s.topItems) top.push_back(insert(nullptr));
+        while (static_cast<int>(top.size()) > s.topItems) {
+            SendMessage(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(top.back()));
+            top.pop_back();
+        }
+        SendMessage(tree, TVM_EXPAND, s.firstItem, reinterpret_cast<LPARAM>(first));
+        const bool styled = (GetWindowLongPtr(tree, GWL_STYLE) & WS_VSCROLL) != 0;
+        EXPECT_EQ(styled, s.bar);
+        RECT client{};
+        GetClientRect(tree, &client);
+        EXPECT_EQ(client.right, s.bar ? kWidth - GetSystemMetrics(SM_CXVSCROLL) : kWidth);
+        EXPECT_EQ(client.bottom, 4 * kTreeDefaultItemHeight);
+    }
 }
 
 }  // namespace
