@@ -34,10 +34,6 @@ const char* BaseStyleSheet() {
 html { display: block; }
 head, script, style, title, meta, link, base, noscript, template, param { display: none; }
 body { display: block; margin: 8px; }
-body[topmargin="0"] { margin-top: 0; }
-body[bottommargin="0"] { margin-bottom: 0; }
-body[leftmargin="0"] { margin-left: 0; }
-body[rightmargin="0"] { margin-right: 0; }
 div, p, h1, h2, h3, h4, h5, h6, ul, ol, dl, dt, dd, blockquote, pre, address, center, form,
 fieldset, header, footer, section, article, nav, aside, main, figure, figcaption, hr { display: block; }
 p, blockquote, ul, ol, dl, pre, figure { margin-top: 1em; margin-bottom: 1em; }

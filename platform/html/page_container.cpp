@@ -13,6 +13,7 @@
 #include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/shapes.h"
 #include "platform/gdi/text.h"
+#include "platform/html/body_margins.h"
 #include "platform/html/html_addresses.h"
 #include "platform/win/painting/gdi_objects.h"
 
@@ -325,8 +326,11 @@ void PageContainer::del_clip() {
 
 void PageContainer::get_client_rect(litehtml::position& client) const { client = {0, 0, width_, height_}; }
 
-std::shared_ptr<litehtml::element> PageContainer::create_element(const litehtml::tchar_t*, const litehtml::string_map&,
-                                                                 const std::shared_ptr<litehtml::document>&) {
+std::shared_ptr<litehtml::element> PageContainer::create_element(const litehtml::tchar_t* tag_name,
+                                                                 const litehtml::string_map&,
+                                                                 const std::shared_ptr<litehtml::document>& doc) {
+    // The body takes its margin attributes; litehtml makes every other element itself.
+    if (tag_name != nullptr && std::strcmp(tag_name, "body") == 0) return MakeBodyElement(doc);
     return nullptr;
 }
 
