@@ -9,8 +9,6 @@
 namespace orv::tolvane {
 namespace {
 
-constexpr std::uint32_t kHeader = 0xFFFF;
-
 // A refused file: thrown inside the reader only, caught by Load.
 struct Refused {};
 
