@@ -21,7 +21,8 @@ inline constexpr std::intptr_t kNoFolderSearch = -1;
 // for any run of characters, "?" for any one character, every other character for itself (case
 // counts), and "*.*" for every name. "." and ".." are reported like any other entry, in the order
 // the file system gives. On success fills `first` and gives a search handle for NextFolderEntry
-// and EndFolderSearch.
+// and EndFolderSearch. A last part without wildcards names at most one entry, which is looked up by
+// itself rather than by reading the folder; the answer is the same.
 std::intptr_t BeginFolderSearch(const char* pattern, FolderEntry& first);
 
 // Fills the next matching entry; false when there is none left (or the handle is kNoFolderSearch).

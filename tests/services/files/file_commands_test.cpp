@@ -4,7 +4,9 @@
 
 #include "services/files/file_commands.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -354,6 +356,43 @@ TEST_F(FileCommands, ExistsAndSizeWithWildcards) {
     EXPECT_EQ(cmd.FileExists("/"), 2);
     EXPECT_EQ(cmd.FileExists(nullptr), 2);  // the empty path is the current folder
     EXPECT_EQ(cmd.FileSize(nullptr), 0);
+}
+
+TEST_F(FileCommands, ExistsAndSizeLookUpOneNamedEntryWithoutReadingItsFolder) {
+    WriteDisk(PathOf("one.txt"), "12345");
+    fs::create_directories(folder_ / "sub");
+    // Every answer is the folder listing's: names as they are, and nothing through a file.
+    struct Case {
+        std::string path;
+        std::int32_t kind, size;
+    };
+    const Case cases[] = {{"one.txt", 1, 5}, {"ONE.TXT", 0, 0}, {"sub", 2, 0},       {"sub/.", 2, 0},
+                          {"sub/..", 2, 0},  {"sub\\.", 2, 0},  {"one.txt/x", 0, 0}, {"missing/x", 0, 0}};
+    for (const Case& c : cases) {
+        const std::string full = PathOf(c.path);
+        EXPECT_EQ(cmd.FileExists(full.c_str()), c.kind) << c.path;
+        EXPECT_EQ(cmd.FileSize(full.c_str()), c.size) << c.path;
+    }
+
+    // With every file descriptor of the process in use, no folder can be opened to be read: a path
+    // without wildcards is still answered, as it needs none.
+    const int lowestFree = open("/dev/null", O_RDONLY);
+    ASSERT_GE(lowestFree, 0);
+    close(lowestFree);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit none = saved;
+    none.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    const std::int32_t file = cmd.FileExists(PathOf("one.txt").c_str());
+    const std::int32_t size = cmd.FileSize(PathOf("one.txt").c_str());
+    const std::int32_t sub = cmd.FileExists(PathOf("sub").c_str());
+    const std::int32_t missing = cmd.FileExists(PathOf("missing").c_str());
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_EQ(file, 1);
+    EXPECT_EQ(size, 5);
+    EXPECT_EQ(sub, 2);
+    EXPECT_EQ(missing, 0);
 }
 
 TEST_F(FileCommands, SizeOfAFileBeingWrittenCountsThePendingBytes) {
