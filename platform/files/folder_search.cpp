@@ -14,7 +14,7 @@ namespace orv::platform::files {
 namespace {
 
 struct FolderSearch {
-    DIR *folder = nullptr;
+    DIR* folder = nullptr;
     std::string folderPath;  // with a trailing "/", or empty for the current folder
     std::string namePattern;
 };
@@ -41,13 +41,12 @@ bool MatchesPattern(std::string_view pattern, std::string_view name) {
     return p == pattern.size();
 }
 
-std::int64_t Nanoseconds(const timespec &time) {
+std::int64_t Nanoseconds(const timespec& time) {
     return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
-// The entry of that name, from what lstat said of it (the entry itself, not
-// what a link names).
-FolderEntry EntryOf(const char *name, const struct stat &info) {
+// The entry of that name, from what lstat said of it (the entry itself, not what a link names).
+FolderEntry EntryOf(const char* name, const struct stat& info) {
     FolderEntry entry;
     entry.name = name;
     entry.isFolder = S_ISDIR(info.st_mode);
@@ -58,9 +57,9 @@ FolderEntry EntryOf(const char *name, const struct stat &info) {
 }
 
 // Reads entries until one matches; fills `entry` from it.
-bool ReadMatchingEntry(FolderSearch &search, FolderEntry &entry) {
+bool ReadMatchingEntry(FolderSearch& search, FolderEntry& entry) {
     if (search.folder == nullptr) return false;  // a named entry's search has nothing more
-    while (dirent *item = readdir(search.folder)) {
+    while (dirent* item = readdir(search.folder)) {
         if (!MatchesPattern(search.namePattern, item->d_name)) continue;
         struct stat info {};
         if (lstat((search.folderPath + item->d_name).c_str(), &info) == 0) {
@@ -77,18 +76,17 @@ bool ReadMatchingEntry(FolderSearch &search, FolderEntry &entry) {
 
 enum class Lookup { kFound, kNone, kReadTheFolder };
 
-// A name without wildcards matches only itself, so its entry is asked for alone
-// instead of reading a folder of any size. Where that could answer otherwise
-// than reading the folder would (the folder cannot be read, or the entry cannot
-// be looked up for another reason than its absence), the folder is read after
-// all.
-Lookup LookUpNamedEntry(const FolderSearch &search, FolderEntry &entry) {
+// A name without wildcards matches only itself, so its entry is asked for alone instead of reading
+// a folder of any size. Where that could answer otherwise than reading the folder would (the folder
+// cannot be read, or the entry cannot be looked up for another reason than its absence), the folder
+// is read after all.
+Lookup LookUpNamedEntry(const FolderSearch& search, FolderEntry& entry) {
     if (search.namePattern.find_first_of("*?") != std::string::npos) return Lookup::kReadTheFolder;
     if (search.namePattern.empty()) return Lookup::kNone;  // no entry has an empty name
     struct stat info {};
     if (lstat((search.folderPath + search.namePattern).c_str(), &info) != 0)
         return errno == ENOENT || errno == ENOTDIR ? Lookup::kNone : Lookup::kReadTheFolder;
-    const char *folder = search.folderPath.empty() ? "." : search.folderPath.c_str();
+    const char* folder = search.folderPath.empty() ? "." : search.folderPath.c_str();
     if (faccessat(AT_FDCWD, folder, R_OK, AT_EACCESS) != 0) return Lookup::kReadTheFolder;
     entry = EntryOf(search.namePattern.c_str(), info);
     return Lookup::kFound;
@@ -96,10 +94,10 @@ Lookup LookUpNamedEntry(const FolderSearch &search, FolderEntry &entry) {
 
 }  // namespace
 
-std::intptr_t BeginFolderSearch(const char *pattern, FolderEntry &first) {
+std::intptr_t BeginFolderSearch(const char* pattern, FolderEntry& first) {
     if (!pattern) return kNoFolderSearch;
     std::string text(pattern);
-    for (char &c : text)
+    for (char& c : text)
         if (c == '\\') c = '/';
     auto search = new FolderSearch;
     const std::size_t slash = text.rfind('/');
@@ -128,21 +126,21 @@ std::intptr_t BeginFolderSearch(const char *pattern, FolderEntry &first) {
     return reinterpret_cast<std::intptr_t>(search);
 }
 
-bool NextFolderEntry(std::intptr_t search, FolderEntry &entry) {
+bool NextFolderEntry(std::intptr_t search, FolderEntry& entry) {
     if (search == kNoFolderSearch || search == 0) return false;
-    return ReadMatchingEntry(*reinterpret_cast<FolderSearch *>(search), entry);
+    return ReadMatchingEntry(*reinterpret_cast<FolderSearch*>(search), entry);
 }
 
 void EndFolderSearch(std::intptr_t search) {
     if (search == kNoFolderSearch || search == 0) return;
-    auto record = reinterpret_cast<FolderSearch *>(search);
+    auto record = reinterpret_cast<FolderSearch*>(search);
     if (record->folder != nullptr) closedir(record->folder);
     delete record;
 }
 
-bool SetCurrentFolder(const char *path) { return path && chdir(path) == 0; }
+bool SetCurrentFolder(const char* path) { return path && chdir(path) == 0; }
 
-bool GetCurrentFolder(std::string &path) {
+bool GetCurrentFolder(std::string& path) {
     std::vector<char> buffer(256);
     for (;;) {
         if (getcwd(buffer.data(), buffer.size())) {

@@ -11,9 +11,8 @@ namespace orv::platform::html {
 
 namespace {
 
-// The attribute's leading whole number of pixels; none when it has no digits
-// there.
-std::optional<long> Pixels(const char *value) {
+// The attribute's leading whole number of pixels; none when it has no digits there.
+std::optional<long> Pixels(const char* value) {
     if (value == nullptr) return std::nullopt;
     while (*value == ' ' || *value == '\t' || *value == '\n' || *value == '\r' || *value == '\f') ++value;
     if (*value == '+') ++value;
@@ -26,14 +25,13 @@ std::optional<long> Pixels(const char *value) {
 
 class BodyElement final : public litehtml::el_body {
  public:
-    explicit BodyElement(const std::shared_ptr<litehtml::document> &doc) : el_body(doc) {}
+    explicit BodyElement(const std::shared_ptr<litehtml::document>& doc) : el_body(doc) {}
 
-    // The attributes are read with the element's others, before the page's style
-    // sheets apply.
+    // The margins join the element's style when its attributes are read.
     void parse_attributes() override {
         el_body::parse_attributes();
         std::string style;
-        auto side = [&](const char *property, const char *both, const char *single) {
+        auto side = [&](const char* property, const char* both, const char* single) {
             std::optional<long> pixels = Pixels(get_attr(both));
             if (!pixels) pixels = Pixels(get_attr(single));
             if (pixels) style += std::string(property) + ":" + std::to_string(*pixels) + "px;";
@@ -48,7 +46,7 @@ class BodyElement final : public litehtml::el_body {
 
 }  // namespace
 
-std::shared_ptr<litehtml::element> MakeBodyElement(const std::shared_ptr<litehtml::document> &doc) {
+std::shared_ptr<litehtml::element> MakeBodyElement(const std::shared_ptr<litehtml::document>& doc) {
     return std::make_shared<BodyElement>(doc);
 }
 
