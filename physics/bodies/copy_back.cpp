@@ -144,6 +144,17 @@ void PushTransformToBody(scene::EntityRecord& entity, bool isPosition) {
     btTransform t;
     t.setFromOpenGLMatrix(m.m);
     std::lock_guard step(StepLock());
+    // A body put somewhere by the program starts there at rest: a new position drops its linear
+    // velocity and a new rotation its spin, so that it does not carry on as before from its new
+    // place.
+    const btVector3 rest(0, 0, 0);
+    if (isPosition) {
+        motion->body->setLinearVelocity(rest);
+        motion->body->setInterpolationLinearVelocity(rest);
+    } else {
+        motion->body->setAngularVelocity(rest);
+        motion->body->setInterpolationAngularVelocity(rest);
+    }
     motion->body->setWorldTransform(t);
     motion->body->setInterpolationWorldTransform(t);
     motion->btDefaultMotionState::setWorldTransform(t);

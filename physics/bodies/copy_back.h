@@ -27,8 +27,9 @@ void ApplyBodyTransform(scene::EntityRecord& entity);
 // a call through the engine for each). The caller holds the entity transform lock.
 void ApplyTransformedEntities();
 
-// A program-set position or rotation moves the body there at once (under the step lock); a
-// character's position is requested as a sweep instead, and its rotation is not pushed.
+// A program-set position or rotation moves the body there at once (under the step lock) and clears
+// its linear velocity or its angular velocity; a character's position is requested as a sweep
+// instead, and its rotation is not pushed.
 void PushTransformToBody(scene::EntityRecord& entity, bool isPosition);
 // The scale the entity's shapes take, posted to the body.
 void PushScaleToShapes(scene::EntityRecord& entity, const render::Vector3& scale);

@@ -106,15 +106,15 @@ TEST_F(BodyMotionTest, BodiesOfTwoWorldsNeverTouch) {
     EXPECT_LT(Y(falling), -3.0f);
 }
 
-// A program-set position moves the body at once, keeping its velocity (5 steps of fall); the
-// copy-back does not push the lagging transform back.
+// A program-set position moves the body at once and drops the velocity of its 5 steps of fall, so
+// that it falls from rest there; the copy-back does not push the lagging transform back.
 TEST_F(BodyMotionTest, ProgramSetPositionMovesTheBody) {
     scene::EntityRecord& box = MakeBox({0, 10, 0}, {0.5f, 0.5f, 0.5f}, 1.0f, 1);
     Ticks(5);
     scene::SetEntPosition(box, {4, 20, 0}, true);
     EXPECT_EQ(BodyOf(box)->getWorldTransform().getOrigin(), btVector3(4, 20, 0));
     Ticks(2);
-    EXPECT_NEAR(Y(box), 20.0f - 60.0f * kDt * kDt, 1e-4f);
+    EXPECT_NEAR(Y(box), 20.0f - 10.0f * kDt * kDt, 1e-4f);
     EXPECT_EQ(BodyOf(box)->getWorldTransform().getOrigin().x(), 4.0f);
 }
 

@@ -139,5 +139,57 @@ TEST_F(BodyCommandTest, RecursivePushesReachEveryBody) {
     for (std::uintptr_t h : {parent, child, grandchild}) EXPECT_NEAR(cmd.GetEntLinearVelocityY(h), 2.0f, 1e-5f);
 }
 
+// A body put somewhere by the program starts there at rest: every way of setting the position
+// clears the linear velocity and keeps the spin, every way of setting the rotation clears the spin
+// and keeps the linear velocity. Checked at once and after 10 ticks, with gravity off so that a
+// kept velocity stays as it was. The body hangs under a shifted pivot, so that the global and
+// local forms take different paths.
+TEST_F(BodyCommandTest, SettingTheTransformStopsTheBody) {
+    GravityOff();
+    struct Case {
+        const char* name;
+        std::function<void(std::uintptr_t)> set;
+        bool stopsFall;
+        bool stopsSpin;
+    };
+    const Case cases[] = {
+        {"PositionEnt", [&](std::uintptr_t h) { cmd.PositionEnt(h, 1, 20, 0, 0); }, true, false},
+        {"PositionEnt global", [&](std::uintptr_t h) { cmd.PositionEnt(h, 1, 20, 0, 1); }, true, false},
+        {"TranslateEnt", [&](std::uintptr_t h) { cmd.TranslateEnt(h, 0, 10, 0, 0); }, true, false},
+        {"TranslateEnt global", [&](std::uintptr_t h) { cmd.TranslateEnt(h, 0, 10, 0, 1); }, true, false},
+        {"MoveEnt", [&](std::uintptr_t h) { cmd.MoveEnt(h, 0, 10, 0); }, true, false},
+        {"RotateEnt", [&](std::uintptr_t h) { cmd.RotateEnt(h, 0, 45, 0, 0); }, false, true},
+        {"RotateEnt global", [&](std::uintptr_t h) { cmd.RotateEnt(h, 0, 45, 0, 1); }, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uintptr_t pivot = cmd.MakePivot(0);
+        cmd.PositionEnt(pivot, 2, 0, 0, 0);
+        const std::uintptr_t h = MakeBody({0, 10, 0}, {0.5f, 0.5f, 0.5f}, 1, 1, pivot);
+        Tick();  // the body joins the world
+        cmd.SetEntLinearVelocity(h, 0, -5, 0, 0);
+        cmd.SetEntAngularVelocity(h, 0, 2, 0, 0);
+        Tick();
+        ASSERT_NEAR(cmd.GetEntLinearVelocityY(h), -5.0f, 1e-5f);
+        c.set(h);
+        const float fall = c.stopsFall ? 0.0f : -5.0f;
+        const float spin = c.stopsSpin ? 0.0f : 2.0f;
+        for (int ticks : {0, 10}) {
+            SCOPED_TRACE(ticks);
+            Ticks(ticks);
+            float v[3] = {1, 1, 1}, w[3] = {1, 1, 1};
+            cmd.GetEntLinearVelocityEx(h, v);
+            cmd.GetEntAngularVelocityEx(h, w);
+            EXPECT_NEAR(v[0], 0.0f, 1e-5f);
+            EXPECT_NEAR(v[1], fall, 1e-5f);
+            EXPECT_NEAR(v[2], 0.0f, 1e-5f);
+            EXPECT_NEAR(w[0], 0.0f, 1e-5f);
+            EXPECT_NEAR(w[1], spin, 1e-5f);
+            EXPECT_NEAR(w[2], 0.0f, 1e-5f);
+        }
+        cmd.KillEnt(pivot);
+    }
+}
+
 }  // namespace
 }  // namespace orv::physics::test
