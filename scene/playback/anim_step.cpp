@@ -16,12 +16,19 @@ namespace {
 
 KeyFrame* KeyBefore(const KeyFrame& key) { return key.previous != nullptr ? key.previous : PreviousLiveKey(key); }
 
-// The key after `key` on its track: none after the end key, the end key after the last key and
-// after a key outside the list (a tween key), while the track has keys.
+KeyFrame* FirstKeyAbove(const AnimTrack& track, KeyFrame* from, double x);
+
+// The key after `key` on its track: none after the end key; after a key outside the list (a tween
+// key) the first key above its frame, so that a blend or a jump goes on to the next key rather
+// than to the track's end; the end key after the last key, while the track has keys.
 KeyFrame* KeyAfter(const AnimTrack& track, const KeyFrame& key) {
     if (&key == track.endKey) return nullptr;
     if (key.next != nullptr) return key.next;
-    if (KeyFrame* next = NextLiveKey(key)) return next;
+    if (key.tween) {
+        if (KeyFrame* next = FirstKeyAbove(track, FirstLiveKey(track), key.time)) return next;
+    } else if (KeyFrame* next = NextLiveKey(key)) {
+        return next;
+    }
     return track.lastKey != nullptr ? track.endKey : nullptr;
 }
 

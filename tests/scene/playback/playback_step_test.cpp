@@ -103,6 +103,49 @@ TEST_F(PlaybackTest, ABlendIntoAFrameTakesTheTweenFrames) {
     EXPECT_NEAR(X(pivot), 5.0f, 1e-4f);
 }
 
+// A track that runs on past its last key: from wherever playback starts (the track taken from
+// frame 0, a jump without tween, the end of a blend) the entity moves linearly to the next key,
+// then holds the last key's pose to the end. Keys at 0 and 10 with x equal to the frame.
+TEST_F(PlaybackTest, BetweenKeysTheEntityHeadsForTheNextKeyNotTheTrackEnd) {
+    struct Case {
+        const char* what;
+        std::int32_t length;
+        std::int32_t tweenFrames;
+        float jumpTo;  // below 0: no jump, played from frame 0
+        std::initializer_list<At> rows;
+    };
+    for (const Case& c : {
+             Case{"played from frame 0",
+                  20,
+                  0,
+                  -1,
+                  {{0, 0, 0}, {1, 1, 1}, {1, 2, 2}, {1, 3, 3}, {7, 10, 10}, {5, 10, 15}}},
+             Case{"a track one frame past its last key", 11, 0, -1, {{1, 1, 1}, {1, 2, 2}, {8, 10, 10}}},
+             Case{"a jump to frame 4 without tween", 20, 0, 4, {{0, 4, 4}, {1, 5, 5}, {1, 6, 6}}},
+             Case{"a blend over 2 frames into frame 4",
+                  20,
+                  2,
+                  4,
+                  {{0, 0, 4}, {1, 2, 4}, {1, 4, 4}, {1, 5, 5}, {1, 6, 6}}},
+         }) {
+        SCOPED_TRACE(c.what);
+        const std::uintptr_t track = TrackWithKeys(c.length, {0, 10});
+        const std::uintptr_t pivot = Player(track, 0);
+        cmd.SetEntAnimTweenFrames(pivot, c.tweenFrames, 0);
+        if (c.jumpTo >= 0.0f) cmd.SetEntAnimFrame(pivot, c.jumpTo, c.tweenFrames > 0 ? 1 : 0, 0);
+        int ticks = 0;
+        for (const At& at : c.rows) {
+            ticks += at.ticks;
+            SCOPED_TRACE(testing::Message() << "after " << ticks << " ticks");
+            Ticks(at.ticks);
+            EXPECT_NEAR(X(pivot), at.x, 1e-4f);
+            EXPECT_NEAR(cmd.GetEntAnimFrame(pivot), at.frame, 1e-4f);
+        }
+        cmd.KillEnt(pivot);
+        cmd.KillAnimTrack(track);
+    }
+}
+
 TEST_F(PlaybackTest, SpeedsScaleTheStepAndANegativeSpeedHoldsTheEntityInTheLists) {
     struct Case {
         float speed;      // the entity's
