@@ -95,9 +95,11 @@ struct Window {
     bool internalPaint = false;        // a paint without an update region was asked for (RDW_INTERNALPAINT)
     std::shared_ptr<Surface> surface;  // top-level windows: their pixels, once drawn into (painting.h)
     std::shared_ptr<const ClientFrame> presentedFrame;  // presented, not yet on the surface (client_frames.h)
-    DWORD threadId = 0;                                 // 0 for the desktop, which belongs to no thread
-    std::shared_ptr<ThreadQueue> queue;                 // null for the desktop
-    bool sizeMovePending = true;                        // WM_SIZE and WM_MOVE not sent since creation
+    // Top-level windows: raised whenever their pixels may have changed (presentation.h).
+    std::uint64_t pixelVersion = 0;
+    DWORD threadId = 0;                  // 0 for the desktop, which belongs to no thread
+    std::shared_ptr<ThreadQueue> queue;  // null for the desktop
+    bool sizeMovePending = true;         // WM_SIZE and WM_MOVE not sent since creation
     bool destroying = false;
 };
 

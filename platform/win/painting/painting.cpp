@@ -72,6 +72,7 @@ HDC MakeWindowDc(Window& window, bool client, const RectList* within) {
     Window* top = internal::TopLevelAncestor(&window);
     if (top == nullptr || (window.style & WS_MINIMIZE)) return nullptr;
     std::shared_ptr<Surface> surface = SurfaceOf(*top);
+    ++top->pixelVersion;  // and again when the device context is released
     const internal::DrawingArea drawing = internal::VisibleAreaOf(TheState(), window, client);
     RectList visible = internal::OffsetRects(drawing.area, -drawing.origin.x, -drawing.origin.y);
     if (within != nullptr) visible = internal::CombineRects(visible, *within, SetOperation::kAnd);
@@ -91,19 +92,30 @@ HDC GetDC(HWND hwnd) { return WindowDc(hwnd, true); }
 HDC GetWindowDC(HWND hwnd) { return WindowDc(hwnd, false); }
 
 int ReleaseDC(HWND /*hwnd*/, HDC dc) {
-    internal::CanvasState& canvas = internal::TheCanvas();
-    std::lock_guard<std::recursive_mutex> lock(canvas.mutex);
-    internal::DeviceContextRecord* record = internal::FindDc(canvas, dc);
-    if (record == nullptr || record->dcKind != internal::DcKind::kWindow) return 0;
-    // Give back the selections of whatever the program left selected.
-    for (const void* h : {static_cast<const void*>(record->state.pen), static_cast<const void*>(record->state.brush),
-                          static_cast<const void*>(record->state.font)})
-        if (internal::GdiObject* o = internal::FindObject(canvas, h)) --o->selections;
-    for (const internal::DcState& saved : record->saved)
-        for (const void* h : {static_cast<const void*>(saved.pen), static_cast<const void*>(saved.brush),
-                              static_cast<const void*>(saved.font)})
+    HWND drawn = nullptr;
+    {
+        internal::CanvasState& canvas = internal::TheCanvas();
+        std::lock_guard<std::recursive_mutex> lock(canvas.mutex);
+        internal::DeviceContextRecord* record = internal::FindDc(canvas, dc);
+        if (record == nullptr || record->dcKind != internal::DcKind::kWindow) return 0;
+        drawn = record->window;
+        // Give back the selections of whatever the program left selected.
+        for (const void* h :
+             {static_cast<const void*>(record->state.pen), static_cast<const void*>(record->state.brush),
+              static_cast<const void*>(record->state.font)})
             if (internal::GdiObject* o = internal::FindObject(canvas, h)) --o->selections;
-    canvas.objects.erase(dc);
+        for (const internal::DcState& saved : record->saved)
+            for (const void* h : {static_cast<const void*>(saved.pen), static_cast<const void*>(saved.brush),
+                                  static_cast<const void*>(saved.font)})
+                if (internal::GdiObject* o = internal::FindObject(canvas, h)) --o->selections;
+        canvas.objects.erase(dc);
+    }
+    // What was drawn through the device context is all on the surface now. The state's lock comes
+    // before the canvas's, so the canvas's is given up first.
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    Window* window = internal::FindWindowRecord(state, drawn);
+    if (Window* top = window == nullptr ? nullptr : internal::TopLevelAncestor(window)) ++top->pixelVersion;
     return 1;
 }
 
@@ -149,6 +161,7 @@ BOOL PresentClientFrame(HWND hwnd, std::shared_ptr<const ClientFrame> frame) {
     Window* window = internal::FindWindowOrFail(state, hwnd);
     if (window == nullptr) return 0;
     window->presentedFrame = std::move(frame);
+    if (Window* top = internal::TopLevelAncestor(window)) ++top->pixelVersion;
     return 1;
 }
 
@@ -218,6 +231,40 @@ std::shared_ptr<const Surface> GetWindowSurface(HWND hwnd) {
     Window* window = internal::FindWindowOrFail(state, hwnd);
     Window* top = window == nullptr ? nullptr : internal::TopLevelAncestor(window);
     return top == nullptr ? nullptr : top->surface;
+}
+
+BOOL CopyWindowPixels(HWND hwnd, std::uint32_t* target, int width, int height, int pitch, std::uint64_t* version) {
+    State& state = TheState();
+    std::uint64_t before = 0;
+    {
+        // The version before the presented frames are read: a frame presented while they are read
+        // raises it past this, so the caller copies again.
+        std::lock_guard<std::mutex> lock(state.mutex);
+        Window* window = internal::FindWindowOrFail(state, hwnd);
+        Window* top = window == nullptr ? nullptr : internal::TopLevelAncestor(window);
+        if (top == nullptr) return 0;
+        before = top->pixelVersion;
+    }
+    ComposePresentedFrames(hwnd);
+    std::lock_guard<std::mutex> lock(state.mutex);
+    Window* window = internal::FindWindowOrFail(state, hwnd);
+    Window* top = window == nullptr ? nullptr : internal::TopLevelAncestor(window);
+    if (top == nullptr || top->surface == nullptr) return 0;
+    internal::CanvasState& canvas = internal::TheCanvas();
+    std::lock_guard<std::recursive_mutex> canvasLock(canvas.mutex);
+    const Surface& surface = *top->surface;
+    const int shared = std::clamp(std::min(width, surface.width), 0, width);
+    for (int y = 0; y < height; ++y) {
+        std::uint32_t* row = target + static_cast<std::ptrdiff_t>(y) * pitch;
+        int copied = 0;
+        if (y < surface.height) {
+            std::memcpy(row, surface.Row(y), sizeof(std::uint32_t) * shared);
+            copied = shared;
+        }
+        std::fill(row + copied, row + width, 0u);
+    }
+    if (version != nullptr) *version = before;
+    return 1;
 }
 
 }  // namespace orv::platform::win

@@ -17,6 +17,7 @@
 // then validates the update region; UpdateWindow and RedrawWindow with RDW_UPDATENOW send WM_PAINT
 // to each window (and descendant) that needs painting; GetMessage and PeekMessage give WM_PAINT,
 // after posted messages and before timers, for a window of the thread that needs painting.
+#include <cstdint>
 #include <memory>
 
 #include "platform/gdi/surface.h"
@@ -49,5 +50,13 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
 // The window's top-level surface as it is now (null for a bad handle or a window never drawn
 // into): for screenshots and tests.
 std::shared_ptr<const Surface> GetWindowSurface(HWND hwnd);
+
+// The pixels of the window's top-level window as they are now, the frames presented to it and to
+// its descendants put on its surface first, copied under the window system's and the canvas's
+// locks into `target`: `width` x `height` pixels, rows `pitch` pixels apart, from the surface's
+// top-left corner; what lies beyond the surface is 0. *version (when not null) gets the pixel
+// version (screen_windows.h) that the copy shows at least. False for a bad handle or a window never
+// drawn into.
+BOOL CopyWindowPixels(HWND hwnd, std::uint32_t* target, int width, int height, int pitch, std::uint64_t* version);
 
 }  // namespace orv::platform::win
