@@ -1,11 +1,34 @@
 // The sphere: two poles, then rings from the north with a repeated seam vertex each; the two caps,
-// then the bands between the rings. Normals are averaged over the triangles, and across the seam.
+// then the bands between the rings. Normals are averaged over the triangles; a sphere small enough
+// for the smoothing pass also shares them across each ring's seam, as that pass joins the seam.
 #include <cmath>
 
 #include "geometry/primitives/primitive_builders.h"
 #include "geometry/primitives/primitive_surface.h"
+#include "geometry/shading/surface_normals.h"
 
 namespace orv::geometry {
+namespace {
+
+// The two vertices of each ring's seam share one normal, so that the seam does not show in the
+// light.
+void ShareSeamNormals(SurfaceRecord& surface, std::uint32_t s, std::uint32_t t) {
+    for (std::uint32_t r = 0; r < s; ++r) {
+        EngineVertex& first = surface.vertices[2 + r * t];
+        EngineVertex& last = surface.vertices[2 + r * t + s];
+        double sum[3];
+        double length = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            sum[i] = static_cast<double>(first.normal[i]) + last.normal[i];
+            length += sum[i] * sum[i];
+        }
+        length = std::sqrt(length);
+        if (length == 0.0) continue;
+        for (int i = 0; i < 3; ++i) first.normal[i] = last.normal[i] = static_cast<float>(sum[i] / length);
+    }
+}
+
+}  // namespace
 
 SurfaceRecord* BuildSphereGeometry(MeshEntity* entity, std::int32_t segments) {
     const std::uint32_t s = SphereSegments(segments);
@@ -40,20 +63,13 @@ SurfaceRecord* BuildSphereGeometry(MeshEntity* entity, std::int32_t segments) {
             SetTriangle(*surface, n++, j + 1, j + t, j + t + 1);
         }
     }
-    AveragePrimitiveNormals(*surface);
-    // The two vertices of a ring's seam share one normal, so that the seam does not show in the light.
-    for (std::uint32_t r = 0; r < s; ++r) {
-        EngineVertex& first = surface->vertices[2 + r * t];
-        EngineVertex& last = surface->vertices[2 + r * t + s];
-        double sum[3];
-        double length = 0.0;
-        for (int i = 0; i < 3; ++i) {
-            sum[i] = static_cast<double>(first.normal[i]) + last.normal[i];
-            length += sum[i] * sum[i];
-        }
-        length = std::sqrt(length);
-        if (length == 0.0) continue;
-        for (int i = 0; i < 3; ++i) first.normal[i] = last.normal[i] = static_cast<float>(sum[i] / length);
+    if (surface->triangleCount >= kSmoothingTriangleLimit) {
+        // From 106 segments on the surface is past the smoothing limit, where the smoothing normals
+        // pass averages plainly: each of a seam's two vertices keeps the normal of its own triangles.
+        RecalculateSurfaceNormals(*surface, true, 60.0f);
+    } else {
+        AveragePrimitiveNormals(*surface);
+        ShareSeamNormals(*surface, s, t);
     }
     FinishPrimitiveSurface(*surface);
     return surface;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "geometry/shading/surface_normals.h"
 #include "tests/geometry/meshes/meshes_fixture.h"
 
 namespace orv::geometry::test {
@@ -245,6 +246,46 @@ TEST_F(PrimitiveTables, TheSphereWritesPolesThenRingsWithARepeatedSeam) {
     }
     EXPECT_NEAR(sphere.vertices[0].normal[1], 1.0f, 1e-6f) << "the north pole's normal";
     EXPECT_NEAR(sphere.vertices[1].normal[1], -1.0f, 1e-6f);
+}
+
+// The sphere's normals are the smoothing normals pass's. Past that pass's limit (2 s^2 triangles
+// reach 21,846 from 106 segments on) the pass averages plainly: each of a ring's two seam vertices
+// keeps the normal of its own triangles, and UpdateSurfaceNormals (s, 1) on the finished sphere
+// gives every normal again. Below the limit the pass joins each seam, and the builder gives the
+// seam's two vertices one normal.
+TEST_F(PrimitiveTables, TheSphereSeamFollowsTheSmoothingPassOnBothSidesOfItsLimit) {
+    struct SeamCase {
+        std::int32_t segments;
+        std::uint32_t s;  // after the clamp and the rounding up to even
+        bool pastLimit;
+    };
+    const SeamCase cases[] = {{8, 8, false}, {104, 104, false}, {105, 106, true}, {106, 106, true}, {180, 180, true}};
+    for (const SeamCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "segments " << c.segments);
+        const std::uintptr_t mesh = cmd.MakeSphere(c.segments, 0);
+        ASSERT_NE(mesh, 0u);
+        SurfaceRecord& sphere = Only(mesh);
+        const std::uint32_t t = c.s + 1;
+        ASSERT_EQ(sphere.vertexCount, c.s * t + 2);
+        ASSERT_EQ(sphere.triangleCount >= kSmoothingTriangleLimit, c.pastLimit);
+        std::vector<std::array<float, 3>> built(sphere.vertexCount);
+        for (std::uint32_t i = 0; i < sphere.vertexCount; ++i)
+            for (int k = 0; k < 3; ++k) built[i][k] = sphere.vertices[i].normal[k];
+        std::uint32_t seamsApart = 0;
+        for (std::uint32_t ring = 0; ring < c.s; ++ring)
+            if (built[2 + ring * t] != built[2 + ring * t + c.s]) ++seamsApart;
+        if (!c.pastLimit) {
+            EXPECT_EQ(seamsApart, 0u) << "below the limit every seam shares its normal";
+        } else {
+            EXPECT_GT(seamsApart, 0u) << "past the limit the seams keep their own normals";
+            cmd.UpdateSurfaceNormals(H(&sphere), 1, 60.0f);
+            ASSERT_EQ(sphere.vertexCount, built.size());
+            for (std::uint32_t i = 0; i < sphere.vertexCount; ++i)
+                for (int k = 0; k < 3; ++k)
+                    ASSERT_EQ(sphere.vertices[i].normal[k], built[i][k]) << "vertex " << i << ", axis " << k;
+        }
+        cmd.KillEnt(mesh);
+    }
 }
 
 }  // namespace
