@@ -9,6 +9,7 @@
 #include "physics/bodies/body_lifecycle.h"
 #include "physics/core/aligned_new.h"
 #include "physics/core/physics_locks.h"
+#include "physics/meshes/convex_mesh_shape.h"
 #include "scene/scene_state.h"
 #include "scene/transforms.h"
 
@@ -201,7 +202,7 @@ void BuildEntMeshShape(geometry::MeshEntity& entity, bool attach) {
         std::lock_guard command(CommandLock());
         btCollisionShape* shape = nullptr;
         if (entity.dynamicMeshShape)
-            shape = NewAligned<btConvexTriangleMeshShape>(shared->triangleArray, true);
+            shape = NewAligned<xrConvexMeshShape>(*shared->triangleArray);
         else
             shape = NewAligned<btScaledBvhTriangleMeshShape>(shared->bvhShape, btVector3(1, 1, 1));
         if (shape != nullptr) {

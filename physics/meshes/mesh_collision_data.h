@@ -2,9 +2,10 @@
 // Mesh collision data: a mesh entity can collide as its exact triangles. The triangles of a mesh
 // data are copied into one triangle array with one tree over it (a data record), built once and
 // shared by every instance that uses the mesh as a shape; each such instance wraps the tree in its
-// own scaled shape (or, with the dynamic variant, a convex shape over the array). Edits never
-// rebuild at once: they queue the mesh data, and the next physics tick rebuilds the data once and
-// queues the users, whose new shapes the executor's swap pass puts in place.
+// own scaled shape (or, with the dynamic variant, a convex shape over the array's blocks with a
+// scaling of its own, convex_mesh_shape.h). Edits never rebuild at once: they queue the mesh data,
+// and the next physics tick rebuilds the data once and queues the users, whose new shapes the
+// executor's swap pass puts in place.
 #include <cstdint>
 
 #include "base/intrusive_list.h"

@@ -1,7 +1,7 @@
 // Mesh shapes through the bound command table: hits name the surface and triangle; an edited mesh
 // is rebuilt and swapped in at the next tick; instances share one tree; the last user frees it; a
-// mesh without surfaces leaves its users their other shapes; a dynamic mesh falls and rests; and a
-// swap inside a compound body keeps the body colliding.
+// mesh without surfaces leaves its users their other shapes; a dynamic mesh falls and rests, at
+// the scale of its own instance; and a swap inside a compound body keeps the body colliding.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -150,6 +150,56 @@ TEST_F(RayTest, ADynamicMeshShapeFallsAndRests) {
     EXPECT_NEAR(rest, 0.5f, 0.1f);
     Ticks(30);
     EXPECT_NEAR(Y(Ent(mesh)), rest, 0.01f);
+}
+
+// Two instances of one closed mesh, each with its dynamic shape at a scale of its own (given
+// before the bodies are built, either way round, or to one body in the air): each shape keeps its
+// own scaling, and each cube falls onto the floor and rests on its own half height.
+TEST_F(RayTest, DynamicMeshShapesOfOneMeshKeepTheirOwnScales) {
+    MakeBody({0, -1, 0}, {20, 1, 20}, 0.0f, 1);
+    struct Case {
+        const char* name;
+        float built[2];
+        float later[2];  // 0: not scaled again
+    };
+    const Case cases[] = {
+        {"scales 1 and 3", {1, 3}, {0, 0}},
+        {"scales 3 and 1", {3, 1}, {0, 0}},
+        {"the second scaled 3 in the air", {1, 1}, {0, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uintptr_t mesh = MakeQuadMesh({{-0.5f, -0.5f, 0.5f, 0.5f, -0.5f, true},
+                                                  {-0.5f, -0.5f, 0.5f, 0.5f, 0.5f, true},
+                                                  {-0.5f, -0.5f, 0.5f, 0.5f, -0.5f},
+                                                  {-0.5f, -0.5f, 0.5f, 0.5f, 0.5f}});
+        const std::uintptr_t copy = cmd.CopyEnt(mesh, 0);
+        ASSERT_EQ(Mesh(copy).meshData, Mesh(mesh).meshData);
+        const std::uintptr_t cubes[2] = {mesh, copy};
+        for (int i = 0; i < 2; ++i) {
+            cmd.PositionEnt(cubes[i], i == 0 ? -4.0f : 4.0f, 4, 0, 1);
+            cmd.ScaleEnt(cubes[i], c.built[i], c.built[i], c.built[i]);
+            cmd.AddEntMeshDynamicShape(cubes[i], 0);
+            cmd.CollisionEnt(cubes[i], 1, 0);
+            cmd.SetEntMass(cubes[i], 1, 0);
+        }
+        Tick();
+        float scales[2];
+        for (int i = 0; i < 2; ++i) {
+            scales[i] = c.later[i] != 0 ? c.later[i] : c.built[i];
+            if (c.later[i] != 0) cmd.ScaleEnt(cubes[i], scales[i], scales[i], scales[i]);
+        }
+        Ticks(300);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            const btVector3& scaling = Shape(cubes[i])->shape->getLocalScaling();
+            for (int axis = 0; axis < 3; ++axis) EXPECT_EQ(scaling[axis], scales[i]) << "axis " << axis;
+            EXPECT_NEAR(Y(Ent(cubes[i])), 0.5f * scales[i], 0.1f);
+        }
+        cmd.KillEnt(copy);
+        cmd.KillEnt(mesh);
+        Tick();
+    }
 }
 
 // A mesh shape inside a compound (the entity has a unit box too, away from the rays) is swapped in
