@@ -222,8 +222,7 @@ void xrMotionState::RunCommand(const PhysicsCommand& command, BodyPassState& sta
             }
             [[fallthrough]];
         case kBodyScale:
-            if (b.shapeRecord != nullptr)
-                b.shapeRecord->shape->setLocalScaling(SafeLocalScaling(ReadVector(command.payload, 0)));
+            b.ScaleShape(SafeLocalScaling(ReadVector(command.payload, 0)));
             break;
         case kBodyRemoveFromWorld:
             if (b.world != nullptr) b.world->removeRigidBody(&b);

@@ -12,4 +12,19 @@ xrRigidBody::~xrRigidBody() {
     ReleaseCollisionShape(shapeRecord);
 }
 
+void xrRigidBody::ScaleShape(const btVector3& scaling) {
+    if (shapeRecord == nullptr) return;
+    btCollisionShape& shape = *shapeRecord->shape;
+    shape.setLocalScaling(scaling);
+    // A static body has no inertia to follow its size.
+    if (getInvMass() == 0.0f) return;
+    btVector3 inertia(0, 0, 0);
+    shape.calculateLocalInertia(getMass(), inertia);
+    auto inverse = [](btScalar i) { return i != 0.0f ? 1.0f / i : 0.0f; };
+    setInvInertiaDiagLocal(btVector3(inverse(inertia.x()), inverse(inertia.y()), inverse(inertia.z())));
+    // The world-space inertia is otherwise refreshed only when a step moves the body: a push run
+    // before that would still turn the body by the old size.
+    updateInertiaTensor();
+}
+
 }  // namespace orv::physics

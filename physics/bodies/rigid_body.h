@@ -32,6 +32,12 @@ class xrRigidBody : public btRigidBody {
         if (sweepGravity != nullptr) sweepGravity->world = target;
     }
 
+    // Gives the shape of the body's record the local scaling (the stepping thread's body pass,
+    // command lock held) and a body with mass the inertia of the shape at that scaling, which grows
+    // with the square of the size: a body scaled after it was built turns as one built at the new
+    // size does.
+    void ScaleShape(const btVector3& scaling);
+
     CollisionShapeRecord* shapeRecord = nullptr;
     xrDiscreteDynamicsWorld* world = nullptr;  // written through SetWorld
     float characterGravityFactor = 1.0f;

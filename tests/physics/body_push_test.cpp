@@ -1,6 +1,7 @@
 // Forces, impulses and torques through the commands against the closed form, with gravity off: the
 // executor applies each push before the next step, and the step integrates v += F dt / m,
-// w += I^-1 T dt; an impulse J changes v by J / m and w by I^-1 (r x J).
+// w += I^-1 T dt; an impulse J changes v by J / m and w by I^-1 (r x J). I is that of the body's
+// size, also after a scale change.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -99,6 +100,43 @@ TEST_F(BodyCommandTest, PushesAgainstTheClosedForm) {
         EXPECT_FLOAT_EQ(cmd.GetEntLinearVelocityY(h), v[1]);
         EXPECT_FLOAT_EQ(cmd.GetEntAngularVelocityZ(h), w[2]);
         cmd.KillEnt(h);
+    }
+}
+
+// A torque impulse turns a body by the inertia of its size as simulated, also when the entity is
+// scaled after its body was built: grown or shrunk then, a cube of half size 0.5 takes the spin of
+// the cube built at its new scale, w = L / I with I = 2 m h^2 / 3 for the scaled half size h.
+TEST_F(BodyCommandTest, ABodyScaledAfterItsBuildTurnsByItsNewSize) {
+    GravityOff();
+    auto cube = [&](float x, float scale) {
+        const std::uintptr_t h = cmd.MakePivot(0);
+        cmd.PositionEnt(h, x, 0, 0, 1);
+        cmd.ScaleEnt(h, scale, scale, scale);
+        cmd.AddEntBoxShape(h, 0.5f, 0.5f, 0.5f, 0);
+        cmd.CollisionEnt(h, 1, 0);
+        cmd.SetEntMass(h, kMass, 0);
+        return h;
+    };
+    struct Case {
+        const char* name;
+        float built;
+        float scaled;
+    };
+    for (const Case& c : {Case{"grown", 1, 3}, Case{"shrunk", 3, 1}}) {
+        SCOPED_TRACE(c.name);
+        const std::uintptr_t late = cube(-10, c.built);
+        const std::uintptr_t reference = cube(10, c.scaled);
+        Tick();  // the bodies join the world
+        cmd.ScaleEnt(late, c.scaled, c.scaled, c.scaled);
+        Tick();
+        for (std::uintptr_t h : {late, reference}) cmd.ApplyEntTorqueImpulse(h, 0, 0, 2, 0);
+        Tick();
+        const float half = 0.5f * c.scaled;
+        const float expected = 2 / (2 * kMass * half * half / 3);
+        EXPECT_NEAR(cmd.GetEntAngularVelocityZ(reference), expected, 1e-4f * expected);
+        EXPECT_NEAR(cmd.GetEntAngularVelocityZ(late), cmd.GetEntAngularVelocityZ(reference), 1e-4f * expected);
+        cmd.KillEnt(late);
+        cmd.KillEnt(reference);
     }
 }
 
