@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/intrusive_list.h"
@@ -43,6 +44,10 @@ struct CollisionShapeRecord {
     // A data record: its tree shape (the same object as `shape`) and the triangle array it owns.
     btBvhTriangleMeshShape* bvhShape = nullptr;
     btTriangleIndexVertexArray* triangleArray = nullptr;
+    // A data record: one flag a part of its triangle array, whether that part's surface was stairs
+    // when the data were built. The character sweep reads these on the stepping thread instead of
+    // the mesh's surfaces, which the main thread changes meanwhile.
+    std::unique_ptr<bool[]> stairsParts;
     void* meshData = nullptr;  // a mesh-shape record's mesh data
     // Shapes swapped out of a compound, with the data records they use: an older compound may still
     // hold them, so they go with the record.

@@ -4,9 +4,6 @@
 #include <atomic>
 #include <cmath>
 
-#include "geometry/brushes/brush_record.h"
-#include "geometry/meshes/mesh_data.h"
-#include "geometry/meshes/surface_record.h"
 #include "physics/bodies/collision_shapes.h"
 #include "physics/bodies/motion_state.h"
 #include "physics/bodies/rigid_body.h"
@@ -24,16 +21,16 @@ constexpr float kHitOffset = 0.004f;
 // 180 / pi as a single-precision value.
 constexpr float kDegreesPerRadian = 57.29577791868205f;
 
-// The hit sits on a stairs surface of a mesh shape.
+// The hit sits on a part of a mesh shape whose surface was stairs when the shape's collision data
+// were built. The flags are read from the data record the shape uses, never from the mesh: the
+// main thread may change the mesh's surfaces while the sweep runs.
 bool OnStairs(const SweepHitCallback& hit) {
     const btCollisionObject* object = hit.m_hitCollisionObject;
     if (object == nullptr) return false;
     auto* record = static_cast<const CollisionShapeRecord*>(object->getCollisionShape()->getUserPointer());
-    if (record == nullptr || (record->flags & kShapeMesh) == 0 || record->meshData == nullptr || hit.part < 0)
-        return false;
-    const geometry::SurfaceRecord* surface = geometry::MeshSurfaceAt(
-        *static_cast<geometry::MeshData*>(record->meshData), static_cast<std::uint32_t>(hit.part));
-    return surface != nullptr && (surface->brush.properties.flags & geometry::kBrushAsStairs) != 0;
+    if (record == nullptr || (record->flags & kShapeMesh) == 0 || hit.part < 0) return false;
+    const CollisionShapeRecord* data = record->dataRecord;
+    return data != nullptr && hit.part < data->triangleArray->getNumSubParts() && data->stairsParts[hit.part];
 }
 
 SweepHit Saved(const SweepHitCallback& hit) {

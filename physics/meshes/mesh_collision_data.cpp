@@ -2,9 +2,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
+#include <utility>
 
+#include "geometry/brushes/brush_record.h"
 #include "geometry/meshes/surface_record.h"
 #include "physics/bodies/body_lifecycle.h"
 #include "physics/core/aligned_new.h"
@@ -90,10 +93,15 @@ bool AddSurfacePart(btTriangleIndexVertexArray& array, const geometry::SurfaceRe
     return true;
 }
 
-// The data record of the mesh's current surfaces, or null (no triangles, or no memory).
+// The data record of the mesh's current surfaces, or null (no triangles, or no memory). Each
+// surface's stairs flag is kept with its part.
 CollisionShapeRecord* BuildDataRecord(const geometry::MeshData& mesh) {
     auto* array = NewAligned<btTriangleIndexVertexArray>();
-    if (array == nullptr) return nullptr;
+    std::unique_ptr<bool[]> stairs(new (std::nothrow) bool[mesh.surfaceCount]);
+    if (array == nullptr || stairs == nullptr) {
+        delete array;
+        return nullptr;
+    }
     bool quantized = mesh.surfaceCount <= kQuantizedPartLimit;
     std::uint64_t triangles = 0;
     for (std::uint32_t i = 0; i < mesh.surfaceCount; ++i) {
@@ -102,6 +110,7 @@ CollisionShapeRecord* BuildDataRecord(const geometry::MeshData& mesh) {
             DestroyTriangleArray(array);
             return nullptr;
         }
+        stairs[i] = (surface.brush.properties.flags & geometry::kBrushAsStairs) != 0;
         if (surface.vertexCount != 0) triangles += surface.triangleCount;
         if (surface.triangleCount > kQuantizedTriangleLimit) quantized = false;
     }
@@ -116,6 +125,7 @@ CollisionShapeRecord* BuildDataRecord(const geometry::MeshData& mesh) {
     record->shape = tree;
     record->bvhShape = tree;
     record->triangleArray = array;
+    record->stairsParts = std::move(stairs);
     record->flags = kShapeOwnsTriangles;
     return record;
 }

@@ -1,8 +1,9 @@
 // Character sweeps through the bound command table, in levels of static boxes and meshes, against
 // positions worked out here: a sphere of radius 0.5 slides along a wall and along a crease, stops
 // at a third hit, holds on or slides down a slope by its maximum slope, climbs a stairs ramp that
-// blocks it unflagged, stops at the first hit with response 2, feels gravity by its factor, sweeps
-// once to the newest of two targets, moves straight when deactivated and never hits its own body.
+// blocks it unflagged (by the flags the mesh's collision data were built with), stops at the first
+// hit with response 2, feels gravity by its factor, sweeps once to the newest of two targets, moves
+// straight when deactivated and never hits its own body.
 // The settings commands store their values for a body built later. Kills during sweeps and steps
 // run with the physics thread (and under the sanitizers).
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include "host/app/loop/physics_glue.h"
 #include "physics/characters/sweep_context.h"
+#include "physics/core/work_signal.h"
 #include "scene/transforms.h"
 #include "tests/physics/ray_fixture.h"
 
@@ -162,6 +164,63 @@ TEST_F(CharacterTest, AStairsRampIsClimbedAndTheSameRampUnflaggedBlocks) {
             EXPECT_NEAR(p.x(), x, 0.002f);
         }
         for (std::uintptr_t e : {floor, ramp, c}) cmd.KillEnt(e);
+        Tick();
+    }
+}
+
+// The stairs flags are those of the surfaces when the mesh's collision data were built: the flag
+// of the ramp above switched afterwards (before the walk, or while the physics thread may be
+// sweeping) leaves the ramp as it was built, and counts once an edit of the mesh has built the data
+// again.
+TEST_F(CharacterTest, TheSweepTakesTheStairsFlagsOfTheBuiltData) {
+    struct Case {
+        const char* name;
+        bool built;
+        bool thread;
+    };
+    const Case cases[] = {
+        {"built as stairs", true, false},
+        {"built plain", false, false},
+        {"built as stairs, with the thread", true, true},
+        {"built plain, with the thread", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseThread(c.thread);
+        const std::uintptr_t floor = Wall({0, -1, 0}, {20, 1, 20});
+        const float h = 3.0f * std::tan(60.0f * 3.14159265f / 180.0f);
+        const std::uintptr_t ramp = Ramp({0, 0, 5}, {3, h, 5}, {3, h, -5}, {0, 0, -5}, c.built);
+        const std::uintptr_t surface = cmd.GetMeshSurface(ramp, 0);
+        const btVector3 start(-2, 0.5f + kOffset, 0);
+        const btVector3 target(1, 0.5f + kOffset, 0);
+        for (bool rebuilt : {false, true}) {
+            SCOPED_TRACE(rebuilt ? "after the rebuild" : "before the rebuild");
+            const std::uintptr_t walker = Character(start, 1.0f);
+            Tick();
+            if (!rebuilt && !c.thread) {
+                cmd.SetSurfaceAsStairs(surface, c.built ? 0 : 1);
+                Walk(walker, target);
+            } else if (!rebuilt) {
+                // The tick as Tick runs it with the thread, the flag switched while the thread may
+                // be sweeping.
+                cmd.PositionEnt(walker, target.x(), target.y(), target.z(), 1);
+                engine.PreparePhysicsFrame();
+                cmd.SetSurfaceAsStairs(surface, c.built ? 0 : 1);
+                WaitForPhysicsStep(engine.PhysicsFrameNumber());
+                host::ApplyPhysicsResults();
+            } else {
+                Walk(walker, target);
+            }
+            const bool climbs = rebuilt ? !c.built : c.built;
+            const btVector3 p = Pos(walker);
+            EXPECT_EQ(p.y() > 0.6f, climbs) << "y " << p.y();
+            EXPECT_EQ(p.x() > 0.0f, climbs) << "x " << p.x();
+            cmd.KillEnt(walker);
+            // The same position again: the mesh is edited, and the next tick builds its data anew.
+            cmd.SetVertexPos(surface, 0, 0, 0, 5);
+            Tick();
+        }
+        for (std::uintptr_t e : {floor, ramp}) cmd.KillEnt(e);
         Tick();
     }
 }
