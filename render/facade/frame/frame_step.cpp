@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "base/millisecs.h"
 #include "host/app/state/developer_data.h"
 #include "host/threads/program_threads.h"
 #include "platform/clock/engine_clock.h"
@@ -109,7 +110,8 @@ bool RenderFrameStep(bool* tickDue) {
     bool answer = false;
     if (ready) {
         frame.previousFrameTime = frame.frameTime;
-        frame.frameTime = static_cast<float>(now) / 1000.0f;
+        // The engine clock, not the tick count: counted from start-up, the float keeps its precision.
+        frame.frameTime = static_cast<float>(GetMillisecs()) / 1000.0f;
         std::recursive_mutex* lock = host::SceneDrawLock();
         if (lock != nullptr) lock->lock();
         bool drew = true;

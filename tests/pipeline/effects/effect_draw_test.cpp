@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/millisecs.h"
 #include "pipeline/queue/renderer_state.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/queries.h"
@@ -466,6 +467,32 @@ TEST_P(EffectDraw, SemanticValuesReadBackThroughTheGetters) {
     }
     cmd.KillEnt(mesh);
     for (std::size_t i = 1; i < lights.size(); ++i) cmd.KillEnt(lights[i]);
+    cmd.KillShader(shader);
+}
+
+// The frame times count the engine clock from start-up, not the machine's uptime: with the clock's
+// zero fixed just now, TIME is the clock's reading at the frame and LASTTIME the one before it, both
+// seconds at most (the uptime, which TIME must not be, is far more).
+TEST_P(EffectDraw, TheFrameTimesCountTheEngineClock) {
+    InitTimers();
+    std::uintptr_t surface = 0;
+    const std::uintptr_t mesh = MakeSquare(0.0f, 0.0f, 0.0f, 4.0f, &surface);
+    cmd.PositionEnt(mesh, 0.0f, 0.0f, 10.0f, 1);
+    const std::uintptr_t shader = LoadEffect("times.fx", {""}, "float Now : TIME;\nfloat Last : LASTTIME;\n");
+    ASSERT_NE(shader, 0u);
+    cmd.SetSurfaceShader(surface, shader);
+    Step();
+    Step();
+    // The frame was drawn moments ago by the engine clock (the machine's uptime is minutes at least).
+    const float clock = static_cast<float>(GetMillisecs()) * 0.001f;
+    const float now = cmd.GetShaderFloat(shader, "Now");
+    EXPECT_GE(now, 0.0f);
+    EXPECT_LE(now, clock);
+    EXPECT_NEAR(now, clock, 1.0f);
+    const float last = cmd.GetShaderFloat(shader, "Last");
+    EXPECT_GE(last, 0.0f);
+    EXPECT_LE(last, now);
+    cmd.KillEnt(mesh);
     cmd.KillShader(shader);
 }
 
