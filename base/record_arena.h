@@ -7,7 +7,8 @@
 // touches several pages per record; from the general heap, thousands of them need more address
 // translations than the processor keeps, and each visit pays for the misses. Here they lie in
 // large pages, with a cache-line-aligned start, and freed blocks are reused for records of the
-// same size class. In sanitizer builds the records come from the general heap, where the
+// same size class; the memory of records that are all gone goes back to the system (see
+// kRecordChunkBytes). In sanitizer builds the records come from the general heap, where the
 // sanitizers watch them.
 namespace orv {
 
@@ -16,6 +17,15 @@ void* AllocRecord(std::size_t size) noexcept;
 
 // Gives back a block of AllocRecord with the same size; null does nothing.
 void FreeRecord(void* block, std::size_t size) noexcept;
+
+// The heap takes address space a chunk at a time. A chunk whose blocks are all free again gives its
+// memory back to the system, except for a reserve of wholly free chunks kept for the next records.
+inline constexpr std::size_t kRecordChunkBytes = std::size_t{32} << 20;
+inline constexpr std::size_t kRecordReserveChunks = 1;
+
+// The memory the heap holds in its large pages: the part of each chunk that blocks were cut from,
+// in whole large pages. 0 in sanitizer builds.
+std::size_t RecordHeapCommittedBytes() noexcept;
 
 // Class-scope allocation functions that place the class's objects (and those of classes derived
 // from it) through AllocRecord; over-aligned classes up to 64 bytes included.

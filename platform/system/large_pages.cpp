@@ -25,4 +25,8 @@ void* ReserveLargePages(std::size_t bytes) {
     return block;
 }
 
+void DiscardLargePages(void* block, std::size_t bytes) {
+    if (bytes != 0) madvise(block, bytes, MADV_DONTNEED);
+}
+
 }  // namespace orv::platform::system

@@ -13,4 +13,9 @@ inline constexpr std::size_t kLargePageBytes = std::size_t{2} << 20;
 // small ones). Null when the address space cannot be had. The block stays for the process's life.
 void* ReserveLargePages(std::size_t bytes);
 
+// Gives the memory behind `bytes` from `block` (whole large pages of a block of ReserveLargePages)
+// back to the system. The addresses stay the caller's: touched again, they read as zero and the
+// kernel backs them afresh.
+void DiscardLargePages(void* block, std::size_t bytes);
+
 }  // namespace orv::platform::system
