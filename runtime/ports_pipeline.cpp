@@ -59,6 +59,9 @@ void FillPipelinePorts() {
     renderer.drawQueuedItem = [](void* surface, void* entity, render::core::LightSet* instances) {
         pipeline::DrawQueuedRenderItem(surface, static_cast<scene::EntityRecord*>(entity), instances);
     };
+    renderer.drawGroupItem = [](void* surface, void* entity, render::core::LightSet* instances) {
+        pipeline::DrawEffectGroupItem(surface, static_cast<scene::EntityRecord*>(entity), instances);
+    };
     renderer.warmQueuedItem = &pipeline::WarmQueuedItem;
     renderer.releaseLightSet = &pipeline::ReleaseInstanceGroup;
     renderer.itemLights = [](const render::core::RenderItem& item, std::array<void*, 8>& lights) {

@@ -16,6 +16,10 @@ void DrawCurrentItem() { DrawRenderItem(); }
 }  // namespace
 
 void DrawQueuedRenderItem(void* surface, scene::EntityRecord* entity, render::core::LightSet* instances) {
+    DrawItemSteps(static_cast<geometry::SurfaceRecord*>(surface), entity, instances, &DrawCurrentItem);
+}
+
+void DrawEffectGroupItem(void* surface, scene::EntityRecord* entity, render::core::LightSet* instances) {
     MakeItemCurrent(static_cast<geometry::SurfaceRecord*>(surface), entity, instances);
     DrawCurrentItem();
 }

@@ -14,8 +14,11 @@ struct EntityRecord;
 
 namespace orv::pipeline {
 
-// Draws the queued item: the surface with the entity's matrices and those of its instance group.
+// Draws the queued item: the surface with the entity's matrices and those of its instance group,
+// once per drawing step of the surface's effect (once when it has none).
 void DrawQueuedRenderItem(void* surface, scene::EntityRecord* entity, render::core::LightSet* instances);
+// Draws an item of an effect group once, with the pass the group's effect has been stepped to.
+void DrawEffectGroupItem(void* surface, scene::EntityRecord* entity, render::core::LightSet* instances);
 // Draws every surface of an entity filed whole into an order tree.
 void DrawOrderTreeEntity(scene::EntityRecord& entity);
 // The device transform must be set again by the next draw (after every camera set-up).

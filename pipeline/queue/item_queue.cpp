@@ -428,6 +428,20 @@ void MakeItemCurrent(geometry::SurfaceRecord* surface, scene::EntityRecord* enti
     SetDrawItem(entity, surface);
 }
 
+void DrawItemSteps(geometry::SurfaceRecord* surface, scene::EntityRecord* entity, LightSet* group, void (*drawItem)()) {
+    MakeItemCurrent(surface, entity, group);
+    if (surface == nullptr || surface->brush.shader == nullptr) {
+        drawItem();
+        return;
+    }
+    // A surface with an effect is drawn once per drawing step of its effect. A step can draw other
+    // items first (those a target switch of its script flushes), so the item is made current again.
+    while (render::core::GetRendererPorts().stepGroupEffect(surface->brush.shader)) {
+        MakeItemCurrent(surface, entity, group);
+        drawItem();
+    }
+}
+
 void DrawTreeEntity(scene::EntityRecord& entity, void (*drawItem)()) {
     geometry::MeshEntity* mesh = geometry::AsMesh(&entity);
     if (mesh == nullptr || mesh->meshData == nullptr) return;
@@ -438,16 +452,7 @@ void DrawTreeEntity(scene::EntityRecord& entity, void (*drawItem)()) {
         geometry::SurfaceRecord* surface = geometry::MeshSurfaceAt(*mesh->meshData, i);
         if (surface == nullptr || surface->triangleCount == 0) continue;
         if (test && !g_queue.tests.surface(*surface)) continue;
-        MakeItemCurrent(surface, mesh, nullptr);
-        if (surface->brush.shader == nullptr) {
-            drawItem();
-            continue;
-        }
-        // A surface with an effect is drawn once per drawing step of its effect.
-        while (render::core::GetRendererPorts().stepGroupEffect(surface->brush.shader)) {
-            MakeItemCurrent(surface, mesh, nullptr);
-            drawItem();
-        }
+        DrawItemSteps(surface, mesh, nullptr, drawItem);
     }
 }
 

@@ -74,6 +74,10 @@ void ReleaseInstanceGroup(render::core::LightSet* group);
 
 // Makes an item current for its draw: surface, draw entity and instance group.
 void MakeItemCurrent(geometry::SurfaceRecord* surface, scene::EntityRecord* entity, render::core::LightSet* group);
+// Makes the item current and draws it with `drawItem`: once per drawing step of the surface's
+// effect, or once when its brush has none.
+void DrawItemSteps(geometry::SurfaceRecord* surface, scene::EntityRecord* entity, render::core::LightSet* group,
+                   void (*drawItem)());
 // Draws every surface of an entity that was filed whole into a pass tree.
 void DrawTreeEntity(scene::EntityRecord& entity, void (*drawItem)());
 

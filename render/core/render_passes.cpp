@@ -102,7 +102,7 @@ void DrainEffectGroups(IntrusiveList<EffectGroup, &EffectGroup::poolLink>& group
         if (draw)
             while (GetRendererPorts().stepGroupEffect(group->effect))
                 for (RenderItem* item = group->items.First(); item != nullptr; item = RenderItemList::Next(*item))
-                    GetRendererPorts().drawQueuedItem(item->surface, item->entity, item->lights);
+                    GetRendererPorts().drawGroupItem(item->surface, item->entity, item->lights);
         DrainItems(group->items, false);
         groups.Remove(*group);
         EffectGroupPool().Give(group);

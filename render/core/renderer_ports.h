@@ -106,8 +106,11 @@ struct RendererPorts {
     // per-surface test for flagged entities).
     void (*drawTreeEntity)(void* entity) = [](void*) {};
     // Draws one queued render item: its surface drawn with the matrices of its entity and of every
-    // entity of its light set (the instances).
+    // entity of its light set (the instances), once per drawing step of the surface's effect (once
+    // when it has none).
     void (*drawQueuedItem)(void* surface, void* entity, LightSet* lightSet) = [](void*, void*, LightSet*) {};
+    // Draws an item of an effect group the same way, once: the group's effect has been stepped.
+    void (*drawGroupItem)(void* surface, void* entity, LightSet* lightSet) = [](void*, void*, LightSet*) {};
     // Asks for the memory a later draw of a queued item reads, so that it is in the cache when the
     // draw comes: `near` for the item drawn next (whose own records were asked for one item
     // earlier, so that what they point to can be followed), else for the one after it. Changes
