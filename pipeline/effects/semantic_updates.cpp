@@ -72,8 +72,9 @@ Matrix4x4 Inverse(const Matrix4x4& m) {
 const Matrix4x4& Camera(int slot) { return Renderer().matrices.slots[slot]; }
 const Matrix4x4& Saved(int slot) { return Effect()->cycle.matrices[static_cast<std::size_t>(slot)]; }
 
-// The entity being drawn and its render matrix E; null when none is current.
-scene::EntityRecord* CurrentEntity() { return Draw().entity; }
+// The entity being drawn and its render matrix E; null when none is current. It is the entity
+// whose world transform is set: an item's instances each in turn, not the item's first entity.
+scene::EntityRecord* CurrentEntity() { return Draw().transformEntity; }
 Matrix4x4 EntityMatrix() {
     scene::EntityRecord* entity = CurrentEntity();
     if (entity == nullptr) {

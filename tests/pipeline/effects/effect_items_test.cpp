@@ -1,6 +1,7 @@
 // Surfaces with effects outside the effect groups, on both back-ends: occluders and alpha-sorted
-// surfaces, drawn from depth-sorted lists, run their effect's loop like any other surface. The
-// presented frame is probed.
+// surfaces, drawn from depth-sorted lists, run their effect's loop like any other surface; and an
+// instanced surface is drawn with each instance's own world semantics. The presented frame is
+// probed and kept as a screenshot.
 #include <string>
 #include <vector>
 
@@ -115,6 +116,34 @@ TEST_P(EffectItems, OccludersAndSortedSurfacesRunTheirEffectsLoop) {
             cmd.KillShader(shader);
         }
     }
+}
+
+// One square and two copies of it moved elsewhere share one surface: a single item whose copies are
+// instances. Drawn with an effect that places the vertices by WORLDVIEWPROJECTION, each lands at
+// its own entity's place (left, middle, right), with the space between them empty.
+TEST_P(EffectItems, EachInstanceIsDrawnAtItsOwnPlace) {
+    std::uintptr_t surface = 0;
+    const std::uintptr_t mesh = MakeSquare(0.0f, 0.0f, 0.0f, 2.0f, &surface);
+    const std::uintptr_t shader = LoadTinted("instances.fx", "", {""});
+    ASSERT_NE(shader, 0u);
+    cmd.SetSurfaceShader(surface, shader);
+    cmd.PositionEnt(mesh, -3.5f, 0.0f, 10.0f, 1);
+    const std::uintptr_t middle = cmd.CopyEnt(mesh, 0);
+    const std::uintptr_t right = cmd.CopyEnt(mesh, 0);
+    ASSERT_NE(middle, 0u);
+    ASSERT_NE(right, 0u);
+    cmd.PositionEnt(middle, 0.0f, 0.0f, 10.0f, 1);
+    cmd.PositionEnt(right, 3.5f, 0.0f, 10.0f, 1);
+    Step();
+    Screenshot("effect_instances.png");
+    EXPECT_EQ(cmd.GetTrisRendered(), 6) << "three squares";
+    // At depth 10 a unit is 5.5 pixels: the squares are 11 pixels wide, centred near x 13, 32 and 51.
+    for (int x : {13, 32, 51}) EXPECT_EQ(Pixel(x, kHeight / 2), kGreen) << x;
+    for (int x : {2, 22, 42, 61}) EXPECT_EQ(Pixel(x, kHeight / 2), kBackground) << x;
+    cmd.KillEnt(right);
+    cmd.KillEnt(middle);
+    cmd.KillEnt(mesh);
+    cmd.KillShader(shader);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, EffectItems, ::testing::Values(BackEnd::kD3D9, BackEnd::kD3D11), BackEndName);
