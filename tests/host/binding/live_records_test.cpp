@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -369,26 +370,30 @@ void StressManyThreadsAtOnce() {
     EXPECT_EQ(host::LiveRecordCount(), before);
 }
 
-// The stress runs in a fresh process of this program, which the test starts with the variable
-// below set: the table never shrinks and the stress sizes itself by the table's capacity, so in
-// this process every run would start from what the runs and tests before it left (a repeat, or a
-// test that grew the table), and cost more each time.
-constexpr char kFreshStressProcess[] = "ORV_LIVE_RECORDS_STRESS_PROCESS";
+// Tests that must see the table grow run in a fresh process of this program, which the test starts
+// with the variable below naming it: the table never shrinks, so in this process it holds whatever
+// the runs and tests before left (a repeat, or a test that grew it), where a growth may never come
+// and a stress sized by the capacity would cost more each time.
+constexpr char kFreshProcessTest[] = "ORV_LIVE_RECORDS_FRESH_PROCESS";
 
-TEST(LiveRecords, StressManyThreadsRegisterUnregisterAndCheckAtOnce) {
-    if (std::getenv(kFreshStressProcess) != nullptr) {
-        StressManyThreadsAtOnce();
-        return;
-    }
+// True in the fresh process started for `test`; elsewhere runs `test` in one, checks that it passed
+// and gives false.
+bool InFreshProcess(const std::string& test) {
+    const char* named = std::getenv(kFreshProcessTest);
+    if (named != nullptr && test == named) return true;
     test::ScratchFolder folder;
-    ::setenv(kFreshStressProcess, "1", 1);
-    const test::ProgramRun run =
-        test::RunProgram("/proc/self/exe", folder.path(),
-                         {"--gtest_filter=LiveRecords.StressManyThreadsRegisterUnregisterAndCheckAtOnce",
-                          "--gtest_repeat=1", "--gtest_shuffle=0", "--gtest_brief=0"});
-    ::unsetenv(kFreshStressProcess);
+    ::setenv(kFreshProcessTest, test.c_str(), 1);
+    const test::ProgramRun run = test::RunProgram(
+        "/proc/self/exe", folder.path(),
+        {"--gtest_filter=LiveRecords." + test, "--gtest_repeat=1", "--gtest_shuffle=0", "--gtest_brief=0"});
+    ::unsetenv(kFreshProcessTest);
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("[  PASSED  ] 1 test."), std::string::npos) << run.out << run.err;
+    return false;
+}
+
+TEST(LiveRecords, StressManyThreadsRegisterUnregisterAndCheckAtOnce) {
+    if (InFreshProcess("StressManyThreadsRegisterUnregisterAndCheckAtOnce")) StressManyThreadsAtOnce();
 }
 
 // A rehash in place moves keys: first every deleted mark becomes an empty slot, which cuts the runs
@@ -450,7 +455,10 @@ TEST(LiveRecords, ChecksDuringARehashInPlaceStayExact) {
     EXPECT_GE(host::CurrentLiveRecordTableShape().rehashes, rehashesBefore + 2 * kRounds);
 }
 
+// The table grows while records are registered, and every record registered before a growth is
+// found after it.
 TEST(LiveRecords, GrowthKeepsEveryLiveRecord) {
+    if (!InFreshProcess("GrowthKeepsEveryLiveRecord")) return;
     const std::size_t before = host::LiveRecordCount();
     const host::LiveRecordTableShape start = host::CurrentLiveRecordTableShape();
     constexpr std::size_t kCount = 300000;
