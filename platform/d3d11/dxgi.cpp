@@ -7,6 +7,7 @@
 #include "platform/d3d11/device11.h"
 #include "platform/gfx/context.h"
 #include "platform/win/painting/client_frames.h"
+#include "platform/win/system/display_settings.h"
 
 namespace orv::platform::d3d11 {
 namespace {
@@ -25,8 +26,13 @@ bool HasModes(DXGI_FORMAT format) {
 
 std::vector<ModeDesc11> ModesOf(DXGI_FORMAT format) {
     std::vector<ModeDesc11> modes;
-    if (HasModes(format))
-        for (const auto& size : kModeSizes) modes.push_back({size[0], size[1], {60, 1}, format, 0, 0});
+    if (HasModes(format)) {
+        // The real display's modes while a presenter shows the windows.
+        for (const win::DisplaySettings& real : win::RealDisplayModes())
+            modes.push_back({real.pelsWidth, real.pelsHeight, {real.displayFrequency, 1}, format, 0, 0});
+        if (modes.empty())
+            for (const auto& size : kModeSizes) modes.push_back({size[0], size[1], {60, 1}, format, 0, 0});
+    }
     for (const ModeDesc11& extra : g_switches.extraModes)
         if (extra.Format == format) modes.push_back(extra);
     return modes;
@@ -99,7 +105,9 @@ HRESULT DXGIOutput::GetDesc(OutputDesc11* out) const {
     if (out == nullptr) return E_INVALIDARG;
     *out = OutputDesc11{};
     CopyName(("\\\\.\\DISPLAY" + std::to_string(index_ + 1)).c_str(), out->DeviceName, std::size(out->DeviceName));
-    out->DesktopCoordinates = {0, 0, 1920, 1080};
+    const win::DisplaySettings desktop = win::DesktopDisplaySettings();
+    out->DesktopCoordinates = {0, 0, static_cast<std::int32_t>(desktop.pelsWidth),
+                               static_cast<std::int32_t>(desktop.pelsHeight)};
     return S_OK;
 }
 

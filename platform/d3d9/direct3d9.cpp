@@ -6,6 +6,7 @@
 #include "platform/d3d9/device9.h"
 #include "platform/d3d9/mapping/format_map.h"
 #include "platform/gfx/context.h"
+#include "platform/win/system/display_settings.h"
 
 namespace orv::platform::d3d9 {
 namespace {
@@ -21,14 +22,17 @@ constexpr DisplayMode9 kSecondAdapterModes[] = {
     {1024, 768, 75, D3DFMT_X8R8G8B8},
 };
 
-struct ModeList {
-    const DisplayMode9* modes;
-    std::uint32_t count;
-};
-
-ModeList ModesOf(std::uint32_t adapter) {
-    if (adapter == 0) return {kFirstAdapterModes, std::size(kFirstAdapterModes)};
-    return {kSecondAdapterModes, std::size(kSecondAdapterModes)};
+// The adapter's modes, the desktop's first: the fixed lists headless, the real display's modes on
+// the first adapter while a presenter shows the windows.
+std::vector<DisplayMode9> ModesOf(std::uint32_t adapter) {
+    if (adapter == 0) {
+        std::vector<DisplayMode9> modes;
+        for (const win::DisplaySettings& real : win::RealDisplayModes())
+            modes.push_back({real.pelsWidth, real.pelsHeight, real.displayFrequency, D3DFMT_X8R8G8B8});
+        if (!modes.empty()) return modes;
+        return {std::begin(kFirstAdapterModes), std::end(kFirstAdapterModes)};
+    }
+    return {std::begin(kSecondAdapterModes), std::end(kSecondAdapterModes)};
 }
 
 bool DepthAllowed(D3DFORMAT format) {
@@ -54,19 +58,19 @@ std::uint32_t Direct3D9::GetAdapterCount() const { return TestSwitches().secondA
 
 std::uint32_t Direct3D9::GetAdapterModeCount(std::uint32_t adapter, D3DFORMAT format) const {
     if (adapter >= GetAdapterCount() || format != D3DFMT_X8R8G8B8) return 0;
-    return ModesOf(adapter).count;
+    return static_cast<std::uint32_t>(ModesOf(adapter).size());
 }
 
 HRESULT Direct3D9::EnumAdapterModes(std::uint32_t adapter, D3DFORMAT format, std::uint32_t mode,
                                     DisplayMode9* out) const {
     if (out == nullptr || mode >= GetAdapterModeCount(adapter, format)) return D3DERR_INVALIDCALL;
-    *out = ModesOf(adapter).modes[mode];
+    *out = ModesOf(adapter)[mode];
     return D3D_OK;
 }
 
 HRESULT Direct3D9::GetAdapterDisplayMode(std::uint32_t adapter, DisplayMode9* out) const {
     if (out == nullptr || adapter >= GetAdapterCount()) return D3DERR_INVALIDCALL;
-    *out = ModesOf(adapter).modes[0];  // the desktop mode leads each list
+    *out = ModesOf(adapter)[0];  // the desktop mode leads each list
     return D3D_OK;
 }
 

@@ -79,6 +79,13 @@ HICON LoadIcon(HINSTANCE instance, const char* name) {
     return application;
 }
 
+IconPictures GetIconPictures(HICON iconHandle) {
+    CanvasState& canvas = TheCanvas();
+    std::lock_guard<std::recursive_mutex> lock(canvas.mutex);
+    const IconRecord* icon = internal::FindIcon(canvas, iconHandle);
+    return icon == nullptr ? IconPictures{} : IconPictures{icon->colour, icon->mask};
+}
+
 HICON CopyIconScaled(HICON iconHandle, int width, int height) {
     CanvasState& canvas = TheCanvas();
     std::lock_guard<std::recursive_mutex> lock(canvas.mutex);

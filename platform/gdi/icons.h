@@ -2,7 +2,10 @@
 // Icons: a colour picture and a mask of one size, drawn as (screen AND mask) XOR colour, so that
 // where the mask is white the screen shows through. The system's application icon is a small
 // picture of our own.
+#include <memory>
+
 #include "platform/gdi/gdi_types.h"
+#include "platform/gdi/surface.h"
 
 namespace orv::platform::win {
 
@@ -33,6 +36,15 @@ HICON LoadIcon(HINSTANCE instance, const char* name);
 // A copy of the icon stretched (nearest pixel) to width x height; 0 (or less) keeps that side.
 // The copy is the caller's, freed with DestroyIcon. Null for anything that is no icon.
 HICON CopyIconScaled(HICON icon, int width, int height);
+
+// The icon's colour picture and its mask as pixels (0x00RRGGBB, rows from the top; in the mask
+// black where the colour is drawn), for showing it outside the canvas. Nulls for anything that
+// is no icon.
+struct IconPictures {
+    std::shared_ptr<const Surface> colour;
+    std::shared_ptr<const Surface> mask;
+};
+IconPictures GetIconPictures(HICON icon);
 
 // DrawIconEx flags: only the ordinary picture (mask and colour together) is drawn.
 inline constexpr UINT DI_MASK = 0x0001;

@@ -8,15 +8,13 @@
 namespace orv::platform::sdl {
 namespace {
 
-constexpr const char* kSoname = "libSDL2-2.0.so.0";
-
 const SdlFunctions* Load() {
     static SdlFunctions functions;
     std::string error;
-    void* library = dll::OpenSystemLibrary(kSoname, &error);
+    void* library = dll::OpenSystemLibrary(kSdlSoname, &error);
     bool complete = library != nullptr;
 #define ORV_SDL_FIND(name) \
-    complete = complete && dll::FindSystemFunction(library, kSoname, "SDL_" #name, functions.name, &error);
+    complete = complete && dll::FindSystemFunction(library, kSdlSoname, "SDL_" #name, functions.name, &error);
     ORV_SDL_FUNCTIONS(ORV_SDL_FIND)
 #undef ORV_SDL_FIND
     if (complete) return &functions;

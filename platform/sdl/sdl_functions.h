@@ -6,6 +6,9 @@
 // device or joystick, so a program that uses neither never loads it.
 namespace orv::platform::sdl {
 
+// The library's name, which the system's loader finds.
+inline constexpr const char* kSdlSoname = "libSDL2-2.0.so.0";
+
 // The SDL functions the stand-ins call, by their names without "SDL_".
 #define ORV_SDL_FUNCTIONS(X) \
     X(SetHint)               \

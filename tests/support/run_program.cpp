@@ -37,7 +37,7 @@ ScratchFolder::~ScratchFolder() {
 }
 
 ProgramRun RunProgram(const std::string& executable, const std::filesystem::path& folder,
-                      const std::vector<std::string>& arguments) {
+                      const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
     const auto outFile = folder / ".stdout", errFile = folder / ".stderr";
     std::vector<char*> argv{const_cast<char*>(executable.c_str())};
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -47,6 +47,14 @@ ProgramRun RunProgram(const std::string& executable, const std::filesystem::path
         if (::chdir(folder.c_str()) != 0) ::_exit(127);
         ::setenv("TMPDIR", folder.c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+        ::setenv("ORRIVANE_DESKTOP", "0", 1);
+        for (const std::string& entry : environment) {
+            const std::size_t equals = entry.find('=');
+            if (equals == std::string::npos)
+                ::unsetenv(entry.c_str());
+            else
+                ::setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1);
+        }
         if (!std::freopen(outFile.c_str(), "w", stdout) || !std::freopen(errFile.c_str(), "w", stderr)) ::_exit(127);
         ::execv(executable.c_str(), argv.data());
         ::_exit(127);

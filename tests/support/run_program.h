@@ -27,9 +27,11 @@ class ScratchFolder {
 inline constexpr std::chrono::seconds kProgramTimeLimit{120};
 
 // Runs an executable with the arguments in `folder` (its working folder, TMPDIR and
-// XDG_RUNTIME_DIR) and collects its exit code, standard output and standard error. A program
-// still running after kProgramTimeLimit is killed: exit code -1 and a line saying so in `err`.
+// XDG_RUNTIME_DIR) and collects its exit code, standard output and standard error. The program
+// runs headless (ORRIVANE_DESKTOP=0) unless `environment` says otherwise: each entry "NAME=value"
+// sets a variable, a bare "NAME" removes it. A program still running after kProgramTimeLimit is
+// killed: exit code -1 and a line saying so in `err`.
 ProgramRun RunProgram(const std::string& executable, const std::filesystem::path& folder,
-                      const std::vector<std::string>& arguments = {});
+                      const std::vector<std::string>& arguments = {}, const std::vector<std::string>& environment = {});
 
 }  // namespace orv::test

@@ -119,11 +119,13 @@ TerminalProgram::TerminalProgram(const std::string& executable, const std::files
     std::vector<std::string> variables;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view variable(*entry);
-        if (variable.rfind("TMPDIR=", 0) != 0 && variable.rfind("XDG_RUNTIME_DIR=", 0) != 0)
+        if (variable.rfind("TMPDIR=", 0) != 0 && variable.rfind("XDG_RUNTIME_DIR=", 0) != 0 &&
+            variable.rfind("ORRIVANE_DESKTOP=", 0) != 0)
             variables.emplace_back(variable);
     }
     variables.push_back("TMPDIR=" + folder.string());
     variables.push_back("XDG_RUNTIME_DIR=" + folder.string());
+    variables.push_back("ORRIVANE_DESKTOP=0");  // headless, like every program a test runs
     std::vector<char*> environment;
     for (std::string& variable : variables) environment.push_back(variable.data());
     environment.push_back(nullptr);

@@ -11,6 +11,7 @@
 #include "platform/win/internal/paint_delivery.h"
 #include "platform/win/internal/timer_queue.h"
 #include "platform/win/internal/window_state.h"
+#include "platform/win/messages/display_ports.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/painting/painting.h"
 #include "platform/win/system/last_error.h"
@@ -55,6 +56,17 @@ bool TakeMessage(ThreadQueue& queue, const MessageFilter& filter, bool remove, M
     return internal::TakeDueTimer(queue, filter, remove, now, msg);
 }
 
+// The queue has nothing to take: the presenter, when there is one, shows what changed. A window
+// procedure that the presenter's work reaches may retrieve messages itself; that retrieval does not
+// present again.
+void ShowIdleDisplay() {
+    thread_local bool showing = false;
+    if (showing) return;
+    showing = true;
+    GetDisplayPorts().idle();
+    showing = false;
+}
+
 }  // namespace
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -97,7 +109,10 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT flags) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    return TakeMessage(*me, MessageFilter{hwnd, first, last}, (flags & PM_REMOVE) != 0, msg) ? 1 : 0;
+    if (TakeMessage(*me, MessageFilter{hwnd, first, last}, (flags & PM_REMOVE) != 0, msg)) return 1;
+    lock.unlock();
+    ShowIdleDisplay();
+    return 0;
 }
 
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
@@ -105,6 +120,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
     const MessageFilter filter{hwnd, first, last};
     State& state = TheState();
     std::unique_lock<std::mutex> lock(state.mutex);
+    bool shown = false;  // the display was shown since the queue was last found empty
     for (;;) {
         internal::RunSentItems(lock, *me);
         if (!IsValidFilter(state, *me, hwnd)) {
@@ -112,6 +128,16 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
             return -1;
         }
         if (TakeMessage(*me, filter, true, msg)) return msg->message == WM_QUIT ? 0 : 1;
+        if (!shown) {
+            // Shown without the lock, then the queue is looked at again: a message posted meanwhile
+            // woke no one.
+            shown = true;
+            lock.unlock();
+            ShowIdleDisplay();
+            lock.lock();
+            continue;
+        }
+        shown = false;
         // Wait for a post, a sent call or a clock change; on the real clock also for the next timer.
         std::optional<DWORD> untilTimer = internal::TimeToNextTimer(*me, filter, platform::clock::GetTickMs());
         if (untilTimer && !platform::clock::IsTestClockInUse())

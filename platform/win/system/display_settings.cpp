@@ -3,6 +3,8 @@
 #include <array>
 #include <mutex>
 
+#include "platform/win/internal/screen_size.h"
+
 namespace orv::platform::win {
 
 namespace {
@@ -24,13 +26,42 @@ constexpr std::array<DisplaySettings, 13> kSettings{{
     {16, 1920, 1080, 60},
     {32, 1920, 1080, 60},
 }};
-constexpr DisplaySettings kDesktop = kSettings.back();
+constexpr DisplaySettings kHeadlessDesktop = kSettings.back();
 
 std::mutex g_mutex;
-DisplaySettings g_current = kDesktop;
+DisplaySettings g_desktop = kHeadlessDesktop;
+std::vector<DisplaySettings> g_offered(kSettings.begin(), kSettings.end());
+DisplaySettings g_current = kHeadlessDesktop;
 std::vector<DisplaySettings> g_changes;
+bool g_real = false;
 
 }  // namespace
+
+void UseRealDisplay(const DisplaySettings& desktop, const std::vector<DisplaySettings>& offered) {
+    {
+        std::lock_guard lock(g_mutex);
+        g_desktop = desktop;
+        g_offered = offered;
+        g_current = desktop;
+        g_real = true;
+    }
+    internal::SetScreenSize(static_cast<int>(desktop.pelsWidth), static_cast<int>(desktop.pelsHeight));
+}
+
+DisplaySettings DesktopDisplaySettings() {
+    std::lock_guard lock(g_mutex);
+    return g_desktop;
+}
+
+std::vector<DisplaySettings> RealDisplayModes() {
+    std::lock_guard lock(g_mutex);
+    std::vector<DisplaySettings> modes;
+    if (!g_real) return modes;
+    modes.push_back(g_desktop);
+    for (const DisplaySettings& offered : g_offered)
+        if (offered.bitsPerPel == 32 && !(offered == g_desktop)) modes.push_back(offered);
+    return modes;
+}
 
 BOOL EnumDisplaySettings(DWORD index, DisplaySettings* settings) {
     if (settings == nullptr) return 0;
@@ -39,15 +70,15 @@ BOOL EnumDisplaySettings(DWORD index, DisplaySettings* settings) {
         *settings = g_current;
         return 1;
     }
-    if (index >= kSettings.size()) return 0;
-    *settings = kSettings[index];
+    if (index >= g_offered.size()) return 0;
+    *settings = g_offered[index];
     return 1;
 }
 
 LONG ChangeDisplaySettings(const DisplaySettings* settings, DWORD /*flags*/) {
     std::lock_guard lock(g_mutex);
-    const DisplaySettings wanted = settings != nullptr ? *settings : kDesktop;
-    for (const DisplaySettings& offered : kSettings) {
+    const DisplaySettings wanted = settings != nullptr ? *settings : g_desktop;
+    for (const DisplaySettings& offered : g_offered) {
         if (offered.bitsPerPel == wanted.bitsPerPel && offered.pelsWidth == wanted.pelsWidth &&
             offered.pelsHeight == wanted.pelsHeight) {
             g_current = offered;
@@ -62,7 +93,7 @@ const std::vector<DisplaySettings>& DisplayChanges() { return g_changes; }
 
 void ResetDisplaySettings() {
     std::lock_guard lock(g_mutex);
-    g_current = kDesktop;
+    g_current = g_desktop;
     g_changes.clear();
 }
 

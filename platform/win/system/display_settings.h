@@ -1,7 +1,10 @@
 #pragma once
-// The display's settings: one fixed desktop of 1920 x 1080 at 32 bits and 60 Hz, the list of
-// settings the display offers, and changes of the current setting. Nothing on a real display
-// changes: a change is recorded (tests read the record) and becomes the current setting.
+// The display's settings: the desktop's own setting, the list of settings the display offers, and
+// changes of the current setting. Headless, the desktop is a fixed 1920 x 1080 at 32 bits and 60 Hz
+// with a fixed list; while a presenter shows the windows on a real display (platform/desktop), that
+// display's desktop setting and list stand in for them, and the screen (the desktop window, the
+// screen metrics) takes the desktop's size. Nothing on a real display changes: a change is recorded
+// (tests read the record) and becomes the current setting.
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +31,16 @@ BOOL EnumDisplaySettings(DWORD index, DisplaySettings* settings);
 // Makes the setting current (null: back to the desktop's own). A setting the display does not offer
 // answers DISP_CHANGE_BADMODE and changes nothing.
 LONG ChangeDisplaySettings(const DisplaySettings* settings, DWORD flags);
+
+// Makes a real display's desktop setting and offered settings (smallest first, as a display lists
+// them) the display's, and its desktop's size the screen's. For the presenter's start, before the
+// program's windows exist.
+void UseRealDisplay(const DisplaySettings& desktop, const std::vector<DisplaySettings>& offered);
+// The desktop's own setting.
+DisplaySettings DesktopDisplaySettings();
+// While a real display is in use: its 32-bit settings, the desktop's first, as a graphics adapter
+// lists its modes (the 3D stand-ins' adapters take them); empty headless.
+std::vector<DisplaySettings> RealDisplayModes();
 
 // For tests: every accepted change in order (the desktop's own setting for a null request), and
 // a fresh start (desktop setting current, no changes recorded).

@@ -1,10 +1,14 @@
 #include "platform/win/system/system_metrics.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
+#include <mutex>
 
 #include "platform/win/classes/window_styles.h"
 #include "platform/win/internal/frame_metrics.h"
+#include "platform/win/internal/screen_size.h"
+#include "platform/win/internal/window_state.h"
 #include "platform/win/system/last_error.h"
 
 namespace orv::platform::win {
@@ -33,12 +37,38 @@ constexpr Metric kMetrics[] = {
 // rest of the screen.
 constexpr LONG kTaskBarHeight = 40;
 
-}  // namespace
+// The screen's size when it is not the table's (internal/screen_size.h); 0 while it is.
+std::atomic<int> g_screenWidth{0};
+std::atomic<int> g_screenHeight{0};
 
-int GetSystemMetrics(int index) {
+// The table's value; 0 for an index it does not hold.
+int TableMetric(int index) {
     auto found = std::find_if(std::begin(kMetrics), std::end(kMetrics),
                               [index](const Metric& metric) { return metric.index == index; });
     return found == std::end(kMetrics) ? 0 : found->value;
+}
+
+}  // namespace
+
+int GetSystemMetrics(int index) {
+    // The screen's own sizes, and a maximised window's (the work area with the sizing frame beyond
+    // each edge), follow a screen of another size.
+    if (const int width = g_screenWidth.load(std::memory_order_relaxed); width != 0) {
+        const int height = g_screenHeight.load(std::memory_order_relaxed);
+        switch (index) {
+            case SM_CXSCREEN:
+                return width;
+            case SM_CYSCREEN:
+                return height;
+            case SM_CXMAXIMIZED:
+                return width + 2 * TableMetric(SM_CXFRAME);
+            case SM_CYMAXIMIZED:
+                return height - static_cast<int>(kTaskBarHeight) + 2 * TableMetric(SM_CYFRAME);
+            default:
+                break;
+        }
+    }
+    return TableMetric(index);
 }
 
 namespace internal {
@@ -58,6 +88,14 @@ RECT NonClientInsets(DWORD style, DWORD exStyle, bool menu) {
     if (style & WS_VSCROLL) insets.right += GetSystemMetrics(SM_CXVSCROLL);
     if (style & WS_HSCROLL) insets.bottom += GetSystemMetrics(SM_CYHSCROLL);
     return insets;
+}
+
+void SetScreenSize(int width, int height) {
+    g_screenHeight.store(height, std::memory_order_relaxed);
+    g_screenWidth.store(width, std::memory_order_relaxed);
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.desktop->rect = ScreenArea();
 }
 
 RECT ScreenArea() { return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }

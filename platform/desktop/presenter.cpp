@@ -1,0 +1,158 @@
+#include "platform/desktop/presenter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/desktop/real_window.h"
+#include "platform/sdl/sdl_video_functions.h"
+#include "platform/win/system/display_settings.h"
+
+namespace orv::platform::desktop {
+namespace {
+
+struct Presenter {
+    const sdl::SdlVideoFunctions* sdl = nullptr;
+    std::thread::id thread;
+    SDL_Point origin{0, 0};  // the display's place among the displays
+    std::map<win::HWND, std::unique_ptr<RealWindow>> windows;
+    std::vector<win::HWND> stacking;  // the shown windows, top first, as last put on the display
+};
+
+Presenter g_presenter;
+
+void SayHeadless(const std::string& reason) {
+    std::fprintf(stderr, "Orrivane: the windows are not shown on the display: %s\n", reason.c_str());
+    std::fflush(stderr);
+}
+
+// The display's bits per pixel as a display-settings record gives them: 32 for every true-colour
+// format of 24 bits or more.
+win::DWORD BitsOf(Uint32 format) { return SDL_BITSPERPIXEL(format) >= 24 ? 32 : 16; }
+
+win::DisplaySettings SettingsOf(const SDL_DisplayMode& mode) {
+    return win::DisplaySettings{BitsOf(mode.format), static_cast<win::DWORD>(mode.w), static_cast<win::DWORD>(mode.h),
+                                static_cast<win::DWORD>(mode.refresh_rate > 0 ? mode.refresh_rate : 60)};
+}
+
+// The display's desktop and the settings it offers (SDL lists them largest first; a display
+// lists them smallest first, one per size and depth).
+void UseDisplayModes(const sdl::SdlVideoFunctions& sdl) {
+    SDL_DisplayMode desktop{};
+    if (sdl.GetDesktopDisplayMode(0, &desktop) != 0) return;
+    std::vector<win::DisplaySettings> offered;
+    const int count = sdl.GetNumDisplayModes(0);
+    for (int i = count - 1; i >= 0; --i) {
+        SDL_DisplayMode mode{};
+        if (sdl.GetDisplayMode(0, i, &mode) != 0) continue;
+        const win::DisplaySettings settings = SettingsOf(mode);
+        const bool known = std::any_of(offered.begin(), offered.end(), [&](const win::DisplaySettings& o) {
+            return o.bitsPerPel == settings.bitsPerPel && o.pelsWidth == settings.pelsWidth &&
+                   o.pelsHeight == settings.pelsHeight;
+        });
+        if (!known) offered.push_back(settings);
+    }
+    const win::DisplaySettings own = SettingsOf(desktop);
+    if (offered.empty()) offered.push_back(own);
+    win::UseRealDisplay(own, offered);
+}
+
+// Puts the pixels of every shown window on the display again: after windows were shown, hidden,
+// moved, resized or restacked, what they uncovered is drawn anew.
+void ShowAllAgain() {
+    for (auto& [hwnd, real] : g_presenter.windows) real->ShowAgain();
+}
+
+// Takes the display's events: a window uncovered by another program is drawn again. Input is not
+// taken from the display yet.
+void TakeEvents() {
+    SDL_Event event;
+    while (g_presenter.sdl->PollEvent(&event) != 0) {
+        if (event.type != SDL_WINDOWEVENT || event.window.event != SDL_WINDOWEVENT_EXPOSED) continue;
+        for (auto& [hwnd, real] : g_presenter.windows)
+            if (real->id() == event.window.windowID) real->ShowAgain();
+    }
+}
+
+}  // namespace
+
+bool StartPresenter() {
+    std::string error;
+    const sdl::SdlVideoFunctions* sdl = sdl::SdlVideo(&error);
+    if (sdl == nullptr) {
+        SayHeadless(error);
+        return false;
+    }
+    sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Window surfaces as plain memory put on the display, never through an OpenGL context of SDL's.
+    sdl->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    sdl->SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // X11 first, then Wayland; never a console driver taking the screen.
+    sdl->SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    if (sdl->InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        SayHeadless(std::string("the display cannot be opened (") + sdl->GetError() + ")");
+        return false;
+    }
+    SDL_Rect bounds{};
+    if (sdl->GetDisplayBounds(0, &bounds) == 0) g_presenter.origin = SDL_Point{bounds.x, bounds.y};
+    UseDisplayModes(*sdl);
+    g_presenter.sdl = sdl;
+    g_presenter.thread = std::this_thread::get_id();
+    return true;
+}
+
+void PresentChanges() {
+    Presenter& p = g_presenter;
+    if (p.sdl == nullptr || std::this_thread::get_id() != p.thread) return;
+    TakeEvents();
+    const std::vector<win::ScreenWindow> shots = win::SnapshotScreenWindows();
+    bool arranged = false;  // something was shown, hidden, moved or resized
+    std::vector<win::HWND> stacking;
+    std::map<win::HWND, std::unique_ptr<RealWindow>> kept;
+    for (const win::ScreenWindow& shot : shots) {
+        auto found = p.windows.find(shot.hwnd);
+        std::unique_ptr<RealWindow> real;
+        if (found != p.windows.end()) real = std::move(found->second);
+        const bool shows = shot.shown && shot.rect.right > shot.rect.left && shot.rect.bottom > shot.rect.top;
+        if (!shows) {
+            if (real != nullptr && real->shown()) {
+                real->Hide();
+                arranged = true;
+            }
+            if (real != nullptr) kept.emplace(shot.hwnd, std::move(real));
+            continue;
+        }
+        if (real == nullptr) {
+            real = std::make_unique<RealWindow>(*p.sdl, p.origin);
+            if (!real->made()) continue;
+        }
+        if (real->Follow(shot)) arranged = true;
+        real->ShowPixels(shot, false);
+        stacking.push_back(shot.hwnd);
+        kept.emplace(shot.hwnd, std::move(real));
+    }
+    // The windows left over are gone from the window system.
+    for (auto& [hwnd, real] : p.windows)
+        if (real != nullptr && real->shown()) arranged = true;
+    p.windows = std::move(kept);
+    if (stacking != p.stacking || arranged) {
+        // Bottom to top, each raised above the ones before.
+        for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) p.windows[*it]->Raise();
+        p.stacking = stacking;
+        ShowAllAgain();
+    }
+}
+
+void StopPresenter() {
+    Presenter& p = g_presenter;
+    if (p.sdl == nullptr) return;
+    p.windows.clear();
+    p.stacking.clear();
+    p.sdl->QuitSubSystem(SDL_INIT_VIDEO);
+    p.sdl = nullptr;
+}
+
+}  // namespace orv::platform::desktop

@@ -1,0 +1,147 @@
+#include "platform/desktop/real_window.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/gdi/icons.h"
+#include "platform/win/painting/painting.h"
+#include "platform/win/placement/layered_window.h"
+
+namespace orv::platform::desktop {
+namespace {
+
+// The window system's texts are Latin-1; SDL's are UTF-8.
+std::string Utf8OfLatin1(const std::string& text) {
+    std::string utf8;
+    utf8.reserve(text.size());
+    for (const unsigned char c : text) {
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else {
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+int WidthOf(const win::RECT& r) { return std::max<int>(0, r.right - r.left); }
+int HeightOf(const win::RECT& r) { return std::max<int>(0, r.bottom - r.top); }
+
+}  // namespace
+
+RealWindow::RealWindow(const sdl::SdlVideoFunctions& sdl, SDL_Point origin) : sdl_(sdl), origin_(origin) {
+    window_ = sdl_.CreateWindow("", origin.x, origin.y, 1, 1, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+    if (window_ != nullptr) id_ = sdl_.GetWindowID(window_);
+}
+
+RealWindow::~RealWindow() {
+    if (window_ != nullptr) sdl_.DestroyWindow(window_);
+}
+
+bool RealWindow::Follow(const win::ScreenWindow& shot) {
+    bool around = !shown_;
+    if (shot.title != title_ || title_.empty()) {
+        title_ = shot.title;
+        sdl_.SetWindowTitle(window_, Utf8OfLatin1(title_).c_str());
+    }
+    if (!iconSet_ || shot.icon != icon_) SetIcon(shot.icon);
+    if (shot.topmost != topmost_) {
+        topmost_ = shot.topmost;
+        sdl_.SetWindowAlwaysOnTop(window_, topmost_ ? SDL_TRUE : SDL_FALSE);
+    }
+    const float opacity =
+        shot.layeredSet && (shot.layeredFlags & win::LWA_ALPHA) ? static_cast<float>(shot.layeredAlpha) / 255.0f : 1.0f;
+    if (opacity != opacity_) {
+        opacity_ = opacity;
+        sdl_.SetWindowOpacity(window_, opacity_);  // without a compositor the display shows it opaque
+    }
+    if (WidthOf(shot.rect) != WidthOf(rect_) || HeightOf(shot.rect) != HeightOf(rect_)) {
+        sdl_.SetWindowSize(window_, WidthOf(shot.rect), HeightOf(shot.rect));
+        copied_ = false;  // the window's surface is a new one
+        around = true;
+    }
+    if (shot.rect.left != rect_.left || shot.rect.top != rect_.top || !shown_) {
+        sdl_.SetWindowPosition(window_, origin_.x + shot.rect.left, origin_.y + shot.rect.top);
+        around = true;
+    }
+    rect_ = shot.rect;
+    if (!shown_) {
+        sdl_.ShowWindow(window_);
+        // A window manager may place a window anew when it maps it.
+        sdl_.SetWindowPosition(window_, origin_.x + shot.rect.left, origin_.y + shot.rect.top);
+        shown_ = true;
+    }
+    return around;
+}
+
+void RealWindow::Hide() {
+    if (!shown_) return;
+    sdl_.HideWindow(window_);
+    shown_ = false;
+}
+
+void RealWindow::Raise() {
+    if (shown_) sdl_.RaiseWindow(window_);
+}
+
+void RealWindow::ShowPixels(const win::ScreenWindow& shot, bool always) {
+    if (!shown_) return;
+    if (copied_ && shot.pixelVersion == version_) {
+        if (always) ShowAgain();
+        return;
+    }
+    CopyPixels(shot);
+    ShowAgain();
+}
+
+void RealWindow::ShowAgain() {
+    if (shown_ && copied_) sdl_.UpdateWindowSurface(window_);
+}
+
+void RealWindow::CopyPixels(const win::ScreenWindow& shot) {
+    SDL_Surface* surface = sdl_.GetWindowSurface(window_);
+    if (surface == nullptr) return;
+    std::uint64_t version = 0;
+    const Uint32 format = surface->format->format;
+    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+        // The stand-in's pixels are 0x00RRGGBB words: the display's own layout, copied straight in.
+        if (win::CopyWindowPixels(shot.hwnd, static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
+                                  surface->pitch / 4, &version) == 0)
+            return;
+    } else {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h));
+        if (win::CopyWindowPixels(shot.hwnd, pixels.data(), surface->w, surface->h, surface->w, &version) == 0) return;
+        sdl_.ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGB888, pixels.data(), surface->w * 4, format,
+                           surface->pixels, surface->pitch);
+    }
+    version_ = version;
+    copied_ = true;
+}
+
+void RealWindow::SetIcon(win::HICON icon) {
+    icon_ = icon;
+    iconSet_ = true;
+    const win::IconPictures pictures = win::GetIconPictures(icon);
+    if (pictures.colour == nullptr || pictures.mask == nullptr) {
+        sdl_.SetWindowIcon(window_, nullptr);
+        return;
+    }
+    // The colour where the mask is black, see-through where it lets the screen show.
+    const win::Surface& colour = *pictures.colour;
+    std::vector<std::uint32_t> argb(colour.pixels.size());
+    for (int y = 0; y < colour.height; ++y)
+        for (int x = 0; x < colour.width; ++x) {
+            const bool through =
+                y < pictures.mask->height && x < pictures.mask->width && (pictures.mask->At(x, y) & 0xFFFFFFu) != 0;
+            argb[static_cast<std::size_t>(y) * colour.width + x] =
+                through ? 0u : 0xFF000000u | (colour.At(x, y) & 0xFFFFFFu);
+        }
+    SDL_Surface* surface = sdl_.CreateRGBSurfaceWithFormatFrom(argb.data(), colour.width, colour.height, 32,
+                                                               colour.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) return;
+    sdl_.SetWindowIcon(window_, surface);  // SDL keeps a copy
+    sdl_.FreeSurface(surface);
+}
+
+}  // namespace orv::platform::desktop

@@ -1,0 +1,17 @@
+#include "runtime/desktop_start.h"
+
+#include "platform/desktop/desktop_choice.h"
+#include "platform/desktop/presenter.h"
+#include "platform/win/messages/display_ports.h"
+
+namespace orv::runtime {
+
+void StartDesktop() {
+    if (platform::desktop::ChooseDesktop() != platform::desktop::DesktopChoice::kPresenter) return;
+    if (!platform::desktop::StartPresenter()) return;
+    platform::win::DisplayPorts ports;
+    ports.idle = &platform::desktop::PresentChanges;
+    platform::win::SetDisplayPorts(ports);
+}
+
+}  // namespace orv::runtime
