@@ -1,6 +1,6 @@
 # orv_add_gtest(<name> SOURCES <files>... [LIBS <libraries>...] [TIMEOUT <seconds>] [PROCESSES <n>]
-#               [OWN_PROCESS <Suite.Case>...]): a GoogleTest program whose cases CTest runs a group
-# at a time. Tests link their libraries and, unless they bring their own main, GoogleTest's. Every
+#               [OWN_PROCESS <Suite.Case>...] [LABELS <label>...]): a GoogleTest program whose cases
+# CTest runs a group at a time. Tests link their libraries and, unless they bring their own main, GoogleTest's. Every
 # test program uses the one precompiled header below.
 #
 # A program's cases run in a few processes, not one each: starting a test program (its libraries,
@@ -11,7 +11,9 @@
 # cases written in the sources. A case named
 # under OWN_PROCESS runs alone, as the CTest test <name>.<Suite.Case>: only for a case that needs a
 # fresh process (what it checks happens once a process), never to hide a case that fails after
-# another. To run one case: the program itself with --gtest_filter.
+# another. To run one case: the program itself with --gtest_filter. Each test is labelled with the
+# program's name and the LABELS given (`desktop`: tests that need a display, which scripts/test runs
+# under Xvfb).
 #
 # Each test runs through tests/support/run_to_the_end.sh, which fails a test whose program ended
 # before GoogleTest finished (the engine's fault report ends a process with exit code 0). Tests
@@ -20,7 +22,7 @@
 set(ORV_TEST_CASES_PER_PROCESS 40 CACHE STRING "Cases of a test program that share a process")
 
 function(orv_add_gtest name)
-  cmake_parse_arguments(ARG "OWN_MAIN" "TIMEOUT;PROCESSES" "SOURCES;LIBS;OWN_PROCESS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "TIMEOUT;PROCESSES" "SOURCES;LIBS;OWN_PROCESS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock)
   if(NOT ARG_OWN_MAIN)
@@ -48,11 +50,17 @@ function(orv_add_gtest name)
   endif()
   # A run that selected no case (a misspelt OWN_PROCESS name, more processes than cases) fails.
   list(APPEND common_properties FAIL_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests")
+  # Tests labelled desktop skip without a display, saying "no desktop to ...": CTest counts them
+  # as skipped, not failed. They share the one display, so they run one at a time.
+  if("desktop" IN_LIST ARG_LABELS)
+    list(APPEND common_properties SKIP_REGULAR_EXPRESSION "no desktop to " RESOURCE_LOCK display)
+  endif()
 
   set(excluded)
   foreach(case IN LISTS ARG_OWN_PROCESS)
     add_test(NAME ${name}.${case} COMMAND ${name} --gtest_filter=${case})
     set_tests_properties(${name}.${case} PROPERTIES ${common_properties} ENVIRONMENT LP_NUM_THREADS=1 COST 1)
+    set_property(TEST ${name}.${case} APPEND PROPERTY LABELS ${ARG_LABELS})
     list(APPEND excluded ${case})
     math(EXPR cases "${cases} - 1")
   endforeach()
@@ -86,6 +94,7 @@ function(orv_add_gtest name)
     add_test(NAME ${test} COMMAND ${name} ${filter})
     set_tests_properties(${test} PROPERTIES ${common_properties} COST ${cost}
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${processes};GTEST_SHARD_INDEX=${index};LP_NUM_THREADS=1")
+    set_property(TEST ${test} APPEND PROPERTY LABELS ${ARG_LABELS})
   endforeach()
 endfunction()
 

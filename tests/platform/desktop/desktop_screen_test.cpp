@@ -1,0 +1,292 @@
+// The presenter on a real display (Xvfb, no window manager), read back through libX11: every
+// pixel the screen shows in a window's rectangle is the window's own composed pixel, as the
+// program shows, moves, resizes, hides, restacks and destroys its windows; for plain windows, a
+// skinned form with gadgets and a menu, DX windows of both back-ends, and overlapping windows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "gui/windows/core/creation_defaults.h"
+#include "gui/windows/objects/main_window.h"
+#include "gui/windows/objects/quon_wnd.h"
+#include "host/app/state/host_state.h"
+#include "host/threads/program_threads.h"
+#include "platform/desktop/presenter.h"
+#include "platform/gfx/context.h"
+#include "platform/win/classes/window_styles.h"
+#include "platform/win/input/input_injection.h"
+#include "platform/win/messages/display_ports.h"
+#include "platform/win/painting/painting.h"
+#include "platform/win/painting/screen_image.h"
+#include "platform/win/placement/window_coordinates.h"
+#include "platform/win/placement/window_placement.h"
+#include "platform/win/system/display_settings.h"
+#include "platform/win/system/system_metrics.h"
+#include "render/facade/device/facade_api.h"
+#include "render/facade/device/facade_state.h"
+#include "render/facade/frame/frame_state.h"
+#include "render/facade/windows/dx_windows.h"
+#include "runtime/engine_assembly.h"
+#include "scene/scene_state.h"
+#include "tests/support/bound_table.h"
+#include "tests/support/real_screen.h"
+
+namespace orv::platform::desktop::test {
+namespace {
+
+using orv::test::RealScreen;
+
+using win::HWND;
+using win::RECT;
+
+class DesktopScreen : public ::testing::Test {
+ protected:
+    static void SetUpTestSuite() {
+        screen_ = RealScreen::Open(&problem_).release();
+        if (screen_ == nullptr) return;
+        if (!StartPresenter()) {
+            problem_ = "the presenter did not start";
+            delete screen_;
+            screen_ = nullptr;
+            return;
+        }
+        win::DisplayPorts ports;
+        ports.idle = &PresentChanges;
+        win::SetDisplayPorts(ports);
+        runtime::AssembleEngine();
+        host::InitThreads();
+        host::Host().mainWindow = gui::CreateMainWindow();
+        host::Host().shutdownOnNoWindows = false;
+        host::Host().mainThread = std::this_thread::get_id();
+        if (gfx::OpenContext()) std::printf("GL renderer: %s\n", gfx::RendererName().c_str());
+    }
+
+    void SetUp() override {
+        if (screen_ == nullptr) GTEST_SKIP() << "no desktop to test on: " << problem_;
+        gui::ResetCreationDefaults();
+        cmd.SetWindowsCenterAtCreation(0);
+    }
+
+    // Runs the window messages; the queue found empty, the presenter shows what changed.
+    static void Pump() { win::PumpPendingMessages(); }
+
+    // Main-loop steps until one draws a frame.
+    static void Draw() {
+        const std::uint32_t before = scene::Scene().renderFrameNumber;
+        for (int i = 0; i < 10 && scene::Scene().renderFrameNumber == before; ++i) cmd.Sync(1, 0, 0);
+        ASSERT_NE(scene::Scene().renderFrameNumber, before) << "no frame was drawn";
+    }
+
+    static HWND HwndOf(std::uintptr_t window) { return reinterpret_cast<HWND>(cmd.GetWindowHWND(window)); }
+
+    static RECT RectOf(HWND hwnd) {
+        RECT rect{};
+        win::GetWindowRect(hwnd, &rect);
+        return rect;
+    }
+
+    // Every pixel of the screen in the window's rectangle is the window's own.
+    static void ExpectScreenShows(HWND hwnd, const std::string& when) {
+        const RECT rect = RectOf(hwnd);
+        const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+        ASSERT_GT(w, 0) << when;
+        std::vector<std::uint32_t> own(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        ASSERT_EQ(win::CopyWindowPixels(hwnd, own.data(), w, h, w, nullptr), 1) << when;
+        const std::vector<std::uint32_t> shown = screen_->Read(rect);
+        ASSERT_EQ(shown.size(), own.size()) << when;
+        int wrong = 0;
+        std::string first;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::uint32_t a = own[static_cast<std::size_t>(y) * w + x] & 0xFFFFFFu;
+                const std::uint32_t b = shown[static_cast<std::size_t>(y) * w + x];
+                if (a == b) continue;
+                if (wrong++ == 0) {
+                    char text[96];
+                    std::snprintf(text, sizeof text, "first at %d,%d: window %06X, screen %06X", x, y, a, b);
+                    first = text;
+                }
+            }
+        EXPECT_EQ(wrong, 0) << when << ": " << wrong << " of " << w * h << " pixels differ, " << first;
+    }
+
+    // The mapped X windows' names, bottom first.
+    static std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (const RealScreen::XWindow& window : screen_->MappedWindows()) names.push_back(window.name);
+        return names;
+    }
+    static bool Shows(const std::string& name) {
+        const std::vector<std::string> names = Names();
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+
+    static inline RealScreen* screen_ = nullptr;
+    static inline std::string problem_;
+    static inline orv::test::BoundTable bound{host::kBindQuietProbes};
+    static inline client::CommandCells cmd = bound.Cells();
+};
+
+TEST_F(DesktopScreen, TheScreenIsTheDisplaysAndAWindowFollowsTheProgram) {
+    EXPECT_EQ(win::GetSystemMetrics(win::SM_CXSCREEN), screen_->width());
+    EXPECT_EQ(win::GetSystemMetrics(win::SM_CYSCREEN), screen_->height());
+    win::DisplaySettings current{};
+    ASSERT_TRUE(win::EnumDisplaySettings(win::ENUM_CURRENT_SETTINGS, &current));
+    EXPECT_EQ(current.pelsWidth, static_cast<win::DWORD>(screen_->width()));
+
+    const std::uintptr_t window = cmd.MakeWindow2(120, 80, 300, 200, 0);
+    cmd.SetWindowTitle(window, "Followed");
+    const HWND hwnd = HwndOf(window);
+    Pump();
+    EXPECT_TRUE(Shows("Followed"));
+    ExpectScreenShows(hwnd, "made");
+
+    cmd.SetWindowPosX(window, 400, 0);
+    cmd.SetWindowPosY(window, 300, 0);
+    Pump();
+    EXPECT_EQ(RectOf(hwnd).left, 400);
+    ExpectScreenShows(hwnd, "moved");
+
+    cmd.SetWindowWidth(window, 360, 0);
+    cmd.SetWindowHeight(window, 240, 0);
+    cmd.SetWindowTitle(window, "Followed again");
+    Pump();
+    EXPECT_EQ(RectOf(hwnd).right - RectOf(hwnd).left, 360);
+    EXPECT_TRUE(Shows("Followed again"));
+    ExpectScreenShows(hwnd, "resized");
+
+    cmd.SetWindowVisible(window, 0, 0);
+    Pump();
+    EXPECT_FALSE(Shows("Followed again")) << "hidden";
+    cmd.SetWindowVisible(window, 1, 0);
+    Pump();
+    EXPECT_TRUE(Shows("Followed again"));
+    ExpectScreenShows(hwnd, "shown again");
+
+    cmd.KillWindow(window);
+    Pump();
+    EXPECT_FALSE(Shows("Followed again")) << "destroyed";
+}
+
+TEST_F(DesktopScreen, ASkinnedFormWithGadgetsAndAMenuShowsPixelForPixel) {
+    cmd.SetWindowsCreationXP(1);
+    const std::uintptr_t window = cmd.MakeWindow2(200, 150, 420, 320, 0);
+    cmd.SetWindowsCreationXP(0);
+    cmd.SetWindowTitle(window, "Form");
+    const std::uintptr_t root = cmd.MakeMenu();
+    const std::uintptr_t file = cmd.MakeMenuItem(root, "File", 0);
+    cmd.MakeMenuItem(file, "Open", 0);
+    cmd.MakeMenuItem(root, "Help", 0);
+    cmd.SetWindowMenu(window, root);
+    const std::uintptr_t button = cmd.MakeButtonWindow(100, 30, window, 0);
+    cmd.SetWindowHasFrame(button, 0);
+    cmd.SetButtonText(button, "OK");
+    const std::uintptr_t list = cmd.MakeListBoxWindow(120, 100, window, 0);
+    cmd.SetWindowHasFrame(list, 0);
+    cmd.SetWindowPosX(list, 150, 1);
+    for (const char* item : {"one", "two", "three"}) cmd.MakeListBoxItem(list, item);
+    const std::uintptr_t edit = cmd.MakeEdit(200, 24, window, 0);
+    cmd.SetWindowHasFrame(edit, 0);
+    cmd.SetWindowPosY(edit, 130, 1);
+    const std::uintptr_t status = cmd.MakeStatusBar(window, 0);
+    cmd.AddStatusItem(status, "Ready");
+    Pump();
+    EXPECT_TRUE(Shows("Form"));
+    ExpectScreenShows(HwndOf(window), "a skinned form");
+    cmd.KillWindow(window);
+    Pump();
+}
+
+class DesktopDxWindow : public DesktopScreen, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DesktopDxWindow, ALitQuadShowsAsPresented) {
+    render::facade::Facade().launchOptions = GetParam();
+    cmd.Set3DTweening(0);  // every step draws a frame
+    const std::uintptr_t window = cmd.MakeWindowDX(200, 150, 32, 0, 0, 0);
+    ASSERT_NE(window, 0u);
+    cmd.SetWindowTitle(window, "Quad");
+    const std::uintptr_t mesh = cmd.MakeMesh(0);
+    const std::uintptr_t surface = cmd.MakeSurface(mesh, 0);
+    const float corners[4][2] = {{-2, 2}, {2, 2}, {2, -2}, {-2, -2}};
+    for (const auto& c : corners) cmd.AddSurfaceVertex(surface, c[0], c[1], 10.0f, 0.0f, 0.0f);
+    cmd.AddSurfaceTriangle(surface, 0, 1, 2);
+    cmd.AddSurfaceTriangle(surface, 0, 2, 3);
+    cmd.UpdateSurfaceNormals(surface, 0, 60.0f);
+    cmd.SetSurfaceColor(surface, 0x0000FF);
+    cmd.RotateEnt(cmd.GetDefaultLight(0), 0, 0, 0, 1);
+    Draw();
+    Pump();
+    const HWND hwnd = HwndOf(window);
+    ExpectScreenShows(hwnd, "the lit quad");
+    // The quad is really there: red in the middle of the client area on the screen.
+    win::POINT centre{100, 75};
+    win::ClientToScreen(hwnd, &centre);
+    const std::uint32_t pixel = screen_->Read(RECT{centre.x, centre.y, centre.x + 1, centre.y + 1}).at(0);
+    EXPECT_GT(pixel >> 16 & 0xFF, 200u);
+    EXPECT_LT(pixel & 0xFF, 60u);
+
+    // The next frame, with the light turned, replaces it on the screen.
+    cmd.RotateEnt(cmd.GetDefaultLight(0), 0, 60, 0, 1);
+    Draw();
+    Pump();
+    ExpectScreenShows(hwnd, "the turned light");
+    EXPECT_LT(screen_->Read(RECT{centre.x, centre.y, centre.x + 1, centre.y + 1}).at(0) >> 16 & 0xFF, 200u);
+    cmd.KillWindow(window);
+    render::facade::ReleaseDirect3D();
+    render::facade::Facade().launchOptions = 1;
+    Pump();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBackEnds, DesktopDxWindow, ::testing::Values(1, 0),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 1 ? "Direct3D9" : "Direct3D11";
+                         });
+
+TEST_F(DesktopScreen, OverlappingWindowsAndATopmostOneStackAsTheStandInStacksThem) {
+    const std::uintptr_t topmost = cmd.MakeWindow2(180, 140, 200, 120, 0);
+    cmd.SetWindowTitle(topmost, "Topmost");
+    win::SetWindowPos(HwndOf(topmost), win::HWND_TOPMOST, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+    const std::uintptr_t lower = cmd.MakeWindow2(100, 100, 300, 200, 0);
+    cmd.SetWindowTitle(lower, "Lower");
+    const std::uintptr_t upper = cmd.MakeWindow2(250, 180, 300, 200, 0);
+    cmd.SetWindowTitle(upper, "Upper");
+    Pump();
+    auto expectOrder = [&](const std::vector<std::string>& bottomFirst, const char* when) {
+        std::vector<std::string> names;
+        for (const std::string& name : Names())
+            if (std::find(bottomFirst.begin(), bottomFirst.end(), name) != bottomFirst.end()) names.push_back(name);
+        EXPECT_EQ(names, bottomFirst) << when;
+        // Wherever a window lies, the screen is the stand-in's screen.
+        RECT all{100, 100, 550, 380};
+        const win::Surface composed = win::ComposeScreen(all);
+        const std::vector<std::uint32_t> shown = screen_->Read(all);
+        int wrong = 0;
+        for (int y = all.top; y < all.bottom; ++y)
+            for (int x = all.left; x < all.right; ++x) {
+                bool covered = false;
+                for (std::uintptr_t w : {topmost, lower, upper}) {
+                    const RECT r = RectOf(HwndOf(w));
+                    covered = covered || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
+                }
+                const std::size_t at = static_cast<std::size_t>(y - all.top) * (all.right - all.left) + (x - all.left);
+                if (covered && (composed.pixels[at] & 0xFFFFFFu) != shown[at]) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << when;
+    };
+    expectOrder({"Lower", "Upper", "Topmost"}, "as made");
+    cmd.SetWindowToTop(lower);
+    Pump();
+    expectOrder({"Upper", "Lower", "Topmost"}, "the lower one brought to the top of its band");
+    cmd.SetWindowVisible(topmost, 0, 0);
+    Pump();
+    expectOrder({"Upper", "Lower"}, "the topmost one hidden");
+    for (std::uintptr_t w : {topmost, lower, upper}) cmd.KillWindow(w);
+    Pump();
+}
+
+}  // namespace
+}  // namespace orv::platform::desktop::test

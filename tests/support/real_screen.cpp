@@ -1,0 +1,99 @@
+#include "tests/support/real_screen.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+
+namespace orv::test {
+
+std::unique_ptr<RealScreen> RealScreen::Open(std::string* problem) {
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0') {
+        *problem = "no display (DISPLAY is not set); scripts/test runs these tests under xvfb-run";
+        return nullptr;
+    }
+    Display* display = XOpenDisplay(name);
+    if (display == nullptr) {
+        *problem = std::string("the display ") + name + " cannot be opened";
+        return nullptr;
+    }
+    // A window manager announces itself on the root window.
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    if (check != None &&
+        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format, &items,
+                           &left, &data) == Success &&
+        data != nullptr) {
+        XFree(data);
+        if (items > 0) {
+            XCloseDisplay(display);
+            *problem = std::string("a window manager runs on ") + name + ": its screen is no exact oracle";
+            return nullptr;
+        }
+    }
+    return std::unique_ptr<RealScreen>(new RealScreen(display));
+}
+
+RealScreen::~RealScreen() { XCloseDisplay(display_); }
+
+int RealScreen::width() const { return DisplayWidth(display_, DefaultScreen(display_)); }
+int RealScreen::height() const { return DisplayHeight(display_, DefaultScreen(display_)); }
+
+std::vector<std::uint32_t> RealScreen::Read(const platform::win::RECT& rect) const {
+    const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+    std::vector<std::uint32_t> pixels;
+    if (w <= 0 || h <= 0) return pixels;
+    XSync(display_, False);
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), rect.left, rect.top, static_cast<unsigned>(w),
+                              static_cast<unsigned>(h), AllPlanes, ZPixmap);
+    if (image == nullptr) return pixels;
+    pixels.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            auto channel = [&](unsigned long mask) {
+                unsigned long v = p & mask;
+                while (mask != 0 && (mask & 1) == 0) {
+                    mask >>= 1;
+                    v >>= 1;
+                }
+                return static_cast<std::uint32_t>(v & 0xFF);
+            };
+            pixels.push_back(channel(image->red_mask) << 16 | channel(image->green_mask) << 8 |
+                             channel(image->blue_mask));
+        }
+    XDestroyImage(image);
+    return pixels;
+}
+
+std::vector<RealScreen::XWindow> RealScreen::MappedWindows() const {
+    XSync(display_, False);
+    std::vector<XWindow> found;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) == 0) return found;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display_, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
+            continue;
+        char* name = nullptr;
+        std::string text;
+        if (XFetchName(display_, children[i], &name) != 0 && name != nullptr) {
+            text = name;
+            XFree(name);
+        }
+        found.push_back({children[i], text,
+                         platform::win::RECT{attributes.x, attributes.y, attributes.x + attributes.width,
+                                             attributes.y + attributes.height}});
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+}  // namespace orv::test

@@ -1,0 +1,41 @@
+#pragma once
+// The real display as the desktop tests and the examples' screenshots read it through libX11: the
+// screen's pixels (XGetImage of the root window) and the top-level X windows. Without a window manager (Xvfb in CI) the
+// screen shows exactly what the windows' pixels are, which makes it an exact oracle.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win/win_types.h"
+
+struct _XDisplay;
+
+namespace orv::test {
+
+class RealScreen {
+ public:
+    // The display DISPLAY names; null with the reason in *problem when there is none, it cannot be
+    // opened, or a window manager runs on it (its decorations would stand between the windows and
+    // the screen).
+    static std::unique_ptr<RealScreen> Open(std::string* problem);
+    ~RealScreen();
+
+    int width() const;
+    int height() const;
+    // The screen's pixels in the rectangle (screen coordinates) as 0x00RRGGBB, rows from the top.
+    std::vector<std::uint32_t> Read(const platform::win::RECT& rect) const;
+    // The mapped top-level X windows, bottom first, with their names.
+    struct XWindow {
+        unsigned long id;
+        std::string name;
+        platform::win::RECT rect;  // on the screen
+    };
+    std::vector<XWindow> MappedWindows() const;
+
+ private:
+    explicit RealScreen(_XDisplay* display) : display_(display) {}
+    _XDisplay* display_;
+};
+
+}  // namespace orv::test
