@@ -1,0 +1,92 @@
+// A form of the window layer: a window with a menu, buttons, a list, an edit box and a status
+// bar, each a gadget of its own.
+//
+// On a desktop: build/examples/gui_form. It runs until it is ended (Ctrl+C in its terminal).
+// Given a number of main-loop steps as its argument, it runs that many, writes "shown" on its
+// standard output and ends at the next line on its standard input; scripts/test takes a
+// screenshot of the screen meanwhile.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "programs/toolkit/program.h"
+
+ORV_PROGRAM_IMAGE(2, 0)
+
+namespace {
+
+int StepsToShow() {
+    auto cmd = orv::program::Commands();
+    char* line = nullptr;
+    cmd.ReadCommandLine(&line);
+    // The command line is the program's path and its arguments; the count is the last word.
+    const char* last = line != nullptr ? std::strrchr(line, ' ') : nullptr;
+    const int steps = last != nullptr ? std::atoi(last + 1) : 0;
+    cmd.Free(line);
+    return steps;
+}
+
+void WaitForTheScreenshot() {
+    auto cmd = orv::program::Commands();
+    cmd.MakeConsole();
+    char* line = nullptr;
+    cmd.SetConsoleWaitForInput(&line, "shown\n");
+    cmd.Free(line);
+}
+
+}  // namespace
+
+ORV_PROGRAM_MAIN {
+    auto cmd = orv::program::Commands();
+    orv::program::At("form.tsl", 1);
+    const int steps = StepsToShow();
+    cmd.SetShutdownOnNoWindows(0);
+    cmd.SetWindowsClientSizeAtCreation(1);
+    const std::uintptr_t form = cmd.MakeWindow2(0, 0, 420, 300, 0);
+    cmd.SetWindowsCenterAtCreation(0);  // the gadgets go where the program puts them
+    cmd.SetWindowTitle(form, "Orrivane: a form");
+
+    orv::program::At("form.tsl", 2);
+    const std::uintptr_t menu = cmd.MakeMenu();
+    const std::uintptr_t file = cmd.MakeMenuItem(menu, "File", 0);
+    cmd.MakeMenuItem(file, "Open", 0);
+    cmd.MakeMenuItem(file, "Quit", 0);
+    const std::uintptr_t help = cmd.MakeMenuItem(menu, "Help", 0);
+    cmd.MakeMenuItem(help, "About", 0);
+    cmd.SetWindowMenu(form, menu);
+
+    orv::program::At("form.tsl", 3);
+    const std::uintptr_t name = cmd.MakeEdit(240, 24, form, 0x400);  // one line, no scroll bar
+    cmd.SetWindowHasFrame(name, 0);
+    cmd.AddEditText(name, "Choose a colour");
+    cmd.SetWindowPosX(name, 12, 1);
+    cmd.SetWindowPosY(name, 12, 1);
+    const std::uintptr_t list = cmd.MakeListBoxWindow(240, 150, form, 0);
+    cmd.SetWindowHasFrame(list, 0);
+    cmd.SetWindowPosX(list, 12, 1);
+    cmd.SetWindowPosY(list, 48, 1);
+    for (const char* item : {"Red", "Green", "Blue", "Cyan", "Magenta", "Yellow"}) cmd.MakeListBoxItem(list, item);
+    cmd.SetSelectedListBoxItem(list, 2);
+    const std::uintptr_t ok = cmd.MakeButtonWindow(120, 30, form, 0);
+    cmd.SetWindowHasFrame(ok, 0);
+    cmd.SetButtonText(ok, "OK");
+    cmd.SetWindowPosX(ok, 276, 1);
+    cmd.SetWindowPosY(ok, 12, 1);
+    const std::uintptr_t cancel = cmd.MakeButtonWindow(120, 30, form, 0);
+    cmd.SetWindowHasFrame(cancel, 0);
+    cmd.SetButtonText(cancel, "Cancel");
+    cmd.SetWindowPosX(cancel, 276, 1);
+    cmd.SetWindowPosY(cancel, 52, 1);
+    const std::uintptr_t status = cmd.MakeStatusBar(form, 0);
+    cmd.AddStatusItem(status, "Ready");
+    cmd.AddStatusItem(status, "6 colours");
+
+    orv::program::At("form.tsl", 4);
+    for (int step = 1; steps == 0 || step <= steps; ++step) {
+        cmd.Sync(0, 0, 0);
+        cmd.Pause(16);
+    }
+    WaitForTheScreenshot();
+    cmd.KillWindow(form);
+}

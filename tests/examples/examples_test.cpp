@@ -1,0 +1,137 @@
+// The examples as a person sees them: each runs on the display (Xvfb under scripts/test) for a
+// few frames, its window is on the real screen showing a picture, not one colour, and a screenshot
+// of the whole screen is kept in this test's build folder (example_<name>.png).
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "tests/support/real_screen.h"
+#include "tests/support/run_program.h"
+#include "tests/support/surface_png.h"
+
+namespace orv::test {
+namespace {
+
+struct Example {
+    const char* program;
+    const char* title;
+    const char* frames;
+};
+
+class Examples : public ::testing::TestWithParam<Example> {};
+
+// The example running on the display with `frames` as its argument, its standard input and output
+// through pipes.
+class RunningExample {
+ public:
+    RunningExample(const std::string& executable, const char* frames, const std::filesystem::path& folder) {
+        int in[2], out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            ::close(in[1]);
+            ::close(out[0]);
+            if (::chdir(folder.c_str()) != 0) ::_exit(127);
+            ::setenv("TMPDIR", folder.c_str(), 1);
+            ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+            ::setenv("ORRIVANE_DESKTOP", "1", 1);
+            ::execl(executable.c_str(), executable.c_str(), frames, static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        input_ = in[1];
+        output_ = out[0];
+    }
+    ~RunningExample() {
+        if (input_ >= 0) ::close(input_);
+        if (output_ >= 0) ::close(output_);
+        if (pid_ > 0 && !ended_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    // Reads the standard output until it says "shown"; false when it ends first or stays silent
+    // for the program time limit.
+    bool WaitUntilShown() {
+        std::string said;
+        const auto deadline = std::chrono::steady_clock::now() + kProgramTimeLimit;
+        while (said.find("shown") == std::string::npos) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd wait{output_, POLLIN, 0};
+            if (::poll(&wait, 1, static_cast<int>(left.count())) <= 0) return false;
+            char buffer[256];
+            const ssize_t got = ::read(output_, buffer, sizeof buffer);
+            if (got <= 0) return false;
+            said.append(buffer, static_cast<std::size_t>(got));
+        }
+        return true;
+    }
+
+    // Lets it end; its exit code, -1 when it does not end within the time limit.
+    int End() {
+        const char line = '\n';
+        if (::write(input_, &line, 1) != 1) return -1;
+        const auto deadline = std::chrono::steady_clock::now() + kProgramTimeLimit;
+        int status = 0;
+        while (::waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ended_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+ private:
+    pid_t pid_ = -1;
+    int input_ = -1;
+    int output_ = -1;
+    bool ended_ = false;
+};
+
+TEST_P(Examples, ShowOnTheScreen) {
+    std::string problem;
+    const std::unique_ptr<RealScreen> screen = RealScreen::Open(&problem);
+    if (screen == nullptr) GTEST_SKIP() << "no desktop to show the examples on: " << problem;
+    const Example& example = GetParam();
+    ScratchFolder folder;
+    RunningExample running(std::string(EXAMPLES_DIR) + "/" + example.program, example.frames, folder.path());
+    ASSERT_TRUE(running.WaitUntilShown()) << example.program << " never said it was shown";
+
+    const platform::win::RECT all{0, 0, screen->width(), screen->height()};
+    platform::win::Surface shot(screen->width(), screen->height());
+    shot.pixels = screen->Read(all);
+    EXPECT_TRUE(WriteSurfacePng(shot, ScreenshotPath(std::string("example_") + example.program + ".png")));
+
+    bool found = false;
+    for (const RealScreen::XWindow& window : screen->MappedWindows()) {
+        if (window.name != example.title) continue;
+        found = true;
+        std::set<std::uint32_t> colours;
+        for (const std::uint32_t pixel : screen->Read(window.rect)) colours.insert(pixel);
+        EXPECT_GT(colours.size(), 20u) << "the window shows hardly a picture";
+    }
+    EXPECT_TRUE(found) << "no window named \"" << example.title << "\" on the screen";
+    EXPECT_EQ(running.End(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Examples,
+                         ::testing::Values(Example{"spinning_cube", "Orrivane: a turning cube", "30"},
+                                           Example{"falling_boxes", "Orrivane: falling boxes", "60"},
+                                           Example{"gui_form", "Orrivane: a form", "5"}),
+                         [](const ::testing::TestParamInfo<Example>& info) { return std::string(info.param.program); });
+
+}  // namespace
+}  // namespace orv::test
