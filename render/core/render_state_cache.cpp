@@ -367,6 +367,19 @@ void RenderStateCache::PlaceLights() {
     slotsIdle = idle;
 }
 
+void RenderStateCache::ForgetLight(const CacheLight& light) {
+    for (CacheLight*& slot : slots)
+        if (slot == &light) slot = nullptr;
+    const auto end = waiting.begin() + lightsWaiting;
+    const auto kept = std::remove(waiting.begin(), end, &light);
+    std::fill(kept, end, nullptr);
+    lightsWaiting = static_cast<std::uint32_t>(kept - waiting.begin());
+}
+
+CacheLight::~CacheLight() {
+    if (RenderStateCache* cache = StateCache()) cache->ForgetLight(*this);
+}
+
 void RenderStateCache::ResetLightSlots() {
     slotsIdle = false;
     lightsWaiting = 0;

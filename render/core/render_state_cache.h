@@ -108,6 +108,10 @@ struct CacheLight {
     std::uint8_t inSlot = 0;
     std::uint32_t stamp = 0;
     LightRecord description{};
+
+    // A light may die between frames, outside any render pass, while a slot or the waiting stack
+    // still names it: it leaves the cache as it goes.
+    ~CacheLight();
 };
 
 using StateRecord = CachedRecord<std::uint32_t>;
@@ -168,6 +172,9 @@ class RenderStateCache final : public facade::RenderStateCache {
     // for a slot (at most eight wait).
     void BeginLightPlacement() { ++lightStamp; }
     void UseLight(CacheLight& light);
+    // The light leaves its slot and the waiting stack. Its slot stays switched on until the next
+    // placement gives it another light or switches it off.
+    void ForgetLight(const CacheLight& light);
 
     // Puts the cache back to its start: nothing queued, no targets, defaults assumed.
     void Clear();

@@ -1,8 +1,9 @@
 // The render-state cache: only states that differ from the device are sent, in the order in which
 // they first differed, once per flush; a reset device's defaults come back; textures follow the
-// current effect; lights keep their slots while their stamp is current; the material is sent only
-// when it changes.
+// current effect; lights keep their slots while their stamp is current, and a light that dies
+// leaves the slots; the material is sent only when it changes.
 #include <algorithm>
+#include <memory>
 
 #include "render/core/render_state_cache.h"
 #include "render/facade/device/facade_state.h"
@@ -149,6 +150,51 @@ TEST_F(StateCache, LightsKeepTheirSlotsWhileTheirStampIsCurrent) {
     EXPECT_EQ(Log().Count("Pipeline.SetLight"), 2u);
     Cache().ResetLightSlots();
     EXPECT_EQ(lights[0].inSlot, 0);
+}
+
+TEST_F(StateCache, ALightThatDiesBetweenDrawsLeavesNoSlotOrWaitingPlaceBehind) {
+    struct Case {
+        const char* name;
+        bool placed;  // the dead light reached a slot; else it was left waiting by an item never drawn
+        std::size_t switchedOff;
+    };
+    const std::vector<Case> cases = {
+        {"placed in a slot", true, 1},
+        {"waiting for a slot", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Cache().ResetLightSlots();
+        auto kept = std::make_unique<CacheLight>();
+        auto dying = std::make_unique<CacheLight>();
+        kept->description.type = dying->description.type = 3;
+        Cache().BeginLightPlacement();
+        Cache().UseLight(*kept);
+        if (c.placed) Cache().UseLight(*dying);
+        Cache().Flush();
+        if (!c.placed) {
+            Cache().BeginLightPlacement();
+            Cache().UseLight(*kept);
+            Cache().UseLight(*dying);
+        }
+        // The light dies outside any render pass, between two draws.
+        const void* dead = dying.get();
+        dying.reset();
+        EXPECT_EQ(std::count(Cache().slots.begin(), Cache().slots.end(), dead), 0);
+        EXPECT_EQ(std::count(Cache().waiting.begin(), Cache().waiting.end(), dead), 0);
+
+        // The next item names the surviving light: it keeps its slot, and the dead light's slot, if
+        // it had one, is switched off.
+        Log().Clear();
+        Cache().BeginLightPlacement();
+        Cache().UseLight(*kept);
+        Cache().Flush();
+        EXPECT_EQ(kept->inSlot, 1);
+        const auto sets = Log().Named("Pipeline.SetLight");
+        EXPECT_EQ(sets.size(), c.switchedOff);
+        for (const fake::FakeCall* call : sets) EXPECT_EQ(call->Int(1), 0) << "slot " << call->Int(0);
+        Cache().ResetLightSlots();
+    }
 }
 
 TEST_F(StateCache, AnIdenticalMaterialIsNotSentAgain) {
