@@ -1,0 +1,151 @@
+// Presenting a DX window's frames on a real display (run it under Xvfb: `xvfb-run -a -s "-screen 0
+// 4000x1200x24" build/bench/desktop_present_bench`): the engine draws an empty frame of an 800 x 600
+// DX window (the viewport's clear), presents it, and the desktop presenter, when the message queue
+// is found empty, reads it back, copies it into its real window and puts it on the display; against a
+// plain SDL program's loop that copies the same 800 x 600 pixels into its window and puts them on
+// the display. The same at 1920 x 1080. The two windows lie side by side, neither covering the
+// other. Each side puts a few frames on the display before its timing starts. Wall clock. The
+// repetitions run interleaved (bench/interleaved_main.cpp).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "bench/summary_lines.h"
+#include "gui/windows/objects/main_window.h"
+#include "gui/windows/objects/quon_wnd.h"
+#include "host/app/state/host_state.h"
+#include "host/threads/program_threads.h"
+#include "platform/desktop/presenter.h"
+#include "platform/sdl/sdl_video_functions.h"
+#include "platform/win/input/input_injection.h"
+#include "platform/win/messages/display_ports.h"
+#include "platform/win/painting/painting.h"
+#include "runtime/engine_assembly.h"
+#include "tests/support/bound_table.h"
+
+namespace {
+
+using namespace orv;
+
+const bool kRatios = bench::AddRatioLine({"presenting 800 x 600 / plain SDL upload", "Present800_Engine",
+                                          "Present800_PlainSdl", 1.25}) &&
+                     bench::AddRatioLine({"presenting 1920 x 1080 / plain SDL upload", "Present1080_Engine",
+                                          "Present1080_PlainSdl", 1.25});
+
+// Frames put on the display before the timing starts: a new window's first frames set up its
+// shared memory with the display.
+constexpr int kWarmUpFrames = 5;
+
+// The engine with the presenter on the display, started once.
+struct Desktop {
+    bool ready = false;
+    test::BoundTable bound{host::kBindQuietProbes};
+    client::CommandCells cmd = bound.Cells();
+    const platform::sdl::SdlVideoFunctions* sdl = nullptr;
+
+    Desktop() {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0' || !platform::desktop::StartPresenter()) return;
+        platform::win::DisplayPorts ports;
+        ports.idle = &platform::desktop::PresentChanges;
+        platform::win::SetDisplayPorts(ports);
+        runtime::AssembleEngine();
+        host::InitThreads();
+        host::Host().mainWindow = gui::CreateMainWindow();
+        host::Host().shutdownOnNoWindows = false;
+        host::Host().mainThread = std::this_thread::get_id();
+        cmd.SetWindowsCenterAtCreation(0);
+        cmd.Set3DTweening(0);  // every step draws a frame
+        sdl = platform::sdl::SdlVideo(nullptr);
+        ready = sdl != nullptr;
+    }
+};
+
+Desktop& TheDesktop() {
+    static Desktop desktop;
+    return desktop;
+}
+
+// A DX window of the size, at the screen's left edge, with a frame drawn and shown.
+struct EngineWindow {
+    std::uintptr_t window = 0;
+    platform::win::HWND hwnd = nullptr;
+    EngineWindow(int width, int height) {
+        Desktop& d = TheDesktop();
+        window = d.cmd.MakeWindowDX(width, height, 32, 0, 0, 0);
+        d.cmd.SetWindowPosX(window, 0, 0);
+        d.cmd.SetWindowPosY(window, 0, 0);
+        d.cmd.SetViewportColor(d.cmd.GetDefaultViewport(window), 0x336699);
+        hwnd = reinterpret_cast<platform::win::HWND>(d.cmd.GetWindowHWND(window));
+        Frame();
+    }
+    ~EngineWindow() { TheDesktop().cmd.KillWindow(window); }
+    void Frame() {
+        TheDesktop().cmd.Sync(1, 0, 0);
+        platform::win::PumpPendingMessages();
+    }
+};
+
+// A plain SDL window of the size beside the engine's, with the pixels of the engine's frame.
+struct PlainWindow {
+    SDL_Window* window = nullptr;
+    std::vector<std::uint32_t> pixels;
+    int width, height;
+    PlainWindow(int w, int h, platform::win::HWND frameOf) : width(w), height(h) {
+        const platform::sdl::SdlVideoFunctions& sdl = *TheDesktop().sdl;
+        window = sdl.CreateWindow("plain", 2000, 0, w, h, SDL_WINDOW_BORDERLESS);
+        pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        platform::win::CopyWindowPixels(frameOf, pixels.data(), w, h, w, nullptr);
+    }
+    ~PlainWindow() { TheDesktop().sdl->DestroyWindow(window); }
+    void Frame() {
+        const platform::sdl::SdlVideoFunctions& sdl = *TheDesktop().sdl;
+        SDL_Surface* surface = sdl.GetWindowSurface(window);
+        for (int y = 0; y < height && y < surface->h; ++y)
+            std::memcpy(static_cast<char*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                        pixels.data() + static_cast<std::size_t>(y) * width, sizeof(std::uint32_t) * width);
+        sdl.UpdateWindowSurface(window);
+    }
+};
+
+void Engine(benchmark::State& state, int width, int height) {
+    if (!TheDesktop().ready) {
+        state.SkipWithError("no display to present on (run under xvfb-run)");
+        return;
+    }
+    EngineWindow window(width, height);
+    for (int i = 0; i < kWarmUpFrames; ++i) window.Frame();
+    for (auto _ : state) window.Frame();
+}
+
+void PlainSdl(benchmark::State& state, int width, int height) {
+    if (!TheDesktop().ready) {
+        state.SkipWithError("no display to present on (run under xvfb-run)");
+        return;
+    }
+    std::unique_ptr<PlainWindow> plain;
+    {
+        EngineWindow source(width, height);
+        plain = std::make_unique<PlainWindow>(width, height, source.hwnd);
+    }
+    platform::win::PumpPendingMessages();
+    for (int i = 0; i < kWarmUpFrames; ++i) plain->Frame();
+    for (auto _ : state) plain->Frame();
+}
+
+void Present800_Engine(benchmark::State& state) { Engine(state, 800, 600); }
+void Present800_PlainSdl(benchmark::State& state) { PlainSdl(state, 800, 600); }
+void Present1080_Engine(benchmark::State& state) { Engine(state, 1920, 1080); }
+void Present1080_PlainSdl(benchmark::State& state) { PlainSdl(state, 1920, 1080); }
+
+BENCHMARK(Present800_Engine)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Present800_PlainSdl)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Present1080_Engine)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Present1080_PlainSdl)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
