@@ -100,6 +100,8 @@ bool SetSurfaceBrushFlag(SurfaceRecord& surface, std::uint32_t bit, bool on) {
     } else {
         flags &= ~bit;
     }
+    // The mesh's collision data keep a copy of each surface's stairs flag: a change builds them anew.
+    if ((flags ^ before) & kBrushAsStairs) MarkMeshCollisionDirty(surface.owner);
     return flags != before;
 }
 

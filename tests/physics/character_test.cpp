@@ -169,9 +169,9 @@ TEST_F(CharacterTest, AStairsRampIsClimbedAndTheSameRampUnflaggedBlocks) {
 }
 
 // The stairs flags are those of the surfaces when the mesh's collision data were built: the flag
-// of the ramp above switched afterwards (before the walk, or while the physics thread may be
-// sweeping) leaves the ramp as it was built, and counts once an edit of the mesh has built the data
-// again.
+// of the ramp above switched while the physics thread may be sweeping leaves that sweep's ramp as it
+// was built; switched between ticks, it has the data built anew at the next tick and counts from
+// then on. After an edit of the mesh the data hold the switched flag too.
 TEST_F(CharacterTest, TheSweepTakesTheStairsFlagsOfTheBuiltData) {
     struct Case {
         const char* name;
@@ -198,7 +198,10 @@ TEST_F(CharacterTest, TheSweepTakesTheStairsFlagsOfTheBuiltData) {
             const std::uintptr_t walker = Character(start, 1.0f);
             Tick();
             if (!rebuilt && !c.thread) {
+                // Switched between ticks: the next tick builds the data anew, the walk after it
+                // meets the switched flag.
                 cmd.SetSurfaceAsStairs(surface, c.built ? 0 : 1);
+                Tick();
                 Walk(walker, target);
             } else if (!rebuilt) {
                 // The tick as Tick runs it with the thread, the flag switched while the thread may
@@ -211,7 +214,7 @@ TEST_F(CharacterTest, TheSweepTakesTheStairsFlagsOfTheBuiltData) {
             } else {
                 Walk(walker, target);
             }
-            const bool climbs = rebuilt ? !c.built : c.built;
+            const bool climbs = rebuilt || !c.thread ? !c.built : c.built;
             const btVector3 p = Pos(walker);
             EXPECT_EQ(p.y() > 0.6f, climbs) << "y " << p.y();
             EXPECT_EQ(p.x() > 0.0f, climbs) << "x " << p.x();
