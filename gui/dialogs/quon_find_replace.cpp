@@ -90,8 +90,9 @@ void ReportFindReplace(CQuonWnd& window, const FindReplaceReport& report) {
     box->wholeWord = report.wholeWord;
     FindReplaceCallback call = box->callback;
     if (call == nullptr) return;
-    // The callback may close the box, make a new one or kill the owner: the box waits for the end of
-    // this report before it is freed, and the owner's kill waits for the guarded call.
+    // The callback may close the box, make a new one or ask to kill the owner: the box waits for
+    // the end of this report before it is freed, and the owner's kill is refused during the
+    // guarded call.
     ++box->reporting;
     GuardedWindowCallback(window, [&] { call(window.Handle()); });
     --box->reporting;

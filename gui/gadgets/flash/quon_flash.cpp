@@ -67,8 +67,8 @@ void CQuonFlash::LoadMovie(const char* moviePath) {
 }
 
 std::shared_ptr<platform::swf::FlashPlayer> CQuonFlash::AttachPlayer() {
-    // The host stays busy while messages are dispatched, so that a kill asked for meanwhile waits
-    // until the attach is done; the gadget may be gone after EndCall.
+    // The host stays busy while messages are dispatched, so that a kill asked for meanwhile is
+    // refused until the attach is done; the gadget may be gone after EndCall.
     CQuonWnd* busy = host;
     if (busy != nullptr) busy->BeginCall();
     // Only what is already waiting: the navigation's own message is posted when it is asked for.

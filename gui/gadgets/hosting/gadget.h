@@ -44,8 +44,9 @@ class Gadget {
 // The control's window procedure for every gadget of this layer: a left press on the control
 // first raises the host and its ancestors (mode 0 of OnClickActivate); then `base` (the control's
 // own handling) runs with the host kept busy, so that a kill asked for meanwhile (from a callback
-// the control's notification ran) waits until the control is done with the message. The call may
-// free the gadget and its host: the caller touches neither afterwards.
+// the control's notification ran) is refused while the control is busy with the message. The call
+// may free the gadget and its host (a parent closed meanwhile takes them): the caller touches
+// neither afterwards.
 template <class Base>
 platform::win::LRESULT GadgetWindowProc(Gadget& gadget, platform::win::UINT message, Base&& base);
 

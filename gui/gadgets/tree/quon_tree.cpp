@@ -238,8 +238,9 @@ void CQuonTree::OnSelectionHit() {
     if (host != nullptr) ExpandItem(item, win::TVE_TOGGLE);
     ++item->hits;
     if (TreeItemCallback call = item->callback; call != nullptr && host != nullptr) {
-        // The callback may kill the item or the host: the host is busy here (in the control's or its
-        // own window procedure), so its kill waits, and nothing of the item is touched afterwards.
+        // The callback may kill the item or ask to kill the host: the host is busy here (in the
+        // control's or its own window procedure), so its kill is refused, and nothing of the item is
+        // touched afterwards.
         CQuonWnd& owner = *host;
         const std::uintptr_t handle = item->Handle();
         GuardedWindowCallback(owner, [&] { call(owner.Handle(), handle); });

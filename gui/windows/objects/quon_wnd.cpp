@@ -2,7 +2,6 @@
 
 #include "gui/windows/core/gui_cells.h"
 #include "gui/windows/look/window_images.h"
-#include "gui/windows/objects/window_kill.h"
 #include "gui/windows/objects/window_list.h"
 #include "gui/windows/placement/drag_area.h"
 #include "gui/windows/procedure/active_captions.h"
@@ -99,14 +98,8 @@ win::LRESULT CQuonWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LP
 }
 
 void CQuonWnd::EndCall() {
-    if (--nestingCounter > 0) return;
-    // The outermost call returns: what had to wait for it happens now. Neither touches the object
-    // afterwards, since either may free it.
-    if (freeWhenIdle_) {
-        delete this;
-        return;
-    }
-    RunDeferredKills(*this);
+    // The outermost call returns: a window whose system window went meanwhile is freed now.
+    if (--nestingCounter == 0 && freeWhenIdle_) delete this;
 }
 
 win::LRESULT CQuonWnd::Dispatch(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {

@@ -99,9 +99,9 @@ class CQuonWnd : public platform::mfc::CFrameWnd {
     // Whether the window or one of its descendants is inside its window procedure.
     bool IsBusy() const;
     // Brackets a call that must keep the window busy as its own window procedure does (a hosted
-    // control's procedure, for one). The end of the outermost call carries out what waited for it
-    // (the object's release, a deferred kill), which may free the window: touch nothing of it after
-    // EndCall.
+    // control's procedure, for one): a kill asked for meanwhile is refused. The end of the outermost
+    // call frees the object when its system window went meanwhile (with its parent): touch nothing
+    // of it after EndCall.
     void BeginCall() { ++nestingCounter; }
     void EndCall();
     // A click's activation, shared with the gadgets' window procedures. Mode 0: the window's
@@ -160,9 +160,6 @@ class CQuonWnd : public platform::mfc::CFrameWnd {
     IntrusiveList bars;  // docked status-bar and tool-bar hosts
     ListNode barNode;    // in the parent's bar list
     IntrusiveList dragAreas;
-
-    // A kill asked for while the window was busy; carried out when it no longer is.
-    bool killPending = false;
 
  private:
     // The message table: what the window does with a message, then the default processing.

@@ -6,7 +6,7 @@ namespace orv::gui {
 
 // Runs a call of one of the window's program callbacks inside the callback guard (skipped while
 // another callback runs). The window counts as busy meanwhile, so a kill that the callback asks for
-// waits instead of freeing the window under this call.
+// is refused instead of freeing the window under this call.
 template <typename Call>
 void GuardedWindowCallback(CQuonWnd& window, Call&& call) {
     if (!host::TryEnterCallback()) return;

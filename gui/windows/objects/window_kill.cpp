@@ -72,9 +72,8 @@ bool OnlyMainWindowLeft() {
 
 bool CQuonWnd::DestroyWindow() {
     SetWindowCloseFlagState(*this, true);
+    // A kill the callback asks for is refused: the window counts as busy while its callback runs.
     if (closeCallback != nullptr) GuardedWindowCallback(*this, [&] { closeCallback(Handle()); });
-    // A kill asked for from the callback is this very destruction, or was refused with it.
-    killPending = false;
     if (!(flags & kWindowTerminate)) return false;
 
     header.Release();
@@ -123,10 +122,9 @@ bool CQuonWnd::DestroyWindow() {
 
 bool KillQuonWindow(CQuonWnd* window) {
     if (window == nullptr) return false;
-    if (window->IsBusy()) {
-        window->killPending = true;
-        return true;
-    }
+    // A window inside its window procedure, or in a callback it raised, is not pulled from under
+    // that call: the kill is refused and the program may ask again later.
+    if (window->IsBusy()) return true;
     window->flags |= kWindowTerminate;
     const bool result = window->DestroyWindow();
     host::HostState& host = host::Host();
@@ -135,16 +133,6 @@ bool KillQuonWindow(CQuonWnd* window) {
         host::EndProgram(true);
     }
     return result;
-}
-
-void RunDeferredKills(CQuonWnd& window) {
-    // The outermost waiting window whose subtree has left its window procedures.
-    CQuonWnd* due = nullptr;
-    for (CQuonWnd* w = &window; w != nullptr; w = w->parent)
-        if (w->killPending && !w->IsBusy()) due = w;
-    if (due == nullptr) return;
-    due->killPending = false;
-    KillQuonWindow(due);
 }
 
 }  // namespace orv::gui

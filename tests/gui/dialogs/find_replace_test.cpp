@@ -128,7 +128,8 @@ TEST_F(FindReplaceBox, SecondBoxReplacesTheFirstAndCloseLeavesNone) {
     EXPECT_FALSE(win::IsWindow(third));
 }
 
-// Callbacks that end the box that raised them, or its owner, while the press is being reported.
+// Callbacks that end the box that raised them, or try to kill its owner, while the press is being
+// reported.
 void CloseOwnBox(std::uintptr_t window) {
     test::GadgetFixture::Calls().push_back(window);
     CloseFindReplaceBox(*WindowFromHandle(window));
@@ -142,11 +143,8 @@ void KillOwner(std::uintptr_t window) {
     KillQuonWindow(WindowFromHandle(window));
 }
 
-TEST_F(FindReplaceBox, CallbackMayCloseOrReplaceItsOwnBoxOrKillItsOwner) {
+TEST_F(FindReplaceBox, CallbackMayCloseOrReplaceItsOwnBoxButNotKillItsOwner) {
     for (void (*callback)(std::uintptr_t) : {&CloseOwnBox, &ReplaceOwnBox, &KillOwner}) {
-        if (owner == nullptr) owner = Make(300, 400, 300, 200);
-        // The handle is kept: the owner's object is gone once a callback has killed it.
-        const std::uintptr_t ownerHandle = H(owner);
         Calls().clear();
         cmd.MakeFindReplaceBox(H(owner), 1);
         cmd.SetFindReplaceCallback(H(owner), reinterpret_cast<void*>(callback));
@@ -155,7 +153,7 @@ TEST_F(FindReplaceBox, CallbackMayCloseOrReplaceItsOwnBoxOrKillItsOwner) {
         ClickControl(box, win::kFindNext);
         win::PumpPendingMessages();
         EXPECT_EQ(Calls().size(), 1u);
-        EXPECT_FALSE(win::IsWindow(box));
+        EXPECT_EQ(win::IsWindow(box) != 0, callback == &KillOwner);
         if (callback == &ReplaceOwnBox) {
             ASSERT_NE(Box(), nullptr);
             EXPECT_EQ(cmd.GetFindReplaceType(H(owner)), 2);
@@ -163,8 +161,11 @@ TEST_F(FindReplaceBox, CallbackMayCloseOrReplaceItsOwnBoxOrKillItsOwner) {
         } else if (callback == &CloseOwnBox) {
             EXPECT_EQ(cmd.IsFindReplaceOpen(H(owner)), 0);
         } else {
-            EXPECT_EQ(WindowFromHandle(ownerHandle), nullptr);
-            owner = nullptr;
+            // The owner was inside its window procedure: the kill was refused, the box stays.
+            ASSERT_NE(WindowFromHandle(H(owner)), nullptr);
+            EXPECT_EQ(cmd.IsFindReplaceOpen(H(owner)), 1);
+            EXPECT_EQ(cmd.IsFindReplaceHit(H(owner)), 1);
+            cmd.CloseFindReplace(H(owner));
         }
     }
 }

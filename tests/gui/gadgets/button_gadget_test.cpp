@@ -189,7 +189,7 @@ void KillParent(std::uintptr_t host) {
     KillQuonWindow(WindowFromHandle(host)->parent);
 }
 
-TEST_F(ButtonGadget, ACallbackMayKillItsHostOrTheHostsParent) {
+TEST_F(ButtonGadget, ACallbackCannotKillItsHostOrTheHostsParentButALaterKillCan) {
     struct Case {
         const char* what;
         void (*callback)(std::uintptr_t);
@@ -202,10 +202,14 @@ TEST_F(ButtonGadget, ACallbackMayKillItsHostOrTheHostsParent) {
         Calls().clear();
         ClickAt(ControlOf(button));
         EXPECT_EQ(Calls().size(), 1u) << c.what;
+        // The host is inside its window procedure while the callback runs: the kill is refused.
+        EXPECT_TRUE(host::IsLiveRecord(button, host::HandleType::Window)) << c.what;
+        EXPECT_TRUE(host::IsLiveRecord(parent, host::HandleType::Window)) << c.what;
+        EXPECT_NE(LookupGuiId(id), nullptr) << c.what;
+        EXPECT_EQ(cmd.GetButtonHit(button), 1) << c.what;
+        KillQuonWindow(WindowFromHandle(parent));
         EXPECT_FALSE(host::IsLiveRecord(button, host::HandleType::Window)) << c.what;
         EXPECT_EQ(LookupGuiId(id), nullptr) << c.what;
-        EXPECT_EQ(host::IsLiveRecord(parent, host::HandleType::Window), c.callback == &KillHost) << c.what;
-        if (CQuonWnd* left = WindowFromHandle(parent)) KillQuonWindow(left);
     }
 }
 

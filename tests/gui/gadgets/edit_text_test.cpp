@@ -14,6 +14,7 @@
 #include "platform/win/classes/window_styles.h"
 #include "platform/win/input/input_injection.h"
 #include "platform/win/messages/message_queue.h"
+#include "platform/win/messages/window_messages.h"
 #include "tests/gui/gadgets/edit_gadget_fixture.h"
 
 namespace orv::gui {
@@ -81,15 +82,17 @@ TEST_F(EditText, AChangeDuringAnotherCallbackSkipsTheCallbackButStillFormats) {
     cmd.KillFont(font);
 }
 
-void KillEditParent(std::uintptr_t host, std::int32_t) {
+// A kill asked for here would be refused (the host is inside its window procedure), but closing the
+// host's parent takes the busy host and its edit with it.
+void CloseEditParent(std::uintptr_t host, std::int32_t) {
     test::EditGadgetFixture::RecordChange(host, 0);
-    KillQuonWindow(WindowFromHandle(host)->parent);
+    win::SendMessage(WindowFromHandle(host)->parent->GetSafeHwnd(), win::WM_CLOSE, 0, 0);
 }
 
 TEST_F(EditText, ChangeHandlingStopsWhenTheCallbackDestroysTheEdit) {
     const std::uintptr_t edit = MakeEdit(1 | 0x40);
     const std::uintptr_t parent = cmd.GetWindowParent(edit);
-    cmd.SetEditModifyCallback(edit, reinterpret_cast<void*>(&KillEditParent));
+    cmd.SetEditModifyCallback(edit, reinterpret_cast<void*>(&CloseEditParent));
     Focus(edit);
     Type("7");
     EXPECT_EQ(Changes().size(), 1u);
@@ -97,7 +100,7 @@ TEST_F(EditText, ChangeHandlingStopsWhenTheCallbackDestroysTheEdit) {
     EXPECT_FALSE(host::IsLiveRecord(parent, host::HandleType::Window));
     // The same from a command's change.
     const std::uintptr_t second = MakeEdit(0);
-    cmd.SetEditModifyCallback(second, reinterpret_cast<void*>(&KillEditParent));
+    cmd.SetEditModifyCallback(second, reinterpret_cast<void*>(&CloseEditParent));
     cmd.AddEditTextEx(second, nullptr);
     EditRecord record{};
     record.textIn = "abc";

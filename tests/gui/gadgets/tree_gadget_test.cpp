@@ -335,7 +335,7 @@ TEST_F(TreeGadget, ADoubleClickTogglesOnceCountsAHitAndCallsBack) {
     cmd.KillWindow(H(parent_));
 }
 
-TEST_F(TreeGadget, ACallbackMayKillTheItemAndTheHost) {
+TEST_F(TreeGadget, ACallbackMayKillItsItemButNotTheHost) {
     for (bool byKey : {false, true}) {
         SCOPED_TRACE(byKey ? "Return" : "double click");
         const std::uintptr_t tree = NewTree();
@@ -350,8 +350,10 @@ TEST_F(TreeGadget, ACallbackMayKillTheItemAndTheHost) {
             Key(0x1C);
         }
         EXPECT_EQ(Activations(), (std::vector<std::pair<std::uintptr_t, std::uintptr_t>>{{tree, item}}));
-        EXPECT_EQ(WindowFromHandle(tree), nullptr) << "the host went once the control was done";
+        ASSERT_NE(WindowFromHandle(tree), nullptr) << "the host was inside its window procedure: not killed";
+        EXPECT_EQ(cmd.GetTreeItemCallback(tree, item), 0u) << "the item is gone";
         cmd.KillWindow(H(parent_));
+        EXPECT_EQ(WindowFromHandle(tree), nullptr);
     }
 }
 

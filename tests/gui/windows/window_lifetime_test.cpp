@@ -270,7 +270,7 @@ void CloseTargetFromHook(std::uintptr_t, std::uint32_t message, std::uintptr_t, 
     win::SendMessage(target->GetSafeHwnd(), win::WM_CLOSE, 0, 0);
 }
 
-TEST_F(WindowLifetime, AKillFromInsideTheWindowProcedureWaitsUntilItReturns) {
+TEST_F(WindowLifetime, AKillFromInsideTheWindowProcedureIsRefusedAndALaterOneGoesThrough) {
     struct Case {
         const char* what;
         bool killParent;  // else the window kills itself
@@ -285,13 +285,15 @@ TEST_F(WindowLifetime, AKillFromInsideTheWindowProcedureWaitsUntilItReturns) {
         child->messageHook = &KillTargetFromHook;
         win::SendMessage(child->GetSafeHwnd(), win::WM_USER, 0, 0);
         ASSERT_EQ(g_killResults.size(), 1u) << c.what;
-        EXPECT_TRUE(g_killResults[0]) << c.what << ": the kill is promised";
-        EXPECT_EQ(WindowFromHandle(childHandle), nullptr) << c.what << ": carried out once the procedure returned";
+        EXPECT_TRUE(g_killResults[0]) << c.what << ": a refused kill answers true";
+        EXPECT_EQ(WindowFromHandle(childHandle), child) << c.what << ": still there once the procedure returned";
+        EXPECT_EQ(WindowFromHandle(parentHandle), parent) << c.what;
+        EXPECT_FALSE(child->flags & kWindowTerminate) << c.what << ": the refused kill left no mark";
+        child->messageHook = nullptr;
+        EXPECT_TRUE(KillQuonWindow(c.killParent ? parent : child)) << c.what;
+        EXPECT_EQ(WindowFromHandle(childHandle), nullptr) << c.what;
         EXPECT_EQ(WindowFromHandle(parentHandle) == nullptr, c.killParent) << c.what;
-        if (!c.killParent) {
-            EXPECT_EQ(parent->children.first, nullptr) << c.what;
-            KillQuonWindow(parent);
-        }
+        if (!c.killParent) KillQuonWindow(parent);
     }
 }
 
