@@ -1,11 +1,15 @@
 #pragma once
 // What the common controls share: each control's state by window, kept under the window system's
-// mutex, the WM_NOTIFY a control sends its parent, and the answer to WM_PAINT. Internal to platform/win.
+// mutex, the WM_NOTIFY a control sends its parent, the answer to WM_PAINT and the end of the window
+// procedure. Internal to platform/win.
 #include <mutex>
 #include <unordered_map>
 
 #include "platform/win/internal/window_state.h"
 #include "platform/win/messages/control_notifications.h"
+#include "platform/win/messages/def_window_proc.h"
+#include "platform/win/messages/window_messages.h"
+#include "platform/win/painting/painting.h"
 #include "platform/win/win_types.h"
 
 namespace orv::platform::win::internal {
@@ -50,5 +54,29 @@ LRESULT NotifyParentOf(HWND control, UINT code, NMHDR& header);
 // WM_PAINT for a control that paints every pixel of its client area with `paint`: into the device
 // context wParam holds as it is, else between BeginPaint and EndPaint. Answers 0.
 LRESULT PaintControl(HWND hwnd, WPARAM wParam, void (*paint)(HWND, HDC));
+
+// The messages every common control answers alike, which its window procedure hands on after its
+// own: the control's state is made at WM_NCCREATE and dropped at WM_NCDESTROY (both then go on to
+// the default procedure), WM_ERASEBKGND answers 1 (the paint covers every pixel), WM_PAINT paints
+// with `paint`, and the rest goes to the default window procedure.
+template <class T>
+LRESULT ControlProcedureTail(ControlTable<T>& table, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                             void (*paint)(HWND, HDC)) {
+    switch (message) {
+        case WM_NCCREATE:
+            table.Add(hwnd);
+            break;
+        case WM_NCDESTROY:
+            table.Remove(hwnd);
+            break;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT:
+            return PaintControl(hwnd, wParam, paint);
+        default:
+            break;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
 
 }  // namespace orv::platform::win::internal

@@ -79,12 +79,6 @@ namespace internal {
 
 LRESULT ProgressProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_NCCREATE:
-            Bars().Add(hwnd);
-            break;
-        case WM_NCDESTROY:
-            Bars().Remove(hwnd);
-            break;
         case PBM_SETRANGE:
             return Changed(hwnd, Bars().Change(hwnd, LRESULT{0}, [&](Progress& bar) {
                 const LRESULT old = MAKELPARAM(static_cast<unsigned>(bar.low), static_cast<unsigned>(bar.high));
@@ -106,14 +100,10 @@ LRESULT ProgressProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 if (auto* range = reinterpret_cast<PBRANGE*>(lParam)) *range = PBRANGE{bar.low, bar.high};
                 return LRESULT{wParam != 0 ? bar.low : bar.high};
             });
-        case WM_ERASEBKGND:
-            return 1;  // the paint covers every pixel
-        case WM_PAINT:
-            return PaintControl(hwnd, wParam, &Paint);
         default:
             break;
     }
-    return DefWindowProc(hwnd, message, wParam, lParam);
+    return ControlProcedureTail(Bars(), hwnd, message, wParam, lParam, &Paint);
 }
 
 }  // namespace internal

@@ -115,12 +115,6 @@ namespace internal {
 
 LRESULT StatusBarProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_NCCREATE:
-            Bars().Add(hwnd);
-            break;
-        case WM_NCDESTROY:
-            Bars().Remove(hwnd);
-            break;
         case WM_CREATE:
             DockNow(hwnd, kStatusBarHeight, false);
             return 0;
@@ -140,14 +134,10 @@ LRESULT StatusBarProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             // Docked again at a new size: painted again whole, the frame too.
             RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
             return 0;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT:
-            return PaintControl(hwnd, wParam, &Paint);
         default:
             break;
     }
-    return DefWindowProc(hwnd, message, wParam, lParam);
+    return ControlProcedureTail(Bars(), hwnd, message, wParam, lParam, &Paint);
 }
 
 }  // namespace internal

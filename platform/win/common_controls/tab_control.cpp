@@ -161,12 +161,6 @@ LRESULT TabControlProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     const int index = static_cast<int>(static_cast<std::intptr_t>(wParam));
     auto* item = reinterpret_cast<TCITEM*>(lParam);
     switch (message) {
-        case WM_NCCREATE:
-            Controls().Add(hwnd);
-            break;
-        case WM_NCDESTROY:
-            Controls().Remove(hwnd);
-            break;
         case TCM_GETITEMCOUNT:
             return Controls().Change(hwnd, LRESULT{0},
                                      [](TabControl& c) { return static_cast<LRESULT>(c.tabs.size()); });
@@ -255,14 +249,10 @@ LRESULT TabControlProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             if (tab >= 0) Select(hwnd, tab);
             return 0;
         }
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT:
-            return PaintControl(hwnd, wParam, &Paint);
         default:
             break;
     }
-    return DefWindowProc(hwnd, message, wParam, lParam);
+    return ControlProcedureTail(Controls(), hwnd, message, wParam, lParam, &Paint);
 }
 
 }  // namespace internal

@@ -274,12 +274,6 @@ namespace internal {
 LRESULT ToolBarProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     const int index = static_cast<int>(static_cast<std::intptr_t>(wParam));
     switch (message) {
-        case WM_NCCREATE:
-            Bars().Add(hwnd);
-            break;
-        case WM_NCDESTROY:
-            Bars().Remove(hwnd);
-            break;
         case WM_CREATE:
             Relayout(hwnd);
             return 0;
@@ -415,12 +409,10 @@ LRESULT ToolBarProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
             look::Fill(reinterpret_cast<HDC>(wParam), client, COLOR_BTNFACE);
             return 1;
         }
-        case WM_PAINT:
-            return PaintControl(hwnd, wParam, &PaintButtons);
         default:
             break;
     }
-    return DefWindowProc(hwnd, message, wParam, lParam);
+    return ControlProcedureTail(Bars(), hwnd, message, wParam, lParam, &PaintButtons);
 }
 
 }  // namespace internal

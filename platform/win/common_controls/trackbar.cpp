@@ -149,12 +149,6 @@ LRESULT TrackbarProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return result;
     };
     switch (message) {
-        case WM_NCCREATE:
-            Bars().Add(hwnd);
-            break;
-        case WM_NCDESTROY:
-            Bars().Remove(hwnd);
-            break;
         case TBM_GETPOS:
             return Bars().Change(hwnd, LRESULT{0}, [](Trackbar& bar) { return LRESULT{bar.position}; });
         case TBM_GETRANGEMIN:
@@ -258,14 +252,10 @@ LRESULT TrackbarProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             }
             return 0;
         }
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT:
-            return PaintControl(hwnd, wParam, &Paint);
         default:
             break;
     }
-    return DefWindowProc(hwnd, message, wParam, lParam);
+    return ControlProcedureTail(Bars(), hwnd, message, wParam, lParam, &Paint);
 }
 
 }  // namespace internal

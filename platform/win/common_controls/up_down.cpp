@@ -118,12 +118,6 @@ namespace internal {
 
 LRESULT UpDownProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_NCCREATE:
-            Controls().Add(hwnd);
-            break;
-        case WM_NCDESTROY:
-            Controls().Remove(hwnd);
-            break;
         case UDM_SETRANGE:
             Controls().Change(hwnd, 0, [&](UpDown& control) {
                 control.upper = Low16(lParam);
@@ -157,14 +151,10 @@ LRESULT UpDownProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CAPTURECHANGED:
             Release(hwnd);
             return 0;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT:
-            return PaintControl(hwnd, wParam, &Paint);
         default:
             break;
     }
-    return DefWindowProc(hwnd, message, wParam, lParam);
+    return ControlProcedureTail(Controls(), hwnd, message, wParam, lParam, &Paint);
 }
 
 }  // namespace internal
