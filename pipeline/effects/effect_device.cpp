@@ -7,6 +7,7 @@
 #include "pipeline/draw/draw_item.h"
 #include "pipeline/draw/draw_state.h"
 #include "pipeline/effects/effect_stepping.h"
+#include "pipeline/effects/screen_quad.h"
 #include "pipeline/effects/semantic_updates.h"
 #include "pipeline/queue/renderer_state.h"
 #include "pipeline/queue/target_switch.h"
@@ -14,10 +15,7 @@
 #include "render/d3d9/native/native_routines.h"
 #include "render/facade/device/facade_state.h"
 #include "render/facade/emulation/state_emulation_tables.h"
-#include "render/interfaces/engine_vertex.h"
 #include "render/interfaces/legacy_pipeline.h"
-#include "render/interfaces/render_device.h"
-#include "render/math/matrix_ops.h"
 #include "scene/view/viewport_record.h"
 
 namespace orv::pipeline {
@@ -33,48 +31,9 @@ float g_savedTween = 1.0f;
 ShaderEffect& Current() { return *Stepping().effect; }
 render::Ax::Effect* Fx() { return Current().state.effect->effect; }
 
-// The quad over the whole target: positions (-1, 1), (1, 1), (-1, -1), (1, -1) at depth 1, white,
-// every texture-coordinate pair (0, 0), (1, 0), (0, 1), (1, 1).
-struct Quad {
-    render::EngineVertex vertices[4]{};
-    std::uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
-    Quad() {
-        const float corners[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
-        const float uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-        for (int i = 0; i < 4; ++i) {
-            render::EngineVertex& v = vertices[i];
-            v.position[0] = corners[i][0];
-            v.position[1] = corners[i][1];
-            v.position[2] = 1.0f;
-            v.normal[2] = -1.0f;
-            v.diffuse = 0x00FFFFFFu;
-            v.specular = 0x00FFFFFFu;
-            for (int pair = 0; pair < 8; ++pair) {
-                v.TexCoord(pair)[0] = uv[i][0];
-                v.TexCoord(pair)[1] = uv[i][1];
-            }
-        }
-    }
-};
-const Quad& FullScreenQuad() {
-    static const Quad quad;
+const ScreenQuad& FullScreenQuad() {
+    static const ScreenQuad quad = MakeScreenQuad(0x00FFFFFFu, 8);
     return quad;
-}
-
-render::Matrix4x4 Identity() {
-    render::Matrix4x4 m;
-    render::Mat4Identity(m);
-    return m;
-}
-
-void SetCameraTransforms(render::Axe::LegacyPipeline& pipeline, const render::Matrix4x4* slots) {
-    using namespace render::core;
-    pipeline.SetViewTransform(slots[kCameraView].m);
-    pipeline.SetInverseViewTransform(slots[kCameraInverseView].m);
-    pipeline.SetProjectionTransform(slots[kCameraProjection].m);
-    pipeline.SetInverseProjectionTransform(slots[kCameraInverseProjection].m);
-    pipeline.SetViewProjectionTransform(slots[kCameraViewProjection].m);
-    pipeline.SetInverseViewProjectionTransform(slots[kCameraInverseViewProjection].m);
 }
 
 // The texture of a stage for the quad: none when it is the colour target being drawn into (a
@@ -220,33 +179,7 @@ void DrawFullScreenQuad() {
         RefreshLightSemantics();
         if (NativeBackEnd()) render::d3d9::CommitEffectChangesD3D9(Fx());
     }
-    const render::Matrix4x4 identity = Identity();
-    if (!NativeBackEnd()) {
-        pipeline->SetWorldViewProjection(identity.m);
-        pipeline->SetWorldViewInverseTranspose(identity.m);
-    }
-    pipeline->SetWorldTransform(identity.m);
-    const render::Matrix4x4 identities[render::core::kCameraSlots] = {identity, identity, identity, identity, identity,
-                                                                      identity, identity, identity, identity};
-    SetCameraTransforms(*pipeline, identities);
-    bool committed = true;
-    if (!NativeBackEnd()) {
-        committed = g_active != nullptr ? CommitActiveEffect()
-                                        : render::facade::ApplyEmulatedStates() && pipeline->CommitState();
-    }
-    if (committed) {
-        const Quad& quad = FullScreenQuad();
-        render::DrawFromMemoryRecord record;
-        record.firstVertex = 0;
-        record.vertexCount = 4;
-        record.indexCount = 6;
-        record.vertexStride = render::kEngineVertexSize;
-        record.indexSize = 2;
-        record.vertices = quad.vertices;
-        record.indices = quad.indices;
-        device->device->DrawIndexedFromMemory(record);
-    }
-    SetCameraTransforms(*pipeline, Renderer().matrices.slots);
+    DrawScreenQuad(FullScreenQuad());
 }
 
 IMosk3DEffect9* ActiveEffect() { return g_active; }

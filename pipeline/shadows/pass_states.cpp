@@ -4,15 +4,10 @@
 #include "pipeline/draw/draw_state.h"
 #include "pipeline/effects/effect_device.h"
 #include "pipeline/effects/effect_stepping.h"
+#include "pipeline/effects/screen_quad.h"
 #include "pipeline/effects/semantic_updates.h"
-#include "pipeline/queue/renderer_state.h"
 #include "render/core/render_state_cache.h"
 #include "render/d3d9/native/native_routines.h"
-#include "render/facade/device/facade_state.h"
-#include "render/facade/emulation/state_emulation_tables.h"
-#include "render/interfaces/legacy_pipeline.h"
-#include "render/interfaces/render_device.h"
-#include "render/math/matrix_ops.h"
 
 namespace orv::pipeline {
 namespace {
@@ -36,15 +31,6 @@ constexpr std::uint32_t kArgCurrent = 1;
 constexpr std::uint32_t kOpSelectArg2 = 3;
 constexpr std::uint32_t kOpModulate = 4;
 
-void SetCameraTransforms(render::Axe::LegacyPipeline& pipeline, const render::Matrix4x4* slots) {
-    pipeline.SetViewTransform(slots[kCameraView].m);
-    pipeline.SetInverseViewTransform(slots[kCameraInverseView].m);
-    pipeline.SetProjectionTransform(slots[kCameraProjection].m);
-    pipeline.SetInverseProjectionTransform(slots[kCameraInverseProjection].m);
-    pipeline.SetViewProjectionTransform(slots[kCameraViewProjection].m);
-    pipeline.SetInverseViewProjectionTransform(slots[kCameraInverseViewProjection].m);
-}
-
 }  // namespace
 
 platform::d3d9::Material9 ShadowVolumeMaterial() {
@@ -59,25 +45,8 @@ platform::d3d9::Material9 ShadowOverlayMaterial() {
     return m;
 }
 
-const ShadowOverlayQuad& OverlayQuad() {
-    static const ShadowOverlayQuad quad = [] {
-        ShadowOverlayQuad q;
-        const float corners[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
-        const float uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-        for (int i = 0; i < 4; ++i) {
-            render::EngineVertex& v = q.vertices[i];
-            v.position[0] = corners[i][0];
-            v.position[1] = corners[i][1];
-            v.position[2] = 1.0f;
-            v.normal[2] = -1.0f;
-            v.diffuse = v.specular = 0xFFFF0000u;  // alpha 255, red 255
-            for (int pair = 0; pair < 2; ++pair) {
-                v.TexCoord(pair)[0] = uv[i][0];
-                v.TexCoord(pair)[1] = uv[i][1];
-            }
-        }
-        return q;
-    }();
+const ScreenQuad& OverlayQuad() {
+    static const ScreenQuad quad = MakeScreenQuad(0xFFFF0000u, 2);  // alpha 255, red 255
     return quad;
 }
 
@@ -148,40 +117,7 @@ void ResetPassStates() {
 
 void DrawShadowOverlayQuad() {
     ForgetTransformEntity();
-    render::facade::IMosk3DDevice9* device = render::facade::Facade().device;
-    render::Axe::LegacyPipeline* pipeline = LegacyPipeline();
-    if (device == nullptr || pipeline == nullptr) return;
-    render::Matrix4x4 identity;
-    render::Mat4Identity(identity);
-    if (!NativeBackEnd()) {
-        render::Matrix4x4 product, inverse;
-        render::Mat4Multiply(product, identity, identity);
-        render::Mat4Inverse(inverse, identity);
-        pipeline->SetWorldViewProjection(product.m);
-        pipeline->SetWorldViewInverseTranspose(inverse.m);
-    }
-    pipeline->SetWorldTransform(identity.m);
-    const render::Matrix4x4 identities[kCameraSlots] = {identity, identity, identity, identity, identity,
-                                                        identity, identity, identity, identity};
-    SetCameraTransforms(*pipeline, identities);
-    bool committed = true;
-    if (!NativeBackEnd()) {
-        committed = ActiveEffect() != nullptr ? CommitActiveEffect()
-                                              : render::facade::ApplyEmulatedStates() && pipeline->CommitState();
-    }
-    if (committed) {
-        const ShadowOverlayQuad& quad = OverlayQuad();
-        render::DrawFromMemoryRecord record;
-        record.firstVertex = 0;
-        record.vertexCount = 4;
-        record.indexCount = 6;
-        record.vertexStride = render::kEngineVertexSize;
-        record.indexSize = 2;
-        record.vertices = quad.vertices;
-        record.indices = quad.indices;
-        device->device->DrawIndexedFromMemory(record);
-    }
-    SetCameraTransforms(*pipeline, Renderer().matrices.slots);
+    DrawScreenQuad(OverlayQuad());
 }
 
 }  // namespace orv::pipeline

@@ -7,8 +7,8 @@
 // expects afterwards.
 #include <cstdint>
 
+#include "pipeline/effects/screen_quad.h"
 #include "platform/d3d9/types/records.h"
-#include "render/interfaces/engine_vertex.h"
 
 namespace orv::pipeline {
 
@@ -20,12 +20,8 @@ inline constexpr std::uint32_t kShadowDepthBiasBits = 0xB951B717u;
 platform::d3d9::Material9 ShadowVolumeMaterial();
 platform::d3d9::Material9 ShadowOverlayMaterial();
 
-// The overlay quad: four vertices over the clip square at depth 1, six indices (two triangles).
-struct ShadowOverlayQuad {
-    render::EngineVertex vertices[4]{};
-    std::uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
-};
-const ShadowOverlayQuad& OverlayQuad();
+// The overlay quad over the whole target: red at alpha 255, two texture-coordinate pairs.
+const ScreenQuad& OverlayQuad();
 
 void ResetRenderStateCache();
 void ResetPassStates();

@@ -21,6 +21,30 @@ WindowCreationRecord SizedGadgetRecord(std::int32_t width, std::int32_t height, 
     return record;
 }
 
+bool LinkGadgetToHost(CQuonWnd* host, CQuonWnd* controlParent, const WindowCreationRecord& record,
+                      const GadgetClass& gadgetClass, Gadget* gadget) {
+    if (host == nullptr) {
+        delete gadget;
+        return false;
+    }
+    win::RECT client{};
+    host->GetClientRect(&client);
+    gadget->guiId = AllocateGuiId();
+    GuiIdEntry* entry = gadget->guiId != 0 ? LookupGuiId(gadget->guiId) : nullptr;
+    if (entry == nullptr || !gadget->CreateControl(controlParent != nullptr ? *controlParent : *host, client,
+                                                   static_cast<win::UINT>(gadget->guiId), record.styleWord)) {
+        delete gadget;  // frees the ID and the control made so far
+        KillQuonWindow(host);
+        return false;
+    }
+    entry->kind = gadgetClass.idKind;
+    entry->object = gadget;
+    gadget->host = host;
+    host->hostedControl = gadget;
+    host->gadgetKind = gadgetClass.kind;
+    return true;
+}
+
 CQuonWnd* CreateGadgetHost(const WindowCreationRecord* record, const GadgetClass& gadgetClass, Gadget* gadget) {
     if (record == nullptr || gadget == nullptr) {
         delete gadget;
@@ -29,25 +53,7 @@ CQuonWnd* CreateGadgetHost(const WindowCreationRecord* record, const GadgetClass
     WindowCreationRecord copy = *record;
     copy.visible = 0;
     CQuonWnd* host = CreateQuonWindow(&copy);
-    if (host == nullptr) {
-        delete gadget;
-        return nullptr;
-    }
-    win::RECT client{};
-    host->GetClientRect(&client);
-    gadget->guiId = AllocateGuiId();
-    GuiIdEntry* entry = gadget->guiId != 0 ? LookupGuiId(gadget->guiId) : nullptr;
-    if (entry == nullptr ||
-        !gadget->CreateControl(*host, client, static_cast<win::UINT>(gadget->guiId), record->styleWord)) {
-        delete gadget;  // frees the ID and the control made so far
-        KillQuonWindow(host);
-        return nullptr;
-    }
-    entry->kind = gadgetClass.idKind;
-    entry->object = gadget;
-    gadget->host = host;
-    host->hostedControl = gadget;
-    host->gadgetKind = gadgetClass.kind;
+    if (!LinkGadgetToHost(host, nullptr, *record, gadgetClass, gadget)) return nullptr;
     gadget->Control().ShowWindow(win::SW_SHOWNORMAL);
     if (record->visible) {
         if (record->parent != 0) host->BringWindowToTop();

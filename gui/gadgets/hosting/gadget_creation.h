@@ -21,6 +21,14 @@ struct GadgetClass {
     GuiIdKind idKind;
 };
 
+// What making a plain and a docked gadget share once the host has been made (not shown): a GUI ID
+// (at most kLastGuiId) whose entry names the gadget, the control with the record's style word over
+// the host's client area as a child of `controlParent` (the host itself when null), and the links
+// between host and gadget. False when the host is null or the ID or the control cannot be made;
+// the gadget is deleted then (which frees the ID and the control made so far) and the host killed.
+bool LinkGadgetToHost(CQuonWnd* host, CQuonWnd* controlParent, const WindowCreationRecord& record,
+                      const GadgetClass& gadgetClass, Gadget* gadget);
+
 // Makes a gadget's host from a copy of the record (not shown yet), a GUI ID (at most kLastGuiId)
 // whose entry names the gadget, and the control over the host's client area; links host and gadget
 // and shows the control. When the record's visible byte is set, a host with a parent comes to the

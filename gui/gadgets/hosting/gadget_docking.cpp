@@ -2,7 +2,6 @@
 
 #include "gui/windows/core/creation_defaults.h"
 #include "gui/windows/hierarchy/window_z_order.h"
-#include "gui/windows/objects/window_kill.h"
 #include "gui/windows/procedure/active_captions.h"
 #include "platform/win/classes/window_styles.h"
 #include "platform/win/placement/window_coordinates.h"
@@ -56,25 +55,7 @@ CQuonWnd* CreateDockedGadgetHost(const WindowCreationRecord* record, const Gadge
     SetCreationXP(0);
     CQuonWnd* host = CreateQuonWindow(&copy);
     SetCreationXP(skin ? 1 : 0);
-    if (host == nullptr) {
-        delete gadget;
-        return nullptr;
-    }
-    win::RECT client{};
-    host->GetClientRect(&client);
-    gadget->guiId = AllocateGuiId();
-    GuiIdEntry* entry = gadget->guiId != 0 ? LookupGuiId(gadget->guiId) : nullptr;
-    if (entry == nullptr ||
-        !gadget->CreateControl(*parent, client, static_cast<win::UINT>(gadget->guiId), record->styleWord)) {
-        delete gadget;  // frees the ID and the control made so far
-        KillQuonWindow(host);
-        return nullptr;
-    }
-    entry->kind = gadgetClass.idKind;
-    entry->object = gadget;
-    gadget->host = host;
-    host->hostedControl = gadget;
-    host->gadgetKind = gadgetClass.kind;
+    if (!LinkGadgetToHost(host, parent, *record, gadgetClass, gadget)) return nullptr;
     AppendListNode(parent->bars, host->barNode, host);
     FollowDockedControl(*gadget);
     win::HWND control = gadget->Control().GetSafeHwnd();
