@@ -16,6 +16,10 @@
 // Every family named in the catalogue gets its header and its sources, so the build knows the files
 // from the catalogue's family names (and how often each is written) alone.
 // Any malformed line stops the build with the line number and the reason.
+//
+// With --index it writes the command index instead (command_index.h), and with --check-index it
+// compares an index file with what it would write and fails when they differ:
+//   catalogue_gen --index|--check-index <command_catalogue.txt> <source root> <index file>
 
 #include <algorithm>
 #include <cctype>
@@ -29,6 +33,7 @@
 #include <vector>
 
 #include "host/binding/table_layout.h"
+#include "tools/catalogue_gen/command_index.h"
 
 namespace {
 
@@ -584,9 +589,44 @@ std::string PluginTableInit(const std::vector<Command>& all) {
     return o.str();
 }
 
+// Writes the command index to `indexFile`, or with `check` compares it with the file; the exit status.
+int IndexMain(const std::vector<Command>& all, const std::map<std::string, int>& lastSlot, const std::string& root,
+              const std::string& indexFile, bool check) {
+    std::vector<orv::catalogue::IndexedCommand> commands;
+    for (const Command& c : all)
+        commands.push_back({c.slot, c.name, c.family, FunctionName(c, lastSlot), c.same, c.fixLastOf, c.fixedValue});
+    std::vector<std::string> problems;
+    const std::string text = orv::catalogue::CommandIndex(commands, root, problems);
+    for (const std::string& problem : problems) std::fprintf(stderr, "command index: %s\n", problem.c_str());
+    if (!problems.empty()) return 1;
+    if (!check) {
+        WriteFile(indexFile, text);
+        return 0;
+    }
+    std::ifstream old(indexFile);
+    std::stringstream current;
+    current << old.rdbuf();
+    if (old && current.str() == text) return 0;
+    std::fprintf(stderr, "command index: %s is not what the catalogue and the sources give\n", indexFile.c_str());
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && (std::string(argv[1]) == "--index" || std::string(argv[1]) == "--check-index")) {
+        if (argc != 5) {
+            std::fprintf(stderr,
+                         "usage: catalogue_gen --index|--check-index <command_catalogue.txt> <source root> <index "
+                         "file>\n");
+            return 2;
+        }
+        std::vector<Command> all = ReadCatalogue(argv[2]);
+        Validate(all);
+        std::map<std::string, int> lastSlot;
+        for (const Command& c : all) lastSlot[c.name] = c.slot;
+        return IndexMain(all, lastSlot, argv[3], argv[4], std::string(argv[1]) == "--check-index");
+    }
     int perFile = 0;
     if (argc == 4) perFile = std::atoi(argv[3]);
     if ((argc != 3 && argc != 4) || (argc == 4 && perFile < 1)) {
