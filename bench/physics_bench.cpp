@@ -54,6 +54,7 @@ class EngineScene {
         host::SetEngineSubsystems(&engine_);
         scene::ScenePorts ports;
         physics::FillPhysicsScenePorts(ports);
+        ports.startPhysicsThread = [] { return physics::StartPhysicsThread(&host::PhysicsThreadMain); };
         ports.processorCount = [] { return g_processors; };
         scene::SetScenePorts(ports);
         render::facade::ResetFrameSettings();

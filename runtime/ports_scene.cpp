@@ -11,8 +11,10 @@
 #include "geometry/meshes/surface_bones.h"
 #include "geometry/meshes/surface_record.h"
 #include "geometry/textures/render_textures.h"
+#include "host/app/loop/physics_glue.h"
 #include "physics/bodies/constraint_ports.h"
 #include "physics/bodies/physics_scene_ports.h"
+#include "physics/bodies/physics_thread.h"
 #include "physics/characters/sweep_pass.h"
 #include "physics/contacts/contact_hook.h"
 #include "physics/core/executor_ports.h"
@@ -53,6 +55,7 @@ void FillScenePorts() {
     entities.releaseEntTweenSteps = &scene::ReleaseEntTweenSteps;
     // Rigid bodies: the physics locks, bodies, pushes, shared objects, worlds and thread.
     physics::FillPhysicsScenePorts(entities);
+    entities.startPhysicsThread = [] { return physics::StartPhysicsThread(&host::PhysicsThreadMain); };
     // The physics part of an entity copy.
     physics::FillPhysicsCopyPort(entities);
     // Mesh shapes, constraints and character sweeps join the body code; mesh shapes, rays, the

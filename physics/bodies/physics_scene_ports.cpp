@@ -4,7 +4,6 @@
 #include "physics/bodies/constraint_ports.h"
 #include "physics/bodies/copy_back.h"
 #include "physics/bodies/motion_state.h"
-#include "physics/bodies/physics_thread.h"
 #include "physics/core/physics_locks.h"
 #include "physics/core/physics_world.h"
 #include "physics/core/step_executor.h"
@@ -66,7 +65,6 @@ void FillPhysicsScenePorts(scene::ScenePorts& ports) {
         HandSharedPhysicsObjectsToThread();
         SignalPhysicsWork();
     };
-    ports.startPhysicsThread = [] { return StartPhysicsThread(); };
     ports.createPhysicsWorld = [](const render::Vector3& gravity) -> void* {
         return CreatePhysicsWorld(btVector3(gravity.x, gravity.y, gravity.z), PrefetchMotionStateTargets);
     };

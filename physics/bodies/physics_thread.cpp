@@ -3,7 +3,6 @@
 #include <system_error>
 #include <thread>
 
-#include "host/app/loop/physics_glue.h"
 #include "physics/core/physics_locks.h"
 #include "physics/core/work_signal.h"
 
@@ -14,12 +13,12 @@ std::thread g_thread;
 
 }  // namespace
 
-bool StartPhysicsThread() {
+bool StartPhysicsThread(void (*body)()) {
     JoinPhysicsThread();
     // Raised first: from the moment the thread can step, body reads take the step lock.
     SetPhysicsThreadExists(true);
     try {
-        g_thread = std::thread(host::PhysicsThreadMain);
+        g_thread = std::thread(body);
     } catch (const std::system_error&) {
         SetPhysicsThreadExists(false);
         return false;

@@ -39,6 +39,7 @@ void PhysicsTest::SetUp() {
     host::SetEngineSubsystems(&engine);
     scene::ScenePorts ports;
     FillPhysicsScenePorts(ports);
+    ports.startPhysicsThread = [] { return StartPhysicsThread(&host::PhysicsThreadMain); };
     ports.processorCount = [] { return g_processors; };
     // Meshes destroy their own kind, as the runtime has them do.
     ports.destroyKindEntity = [](scene::EntityRecord& entity) { return geometry::DestroyMeshKindEntity(entity); };
