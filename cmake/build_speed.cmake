@@ -115,18 +115,16 @@ function(orv_apply_unity_exclusions)
   endforeach()
 endfunction()
 
-# In the clang builds (the sanitizer and thread builds), a precompiled header of the standard
-# headers the engine's sources include most, shared by every library and program outside tests/
-# (which have their own, cmake/testing.cmake). Each unity unit parsed these again: about 1.2 s of
-# processor time a unit, a sixth to a third of an engine unit's compile there. g++ goes without:
-# with the headers precompiled it reports its -Wstringop-overflow false positives inside the
-# standard library's inline code (char_traits.h), which warnings as errors turn into failures. One
-# header serves only targets compiled exactly as it is: a target with options of its own (the
-# command tables' sanitizer options), position-independent code or a shared object, and a source
-# with options of its own, keep parsing the headers themselves. ORV_STD_PCH=OFF turns it off.
-option(ORV_STD_PCH "Precompile the most used standard headers once for the engine's libraries and programs (clang)" ON)
+# A precompiled header of the standard headers the engine's sources include most, shared by every
+# library and program outside tests/ (which have their own, cmake/testing.cmake), with g++ and with
+# clang. Each unity unit parsed these again: about 1 s of processor time a unit, a third of a typical
+# engine unit's compile. One header serves only targets compiled exactly as it is: a target with
+# options of its own (the command tables' sanitizer options), position-independent code or a shared
+# object, and a source with options of its own, keep parsing the headers themselves.
+# ORV_STD_PCH=OFF turns it off.
+option(ORV_STD_PCH "Precompile the most used standard headers once for the engine's libraries and programs" ON)
 function(orv_apply_std_pch)
-  if(NOT ORV_STD_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  if(NOT ORV_STD_PCH)
     return()
   endif()
   set(anchor ${CMAKE_BINARY_DIR}/std_pch_anchor.cpp)

@@ -11,7 +11,7 @@ bool ConsoleLineEdit::Apply(const platform::console::TerminalKey& key, std::stri
             return true;
         case KeyKind::kBackspace:
             if (!lengths_.empty()) {
-                text_.resize(text_.size() - lengths_.back());
+                text_.erase(text_.size() - lengths_.back());
                 lengths_.pop_back();
                 shown = "\b \b";  // back one column, blank it, and stay there
             }

@@ -25,9 +25,9 @@ namespace orv::platform::win::window_tests {
 namespace {
 
 // A frame of one colour; reading it may run a step of the test (a frame presented meanwhile).
-class SolidFrame final : public ClientFrame {
+class SteppingFrame final : public ClientFrame {
  public:
-    SolidFrame(int width, int height, std::uint32_t colour) : width_(width), height_(height), colour_(colour) {}
+    SteppingFrame(int width, int height, std::uint32_t colour) : width_(width), height_(height), colour_(colour) {}
     int width() const override { return width_; }
     int height() const override { return height_; }
     bool ReadPixels(std::vector<std::uint32_t>* pixels) const override {
@@ -82,7 +82,7 @@ TEST_F(ScreenWindowsTest, ThePixelVersionRisesWithEveryChangeOfTheWindowsPixelsA
          true},
         {"a device context made and not yet released", [&] { GetDC(child); }, true},
         {"a frame presented to a child",
-         [&] { PresentClientFrame(child, std::make_shared<SolidFrame>(20, 20, 0x123456u)); }, true},
+         [&] { PresentClientFrame(child, std::make_shared<SteppingFrame>(20, 20, 0x123456u)); }, true},
         {"a resize", [&] { SetWindowPos(top, nullptr, 0, 0, 70, 60, SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW); }, true},
         {"a move", [&] { SetWindowPos(top, nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER); }, false},
         {"another window's painting", [&] { Paint(other, RGB(7, 7, 7)); }, false},
@@ -167,7 +167,7 @@ TEST_F(ScreenWindowsTest, TheCopyShowsPresentedFramesAndAVersionThatAFrameArrivi
     HWND top = Make(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, nullptr, 0, RECT{0, 0, 8, 6});
     HWND child = Make(WS_CHILD | WS_VISIBLE, top, 0, RECT{2, 2, 6, 5});
     Paint(top, RGB(0x11, 0x22, 0x33));
-    ASSERT_EQ(PresentClientFrame(child, std::make_shared<SolidFrame>(4, 3, 0x00ABCDEFu)), 1);
+    ASSERT_EQ(PresentClientFrame(child, std::make_shared<SteppingFrame>(4, 3, 0x00ABCDEFu)), 1);
 
     // A target wider and taller than the surface, rows 12 pixels apart.
     std::vector<std::uint32_t> target(12 * 8, 0xFFFFFFFFu);
@@ -183,8 +183,8 @@ TEST_F(ScreenWindowsTest, TheCopyShowsPresentedFramesAndAVersionThatAFrameArrivi
 
     // A frame presented while the copy reads the one before: the copy cannot show it, and its
     // version is below the window's, so the next look copies again.
-    auto read = std::make_shared<SolidFrame>(4, 3, 0x00777777u);
-    auto later = std::make_shared<SolidFrame>(4, 3, 0x00FEDCBAu);
+    auto read = std::make_shared<SteppingFrame>(4, 3, 0x00777777u);
+    auto later = std::make_shared<SteppingFrame>(4, 3, 0x00FEDCBAu);
     read->whileRead = [&] { PresentClientFrame(child, later); };
     ASSERT_EQ(PresentClientFrame(child, read), 1);
     ASSERT_EQ(CopyWindowPixels(top, target.data(), 10, 8, 12, &version), 1);
