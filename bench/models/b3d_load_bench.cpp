@@ -1,0 +1,75 @@
+// Loading a 100,000-triangle B3D model with LoadEnt (flags 2: no upload) into the engine with one
+// DX window, against assimp importing the same file (no post-processing steps). Both read the whole
+// file from open to close and build their in-memory model from it.
+//
+// The model: a flat grid of 224 x 224 cells (100,352 triangles over 50,625 vertices with normals and
+// one texture-coordinate pair) in one mesh node, written by the tests' B3D writer before timing
+// starts. The repetitions run interleaved.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <assimp/Importer.hpp>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/support/model_load_engine.h"
+#include "bench/support/summary_lines.h"
+#include "tests/support/b3d_builder.h"
+#include "tests/support/disk_files.h"
+
+namespace {
+
+using namespace orv;
+
+constexpr std::uint32_t kTriangles = 100000;
+
+const std::string& B3dPath() {
+    static const std::string path = [] {
+        const char* dir = std::getenv("TMPDIR");
+        const std::string made = std::string(dir && *dir ? dir : "/tmp") + "/orv_b3d_load_bench_" +
+                                 std::to_string(::getpid()) + "_model.b3d";
+        const std::vector<std::uint8_t> bytes = test::B3dGridFile(kTriangles);
+        test::WriteDisk(made, std::string(bytes.begin(), bytes.end()));
+        return made;
+    }();
+    return path;
+}
+
+void B3dLoad_LoadEnt(benchmark::State& state) {
+    const client::CommandCells* cmd = orv::bench::ModelLoadEngine();
+    if (cmd == nullptr) {
+        state.SkipWithError("the engine could not be made");
+        return;
+    }
+    bool failed = false;
+    for (auto _ : state) {
+        const std::uintptr_t model = cmd->LoadEnt(B3dPath().c_str(), 0, 2);
+        failed |= model == 0;
+        state.PauseTiming();
+        if (model != 0) cmd->KillEnt(model);
+        state.ResumeTiming();
+    }
+    if (failed) state.SkipWithError("a load failed");
+    state.counters["triangles"] = kTriangles;
+}
+BENCHMARK(B3dLoad_LoadEnt)->Unit(benchmark::kMillisecond);
+
+void B3dLoad_Assimp(benchmark::State& state) {
+    bool failed = false;
+    for (auto _ : state) {
+        Assimp::Importer importer;
+        failed |= importer.ReadFile(B3dPath(), 0) == nullptr;
+        state.PauseTiming();
+        importer.FreeScene();
+        state.ResumeTiming();
+    }
+    if (failed) state.SkipWithError("an import failed");
+}
+BENCHMARK(B3dLoad_Assimp)->Unit(benchmark::kMillisecond);
+
+const bool kRatios = orv::bench::AddRatioLine({"LoadEnt / assimp import", "B3dLoad_LoadEnt", "B3dLoad_Assimp", 1.0});
+
+}  // namespace

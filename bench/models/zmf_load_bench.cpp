@@ -1,0 +1,264 @@
+// Loading a 100,000-triangle native model (.zmf) with LoadAnimEnt (flags 2: no upload) into the
+// engine with one DX window, against a plain fread of the same file as the floor, and against the
+// model library reading the same geometry from a binary .x file that it wrote itself
+// (D3DXLoadMeshFromXA into a system-memory mesh), and against assimp importing that same binary .x
+// file (aiImportFile, triangulating). All four read the whole file from open to close.
+//
+// The model: two surfaces of 50,000 triangles each (rippled 125 x 200 cell grids), vertices in the
+// full 112-byte layout (normals, colours, two texture-coordinate pairs), one brush; the .x file
+// holds the same positions, normals and first coordinate pair in one mesh with two materials. The
+// files are written by the fixture builder and the model library before timing starts. The
+// repetitions run interleaved.
+
+#include <assimp/cimport.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/support/model_load_engine.h"
+#include "bench/support/summary_lines.h"
+#include "platform/d3dx9/model/model_functions.h"
+#include "platform/d3dx9/model/model_objects.h"
+#include "tests/support/zmf_builder.h"
+
+namespace {
+
+using namespace orv;
+namespace d3dx = platform::d3dx9;
+
+constexpr int kSurfaces = 2;
+constexpr int kColumns = 125;
+constexpr int kRows = 200;
+constexpr int kGridVertices = (kColumns + 1) * (kRows + 1);
+constexpr int kGridTriangles = kColumns * kRows * 2;
+constexpr int kTriangles = kSurfaces * kGridTriangles;  // 100,000
+
+std::string ScratchPath(const char* name) {
+    const char* dir = std::getenv("TMPDIR");
+    return std::string(dir && *dir ? dir : "/tmp") + "/orv_zmf_load_bench_" + std::to_string(::getpid()) + "_" + name;
+}
+
+struct GridPoint {
+    float position[3];
+    float normal[3];
+    float u, v;
+};
+
+GridPoint Point(int s, int r, int c) {
+    GridPoint p{};
+    const float x = static_cast<float>(s * kColumns + c) * 0.731f - 90.0f;
+    const float z = static_cast<float>(r) * 0.577f - 50.5f;
+    p.position[0] = x;
+    p.position[1] = 12.5f * std::sin(x * 0.05f) * std::cos(z * 0.07f);
+    p.position[2] = z;
+    const float nx = -0.625f * std::cos(x * 0.05f) * std::cos(z * 0.07f);
+    const float nz = 0.875f * std::sin(x * 0.05f) * std::sin(z * 0.07f);
+    const float length = std::sqrt(nx * nx + 1.0f + nz * nz);
+    p.normal[0] = nx / length;
+    p.normal[1] = 1.0f / length;
+    p.normal[2] = nz / length;
+    p.u = static_cast<float>(c) / kColumns;
+    p.v = static_cast<float>(r) / kRows;
+    return p;
+}
+
+// The grid's two triangles of a cell, as vertex numbers within the surface.
+template <class Emit>
+void ForEachCell(Emit emit) {
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kColumns; ++c) {
+            const auto a = static_cast<std::uint32_t>(r * (kColumns + 1) + c);
+            const std::uint32_t b = a + 1, d = a + kColumns + 1, e = d + 1;
+            emit(a, d, b);
+            emit(b, d, e);
+        }
+    }
+}
+
+const std::string& ZmfPath() {
+    static const std::string path = [] {
+        test::ZmfBuilder builder;
+        test::ZmfBrush brush;
+        const test::ZmfRef brushRef = builder.AddBrush(brush);
+        test::ZmfMesh mesh;
+        for (int s = 0; s < kSurfaces; ++s) {
+            test::ZmfSurface surface;
+            surface.brush = brushRef;
+            for (int r = 0; r <= kRows; ++r) {
+                for (int c = 0; c <= kColumns; ++c) {
+                    const GridPoint p = Point(s, r, c);
+                    test::ZmfVertex v;
+                    std::memcpy(v.position, p.position, sizeof v.position);
+                    std::memcpy(v.normal, p.normal, sizeof v.normal);
+                    v.uv[0][0] = v.uv[1][0] = p.u;
+                    v.uv[0][1] = v.uv[1][1] = p.v;
+                    surface.vertices.push_back(v);
+                }
+            }
+            ForEachCell([&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+                surface.indices.insert(
+                    surface.indices.end(),
+                    {static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(b), static_cast<std::uint16_t>(c)});
+            });
+            mesh.surfaces.push_back(std::move(surface));
+        }
+        test::ZmfEntity entity;
+        entity.kind = 2;
+        entity.geometry = builder.AddMesh(mesh);
+        builder.AddEntry(builder.AddEntity(entity));
+        const std::string made = ScratchPath("model.zmf");
+        return test::WriteZmfFile(made, builder.Build()) ? made : std::string();
+    }();
+    return path;
+}
+
+const std::string& XPath() {
+    static const std::string path = []() -> std::string {
+        static char deviceCell;
+        auto* device = reinterpret_cast<platform::d3d9::Device9*>(&deviceCell);
+        d3dx::XMesh* mesh = nullptr;
+        if (d3dx::D3DXCreateMeshFVF(kTriangles, kSurfaces * kGridVertices, 0x111, 0x112, device, &mesh) != 0) return {};
+        void* vertexBytes = nullptr;
+        void* indexBytes = nullptr;
+        d3dx::DWORD* attributes = nullptr;
+        mesh->LockVertexBuffer(0, &vertexBytes);
+        mesh->LockIndexBuffer(0, &indexBytes);
+        mesh->LockAttributeBuffer(0, &attributes);
+        auto* vertices = static_cast<GridPoint*>(vertexBytes);
+        auto* indices = static_cast<std::uint32_t*>(indexBytes);
+        std::size_t face = 0;
+        for (int s = 0; s < kSurfaces; ++s) {
+            const auto base = static_cast<std::uint32_t>(s * kGridVertices);
+            for (int r = 0; r <= kRows; ++r)
+                for (int c = 0; c <= kColumns; ++c) vertices[base + r * (kColumns + 1) + c] = Point(s, r, c);
+            ForEachCell([&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+                indices[3 * face] = base + a;
+                indices[3 * face + 1] = base + b;
+                indices[3 * face + 2] = base + c;
+                attributes[face++] = static_cast<d3dx::DWORD>(s);
+            });
+        }
+        mesh->UnlockAttributeBuffer();
+        mesh->UnlockIndexBuffer();
+        mesh->UnlockVertexBuffer();
+        d3dx::XMaterial materials[kSurfaces] = {};
+        for (d3dx::XMaterial& m : materials) m.MatD3D.Diffuse = {1, 1, 1, 1};
+        char name[8] = "grid";
+        d3dx::XMeshContainer container{};
+        container.Name = name;
+        container.MeshData = {d3dx::D3DXMESHTYPE_MESH, mesh};
+        container.pMaterials = materials;
+        container.NumMaterials = kSurfaces;
+        d3dx::XFrame frame{};
+        frame.Name = name;
+        frame.TransformationMatrix = platform::d3d9::kIdentityMatrix9;
+        frame.pMeshContainer = &container;
+        const std::string made = ScratchPath("model.x");
+        const bool saved = d3dx::D3DXSaveMeshHierarchyToFileA(made.c_str(), d3dx::D3DXF_FILEFORMAT_BINARY, &frame,
+                                                              nullptr, nullptr) == 0;
+        mesh->Release();
+        return saved ? made : std::string();
+    }();
+    return path;
+}
+
+void ZmfLoad_LoadAnimEnt(benchmark::State& state) {
+    const client::CommandCells* cmd = orv::bench::ModelLoadEngine();
+    if (cmd == nullptr || ZmfPath().empty()) {
+        state.SkipWithError("the engine or the file could not be made");
+        return;
+    }
+    bool failed = false;
+    for (auto _ : state) {
+        const std::uintptr_t model = cmd->LoadAnimEnt(ZmfPath().c_str(), 0, 2);
+        failed |= model == 0;
+        state.PauseTiming();
+        if (model != 0) cmd->KillEnt(model);
+        state.ResumeTiming();
+    }
+    if (failed) state.SkipWithError("a load failed");
+    state.counters["triangles"] = kTriangles;
+}
+BENCHMARK(ZmfLoad_LoadAnimEnt)->Unit(benchmark::kMillisecond);
+
+void ZmfLoad_PlainFread(benchmark::State& state) {
+    if (ZmfPath().empty()) {
+        state.SkipWithError("the file could not be made");
+        return;
+    }
+    std::vector<char> buffer;
+    bool failed = false;
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(ZmfPath().c_str(), "rb");
+        if (file == nullptr) {
+            failed = true;
+            continue;
+        }
+        std::fseek(file, 0, SEEK_END);
+        buffer.resize(static_cast<std::size_t>(std::ftell(file)));
+        std::fseek(file, 0, SEEK_SET);
+        failed |= std::fread(buffer.data(), 1, buffer.size(), file) != buffer.size();
+        std::fclose(file);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    if (failed) state.SkipWithError("a read failed");
+}
+BENCHMARK(ZmfLoad_PlainFread)->Unit(benchmark::kMillisecond);
+
+void ZmfLoad_BinaryXModelLibrary(benchmark::State& state) {
+    if (XPath().empty()) {
+        state.SkipWithError("the .x file could not be made");
+        return;
+    }
+    static char deviceCell;
+    auto* device = reinterpret_cast<platform::d3d9::Device9*>(&deviceCell);
+    bool failed = false;
+    for (auto _ : state) {
+        d3dx::XMesh* mesh = nullptr;
+        d3dx::XBuffer* materials = nullptr;
+        d3dx::DWORD count = 0;
+        failed |=
+            d3dx::D3DXLoadMeshFromXA(XPath().c_str(), 0x111, device, nullptr, &materials, nullptr, &count, &mesh) != 0;
+        state.PauseTiming();
+        if (mesh != nullptr) mesh->Release();
+        if (materials != nullptr) materials->Release();
+        state.ResumeTiming();
+    }
+    if (failed) state.SkipWithError("a load failed");
+}
+BENCHMARK(ZmfLoad_BinaryXModelLibrary)->Unit(benchmark::kMillisecond);
+
+void ZmfLoad_BinaryXAssimp(benchmark::State& state) {
+    if (XPath().empty()) {
+        state.SkipWithError("the .x file could not be made");
+        return;
+    }
+    bool failed = false;
+    for (auto _ : state) {
+        const aiScene* scene = aiImportFile(XPath().c_str(), aiProcess_Triangulate);
+        failed |= scene == nullptr;
+        state.PauseTiming();
+        if (scene != nullptr) aiReleaseImport(scene);
+        state.ResumeTiming();
+    }
+    if (failed) state.SkipWithError("assimp refused the file");
+}
+BENCHMARK(ZmfLoad_BinaryXAssimp)->Unit(benchmark::kMillisecond);
+
+// The goal: faster than assimp.
+const bool kRatios =
+    orv::bench::AddRatioLine({"LoadAnimEnt / fread", "ZmfLoad_LoadAnimEnt", "ZmfLoad_PlainFread", 20.0}) &&
+    orv::bench::AddRatioLine(
+        {"LoadAnimEnt / binary .x read", "ZmfLoad_LoadAnimEnt", "ZmfLoad_BinaryXModelLibrary", 1.0}) &&
+    orv::bench::AddRatioLine({"LoadAnimEnt / assimp, binary .x", "ZmfLoad_LoadAnimEnt", "ZmfLoad_BinaryXAssimp", 1.0});
+
+}  // namespace

@@ -1,0 +1,165 @@
+// SaveEnt of a 100,000-triangle mesh as a native model (.zmf) with flag 8 (the entity saved as it
+// is, no working copy) and two texture sets, against fwrite of the same number of bytes followed by
+// fflush and fsync. Both sides write the whole file from open to the file on the disk: the save
+// syncs its part file before renaming it over the target, so the plain side syncs as well. The mesh
+// is loaded from a file of the fixture builder before timing starts; the repetitions run
+// interleaved.
+//
+// The model: two surfaces of 50,000 triangles each (125 x 200 cell grids) with normals, colours
+// and two texture-coordinate pairs, one brush.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/support/summary_lines.h"
+#include "gui/windows/objects/main_window.h"
+#include "gui/windows/objects/quon_wnd.h"
+#include "host/app/state/host_state.h"
+#include "host/threads/program_threads.h"
+#include "platform/gfx/context.h"
+#include "render/facade/windows/dx_windows.h"
+#include "runtime/engine_assembly.h"
+#include "services/files/standard_file_functions.h"
+#include "tests/support/bound_table.h"
+#include "tests/support/zmf_builder.h"
+
+namespace {
+
+using namespace orv;
+
+constexpr int kSurfaces = 2;
+constexpr int kColumns = 125;
+constexpr int kRows = 200;
+constexpr int kTriangles = kSurfaces * kColumns * kRows * 2;  // 100,000
+constexpr std::int32_t kSaveUnchanged = 8;
+constexpr std::int32_t kTextureSets = 2;
+
+std::string ScratchPath(const char* name) {
+    const char* dir = std::getenv("TMPDIR");
+    return std::string(dir && *dir ? dir : "/tmp") + "/orv_zmf_save_bench_" + std::to_string(::getpid()) + "_" + name;
+}
+
+std::vector<std::uint8_t> GridModel() {
+    test::ZmfBuilder builder;
+    const test::ZmfRef brush = builder.AddBrush(test::ZmfBrush{});
+    test::ZmfMesh mesh;
+    for (int s = 0; s < kSurfaces; ++s) {
+        test::ZmfSurface surface;
+        surface.brush = brush;
+        for (int r = 0; r <= kRows; ++r) {
+            for (int c = 0; c <= kColumns; ++c) {
+                test::ZmfVertex v;
+                const float x = static_cast<float>(s * kColumns + c) * 0.731f - 90.0f;
+                const float z = static_cast<float>(r) * 0.577f - 50.5f;
+                v.position[0] = x;
+                v.position[1] = 12.5f * std::sin(x * 0.05f) * std::cos(z * 0.07f);
+                v.position[2] = z;
+                v.normal[1] = 1;
+                v.uv[0][0] = v.uv[1][0] = static_cast<float>(c) / kColumns;
+                v.uv[0][1] = v.uv[1][1] = static_cast<float>(r) / kRows;
+                surface.vertices.push_back(v);
+            }
+        }
+        for (int r = 0; r < kRows; ++r) {
+            for (int c = 0; c < kColumns; ++c) {
+                const auto a = static_cast<std::uint16_t>(r * (kColumns + 1) + c);
+                const auto b = static_cast<std::uint16_t>(a + 1);
+                const auto d = static_cast<std::uint16_t>(a + kColumns + 1);
+                const auto e = static_cast<std::uint16_t>(d + 1);
+                surface.indices.insert(surface.indices.end(), {a, d, b, b, d, e});
+            }
+        }
+        mesh.surfaces.push_back(std::move(surface));
+    }
+    test::ZmfEntity entity;
+    entity.kind = 2;
+    entity.geometry = builder.AddMesh(mesh);
+    builder.AddEntry(builder.AddEntity(entity));
+    return builder.Build();
+}
+
+// The engine with one DX window on the Direct3D 9 back-end and the loaded mesh, made once.
+struct Scene {
+    const client::CommandCells* cmd = nullptr;
+    std::uintptr_t mesh = 0;
+    std::size_t savedBytes = 0;
+};
+
+const Scene& TheScene() {
+    static const Scene scene = [] {
+        Scene made;
+        runtime::AssembleEngine();
+        host::InitThreads();
+        host::Host().mainWindow = gui::CreateMainWindow();
+        platform::gfx::OpenContext();
+        services::InitFileFunctionTable();
+        host::Host().shutdownOnNoWindows = false;
+        static test::BoundTable bound{host::kBindQuietProbes};
+        static const client::CommandCells cells = bound.Cells();
+        if (render::facade::CreateDXWindowSimple(64, 48, 32, 0, 0, 0) == nullptr) return made;
+        const std::string source = ScratchPath("source.zmf");
+        if (!test::WriteZmfFile(source, GridModel())) return made;
+        made.mesh = cells.LoadAnimEnt(source.c_str(), 0, 2);
+        std::filesystem::remove(source);
+        const std::string probe = ScratchPath("probe.zmf");
+        if (made.mesh == 0 || cells.SaveEnt(made.mesh, probe.c_str(), kSaveUnchanged, kTextureSets) != 1) return made;
+        made.savedBytes = std::filesystem::file_size(probe);
+        std::filesystem::remove(probe);
+        made.cmd = &cells;
+        return made;
+    }();
+    return scene;
+}
+
+void ZmfSave_SaveEnt(benchmark::State& state) {
+    const Scene& scene = TheScene();
+    if (scene.cmd == nullptr) {
+        state.SkipWithError("the engine or the model could not be made");
+        return;
+    }
+    const std::string path = ScratchPath("saved.zmf");
+    bool failed = false;
+    for (auto _ : state) failed |= scene.cmd->SaveEnt(scene.mesh, path.c_str(), kSaveUnchanged, kTextureSets) != 1;
+    std::filesystem::remove(path);
+    if (failed) state.SkipWithError("a save failed");
+    state.counters["triangles"] = kTriangles;
+    state.counters["bytes"] = static_cast<double>(scene.savedBytes);
+}
+BENCHMARK(ZmfSave_SaveEnt)->Unit(benchmark::kMillisecond);
+
+void ZmfSave_PlainFwriteFsync(benchmark::State& state) {
+    const Scene& scene = TheScene();
+    if (scene.cmd == nullptr) {
+        state.SkipWithError("the engine or the model could not be made");
+        return;
+    }
+    const std::vector<char> bytes(scene.savedBytes, 'z');
+    const std::string path = ScratchPath("plain.bin");
+    bool failed = false;
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (file == nullptr) {
+            failed = true;
+            continue;
+        }
+        failed |= std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size();
+        failed |= std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0;
+        std::fclose(file);
+    }
+    std::filesystem::remove(path);
+    if (failed) state.SkipWithError("a write failed");
+}
+BENCHMARK(ZmfSave_PlainFwriteFsync)->Unit(benchmark::kMillisecond);
+
+const bool kRatio =
+    orv::bench::AddRatioLine({"SaveEnt / fwrite + fsync", "ZmfSave_SaveEnt", "ZmfSave_PlainFwriteFsync", 2.0});
+
+}  // namespace

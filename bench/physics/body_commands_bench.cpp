@@ -1,0 +1,198 @@
+// 1,000 dynamic boxes on a static floor: each tick every box gets ApplyEntCentralForce and its
+// GetEntLinearVelocityX/Y/Z through a command table bound with validating entries, then the tick
+// runs (executor, step, callbacks, copy-back, without the physics thread), against
+// applyCentralForce and getLinearVelocity on the same world driven directly by Bullet. Building the
+// scene is not timed; the repetitions run interleaved.
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "bench/support/summary_lines.h"
+#include "host/app/loop/physics_glue.h"
+#include "physics/bodies/collision_groups.h"
+#include "physics/bodies/physics_engine.h"
+#include "physics/bodies/physics_scene_ports.h"
+#include "physics/bodies/physics_thread.h"
+#include "physics/core/physics_locks.h"
+#include "render/facade/frame/frame_state.h"
+#include "scene/entity_record.h"
+#include "scene/scene_graph.h"
+#include "scene/scene_state.h"
+#include "scene/world_record.h"
+#include "tests/support/bound_table.h"
+#include "tests/support/dx_window_placeholder.h"
+
+namespace {
+
+using namespace orv;
+
+constexpr int kBoxes = 1000;
+constexpr int kTicks = 120;
+constexpr float kDt = 1.0f / 60.0f;
+
+btVector3 BoxPosition(int i) {
+    return btVector3(static_cast<float>(i % 10) * 1.5f - 7.0f, 1.0f + static_cast<float>(i / 100) * 1.5f,
+                     static_cast<float>((i / 10) % 10) * 1.5f - 7.0f);
+}
+
+// The force of tick t on box i: small sideways pushes that keep every box awake.
+btVector3 Force(int i, int t) { return btVector3(static_cast<float>((i + t) % 3) - 1.0f, 2.0f, 0.5f); }
+
+const client::CommandCells& Cells() {
+    static const orv::test::BoundTable table(host::kBindValidating);
+    static const client::CommandCells cells = table.Cells();
+    return cells;
+}
+
+class EngineScene {
+ public:
+    EngineScene() {
+        host::SetEngineSubsystems(&engine_);
+        scene::ScenePorts ports;
+        physics::FillPhysicsScenePorts(ports);
+        ports.processorCount = [] { return 1u; };
+        scene::SetScenePorts(ports);
+        render::facade::ResetFrameSettings();
+        scene::Init3DEngineStartValues();
+        physics::InitPhysics();
+        physics::ClearCollisions();
+        const client::CommandCells& cmd = Cells();
+        cmd.SetCollisions(1, 1, 0, 0, 0);
+        scene::InitWorld();
+        Make(cmd, {0, -1, 0}, {30, 1, 30}, 0.0f);
+        for (int i = 0; i < kBoxes; ++i) {
+            const btVector3 p = BoxPosition(i);
+            boxes_.push_back(Make(cmd, {p.x(), p.y(), p.z()}, {0.5f, 0.5f, 0.5f}, 1.0f));
+        }
+    }
+    ~EngineScene() {
+        scene::DeleteAllWorlds();
+        engine_.WaitForPhysicsThreadStop();
+        physics::JoinPhysicsThread();
+        physics::ShutdownPhysics();
+        scene::FreeScenePools();
+        scene::SetScenePorts(scene::ScenePorts{});
+        host::SetEngineSubsystems(nullptr);
+    }
+    EngineScene(const EngineScene&) = delete;
+    EngineScene& operator=(const EngineScene&) = delete;
+
+    void Tick(int t) {
+        const client::CommandCells& cmd = Cells();
+        for (int i = 0; i < kBoxes; ++i) {
+            const btVector3 f = Force(i, t);
+            cmd.ApplyEntCentralForce(boxes_[i], f.x(), f.y(), f.z(), 0);
+            sum_ += cmd.GetEntLinearVelocityX(boxes_[i]) + cmd.GetEntLinearVelocityY(boxes_[i]) +
+                    cmd.GetEntLinearVelocityZ(boxes_[i]);
+        }
+        engine_.PreparePhysicsFrame();
+        host::RunQueuedPhysicsCommands();
+        host::StepPhysicsWorlds();
+        host::ApplyPhysicsResults();
+    }
+    float Sum() const { return sum_; }
+
+ private:
+    static std::uintptr_t Make(const client::CommandCells& cmd, render::Vector3 p, render::Vector3 size, float mass) {
+        const std::uintptr_t h = cmd.MakePivot(0);
+        cmd.PositionEnt(h, p.x, p.y, p.z, 1);
+        cmd.AddEntBoxShape(h, size.x, size.y, size.z, 0);
+        cmd.SetEntMass(h, mass, 0);
+        cmd.CollisionEnt(h, 1, 0);
+        return h;
+    }
+
+    physics::PhysicsEngineSubsystems engine_;
+    orv::test::DxWindowPlaceholder dxWindows_{true};
+    std::vector<std::uintptr_t> boxes_;
+    float sum_ = 0;
+};
+
+class PlainScene {
+ public:
+    PlainScene() : dispatcher_(&configuration_), world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
+        world_.setGravity(btVector3(0, -10, 0));
+        Add(btVector3(0, -1, 0), btVector3(30, 1, 30), 0.0f);
+        for (int i = 0; i < kBoxes; ++i) Add(BoxPosition(i), btVector3(0.5f, 0.5f, 0.5f), 1.0f);
+    }
+    ~PlainScene() {
+        for (auto& body : bodies_) world_.removeRigidBody(body.get());
+    }
+    PlainScene(const PlainScene&) = delete;
+    PlainScene& operator=(const PlainScene&) = delete;
+
+    void Tick(int t) {
+        for (int i = 0; i < kBoxes; ++i) {
+            btRigidBody& body = *bodies_[static_cast<std::size_t>(i) + 1];
+            body.activate(false);
+            body.applyCentralForce(Force(i, t));
+            const btVector3& v = body.getLinearVelocity();
+            sum_ += v.x() + v.y() + v.z();
+        }
+        world_.stepSimulation(kDt, 0, kDt);
+        for (std::size_t i = 0; i < bodies_.size(); ++i) motionStates_[i]->getWorldTransform(transform_);
+    }
+    float Sum() const { return sum_; }
+
+ private:
+    void Add(const btVector3& position, const btVector3& size, float mass) {
+        auto shape = std::make_unique<btBoxShape>(btVector3(1, 1, 1));
+        shape->setLocalScaling(size);
+        btVector3 inertia(0, 0, 0);
+        if (mass != 0.0f) shape->calculateLocalInertia(mass, inertia);
+        auto motion = std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), position));
+        auto body = std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(mass, motion.get(), shape.get(), inertia));
+        world_.addRigidBody(body.get(), 1, 1);
+        // The engine activates every body it adds, forced: a static body stays active too (the
+        // library would leave it asleep), so its pairs with sleeping bodies are still tested.
+        body->activate(true);
+        shapes_.push_back(std::move(shape));
+        motionStates_.push_back(std::move(motion));
+        bodies_.push_back(std::move(body));
+    }
+
+    btDefaultCollisionConfiguration configuration_;
+    btCollisionDispatcher dispatcher_;
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
+    std::vector<std::unique_ptr<btDefaultMotionState>> motionStates_;
+    std::vector<std::unique_ptr<btRigidBody>> bodies_;
+    btTransform transform_;
+    float sum_ = 0;
+};
+
+template <class Scene>
+void RunTicks(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<Scene>();
+        state.ResumeTiming();
+        for (int t = 0; t < kTicks; ++t) scene->Tick(t);
+        benchmark::DoNotOptimize(scene->Sum());
+        state.PauseTiming();
+        if (!std::isfinite(scene->Sum())) state.SkipWithError("a velocity read was not finite");
+        scene.reset();
+        state.ResumeTiming();
+    }
+    state.counters["us_per_tick"] =
+        benchmark::Counter(static_cast<double>(kTicks) * 1e-6,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void EngineCommands(benchmark::State& state) { RunTicks<EngineScene>(state); }
+void PlainBullet(benchmark::State& state) { RunTicks<PlainScene>(state); }
+
+BENCHMARK(EngineCommands)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainBullet)->Unit(benchmark::kMillisecond);
+
+const bool kRatio =
+    bench::AddRatioLine({"commands and tick / plain Bullet, 1,000 pushed boxes", "EngineCommands", "PlainBullet", 1.1});
+
+}  // namespace
