@@ -9,7 +9,7 @@
 //
 // The ratio of the two is the cost of the Direct3D 9 shape (goal: at most 1.25): the device also
 // runs its fixed-function program (uniform upload at every draw), its state mapping and its strict
-// checks. The repetitions run interleaved (bench/support/interleaved_main.cpp).
+// checks. The repetitions run interleaved (bench/interleaved_main.cpp).
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/plain_gl.h"
 #include "platform/d3d9/device9.h"
 #include "platform/d3d9/direct3d9.h"
 #include "platform/d3d9/texture_upload.h"
@@ -234,13 +235,7 @@ void main() { result = texture(image, texCoord) * clamp(colour, 0.0, 1.0); }
 )";
 
 void Frame_PlainOpenGl(benchmark::State& state) {
-    // The context is opened here too: the repetitions run in random order, so this side may run
-    // before the device has made it.
-    std::string error;
-    if (!gfx::OpenContext(&error)) {
-        state.SkipWithError(("no OpenGL context: " + error).c_str());
-        return;
-    }
+    if (!orv::bench::OpenPlainContext(state)) return;
     const Scene scene(static_cast<int>(state.range(0)));
     std::string log;
     auto program = gfx::Program::Build(kVertexSource, kFragmentSource, &log);
@@ -254,14 +249,11 @@ void Frame_PlainOpenGl(benchmark::State& state) {
     auto vertices =
         gfx::Buffer::Create(scene.vertices.size() * sizeof(Vertex), gfx::BufferUsage::kStatic, scene.vertices.data());
     auto indices = gfx::Buffer::Create(scene.indices.size() * 2, gfx::BufferUsage::kStatic, scene.indices.data());
-    auto color = gfx::Texture::Create({gfx::TextureShape::k2D, gfx::PixelFormat::kBgrx8, kWidth, kHeight, 1, 1});
-    auto depth =
-        gfx::Texture::Create({gfx::TextureShape::k2D, gfx::PixelFormat::kDepth24Stencil8, kWidth, kHeight, 1, 1});
-    auto framebuffer = gfx::Framebuffer::Create();
+    orv::bench::PlainTarget target;
     gfx::SamplerDesc linear;
     linear.minFilter = linear.magFilter = gfx::Filter::kLinear;
     auto sampler = gfx::Sampler::Create(linear);
-    auto done = gfx::EventQuery::Create();
+    orv::bench::PlainFence done;
     std::vector<std::unique_ptr<gfx::Texture>> textures;
     for (int s = 0; s < kSurfaces; ++s) {
         textures.push_back(
@@ -270,10 +262,8 @@ void Frame_PlainOpenGl(benchmark::State& state) {
             textures.back()->Write(textures.back()->WholeLevel(0), scene.textures[static_cast<std::size_t>(s)].data());
         }
     }
-    if (program == nullptr || layout == nullptr || vertices == nullptr || indices == nullptr || color == nullptr ||
-        depth == nullptr || framebuffer == nullptr || sampler == nullptr || done == nullptr ||
-        !framebuffer->SetColorTarget(0, {color.get(), 0, 0}) ||
-        !framebuffer->SetDepthStencilTarget({depth.get(), 0, 0})) {
+    if (program == nullptr || layout == nullptr || vertices == nullptr || indices == nullptr ||
+        !target.Make(kWidth, kHeight) || sampler == nullptr || !done.Make()) {
         state.SkipWithError(("no plain pipeline: " + log).c_str());
         return;
     }
@@ -284,26 +274,17 @@ void Frame_PlainOpenGl(benchmark::State& state) {
     const float ambient[3] = {kAmbient, kAmbient, kAmbient};
     program->SetFloats(program->UniformLocation("lightDirection"), 3, 1, lightDirection);
     program->SetFloats(program->UniformLocation("ambient"), 3, 1, ambient);
-    gfx::ClearRequest clear;
-    clear.color = clear.depth = true;
-    clear.rgba[0] = clear.rgba[1] = 0x20 / 255.0f;
-    clear.rgba[2] = 0x40 / 255.0f;
-    clear.rgba[3] = 1.0f;
+    const gfx::ClearRequest clear = orv::bench::PlainClear(0x202040, true);
     gfx::DepthStencilState depthState;
     depthState.depthFunc = gfx::CompareFunc::kLessEqual;
     gfx::RasterState raster;  // clockwise fronts, backs culled
     bool failed = false;
     auto frame = [&] {
         gfx::CurrentContext context;
-        gfx::BindFramebuffer(framebuffer.get());
+        target.Begin(clear, depthState, raster);
         gfx::BindProgram(program.get());
         gfx::BindVertexLayout(layout.get());
         gfx::BindSampler(0, sampler.get());
-        gfx::ApplyBlendState({});
-        gfx::ApplyDepthStencilState(depthState, 0);
-        gfx::ApplyRasterState(raster);
-        gfx::SetViewport({0, 0, kWidth, kHeight});
-        framebuffer->Clear(clear);
         for (int s = 0; s < kSurfaces; ++s) {
             gfx::BindTexture(0, textures[static_cast<std::size_t>(s)].get());
             program->SetFloats(material, 4, 1, scene.materials[static_cast<std::size_t>(s)].data());
@@ -312,14 +293,12 @@ void Frame_PlainOpenGl(benchmark::State& state) {
             call.baseVertex = scene.perSurface * 3 * s;
             failed |= !gfx::DrawIndexed(call);
         }
-        done->Issue();
-        while (done->Poll(true) == gfx::QueryStatus::kNotReady) {
-        }
+        done.Wait();
     };
     frame();  // as on the device side: the first frame compiles
     for (auto _ : state) frame();
     if (failed) state.SkipWithError("a draw failed");
-    state.counters["covered"] = CoveredPixels(*color);
+    state.counters["covered"] = CoveredPixels(*target.colour);
     state.SetItemsProcessed(state.iterations() * scene.perSurface * kSurfaces);
 }
 BENCHMARK(Frame_PlainOpenGl)->Arg(1000)->Arg(20000)->Unit(benchmark::kMicrosecond);

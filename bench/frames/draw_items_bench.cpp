@@ -11,46 +11,35 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/support/engine_start.h"
+#include "bench/support/plain_gl.h"
+#include "bench/support/window_frames.h"
 #include "geometry/meshes/mesh_data.h"
 #include "geometry/meshes/mesh_entity.h"
 #include "geometry/meshes/surface_record.h"
-#include "gui/windows/objects/main_window.h"
-#include "gui/windows/objects/quon_wnd.h"
-#include "host/app/state/host_state.h"
-#include "host/threads/program_threads.h"
 #include "pipeline/draw/draw_item.h"
 #include "pipeline/draw/draw_ports.h"
 #include "pipeline/draw/instance_groups.h"
 #include "pipeline/draw/item_lights.h"
-#include "platform/d3d9/device9.h"
-#include "platform/gfx/buffers.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/draw.h"
-#include "platform/gfx/layouts.h"
 #include "platform/gfx/programs.h"
-#include "platform/gfx/queries.h"
-#include "platform/gfx/state.h"
-#include "platform/gfx/targets.h"
-#include "platform/gfx/textures.h"
 #include "render/core/renderer_ports.h"
-#include "render/d3d9/native/native_routines.h"
 #include "render/facade/device/facade_state.h"
-#include "render/facade/windows/dx_windows.h"
 #include "render/interfaces/engine_format.h"
 #include "render/interfaces/legacy_pipeline.h"
 #include "render/interfaces/render_device.h"
 #include "render/math/matrix_ops.h"
-#include "runtime/engine_assembly.h"
 #include "scene/transforms.h"
 #include "scene/view/light_record.h"
 
 namespace {
 
 using namespace orv;
-namespace d9 = platform::d3d9;
 namespace gfx = platform::gfx;
 
 constexpr int kWidth = 320;
@@ -109,26 +98,13 @@ render::Matrix4x4 Projection() {
 render::Matrix4x4 g_view;
 render::Matrix4x4 g_projection;
 
-bool StartEngine() {
-    static const bool started = [] {
-        runtime::AssembleEngine();
-        host::InitThreads();
-        host::Host().mainWindow = gui::CreateMainWindow();
-        gfx::OpenContext();
-        host::Host().shutdownOnNoWindows = false;
-        return render::facade::CreateDXWindowSimple(kWidth, kHeight, 32, 0, 0, 0) != nullptr &&
-               render::facade::Facade().device != nullptr;
-    }();
-    return started;
-}
-
 // The engine's side: 1,000 mesh entities with one surface each, one light, the draw's inputs.
 struct EngineScene {
     std::vector<geometry::MeshEntity*> meshes;
     scene::LightRecord* light = nullptr;
     render::core::LightSet* instances = nullptr;
     std::unique_ptr<render::Ax::Texture> colour, depth;
-    d9::Query9* done = nullptr;
+    std::optional<bench::DeviceFence> done;
 
     bool Make() {
         render::Mat4Identity(g_view);
@@ -177,9 +153,8 @@ struct EngineScene {
         description.format = render::kFormatD24S8;
         description.kind = render::kResourceDepthStencil;
         depth.reset(device->CreateTexture(description));
-        d9::Device9* native = render::d3d9::GetNativeDirect3DDevice9();
-        return colour != nullptr && depth != nullptr && native != nullptr &&
-               native->CreateQuery(d9::D3DQUERYTYPE_EVENT, &done) == d9::D3D_OK;
+        done.emplace();
+        return colour != nullptr && depth != nullptr && done->ok();
     }
 
     // One frame: every mesh as its own item, or the first mesh's surface as one item drawn for
@@ -208,9 +183,7 @@ struct EngineScene {
             }
         }
         legacy->EndScene();
-        done->Issue(d9::D3DISSUE_END);
-        while (done->GetData(nullptr, 0, d9::D3DGETDATA_FLUSH) == d9::S_FALSE) {
-        }
+        done->Wait();
         return pipeline::TrianglesRenderedCount() == kMeshes * 98u;
     }
 };
@@ -221,7 +194,7 @@ EngineScene& Engine() {
 }
 
 void Run(benchmark::State& state, bool instanced) {
-    static const bool made = StartEngine() && Engine().Make();
+    static const bool made = bench::StartEngine(kWidth, kHeight) && Engine().Make();
     if (!made) {
         state.SkipWithError("no engine scene");
         return;
@@ -251,53 +224,30 @@ void main() {
     colour = vec4(vec3(max(dot(n, -lightDirection), 0.0)), 1.0);
 }
 )";
-constexpr const char* kFragmentSource = R"(#version 450 core
-in vec4 colour;
-out vec4 result;
-void main() { result = colour; }
-)";
 
 // The plain side: with `separate`, each mesh has its own buffers and vertex layout (as the 1,000
 // meshes do), else every draw uses one (as the instances do).
 void RunPlain(benchmark::State& state, bool separate) {
-    gfx::OpenContext();
+    if (!bench::OpenPlainContext(state)) return;
     gfx::CurrentContext setup;
     std::string log;
-    auto program = gfx::Program::Build(kVertexSource, kFragmentSource, &log);
+    auto program = gfx::Program::Build(kVertexSource, bench::kColourFragmentSource, &log);
     const gfx::VertexAttribute attributes[] = {
         {0, 0, 0, gfx::AttributeFormat::kFloat3},
         {3, 0, 28, gfx::AttributeFormat::kFloat3},
     };
     const Grid& grid = MeshGrid();
-    struct Plain {
-        std::unique_ptr<gfx::VertexLayout> layout;
-        std::unique_ptr<gfx::Buffer> vertices, indices;
-    };
-    std::vector<Plain> meshes;
-    for (int n = 0; n < (separate ? kMeshes : 1); ++n) {
-        Plain p;
-        p.layout = gfx::VertexLayout::Create(attributes);
-        p.vertices =
-            gfx::Buffer::Create(grid.vertices.size() * sizeof(render::EngineVertex), gfx::BufferUsage::kStatic);
-        p.indices = gfx::Buffer::Create(grid.indices.size() * 2, gfx::BufferUsage::kStatic);
-        if (p.layout == nullptr || p.vertices == nullptr || p.indices == nullptr ||
-            !p.vertices->Write(0, grid.vertices.data(), grid.vertices.size() * sizeof(render::EngineVertex)) ||
-            !p.indices->Write(0, grid.indices.data(), grid.indices.size() * 2)) {
+    std::vector<bench::PlainMesh> meshes(separate ? kMeshes : 1);
+    for (bench::PlainMesh& mesh : meshes) {
+        if (!mesh.Make(attributes, grid.vertices.size(), grid.indices.size()) ||
+            !mesh.Write(grid.vertices, grid.indices)) {
             state.SkipWithError("no plain buffers");
             return;
         }
-        p.layout->SetVertexBuffer(0, p.vertices.get(), 0, sizeof(render::EngineVertex));
-        p.layout->SetIndexBuffer(p.indices.get(), gfx::IndexType::kUInt16);
-        meshes.push_back(std::move(p));
     }
-    auto color = gfx::Texture::Create({gfx::TextureShape::k2D, gfx::PixelFormat::kBgrx8, kWidth, kHeight, 1, 1});
-    auto depth =
-        gfx::Texture::Create({gfx::TextureShape::k2D, gfx::PixelFormat::kDepth24Stencil8, kWidth, kHeight, 1, 1});
-    auto framebuffer = gfx::Framebuffer::Create();
-    auto done = gfx::EventQuery::Create();
-    if (program == nullptr || color == nullptr || depth == nullptr || framebuffer == nullptr || done == nullptr ||
-        !framebuffer->SetColorTarget(0, {color.get(), 0, 0}) ||
-        !framebuffer->SetDepthStencilTarget({depth.get(), 0, 0})) {
+    bench::PlainTarget target;
+    bench::PlainFence done;
+    if (program == nullptr || !target.Make(kWidth, kHeight) || !done.Make()) {
         state.SkipWithError(("no plain pipeline: " + log).c_str());
         return;
     }
@@ -305,24 +255,12 @@ void RunPlain(benchmark::State& state, bool separate) {
     const int projection = program->UniformLocation("projection");
     const int lightDirection = program->UniformLocation("lightDirection");
     const render::Matrix4x4 p = Projection();
-    gfx::ClearRequest clear;
-    clear.color = clear.depth = true;
-    clear.rgba[0] = clear.rgba[1] = 0x20 / 255.0f;
-    clear.rgba[2] = 0x40 / 255.0f;
-    clear.rgba[3] = 1.0f;
-    clear.depthValue = 1.0f;
-    gfx::RasterState raster;
-    gfx::DepthStencilState depthTest;
+    const gfx::ClearRequest clear = bench::PlainClear(0x202040, true);
     bool failed = false;
     auto frame = [&] {
         gfx::CurrentContext context;
-        gfx::BindFramebuffer(framebuffer.get());
+        target.Begin(clear);
         gfx::BindProgram(program.get());
-        gfx::ApplyBlendState({});
-        gfx::ApplyDepthStencilState(depthTest, 0);
-        gfx::ApplyRasterState(raster);
-        gfx::SetViewport({0, 0, kWidth, kHeight});
-        framebuffer->Clear(clear);
         const float direction[3] = {0.0f, 0.0f, 1.0f};
         program->SetFloats(lightDirection, 3, 1, direction);
         program->SetMatrices(projection, 1, p.m, true);
@@ -338,9 +276,7 @@ void RunPlain(benchmark::State& state, bool separate) {
             call.indexCount = static_cast<int>(grid.indices.size());
             failed |= !gfx::DrawIndexed(call);
         }
-        done->Issue();
-        while (done->Poll(true) == gfx::QueryStatus::kNotReady) {
-        }
+        done.Wait();
     };
     frame();
     for (auto _ : state) frame();

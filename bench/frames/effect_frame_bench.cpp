@@ -16,43 +16,24 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/engine_start.h"
+#include "bench/support/plain_gl.h"
 #include "bench/support/summary_lines.h"
-#include "geometry/meshes/mesh_data.h"
+#include "bench/support/window_frames.h"
 #include "geometry/meshes/mesh_entity.h"
-#include "geometry/meshes/surface_record.h"
-#include "geometry/shading/surface_material.h"
-#include "gui/windows/objects/main_window.h"
-#include "gui/windows/objects/quon_wnd.h"
-#include "host/app/state/host_state.h"
-#include "host/threads/program_threads.h"
 #include "pipeline/effects/shader_effects.h"
-#include "platform/d3d9/device9.h"
-#include "platform/gfx/buffers.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/draw.h"
-#include "platform/gfx/layouts.h"
 #include "platform/gfx/programs.h"
 #include "platform/gfx/queries.h"
 #include "platform/gfx/samplers.h"
-#include "platform/gfx/state.h"
-#include "platform/gfx/targets.h"
-#include "platform/gfx/textures.h"
-#include "render/d3d9/native/native_routines.h"
-#include "render/facade/device/facade_state.h"
-#include "render/facade/frame/frame_state.h"
-#include "render/facade/windows/dx_windows.h"
 #include "render/math/matrix_ops.h"
-#include "runtime/engine_assembly.h"
-#include "scene/bounds/deferred_updates.h"
 #include "scene/transforms.h"
-#include "scene/tweening/render_space.h"
 #include "scene/view/camera_record.h"
 #include "scene/view/view_shaders.h"
 #include "scene/view/viewport_record.h"
@@ -60,12 +41,12 @@
 namespace {
 
 using namespace orv;
-namespace d9 = platform::d3d9;
 namespace gfx = platform::gfx;
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 constexpr int kMeshes = 1000;
+constexpr float kSide = 0.8f;
 
 constexpr const char* kTintEffect = R"(float4x4 WorldViewProj : WORLDVIEWPROJECTION;
 float4 Tint = {0.25, 0.5, 1, 1};
@@ -82,26 +63,6 @@ float4 PS(float2 uv : TEXCOORD0) : COLOR0 { return float4(1 - tex2D(SceneSampler
 technique Invert < string Script = "RenderColorTarget0=SceneMap; Clear=Color; Clear=Depth; ScriptExternal=; RenderColorTarget0=; Pass=P0;"; >
 { pass P0 < string Script = "Draw=Buffer;"; > { ZEnable = false; VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }
 )";
-
-std::vector<render::EngineVertex> SquareVertices() {
-    std::vector<render::EngineVertex> out;
-    const float corners[4][2] = {{-0.4f, 0.4f}, {0.4f, 0.4f}, {0.4f, -0.4f}, {-0.4f, -0.4f}};
-    for (const auto& c : corners) {
-        render::EngineVertex v{};
-        v.position[0] = c[0];
-        v.position[1] = c[1];
-        v.normal[2] = -1.0f;
-        v.diffuse = 0xFFFFFFFFu;
-        out.push_back(v);
-    }
-    return out;
-}
-const std::uint16_t kSquareIndices[6] = {0, 1, 2, 0, 2, 3};
-
-void Place(int i, float& x, float& y) {
-    x = static_cast<float>(i % 40) - 19.5f;
-    y = static_cast<float>(i / 40) - 12.0f;
-}
 
 std::string WriteEffect(const char* name, const char* text) {
     const std::string path = (std::filesystem::temp_directory_path() / name).string();
@@ -122,38 +83,9 @@ double TrianglesOf(Frame& frame) {
     return static_cast<double>(triangles);
 }
 
-bool StartEngine() {
-    static const bool started = [] {
-        runtime::AssembleEngine();
-        host::InitThreads();
-        host::Host().mainWindow = gui::CreateMainWindow();
-        gfx::OpenContext();
-        host::Host().shutdownOnNoWindows = false;
-        return render::facade::CreateDXWindowSimple(kWidth, kHeight, 32, 0, 0, 0) != nullptr &&
-               render::facade::Facade().device != nullptr;
-    }();
-    return started;
-}
-
-geometry::MeshEntity* MakeSquareMesh(geometry::ShaderHandle* shader) {
-    geometry::MeshEntity* mesh = geometry::CreateMesh(nullptr);
-    geometry::SurfaceRecord* surface = geometry::NewSurface();
-    const std::vector<render::EngineVertex> vertices = SquareVertices();
-    geometry::ReserveSurfaceArrays(*surface, 4, 2);
-    std::copy(vertices.begin(), vertices.end(), surface->vertices);
-    std::copy(std::begin(kSquareIndices), std::end(kSquareIndices), surface->indices);
-    surface->vertexCount = 4;
-    surface->triangleCount = 2;
-    geometry::SyncSurfaceTriangleCount(*surface);
-    for (std::uint32_t v = 0; v < 4; ++v) geometry::NoteSurfaceVertexBounds(*surface, static_cast<std::int32_t>(v));
-    geometry::SetSurfaceShaderHandle(*surface, shader);
-    geometry::AttachSurfaceToMeshData(*mesh->meshData, *surface);
-    return mesh;
-}
-
 void Frame_EngineEffects(benchmark::State& state) {
     const bool postProcessed = state.range(0) != 0;
-    if (!StartEngine()) {
+    if (!bench::StartEngine(kWidth, kHeight)) {
         state.SkipWithError("no engine device");
         return;
     }
@@ -173,41 +105,26 @@ void Frame_EngineEffects(benchmark::State& state) {
     }
     std::vector<geometry::MeshEntity*> meshes;
     for (int i = 0; i < kMeshes; ++i) {
-        geometry::MeshEntity* mesh = MakeSquareMesh(tint);
+        geometry::MeshEntity* mesh = bench::MakeSquareMesh(kSide, tint);
         float x = 0, y = 0;
-        Place(i, x, y);
+        bench::SquareGridAt(i, x, y);
         scene::SetEntPosition(*mesh, {x, y, 30.0f}, true);
         meshes.push_back(mesh);
     }
-    d9::Query9* done = nullptr;
-    d9::Device9* native = render::d3d9::GetNativeDirect3DDevice9();
-    if (native == nullptr || native->CreateQuery(d9::D3DQUERYTYPE_EVENT, &done) != d9::D3D_OK) {
+    bench::DeviceFence done;
+    if (!done.ok()) {
         state.SkipWithError("no event query");
         return;
     }
-    // What the main-loop step does before it draws: the surfaces' and meshes' boxes brought up to
-    // date, and the entities' deferred updates. A steady scene: the tick in which the entities were
-    // placed is over, so each frame draws them where they stand (not at the origin they came from).
-    geometry::DrainChangedSurfaces();
-    geometry::DrainDirtyMeshBounds();
-    scene::RunDeferredUpdates();
-    ++render::facade::Frame().frameCounter;
-    render::facade::Frame().tweenFraction = 1.0f;
-    auto frame = [&] {
-        scene::AdvanceRenderSpaceStep();
-        scene::BeginRenderSpaceFrame();
-        render::facade::DrawAllDXWindows();
-        scene::FreeRenderSpaceHistory();
-        gfx::CurrentContext context;
-        done->Issue(d9::D3DISSUE_END);
-        while (done->GetData(nullptr, 0, d9::D3DGETDATA_FLUSH) == d9::S_FALSE) {
-        }
-    };
+    // What the main-loop step does before it draws, in a steady scene: the tick in which the
+    // entities were placed is over, so each frame draws them where they stand (not at the origin
+    // they came from).
+    bench::SettleScene();
+    auto frame = [&] { bench::DrawWindowFrame(done); };
     frame();
     state.counters["triangles"] = TrianglesOf(frame);
     for (auto _ : state) frame();
     state.SetItemsProcessed(state.iterations() * kMeshes);
-    done->Release();
     for (auto it = meshes.rbegin(); it != meshes.rend(); ++it) geometry::DestroyMeshEnt(**it);
     scene::RemoveAllViewportShaders(*viewport);
     pipeline::ReleaseShaderHandle(tint);
@@ -240,118 +157,66 @@ void main() { result = vec4(1.0 - texture(scene, uv).rgb, 1.0); }
 
 void Frame_PlainOpenGl(benchmark::State& state) {
     const bool postProcessed = state.range(0) != 0;
-    gfx::OpenContext();
+    if (!bench::OpenPlainContext(state)) return;
     gfx::CurrentContext setup;
     std::string log;
     auto program = gfx::Program::Build(kVertexSource, kFragmentSource, &log);
     auto quadProgram = gfx::Program::Build(kQuadVertexSource, kQuadFragmentSource, &log);
-    const gfx::VertexAttribute attributes[] = {{0, 0, 0, gfx::AttributeFormat::kFloat3}};
     const gfx::VertexAttribute quadAttributes[] = {{0, 0, 0, gfx::AttributeFormat::kFloat2}};
-    const std::vector<render::EngineVertex> vertices = SquareVertices();
-    constexpr std::size_t kStride = sizeof(render::EngineVertex);
-    const std::size_t vertexBytes = vertices.size() * kStride;
+    const std::vector<render::EngineVertex> vertices = bench::SquareVertices(kSide);
     const std::vector<std::vector<render::EngineVertex>> meshVertices(kMeshes, vertices);
-    constexpr std::size_t kStreamVertexBytes = 4u * 1024u * 1024u;
-    constexpr std::size_t kStreamIndexBytes = 1u * 1024u * 1024u;
-    auto layout = gfx::VertexLayout::Create(attributes);
-    auto vertexBuffer = gfx::Buffer::Create(kStreamVertexBytes, gfx::BufferUsage::kDynamic);
-    auto indexBuffer = gfx::Buffer::Create(kStreamIndexBytes, gfx::BufferUsage::kDynamic);
+    bench::StreamedDraws streamed;
     const float quad[8] = {-1, 1, 1, 1, -1, -1, 1, -1};
     auto quadLayout = gfx::VertexLayout::Create(quadAttributes);
     auto quadBuffer = gfx::Buffer::Create(sizeof quad, gfx::BufferUsage::kStatic);
-    if (layout == nullptr || vertexBuffer == nullptr || indexBuffer == nullptr || quadLayout == nullptr ||
-        quadBuffer == nullptr || !quadBuffer->Write(0, quad, sizeof quad)) {
+    if (!streamed.Make(std::span(bench::kPositionNormal, 1)) || quadLayout == nullptr || quadBuffer == nullptr ||
+        !quadBuffer->Write(0, quad, sizeof quad)) {
         state.SkipWithError("no plain buffers");
         return;
     }
-    layout->SetVertexBuffer(0, vertexBuffer.get(), 0, static_cast<int>(kStride));
-    layout->SetIndexBuffer(indexBuffer.get(), gfx::IndexType::kUInt16);
     quadLayout->SetVertexBuffer(0, quadBuffer.get(), 0, 8);
-    std::size_t vertexEnd = 0, indexEnd = 0;
-    auto stream = [](gfx::Buffer& buffer, std::size_t& end, const void* data, std::size_t size, std::size_t align,
-                     std::size_t* offset) {
-        std::size_t start = (end + align - 1) / align * align;
-        if (start + size > buffer.size()) {
-            if (!buffer.Invalidate()) return false;
-            start = 0;
-        }
-        void* target = buffer.Map(gfx::MapMode::kWriteNoOverwrite, start, size);
-        if (target == nullptr) return false;
-        std::memcpy(target, data, size);
-        if (!buffer.Unmap()) return false;
-        end = start + size;
-        *offset = start;
-        return true;
-    };
-    auto color = gfx::Texture::Create({gfx::TextureShape::k2D, gfx::PixelFormat::kBgrx8, kWidth, kHeight, 1, 1});
-    auto scene = gfx::Texture::Create({gfx::TextureShape::k2D, gfx::PixelFormat::kBgra8, kWidth, kHeight, 1, 1});
-    auto depth =
-        gfx::Texture::Create({gfx::TextureShape::k2D, gfx::PixelFormat::kDepth24Stencil8, kWidth, kHeight, 1, 1});
-    auto framebuffer = gfx::Framebuffer::Create();
-    auto sceneFramebuffer = gfx::Framebuffer::Create();
+    // The window's target, and the target of the viewport's size that the post-processed scene is
+    // drawn into, with the same depth.
+    bench::PlainTarget window, scene;
     auto sampler = gfx::Sampler::Create({});
-    auto done = gfx::EventQuery::Create();
-    if (program == nullptr || quadProgram == nullptr || color == nullptr || scene == nullptr || depth == nullptr ||
-        framebuffer == nullptr || sceneFramebuffer == nullptr || sampler == nullptr || done == nullptr ||
-        !framebuffer->SetColorTarget(0, {color.get(), 0, 0}) ||
-        !framebuffer->SetDepthStencilTarget({depth.get(), 0, 0}) ||
-        !sceneFramebuffer->SetColorTarget(0, {scene.get(), 0, 0}) ||
-        !sceneFramebuffer->SetDepthStencilTarget({depth.get(), 0, 0})) {
+    bench::PlainFence done;
+    if (program == nullptr || quadProgram == nullptr || !window.Make(kWidth, kHeight) ||
+        !scene.MakeSharingDepth(window, gfx::PixelFormat::kBgra8) || sampler == nullptr || !done.Make()) {
         state.SkipWithError(("no plain pipeline: " + log).c_str());
         return;
     }
     const int wvpAt = program->UniformLocation("worldViewProjection");
     const int tintAt = program->UniformLocation("tint");
     const int sceneAt = quadProgram->UniformLocation("scene");
-    render::Matrix4x4 projection;
-    render::MatrixPerspectiveFovLH(projection, 90.0f, static_cast<float>(kWidth) / kHeight, 1.0f, 3000.0f);
-    gfx::ClearRequest clear;
-    clear.color = clear.depth = true;
-    clear.rgba[3] = 1.0f;
+    const render::Matrix4x4 projection = bench::PlainProjection(kWidth, kHeight, 90.0f);
+    const gfx::ClearRequest clear = bench::PlainClear(0x000000, true);
     const float tint[4] = {0.25f, 0.5f, 1.0f, 1.0f};
     const int unit = 0;
     bool failed = false;
     auto frame = [&] {
         gfx::CurrentContext context;
-        gfx::BindFramebuffer(postProcessed ? sceneFramebuffer.get() : framebuffer.get());
+        (postProcessed ? scene : window).Begin(clear);
         gfx::BindProgram(program.get());
-        gfx::ApplyBlendState({});
-        gfx::ApplyDepthStencilState({}, 0);
-        gfx::ApplyRasterState({});
-        gfx::SetViewport({0, 0, kWidth, kHeight});
-        (postProcessed ? sceneFramebuffer : framebuffer)->Clear(clear);
         program->SetFloats(tintAt, 4, 1, tint);
         for (int i = 0; i < kMeshes; ++i) {
             render::Matrix4x4 world;
             render::Mat4Identity(world);
-            Place(i, world(3, 0), world(3, 1));
+            bench::SquareGridAt(i, world(3, 0), world(3, 1));
             world(3, 2) = 30.0f;
             render::Matrix4x4 wvp;
             render::Mat4Multiply(wvp, world, projection);
             program->SetMatrices(wvpAt, 1, wvp.m, true);
-            gfx::BindVertexLayout(layout.get());
-            gfx::IndexedDrawCall call;
-            call.indexCount = 6;
-            std::size_t vertexAt = 0, indexAt = 0;
-            if (!stream(*vertexBuffer, vertexEnd, meshVertices[static_cast<std::size_t>(i)].data(), vertexBytes,
-                        kStride, &vertexAt) ||
-                !stream(*indexBuffer, indexEnd, kSquareIndices, sizeof kSquareIndices, 2, &indexAt)) {
-                failed = true;
-                continue;
-            }
-            call.firstIndex = static_cast<int>(indexAt / 2);
-            call.baseVertex = static_cast<int>(vertexAt / kStride);
-            failed |= !gfx::DrawIndexed(call);
+            failed |= !streamed.Draw(meshVertices[static_cast<std::size_t>(i)], bench::kSquareIndices);
         }
         if (postProcessed) {
-            gfx::BindFramebuffer(framebuffer.get());
+            gfx::BindFramebuffer(window.framebuffer.get());
             gfx::BindProgram(quadProgram.get());
             gfx::DepthStencilState noDepth;
             noDepth.depthTest = false;
             noDepth.depthWrite = false;
             gfx::ApplyDepthStencilState(noDepth, 0);
             quadProgram->SetInts(sceneAt, 1, 1, &unit);
-            gfx::BindTexture(0, scene.get());
+            gfx::BindTexture(0, scene.colour.get());
             gfx::BindSampler(0, sampler.get());
             gfx::BindVertexLayout(quadLayout.get());
             gfx::DrawCall call;
@@ -360,9 +225,7 @@ void Frame_PlainOpenGl(benchmark::State& state) {
             failed |= !gfx::Draw(call);
             gfx::BindTexture(0, nullptr);
         }
-        done->Issue();
-        while (done->Poll(true) == gfx::QueryStatus::kNotReady) {
-        }
+        done.Wait();
     };
     frame();
     state.counters["triangles"] = TrianglesOf(frame);

@@ -14,24 +14,20 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/engine_start.h"
+#include "bench/support/plain_gl.h"
+#include "bench/support/window_frames.h"
 #include "geometry/meshes/mesh_entity.h"
 #include "geometry/meshes/surface_record.h"
-#include "gui/windows/objects/main_window.h"
-#include "gui/windows/objects/quon_wnd.h"
-#include "host/app/state/host_state.h"
-#include "host/threads/program_threads.h"
 #include "platform/d3d9/device9.h"
-#include "platform/gfx/buffers.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/draw.h"
-#include "platform/gfx/queries.h"
+#include "platform/gfx/programs.h"
 #include "render/d3d9/native/native_routines.h"
 #include "render/facade/device/facade_state.h"
-#include "render/facade/windows/dx_windows.h"
 #include "render/interfaces/extensions.h"
 #include "render/interfaces/legacy_pipeline.h"
 #include "render/interfaces/render_device.h"
-#include "runtime/engine_assembly.h"
 
 namespace {
 
@@ -83,22 +79,8 @@ const std::vector<Grid>& Grids() {
     return grids;
 }
 
-// The engine with one DX window on the Direct3D 9 back-end, made once.
-bool StartEngine() {
-    static const bool started = [] {
-        runtime::AssembleEngine();
-        host::InitThreads();
-        host::Host().mainWindow = gui::CreateMainWindow();
-        gfx::OpenContext();
-        host::Host().shutdownOnNoWindows = false;
-        return render::facade::CreateDXWindowSimple(kWidth, kHeight, 32, 0, 0, 0) != nullptr &&
-               render::facade::Facade().device != nullptr;
-    }();
-    return started;
-}
-
 void Mesh_EngineUploadAndDraw(benchmark::State& state) {
-    if (!StartEngine()) {
+    if (!bench::StartEngine(kWidth, kHeight)) {
         state.SkipWithError("no engine device");
         return;
     }
@@ -126,10 +108,8 @@ void Mesh_EngineUploadAndDraw(benchmark::State& state) {
     description.mipLevels = 1;
     description.kind = render::kResourceRenderTarget;
     std::unique_ptr<render::Ax::Texture> target(device->CreateTexture(description));
-    d9::Query9* done = nullptr;
-    d9::Device9* native = render::d3d9::GetNativeDirect3DDevice9();
-    if (legacy == nullptr || target == nullptr || native == nullptr ||
-        native->CreateQuery(d9::D3DQUERYTYPE_EVENT, &done) != d9::D3D_OK) {
+    bench::DeviceFence done;
+    if (legacy == nullptr || target == nullptr || !done.ok()) {
         state.SkipWithError("no engine target");
         return;
     }
@@ -150,16 +130,13 @@ void Mesh_EngineUploadAndDraw(benchmark::State& state) {
             failed |= device->DrawIndexed({surface->triangleCount * 3, surface->vertexCount, 0, 0}) != d9::D3D_OK;
         }
         legacy->EndScene();
-        done->Issue(d9::D3DISSUE_END);
-        while (done->GetData(nullptr, 0, d9::D3DGETDATA_FLUSH) == d9::S_FALSE) {
-        }
+        done.Wait();
     };
     frame();
     for (auto _ : state) frame();
     if (failed) state.SkipWithError("a draw failed");
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(mesh->meshData->triangleTotal));
     device->SetRenderTarget(0, nullptr);
-    done->Release();
     geometry::DestroyMeshEnt(*mesh);
 }
 BENCHMARK(Mesh_EngineUploadAndDraw)->Unit(benchmark::kMillisecond);
@@ -173,81 +150,47 @@ void main() {
     colour = diffuse;
 }
 )";
-constexpr const char* kFragmentSource = R"(#version 450 core
-in vec4 colour;
-out vec4 result;
-void main() { result = colour; }
-)";
 
 void Mesh_PlainOpenGl(benchmark::State& state) {
-    gfx::OpenContext();
+    if (!bench::OpenPlainContext(state)) return;
     gfx::CurrentContext setup;
     std::string log;
-    auto program = gfx::Program::Build(kVertexSource, kFragmentSource, &log);
+    auto program = gfx::Program::Build(kVertexSource, bench::kColourFragmentSource, &log);
     const gfx::VertexAttribute attributes[] = {
         {0, 0, 0, gfx::AttributeFormat::kFloat3},
         {4, 0, 40, gfx::AttributeFormat::kBgra8Norm},
     };
-    struct Plain {
-        std::unique_ptr<gfx::VertexLayout> layout;
-        std::unique_ptr<gfx::Buffer> vertices, indices;
-    };
-    std::vector<Plain> plain;
-    for (const Grid& grid : Grids()) {
-        Plain p;
-        p.layout = gfx::VertexLayout::Create(attributes);
-        p.vertices =
-            gfx::Buffer::Create((grid.vertices.size() + 50) * sizeof(render::EngineVertex), gfx::BufferUsage::kStatic);
-        p.indices = gfx::Buffer::Create((grid.indices.size() + 150) * 2, gfx::BufferUsage::kStatic);
-        if (p.layout == nullptr || p.vertices == nullptr || p.indices == nullptr) {
+    std::vector<bench::PlainMesh> plain(Grids().size());
+    for (std::size_t s = 0; s < plain.size(); ++s) {
+        if (!plain[s].Make(attributes, Grids()[s].vertices.size() + 50, Grids()[s].indices.size() + 150)) {
             state.SkipWithError("no plain buffers");
             return;
         }
-        p.layout->SetVertexBuffer(0, p.vertices.get(), 0, sizeof(render::EngineVertex));
-        p.layout->SetIndexBuffer(p.indices.get(), gfx::IndexType::kUInt16);
-        plain.push_back(std::move(p));
     }
-    auto color = gfx::Texture::Create({gfx::TextureShape::k2D, gfx::PixelFormat::kBgrx8, kWidth, kHeight, 1, 1});
-    auto framebuffer = gfx::Framebuffer::Create();
-    auto done = gfx::EventQuery::Create();
-    if (program == nullptr || color == nullptr || framebuffer == nullptr || done == nullptr ||
-        !framebuffer->SetColorTarget(0, {color.get(), 0, 0})) {
+    bench::PlainTarget target;
+    bench::PlainFence done;
+    if (program == nullptr || !target.Make(kWidth, kHeight, false) || !done.Make()) {
         state.SkipWithError(("no plain pipeline: " + log).c_str());
         return;
     }
-    gfx::ClearRequest clear;
-    clear.color = true;
-    clear.rgba[0] = clear.rgba[1] = 0x20 / 255.0f;
-    clear.rgba[2] = 0x40 / 255.0f;
-    clear.rgba[3] = 1.0f;
+    const gfx::ClearRequest clear = bench::PlainClear(0x202040, false);
     gfx::RasterState raster;
     gfx::DepthStencilState noDepth;
     noDepth.depthTest = noDepth.depthWrite = false;
     bool failed = false;
     auto frame = [&] {
         gfx::CurrentContext context;
-        for (std::size_t s = 0; s < plain.size(); ++s) {
-            const Grid& grid = Grids()[s];
-            failed |=
-                !plain[s].vertices->Write(0, grid.vertices.data(), grid.vertices.size() * sizeof(render::EngineVertex));
-            failed |= !plain[s].indices->Write(0, grid.indices.data(), grid.indices.size() * 2);
-        }
-        gfx::BindFramebuffer(framebuffer.get());
+        for (std::size_t s = 0; s < plain.size(); ++s)
+            failed |= !plain[s].Write(Grids()[s].vertices, Grids()[s].indices);
+        target.Begin(clear, noDepth, raster);
         gfx::BindProgram(program.get());
-        gfx::ApplyBlendState({});
-        gfx::ApplyDepthStencilState(noDepth, 0);
-        gfx::ApplyRasterState(raster);
-        gfx::SetViewport({0, 0, kWidth, kHeight});
-        framebuffer->Clear(clear);
         for (std::size_t s = 0; s < plain.size(); ++s) {
             gfx::BindVertexLayout(plain[s].layout.get());
             gfx::IndexedDrawCall call;
             call.indexCount = static_cast<int>(Grids()[s].indices.size());
             failed |= !gfx::DrawIndexed(call);
         }
-        done->Issue();
-        while (done->Poll(true) == gfx::QueryStatus::kNotReady) {
-        }
+        done.Wait();
     };
     frame();
     for (auto _ : state) frame();

@@ -22,32 +22,19 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/support/engine_start.h"
+#include "bench/support/plain_gl.h"
 #include "bench/support/summary_lines.h"
+#include "bench/support/window_frames.h"
 #include "geometry/meshes/mesh_entity.h"
 #include "geometry/meshes/surface_record.h"
 #include "geometry/primitives/primitive_builders.h"
 #include "geometry/shading/surface_material.h"
-#include "gui/windows/objects/main_window.h"
-#include "gui/windows/objects/quon_wnd.h"
-#include "host/app/state/host_state.h"
-#include "host/threads/program_threads.h"
-#include "platform/d3d9/device9.h"
-#include "platform/gfx/buffers.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/draw.h"
-#include "platform/gfx/layouts.h"
 #include "platform/gfx/programs.h"
-#include "platform/gfx/queries.h"
-#include "platform/gfx/state.h"
-#include "platform/gfx/targets.h"
-#include "platform/gfx/textures.h"
-#include "render/d3d9/native/native_routines.h"
-#include "render/facade/device/facade_state.h"
-#include "render/facade/windows/dx_windows.h"
 #include "render/math/matrix_ops.h"
-#include "runtime/engine_assembly.h"
 #include "scene/transforms.h"
-#include "scene/tweening/render_space.h"
 #include "scene/view/light_record.h"
 
 namespace {
@@ -56,7 +43,6 @@ using namespace orv;
 
 const bool kRatio = orv::bench::AddRatioLine(
     {"engine shadow frame / plain stencil shadows", "Frame_EngineShadows", "Frame_PlainStencilShadows", 1.25});
-namespace d9 = platform::d3d9;
 namespace gfx = platform::gfx;
 
 constexpr int kWidth = 320;
@@ -72,19 +58,6 @@ void Place(int i, float& x, float& y) {
     y = (static_cast<float>(i / 10) - 4.5f) * 2.5f;
 }
 
-bool StartEngine() {
-    static const bool started = [] {
-        runtime::AssembleEngine();
-        host::InitThreads();
-        host::Host().mainWindow = gui::CreateMainWindow();
-        gfx::OpenContext();
-        host::Host().shutdownOnNoWindows = false;
-        return render::facade::CreateDXWindowSimple(kWidth, kHeight, 32, 0, 0, 0) != nullptr &&
-               render::facade::Facade().device != nullptr;
-    }();
-    return started;
-}
-
 geometry::MeshEntity* MakeWall() {
     geometry::MeshEntity* wall = geometry::CreateMesh(nullptr);
     geometry::BuildPlaneGeometry(wall, 200.0f, 200.0f, 4);
@@ -94,7 +67,7 @@ geometry::MeshEntity* MakeWall() {
 }
 
 void Frame_EngineShadows(benchmark::State& state) {
-    if (!StartEngine()) {
+    if (!bench::StartEngine(kWidth, kHeight)) {
         state.SkipWithError("no engine device");
         return;
     }
@@ -116,26 +89,15 @@ void Frame_EngineShadows(benchmark::State& state) {
     scene::SetEntPosition(*light, {kLight[0], kLight[1], kLight[2]}, true);
     scene::SetLightRangeValue(*light, 1000.0f);
     light->lightFlags |= scene::kLightCastsShadows;
-    d9::Query9* done = nullptr;
-    d9::Device9* native = render::d3d9::GetNativeDirect3DDevice9();
-    if (native == nullptr || native->CreateQuery(d9::D3DQUERYTYPE_EVENT, &done) != d9::D3D_OK) {
+    bench::DeviceFence done;
+    if (!done.ok()) {
         state.SkipWithError("no event query");
         return;
     }
-    auto frame = [&] {
-        scene::AdvanceRenderSpaceStep();
-        scene::BeginRenderSpaceFrame();
-        render::facade::DrawAllDXWindows();
-        scene::FreeRenderSpaceHistory();
-        gfx::CurrentContext context;
-        done->Issue(d9::D3DISSUE_END);
-        while (done->GetData(nullptr, 0, d9::D3DGETDATA_FLUSH) == d9::S_FALSE) {
-        }
-    };
+    auto frame = [&] { bench::DrawWindowFrame(done); };
     frame();
     for (auto _ : state) frame();
     state.SetItemsProcessed(state.iterations() * kSpheres);
-    done->Release();
     scene::DestroyLight(*light);
     for (auto it = meshes.rbegin(); it != meshes.rend(); ++it) geometry::DestroyMeshEnt(**it);
 }
@@ -155,11 +117,6 @@ void main() {
     float diffuse = max(dot(n, normalize(lightPosition - p.xyz)), 0.0);
     colour = vec4(vec3(0.12) + vec3(diffuse), 1.0);
 }
-)";
-constexpr const char* kLitFragmentSource = R"(#version 450 core
-in vec4 colour;
-out vec4 result;
-void main() { result = colour; }
 )";
 constexpr const char* kVolumeVertexSource = R"(#version 450 core
 layout(location = 0) in vec3 position;
@@ -232,7 +189,7 @@ std::size_t PlainVolume(const Geometry& g, const float* l, std::unordered_map<st
 }
 
 void Frame_PlainStencilShadows(benchmark::State& state) {
-    if (!StartEngine()) {
+    if (!bench::StartEngine(kWidth, kHeight)) {
         state.SkipWithError("no engine device");
         return;
     }
@@ -246,65 +203,38 @@ void Frame_PlainStencilShadows(benchmark::State& state) {
     const Geometry wall = CopyOut(wallMesh);
     gfx::CurrentContext setup;
     std::string log;
-    auto lit = gfx::Program::Build(kLitVertexSource, kLitFragmentSource, &log);
+    auto lit = gfx::Program::Build(kLitVertexSource, bench::kColourFragmentSource, &log);
     auto volume = gfx::Program::Build(kVolumeVertexSource, kVolumeFragmentSource, &log);
     auto overlay = gfx::Program::Build(kOverlayVertexSource, kOverlayFragmentSource, &log);
     constexpr int kStride = static_cast<int>(sizeof(render::EngineVertex));
-    const gfx::VertexAttribute attributes[] = {{0, 0, 0, gfx::AttributeFormat::kFloat3},
-                                               {1, 0, 28, gfx::AttributeFormat::kFloat3}};
-    auto bufferOf = [](const auto& items) {
-        const std::size_t bytes = items.size() * sizeof(items[0]);
-        auto buffer = gfx::Buffer::Create(bytes, gfx::BufferUsage::kStatic);
-        if (buffer != nullptr && !buffer->Write(0, items.data(), bytes)) buffer.reset();
-        return buffer;
-    };
-    auto sphereVertices = bufferOf(sphere.vertices), sphereIndices = bufferOf(sphere.indices);
-    auto wallVertices = bufferOf(wall.vertices), wallIndices = bufferOf(wall.indices);
+    bench::PlainMesh sphereBuffers, wallBuffers;
     const float quad[6][3] = {{-1, 1, 1}, {1, 1, 1}, {-1, -1, 1}, {-1, -1, 1}, {1, 1, 1}, {1, -1, 1}};
     auto quadVertices = gfx::Buffer::Create(sizeof quad, gfx::BufferUsage::kStatic);
-    constexpr std::size_t kStreamBytes = 8u * 1024u * 1024u;
-    auto stream = gfx::Buffer::Create(kStreamBytes, gfx::BufferUsage::kDynamic);
-    auto sphereLayout = gfx::VertexLayout::Create(attributes), wallLayout = gfx::VertexLayout::Create(attributes);
-    auto volumeLayout = gfx::VertexLayout::Create(std::span(attributes, 1));
-    auto quadLayout = gfx::VertexLayout::Create(std::span(attributes, 1));
-    auto color = gfx::Texture::Create({gfx::TextureShape::k2D, gfx::PixelFormat::kBgrx8, kWidth, kHeight, 1, 1});
-    auto depth =
-        gfx::Texture::Create({gfx::TextureShape::k2D, gfx::PixelFormat::kDepth24Stencil8, kWidth, kHeight, 1, 1});
-    auto framebuffer = gfx::Framebuffer::Create();
-    auto done = gfx::EventQuery::Create();
-    if (lit == nullptr || volume == nullptr || overlay == nullptr || sphereVertices == nullptr ||
-        sphereIndices == nullptr || wallVertices == nullptr || wallIndices == nullptr || quadVertices == nullptr ||
-        !quadVertices->Write(0, quad, sizeof quad) || stream == nullptr || sphereLayout == nullptr ||
-        wallLayout == nullptr || volumeLayout == nullptr || quadLayout == nullptr || color == nullptr ||
-        depth == nullptr || framebuffer == nullptr || done == nullptr ||
-        !framebuffer->SetColorTarget(0, {color.get(), 0, 0}) ||
-        !framebuffer->SetDepthStencilTarget({depth.get(), 0, 0})) {
+    bench::StreamBuffer stream;
+    auto volumeLayout = gfx::VertexLayout::Create(std::span(bench::kPositionNormal, 1));
+    auto quadLayout = gfx::VertexLayout::Create(std::span(bench::kPositionNormal, 1));
+    bench::PlainTarget target;
+    bench::PlainFence done;
+    const bool programs = lit != nullptr && volume != nullptr && overlay != nullptr;
+    const bool buffers = sphereBuffers.Make(bench::kPositionNormal, sphere.vertices.size(), sphere.indices.size()) &&
+                         sphereBuffers.Write(sphere.vertices, sphere.indices) &&
+                         wallBuffers.Make(bench::kPositionNormal, wall.vertices.size(), wall.indices.size()) &&
+                         wallBuffers.Write(wall.vertices, wall.indices) && quadVertices != nullptr &&
+                         quadVertices->Write(0, quad, sizeof quad) && stream.Make(8u * 1024u * 1024u);
+    const bool layouts = volumeLayout != nullptr && quadLayout != nullptr;
+    if (!programs || !buffers || !layouts || !target.Make(kWidth, kHeight) || !done.Make()) {
         const std::string missing =
-            std::string(lit == nullptr || volume == nullptr || overlay == nullptr ? " programs" : "") +
-            (sphereVertices == nullptr || sphereIndices == nullptr || wallVertices == nullptr ||
-                     wallIndices == nullptr || quadVertices == nullptr || stream == nullptr
-                 ? " buffers"
-                 : "") +
-            (sphereLayout == nullptr || wallLayout == nullptr || volumeLayout == nullptr || quadLayout == nullptr
-                 ? " layouts"
-                 : "");
+            std::string(!programs ? " programs" : "") + (!buffers ? " buffers" : "") + (!layouts ? " layouts" : "");
         state.SkipWithError(("no plain pipeline:" + missing + " " + log).c_str());
         return;
     }
-    sphereLayout->SetVertexBuffer(0, sphereVertices.get(), 0, kStride);
-    sphereLayout->SetIndexBuffer(sphereIndices.get(), gfx::IndexType::kUInt16);
-    wallLayout->SetVertexBuffer(0, wallVertices.get(), 0, kStride);
-    wallLayout->SetIndexBuffer(wallIndices.get(), gfx::IndexType::kUInt16);
     quadLayout->SetVertexBuffer(0, quadVertices.get(), 0, 12);
     const int litWvp = lit->UniformLocation("worldViewProjection");
     const int litWv = lit->UniformLocation("worldView");
     const int litLight = lit->UniformLocation("lightPosition");
     const int volumeWvp = volume->UniformLocation("worldViewProjection");
-    render::Matrix4x4 projection;
-    render::MatrixPerspectiveFovLH(projection, 45.0f, static_cast<float>(kWidth) / kHeight, 1.0f, 3000.0f);
-    gfx::ClearRequest clear;
-    clear.color = clear.depth = clear.stencil = true;
-    clear.rgba[3] = 1.0f;
+    const render::Matrix4x4 projection = bench::PlainProjection(kWidth, kHeight);
+    const gfx::ClearRequest clear = bench::PlainClear(0x000000, true, true);
     // The volume passes: front faces increment, back faces decrement, wrapping; the overlay where
     // 1 <= stencil, blended by its alpha, depth off.
     gfx::DepthStencilState volumeDepth;
@@ -329,16 +259,10 @@ void Frame_PlainStencilShadows(benchmark::State& state) {
     darken.targets[0].dest = darken.targets[0].destAlpha = gfx::BlendFactor::kInvSrcAlpha;
     std::unordered_map<std::uint32_t, std::uint32_t> edges;
     std::vector<render::EngineVertex> quads(sphere.indices.size() * 6);
-    std::size_t streamEnd = 0;
     bool failed = false;
     auto frame = [&] {
         gfx::CurrentContext context;
-        gfx::BindFramebuffer(framebuffer.get());
-        gfx::ApplyBlendState({});
-        gfx::ApplyDepthStencilState({}, 0);
-        gfx::ApplyRasterState({});
-        gfx::SetViewport({0, 0, kWidth, kHeight});
-        framebuffer->Clear(clear);
+        target.Begin(clear);
         gfx::BindProgram(lit.get());
         lit->SetFloats(litLight, 3, 1, kLight);
         auto drawLit = [&](const render::Matrix4x4& world, const gfx::VertexLayout& layout, std::size_t indices) {
@@ -351,13 +275,13 @@ void Frame_PlainStencilShadows(benchmark::State& state) {
             call.indexCount = static_cast<int>(indices);
             failed |= !gfx::DrawIndexed(call);
         };
-        drawLit(wallWorld, *wallLayout, wall.indices.size());
+        drawLit(wallWorld, *wallBuffers.layout, wall.indices.size());
         render::Matrix4x4 worlds[kSpheres];
         for (int i = 0; i < kSpheres; ++i) {
             render::Mat4Identity(worlds[i]);
             Place(i, worlds[i](3, 0), worlds[i](3, 1));
             worlds[i](3, 2) = 30.0f;
-            drawLit(worlds[i], *sphereLayout, sphere.indices.size());
+            drawLit(worlds[i], *sphereBuffers.layout, sphere.indices.size());
         }
         gfx::BindProgram(volume.get());
         gfx::ApplyBlendState(noColour);
@@ -366,20 +290,12 @@ void Frame_PlainStencilShadows(benchmark::State& state) {
             const float l[3] = {kLight[0] - worlds[i](3, 0), kLight[1] - worlds[i](3, 1), kLight[2] - worlds[i](3, 2)};
             const std::size_t count = PlainVolume(sphere, l, edges, quads);
             const std::size_t bytes = count * kStride;
-            std::size_t start = (streamEnd + kStride - 1) / kStride * kStride;
-            if (start + bytes > stream->size()) {
-                failed |= !stream->Invalidate();
-                start = 0;
-            }
-            void* target = stream->Map(gfx::MapMode::kWriteNoOverwrite, start, bytes);
-            if (target == nullptr) {
+            std::size_t start = 0;
+            if (!stream.Append(quads.data(), bytes, kStride, &start)) {
                 failed = true;
                 continue;
             }
-            std::memcpy(target, quads.data(), bytes);
-            failed |= !stream->Unmap();
-            streamEnd = start + bytes;
-            volumeLayout->SetVertexBuffer(0, stream.get(), start, kStride);
+            volumeLayout->SetVertexBuffer(0, stream.buffer(), start, kStride);
             render::Matrix4x4 wvp;
             render::Mat4Multiply(wvp, worlds[i], projection);
             volume->SetMatrices(volumeWvp, 1, wvp.m, true);
@@ -399,9 +315,7 @@ void Frame_PlainStencilShadows(benchmark::State& state) {
         gfx::DrawCall call;
         call.vertexCount = 6;
         failed |= !gfx::Draw(call);
-        done->Issue();
-        while (done->Poll(true) == gfx::QueryStatus::kNotReady) {
-        }
+        done.Wait();
     };
     frame();
     for (auto _ : state) frame();

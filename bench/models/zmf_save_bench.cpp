@@ -19,16 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/model_load_engine.h"
 #include "bench/support/summary_lines.h"
-#include "gui/windows/objects/main_window.h"
-#include "gui/windows/objects/quon_wnd.h"
-#include "host/app/state/host_state.h"
-#include "host/threads/program_threads.h"
-#include "platform/gfx/context.h"
-#include "render/facade/windows/dx_windows.h"
-#include "runtime/engine_assembly.h"
-#include "services/files/standard_file_functions.h"
-#include "tests/support/bound_table.h"
 #include "tests/support/zmf_builder.h"
 
 namespace {
@@ -86,7 +78,7 @@ std::vector<std::uint8_t> GridModel() {
     return builder.Build();
 }
 
-// The engine with one DX window on the Direct3D 9 back-end and the loaded mesh, made once.
+// The engine of the model benchmarks and the loaded mesh, made once.
 struct Scene {
     const client::CommandCells* cmd = nullptr;
     std::uintptr_t mesh = 0;
@@ -96,15 +88,9 @@ struct Scene {
 const Scene& TheScene() {
     static const Scene scene = [] {
         Scene made;
-        runtime::AssembleEngine();
-        host::InitThreads();
-        host::Host().mainWindow = gui::CreateMainWindow();
-        platform::gfx::OpenContext();
-        services::InitFileFunctionTable();
-        host::Host().shutdownOnNoWindows = false;
-        static test::BoundTable bound{host::kBindQuietProbes};
-        static const client::CommandCells cells = bound.Cells();
-        if (render::facade::CreateDXWindowSimple(64, 48, 32, 0, 0, 0) == nullptr) return made;
+        const client::CommandCells* engine = bench::ModelLoadEngine();
+        if (engine == nullptr) return made;
+        const client::CommandCells& cells = *engine;
         const std::string source = ScratchPath("source.zmf");
         if (!test::WriteZmfFile(source, GridModel())) return made;
         made.mesh = cells.LoadAnimEnt(source.c_str(), 0, 2);

@@ -15,19 +15,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/support/engine_start.h"
 #include "geometry/meshes/mesh_data.h"
 #include "geometry/meshes/mesh_entity.h"
 #include "geometry/meshes/surface_record.h"
-#include "gui/windows/objects/main_window.h"
-#include "gui/windows/objects/quon_wnd.h"
-#include "host/app/state/host_state.h"
-#include "host/threads/program_threads.h"
-#include "platform/gfx/context.h"
 #include "render/facade/frame/frame_state.h"
-#include "render/facade/windows/dx_windows.h"
 #include "render/math/matrix_ops.h"
 #include "render/math/rotation.h"
-#include "runtime/engine_assembly.h"
 #include "scene/bounds/deferred_updates.h"
 #include "scene/entity_record.h"
 #include "scene/entity_relink.h"
@@ -43,18 +37,6 @@ constexpr int kTop = 100;
 constexpr int kMiddle = 9;   // under each top pivot
 constexpr int kLeaves = 10;  // under each middle pivot
 constexpr int kCount = kTop + kTop * kMiddle + kTop * kMiddle * kLeaves;
-
-bool StartEngine() {
-    static const bool started = [] {
-        runtime::AssembleEngine();
-        host::InitThreads();
-        host::Host().mainWindow = gui::CreateMainWindow();
-        platform::gfx::OpenContext();
-        host::Host().shutdownOnNoWindows = false;
-        return render::facade::CreateDXWindowSimple(64, 64, 32, 0, 0, 0) != nullptr;
-    }();
-    return started;
-}
 
 // A position that changes every tick, different for every entity.
 Vector3 PositionAt(int index, std::uint32_t tick) {
@@ -108,7 +90,7 @@ struct EngineScene {
 };
 
 void Deferred_EngineStep(benchmark::State& state) {
-    if (!StartEngine()) {
+    if (!bench::StartEngine(64, 64)) {
         state.SkipWithError("no DX window");
         return;
     }

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/support/engine_start.h"
 #include "bench/support/summary_lines.h"
 #include "geometry/merging/load_flags.h"
 #include "geometry/merging/surface_merging.h"
@@ -21,14 +22,6 @@
 #include "geometry/meshes/mesh_entity.h"
 #include "geometry/meshes/surface_bones.h"
 #include "geometry/meshes/surface_record.h"
-#include "gui/windows/objects/main_window.h"
-#include "gui/windows/objects/quon_wnd.h"
-#include "host/app/state/host_state.h"
-#include "host/threads/program_threads.h"
-#include "platform/gfx/context.h"
-#include "render/facade/device/facade_state.h"
-#include "render/facade/windows/dx_windows.h"
-#include "runtime/engine_assembly.h"
 #include "scene/bones/bone_record.h"
 
 namespace {
@@ -85,16 +78,11 @@ const std::vector<Arrays>& Grids() {
     return grids;
 }
 
-// The engine with one DX window on the Direct3D 9 back-end and the bones, made once.
-const std::vector<scene::BoneRecord*>* StartEngine() {
+// The bones, made once in the started engine; null when either could not be made.
+const std::vector<scene::BoneRecord*>* EngineBones() {
     static std::vector<scene::BoneRecord*> bones;
     static const bool started = [] {
-        runtime::AssembleEngine();
-        host::InitThreads();
-        host::Host().mainWindow = gui::CreateMainWindow();
-        platform::gfx::OpenContext();
-        host::Host().shutdownOnNoWindows = false;
-        if (render::facade::CreateDXWindowSimple(320, 240, 32, 0, 0, 0) == nullptr) return false;
+        if (!bench::StartEngine(320, 240)) return false;
         for (int b = 0; b < kBones; ++b) {
             bones.push_back(scene::CreateBone(nullptr));
             if (bones.back() == nullptr) return false;
@@ -124,7 +112,7 @@ geometry::MeshEntity* MakeSkinnedMesh(const std::vector<scene::BoneRecord*>& bon
 }
 
 void Rebuild(benchmark::State& state, const geometry::BlendValues& blend) {
-    const std::vector<scene::BoneRecord*>* bones = StartEngine();
+    const std::vector<scene::BoneRecord*>* bones = EngineBones();
     if (bones == nullptr) {
         state.SkipWithError("no engine device");
         return;

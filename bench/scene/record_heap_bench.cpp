@@ -11,13 +11,7 @@
 #include <vector>
 
 #include "base/record_arena.h"
-#include "gui/windows/objects/main_window.h"
-#include "gui/windows/objects/quon_wnd.h"
-#include "host/app/state/host_state.h"
-#include "host/threads/program_threads.h"
-#include "platform/gfx/context.h"
-#include "render/facade/windows/dx_windows.h"
-#include "runtime/engine_assembly.h"
+#include "bench/support/engine_start.h"
 #include "scene/entity_record.h"
 
 namespace {
@@ -25,18 +19,6 @@ namespace {
 using namespace orv;
 
 constexpr double kMiB = 1024.0 * 1024.0;
-
-bool StartEngine() {
-    static const bool started = [] {
-        runtime::AssembleEngine();
-        host::InitThreads();
-        host::Host().mainWindow = gui::CreateMainWindow();
-        platform::gfx::OpenContext();
-        host::Host().shutdownOnNoWindows = false;
-        return render::facade::CreateDXWindowSimple(64, 64, 32, 0, 0, 0) != nullptr;
-    }();
-    return started;
-}
 
 // The process's resident memory in MiB, from the kernel's page counts.
 double ResidentMiB() {
@@ -65,7 +47,7 @@ void KillPivots(std::vector<scene::EntityRecord*>& pivots) {
 }
 
 void RecordHeap_PivotChurn(benchmark::State& state) {
-    if (!StartEngine()) {
+    if (!bench::StartEngine(64, 64)) {
         state.SkipWithError("no DX window");
         return;
     }
@@ -86,7 +68,7 @@ BENCHMARK(RecordHeap_PivotChurn)->Unit(benchmark::kMicrosecond);
 // 100,000 pivots made and all killed in each iteration; argument 0 times the making, 1 the killing.
 // After a kill that gave chunks back, the next making has the kernel back their pages again.
 void RecordHeap_MakeAndKill100k(benchmark::State& state) {
-    if (!StartEngine()) {
+    if (!bench::StartEngine(64, 64)) {
         state.SkipWithError("no DX window");
         return;
     }
