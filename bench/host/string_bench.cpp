@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/validating_cells.h"
 #include "gen/client_commands.h"
 #include "gen/commands/compiled.h"
 #include "host/binding/command_binder.h"
-#include "tests/support/bound_table.h"
 
 namespace {
 
@@ -33,11 +33,7 @@ const bool g_keepFreedMemory = [] {
 constexpr int kConcatenations = 100000;
 constexpr int kPartLength = 1000;
 
-// Commands called as a program bound with strict handle checks calls them.
-orv::client::CommandCells ValidatingCells() {
-    static const orv::test::BoundTable table(orv::host::kBindValidating);
-    return table.Cells();
-}
+using orv::bench::ValidatingCells;
 
 // A string held by a variable: a temporary of the text with one holder's count.
 std::uintptr_t HeldString(const std::string& text) {

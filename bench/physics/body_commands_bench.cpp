@@ -11,20 +11,11 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/physics_worlds.h"
 #include "bench/support/summary_lines.h"
+#include "bench/support/validating_cells.h"
 #include "host/app/loop/physics_glue.h"
-#include "physics/bodies/collision_groups.h"
-#include "physics/bodies/physics_engine.h"
-#include "physics/bodies/physics_scene_ports.h"
-#include "physics/bodies/physics_thread.h"
-#include "physics/core/physics_locks.h"
-#include "render/facade/frame/frame_state.h"
-#include "scene/entity_record.h"
-#include "scene/scene_graph.h"
-#include "scene/scene_state.h"
 #include "scene/world_record.h"
-#include "tests/support/bound_table.h"
-#include "tests/support/dx_window_placeholder.h"
 
 namespace {
 
@@ -42,25 +33,11 @@ btVector3 BoxPosition(int i) {
 // The force of tick t on box i: small sideways pushes that keep every box awake.
 btVector3 Force(int i, int t) { return btVector3(static_cast<float>((i + t) % 3) - 1.0f, 2.0f, 0.5f); }
 
-const client::CommandCells& Cells() {
-    static const orv::test::BoundTable table(host::kBindValidating);
-    static const client::CommandCells cells = table.Cells();
-    return cells;
-}
-
 class EngineScene {
  public:
     EngineScene() {
-        host::SetEngineSubsystems(&engine_);
-        scene::ScenePorts ports;
-        physics::FillPhysicsScenePorts(ports);
-        ports.processorCount = [] { return 1u; };
-        scene::SetScenePorts(ports);
-        render::facade::ResetFrameSettings();
-        scene::Init3DEngineStartValues();
-        physics::InitPhysics();
-        physics::ClearCollisions();
-        const client::CommandCells& cmd = Cells();
+        physics_.Start();
+        const client::CommandCells& cmd = bench::ValidatingCells();
         cmd.SetCollisions(1, 1, 0, 0, 0);
         scene::InitWorld();
         Make(cmd, {0, -1, 0}, {30, 1, 30}, 0.0f);
@@ -69,27 +46,18 @@ class EngineScene {
             boxes_.push_back(Make(cmd, {p.x(), p.y(), p.z()}, {0.5f, 0.5f, 0.5f}, 1.0f));
         }
     }
-    ~EngineScene() {
-        scene::DeleteAllWorlds();
-        engine_.WaitForPhysicsThreadStop();
-        physics::JoinPhysicsThread();
-        physics::ShutdownPhysics();
-        scene::FreeScenePools();
-        scene::SetScenePorts(scene::ScenePorts{});
-        host::SetEngineSubsystems(nullptr);
-    }
     EngineScene(const EngineScene&) = delete;
     EngineScene& operator=(const EngineScene&) = delete;
 
     void Tick(int t) {
-        const client::CommandCells& cmd = Cells();
+        const client::CommandCells& cmd = bench::ValidatingCells();
         for (int i = 0; i < kBoxes; ++i) {
             const btVector3 f = Force(i, t);
             cmd.ApplyEntCentralForce(boxes_[i], f.x(), f.y(), f.z(), 0);
             sum_ += cmd.GetEntLinearVelocityX(boxes_[i]) + cmd.GetEntLinearVelocityY(boxes_[i]) +
                     cmd.GetEntLinearVelocityZ(boxes_[i]);
         }
-        engine_.PreparePhysicsFrame();
+        physics_.engine().PreparePhysicsFrame();
         host::RunQueuedPhysicsCommands();
         host::StepPhysicsWorlds();
         host::ApplyPhysicsResults();
@@ -106,64 +74,41 @@ class EngineScene {
         return h;
     }
 
-    physics::PhysicsEngineSubsystems engine_;
-    orv::test::DxWindowPlaceholder dxWindows_{true};
+    bench::EnginePhysics physics_{[] { return 1u; }};
     std::vector<std::uintptr_t> boxes_;
     float sum_ = 0;
 };
 
 class PlainScene {
  public:
-    PlainScene() : dispatcher_(&configuration_), world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
-        world_.setGravity(btVector3(0, -10, 0));
+    PlainScene() {
         Add(btVector3(0, -1, 0), btVector3(30, 1, 30), 0.0f);
         for (int i = 0; i < kBoxes; ++i) Add(BoxPosition(i), btVector3(0.5f, 0.5f, 0.5f), 1.0f);
-    }
-    ~PlainScene() {
-        for (auto& body : bodies_) world_.removeRigidBody(body.get());
     }
     PlainScene(const PlainScene&) = delete;
     PlainScene& operator=(const PlainScene&) = delete;
 
     void Tick(int t) {
         for (int i = 0; i < kBoxes; ++i) {
-            btRigidBody& body = *bodies_[static_cast<std::size_t>(i) + 1];
+            btRigidBody& body = world_.Body(static_cast<std::size_t>(i) + 1);
             body.activate(false);
             body.applyCentralForce(Force(i, t));
             const btVector3& v = body.getLinearVelocity();
             sum_ += v.x() + v.y() + v.z();
         }
-        world_.stepSimulation(kDt, 0, kDt);
-        for (std::size_t i = 0; i < bodies_.size(); ++i) motionStates_[i]->getWorldTransform(transform_);
+        world_.Step(kDt);
+        for (std::size_t i = 0; i < world_.BodyCount(); ++i) world_.MotionState(i).getWorldTransform(transform_);
     }
     float Sum() const { return sum_; }
 
  private:
     void Add(const btVector3& position, const btVector3& size, float mass) {
-        auto shape = std::make_unique<btBoxShape>(btVector3(1, 1, 1));
-        shape->setLocalScaling(size);
-        btVector3 inertia(0, 0, 0);
-        if (mass != 0.0f) shape->calculateLocalInertia(mass, inertia);
-        auto motion = std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), position));
-        auto body = std::make_unique<btRigidBody>(
-            btRigidBody::btRigidBodyConstructionInfo(mass, motion.get(), shape.get(), inertia));
-        world_.addRigidBody(body.get(), 1, 1);
         // The engine activates every body it adds, forced: a static body stays active too (the
         // library would leave it asleep), so its pairs with sleeping bodies are still tested.
-        body->activate(true);
-        shapes_.push_back(std::move(shape));
-        motionStates_.push_back(std::move(motion));
-        bodies_.push_back(std::move(body));
+        world_.AddEngineBox(position, size, mass)->activate(true);
     }
 
-    btDefaultCollisionConfiguration configuration_;
-    btCollisionDispatcher dispatcher_;
-    btDbvtBroadphase broadphase_;
-    btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld world_;
-    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
-    std::vector<std::unique_ptr<btDefaultMotionState>> motionStates_;
-    std::vector<std::unique_ptr<btRigidBody>> bodies_;
+    bench::PlainBulletWorld world_;
     btTransform transform_;
     float sum_ = 0;
 };

@@ -14,24 +14,16 @@
 #include <vector>
 
 #include "base/handles.h"
+#include "bench/support/physics_worlds.h"
 #include "bench/support/summary_lines.h"
+#include "bench/support/validating_cells.h"
 #include "host/app/loop/physics_glue.h"
-#include "physics/bodies/collision_groups.h"
 #include "physics/bodies/constraint_ports.h"
-#include "physics/bodies/physics_engine.h"
-#include "physics/bodies/physics_scene_ports.h"
-#include "physics/bodies/physics_thread.h"
 #include "physics/core/executor_ports.h"
-#include "physics/core/physics_locks.h"
 #include "physics/joints/entity_constraints.h"
-#include "render/facade/frame/frame_state.h"
 #include "scene/entity_record.h"
-#include "scene/scene_graph.h"
-#include "scene/scene_state.h"
 #include "scene/transforms.h"
 #include "scene/world_record.h"
-#include "tests/support/bound_table.h"
-#include "tests/support/dx_window_placeholder.h"
 
 namespace {
 
@@ -48,31 +40,17 @@ btVector3 LinkPosition(int chain, int link) {
     return btVector3(static_cast<float>(link), 10.0f, 2.0f * static_cast<float>(chain));
 }
 
-const client::CommandCells& Cells() {
-    static const orv::test::BoundTable table(host::kBindValidating);
-    static const client::CommandCells cells = table.Cells();
-    return cells;
-}
-
 class EngineChains {
  public:
     EngineChains() {
-        host::SetEngineSubsystems(&engine_);
-        scene::ScenePorts ports;
-        physics::FillPhysicsScenePorts(ports);
-        ports.processorCount = [] { return 1u; };
-        scene::SetScenePorts(ports);
         physics::ConstraintPorts constraints;
         physics::FillConstraintPorts(constraints);
         physics::SetConstraintPorts(constraints);
         physics::ExecutorPorts executor;
         physics::FillConstraintExecutorPorts(executor);
         physics::SetExecutorPorts(executor);
-        render::facade::ResetFrameSettings();
-        scene::Init3DEngineStartValues();
-        physics::InitPhysics();
-        physics::ClearCollisions();
-        const client::CommandCells& cmd = Cells();
+        physics_.Start();
+        const client::CommandCells& cmd = bench::ValidatingCells();
         cmd.SetCollisions(1, 1, 0, 0, 0);
         scene::InitWorld();
         for (int c = 0; c < kChains; ++c) {
@@ -84,23 +62,11 @@ class EngineChains {
             }
         }
     }
-    ~EngineChains() {
-        scene::DeleteAllWorlds();
-        engine_.WaitForPhysicsThreadStop();
-        physics::JoinPhysicsThread();
-        host::RunQueuedPhysicsCommands();
-        physics::ShutdownPhysics();
-        scene::FreeScenePools();
-        scene::SetScenePorts(scene::ScenePorts{});
-        physics::SetConstraintPorts(physics::ConstraintPorts{});
-        physics::SetExecutorPorts(physics::ExecutorPorts{});
-        host::SetEngineSubsystems(nullptr);
-    }
     EngineChains(const EngineChains&) = delete;
     EngineChains& operator=(const EngineChains&) = delete;
 
     void Tick() {
-        engine_.PreparePhysicsFrame();
+        physics_.engine().PreparePhysicsFrame();
         host::RunQueuedPhysicsCommands();
         host::StepPhysicsWorlds();
         host::ApplyPhysicsResults();
@@ -128,15 +94,13 @@ class EngineChains {
         return h;
     }
 
-    physics::PhysicsEngineSubsystems engine_;
-    orv::test::DxWindowPlaceholder dxWindows_{true};
+    bench::EnginePhysics physics_{[] { return 1u; }};
     std::vector<std::uintptr_t> links_;
 };
 
 class PlainChains {
  public:
-    PlainChains() : dispatcher_(&configuration_), world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
-        world_.setGravity(btVector3(0, -10, 0));
+    PlainChains() {
         for (int c = 0; c < kChains; ++c) {
             btRigidBody* parent = Add(LinkPosition(c, 0), 0.0f);
             for (int k = 1; k <= kLinks; ++k) {
@@ -146,7 +110,7 @@ class PlainChains {
                 auto hinge = std::make_unique<btHingeConstraint>(*parent, *link, btVector3(0, 0, 0),
                                                                  btVector3(-1, 0, 0), axis, axis, false);
                 hinge->setLimit(btNormalizeAngle(-SIMD_PI), btNormalizeAngle(SIMD_PI), 0.7f, 0.3f, 0.5f);
-                world_.addConstraint(hinge.get(), true);
+                world_.world().addConstraint(hinge.get(), true);
                 hinges_.push_back(std::move(hinge));
                 links_.push_back(link);
                 parent = link;
@@ -154,15 +118,14 @@ class PlainChains {
         }
     }
     ~PlainChains() {
-        for (auto& hinge : hinges_) world_.removeConstraint(hinge.get());
-        for (auto& body : bodies_) world_.removeRigidBody(body.get());
+        for (auto& hinge : hinges_) world_.world().removeConstraint(hinge.get());
     }
     PlainChains(const PlainChains&) = delete;
     PlainChains& operator=(const PlainChains&) = delete;
 
     void Tick() {
-        world_.stepSimulation(kDt, 0, kDt);
-        for (std::size_t i = 0; i < bodies_.size(); ++i) motionStates_[i]->getWorldTransform(transform_);
+        world_.Step(kDt);
+        for (std::size_t i = 0; i < world_.BodyCount(); ++i) world_.MotionState(i).getWorldTransform(transform_);
     }
     float MeanDisplacement() {
         float sum = 0;
@@ -175,29 +138,10 @@ class PlainChains {
 
  private:
     btRigidBody* Add(const btVector3& position, float mass) {
-        auto shape = std::make_unique<btBoxShape>(btVector3(1, 1, 1));
-        shape->setLocalScaling(btVector3(kHalf, kHalf, kHalf));
-        btVector3 inertia(0, 0, 0);
-        if (mass != 0.0f) shape->calculateLocalInertia(mass, inertia);
-        auto motion = std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), position));
-        auto body = std::make_unique<btRigidBody>(
-            btRigidBody::btRigidBodyConstructionInfo(mass, motion.get(), shape.get(), inertia));
-        world_.addRigidBody(body.get(), 1, 1);
-        btRigidBody* raw = body.get();
-        shapes_.push_back(std::move(shape));
-        motionStates_.push_back(std::move(motion));
-        bodies_.push_back(std::move(body));
-        return raw;
+        return world_.AddEngineBox(position, btVector3(kHalf, kHalf, kHalf), mass);
     }
 
-    btDefaultCollisionConfiguration configuration_;
-    btCollisionDispatcher dispatcher_;
-    btDbvtBroadphase broadphase_;
-    btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld world_;
-    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
-    std::vector<std::unique_ptr<btDefaultMotionState>> motionStates_;
-    std::vector<std::unique_ptr<btRigidBody>> bodies_;
+    bench::PlainBulletWorld world_;
     std::vector<std::unique_ptr<btHingeConstraint>> hinges_;
     std::vector<btRigidBody*> links_;
     btTransform transform_;

@@ -13,14 +13,13 @@
 #include <mutex>
 #include <vector>
 
+#include "bench/support/physics_worlds.h"
 #include "bench/support/summary_lines.h"
+#include "bench/support/validating_cells.h"
 #include "geometry/meshes/mesh_ports.h"
 #include "host/app/loop/physics_glue.h"
 #include "physics/bodies/character_ports.h"
-#include "physics/bodies/collision_groups.h"
 #include "physics/bodies/motion_state.h"
-#include "physics/bodies/physics_engine.h"
-#include "physics/bodies/physics_scene_ports.h"
 #include "physics/bodies/rigid_body.h"
 #include "physics/characters/sweep_moves.h"
 #include "physics/characters/sweep_pass.h"
@@ -28,14 +27,9 @@
 #include "physics/core/physics_locks.h"
 #include "physics/core/physics_world.h"
 #include "physics/meshes/mesh_collision_data.h"
-#include "render/facade/frame/frame_state.h"
 #include "scene/entity_record.h"
-#include "scene/scene_graph.h"
-#include "scene/scene_state.h"
 #include "scene/transforms.h"
 #include "scene/world_record.h"
-#include "tests/support/bound_table.h"
-#include "tests/support/dx_window_placeholder.h"
 
 namespace {
 
@@ -45,12 +39,6 @@ constexpr int kBoxes = 1000;
 constexpr int kCharacters = 200;
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kGrid = 60;  // quads a side of the mesh floor
-
-const client::CommandCells& Cells() {
-    static const orv::test::BoundTable table(host::kBindValidating);
-    static const client::CommandCells cells = table.Cells();
-    return cells;
-}
 
 // Box i of the grid: 1 x 1 x 1, 1.5 apart, resting on the floor.
 btVector3 BoxAt(int i) {
@@ -63,11 +51,6 @@ btVector3 CharacterAt(int i) {
 class Scene {
  public:
     Scene() {
-        host::SetEngineSubsystems(&engine_);
-        scene::ScenePorts ports;
-        physics::FillPhysicsScenePorts(ports);
-        ports.processorCount = [] { return 1u; };
-        scene::SetScenePorts(ports);
         geometry::MeshPorts meshes;
         physics::FillMeshShapePorts(meshes);
         geometry::SetMeshPorts(meshes);
@@ -82,12 +65,8 @@ class Scene {
         physics::FillContactExecutorPorts(executor);
         physics::FillCharacterExecutorPorts(executor);
         physics::SetExecutorPorts(executor);
-
-        render::facade::ResetFrameSettings();
-        scene::Init3DEngineStartValues();
-        physics::InitPhysics();
-        physics::ClearCollisions();
-        const client::CommandCells& cmd = Cells();
+        physics_.Start();
+        const client::CommandCells& cmd = bench::ValidatingCells();
         cmd.SetCollisions(1, 1, 0, 0, 0);
         // The contact world.
         contactWorld_ = scene::InitWorld();
@@ -120,9 +99,10 @@ class Scene {
             cmd.CollisionEnt(h, 1, 0);
             characters_.push_back(h);
         }
-        engine_.PreparePhysicsFrame();
-        engine_.RunPhysicsCommandExecutor();
-        engine_.StepEveryPhysicsWorld(kDt);
+        physics::PhysicsEngineSubsystems& engine = physics_.engine();
+        engine.PreparePhysicsFrame();
+        engine.RunPhysicsCommandExecutor();
+        engine.StepEveryPhysicsWorld(kDt);
         // Kept awake, so that every tick solves every contact.
         std::lock_guard step(physics::StepLock());
         for (std::uintptr_t b : boxes_) BodyOf(b)->forceActivationState(DISABLE_DEACTIVATION);
@@ -141,8 +121,7 @@ class Scene {
         return *static_cast<physics::xrDiscreteDynamicsWorld*>(characterWorld_->physicsWorld);
     }
 
-    physics::PhysicsEngineSubsystems engine_;
-    orv::test::DxWindowPlaceholder dxWindows_{true};
+    bench::EnginePhysics physics_{[] { return 1u; }};
     scene::WorldRecord* contactWorld_ = nullptr;
     scene::WorldRecord* characterWorld_ = nullptr;
     std::vector<std::uintptr_t> boxes_, characters_;
@@ -167,29 +146,20 @@ Scene& TheScene() {
 // The same boxes in a world of the library's own objects and plain solver.
 class PlainWorld {
  public:
-    PlainWorld() : dispatcher_(&configuration_), world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
-        world_.setGravity(btVector3(0, -10, 0));
+    PlainWorld() {
         Add(btVector3(0, -1, 0), btVector3(30, 1, 30), 0.0f);
         for (int i = 0; i < kBoxes; ++i) Add(BoxAt(i), btVector3(0.5f, 0.5f, 0.5f), 1.0f);
-        world_.stepSimulation(kDt, 0, kDt);
-        for (btRigidBody* b : bodies_) b->forceActivationState(DISABLE_DEACTIVATION);
-    }
-    ~PlainWorld() {
-        for (std::size_t i = 0; i < bodies_.size(); ++i) {
-            world_.removeRigidBody(bodies_[i]);
-            delete bodies_[i]->getMotionState();
-            delete bodies_[i];
-            delete shapes_[i];
-        }
+        world_.Step(kDt);
+        for (std::size_t i = 0; i < world_.BodyCount(); ++i) world_.Body(i).forceActivationState(DISABLE_DEACTIVATION);
     }
     PlainWorld(const PlainWorld&) = delete;
     PlainWorld& operator=(const PlainWorld&) = delete;
 
     // One step, then per box its point count and its first partner, read from the manifolds.
     double StepAndRead() {
-        world_.stepSimulation(kDt, 0, kDt);
+        world_.Step(kDt);
         for (auto& c : counts_) c = {0, nullptr};
-        btDispatcher& dispatcher = *world_.getDispatcher();
+        btDispatcher& dispatcher = *world_.world().getDispatcher();
         for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
             const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
             const int points = manifold->getNumContacts();
@@ -210,34 +180,22 @@ class PlainWorld {
     }
 
  private:
+    // A box of the library's own shape, numbered by its user index (the floor 0, the boxes from 1).
     void Add(const btVector3& at, const btVector3& half, float mass) {
-        auto* shape = new btBoxShape(half);
-        btVector3 inertia(0, 0, 0);
-        if (mass != 0.0f) shape->calculateLocalInertia(mass, inertia);
-        auto* motion = new btDefaultMotionState(btTransform(btQuaternion::getIdentity(), at));
-        auto* body = new btRigidBody(btRigidBody::btRigidBodyConstructionInfo(mass, motion, shape, inertia));
-        body->setUserIndex(static_cast<int>(bodies_.size()));
-        world_.addRigidBody(body);
-        bodies_.push_back(body);
-        shapes_.push_back(shape);
+        const int index = static_cast<int>(world_.BodyCount());
+        world_.AddBody(std::make_unique<btBoxShape>(half), at, mass)->setUserIndex(index);
     }
     struct Count {
         int points;
         const btCollisionObject* first;
     };
-    btDefaultCollisionConfiguration configuration_;
-    btCollisionDispatcher dispatcher_;
-    btDbvtBroadphase broadphase_;
-    btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld world_;
-    std::vector<btRigidBody*> bodies_;
-    std::vector<btCollisionShape*> shapes_;
+    bench::PlainBulletWorld world_;
     std::vector<Count> counts_ = std::vector<Count>(kBoxes + 1);
 };
 
 void EngineContacts(benchmark::State& state) {
     Scene& s = TheScene();
-    const client::CommandCells& cmd = Cells();
+    const client::CommandCells& cmd = bench::ValidatingCells();
     double sum = 0;
     for (auto _ : state) {
         {
@@ -269,7 +227,7 @@ void ReportSweeps(benchmark::State& state, std::uint64_t sweeps) {
 // Every character a step along x and back on alternate ticks.
 void EngineCharacters(benchmark::State& state) {
     Scene& s = TheScene();
-    const client::CommandCells& cmd = Cells();
+    const client::CommandCells& cmd = bench::ValidatingCells();
     // Away from where the last run left them: a request to where a character already is makes no
     // sweep.
     render::Vector3 first{};
@@ -281,7 +239,7 @@ void EngineCharacters(benchmark::State& state) {
             const btVector3 at = CharacterAt(i);
             cmd.PositionEnt(s.characters_[i], at.x() + dx, at.y(), at.z(), 1);
         }
-        s.engine_.PreparePhysicsFrame();
+        s.physics_.engine().PreparePhysicsFrame();
         host::RunQueuedPhysicsCommands();
         host::ApplyPhysicsResults();
         dx = dx > 0.0f ? 0.0f : 0.05f;

@@ -13,23 +13,17 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/physics_worlds.h"
 #include "bench/support/summary_lines.h"
 #include "host/app/loop/physics_glue.h"
 #include "physics/bodies/body_lifecycle.h"
 #include "physics/bodies/collision_groups.h"
 #include "physics/bodies/collision_shapes.h"
-#include "physics/bodies/physics_engine.h"
-#include "physics/bodies/physics_scene_ports.h"
 #include "physics/bodies/physics_thread.h"
-#include "physics/core/physics_locks.h"
 #include "physics/core/work_signal.h"
-#include "render/facade/frame/frame_state.h"
 #include "scene/entity_record.h"
-#include "scene/scene_graph.h"
-#include "scene/scene_state.h"
 #include "scene/transforms.h"
 #include "scene/world_record.h"
-#include "tests/support/dx_window_placeholder.h"
 
 namespace {
 
@@ -44,23 +38,17 @@ btVector3 BoxPosition(int i) {
                      static_cast<float>((i / 10) % 10) * 1.5f - 7.0f);
 }
 
-unsigned g_processors = 1;
+// The processors the engine sees: with more than one it steps the physics on a thread of its own.
+unsigned OneProcessor() { return 1; }
+unsigned FourProcessors() { return 4; }
 
 // The engine with its physics, a DX window placeholder and one world, for the length of a run.
 class EngineScene {
  public:
-    explicit EngineScene(bool thread) {
-        g_processors = thread ? 4u : 1u;
-        host::SetEngineSubsystems(&engine_);
-        scene::ScenePorts ports;
-        physics::FillPhysicsScenePorts(ports);
-        ports.startPhysicsThread = [] { return physics::StartPhysicsThread(&host::PhysicsThreadMain); };
-        ports.processorCount = [] { return g_processors; };
-        scene::SetScenePorts(ports);
-        render::facade::ResetFrameSettings();
-        scene::Init3DEngineStartValues();
-        physics::InitPhysics();
-        physics::ClearCollisions();
+    explicit EngineScene(bool thread)
+        : physics_(thread ? &FourProcessors : &OneProcessor,
+                   [] { return physics::StartPhysicsThread(&host::PhysicsThreadMain); }) {
+        physics_.Start();
         physics::SetCollisions(1, 1);
         scene::InitWorld();
         Make({0, -1, 0}, {30, 1, 30}, 0.0f);
@@ -68,26 +56,18 @@ class EngineScene {
             const btVector3 p = BoxPosition(i);
             boxes_.push_back(Make({p.x(), p.y(), p.z()}, {0.5f, 0.5f, 0.5f}, 1.0f));
         }
-        if (engine_.PhysicsThreadRunning() != thread) std::abort();
+        if (physics_.engine().PhysicsThreadRunning() != thread) std::abort();
         // The bodies are added by the first executor run, which belongs to the first tick.
-    }
-    ~EngineScene() {
-        scene::DeleteAllWorlds();
-        engine_.WaitForPhysicsThreadStop();
-        physics::JoinPhysicsThread();
-        physics::ShutdownPhysics();
-        scene::FreeScenePools();
-        scene::SetScenePorts(scene::ScenePorts{});
-        host::SetEngineSubsystems(nullptr);
     }
     EngineScene(const EngineScene&) = delete;
     EngineScene& operator=(const EngineScene&) = delete;
 
     // One tick as the main-loop step runs it.
     void Tick() {
-        engine_.PreparePhysicsFrame();
-        if (engine_.PhysicsThreadRunning()) {
-            physics::WaitForPhysicsStep(engine_.PhysicsFrameNumber());
+        physics::PhysicsEngineSubsystems& engine = physics_.engine();
+        engine.PreparePhysicsFrame();
+        if (engine.PhysicsThreadRunning()) {
+            physics::WaitForPhysicsStep(engine.PhysicsFrameNumber());
         } else {
             host::RunQueuedPhysicsCommands();
             host::StepPhysicsWorlds();
@@ -107,60 +87,35 @@ class EngineScene {
         return entity;
     }
 
-    physics::PhysicsEngineSubsystems engine_;
-    orv::test::DxWindowPlaceholder dxWindows_{true};
+    bench::EnginePhysics physics_;
     std::vector<scene::EntityRecord*> boxes_;
 };
 
-// The same world with plain Bullet calls: unit boxes scaled as the engine scales them, with the
-// inertia of the scaled box, as the engine gives it.
+// The same world with plain Bullet calls: boxes built as the engine builds them.
 class PlainScene {
  public:
-    PlainScene() : dispatcher_(&configuration_), world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
-        world_.setGravity(btVector3(0, -10, 0));
+    PlainScene() {
         Add(btVector3(0, -1, 0), btVector3(30, 1, 30), 0.0f);
         for (int i = 0; i < kBoxes; ++i) Add(BoxPosition(i), btVector3(0.5f, 0.5f, 0.5f), 1.0f);
-        transforms_.resize(bodies_.size());
-    }
-    ~PlainScene() {
-        for (auto& body : bodies_) world_.removeRigidBody(body.get());
+        transforms_.resize(world_.BodyCount());
     }
     PlainScene(const PlainScene&) = delete;
     PlainScene& operator=(const PlainScene&) = delete;
 
     void Tick() {
-        world_.stepSimulation(kDt, 0, kDt);
-        for (std::size_t i = 0; i < bodies_.size(); ++i) motionStates_[i]->getWorldTransform(transforms_[i]);
+        world_.Step(kDt);
+        for (std::size_t i = 0; i < world_.BodyCount(); ++i) world_.MotionState(i).getWorldTransform(transforms_[i]);
     }
     float FirstBoxY() const { return transforms_[1].getOrigin().y(); }
 
  private:
     void Add(const btVector3& position, const btVector3& size, float mass) {
-        // As the engine builds a body: the unit box scaled to its size, then its inertia.
-        auto shape = std::make_unique<btBoxShape>(btVector3(1, 1, 1));
-        shape->setLocalScaling(size);
-        btVector3 inertia(0, 0, 0);
-        if (mass != 0.0f) shape->calculateLocalInertia(mass, inertia);
-        auto motion = std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), position));
-        auto body = std::make_unique<btRigidBody>(
-            btRigidBody::btRigidBodyConstructionInfo(mass, motion.get(), shape.get(), inertia));
-        world_.addRigidBody(body.get(), 1, 1);
         // The engine activates every body it adds, forced: a static body stays active too (the
         // library would leave it asleep), so its pairs with sleeping bodies are still tested.
-        body->activate(true);
-        shapes_.push_back(std::move(shape));
-        motionStates_.push_back(std::move(motion));
-        bodies_.push_back(std::move(body));
+        world_.AddEngineBox(position, size, mass)->activate(true);
     }
 
-    btDefaultCollisionConfiguration configuration_;
-    btCollisionDispatcher dispatcher_;
-    btDbvtBroadphase broadphase_;
-    btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld world_;
-    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
-    std::vector<std::unique_ptr<btDefaultMotionState>> motionStates_;
-    std::vector<std::unique_ptr<btRigidBody>> bodies_;
+    bench::PlainBulletWorld world_;
     std::vector<btTransform> transforms_;
 };
 

@@ -13,24 +13,17 @@
 #include <mutex>
 #include <vector>
 
+#include "bench/support/physics_worlds.h"
 #include "bench/support/summary_lines.h"
+#include "bench/support/validating_cells.h"
 #include "geometry/meshes/mesh_ports.h"
 #include "geometry/meshes/surface_record.h"
-#include "physics/bodies/collision_groups.h"
-#include "physics/bodies/physics_engine.h"
-#include "physics/bodies/physics_scene_ports.h"
-#include "physics/bodies/physics_thread.h"
 #include "physics/core/physics_locks.h"
 #include "physics/core/physics_world.h"
 #include "physics/meshes/mesh_collision_data.h"
 #include "physics/rays/ray_queries.h"
-#include "render/facade/frame/frame_state.h"
 #include "scene/entity_record.h"
-#include "scene/scene_graph.h"
-#include "scene/scene_state.h"
 #include "scene/world_record.h"
-#include "tests/support/bound_table.h"
-#include "tests/support/dx_window_placeholder.h"
 
 namespace {
 
@@ -39,12 +32,6 @@ using namespace orv;
 constexpr int kBoxes = 1000;
 constexpr int kRays = 10000;
 constexpr int kGrid = 158;  // quads a side of each of the mesh's two surfaces: 2 x 2 x 158^2 triangles
-
-const client::CommandCells& Cells() {
-    static const orv::test::BoundTable table(host::kBindValidating);
-    static const client::CommandCells cells = table.Cells();
-    return cells;
-}
 
 // The ends of ray i: from above the scene down through it, spread by a fixed sequence.
 struct Ends {
@@ -92,11 +79,6 @@ struct PlainHits : btCollisionWorld::RayResultCallback {
 class Scene {
  public:
     Scene() {
-        host::SetEngineSubsystems(&engine_);
-        scene::ScenePorts ports;
-        physics::FillPhysicsScenePorts(ports);
-        ports.processorCount = [] { return 1u; };
-        scene::SetScenePorts(ports);
         geometry::MeshPorts meshes;
         physics::FillMeshShapePorts(meshes);
         geometry::SetMeshPorts(meshes);
@@ -107,12 +89,8 @@ class Scene {
         physics::FillMeshShapeExecutorPorts(executor);
         physics::FillRayExecutorPorts(executor);
         physics::SetExecutorPorts(executor);
-
-        render::facade::ResetFrameSettings();
-        scene::Init3DEngineStartValues();
-        physics::InitPhysics();
-        physics::ClearCollisions();
-        const client::CommandCells& cmd = Cells();
+        physics_.Start();
+        const client::CommandCells& cmd = bench::ValidatingCells();
         cmd.SetCollisions(1, 1, 0, 0, 0);
         world_ = scene::InitWorld();
         for (int i = 0; i < kBoxes; ++i) {
@@ -140,18 +118,10 @@ class Scene {
         }
         cmd.AddEntMeshShape(mesh_, 0);
         cmd.CollisionEnt(mesh_, 1, 0);
-        engine_.PreparePhysicsFrame();
-        engine_.RunPhysicsCommandExecutor();
-        engine_.StepEveryPhysicsWorld(1.0f / 60.0f);
-    }
-    ~Scene() {
-        scene::DeleteAllWorlds();
-        engine_.RunPhysicsCommandExecutor();
-        physics::ShutdownPhysics();
-        scene::FreeScenePools();
-        scene::SetScenePorts(scene::ScenePorts{});
-        geometry::SetMeshPorts(geometry::MeshPorts{});
-        host::SetEngineSubsystems(nullptr);
+        physics::PhysicsEngineSubsystems& engine = physics_.engine();
+        engine.PreparePhysicsFrame();
+        engine.RunPhysicsCommandExecutor();
+        engine.StepEveryPhysicsWorld(1.0f / 60.0f);
     }
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -162,8 +132,7 @@ class Scene {
     }
 
  private:
-    physics::PhysicsEngineSubsystems engine_;
-    orv::test::DxWindowPlaceholder dxWindows_{true};
+    bench::EnginePhysics physics_{[] { return 1u; }};
     scene::WorldRecord* world_ = nullptr;
     std::uintptr_t mesh_ = 0;
 };
@@ -180,7 +149,7 @@ const std::vector<Ends>& TheEnds() {
 
 void EngineRays(benchmark::State& state) {
     TheScene();
-    const client::CommandCells& cmd = Cells();
+    const client::CommandCells& cmd = bench::ValidatingCells();
     double sum = 0;
     std::int64_t hits = 0;
     for (auto _ : state) {

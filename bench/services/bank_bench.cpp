@@ -14,21 +14,17 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/support/validating_cells.h"
 #include "gen/client_commands.h"
 #include "gen/commands/banks.h"
 #include "host/binding/command_binder.h"
 #include "services/banks/bank.h"
-#include "tests/support/bound_table.h"
 
 namespace {
 
 constexpr std::int32_t kBlock = 64 * 1024;
 
-// Commands called as a program bound with strict handle checks calls them.
-orv::client::CommandCells ValidatingCells() {
-    static const orv::test::BoundTable table(orv::host::kBindValidating);
-    return table.Cells();
-}
+using orv::bench::ValidatingCells;
 
 // A bank of `size` bytes whose every page has been written.
 std::uintptr_t TouchedBank(std::int32_t size) {

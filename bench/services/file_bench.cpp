@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/validating_cells.h"
 #include "gen/client_commands.h"
 #include "host/binding/command_binder.h"
 #include "services/files/file_object.h"
 #include "services/files/standard_file_functions.h"
-#include "tests/support/bound_table.h"
 
 namespace {
 
@@ -47,11 +47,7 @@ void EnsureFileFunctions() {
     (void)ready;
 }
 
-// Commands called as a program bound with strict handle checks calls them.
-orv::client::CommandCells ValidatingCells() {
-    static const orv::test::BoundTable table(orv::host::kBindValidating);
-    return table.Cells();
-}
+using orv::bench::ValidatingCells;
 
 // Ends a plain stream that was written the way the layer ends a written file: its data committed.
 void CommitAndClose(std::FILE* f) {

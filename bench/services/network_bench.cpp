@@ -10,20 +10,17 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/validating_cells.h"
 #include "gen/client_commands.h"
 #include "services/banks/bank.h"
 #include "services/network/stream_object.h"
-#include "tests/support/bound_table.h"
 #include "tests/support/loopback.h"
 
 namespace {
 
 using orv::test::Fd;
 
-orv::client::CommandCells ValidatingCells() {
-    static const orv::test::BoundTable table(orv::host::kBindValidating);
-    return table.Cells();
-}
+using orv::bench::ValidatingCells;
 
 // A connection to a loopback listener whose accepted end a thread reads and discards until the
 // writing end closes.

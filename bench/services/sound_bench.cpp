@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "bench/support/summary_lines.h"
+#include "bench/support/validating_cells.h"
 #include "gen/client_commands.h"
 #include "platform/audio/test_wave_out.h"
 #include "services/files/standard_file_functions.h"
 #include "services/sound/mixer/sound_output.h"
-#include "tests/support/bound_table.h"
 #include "tests/support/sound_fixtures.h"
 
 namespace {
@@ -48,11 +48,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     std::fclose(f);
 }
 
-const orv::client::CommandCells& Cmd() {
-    static const orv::test::BoundTable table(orv::host::kBindValidating);
-    static const orv::client::CommandCells cells = table.Cells();
-    return cells;
-}
+using orv::bench::ValidatingCells;
 
 audio::TestWaveOutRecord& Device() {
     static audio::TestWaveOutRecord* record = [] {
@@ -85,7 +81,7 @@ struct MixScene {
     std::vector<std::vector<std::int16_t>> converted;  // each sound's 10 s as the mixer adds it
 
     MixScene() {
-        const orv::client::CommandCells& cmd = Cmd();
+        const orv::client::CommandCells& cmd = ValidatingCells();
         Device();
         for (int i = 0; i < kSounds; ++i) {
             orv::test::WavHeader header;
@@ -136,10 +132,10 @@ struct MixScene {
         }
     }
     void Play() {
-        for (std::uintptr_t s : sounds) Cmd().StartSound(s);
+        for (std::uintptr_t s : sounds) ValidatingCells().StartSound(s);
     }
     void Stop() {
-        for (std::uintptr_t s : sounds) Cmd().StopSound(s);
+        for (std::uintptr_t s : sounds) ValidatingCells().StopSound(s);
     }
 };
 
@@ -182,7 +178,7 @@ const bool kMixerLines =
 // A 10 s stereo Ogg file made by the engine's encoder from a WAV with some movement in it.
 const std::string& OggFile() {
     static const std::string path = [] {
-        const orv::client::CommandCells& cmd = Cmd();
+        const orv::client::CommandCells& cmd = ValidatingCells();
         Device();
         const std::string wav = ScratchPath("source.wav");
         WriteFile(wav,
@@ -201,7 +197,7 @@ const std::string& OggFile() {
 }
 
 void OggThroughSoundLayer(benchmark::State& state) {
-    const orv::client::CommandCells& cmd = Cmd();
+    const orv::client::CommandCells& cmd = ValidatingCells();
     const std::string& path = OggFile();
     for (auto _ : state) {
         const std::uintptr_t s = cmd.LoadSound(path.c_str());
