@@ -132,7 +132,8 @@ void PlainFrames(benchmark::State& state, int count, PlaceFn place) {
     if (!bench::OpenPlainContext(state)) return;
     gfx::CurrentContext setup;
     std::string log;
-    auto program = gfx::Program::Build(bench::kLitVertexSource, bench::kColourFragmentSource, &log);
+    bench::PlainLitProgram lit;
+    const bool built = lit.Build(&log);
     const std::vector<render::EngineVertex> vertices = bench::SquareVertices(kSide);
     // Each mesh's own vertices in memory, as the engine's surfaces hold them.
     const std::vector<std::vector<render::EngineVertex>> meshVertices(static_cast<std::size_t>(count), vertices);
@@ -143,30 +144,20 @@ void PlainFrames(benchmark::State& state, int count, PlaceFn place) {
     }
     bench::PlainTarget target;
     bench::PlainFence done;
-    if (program == nullptr || !target.Make(kWidth, kHeight) || !done.Make()) {
+    if (!built || !target.Make(kWidth, kHeight) || !done.Make()) {
         state.SkipWithError(("no plain pipeline: " + log).c_str());
         return;
     }
-    const int wvpAt = program->UniformLocation("worldViewProjection");
-    const int wvAt = program->UniformLocation("worldView");
-    const int lightAt = program->UniformLocation("lightDirection");
-    // The camera at the origin looking along +z: the view is the identity; the projection that of
-    // the engine's default camera (zoom 2: a 45-degree vertical field of view).
+    // The projection of the engine's default camera (zoom 2: a 45-degree vertical field of view).
     const render::Matrix4x4 projection = bench::PlainProjection(kWidth, kHeight);
     const gfx::ClearRequest clear = bench::PlainClear(0xA8A8A8, true);
-    const float light[3] = {0.0f, 0.0f, -1.0f};
     bool failed = false;
     auto frame = [&] {
         gfx::CurrentContext context;
         target.Begin(clear);
-        gfx::BindProgram(program.get());
-        program->SetFloats(lightAt, 3, 1, light);
+        lit.Bind();
         for (int i = 0; i < count; ++i) {
-            const render::Matrix4x4 world = place(i);
-            render::Matrix4x4 wvp;
-            render::Mat4Multiply(wvp, world, projection);
-            program->SetMatrices(wvAt, 1, world.m, true);
-            program->SetMatrices(wvpAt, 1, wvp.m, true);
+            lit.SetWorld(place(i), projection);
             failed |= !streamed.Draw(meshVertices[static_cast<std::size_t>(i)], bench::kSquareIndices);
         }
         done.Wait();
@@ -177,13 +168,7 @@ void PlainFrames(benchmark::State& state, int count, PlaceFn place) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 void Culled_PlainOpenGl(benchmark::State& state) {
-    PlainFrames(state, kInView, [](int i) {
-        render::Matrix4x4 world;
-        render::Mat4Identity(world);
-        Place(i, world(3, 0), world(3, 1));
-        world(3, 2) = kGridDepth;
-        return world;
-    });
+    PlainFrames(state, kInView, [](int i) { return bench::SquareGridWorld(i, kGridDepth); });
 }
 BENCHMARK(Culled_PlainOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime();
 

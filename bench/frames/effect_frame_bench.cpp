@@ -199,12 +199,8 @@ void Frame_PlainOpenGl(benchmark::State& state) {
         gfx::BindProgram(program.get());
         program->SetFloats(tintAt, 4, 1, tint);
         for (int i = 0; i < kMeshes; ++i) {
-            render::Matrix4x4 world;
-            render::Mat4Identity(world);
-            bench::SquareGridAt(i, world(3, 0), world(3, 1));
-            world(3, 2) = 30.0f;
             render::Matrix4x4 wvp;
-            render::Mat4Multiply(wvp, world, projection);
+            render::Mat4Multiply(wvp, bench::SquareGridWorld(i, 30.0f), projection);
             program->SetMatrices(wvpAt, 1, wvp.m, true);
             failed |= !streamed.Draw(meshVertices[static_cast<std::size_t>(i)], bench::kSquareIndices);
         }

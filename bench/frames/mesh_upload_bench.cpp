@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/support/engine_start.h"
+#include "bench/support/grid_indices.h"
 #include "bench/support/plain_gl.h"
 #include "bench/support/window_frames.h"
 #include "geometry/meshes/mesh_entity.h"
@@ -59,14 +60,7 @@ Grid MakeGrid(int surface) {
             v.diffuse = 0xFF000000u | (0x3F7FBFu * static_cast<std::uint32_t>(surface + 1) & 0xFFFFFFu);
             grid.vertices.push_back(v);
         }
-    for (int j = 0; j + 1 < kGrid; ++j)
-        for (int i = 0; i + 1 < kGrid; ++i) {
-            const auto a = static_cast<std::uint16_t>(j * kGrid + i);
-            const auto b = static_cast<std::uint16_t>(a + 1);
-            const auto c = static_cast<std::uint16_t>(a + kGrid + 1);
-            const auto d = static_cast<std::uint16_t>(a + kGrid);
-            grid.indices.insert(grid.indices.end(), {a, b, c, a, c, d});
-        }
+    grid.indices = bench::GridIndices(kGrid - 1, kGrid - 1);
     return grid;
 }
 

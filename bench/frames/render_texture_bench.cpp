@@ -125,7 +125,8 @@ void Frame_PlainOpenGl(benchmark::State& state) {
     if (!bench::OpenPlainContext(state)) return;
     gfx::CurrentContext setup;
     std::string log;
-    auto lit = gfx::Program::Build(bench::kLitVertexSource, bench::kColourFragmentSource, &log);
+    bench::PlainLitProgram lit;
+    const bool built = lit.Build(&log);
     auto textured = gfx::Program::Build(kTexturedVertexSource, kTexturedFragmentSource, &log);
     const gfx::VertexAttribute attributes[] = {
         bench::kPositionNormal[0],
@@ -146,37 +147,25 @@ void Frame_PlainOpenGl(benchmark::State& state) {
     samplerDesc.minFilter = samplerDesc.magFilter = gfx::Filter::kLinear;
     auto sampler = gfx::Sampler::Create(samplerDesc);
     bench::PlainFence done;
-    if (lit == nullptr || textured == nullptr || !texture.Make(kTextureSide, kTextureSide) ||
-        !window.Make(kWidth, kHeight) || sampler == nullptr || !done.Make()) {
+    if (!built || textured == nullptr || !texture.Make(kTextureSide, kTextureSide) || !window.Make(kWidth, kHeight) ||
+        sampler == nullptr || !done.Make()) {
         state.SkipWithError(("no plain pipeline: " + log).c_str());
         return;
     }
-    const int wvpAt = lit->UniformLocation("worldViewProjection");
-    const int wvAt = lit->UniformLocation("worldView");
-    const int lightAt = lit->UniformLocation("lightDirection");
     const int texturedWvpAt = textured->UniformLocation("worldViewProjection");
     // Both cameras at the origin looking along +z: the view is the identity; 45-degree projections.
     const render::Matrix4x4 targetProjection = bench::PlainProjection(kTextureSide, kTextureSide);
     const render::Matrix4x4 windowProjection = bench::PlainProjection(kWidth, kHeight);
     const gfx::ClearRequest clear = bench::PlainClear(0x000000, true);
-    const float light[3] = {0.0f, 0.0f, -1.0f};
     bool failed = false;
     auto frame = [&] {
         gfx::CurrentContext context;
         // The texture's scene.
         gfx::BindTexture(0, nullptr);
         texture.Begin(clear);
-        gfx::BindProgram(lit.get());
-        lit->SetFloats(lightAt, 3, 1, light);
+        lit.Bind();
         for (int i = 0; i < kMeshes; ++i) {
-            render::Matrix4x4 world;
-            render::Mat4Identity(world);
-            bench::SquareGridAt(i, world(3, 0), world(3, 1));
-            world(3, 2) = 30.0f;
-            render::Matrix4x4 wvp;
-            render::Mat4Multiply(wvp, world, targetProjection);
-            lit->SetMatrices(wvAt, 1, world.m, true);
-            lit->SetMatrices(wvpAt, 1, wvp.m, true);
+            lit.SetWorld(bench::SquareGridWorld(i, 30.0f), targetProjection);
             failed |= !streamed.Draw(meshVertices[static_cast<std::size_t>(i)], bench::kSquareIndices);
         }
         // The window: the square that shows the texture.

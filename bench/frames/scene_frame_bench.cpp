@@ -76,7 +76,8 @@ void Frame_PlainOpenGl(benchmark::State& state) {
     if (!bench::OpenPlainContext(state)) return;
     gfx::CurrentContext setup;
     std::string log;
-    auto program = gfx::Program::Build(bench::kLitVertexSource, bench::kColourFragmentSource, &log);
+    bench::PlainLitProgram lit;
+    const bool built = lit.Build(&log);
     const std::vector<render::EngineVertex> vertices = bench::SquareVertices(kSide);
     // The meshes: each one's own vertices in memory, as the engine's surfaces hold them, streamed
     // at its draw. The instances: the one mesh's static buffers.
@@ -91,32 +92,19 @@ void Frame_PlainOpenGl(benchmark::State& state) {
     }
     bench::PlainTarget target;
     bench::PlainFence done;
-    if (program == nullptr || !target.Make(kWidth, kHeight) || !done.Make()) {
+    if (!built || !target.Make(kWidth, kHeight) || !done.Make()) {
         state.SkipWithError(("no plain pipeline: " + log).c_str());
         return;
     }
-    const int wvpAt = program->UniformLocation("worldViewProjection");
-    const int wvAt = program->UniformLocation("worldView");
-    const int lightAt = program->UniformLocation("lightDirection");
-    // The camera at the origin looking along +z: the view is the identity.
     const render::Matrix4x4 projection = bench::PlainProjection(kWidth, kHeight);
     const gfx::ClearRequest clear = bench::PlainClear(0xA8A8A8, true);
-    const float light[3] = {0.0f, 0.0f, -1.0f};
     bool failed = false;
     auto frame = [&] {
         gfx::CurrentContext context;
         target.Begin(clear);
-        gfx::BindProgram(program.get());
-        program->SetFloats(lightAt, 3, 1, light);
+        lit.Bind();
         for (int i = 0; i < kMeshes; ++i) {
-            render::Matrix4x4 world;
-            render::Mat4Identity(world);
-            bench::SquareGridAt(i, world(3, 0), world(3, 1));
-            world(3, 2) = 30.0f;
-            render::Matrix4x4 wvp;
-            render::Mat4Multiply(wvp, world, projection);
-            program->SetMatrices(wvAt, 1, world.m, true);
-            program->SetMatrices(wvpAt, 1, wvp.m, true);
+            lit.SetWorld(bench::SquareGridWorld(i, 30.0f), projection);
             if (instanced) {
                 gfx::BindVertexLayout(mesh.layout.get());
                 gfx::IndexedDrawCall call;

@@ -38,23 +38,7 @@ const std::string& B3dPath() {
     return path;
 }
 
-void B3dLoad_LoadEnt(benchmark::State& state) {
-    const client::CommandCells* cmd = orv::bench::ModelLoadEngine();
-    if (cmd == nullptr) {
-        state.SkipWithError("the engine could not be made");
-        return;
-    }
-    bool failed = false;
-    for (auto _ : state) {
-        const std::uintptr_t model = cmd->LoadEnt(B3dPath().c_str(), 0, 2);
-        failed |= model == 0;
-        state.PauseTiming();
-        if (model != 0) cmd->KillEnt(model);
-        state.ResumeTiming();
-    }
-    if (failed) state.SkipWithError("a load failed");
-    state.counters["triangles"] = kTriangles;
-}
+void B3dLoad_LoadEnt(benchmark::State& state) { bench::TimeModelLoads(state, B3dPath(), false, kTriangles); }
 BENCHMARK(B3dLoad_LoadEnt)->Unit(benchmark::kMillisecond);
 
 void B3dLoad_Assimp(benchmark::State& state) {

@@ -11,14 +11,15 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/support/model_grid.h"
 #include "bench/support/model_load_engine.h"
 #include "bench/support/summary_lines.h"
 #include "tests/support/zmf_builder.h"
@@ -27,10 +28,7 @@ namespace {
 
 using namespace orv;
 
-constexpr int kSurfaces = 2;
-constexpr int kColumns = 125;
-constexpr int kRows = 200;
-constexpr int kTriangles = kSurfaces * kColumns * kRows * 2;  // 100,000
+constexpr int kTriangles = bench::kGridModelTriangles;
 constexpr std::int32_t kSaveUnchanged = 8;
 constexpr std::int32_t kTextureSets = 2;
 
@@ -43,32 +41,25 @@ std::vector<std::uint8_t> GridModel() {
     test::ZmfBuilder builder;
     const test::ZmfRef brush = builder.AddBrush(test::ZmfBrush{});
     test::ZmfMesh mesh;
-    for (int s = 0; s < kSurfaces; ++s) {
+    for (int s = 0; s < bench::kGridSurfaces; ++s) {
         test::ZmfSurface surface;
         surface.brush = brush;
-        for (int r = 0; r <= kRows; ++r) {
-            for (int c = 0; c <= kColumns; ++c) {
+        for (int r = 0; r <= bench::kGridRows; ++r) {
+            for (int c = 0; c <= bench::kGridColumns; ++c) {
+                // The grid's positions and texture coordinates, every normal straight up.
+                const bench::GridPoint p = bench::GridPointAt(s, r, c);
                 test::ZmfVertex v;
-                const float x = static_cast<float>(s * kColumns + c) * 0.731f - 90.0f;
-                const float z = static_cast<float>(r) * 0.577f - 50.5f;
-                v.position[0] = x;
-                v.position[1] = 12.5f * std::sin(x * 0.05f) * std::cos(z * 0.07f);
-                v.position[2] = z;
+                std::memcpy(v.position, p.position, sizeof v.position);
                 v.normal[1] = 1;
-                v.uv[0][0] = v.uv[1][0] = static_cast<float>(c) / kColumns;
-                v.uv[0][1] = v.uv[1][1] = static_cast<float>(r) / kRows;
+                v.uv[0][0] = v.uv[1][0] = p.u;
+                v.uv[0][1] = v.uv[1][1] = p.v;
                 surface.vertices.push_back(v);
             }
         }
-        for (int r = 0; r < kRows; ++r) {
-            for (int c = 0; c < kColumns; ++c) {
-                const auto a = static_cast<std::uint16_t>(r * (kColumns + 1) + c);
-                const auto b = static_cast<std::uint16_t>(a + 1);
-                const auto d = static_cast<std::uint16_t>(a + kColumns + 1);
-                const auto e = static_cast<std::uint16_t>(d + 1);
-                surface.indices.insert(surface.indices.end(), {a, d, b, b, d, e});
-            }
-        }
+        bench::ForEachGridCell([&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+            surface.indices.insert(surface.indices.end(), {static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(b),
+                                                           static_cast<std::uint16_t>(c)});
+        });
         mesh.surfaces.push_back(std::move(surface));
     }
     test::ZmfEntity entity;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/support/engine_start.h"
+#include "bench/support/grid_indices.h"
 #include "bench/support/summary_lines.h"
 #include "geometry/merging/load_flags.h"
 #include "geometry/merging/surface_merging.h"
@@ -58,14 +59,7 @@ Arrays MakeSkinnedGrid(int surface) {
             v.blendWeights[1] = t;
             grid.vertices.push_back(v);
         }
-    for (int j = 0; j < kRows; ++j)
-        for (int i = 0; i < kColumns; ++i) {
-            const auto a = static_cast<std::uint16_t>(j * (kColumns + 1) + i);
-            const auto b = static_cast<std::uint16_t>(a + 1);
-            const auto c = static_cast<std::uint16_t>(a + kColumns + 2);
-            const auto d = static_cast<std::uint16_t>(a + kColumns + 1);
-            grid.indices.insert(grid.indices.end(), {a, b, c, a, c, d});
-        }
+    grid.indices = bench::GridIndices(kColumns, kRows);
     return grid;
 }
 

@@ -1,7 +1,12 @@
 #pragma once
 // The engine of the model benchmarks (bench/support/engine_start.h) with a 64 x 48 DX window, the
 // standard file functions and a command table bound with quiet probes: what the models are loaded
-// into and saved from.
+// into and saved from; and the timed loads.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
 #include "bench/support/engine_start.h"
 #include "services/files/standard_file_functions.h"
 #include "tests/support/bound_table.h"
@@ -18,6 +23,27 @@ inline const client::CommandCells* ModelLoadEngine() {
         return &made;
     }();
     return cells;
+}
+
+// Loads the model file at `path` in every iteration (LoadAnimEnt when `animated`, else LoadEnt,
+// both with flag 2) and kills it outside the timing. The benchmark fails when the engine or the
+// file could not be made, or a load fails; the counter "triangles" reports the model's size.
+inline void TimeModelLoads(benchmark::State& state, const std::string& path, bool animated, double triangles) {
+    const client::CommandCells* cmd = ModelLoadEngine();
+    if (cmd == nullptr || path.empty()) {
+        state.SkipWithError("the engine or the file could not be made");
+        return;
+    }
+    bool failed = false;
+    for (auto _ : state) {
+        const std::uintptr_t model = animated ? cmd->LoadAnimEnt(path.c_str(), 0, 2) : cmd->LoadEnt(path.c_str(), 0, 2);
+        failed |= model == 0;
+        state.PauseTiming();
+        if (model != 0) cmd->KillEnt(model);
+        state.ResumeTiming();
+    }
+    if (failed) state.SkipWithError("a load failed");
+    state.counters["triangles"] = triangles;
 }
 
 }  // namespace orv::bench

@@ -17,6 +17,8 @@ bool OpenPlainContext(benchmark::State& state) {
     return false;
 }
 
+namespace {
+
 const char* const kLitVertexSource = R"(#version 450 core
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
@@ -32,11 +34,35 @@ void main() {
 }
 )";
 
+}  // namespace
+
 const char* const kColourFragmentSource = R"(#version 450 core
 in vec4 colour;
 out vec4 result;
 void main() { result = colour; }
 )";
+
+bool PlainLitProgram::Build(std::string* log) {
+    program_ = gfx::Program::Build(kLitVertexSource, kColourFragmentSource, log);
+    if (program_ == nullptr) return false;
+    worldViewProjection_ = program_->UniformLocation("worldViewProjection");
+    worldView_ = program_->UniformLocation("worldView");
+    lightDirection_ = program_->UniformLocation("lightDirection");
+    return true;
+}
+
+void PlainLitProgram::Bind() {
+    static const float kLight[3] = {0.0f, 0.0f, -1.0f};
+    gfx::BindProgram(program_.get());
+    program_->SetFloats(lightDirection_, 3, 1, kLight);
+}
+
+void PlainLitProgram::SetWorld(const render::Matrix4x4& world, const render::Matrix4x4& projection) {
+    render::Matrix4x4 worldViewProjection;
+    render::Mat4Multiply(worldViewProjection, world, projection);
+    program_->SetMatrices(worldView_, 1, world.m, true);
+    program_->SetMatrices(worldViewProjection_, 1, worldViewProjection.m, true);
+}
 
 render::Matrix4x4 PlainProjection(int width, int height, float fovDegrees) {
     render::Matrix4x4 projection;

@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "platform/gfx/buffers.h"
 #include "platform/gfx/layouts.h"
+#include "platform/gfx/programs.h"
 #include "platform/gfx/queries.h"
 #include "platform/gfx/state.h"
 #include "platform/gfx/targets.h"
@@ -28,17 +30,31 @@ namespace orv::bench {
 // given, when it cannot be opened.
 bool OpenPlainContext(benchmark::State& state);
 
-// The lit squares' program: one directional light (`lightDirection`, towards the light, in view
-// space) on white with an ambient of 0.12, in the row-vector convention of the engine's matrices
-// (`worldViewProjection`, `worldView`); the position at location 0 and the normal at 1.
-extern const char* const kLitVertexSource;
-// The colour the vertex stage made, unchanged.
+// A fragment stage that writes the colour the vertex stage made (`colour`), unchanged.
 extern const char* const kColourFragmentSource;
 
 // The position and the normal of the engine's vertex, at locations 0 and 1.
 inline constexpr platform::gfx::VertexAttribute kPositionNormal[] = {
     {0, 0, 0, platform::gfx::AttributeFormat::kFloat3},
     {1, 0, 28, platform::gfx::AttributeFormat::kFloat3},
+};
+
+// The program of the lit squares: one directional light on white with an ambient of 0.12, in the
+// row-vector convention of the engine's matrices; the engine vertex's position at location 0 and
+// its normal at 1 (kPositionNormal). The camera stands at the origin looking along +z, so the view
+// is the identity.
+class PlainLitProgram {
+ public:
+    // False when it did not build, with what the compiler said in *log.
+    bool Build(std::string* log);
+    // Binds it, lit from behind the camera (the light's direction, towards the light, is (0, 0, -1)).
+    void Bind();
+    // The world matrix of the next draw, and its product with `projection`.
+    void SetWorld(const render::Matrix4x4& world, const render::Matrix4x4& projection);
+
+ private:
+    std::unique_ptr<platform::gfx::Program> program_;
+    int worldViewProjection_ = -1, worldView_ = -1, lightDirection_ = -1;
 };
 
 // A left-handed perspective of `fovDegrees` from top to bottom with the aspect of width x height,

@@ -41,6 +41,14 @@ void SquareGridAt(int i, float& x, float& y) {
     y = static_cast<float>(i / 40) - 12.0f;
 }
 
+render::Matrix4x4 SquareGridWorld(int i, float depth) {
+    render::Matrix4x4 world;
+    render::Mat4Identity(world);
+    SquareGridAt(i, world(3, 0), world(3, 1));
+    world(3, 2) = depth;
+    return world;
+}
+
 geometry::MeshEntity* MakeSquareMesh(float side, geometry::ShaderHandle* shader, geometry::SurfaceRecord** made) {
     geometry::MeshEntity* mesh = geometry::CreateMesh(nullptr);
     geometry::SurfaceRecord* surface = geometry::NewSurface();

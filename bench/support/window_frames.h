@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "render/interfaces/engine_vertex.h"
+#include "render/math/matrix_ops.h"
 
 namespace orv::platform::d3d9 {
 class Query9;
@@ -26,6 +27,8 @@ inline constexpr std::uint16_t kSquareIndices[6] = {0, 1, 2, 0, 2, 3};
 
 // Where square i of a 40 x 25 grid stands: 1 apart, centred on the axis of a camera at the origin.
 void SquareGridAt(int i, float& x, float& y);
+// The world matrix of square i of the grid at `depth` in front of the camera.
+render::Matrix4x4 SquareGridWorld(int i, float depth);
 
 // A mesh entity of one surface holding the square, drawn through `shader` when one is given; the
 // surface in *made when asked.
