@@ -16,7 +16,6 @@
 #include "bench/support/physics_worlds.h"
 #include "bench/support/summary_lines.h"
 #include "bench/support/validating_cells.h"
-#include "geometry/meshes/mesh_ports.h"
 #include "host/app/loop/physics_glue.h"
 #include "physics/bodies/character_ports.h"
 #include "physics/bodies/motion_state.h"
@@ -51,17 +50,11 @@ btVector3 CharacterAt(int i) {
 class Scene {
  public:
     Scene() {
-        geometry::MeshPorts meshes;
-        physics::FillMeshShapePorts(meshes);
-        geometry::SetMeshPorts(meshes);
-        physics::MeshShapePorts meshShapes;
-        physics::FillMeshShapeBodyPorts(meshShapes);
-        physics::SetMeshShapePorts(meshShapes);
+        physics::ExecutorPorts executor;
+        bench::EnginePhysics::UseMeshShapes(executor);
         physics::CharacterPorts characters;
         physics::FillCharacterPorts(characters);
         physics::SetCharacterPorts(characters);
-        physics::ExecutorPorts executor;
-        physics::FillMeshShapeExecutorPorts(executor);
         physics::FillContactExecutorPorts(executor);
         physics::FillCharacterExecutorPorts(executor);
         physics::SetExecutorPorts(executor);

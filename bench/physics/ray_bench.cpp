@@ -79,14 +79,8 @@ struct PlainHits : btCollisionWorld::RayResultCallback {
 class Scene {
  public:
     Scene() {
-        geometry::MeshPorts meshes;
-        physics::FillMeshShapePorts(meshes);
-        geometry::SetMeshPorts(meshes);
-        physics::MeshShapePorts meshShapes;
-        physics::FillMeshShapeBodyPorts(meshShapes);
-        physics::SetMeshShapePorts(meshShapes);
         physics::ExecutorPorts executor;
-        physics::FillMeshShapeExecutorPorts(executor);
+        bench::EnginePhysics::UseMeshShapes(executor);
         physics::FillRayExecutorPorts(executor);
         physics::SetExecutorPorts(executor);
         physics_.Start();

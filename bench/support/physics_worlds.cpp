@@ -12,6 +12,7 @@
 #include "physics/bodies/physics_thread.h"
 #include "physics/core/executor_ports.h"
 #include "physics/core/physics_locks.h"
+#include "physics/meshes/mesh_collision_data.h"
 #include "render/facade/frame/frame_state.h"
 #include "scene/scene_graph.h"
 #include "scene/scene_state.h"
@@ -26,6 +27,16 @@ EnginePhysics::EnginePhysics(unsigned (*processorCount)(), bool (*startPhysicsTh
     ports.processorCount = processorCount;
     if (startPhysicsThread != nullptr) ports.startPhysicsThread = startPhysicsThread;
     scene::SetScenePorts(ports);
+}
+
+void EnginePhysics::UseMeshShapes(physics::ExecutorPorts& executor) {
+    geometry::MeshPorts meshes;
+    physics::FillMeshShapePorts(meshes);
+    geometry::SetMeshPorts(meshes);
+    physics::MeshShapePorts meshShapes;
+    physics::FillMeshShapeBodyPorts(meshShapes);
+    physics::SetMeshShapePorts(meshShapes);
+    physics::FillMeshShapeExecutorPorts(executor);
 }
 
 void EnginePhysics::Start() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "physics/bodies/physics_engine.h"
+#include "physics/core/executor_ports.h"
 #include "tests/support/dx_window_placeholder.h"
 
 namespace orv::bench {
@@ -26,6 +27,10 @@ class EnginePhysics {
     ~EnginePhysics();
     EnginePhysics(const EnginePhysics&) = delete;
     EnginePhysics& operator=(const EnginePhysics&) = delete;
+
+    // Mesh shapes: the meshes' and the bodies' ports of mesh shapes set, and the executor's
+    // mesh-shape pass added to `executor`, which the caller sets once its other passes are in.
+    static void UseMeshShapes(physics::ExecutorPorts& executor);
 
     void Start();
     physics::PhysicsEngineSubsystems& engine() { return engine_; }
