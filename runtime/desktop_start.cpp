@@ -9,9 +9,7 @@ namespace orv::runtime {
 void StartDesktop() {
     if (platform::desktop::ChooseDesktop() != platform::desktop::DesktopChoice::kPresenter) return;
     if (!platform::desktop::StartPresenter()) return;
-    platform::win::DisplayPorts ports;
-    ports.idle = &platform::desktop::PresentChanges;
-    platform::win::SetDisplayPorts(ports);
+    platform::win::SetDisplayPorts(platform::desktop::PresenterPorts());
 }
 
 }  // namespace orv::runtime

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/desktop/display_input.h"
+#include "platform/desktop/presented_windows.h"
 #include "platform/desktop/real_window.h"
 #include "platform/sdl/sdl_video_functions.h"
 #include "platform/win/system/display_settings.h"
@@ -66,15 +68,11 @@ void ShowAllAgain() {
     for (auto& [hwnd, real] : g_presenter.windows) real->ShowAgain();
 }
 
-// Takes the display's events: a window uncovered by another program is drawn again. Input is not
-// taken from the display yet.
-void TakeEvents() {
-    SDL_Event event;
-    while (g_presenter.sdl->PollEvent(&event) != 0) {
-        if (event.type != SDL_WINDOWEVENT || event.window.event != SDL_WINDOWEVENT_EXPOSED) continue;
-        for (auto& [hwnd, real] : g_presenter.windows)
-            if (real->id() == event.window.windowID) real->ShowAgain();
-    }
+// The real window of an SDL window ID, or null.
+RealWindow* RealWindowOf(Uint32 realId) {
+    for (auto& [hwnd, real] : g_presenter.windows)
+        if (real->id() == realId) return real.get();
+    return nullptr;
 }
 
 }  // namespace
@@ -90,6 +88,9 @@ bool StartPresenter() {
     // Window surfaces as plain memory put on the display, never through an OpenGL context of SDL's.
     sdl->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     sdl->SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // A click that gives a window the focus is a click too (SDL drops one that comes right after
+    // the focus news otherwise, and the events are read in batches).
+    sdl->SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // X11 first, then Wayland; never a console driver taking the screen.
     sdl->SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
     if (sdl->InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -101,15 +102,18 @@ bool StartPresenter() {
     UseDisplayModes(*sdl);
     g_presenter.sdl = sdl;
     g_presenter.thread = std::this_thread::get_id();
+    StartDisplayInput();
     return true;
 }
 
 void PresentChanges() {
     Presenter& p = g_presenter;
     if (p.sdl == nullptr || std::this_thread::get_id() != p.thread) return;
-    TakeEvents();
+    // Taken before any window moves: a point of the mouse is read against where its window was.
+    GatherDisplayEvents();
     const std::vector<win::ScreenWindow> shots = win::SnapshotScreenWindows();
     bool arranged = false;  // something was shown, hidden, moved or resized
+    bool newlyShown = false;
     std::vector<win::HWND> stacking;
     std::map<win::HWND, std::unique_ptr<RealWindow>> kept;
     for (const win::ScreenWindow& shot : shots) {
@@ -129,6 +133,7 @@ void PresentChanges() {
             real = std::make_unique<RealWindow>(*p.sdl, p.origin);
             if (!real->made()) continue;
         }
+        if (!real->shown()) newlyShown = true;
         if (real->Follow(shot)) arranged = true;
         real->ShowPixels(shot, false);
         stacking.push_back(shot.hwnd);
@@ -144,11 +149,55 @@ void PresentChanges() {
         p.stacking = stacking;
         ShowAllAgain();
     }
+    if (newlyShown) FocusAfterShowing();
+}
+
+win::DisplayPorts PresenterPorts() {
+    win::DisplayPorts ports;
+    ports.idle = &PresentChanges;
+    ports.input = &TakeDisplayInput;
+    ports.interactive = &DisplayIsInteractive;
+    return ports;
+}
+
+const sdl::SdlVideoFunctions* PresenterVideo() {
+    const Presenter& p = g_presenter;
+    return p.sdl != nullptr && std::this_thread::get_id() == p.thread ? p.sdl : nullptr;
+}
+
+SDL_Point PresenterOrigin() { return g_presenter.origin; }
+
+bool FindPresentedWindow(Uint32 realId, win::HWND* hwnd, win::RECT* placed) {
+    for (auto& [handle, real] : g_presenter.windows) {
+        if (real->id() != realId) continue;
+        *hwnd = handle;
+        *placed = real->placed();
+        return true;
+    }
+    return false;
+}
+
+SDL_Window* RealWindowShowing(win::HWND hwnd) {
+    auto found = g_presenter.windows.find(hwnd);
+    return found != g_presenter.windows.end() && found->second->shown() ? found->second->window() : nullptr;
+}
+
+void PlacedByDisplay(Uint32 realId, const win::RECT& rect) {
+    if (RealWindow* real = RealWindowOf(realId)) real->HoldAt(rect);
+}
+
+void PlacementTaken(Uint32 realId) {
+    if (RealWindow* real = RealWindowOf(realId)) real->Release();
+}
+
+void ShowPresentedAgain(Uint32 realId) {
+    if (RealWindow* real = RealWindowOf(realId)) real->ShowAgain();
 }
 
 void StopPresenter() {
     Presenter& p = g_presenter;
     if (p.sdl == nullptr) return;
+    StopDisplayInput();
     p.windows.clear();
     p.stacking.clear();
     p.sdl->QuitSubSystem(SDL_INIT_VIDEO);

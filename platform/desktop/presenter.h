@@ -4,9 +4,12 @@
 // window, pixel for pixel. The window system stays the truth: the presenter only reads its snapshot
 // (screen_windows.h) and copies the pixels of the windows whose version changed, whenever a message
 // retrieval of the thread that started it finds nothing to take (the display port's idle, which
-// the runtime's start installs). While it runs, the screen's size and the display's modes are the
-// real display's (display_settings.h).
+// the runtime's start installs). The real keyboard and mouse come in through the window system's
+// own input path (display_input.h, the display port's input). While it runs, the screen's size and
+// the display's modes are the real display's (display_settings.h).
 #include <string>
+
+#include "platform/win/messages/display_ports.h"
 
 namespace orv::platform::desktop {
 
@@ -21,5 +24,9 @@ void PresentChanges();
 
 // Closes every real window and SDL's video (for tests that start and stop it).
 void StopPresenter();
+
+// The display ports of a started presenter: its idle shows the changes, its input takes the real
+// keyboard and mouse, and a person drives the windows.
+win::DisplayPorts PresenterPorts();
 
 }  // namespace orv::platform::desktop

@@ -56,6 +56,7 @@ bool RealWindow::Follow(const win::ScreenWindow& shot) {
         opacity_ = opacity;
         sdl_.SetWindowOpacity(window_, opacity_);  // without a compositor the display shows it opaque
     }
+    if (held_ && shown_) return around;  // where the display put it, until the stand-in window followed
     if (WidthOf(shot.rect) != WidthOf(rect_) || HeightOf(shot.rect) != HeightOf(rect_)) {
         sdl_.SetWindowSize(window_, WidthOf(shot.rect), HeightOf(shot.rect));
         copied_ = false;  // the window's surface is a new one
@@ -73,6 +74,12 @@ bool RealWindow::Follow(const win::ScreenWindow& shot) {
         shown_ = true;
     }
     return around;
+}
+
+void RealWindow::HoldAt(const win::RECT& rect) {
+    if (WidthOf(rect) != WidthOf(rect_) || HeightOf(rect) != HeightOf(rect_)) copied_ = false;
+    rect_ = rect;
+    held_ = true;
 }
 
 void RealWindow::Hide() {

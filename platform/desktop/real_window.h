@@ -24,6 +24,13 @@ class RealWindow {
     bool made() const { return window_ != nullptr; }
     Uint32 id() const { return id_; }
     bool shown() const { return shown_; }
+    SDL_Window* window() const { return window_; }
+    // Where the window was last put, in the stand-in's screen coordinates.
+    const win::RECT& placed() const { return rect_; }
+    // The display put the window at `rect` itself: Follow leaves it there until Release, so that
+    // the stand-in window can follow it first.
+    void HoldAt(const win::RECT& rect);
+    void Release() { held_ = false; }
 
     // Takes the stand-in window's place, size, title, icon, band and alpha, and shows the window.
     // True when it was not shown, or was moved or resized: what lay around it is to be shown again.
@@ -48,6 +55,7 @@ class RealWindow {
     bool copied_ = false;
     std::uint64_t version_ = 0;
     win::RECT rect_{};
+    bool held_ = false;
     std::string title_;
     win::HICON icon_ = nullptr;
     bool iconSet_ = false;

@@ -83,7 +83,7 @@ IconPictures GetIconPictures(HICON iconHandle) {
     CanvasState& canvas = TheCanvas();
     std::lock_guard<std::recursive_mutex> lock(canvas.mutex);
     const IconRecord* icon = internal::FindIcon(canvas, iconHandle);
-    return icon == nullptr ? IconPictures{} : IconPictures{icon->colour, icon->mask};
+    return icon == nullptr ? IconPictures{} : IconPictures{icon->colour, icon->mask, icon->hotSpot};
 }
 
 HICON CopyIconScaled(HICON iconHandle, int width, int height) {

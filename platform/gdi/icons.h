@@ -38,11 +38,12 @@ HICON LoadIcon(HINSTANCE instance, const char* name);
 HICON CopyIconScaled(HICON icon, int width, int height);
 
 // The icon's colour picture and its mask as pixels (0x00RRGGBB, rows from the top; in the mask
-// black where the colour is drawn), for showing it outside the canvas. Nulls for anything that
-// is no icon.
+// black where the colour is drawn), and a cursor's hot spot, for showing it outside the canvas.
+// Nulls for anything that is no icon.
 struct IconPictures {
     std::shared_ptr<const Surface> colour;
     std::shared_ptr<const Surface> mask;
+    POINT hotSpot{0, 0};
 };
 IconPictures GetIconPictures(HICON icon);
 

@@ -4,9 +4,10 @@
 #include <string>
 
 // SDL2's video, which the desktop presenter calls to show the window system's windows on a real
-// display. Like the audio and joystick functions (sdl_functions.h) it is not linked: libSDL2 is
-// opened when the presenter starts. The table is its own, so that a video function missing from
-// the library never takes the real audio devices or joysticks away, nor the other way round.
+// display and to take the real keyboard and mouse. Like the audio and joystick functions
+// (sdl_functions.h) it is not linked: libSDL2 is opened when the presenter starts. The table is its
+// own, so that a video function missing from the library never takes the real audio devices or
+// joysticks away, nor the other way round.
 namespace orv::platform::sdl {
 
 // The SDL functions the presenter calls, by their names without "SDL_".
@@ -37,7 +38,17 @@ namespace orv::platform::sdl {
     X(CreateRGBSurfaceWithFormatFrom) \
     X(FreeSurface)                    \
     X(ConvertPixels)                  \
-    X(PollEvent)
+    X(PollEvent)                      \
+    X(SetWindowInputFocus)            \
+    X(GetKeyboardFocus)               \
+    X(GetMouseFocus)                  \
+    X(GetGlobalMouseState)            \
+    X(WarpMouseGlobal)                \
+    X(CreateSystemCursor)             \
+    X(CreateColorCursor)              \
+    X(SetCursor)                      \
+    X(FreeCursor)                     \
+    X(ShowCursor)
 
 struct SdlVideoFunctions {
 #define ORV_SDL_VIDEO_SLOT(name) decltype(&::SDL_##name) name = nullptr;

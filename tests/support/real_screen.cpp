@@ -96,4 +96,49 @@ std::vector<RealScreen::XWindow> RealScreen::MappedWindows() const {
     return found;
 }
 
+platform::win::POINT RealScreen::Pointer() const {
+    Window root = 0, child = 0;
+    int x = 0, y = 0, inX = 0, inY = 0;
+    unsigned mask = 0;
+    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &x, &y, &inX, &inY, &mask);
+    return platform::win::POINT{x, y};
+}
+
+unsigned long RealScreen::FocusWindow() const {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    return focus == PointerRoot ? 0 : focus;
+}
+
+bool RealScreen::AddKeys(const std::vector<std::string>& symbols) const {
+    int first = 0, last = 0, perKey = 0;
+    XDisplayKeycodes(display_, &first, &last);
+    KeySym* map = XGetKeyboardMapping(display_, static_cast<KeyCode>(first), last - first + 1, &perKey);
+    if (map == nullptr) return false;
+    std::vector<std::string> missing;
+    for (const std::string& name : symbols) {
+        const KeySym symbol = XStringToKeysym(name.c_str());
+        bool found = false;
+        for (int i = 0; i < (last - first + 1) * perKey && !found; ++i) found = map[i] == symbol;
+        if (!found) missing.push_back(name);
+    }
+    int code = last;
+    for (const std::string& name : missing) {
+        while (code >= first) {
+            bool empty = true;
+            for (int i = 0; i < perKey; ++i) empty = empty && map[(code - first) * perKey + i] == NoSymbol;
+            if (empty) break;
+            --code;
+        }
+        if (code < first) break;
+        KeySym symbol = XStringToKeysym(name.c_str());
+        XChangeKeyboardMapping(display_, code, 1, &symbol, 1);
+        map[(code - first) * perKey] = symbol;
+    }
+    XFree(map);
+    XSync(display_, False);
+    return code >= first;
+}
+
 }  // namespace orv::test

@@ -32,6 +32,15 @@ class RealScreen {
         platform::win::RECT rect;  // on the screen
     };
     std::vector<XWindow> MappedWindows() const;
+    // Where the real pointer is, on the screen.
+    platform::win::POINT Pointer() const;
+    // The X window that has the keyboard focus (0 for none or the pointer's window).
+    unsigned long FocusWindow() const;
+    // Gives keys that had no symbol the named symbols ("udiaeresis", ...) that the keyboard lacks,
+    // as a keyboard with those keys would have them: xdotool then types those characters with a key
+    // of its own instead of a key it binds for the moment and takes back at once, which a program
+    // that reads its events later would find unbound. False when keys run out.
+    bool AddKeys(const std::vector<std::string>& symbols) const;
 
  private:
     explicit RealScreen(_XDisplay* display) : display_(display) {}

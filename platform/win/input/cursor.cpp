@@ -133,6 +133,16 @@ HCURSOR GetCursor() {
     return internal::ThePointer().shape;
 }
 
+BOOL GetCursorInfo(CURSORINFO* info) {
+    if (info == nullptr) return 0;
+    std::lock_guard<std::mutex> lock(TheState().mutex);
+    const internal::PointerState& pointer = internal::ThePointer();
+    info->flags = pointer.showCount >= 0 ? CURSOR_SHOWING : 0;
+    info->hCursor = pointer.shape;
+    info->ptScreenPos = pointer.cursor;
+    return 1;
+}
+
 namespace {
 
 // The standard cursors' IDs. A standard cursor's handle is the address of its entry here: shared,
@@ -150,6 +160,13 @@ HCURSOR LoadCursor(HINSTANCE instance, const char* name) {
     }
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
+}
+
+WORD StandardCursorId(HCURSOR cursor) {
+    // Compared by address only: the handle is never read unless it is one of the entries.
+    for (const WORD& standard : kStandardCursorIds)
+        if (reinterpret_cast<HCURSOR>(const_cast<WORD*>(&standard)) == cursor) return standard;
+    return 0;
 }
 
 HWND SetCapture(HWND hwnd) {

@@ -20,6 +20,17 @@ int ShowCursor(BOOL show);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 
+// The cursor as a presenter shows it: CURSOR_SHOWING in flags while the display count is 0 or
+// more, the shape and the screen position. False for a null record.
+inline constexpr DWORD CURSOR_SHOWING = 0x00000001;
+struct CURSORINFO {
+    DWORD cbSize;
+    DWORD flags;
+    HCURSOR hCursor;
+    POINT ptScreenPos;
+};
+BOOL GetCursorInfo(CURSORINFO* info);
+
 // The system's standard cursors, as LoadCursor names them.
 inline const char* const IDC_ARROW = MAKEINTRESOURCE(32512);
 inline const char* const IDC_IBEAM = MAKEINTRESOURCE(32513);
@@ -40,6 +51,9 @@ inline const char* const IDC_HELP = MAKEINTRESOURCE(32651);
 // every call, never to be destroyed. The shapes are recorded, not drawn. Programs carry no cursor
 // resources, so anything else fails: null with ERROR_RESOURCE_NAME_NOT_FOUND.
 HCURSOR LoadCursor(HINSTANCE instance, const char* name);
+// The IDC_ number of a standard cursor that LoadCursor gave; 0 for any other handle (a cursor made
+// from an image is an icon with a hot spot, see platform/gdi/icons.h).
+WORD StandardCursorId(HCURSOR cursor);
 
 // Every mouse message goes to the window (of the calling thread) until ReleaseCapture; the window
 // losing the capture gets WM_CAPTURECHANGED. Returns the previous capture window.

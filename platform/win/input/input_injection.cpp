@@ -79,9 +79,9 @@ struct MouseTarget {
 
 // The capturing window takes everything as client input; otherwise the window under the cursor,
 // and its WM_NCHITTEST answer says which part of it.
-MouseTarget FindMouseTarget() {
+MouseTarget FindMouseTarget(POINT cursor) {
     MouseTarget target;
-    GetCursorPos(&target.cursor);
+    target.cursor = cursor;
     if (HWND capture = GetCapture()) {
         target.hwnd = capture;
         target.hit = HTCLIENT;
@@ -179,20 +179,37 @@ void InjectCharacter(unsigned character) {
     if (target != nullptr) PostMessage(target, system ? WM_SYSCHAR : WM_CHAR, character, 1);
 }
 
+void SetKeysTypePrintableCharacters(bool on) {
+    std::lock_guard<std::mutex> lock(TheState().mutex);
+    internal::ThePointer().keysTypePrintable = on;
+}
+
 void InjectMouseMove(int x, int y) {
     SetCursorPos(x, y);
-    const MouseTarget target = FindMouseTarget();
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    RouteMouseMove(cursor);
+}
+
+void RouteMouseMove(POINT at) {
+    const MouseTarget target = FindMouseTarget(at);
     AskForCursor(target, WM_MOUSEMOVE);
     PostMouse(target, WM_MOUSEMOVE, WM_NCMOUSEMOVE);
 }
 
 void InjectMouseButton(int button, bool down) {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    RouteMouseButton(button, down, cursor);
+}
+
+void RouteMouseButton(int button, bool down, POINT at) {
     if (button < 0 || button > 2) return;
     {
         std::lock_guard<std::mutex> lock(TheState().mutex);
         internal::ThePointer().buttonHeld[button] = down;
     }
-    MouseTarget target = FindMouseTarget();
+    MouseTarget target = FindMouseTarget(at);
     if (target.hwnd == nullptr) return;
     if (!down) {
         PostMouse(target, kButtonDown[button] + 1, kNcButtonDown[button] + 1);
@@ -213,11 +230,15 @@ void InjectClick(int x, int y, int button) {
 void InjectMouseWheel(int delta) {
     POINT cursor{};
     GetCursorPos(&cursor);
+    RouteMouseWheel(delta, cursor);
+}
+
+void RouteMouseWheel(int delta, POINT at) {
     HWND target = GetFocus();
-    if (target == nullptr) target = WindowFromPoint(cursor);
+    if (target == nullptr) target = WindowFromPoint(at);
     if (target == nullptr) return;
     PostMessage(target, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<unsigned>(MouseKeyState()), static_cast<unsigned>(delta)),
-                MAKELPARAM(static_cast<unsigned>(cursor.x), static_cast<unsigned>(cursor.y)));
+                MAKELPARAM(static_cast<unsigned>(at.x), static_cast<unsigned>(at.y)));
 }
 
 int PumpPendingMessages() {

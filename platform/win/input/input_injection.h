@@ -1,8 +1,8 @@
 #pragma once
 #include "platform/win/win_types.h"
 
-// Input from outside the program: tests, and later the presenter on a real display, feed the
-// keyboard and the mouse through these calls only. Each call posts the messages the event makes to
+// Input from outside the program: tests, and the presenter on a real display, feed the keyboard
+// and the mouse through these calls only. Each call posts the messages the event makes to
 // the queue of the window that takes it, as the system's input would; they run when that thread
 // pumps its messages (TranslateMessage adds the characters of typed keys).
 namespace orv::platform::win {
@@ -15,6 +15,10 @@ void InjectKeyDown(int scanCode, bool extended = false);
 void InjectKeyUp(int scanCode, bool extended = false);
 // A typed character (WM_CHAR) to the window that takes keys.
 void InjectCharacter(unsigned character);
+// Whether TranslateMessage types the printable characters of injected keys: on at start. A display
+// that delivers the text typed as characters of its own (InjectCharacter) turns it off, so that a
+// letter is not typed twice; keys then type only tab, return, backspace and escape.
+void SetKeysTypePrintableCharacters(bool on);
 
 // Moves the cursor to the screen point (kept inside the screen and ClipCursor's rectangle), then
 // posts WM_MOUSEMOVE (client coordinates) or WM_NCMOUSEMOVE (hit-test area, screen coordinates) to
@@ -34,6 +38,15 @@ void InjectClick(int x, int y, int button = 0);
 // Turns the wheel by `delta` (120 per notch, positive away from the user): WM_MOUSEWHEEL to the
 // focus window, else to the window under the cursor.
 void InjectMouseWheel(int delta);
+
+// The messages of those events for the point `at` where they happened, the cursor having been
+// moved there already (SetCursorPos): how a presenter hands a window of another thread its mouse
+// input, which that thread routes when it next looks at its messages while the cursor is where the
+// real pointer is at once. InjectMouseMove is SetCursorPos followed by RouteMouseMove at the
+// cursor, InjectMouseButton and InjectMouseWheel their Route forms at the cursor.
+void RouteMouseMove(POINT at);
+void RouteMouseButton(int button, bool down, POINT at);
+void RouteMouseWheel(int delta, POINT at);
 
 // The modal loops the system runs while the user drags a window's caption or one of its sizing
 // edges. Each sends WM_ENTERSIZEMOVE, then for every step moves the cursor to its start position

@@ -1,6 +1,6 @@
 #pragma once
-// Set-1 scan codes and the virtual keys and characters of the keys that the injection knows.
-// Internal to platform/win.
+// Set-1 scan codes and the virtual keys and characters of the keys that the injection knows (the
+// whole keyboard). Internal to platform/win.
 #include "platform/win/win_types.h"
 
 namespace orv::platform::win::internal {
@@ -13,5 +13,9 @@ unsigned CharacterOf(WPARAM virtualKey, bool shifted);
 
 // Whether a Shift key is held (call without the state's mutex).
 bool ShiftHeld();
+
+// Whether TranslateMessage types the printable characters of keys (SetKeysTypePrintableCharacters;
+// call without the state's mutex).
+bool KeysTypePrintable();
 
 }  // namespace orv::platform::win::internal

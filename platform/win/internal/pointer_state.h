@@ -8,14 +8,15 @@
 namespace orv::platform::win::internal {
 
 struct PointerState {
-    POINT cursor{0, 0};       // screen coordinates
-    bool clipped = false;     // ClipCursor's rectangle holds the cursor
-    RECT clip{};              // half-open: left <= x < right
-    int showCount = 0;        // ShowCursor's count; the cursor shows while it is >= 0
-    HCURSOR shape = nullptr;  // SetCursor's shape
-    HWND capture = nullptr;   // the window that takes every mouse message
-    bool keyHeld[512] = {};   // by scan code, + 256 for extended keys
-    bool buttonHeld[3] = {};  // left, right, middle
+    POINT cursor{0, 0};             // screen coordinates
+    bool clipped = false;           // ClipCursor's rectangle holds the cursor
+    RECT clip{};                    // half-open: left <= x < right
+    int showCount = 0;              // ShowCursor's count; the cursor shows while it is >= 0
+    HCURSOR shape = nullptr;        // SetCursor's shape
+    HWND capture = nullptr;         // the window that takes every mouse message
+    bool keyHeld[512] = {};         // by scan code, + 256 for extended keys
+    bool buttonHeld[3] = {};        // left, right, middle
+    bool keysTypePrintable = true;  // TranslateMessage makes printable characters (else only controls)
     // The last button press, for double clicks: window, button, hit-test area, engine time, place.
     HWND lastClickWindow = nullptr;
     int lastClickButton = -1;

@@ -41,7 +41,7 @@ void WakeAllQueues() {
 void CompleteSentItem(SentItem& item, LRESULT result) {
     item.result = result;
     item.done = true;
-    item.sender->wake.notify_all();
+    if (item.sender) item.sender->wake.notify_all();  // no sender: nobody waits for it
 }
 
 void FreeTreeQuietly(State& state, HWND hwnd) {

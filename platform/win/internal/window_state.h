@@ -112,7 +112,7 @@ struct Region {
 // A call handed to another thread (SendMessage and placement calls across threads).
 struct SentItem {
     std::function<LRESULT()> work;
-    std::shared_ptr<ThreadQueue> sender;
+    std::shared_ptr<ThreadQueue> sender;  // null for work whose caller does not wait for it
     LRESULT result = 0;
     bool done = false;
 };

@@ -9,6 +9,16 @@ struct DisplayPorts {
     // A message retrieval of the calling thread (PeekMessage, GetMessage before it waits) found
     // nothing to take: the presenter shows on the display what changed since it last looked.
     void (*idle)() = [] {};
+    // A message retrieval found no posted message to take: the presenter feeds the display's next
+    // input event (a key, a move of the mouse, ...) into the window system, which posts the
+    // messages it makes, as the system takes its input after the posted messages and before
+    // painting and timers. False when there is none, or on a thread that does not take the
+    // display's input.
+    bool (*input)() = [] { return false; };
+    // A person drives the windows with a real mouse and keyboard: GetMessage waits in short slices,
+    // looking at the display between them, and DefWindowProc turns presses on a window's caption,
+    // sizing edges and caption buttons into moving, sizing, minimising, maximising and closing it.
+    bool (*interactive)() = [] { return false; };
 };
 
 const DisplayPorts& GetDisplayPorts();

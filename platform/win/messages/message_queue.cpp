@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 
 #include "platform/clock/engine_clock.h"
@@ -26,6 +27,9 @@ using internal::Window;
 
 namespace {
 
+// The longest wait of GetMessage between two looks at the display's input.
+constexpr DWORD kDisplaySliceMs = 10;
+
 // A window filter must name a window of the calling thread.
 bool IsValidFilter(State& state, const ThreadQueue& me, HWND hwnd) {
     if (hwnd == nullptr || hwnd == kThreadMessagesOnly) return true;
@@ -33,15 +37,19 @@ bool IsValidFilter(State& state, const ThreadQueue& me, HWND hwnd) {
     return window != nullptr && window->queue.get() == &me;
 }
 
-// Takes the next message that the filter lets through (see message_queue.h for the order).
-bool TakeMessage(ThreadQueue& queue, const MessageFilter& filter, bool remove, MSG* msg) {
+// Takes the oldest posted message that the filter lets through.
+bool TakePosted(ThreadQueue& queue, const MessageFilter& filter, bool remove, MSG* msg) {
     auto posted = std::find_if(queue.posted.begin(), queue.posted.end(),
                                [&](const MSG& m) { return filter.Takes(m.hwnd, m.message); });
-    if (posted != queue.posted.end()) {
-        *msg = *posted;
-        if (remove) queue.posted.erase(posted);
-        return true;
-    }
+    if (posted == queue.posted.end()) return false;
+    *msg = *posted;
+    if (remove) queue.posted.erase(posted);
+    return true;
+}
+
+// Takes what comes after the posted messages and the display's input: WM_QUIT, then WM_PAINT,
+// then a due WM_TIMER (see message_queue.h for the order).
+bool TakeSynthesised(ThreadQueue& queue, const MessageFilter& filter, bool remove, MSG* msg) {
     const DWORD now = platform::clock::GetTickMs();
     if (queue.quitPosted) {
         *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(static_cast<LONG_PTR>(queue.quitCode)), 0, now, POINT{0, 0}};
@@ -54,6 +62,16 @@ bool TakeMessage(ThreadQueue& queue, const MessageFilter& filter, bool remove, M
         return true;
     }
     return internal::TakeDueTimer(queue, filter, remove, now, msg);
+}
+
+// No posted message waits: the display's next input event, when there is a display, is fed in
+// (without the lock, since feeding it sends messages). True when one was: what it posted is then
+// to be looked at.
+bool TakeDisplayInput(std::unique_lock<std::mutex>& lock) {
+    lock.unlock();
+    const bool took = GetDisplayPorts().input();
+    lock.lock();
+    return took;
 }
 
 // The queue has nothing to take: the presenter, when there is one, shows what changed. A window
@@ -102,14 +120,21 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT flags) {
     std::shared_ptr<ThreadQueue> me = internal::CurrentThreadQueue();
+    const MessageFilter filter{hwnd, first, last};
+    const bool remove = (flags & PM_REMOVE) != 0;
     State& state = TheState();
     std::unique_lock<std::mutex> lock(state.mutex);
-    internal::RunSentItems(lock, *me);
-    if (!IsValidFilter(state, *me, hwnd)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
+    for (;;) {
+        internal::RunSentItems(lock, *me);
+        if (!IsValidFilter(state, *me, hwnd)) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
+        if (TakePosted(*me, filter, remove, msg)) return 1;
+        if (TakeDisplayInput(lock)) continue;
+        if (TakeSynthesised(*me, filter, remove, msg)) return 1;
+        break;
     }
-    if (TakeMessage(*me, MessageFilter{hwnd, first, last}, (flags & PM_REMOVE) != 0, msg)) return 1;
     lock.unlock();
     ShowIdleDisplay();
     return 0;
@@ -127,7 +152,9 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return -1;
         }
-        if (TakeMessage(*me, filter, true, msg)) return msg->message == WM_QUIT ? 0 : 1;
+        if (TakePosted(*me, filter, true, msg)) return 1;
+        if (TakeDisplayInput(lock)) continue;
+        if (TakeSynthesised(*me, filter, true, msg)) return msg->message == WM_QUIT ? 0 : 1;
         if (!shown) {
             // Shown without the lock, then the queue is looked at again: a message posted meanwhile
             // woke no one.
@@ -139,9 +166,15 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
         }
         shown = false;
         // Wait for a post, a sent call or a clock change; on the real clock also for the next timer.
-        std::optional<DWORD> untilTimer = internal::TimeToNextTimer(*me, filter, platform::clock::GetTickMs());
-        if (untilTimer && !platform::clock::IsTestClockInUse())
-            me->wake.wait_for(lock, std::chrono::milliseconds(*untilTimer));
+        // With a person at the display, at most a short slice: the display's input is looked at
+        // between the slices.
+        std::int64_t waitMs = -1;  // until woken
+        const std::optional<DWORD> untilTimer = internal::TimeToNextTimer(*me, filter, platform::clock::GetTickMs());
+        if (untilTimer && !platform::clock::IsTestClockInUse()) waitMs = *untilTimer;
+        if (GetDisplayPorts().interactive())
+            waitMs = waitMs < 0 ? kDisplaySliceMs : std::min<std::int64_t>(waitMs, kDisplaySliceMs);
+        if (waitMs >= 0)
+            me->wake.wait_for(lock, std::chrono::milliseconds(waitMs));
         else
             me->wake.wait(lock);
     }
@@ -150,7 +183,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
 BOOL TranslateMessage(const MSG* msg) {
     if (msg == nullptr || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return 0;
     const unsigned character = internal::CharacterOf(msg->wParam, internal::ShiftHeld());
-    if (character == 0) return 0;
+    if (character == 0 || (character >= 0x20 && !internal::KeysTypePrintable())) return 0;
     const UINT message = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
     PostMessage(msg->hwnd, message, character, msg->lParam);
     return 1;

@@ -40,7 +40,9 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last);
 
 // Makes character messages from key messages: a WM_KEYDOWN (WM_SYSKEYDOWN) of a key that types a
 // character posts WM_CHAR (WM_SYSCHAR) with it; nonzero then. Letters are upper case while Shift is
-// held; digits, space, tab, return, backspace and escape type themselves.
+// held; digits, space, tab, return, backspace and escape type themselves. While a display delivers
+// the text typed itself (SetKeysTypePrintableCharacters off), only tab, return, backspace and
+// escape do.
 BOOL TranslateMessage(const MSG* msg);
 
 // Calls the window procedure of msg->hwnd (which must belong to the calling thread) and returns its

@@ -1,0 +1,173 @@
+#include "platform/desktop/real_cursor.h"
+
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/desktop/display_pointer.h"
+#include "platform/desktop/presented_windows.h"
+#include "platform/gdi/icons.h"
+#include "platform/win/input/cursor.h"
+#include "platform/win/windows/window_relations.h"
+
+namespace orv::platform::desktop {
+namespace {
+
+// A cursor made for the display from a cursor of the stand-in's, with the pictures it was made of
+// (a handle freed and made again names other pictures).
+struct MadeCursor {
+    std::shared_ptr<const win::Surface> colour;
+    SDL_Cursor* cursor = nullptr;
+};
+
+struct RealCursor {
+    win::POINT pointer{};  // where the display has the pointer, in the stand-in's screen coordinates
+    bool putting = false;  // the pointer was put at `pointer`, and the display's news of it is awaited
+    bool showing = true;
+    win::HCURSOR shape = nullptr;  // the stand-in's shape the display shows; null: SDL's own arrow
+    std::map<win::WORD, SDL_Cursor*> standard;
+    std::map<win::HCURSOR, MadeCursor> made;
+};
+
+RealCursor g_cursor;
+
+// The display's shape of a standard cursor.
+SDL_SystemCursor SystemCursorOf(win::WORD id) {
+    switch (id) {
+        case 32513:
+            return SDL_SYSTEM_CURSOR_IBEAM;
+        case 32514:
+            return SDL_SYSTEM_CURSOR_WAIT;
+        case 32515:
+            return SDL_SYSTEM_CURSOR_CROSSHAIR;
+        case 32642:
+            return SDL_SYSTEM_CURSOR_SIZENWSE;
+        case 32643:
+            return SDL_SYSTEM_CURSOR_SIZENESW;
+        case 32644:
+            return SDL_SYSTEM_CURSOR_SIZEWE;
+        case 32645:
+            return SDL_SYSTEM_CURSOR_SIZENS;
+        case 32646:
+            return SDL_SYSTEM_CURSOR_SIZEALL;
+        case 32648:
+            return SDL_SYSTEM_CURSOR_NO;
+        case 32649:
+            return SDL_SYSTEM_CURSOR_HAND;
+        case 32650:
+            return SDL_SYSTEM_CURSOR_WAITARROW;
+        default:  // the arrow, the up arrow and the help cursor
+            return SDL_SYSTEM_CURSOR_ARROW;
+    }
+}
+
+// A cursor of the display from a cursor made of pictures: the colour where the mask is black,
+// see-through elsewhere, with its hot spot. Null for a handle that names no pictures.
+SDL_Cursor* CursorOfPictures(const sdl::SdlVideoFunctions& sdl, win::HCURSOR shape) {
+    const win::IconPictures pictures = win::GetIconPictures(reinterpret_cast<win::HICON>(shape));
+    if (pictures.colour == nullptr || pictures.mask == nullptr) return nullptr;
+    MadeCursor& made = g_cursor.made[shape];
+    if (made.cursor != nullptr && made.colour == pictures.colour) return made.cursor;
+    if (made.cursor != nullptr) sdl.FreeCursor(made.cursor);
+    const win::Surface& colour = *pictures.colour;
+    std::vector<std::uint32_t> argb(colour.pixels.size());
+    for (int y = 0; y < colour.height; ++y)
+        for (int x = 0; x < colour.width; ++x) {
+            const bool through =
+                y < pictures.mask->height && x < pictures.mask->width && (pictures.mask->At(x, y) & 0xFFFFFFu) != 0;
+            argb[static_cast<std::size_t>(y) * colour.width + x] =
+                through ? 0u : 0xFF000000u | (colour.At(x, y) & 0xFFFFFFu);
+        }
+    made = MadeCursor{pictures.colour, nullptr};
+    SDL_Surface* surface = sdl.CreateRGBSurfaceWithFormatFrom(argb.data(), colour.width, colour.height, 32,
+                                                              colour.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) return nullptr;
+    made.cursor = sdl.CreateColorCursor(surface, pictures.hotSpot.x, pictures.hotSpot.y);  // SDL keeps a copy
+    sdl.FreeSurface(surface);
+    return made.cursor;
+}
+
+void FollowShape(const sdl::SdlVideoFunctions& sdl, win::HCURSOR shape) {
+    // No shape (nothing set one yet, or it was taken away) leaves the display's as it is.
+    if (shape == nullptr || shape == g_cursor.shape) return;
+    SDL_Cursor* cursor = nullptr;
+    if (const win::WORD id = win::StandardCursorId(shape)) {
+        SDL_Cursor*& standard = g_cursor.standard[id];
+        if (standard == nullptr) standard = sdl.CreateSystemCursor(SystemCursorOf(id));
+        cursor = standard;
+    } else {
+        cursor = CursorOfPictures(sdl, shape);
+    }
+    if (cursor == nullptr) return;
+    sdl.SetCursor(cursor);
+    g_cursor.shape = shape;
+}
+
+}  // namespace
+
+void StartRealCursor(const sdl::SdlVideoFunctions& sdl) {
+    g_cursor = RealCursor{};
+    int x = 0, y = 0;
+    ReadDisplayPointer(sdl, &x, &y);
+    const SDL_Point origin = PresenterOrigin();
+    g_cursor.pointer = win::POINT{x - origin.x, y - origin.y};
+    win::SetCursorPos(g_cursor.pointer.x, g_cursor.pointer.y);
+}
+
+void StopRealCursor(const sdl::SdlVideoFunctions& sdl) {
+    sdl.SetCursor(nullptr);  // SDL's own again, before the others go
+    for (auto& [id, cursor] : g_cursor.standard)
+        if (cursor != nullptr) sdl.FreeCursor(cursor);
+    for (auto& [shape, made] : g_cursor.made)
+        if (made.cursor != nullptr) sdl.FreeCursor(made.cursor);
+    if (!g_cursor.showing) sdl.ShowCursor(SDL_ENABLE);
+    CloseDisplayPointer();
+    g_cursor = RealCursor{};
+}
+
+bool PointerNewsCounts(win::POINT point, bool move) {
+    if (g_cursor.putting) {
+        // Older news, until the move to where the pointer was put.
+        if (move && point.x == g_cursor.pointer.x && point.y == g_cursor.pointer.y) g_cursor.putting = false;
+        return false;
+    }
+    g_cursor.pointer = point;
+    return true;
+}
+
+void FollowTheCursor(const sdl::SdlVideoFunctions& sdl) {
+    const SDL_Point origin = PresenterOrigin();
+    if (g_cursor.putting || sdl.GetMouseFocus() == nullptr) {
+        int x = 0, y = 0;
+        ReadDisplayPointer(sdl, &x, &y);
+        const win::POINT pointer{x - origin.x, y - origin.y};
+        if (g_cursor.putting) {
+            // The pointer is where it was put; a move there that the display brings later counts
+            // (it changes nothing), and the news before it was taken.
+            if (pointer.x == g_cursor.pointer.x && pointer.y == g_cursor.pointer.y) g_cursor.putting = false;
+        } else if (pointer.x != g_cursor.pointer.x || pointer.y != g_cursor.pointer.y) {
+            g_cursor.pointer = pointer;
+            win::SetCursorPos(pointer.x, pointer.y);
+        }
+    }
+    win::CURSORINFO info{sizeof(win::CURSORINFO), 0, nullptr, {}};
+    if (!win::GetCursorInfo(&info)) return;
+    const bool showing = (info.flags & win::CURSOR_SHOWING) != 0;
+    if (showing != g_cursor.showing) {
+        sdl.ShowCursor(showing ? SDL_ENABLE : SDL_DISABLE);
+        g_cursor.showing = showing;
+    }
+    FollowShape(sdl, info.hCursor);
+    // A position the program set, or one that the clip rectangle kept the cursor at.
+    if (!g_cursor.putting && (info.ptScreenPos.x != g_cursor.pointer.x || info.ptScreenPos.y != g_cursor.pointer.y)) {
+        sdl.WarpMouseGlobal(origin.x + info.ptScreenPos.x, origin.y + info.ptScreenPos.y);
+        g_cursor.pointer = info.ptScreenPos;
+        // Over a window of the program the display reports the move; over none it says nothing.
+        const win::HWND under = win::GetAncestor(win::WindowFromPoint(info.ptScreenPos), win::GA_ROOT);
+        g_cursor.putting = under != nullptr && RealWindowShowing(under) != nullptr;
+    }
+}
+
+}  // namespace orv::platform::desktop
