@@ -48,7 +48,7 @@ void FillEffectPorts() {
         return handle != nullptr ? pipeline::NewShaderHandleForEffect(handle->effect) : nullptr;
     };
     brushes.releaseHandle = &pipeline::ReleaseShaderHandle;
-    brushes.effectOf = [](const ShaderHandle* handle) -> const void* {
+    brushes.effectOf = [](const ShaderHandle* handle) -> const ShaderEffect* {
         return handle != nullptr ? handle->effect : nullptr;
     };
     brushes.effectFlags = [](const ShaderHandle* handle) -> std::uint32_t {
@@ -57,7 +57,7 @@ void FillEffectPorts() {
     geometry::SetBrushPorts(brushes);
 
     scene::ViewShaderPorts views;
-    views.effectOf = [](const ShaderHandle& handle) -> const void* { return handle.effect; };
+    views.effectOf = [](const ShaderHandle& handle) { return handle.effect; };
     views.effectFlags = [](const ShaderHandle& handle) -> std::uint32_t {
         return handle.effect != nullptr ? handle.effect->flags : 0;
     };
@@ -65,13 +65,11 @@ void FillEffectPorts() {
         return pipeline::NewShaderHandleForEffect(handle.effect);
     };
     views.releaseHandle = [](ShaderHandle& handle) { pipeline::ReleaseShaderHandle(&handle); };
-    views.makeInstance = [](const void* effect, scene::ViewportRecord& viewport) {
-        return pipeline::GetShaderInstance(*const_cast<ShaderEffect*>(static_cast<const ShaderEffect*>(effect)),
-                                           viewport) != nullptr;
+    views.makeInstance = [](ShaderEffect* effect, scene::ViewportRecord& viewport) {
+        return pipeline::GetShaderInstance(*effect, viewport) != nullptr;
     };
-    views.destroyInstance = [](const void* effect, scene::ViewportRecord& viewport) {
-        pipeline::DeleteShaderInstance(
-            pipeline::FindShaderInstance(*static_cast<const ShaderEffect*>(effect), viewport));
+    views.destroyInstance = [](ShaderEffect* effect, scene::ViewportRecord& viewport) {
+        pipeline::DeleteShaderInstance(pipeline::FindShaderInstance(*effect, viewport));
     };
     views.destroyAllInstances = [](scene::ViewportRecord& viewport) {
         while (viewport.shaderInstances.first != nullptr) {
@@ -92,8 +90,8 @@ void FillEffectPorts() {
     render::facade::SetFacadePorts(facade);
 
     render::core::RendererPorts renderer = render::core::GetRendererPorts();
-    renderer.stepGroupEffect = [](void* handle) {
-        return pipeline::StepEffectScript(*static_cast<ShaderHandle*>(handle)) != pipeline::kVerdictDone;
+    renderer.stepGroupEffect = [](ShaderHandle* shader) {
+        return pipeline::StepEffectScript(*shader) != pipeline::kVerdictDone;
     };
     renderer.hasCurrentEffect = [] { return pipeline::ActiveEffect() != nullptr; };
     renderer.commitCurrentEffect = &pipeline::CommitActiveEffect;

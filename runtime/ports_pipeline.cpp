@@ -27,11 +27,11 @@ void FillPipelinePorts() {
     render::core::RendererPorts renderer = render::core::GetRendererPorts();
     renderer.renderFrameNumber = &pipeline::RenderFrameNumber;
     renderer.lightRenderMatrix = [](const render::core::CacheLight& light) -> render::Matrix4x4 {
-        auto* entity = static_cast<scene::EntityRecord*>(light.entity);
-        return entity != nullptr ? scene::ComputeEntRenderMatrix(*entity) : render::core::IdentityRenderMatrix();
+        return light.entity != nullptr ? scene::ComputeEntRenderMatrix(*light.entity)
+                                       : render::core::IdentityRenderMatrix();
     };
-    renderer.entityRenderMatrix = [](void* entity) -> render::Matrix4x4 {
-        return scene::ComputeEntRenderMatrix(*static_cast<scene::EntityRecord*>(entity));
+    renderer.entityRenderMatrix = [](scene::EntityRecord* entity) -> render::Matrix4x4 {
+        return scene::ComputeEntRenderMatrix(*entity);
     };
     renderer.currentProjection = [] { return pipeline::Renderer().matrices.slots[render::core::kCameraProjection]; };
     renderer.currentCamera = [] {
@@ -47,34 +47,24 @@ void FillPipelinePorts() {
         pipeline::ApplyDrawCamera();
     };
     renderer.pendingClearRequest = []() -> render::core::ClearRequest* { return &pipeline::Renderer().pending; };
-    renderer.gatherLights = [](void* source, std::uintptr_t z) {
-        if (source == nullptr) return;
+    renderer.gatherLights = [](scene::WorldGroup* group, std::uintptr_t z) {
+        if (group == nullptr) return;
         pipeline::GatheredLights().zIndex = static_cast<std::int32_t>(z);
-        pipeline::GatherLights(*static_cast<scene::WorldGroup*>(source));
+        pipeline::GatherLights(*group);
     };
     renderer.clearCurrentItem = [] { pipeline::MakeItemCurrent(nullptr, nullptr, nullptr); };
-    renderer.drawTreeEntity = [](void* entity) {
-        pipeline::DrawOrderTreeEntity(*static_cast<scene::EntityRecord*>(entity));
-    };
-    renderer.drawQueuedItem = [](void* surface, void* entity, render::core::LightSet* instances) {
-        pipeline::DrawQueuedRenderItem(surface, static_cast<scene::EntityRecord*>(entity), instances);
-    };
-    renderer.drawGroupItem = [](void* surface, void* entity, render::core::LightSet* instances) {
-        pipeline::DrawEffectGroupItem(surface, static_cast<scene::EntityRecord*>(entity), instances);
-    };
+    renderer.drawTreeEntity = [](scene::EntityRecord* entity) { pipeline::DrawOrderTreeEntity(*entity); };
+    renderer.drawQueuedItem = &pipeline::DrawQueuedRenderItem;
+    renderer.drawGroupItem = &pipeline::DrawEffectGroupItem;
     renderer.warmQueuedItem = &pipeline::WarmQueuedItem;
-    renderer.releaseLightSet = &pipeline::ReleaseInstanceGroup;
-    renderer.itemLights = [](const render::core::RenderItem& item, std::array<void*, 8>& lights) {
-        void* images[8];
-        pipeline::ItemTextureImages(item, images);
-        for (int i = 0; i < 8; ++i) lights[static_cast<std::size_t>(i)] = images[i];
-    };
-    renderer.lightKeys = &pipeline::TextureImageKeys;
+    renderer.releaseInstanceGroup = &pipeline::ReleaseInstanceGroup;
+    renderer.itemTextureImages = &pipeline::ItemTextureImages;
+    renderer.textureImageKeys = &pipeline::TextureImageKeys;
     renderer.prepareBoxSurface = &geometry::PrepareBoxSurface;
     renderer.countTriangles = &pipeline::AddTrianglesRendered;
-    renderer.prepareEntitiesForPass = [](render::core::RenderPass& pass, void* shadowWorld, std::uintptr_t z) {
-        pipeline::PrepareEntitiesForPass(pass, *static_cast<scene::WorldRecord*>(shadowWorld),
-                                         static_cast<std::int32_t>(z));
+    renderer.prepareEntitiesForPass = [](render::core::RenderPass& pass, scene::WorldRecord* shadowWorld,
+                                         std::uintptr_t z) {
+        pipeline::PrepareEntitiesForPass(pass, *shadowWorld, static_cast<std::int32_t>(z));
     };
     renderer.resetRenderStateCacheToPassDefaults = [](render::core::RenderPass&) { pipeline::ResetRenderStateCache(); };
     renderer.resetPassStates = &pipeline::ResetPassStates;

@@ -9,6 +9,10 @@
 
 #include "render/math/math_types.h"
 
+namespace orv::physics {
+class xrDiscreteDynamicsWorld;
+}
+
 namespace orv::scene {
 
 struct EntityRecord;
@@ -78,12 +82,13 @@ struct ScenePorts {
     void (*handSharedPhysicsObjectsToThread)() = [] {};
     // Starts the physics thread (exempt from the thread-safety bind flag); it sets the started flag.
     bool (*startPhysicsThread)() = [] { return false; };
-    void* (*createPhysicsWorld)(const render::Vector3& gravity) = [](const render::Vector3&) -> void* {
-        return nullptr;
-    };
-    void (*postDestroyPhysicsWorld)(void* physicsWorld) = [](void*) {};
+    physics::xrDiscreteDynamicsWorld* (*createPhysicsWorld)(const render::Vector3& gravity) =
+        [](const render::Vector3&) -> physics::xrDiscreteDynamicsWorld* { return nullptr; };
+    void (*postDestroyPhysicsWorld)(physics::xrDiscreteDynamicsWorld* physicsWorld) =
+        [](physics::xrDiscreteDynamicsWorld*) {};
     // One step of dt seconds of a physics world, on the stepping thread.
-    void (*stepPhysicsWorld)(void* physicsWorld, float dt) = [](void*, float) {};
+    void (*stepPhysicsWorld)(physics::xrDiscreteDynamicsWorld* physicsWorld,
+                             float dt) = [](physics::xrDiscreteDynamicsWorld*, float) {};
     void (*runQueuedPhysicsCommands)() = [] {};
 };
 

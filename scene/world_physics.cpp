@@ -76,7 +76,7 @@ bool AcquireWorldPhysics(WorldRecord& world) {
 
 void ReleaseWorldPhysics(WorldRecord& world) {
     const ScenePorts& ports = GetScenePorts();
-    void* physicsWorld = nullptr;
+    physics::xrDiscreteDynamicsWorld* physicsWorld = nullptr;
     bool lastWorld = false;
     bool handToThread = false;
     {
@@ -118,7 +118,7 @@ void StepPhysicsWorlds(float dt) {
     while (g_steppingPosition != nullptr) {
         WorldRecord* world = g_steppingPosition->OwnerAs<WorldRecord>();
         g_steppingPosition = g_steppingPosition->next;
-        void* physicsWorld = world->physicsWorld;
+        physics::xrDiscreteDynamicsWorld* physicsWorld = world->physicsWorld;
         if (physicsWorld == nullptr) continue;
         lock.unlock();
         ports.stepPhysicsWorld(physicsWorld, dt);

@@ -11,6 +11,10 @@
 #include "render/math/math_types.h"
 #include "scene/scene_node.h"
 
+namespace orv::physics {
+class xrDiscreteDynamicsWorld;
+}
+
 namespace orv::scene {
 
 struct EntityRecord;
@@ -30,7 +34,7 @@ struct WorldRecord {
     ListNode physicsLink;     // in the list of worlds with a physics world
     IntrusiveList viewports;  // ViewportWorldLink nodes
     EntityRecord* defaultLight = nullptr;
-    void* physicsWorld = nullptr;
+    physics::xrDiscreteDynamicsWorld* physicsWorld = nullptr;  // the physics code's own object
     std::uint32_t physicsUsers = 0;
     render::Vector3 gravity{0.0f, -10.0f, 0.0f};
     // A second world owned by this one (the shadow casters' world), destroyed with it, and on the

@@ -96,7 +96,7 @@ render::Matrix4x4 g_projection;
 struct EngineScene {
     std::vector<geometry::MeshEntity*> meshes;
     scene::LightRecord* light = nullptr;
-    render::core::LightSet* instances = nullptr;
+    render::core::InstanceGroup* instances = nullptr;
     std::unique_ptr<render::Ax::Texture> colour, depth;
     std::optional<bench::DeviceFence> done;
 

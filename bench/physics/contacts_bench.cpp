@@ -107,12 +107,8 @@ class Scene {
     static physics::xrRigidBody* BodyOf(std::uintptr_t h) {
         return static_cast<physics::xrMotionState*>(reinterpret_cast<scene::EntityRecord*>(h)->body.motionState)->body;
     }
-    physics::xrDiscreteDynamicsWorld& ContactWorld() {
-        return *static_cast<physics::xrDiscreteDynamicsWorld*>(contactWorld_->physicsWorld);
-    }
-    physics::xrDiscreteDynamicsWorld& CharacterWorld() {
-        return *static_cast<physics::xrDiscreteDynamicsWorld*>(characterWorld_->physicsWorld);
-    }
+    physics::xrDiscreteDynamicsWorld& ContactWorld() { return *contactWorld_->physicsWorld; }
+    physics::xrDiscreteDynamicsWorld& CharacterWorld() { return *characterWorld_->physicsWorld; }
 
     bench::EnginePhysics physics_{[] { return 1u; }};
     scene::WorldRecord* contactWorld_ = nullptr;

@@ -120,7 +120,7 @@ class Scene {
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    btCollisionWorld& PhysicsWorld() { return *static_cast<physics::xrDiscreteDynamicsWorld*>(world_->physicsWorld); }
+    btCollisionWorld& PhysicsWorld() { return *world_->physicsWorld; }
     geometry::MeshEntity& Mesh() {
         return *static_cast<geometry::MeshEntity*>(reinterpret_cast<scene::EntityRecord*>(mesh_));
     }

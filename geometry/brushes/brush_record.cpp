@@ -24,7 +24,7 @@ void ReleaseShader(ShaderHandle*& handle) {
     handle = nullptr;
 }
 
-const void* EffectOf(const ShaderHandle* handle) { return GetBrushPorts().effectOf(handle); }
+const pipeline::ShaderEffect* EffectOf(const ShaderHandle* handle) { return GetBrushPorts().effectOf(handle); }
 
 // The layer and shader handles go; links, header and listed marker stay.
 void ReleaseOwnedHandles(BrushRecord& brush) {

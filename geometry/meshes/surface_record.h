@@ -22,7 +22,7 @@ namespace orv::geometry {
 struct SurfaceBoneTables;
 }
 namespace orv::render::core {
-struct LightSet;
+struct InstanceGroup;
 struct RenderItem;
 struct RenderPass;
 }  // namespace orv::render::core
@@ -152,7 +152,7 @@ struct SurfaceRecord {
     render::core::RenderItem* queuedItem = nullptr;
     render::core::RenderPass* queuedPass = nullptr;
     std::uint32_t queuedPassSerial = 0;
-    render::core::LightSet* instanceGroup = nullptr;
+    render::core::InstanceGroup* instanceGroup = nullptr;
     // The draw's working state: whether the item has further instances, the bytes of one copy of
     // the geometry, and the vertex array a memory draw reads (null for buffer draws).
     bool hasInstances = false;

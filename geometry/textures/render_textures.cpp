@@ -32,7 +32,7 @@ void LeaveQueue(TextureImage& image) {
 
 // Takes the viewport off its render texture's list (that count minus 1).
 void DetachViewport(scene::ViewportRecord& viewport) {
-    auto* owner = static_cast<TextureImage*>(viewport.renderTexture);
+    TextureImage* owner = viewport.renderTexture;
     if (owner == nullptr) return;
     UnlinkListNode(owner->viewports, &viewport.renderTextureLink, false);
     --owner->viewportCount;

@@ -19,6 +19,9 @@ namespace orv::render::facade {
 class IMosk3DBaseTexture9;
 class IMosk3DSurface9;
 }  // namespace orv::render::facade
+namespace orv::render::core {
+struct TextureGroup;
+}
 namespace orv::scene {
 struct CameraRecord;
 struct ViewportRecord;
@@ -69,7 +72,7 @@ struct TextureImage {
     render::facade::IMosk3DSurface9* depthSurface = nullptr;  // one reference held
     // The scene renderer's texture group of the pass being filled, valid while the serial is the
     // queueing serial of that pass.
-    void* passGroup = nullptr;
+    render::core::TextureGroup* passGroup = nullptr;
     std::uint32_t passGroupSerial = 0;
 };
 

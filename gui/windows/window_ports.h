@@ -15,6 +15,7 @@
 namespace orv::gui {
 
 class CQuonWnd;
+class Gadget;
 struct MenuItem;
 struct WinImage;
 
@@ -110,11 +111,11 @@ struct WindowPorts {
     void (*drawOwnerDrawnMenuItem)(CQuonWnd& window, platform::win::DRAWITEMSTRUCT& item) =
         [](CQuonWnd&, platform::win::DRAWITEMSTRUCT&) {};
 
-    // Gadgets: what a control reported to the window, for the gadget it names (the gadget is whatever
-    // object its GUI ID or the window's hosted control holds), with the item the report names (a
-    // tool bar button's command ID; 0 for the others).
-    void (*notifyGadget)(CQuonWnd& window, GadgetEvent event, void* gadget,
-                         std::intptr_t item) = [](CQuonWnd&, GadgetEvent, void*, std::intptr_t) {};
+    // Gadgets: what a control reported to the window, for the gadget it names (the object of its GUI
+    // ID or the window's hosted control, when the ID's kind or the window's gadget kind says it is a
+    // gadget), with the item the report names (a tool bar button's command ID; 0 for the others).
+    void (*notifyGadget)(CQuonWnd& window, GadgetEvent event, Gadget* gadget,
+                         std::intptr_t item) = [](CQuonWnd&, GadgetEvent, Gadget*, std::intptr_t) {};
 
     // Splitter hosts (gadget kind 13): the host's client area is about to become width x height (the
     // splitter places its root pane as it sees fit), or the host was maximised or restored (the

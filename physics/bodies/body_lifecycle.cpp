@@ -93,7 +93,7 @@ void MakeEntScaleUniform(scene::EntityRecord& entity) {
 bool CreateEntRigidBody(scene::EntityRecord& entity) {
     scene::WorldRecord* worldRecord = scene::WorldRecordOf(entity);
     if (worldRecord == nullptr || !scene::AcquireWorldPhysics(*worldRecord)) return false;
-    auto* physicsWorld = static_cast<xrDiscreteDynamicsWorld*>(worldRecord->physicsWorld);
+    xrDiscreteDynamicsWorld* physicsWorld = worldRecord->physicsWorld;
     // The shape may still serve the entity's previous body, which the stepping thread uses until
     // the executor deletes it: the build reads it with the step excluded.
     std::lock_guard step(StepLock());
@@ -264,7 +264,7 @@ void AddEntBodyToWorld(scene::EntityRecord& entity) {
     if (xrMotionState* motion = MotionStateOf(entity)) {
         scene::WorldRecord* world = scene::WorldRecordOf(entity);
         if (world != nullptr && scene::AcquireWorldPhysics(*world) && !Deactivated(entity)) {
-            motion->PostAddToWorldOf(static_cast<xrDiscreteDynamicsWorld*>(world->physicsWorld));
+            motion->PostAddToWorldOf(world->physicsWorld);
             GetConstraintPorts().postEntConstraintWorld(entity, world->physicsWorld);
         }
     }

@@ -5,6 +5,8 @@
 
 namespace orv::physics {
 
+class xrDiscreteDynamicsWorld;
+
 struct ConstraintPorts {
     // The SetEntConstraintKind core on the entity alone: 0 takes its constraint away; another kind
     // builds it against the current bodies of the entity and its parent.
@@ -14,8 +16,8 @@ struct ConstraintPorts {
     // (the executor removes them before it deletes any body); their records keep their parameters.
     void (*retireEntConstraints)(scene::EntityRecord& entity) = [](scene::EntityRecord&) {};
     // The entity's constraint joins `physicsWorld` (null: leaves its world).
-    void (*postEntConstraintWorld)(scene::EntityRecord& entity, void* physicsWorld) = [](scene::EntityRecord&, void*) {
-    };
+    void (*postEntConstraintWorld)(scene::EntityRecord& entity, xrDiscreteDynamicsWorld* physicsWorld) =
+        [](scene::EntityRecord&, xrDiscreteDynamicsWorld*) {};
     // The entity dies: its constraint record goes.
     void (*releaseEntConstraint)(scene::EntityRecord& entity) = [](scene::EntityRecord&) {};
 };

@@ -65,13 +65,11 @@ void FillPhysicsScenePorts(scene::ScenePorts& ports) {
         HandSharedPhysicsObjectsToThread();
         SignalPhysicsWork();
     };
-    ports.createPhysicsWorld = [](const render::Vector3& gravity) -> void* {
+    ports.createPhysicsWorld = [](const render::Vector3& gravity) {
         return CreatePhysicsWorld(btVector3(gravity.x, gravity.y, gravity.z), PrefetchMotionStateTargets);
     };
-    ports.postDestroyPhysicsWorld = [](void* world) { static_cast<xrDiscreteDynamicsWorld*>(world)->PostDestroy(); };
-    ports.stepPhysicsWorld = [](void* world, float dt) {
-        StepPhysicsWorld(*static_cast<xrDiscreteDynamicsWorld*>(world), dt);
-    };
+    ports.postDestroyPhysicsWorld = [](xrDiscreteDynamicsWorld* world) { world->PostDestroy(); };
+    ports.stepPhysicsWorld = [](xrDiscreteDynamicsWorld* world, float dt) { StepPhysicsWorld(*world, dt); };
     ports.runQueuedPhysicsCommands = [] { RunQueuedPhysicsCommands(); };
 }
 

@@ -89,8 +89,7 @@ void BuildEntConstraint(ConstraintRecord& record, scene::EntityRecord& entity, s
         if ((record.flags & kConstraintWorldChange) == 0) {
             scene::WorldRecord* world = scene::WorldRecordOf(entity);
             const bool deactivated = (entity.listFlags & kEntDeactivated) != 0;
-            record.world =
-                world != nullptr && !deactivated ? static_cast<xrDiscreteDynamicsWorld*>(world->physicsWorld) : nullptr;
+            record.world = world != nullptr && !deactivated ? world->physicsWorld : nullptr;
         }
         scene::EntityRecord* parent = entity.Parent();
         xrRigidBody* a = parent != nullptr ? BodyOf(*parent) : nullptr;

@@ -104,8 +104,7 @@ ConstraintRecord* AcquireEntConstraint(scene::EntityRecord& entity, bool markDir
     ConstraintRecord* record = EntConstraintRecord(entity);
     if (record == nullptr) {
         scene::WorldRecord* world = scene::WorldRecordOf(entity);
-        record = NewConstraintRecord(world != nullptr ? static_cast<xrDiscreteDynamicsWorld*>(world->physicsWorld)
-                                                      : nullptr);
+        record = NewConstraintRecord(world != nullptr ? world->physicsWorld : nullptr);
         if (record == nullptr) return nullptr;
         entity.body.constraint = record;
     }
@@ -192,9 +191,8 @@ ConstraintParameters EntConstraintParameters(const scene::EntityRecord& entity) 
     return record != nullptr ? record->parameters : ConstraintParameters{};
 }
 
-void PostEntConstraintWorld(scene::EntityRecord& entity, void* physicsWorld) {
-    if (ConstraintRecord* record = EntConstraintRecord(entity))
-        PostConstraintWorld(*record, static_cast<xrDiscreteDynamicsWorld*>(physicsWorld));
+void PostEntConstraintWorld(scene::EntityRecord& entity, xrDiscreteDynamicsWorld* physicsWorld) {
+    if (ConstraintRecord* record = EntConstraintRecord(entity)) PostConstraintWorld(*record, physicsWorld);
 }
 
 void CopyEntConstraint(scene::EntityRecord& copy, const scene::EntityRecord& source) {
@@ -219,9 +217,7 @@ void FillConstraintPorts(ConstraintPorts& ports) {
         });
         if (ConstraintRecord* record = EntConstraintRecord(entity)) RetireConstraint(*record);
     };
-    ports.postEntConstraintWorld = [](scene::EntityRecord& entity, void* physicsWorld) {
-        PostEntConstraintWorld(entity, physicsWorld);
-    };
+    ports.postEntConstraintWorld = &PostEntConstraintWorld;
     ports.releaseEntConstraint = [](scene::EntityRecord& entity) {
         DestroyConstraintRecord(EntConstraintRecord(entity));
         entity.body.constraint = nullptr;

@@ -50,7 +50,7 @@ ConstraintParameters EntConstraintParameters(const scene::EntityRecord& entity);
 int DofAxis(std::int32_t axis);
 
 // The entity's constraint joins `physicsWorld` (null: leaves its world); nothing without a record.
-void PostEntConstraintWorld(scene::EntityRecord& entity, void* physicsWorld);
+void PostEntConstraintWorld(scene::EntityRecord& entity, xrDiscreteDynamicsWorld* physicsWorld);
 
 // The constraint part of an entity copy: the source's kind, then its parameters through degrees,
 // except the cone-twist twist span, which the copy keeps as a new record has it.

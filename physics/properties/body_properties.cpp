@@ -161,9 +161,9 @@ void ActivateEntBody(scene::EntityRecord& entity, bool recursive) {
         if ((e.listFlags & kEntDeactivated) == 0) return;
         e.listFlags &= ~kEntDeactivated;
         scene::WorldRecord* world = scene::WorldRecordOf(e);
-        void* physicsWorld = world != nullptr ? world->physicsWorld : nullptr;
+        xrDiscreteDynamicsWorld* physicsWorld = world != nullptr ? world->physicsWorld : nullptr;
         if (xrMotionState* motion = MotionOf(e)) {
-            motion->PostAddToWorldOf(static_cast<xrDiscreteDynamicsWorld*>(physicsWorld));
+            motion->PostAddToWorldOf(physicsWorld);
             WriteBody(e, [&](xrMotionState&, xrRigidBody& body) { body.forceActivationState(ACTIVE_TAG); });
             motion->PostRefresh();
         }

@@ -17,9 +17,7 @@ void Apply(std::uintptr_t handle, render::Vector3 gravity) {
     if (!std::isfinite(gravity.x) || !std::isfinite(gravity.y) || !std::isfinite(gravity.z)) return;
     scene::WorldRecord& world = *FromHandle<scene::WorldRecord>(handle);
     world.gravity = gravity;
-    if (world.physicsWorld != nullptr)
-        static_cast<physics::xrDiscreteDynamicsWorld*>(world.physicsWorld)
-            ->PostGravity(btVector3(gravity.x, gravity.y, gravity.z));
+    if (world.physicsWorld != nullptr) world.physicsWorld->PostGravity(btVector3(gravity.x, gravity.y, gravity.z));
 }
 
 }  // namespace

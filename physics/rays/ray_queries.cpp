@@ -162,7 +162,7 @@ RayRecord* CreateRay(const btVector3& from, const btVector3& to, std::int32_t gr
         ray->from = from;
         ray->to = to;
         ray->groupFilter = groupFilter;
-        ray->world = static_cast<xrDiscreteDynamicsWorld*>(world->physicsWorld);
+        ray->world = world->physicsWorld;
     }
     QueueRay(*ray);
     return ray;
@@ -187,7 +187,7 @@ RayRecord* CreateEntRay(const btVector3& from, const btVector3& to, scene::Entit
         if (ray == nullptr) return nullptr;
         ray->from = from;
         ray->to = to;
-        ray->world = static_cast<xrDiscreteDynamicsWorld*>(world->physicsWorld);
+        ray->world = world->physicsWorld;
         ray->flags.fetch_or(kRayForEntity, std::memory_order_relaxed);
         ray->target = motion->link;
         ray->target->count.fetch_add(1, std::memory_order_relaxed);

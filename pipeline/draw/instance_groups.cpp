@@ -2,19 +2,19 @@
 
 namespace orv::pipeline {
 
-render::core::LightSet* TakeInstanceGroup() {
-    render::core::LightSet* group = render::core::LightSetPool().Take();
+render::core::InstanceGroup* TakeInstanceGroup() {
+    render::core::InstanceGroup* group = render::core::InstanceGroupPool().Take();
     if (group != nullptr) group->count = 1;
     return group;
 }
 
-bool AppendInstance(render::core::LightSet& group, scene::EntityRecord* entity) {
+bool AppendInstance(render::core::InstanceGroup& group, scene::EntityRecord* entity) {
     geometry::PooledNode* node = geometry::AllocPooledNode();
     if (node == nullptr) return false;
     node->data = reinterpret_cast<std::uintptr_t>(entity);
     node->link.owner = node;
     node->link.next = nullptr;
-    auto* last = static_cast<geometry::PooledNode*>(group.lastEntry);
+    geometry::PooledNode* last = group.lastEntry;
     node->link.prev = last != nullptr ? &last->link : nullptr;
     if (last != nullptr)
         last->link.next = &node->link;
@@ -25,15 +25,15 @@ bool AppendInstance(render::core::LightSet& group, scene::EntityRecord* entity) 
     return true;
 }
 
-bool IsInstanced(const render::core::LightSet* group) {
-    return group != nullptr && group != render::core::SharedEmptyLightSet() && group->firstEntry != nullptr;
+bool IsInstanced(const render::core::InstanceGroup* group) {
+    return group != nullptr && group != render::core::SharedEmptyInstanceGroup() && group->firstEntry != nullptr;
 }
 
-std::uint32_t InstanceCount(const render::core::LightSet* group) { return IsInstanced(group) ? group->count : 1; }
+std::uint32_t InstanceCount(const render::core::InstanceGroup* group) { return IsInstanced(group) ? group->count : 1; }
 
-void ReleaseInstanceEntries(render::core::LightSet& group) {
-    if (&group == render::core::SharedEmptyLightSet()) return;
-    for (auto* node = static_cast<geometry::PooledNode*>(group.firstEntry); node != nullptr;) {
+void ReleaseInstanceEntries(render::core::InstanceGroup& group) {
+    if (&group == render::core::SharedEmptyInstanceGroup()) return;
+    for (geometry::PooledNode* node = group.firstEntry; node != nullptr;) {
         auto* next = node->link.next != nullptr ? static_cast<geometry::PooledNode*>(node->link.next->owner) : nullptr;
         geometry::FreePooledNode(node);
         node = next;

@@ -51,8 +51,7 @@ void CollectItemLights(render::core::RenderStateCache& cache, const geometry::Su
 }
 
 render::Matrix4x4 LightPlacementMatrix(const render::core::CacheLight& light) {
-    auto* entity = static_cast<scene::EntityRecord*>(light.entity);
-    return entity != nullptr ? RefreshedRenderMatrix(*entity) : render::core::IdentityRenderMatrix();
+    return light.entity != nullptr ? RefreshedRenderMatrix(*light.entity) : render::core::IdentityRenderMatrix();
 }
 
 }  // namespace orv::pipeline

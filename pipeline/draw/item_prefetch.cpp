@@ -25,9 +25,7 @@ void AskRange(const void* first, std::size_t bytes, std::size_t limit) {
 
 }  // namespace
 
-void WarmQueuedItem(void* surfacePointer, void* entityPointer, bool near) {
-    auto* surface = static_cast<geometry::SurfaceRecord*>(surfacePointer);
-    auto* entity = static_cast<scene::EntityRecord*>(entityPointer);
+void WarmQueuedItem(geometry::SurfaceRecord* surface, scene::EntityRecord* entity, bool near) {
     if (!near) {
         if (entity != nullptr) {
             // Flags and cached-matrix bits; the tick stamps; the body transform's slots and the body;

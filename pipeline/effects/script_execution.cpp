@@ -191,7 +191,7 @@ void ScriptRenderPort() {
     if (p >= 0 && p < static_cast<std::int32_t>(render::core::kLightSlots)) {
         render::core::RenderStateCache* cache = render::core::StateCache();
         if (cache != nullptr && cache->slots[static_cast<std::size_t>(p)] != nullptr)
-            light = static_cast<scene::EntityRecord*>(cache->slots[static_cast<std::size_t>(p)]->entity);
+            light = cache->slots[static_cast<std::size_t>(p)]->entity;
         else
             light = GatheredLights().table[static_cast<std::size_t>(p)];
         if (light == nullptr) return;

@@ -90,7 +90,7 @@ scene::LightRecord* NamedLight(const SemanticBinding& binding) {
     if (binding.light < 1 || binding.light > kLightSlots) return nullptr;
     RenderStateCache* cache = StateCache();
     if (cache == nullptr || cache->slots[binding.light - 1] == nullptr) return nullptr;
-    return static_cast<scene::LightRecord*>(static_cast<scene::EntityRecord*>(cache->slots[binding.light - 1]->entity));
+    return static_cast<scene::LightRecord*>(cache->slots[binding.light - 1]->entity);
 }
 bool IsCurrentCamera(const scene::EntityRecord* entity) {
     const FrameRenderState& frame = Renderer();

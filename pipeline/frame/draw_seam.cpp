@@ -15,12 +15,14 @@ void DrawCurrentItem() { DrawRenderItem(); }
 
 }  // namespace
 
-void DrawQueuedRenderItem(void* surface, scene::EntityRecord* entity, render::core::LightSet* instances) {
-    DrawItemSteps(static_cast<geometry::SurfaceRecord*>(surface), entity, instances, &DrawCurrentItem);
+void DrawQueuedRenderItem(geometry::SurfaceRecord* surface, scene::EntityRecord* entity,
+                          render::core::InstanceGroup* instances) {
+    DrawItemSteps(surface, entity, instances, &DrawCurrentItem);
 }
 
-void DrawEffectGroupItem(void* surface, scene::EntityRecord* entity, render::core::LightSet* instances) {
-    MakeItemCurrent(static_cast<geometry::SurfaceRecord*>(surface), entity, instances);
+void DrawEffectGroupItem(geometry::SurfaceRecord* surface, scene::EntityRecord* entity,
+                         render::core::InstanceGroup* instances) {
+    MakeItemCurrent(surface, entity, instances);
     DrawCurrentItem();
 }
 

@@ -5,8 +5,11 @@
 
 #include "pipeline/queue/camera_setup.h"
 
+namespace orv::geometry {
+struct SurfaceRecord;
+}
 namespace orv::render::core {
-struct LightSet;
+struct InstanceGroup;
 }
 namespace orv::scene {
 struct EntityRecord;
@@ -16,9 +19,11 @@ namespace orv::pipeline {
 
 // Draws the queued item: the surface with the entity's matrices and those of its instance group,
 // once per drawing step of the surface's effect (once when it has none).
-void DrawQueuedRenderItem(void* surface, scene::EntityRecord* entity, render::core::LightSet* instances);
+void DrawQueuedRenderItem(geometry::SurfaceRecord* surface, scene::EntityRecord* entity,
+                          render::core::InstanceGroup* instances);
 // Draws an item of an effect group once, with the pass the group's effect has been stepped to.
-void DrawEffectGroupItem(void* surface, scene::EntityRecord* entity, render::core::LightSet* instances);
+void DrawEffectGroupItem(geometry::SurfaceRecord* surface, scene::EntityRecord* entity,
+                         render::core::InstanceGroup* instances);
 // Draws every surface of an entity filed whole into an order tree.
 void DrawOrderTreeEntity(scene::EntityRecord& entity);
 // The device transform must be set again by the next draw (after every camera set-up).

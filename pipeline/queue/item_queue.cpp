@@ -29,13 +29,13 @@
 
 namespace orv::pipeline {
 
-using render::core::LightGroup;
-using render::core::LightSet;
+using render::core::InstanceGroup;
 using render::core::PassBucket;
 using render::core::PassEntity;
 using render::core::RenderItem;
 using render::core::RenderItemList;
 using render::core::RenderPass;
+using render::core::TextureGroup;
 
 namespace {
 
@@ -72,7 +72,7 @@ RenderItem* NewItem(geometry::SurfaceRecord& surface) {
     if (item == nullptr) return nullptr;
     item->surface = &surface;
     item->entity = g_queue.drawEntity;
-    item->lights = render::core::SharedEmptyLightSet();
+    item->instances = render::core::SharedEmptyInstanceGroup();
     surface.queuedItem = item;
     return item;
 }
@@ -107,31 +107,30 @@ void InsertSorted(PassBucket& bucket, RenderItem& item) {
 }
 
 // The texture group of the image in the pass's texture tree (ascending key, equal keys after).
-LightGroup* TextureGroupOf(PassBucket& bucket, geometry::TextureImage& image) {
-    if (image.passGroup != nullptr && image.passGroupSerial == g_queue.passSerial)
-        return static_cast<LightGroup*>(image.passGroup);
-    LightGroup* group = render::core::LightGroupPool().Take();
+TextureGroup* TextureGroupOf(PassBucket& bucket, geometry::TextureImage& image) {
+    if (image.passGroup != nullptr && image.passGroupSerial == g_queue.passSerial) return image.passGroup;
+    TextureGroup* group = render::core::TextureGroupPool().Take();
     if (group == nullptr) return nullptr;
-    group->light = &image;
+    group->image = &image;
     TextureImageKeys(&image, group->firstKey, group->secondKey);
     image.passGroup = group;
     image.passGroupSerial = g_queue.passSerial;
-    render::core::PlaceLightGroup(bucket, *group);
+    render::core::PlaceTextureGroup(bucket, *group);
     return group;
 }
 
 // The bucket's group of the shader's effect: surfaces with their own handles on one effect share it,
-// and it steps the handle of the first surface filed.
+// and it steps the handle of the first surface filed. A handle without an effect has a group of its
+// own.
 render::core::EffectGroup* EffectGroupOf(PassBucket& bucket, geometry::ShaderHandle* shader) {
-    const void* key = geometry::GetBrushPorts().effectOf(shader);
-    if (key == nullptr) key = shader;
+    const pipeline::ShaderEffect* effect = geometry::GetBrushPorts().effectOf(shader);
     for (render::core::EffectGroup* group = bucket.effectGroups.First(); group != nullptr;
          group = decltype(bucket.effectGroups)::Next(*group))
-        if (group->key == key) return group;
+        if (group->effect == effect && (effect != nullptr || group->shader == shader)) return group;
     render::core::EffectGroup* group = render::core::EffectGroupPool().Take();
     if (group == nullptr) return nullptr;
-    group->effect = shader;
-    group->key = key;
+    group->shader = shader;
+    group->effect = effect;
     bucket.effectGroups.PushBack(*group);
     return group;
 }
@@ -140,11 +139,11 @@ render::core::EffectGroup* EffectGroupOf(PassBucket& bucket, geometry::ShaderHan
 bool AddInstance(geometry::SurfaceRecord& surface) {
     RenderItem* item = surface.queuedItem;
     if (item == nullptr) return true;
-    if (surface.instanceGroup == nullptr || surface.instanceGroup == render::core::SharedEmptyLightSet()) {
-        LightSet* group = TakeInstanceGroup();
+    if (surface.instanceGroup == nullptr || surface.instanceGroup == render::core::SharedEmptyInstanceGroup()) {
+        InstanceGroup* group = TakeInstanceGroup();
         if (group == nullptr) return false;
         surface.instanceGroup = group;
-        item->lights = group;
+        item->instances = group;
     }
     return AppendInstance(*surface.instanceGroup, g_queue.entity);
 }
@@ -180,7 +179,7 @@ bool FileSurface(geometry::SurfaceRecord& surface) {
     if (surface.queuedPass == &b && surface.queuedPassSerial == g_queue.passSerial) return AddInstance(surface);
     surface.queuedPass = &b;
     surface.queuedPassSerial = g_queue.passSerial;
-    surface.instanceGroup = render::core::SharedEmptyLightSet();
+    surface.instanceGroup = render::core::SharedEmptyInstanceGroup();
     surface.queuedItem = nullptr;
     if (surface.brush.shader != nullptr) {
         render::core::EffectGroup* group =
@@ -208,10 +207,10 @@ bool FileSurface(geometry::SurfaceRecord& surface) {
         if (chosen < 0 || key > best) chosen = layer, image = candidate, best = key;
     }
     if (image != nullptr) {
-        LightGroup* group = TextureGroupOf(b.Bucket(kTextureGroups), *image);
+        TextureGroup* group = TextureGroupOf(b.Bucket(kTextureGroups), *image);
         RenderItem* item = group != nullptr ? NewItem(surface) : nullptr;
         if (item == nullptr) return false;
-        group->slotItems[static_cast<std::size_t>(chosen)].PushBack(*item);
+        group->layerItems[static_cast<std::size_t>(chosen)].PushBack(*item);
         return true;
     }
     RenderItem* item = NewItem(surface);
@@ -367,7 +366,7 @@ bool QueueNodeRenderItems(scene::SceneRoot& root) {
         if (!TakePair(group, z)) return false;
         // The main pass carries the world's shadow world: its volumes are drawn after the pass.
         if (root.world != nullptr && root.world->companion != nullptr) {
-            g_queue.passB->shadowEntities = root.world->companion;
+            g_queue.passB->shadowWorld = root.world->companion;
             g_queue.passB->shadowArgument = static_cast<std::uintptr_t>(z);
         }
         if (!QueueTopLevel(*group)) {
@@ -376,7 +375,7 @@ bool QueueNodeRenderItems(scene::SceneRoot& root) {
         }
         for (RenderPass* pass : {g_queue.passA, g_queue.passB}) {
             render::core::SetCurrentPass(pass);
-            if (!render::core::BuildLightPasses(pass->Bucket(kTextureGroups))) {
+            if (!render::core::BuildTexturePasses(pass->Bucket(kTextureGroups))) {
                 ReleasePair();
                 return false;
             }
@@ -399,9 +398,9 @@ bool QueueNodeRenderItems(scene::SceneRoot& root) {
     return true;
 }
 
-void ItemTextureImages(const RenderItem& item, void* (&images)[8]) {
-    for (void*& image : images) image = nullptr;
-    const auto* surface = static_cast<const geometry::SurfaceRecord*>(item.surface);
+void ItemTextureImages(const RenderItem& item, std::array<geometry::TextureImage*, 8>& images) {
+    images.fill(nullptr);
+    const geometry::SurfaceRecord* surface = item.surface;
     if (surface == nullptr) return;
     for (int layer = 0; layer < geometry::kTextureLayers; ++layer) {
         const geometry::TextureHandle* handle = surface->brush.layers[layer];
@@ -410,25 +409,26 @@ void ItemTextureImages(const RenderItem& item, void* (&images)[8]) {
     }
 }
 
-void TextureImageKeys(void* image, std::int32_t& high, std::uint32_t& low) {
-    const std::int64_t key = geometry::TextureImageSortKey(*static_cast<geometry::TextureImage*>(image));
+void TextureImageKeys(geometry::TextureImage* image, std::int32_t& high, std::uint32_t& low) {
+    const std::int64_t key = geometry::TextureImageSortKey(*image);
     high = static_cast<std::int32_t>(key >> 32);
     low = static_cast<std::uint32_t>(key & 0xFFFFFFFFu);
 }
 
-void ReleaseInstanceGroup(LightSet* group) {
+void ReleaseInstanceGroup(InstanceGroup* group) {
     if (group != nullptr) ReleaseInstanceEntries(*group);
 }
 
-void MakeItemCurrent(geometry::SurfaceRecord* surface, scene::EntityRecord* entity, LightSet* group) {
+void MakeItemCurrent(geometry::SurfaceRecord* surface, scene::EntityRecord* entity, InstanceGroup* group) {
     g_queue.surface = surface;
     g_queue.drawEntity = entity;
-    g_queue.instanceGroup = group != nullptr ? group : render::core::SharedEmptyLightSet();
+    g_queue.instanceGroup = group != nullptr ? group : render::core::SharedEmptyInstanceGroup();
     if (surface != nullptr) surface->instanceGroup = g_queue.instanceGroup;
     SetDrawItem(entity, surface);
 }
 
-void DrawItemSteps(geometry::SurfaceRecord* surface, scene::EntityRecord* entity, LightSet* group, void (*drawItem)()) {
+void DrawItemSteps(geometry::SurfaceRecord* surface, scene::EntityRecord* entity, InstanceGroup* group,
+                   void (*drawItem)()) {
     MakeItemCurrent(surface, entity, group);
     if (surface == nullptr || surface->brush.shader == nullptr) {
         drawItem();

@@ -4,16 +4,18 @@
 // first, everything else in the second, each kind in the list that suits it: depth-sorted, effect
 // groups, texture groups, plain lists, instance groups for surfaces shared by several entities)
 // and flushed at once, so that z-groups are drawn as layers.
+#include <array>
 #include <cstdint>
 
 namespace orv::render::core {
-struct LightSet;
+struct InstanceGroup;
 struct RenderItem;
 struct RenderPass;
 }  // namespace orv::render::core
 namespace orv::geometry {
 struct SurfaceRecord;
-}
+struct TextureImage;
+}  // namespace orv::geometry
 namespace orv::scene {
 struct EntityRecord;
 struct SceneNode;
@@ -48,7 +50,7 @@ struct QueueState {
     // The item being drawn: its surface, the entity whose matrices draw it and its instance group.
     geometry::SurfaceRecord* surface = nullptr;
     scene::EntityRecord* drawEntity = nullptr;
-    render::core::LightSet* instanceGroup = nullptr;
+    render::core::InstanceGroup* instanceGroup = nullptr;
     // Set by the tests when the current subtree lies partly outside the view.
     bool partlyOutside = false;
     VisibilityTests tests;
@@ -66,17 +68,17 @@ bool QueueNodeRenderItems(scene::SceneRoot& root);
 bool QueueNodeCulled();
 bool QueueNodeInside();
 
-// What the render core asks when it draws the passes: the item's textures by layer (the light
-// passes group by them), an image's two sort keys, giving an instance group's entries back.
-void ItemTextureImages(const render::core::RenderItem& item, void* (&images)[8]);
-void TextureImageKeys(void* image, std::int32_t& high, std::uint32_t& low);
-void ReleaseInstanceGroup(render::core::LightSet* group);
+// What the render core asks when it draws the passes: the item's texture images by layer (the
+// texture passes group by them), an image's two sort keys, giving an instance group's entries back.
+void ItemTextureImages(const render::core::RenderItem& item, std::array<geometry::TextureImage*, 8>& images);
+void TextureImageKeys(geometry::TextureImage* image, std::int32_t& high, std::uint32_t& low);
+void ReleaseInstanceGroup(render::core::InstanceGroup* group);
 
 // Makes an item current for its draw: surface, draw entity and instance group.
-void MakeItemCurrent(geometry::SurfaceRecord* surface, scene::EntityRecord* entity, render::core::LightSet* group);
+void MakeItemCurrent(geometry::SurfaceRecord* surface, scene::EntityRecord* entity, render::core::InstanceGroup* group);
 // Makes the item current and draws it with `drawItem`: once per drawing step of the surface's
 // effect, or once when its brush has none.
-void DrawItemSteps(geometry::SurfaceRecord* surface, scene::EntityRecord* entity, render::core::LightSet* group,
+void DrawItemSteps(geometry::SurfaceRecord* surface, scene::EntityRecord* entity, render::core::InstanceGroup* group,
                    void (*drawItem)());
 // Draws every surface of an entity that was filed whole into a pass tree.
 void DrawTreeEntity(scene::EntityRecord& entity, void (*drawItem)());

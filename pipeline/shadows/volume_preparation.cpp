@@ -146,7 +146,7 @@ void QueueShadowGroup(render::core::RenderPass& pass, scene::WorldGroup& group, 
     }
     render::core::RenderPass* current = render::core::CurrentPass();
     render::core::SetCurrentPass(&pass);
-    render::core::BuildLightPasses(pass.Bucket(3));
+    render::core::BuildTexturePasses(pass.Bucket(3));
     render::core::SetCurrentPass(current);
     const std::uint32_t serial = queue.passSerial;
     queue = saved;

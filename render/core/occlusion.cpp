@@ -120,7 +120,8 @@ void DrawBox(const OcclusionBoxItem& item, const BoxSurface& surface, RenderStat
 
 }  // namespace
 
-bool IssueOcclusionTest(RenderPass& pass, OcclusionHolder& holder, void* entity, const BoundingBox& box) {
+bool IssueOcclusionTest(RenderPass& pass, OcclusionHolder& holder, scene::EntityRecord* entity,
+                        const BoundingBox& box) {
     facade::FacadeState& state = facade::Facade();
     if (!state.occlusionQueries || state.device == nullptr || box.valid == 0) return false;
     OcclusionRecord* record = holder.resolved.First();

@@ -9,6 +9,13 @@
 #include "render/core/render_pools.h"
 #include "render/facade/device/facade_objects.h"
 
+namespace orv::scene {
+struct EntityRecord;
+}
+namespace orv::services {
+struct TimerObject;
+}
+
 namespace orv::render::core {
 
 struct OcclusionHolder;
@@ -48,7 +55,7 @@ struct OcclusionHolder {
 // with the current render frame as issue frame and files a box item into bucket 2 of the pass. False
 // (nothing filed, no record left behind) when occlusion queries are not usable, the box is not valid
 // or no record, query or item can be had.
-bool IssueOcclusionTest(RenderPass& pass, OcclusionHolder& holder, void* entity, const BoundingBox& box);
+bool IssueOcclusionTest(RenderPass& pass, OcclusionHolder& holder, scene::EntityRecord* entity, const BoundingBox& box);
 // Draws every box of the list inside its record's query and returns the items to pool 1.
 void DrawOcclusionBoxes(IntrusiveList<OcclusionBoxItem, &OcclusionBoxItem::poolLink>& boxes);
 // Reads the answers of the holder's pending tests and sets or clears its occluded bit.
@@ -63,12 +70,13 @@ void DeleteOcclusionRecord(OcclusionRecord* record);
 // Every record of both of the holder's lists released (the holder's entity is destroyed).
 void ReleaseHolderOcclusionRecords(OcclusionHolder& holder);
 
-// The frame renderer's query records: a counted event query, a timer and a time limit.
+// The frame renderer's query records: a counted event query, a timer of the clock service with the
+// function that deletes it, and a time limit.
 struct FrameQueryRecord {
     ListLink<FrameQueryRecord> link;
     facade::IMosk3DQuery9* query = nullptr;
-    void* timer = nullptr;
-    void (*deleteTimer)(void* timer) = nullptr;
+    services::TimerObject* timer = nullptr;
+    void (*deleteTimer)(services::TimerObject* timer) = nullptr;
     std::uint32_t limitMs = 0;
     std::uint32_t issuedMs = 0;  // the engine clock when the query was issued
 };

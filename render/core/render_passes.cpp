@@ -65,9 +65,9 @@ void DrainTree(EntityTree<Member>& tree, bool draw) {
 }
 
 void ReleaseItem(RenderItem* item) {
-    if (item->lights != nullptr && item->lights != SharedEmptyLightSet()) {
-        GetRendererPorts().releaseLightSet(item->lights);
-        LightSetPool().Give(item->lights);
+    if (item->instances != nullptr && item->instances != SharedEmptyInstanceGroup()) {
+        GetRendererPorts().releaseInstanceGroup(item->instances);
+        InstanceGroupPool().Give(item->instances);
     }
     RenderItemPool().Give(item);
 }
@@ -90,7 +90,7 @@ void DrainItems(RenderItemList& items, bool draw) {
     while (RenderItem* item = items.First()) {
         if (draw) {
             WarmFollowing(*item);
-            GetRendererPorts().drawQueuedItem(item->surface, item->entity, item->lights);
+            GetRendererPorts().drawQueuedItem(item->surface, item->entity, item->instances);
         }
         items.Remove(*item);
         ReleaseItem(item);
@@ -100,22 +100,22 @@ void DrainItems(RenderItemList& items, bool draw) {
 void DrainEffectGroups(IntrusiveList<EffectGroup, &EffectGroup::poolLink>& groups, bool draw) {
     while (EffectGroup* group = groups.First()) {
         if (draw)
-            while (GetRendererPorts().stepGroupEffect(group->effect))
+            while (GetRendererPorts().stepGroupEffect(group->shader))
                 for (RenderItem* item = group->items.First(); item != nullptr; item = RenderItemList::Next(*item))
-                    GetRendererPorts().drawGroupItem(item->surface, item->entity, item->lights);
+                    GetRendererPorts().drawGroupItem(item->surface, item->entity, item->instances);
         DrainItems(group->items, false);
         groups.Remove(*group);
         EffectGroupPool().Give(group);
     }
 }
 
-void ReleaseLightGroups(PassBucket& bucket) {
-    while (LightGroup* group = bucket.lightGroups.First()) {
-        for (RenderItemList& items : group->slotItems) DrainItems(items, false);
-        bucket.lightGroups.Remove(*group);
-        LightGroupPool().Give(group);
+void ReleaseTextureGroups(PassBucket& bucket) {
+    while (TextureGroup* group = bucket.textureGroups.First()) {
+        for (RenderItemList& items : group->layerItems) DrainItems(items, false);
+        bucket.textureGroups.Remove(*group);
+        TextureGroupPool().Give(group);
     }
-    bucket.lightGroupRoot = nullptr;
+    bucket.textureGroupRoot = nullptr;
 }
 
 void ReleaseBoxes(PassBucket& bucket) {
@@ -164,7 +164,7 @@ void ReleaseRenderPass(RenderPass* pass) {
         ReleaseBoxes(bucket);
         DrainItems(bucket.items, false);
         DrainItems(bucket.secondItems, false);
-        ReleaseLightGroups(bucket);
+        ReleaseTextureGroups(bucket);
         DrainEffectGroups(bucket.effectGroups, false);
     }
     DrainTree(pass->treeA, false);
@@ -210,13 +210,13 @@ void InsertPassItemSortedB(RenderPass& pass, PassEntity& entity) { InsertSorted(
 void ExecutePassPhases(RenderPass& pass) {
     FirstPhase(pass);
     SecondPhase(pass);
-    if (pass.shadowEntities != nullptr) {
-        void* entities = pass.shadowEntities;
+    if (pass.shadowWorld != nullptr) {
+        scene::WorldRecord* shadowWorld = pass.shadowWorld;
         const std::uintptr_t argument = pass.shadowArgument;
-        pass.shadowEntities = nullptr;
+        pass.shadowWorld = nullptr;
         pass.shadowArgument = 0;
         const RendererPorts& renderer = GetRendererPorts();
-        renderer.prepareEntitiesForPass(pass, entities, argument);
+        renderer.prepareEntitiesForPass(pass, shadowWorld, argument);
         DrawOcclusionBoxes(pass.Bucket(2).boxes);
         renderer.resetRenderStateCacheToPassDefaults(pass);
         DrawOcclusionBoxes(pass.Bucket(2).boxes);

@@ -9,6 +9,12 @@
 #include "render/core/render_pools.h"
 #include "render/core/renderer_ports.h"
 
+namespace orv::scene {
+struct EntityRecord;
+struct WorldGroup;
+struct WorldRecord;
+}  // namespace orv::scene
+
 namespace orv::render::core {
 
 // What an entity carries to be filed into a pass tree: its draw order, one threaded-list link per
@@ -19,7 +25,7 @@ struct PassEntity {
     ListLink<PassEntity> listB;
     PassEntity* left = nullptr;
     PassEntity* right = nullptr;
-    void* entity = nullptr;
+    scene::EntityRecord* entity = nullptr;
 };
 
 // An entity tree ordered by draw order: smallest first, equal orders in filing order.
@@ -40,16 +46,16 @@ struct PassBucket {
     IntrusiveList<OcclusionBoxItem, &OcclusionBoxItem::poolLink> boxes;
     RenderItemList items;
     RenderItemList secondItems;
-    IntrusiveList<LightGroup, &LightGroup::poolLink> lightGroups;
+    IntrusiveList<TextureGroup, &TextureGroup::poolLink> textureGroups;
     IntrusiveList<EffectGroup, &EffectGroup::poolLink> effectGroups;
-    LightGroup* lightGroupRoot = nullptr;
+    TextureGroup* textureGroupRoot = nullptr;
     RenderItem* sortRoot = nullptr;  // the tree of a sorted item list (bucket 7)
 };
 
-// Places a group whose two keys are set in the bucket's light-group tree and list: a smaller key
+// Places a group whose two keys are set in the bucket's texture-group tree and list: a smaller key
 // pair (first signed, then second unsigned) goes left and before, an equal or larger one right and
 // after, so the list stays in key order with equal keys in arrival order.
-void PlaceLightGroup(PassBucket& bucket, LightGroup& group);
+void PlaceTextureGroup(PassBucket& bucket, TextureGroup& group);
 
 // Capture flags.
 inline constexpr std::uint32_t kPassColourCapture = 1;
@@ -62,9 +68,9 @@ struct RenderPass {
     RenderPass* parent = nullptr;
     std::array<PassBucket, kPassBuckets> buckets;  // buckets[0] is bucket 1
     std::uint32_t captureFlags = 0;
-    void* shadowEntities = nullptr;
+    scene::WorldRecord* shadowWorld = nullptr;  // the shadow world whose volumes follow the pass
     std::uintptr_t shadowArgument = 0;
-    void* lightSource = nullptr;
+    scene::WorldGroup* lightSource = nullptr;  // the z-group whose lights the pass gathers
     std::uintptr_t lightArgument = 0;
     std::uint32_t sequence = 0;
     ClearRequest clear;
@@ -104,12 +110,13 @@ bool TargetCapturesQueued();
 // Draws the occlusion boxes, trees, effect groups and item lists of the pass in the drain order.
 void ExecutePassPhases(RenderPass& pass);
 
-// Orders the bucket's light-grouped items by their lights, so that items drawn one after another
-// share lights and keep their light slots: every item ends in the second item list of bucket 3 of
-// the root of the current pass's parent chain. False when memory runs out.
-bool BuildLightPasses(PassBucket& bucket);
-// Frees the eight slot marks of the light passes.
-void ClearLightPassSlots();
+// Orders the bucket's texture-grouped items by the texture images of their layers, so that items
+// drawn one after another share the images of as many layers as can be: every item ends in the
+// second item list of bucket 3 of the root of the current pass's parent chain. False when memory
+// runs out.
+bool BuildTexturePasses(PassBucket& bucket);
+// Frees the eight layer marks of the texture passes.
+void ClearTexturePassLayers();
 
 // The chain and its insertion point.
 PassChain& PassChainList();

@@ -12,12 +12,12 @@ RenderPool<EffectGroup>& EffectGroupPool() {
     static RenderPool<EffectGroup> pool;
     return pool;
 }
-RenderPool<LightGroup>& LightGroupPool() {
-    static RenderPool<LightGroup> pool;
+RenderPool<TextureGroup>& TextureGroupPool() {
+    static RenderPool<TextureGroup> pool;
     return pool;
 }
-RenderPool<LightSet>& LightSetPool() {
-    static RenderPool<LightSet> pool;
+RenderPool<InstanceGroup>& InstanceGroupPool() {
+    static RenderPool<InstanceGroup> pool;
     return pool;
 }
 RenderPool<RenderItem>& RenderItemPool() {
@@ -29,27 +29,27 @@ RenderPool<RenderPass>& RenderPassPool() {
     return pool;
 }
 
-LightSet* SharedEmptyLightSet() {
-    static LightSet empty;
+InstanceGroup* SharedEmptyInstanceGroup() {
+    static InstanceGroup empty;
     return &empty;
 }
 
 void ResetRenderPoolCounters() {
     BoxItemPool().ResetCounters();
     EffectGroupPool().ResetCounters();
-    LightGroupPool().ResetCounters();
-    LightSetPool().ResetCounters();
+    TextureGroupPool().ResetCounters();
+    InstanceGroupPool().ResetCounters();
     RenderItemPool().ResetCounters();
     RenderPassPool().ResetCounters();
-    ClearLightPassSlots();
+    ClearTexturePassLayers();
     GetRendererPorts().clearCurrentItem();
 }
 
 void TrimRenderPools() {
     BoxItemPool().Trim();
     EffectGroupPool().Trim();
-    LightGroupPool().Trim();
-    LightSetPool().Trim();
+    TextureGroupPool().Trim();
+    InstanceGroupPool().Trim();
     RenderItemPool().Trim();
     RenderPassPool().Trim();
 }
@@ -58,8 +58,8 @@ void FreeRenderPools() {
     ReleaseAllRenderPasses();
     BoxItemPool().FreeIdle();
     EffectGroupPool().FreeIdle();
-    LightGroupPool().FreeIdle();
-    LightSetPool().FreeIdle();
+    TextureGroupPool().FreeIdle();
+    InstanceGroupPool().FreeIdle();
     RenderItemPool().FreeIdle();
     RenderPassPool().FreeIdle();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The six render pools and the small records they hold: occlusion box items, effect groups, light
-// groups, light sets, render items and render passes. A pool keeps what it allocated in an idle list
+// The six render pools and the small records they hold: occlusion box items, effect groups, texture
+// groups, instance groups, render items and render passes. A pool keeps what it allocated in an idle list
 // and counts kept, in-use and peak objects; after each drawn frame it gives back 1% of its surplus,
 // so a steady scene allocates nothing and a one-off peak is returned slowly.
 #include <array>
@@ -8,6 +8,21 @@
 #include <new>
 
 #include "render/core/intrusive_list.h"
+
+// The records of the scene and geometry code that the passes carry: the core files them and hands
+// them back to the scene renderer without looking into them.
+namespace orv::geometry {
+struct PooledNode;
+struct ShaderHandle;
+struct SurfaceRecord;
+struct TextureImage;
+}  // namespace orv::geometry
+namespace orv::pipeline {
+struct ShaderEffect;
+}
+namespace orv::scene {
+struct EntityRecord;
+}
 
 namespace orv::render::core {
 
@@ -24,26 +39,26 @@ struct BoundingBox {
 struct OcclusionBoxItem {
     ListLink<OcclusionBoxItem> poolLink;  // the idle pool, or a bucket's box list
     OcclusionRecord* record = nullptr;
-    void* entity = nullptr;
+    scene::EntityRecord* entity = nullptr;
     BoundingBox box;
 };
 
-// The list of lights of a render item; its entries belong to the renderer's pooled-node store.
-// Pool 4.
-struct LightSet {
-    ListLink<LightSet> poolLink;
-    void* firstEntry = nullptr;
-    void* lastEntry = nullptr;
+// The further entities that draw a render item's surface (its instances); its entries are pooled
+// nodes of the geometry's store, which the scene renderer appends and gives back. Pool 4.
+struct InstanceGroup {
+    ListLink<InstanceGroup> poolLink;
+    geometry::PooledNode* firstEntry = nullptr;
+    geometry::PooledNode* lastEntry = nullptr;
     std::uint32_t count = 0;
 };
 
-// Pool 5: one surface of one entity to draw, with its light set. Items of a sorted list also carry
-// their key and their children in the list's tree.
+// Pool 5: one surface of one entity to draw, with its instance group. Items of a sorted list also
+// carry their key and their children in the list's tree.
 struct RenderItem {
     ListLink<RenderItem> poolLink;  // the idle pool, or the list it is filed in
-    void* surface = nullptr;
-    void* entity = nullptr;
-    LightSet* lights = nullptr;
+    geometry::SurfaceRecord* surface = nullptr;
+    scene::EntityRecord* entity = nullptr;
+    InstanceGroup* instances = nullptr;
     float sortKey = 0.0f;
     RenderItem* left = nullptr;
     RenderItem* right = nullptr;
@@ -53,21 +68,22 @@ using RenderItemList = IntrusiveList<RenderItem, &RenderItem::poolLink>;
 // Pool 2: an effect with the items drawn with it.
 struct EffectGroup {
     ListLink<EffectGroup> poolLink;
-    void* effect = nullptr;     // the shader of the first surface filed, which the group steps
-    const void* key = nullptr;  // the effect that every surface of the group shares
+    geometry::ShaderHandle* shader = nullptr;        // the shader of the first surface filed, which the group steps
+    const pipeline::ShaderEffect* effect = nullptr;  // the effect every surface of the group shares; null: the
+                                                     // group is the shader's alone
     RenderItemList items;
 };
 
-// Pool 3: one light with its two keys, its place in a bucket's light-group tree and one item list
-// per light slot.
-struct LightGroup {
-    ListLink<LightGroup> poolLink;  // the idle pool, or a bucket's light-group list
-    void* light = nullptr;
+// Pool 3: one texture image with its two keys, its place in a bucket's texture-group tree and one
+// item list per texture layer (the layer in which the items' surfaces use the image).
+struct TextureGroup {
+    ListLink<TextureGroup> poolLink;  // the idle pool, or a bucket's texture-group list
+    geometry::TextureImage* image = nullptr;
     std::int32_t firstKey = 0;
     std::uint32_t secondKey = 0;
-    LightGroup* left = nullptr;
-    LightGroup* right = nullptr;
-    std::array<RenderItemList, 8> slotItems;
+    TextureGroup* left = nullptr;
+    TextureGroup* right = nullptr;
+    std::array<RenderItemList, 8> layerItems;
 };
 
 // The counters of one pool.
@@ -127,15 +143,15 @@ struct RenderPass;
 
 RenderPool<OcclusionBoxItem>& BoxItemPool();
 RenderPool<EffectGroup>& EffectGroupPool();
-RenderPool<LightGroup>& LightGroupPool();
-RenderPool<LightSet>& LightSetPool();
+RenderPool<TextureGroup>& TextureGroupPool();
+RenderPool<InstanceGroup>& InstanceGroupPool();
 RenderPool<RenderItem>& RenderItemPool();
 RenderPool<RenderPass>& RenderPassPool();
 
-// The light set of an item without lights: shared, never pooled.
-LightSet* SharedEmptyLightSet();
+// The instance group of an item drawn by its own entity alone: shared, never pooled.
+InstanceGroup* SharedEmptyInstanceGroup();
 
-// Zeroes every pool's counters and the light-pass slot marks, and forgets the current item.
+// Zeroes every pool's counters and the texture passes' layer marks, and forgets the current item.
 void ResetRenderPoolCounters();
 // After a frame that drew a window: every pool gives back 1% of its surplus.
 void TrimRenderPools();

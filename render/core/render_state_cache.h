@@ -13,6 +13,10 @@
 #include "render/core/render_targets.h"
 #include "render/facade/device/facade_state.h"
 
+namespace orv::scene {
+struct EntityRecord;
+}
+
 namespace orv::render::core {
 
 inline constexpr std::uint32_t kCachedRenderStates = 55;
@@ -104,7 +108,7 @@ enum CachedSamplerState : std::uint32_t {
 // light (type, colours, range, attenuation, cone); position and direction are refreshed from its
 // render matrix when it is placed.
 struct CacheLight {
-    void* entity = nullptr;  // the light entity that carries this record
+    scene::EntityRecord* entity = nullptr;  // the light entity that carries this record
     std::uint8_t inSlot = 0;
     std::uint32_t stamp = 0;
     LightRecord description{};

@@ -12,10 +12,21 @@
 #include "render/facade/device/facade_buffers.h"
 #include "render/math/math_types.h"
 
+namespace orv::geometry {
+struct ShaderHandle;
+struct SurfaceRecord;
+struct TextureImage;
+}  // namespace orv::geometry
+namespace orv::scene {
+struct EntityRecord;
+struct WorldGroup;
+struct WorldRecord;
+}  // namespace orv::scene
+
 namespace orv::render::core {
 
 struct CacheLight;
-struct LightSet;
+struct InstanceGroup;
 struct RenderPass;
 struct RenderItem;
 
@@ -62,8 +73,9 @@ struct BoxSurface {
 // The identity matrix: the render matrices while there is no scene renderer.
 Matrix4x4 IdentityRenderMatrix();
 
-// The entities, surfaces, lights, effects and entity lists of the passes belong to the scene
-// renderer: the core files them in its pooled records and hands them back without looking at them.
+// The entities, surfaces, texture images, shaders and worlds of the passes belong to the scene and
+// geometry code: the core files them in its pooled records and hands them back without looking
+// into them.
 struct RendererPorts {
     // The render frame number: raised once per frame in which DX windows are drawn.
     std::uint32_t (*renderFrameNumber)() = []() -> std::uint32_t { return 0; };
@@ -78,7 +90,9 @@ struct RendererPorts {
     // The light's render matrix: its world matrix combined with the current view.
     Matrix4x4 (*lightRenderMatrix)(const CacheLight& light) = [](const CacheLight&) { return IdentityRenderMatrix(); };
     // The entity's render matrix (world combined with view), made current for this render frame.
-    Matrix4x4 (*entityRenderMatrix)(void* entity) = [](void*) { return IdentityRenderMatrix(); };
+    Matrix4x4 (*entityRenderMatrix)(scene::EntityRecord* entity) = [](scene::EntityRecord*) {
+        return IdentityRenderMatrix();
+    };
     // The current projection, for the world-view-projection the emulated pipeline takes.
     Matrix4x4 (*currentProjection)() = [] { return IdentityRenderMatrix(); };
     // Applies the renderer's current texture assignments through the render-state cache.
@@ -95,40 +109,46 @@ struct RendererPorts {
     // The pending clear request, or null for none.
     ClearRequest* (*pendingClearRequest)() = []() -> ClearRequest* { return nullptr; };
 
-    // The drawing steps the passes call.
-    void (*gatherLights)(void* source, std::uintptr_t argument) = [](void*, std::uintptr_t) {};
+    // The drawing steps the passes call: the lights of a z-group gathered for the passes of its z
+    // index, and the shadow world's volumes prepared in a pass of z-group z.
+    void (*gatherLights)(scene::WorldGroup* group, std::uintptr_t z) = [](scene::WorldGroup*, std::uintptr_t) {};
     void (*clearCurrentItem)() = [] {};
-    void (*prepareEntitiesForPass)(RenderPass& pass, void* entities, std::uintptr_t argument) = [](RenderPass&, void*,
-                                                                                                   std::uintptr_t) {};
+    void (*prepareEntitiesForPass)(RenderPass& pass, scene::WorldRecord* shadowWorld,
+                                   std::uintptr_t z) = [](RenderPass&, scene::WorldRecord*, std::uintptr_t) {};
     void (*resetRenderStateCacheToPassDefaults)(RenderPass& pass) = [](RenderPass&) {};
     void (*resetPassStates)() = [] {};
     // Draws every surface of an entity filed into a pass tree (the effect loop per surface, the
     // per-surface test for flagged entities).
-    void (*drawTreeEntity)(void* entity) = [](void*) {};
+    void (*drawTreeEntity)(scene::EntityRecord* entity) = [](scene::EntityRecord*) {};
     // Draws one queued render item: its surface drawn with the matrices of its entity and of every
-    // entity of its light set (the instances), once per drawing step of the surface's effect (once
-    // when it has none).
-    void (*drawQueuedItem)(void* surface, void* entity, LightSet* lightSet) = [](void*, void*, LightSet*) {};
+    // entity of its instance group, once per drawing step of the surface's effect (once when it has
+    // none).
+    void (*drawQueuedItem)(geometry::SurfaceRecord* surface, scene::EntityRecord* entity, InstanceGroup* instances) =
+        [](geometry::SurfaceRecord*, scene::EntityRecord*, InstanceGroup*) {};
     // Draws an item of an effect group the same way, once: the group's effect has been stepped.
-    void (*drawGroupItem)(void* surface, void* entity, LightSet* lightSet) = [](void*, void*, LightSet*) {};
+    void (*drawGroupItem)(geometry::SurfaceRecord* surface, scene::EntityRecord* entity, InstanceGroup* instances) =
+        [](geometry::SurfaceRecord*, scene::EntityRecord*, InstanceGroup*) {};
     // Asks for the memory a later draw of a queued item reads, so that it is in the cache when the
     // draw comes: `near` for the item drawn next (whose own records were asked for one item
     // earlier, so that what they point to can be followed), else for the one after it. Changes
     // nothing.
-    void (*warmQueuedItem)(void* surface, void* entity, bool near) = [](void*, void*, bool) {};
-    // Gives an item's light set back (entries to the pooled-node store); never the shared empty set.
-    void (*releaseLightSet)(LightSet* lightSet) = [](LightSet*) {};
-    // The lights of an item's surface by light slot (null ends the list), and a light's two ordering
-    // keys; the light passes order items by them.
-    void (*itemLights)(const RenderItem& item, std::array<void*, 8>& lights) =
-        [](const RenderItem&, std::array<void*, 8>& lights) { lights.fill(nullptr); };
-    void (*lightKeys)(void* light, std::int32_t& first, std::uint32_t& second) = [](void*, std::int32_t& first,
-                                                                                    std::uint32_t& second) {
-        first = 0;
-        second = 0;
-    };
-    // Runs an effect group's effect to its next pass: true while another drawing pass follows.
-    bool (*stepGroupEffect)(void* effect) = [](void*) { return false; };
+    void (*warmQueuedItem)(geometry::SurfaceRecord* surface, scene::EntityRecord* entity,
+                           bool near) = [](geometry::SurfaceRecord*, scene::EntityRecord*, bool) {};
+    // Gives an item's instance group back (entries to the pooled-node store); never the shared empty
+    // group.
+    void (*releaseInstanceGroup)(InstanceGroup* instances) = [](InstanceGroup*) {};
+    // The texture images of an item's surface by texture layer (null ends the list), and an image's
+    // two ordering keys; the texture passes order items by them.
+    void (*itemTextureImages)(const RenderItem& item, std::array<geometry::TextureImage*, 8>& images) =
+        [](const RenderItem&, std::array<geometry::TextureImage*, 8>& images) { images.fill(nullptr); };
+    void (*textureImageKeys)(geometry::TextureImage* image, std::int32_t& first, std::uint32_t& second) =
+        [](geometry::TextureImage*, std::int32_t& first, std::uint32_t& second) {
+            first = 0;
+            second = 0;
+        };
+    // Runs the effect of an effect group's shader to its next pass: true while another drawing pass
+    // follows.
+    bool (*stepGroupEffect)(geometry::ShaderHandle* shader) = [](geometry::ShaderHandle*) { return false; };
 };
 
 const RendererPorts& GetRendererPorts();

@@ -215,9 +215,8 @@ bool DestroySoundKindEntity(EntityRecord& entity) {
     return true;
 }
 
-bool DestroySoundOwnerEntity(void* owner) {
-    auto* entity = static_cast<SoundEntity*>(owner);
-    DestroyEnt(*entity);
+bool DestroySoundOwnerEntity(EntityRecord* owner) {
+    DestroyEnt(*owner);
     return true;
 }
 

@@ -90,7 +90,7 @@ void DestroySoundEnt(SoundEntity& sound);
 // DestroySoundEnt for a 3D sound; false for any other kind.
 bool DestroySoundKindEntity(EntityRecord& entity);
 // What a sound object's owner link asks when the object is destroyed through the sound commands.
-bool DestroySoundOwnerEntity(void* owner);
+bool DestroySoundOwnerEntity(EntityRecord* owner);
 
 // The entity's own box of the sound-range set: a 3D sound's valid range box; false otherwise.
 bool SoundEntOwnRangeBox(const EntityRecord& entity, BoundingBoxRecord& out);

@@ -5,13 +5,16 @@
 // the fallback that describes "not present"; the runtime fills the members of the parts a build has
 // once when it assembles the engine (runtime/ports_scene.cpp). Surfaces and shader handles are
 // passed as the records of the code that owns them; effects, which only the shader code knows, are
-// compared for identity only.
+// compared for identity only and handed back to it.
 #include <cstdint>
 
 namespace orv::geometry {
 struct ShaderHandle;
 struct SurfaceRecord;
 }  // namespace orv::geometry
+namespace orv::pipeline {
+struct ShaderEffect;
+}
 
 namespace orv::scene {
 
@@ -48,9 +51,12 @@ void SetViewQueryPorts(const ViewQueryPorts& ports);
 // What cameras and viewports ask of the shader code about the effects they carry. The fallbacks
 // answer as if no shader existed: no effect has a processing flag, so nothing can be attached.
 struct ViewShaderPorts {
-    // The effect a handle uses (compared for identity only) and the effect's flags word.
-    const void* (*effectOf)(const geometry::ShaderHandle& handle) = [](const geometry::ShaderHandle& handle) -> const
-        void* { return &handle; };
+    // The effect a handle uses (compared for identity only) and the effect's flags word. Without
+    // shader code a handle stands for its own effect.
+    pipeline::ShaderEffect* (*effectOf)(const geometry::ShaderHandle& handle) =
+        [](const geometry::ShaderHandle& handle) {
+            return reinterpret_cast<pipeline::ShaderEffect*>(const_cast<geometry::ShaderHandle*>(&handle));
+        };
     std::uint32_t (*effectFlags)(const geometry::ShaderHandle& handle) =
         [](const geometry::ShaderHandle&) -> std::uint32_t { return 0; };
     // A new handle on the handle's effect, holding one more reference on it; null when none can be made.
@@ -60,11 +66,11 @@ struct ViewShaderPorts {
     void (*releaseHandle)(geometry::ShaderHandle& handle) = [](geometry::ShaderHandle&) {};
     // The effect's instance for the viewport, found or made (render targets sized to the viewport);
     // false, with nothing left linked, when it cannot be made.
-    bool (*makeInstance)(const void* effect, ViewportRecord& viewport) = [](const void*, ViewportRecord&) {
-        return false;
-    };
+    bool (*makeInstance)(pipeline::ShaderEffect* effect,
+                         ViewportRecord& viewport) = [](pipeline::ShaderEffect*, ViewportRecord&) { return false; };
     // Destroys and frees the viewport's instance of the effect, when it has one.
-    void (*destroyInstance)(const void* effect, ViewportRecord& viewport) = [](const void*, ViewportRecord&) {};
+    void (*destroyInstance)(pipeline::ShaderEffect* effect, ViewportRecord& viewport) = [](pipeline::ShaderEffect*,
+                                                                                           ViewportRecord&) {};
     // Destroys and frees every instance of the viewport.
     void (*destroyAllInstances)(ViewportRecord& viewport) = [](ViewportRecord&) {};
 };

@@ -21,7 +21,7 @@ IntrusiveList& ListOf(Record& record, std::uint32_t flags) {
 
 // The first link or entry of the list whose handle uses the effect, or null.
 template <class Item>
-Item* FindOnEffect(const IntrusiveList& list, const void* effect) {
+Item* FindOnEffect(const IntrusiveList& list, const pipeline::ShaderEffect* effect) {
     for (ListNode* n = list.first; n != nullptr; n = n->next) {
         Item* item = n->OwnerAs<Item>();
         if (Shaders().effectOf(*item->handle) == effect) return item;
@@ -67,7 +67,7 @@ void AttachCameraShader(CameraRecord& camera, const ShaderHandle* shader) {
     if (shader == nullptr) return;
     const std::uint32_t flags = Shaders().effectFlags(*shader);
     if (!IsProcessing(flags) || FindCameraShaderLink(camera, shader) != nullptr) return;
-    const void* effect = Shaders().effectOf(*shader);
+    pipeline::ShaderEffect* effect = Shaders().effectOf(*shader);
     bool ownedByViewport = false;
     ForEachViewport(camera, [&](ViewportRecord& viewport) {
         if (FindOnEffect<ViewportShaderEntry>(ListOf(viewport, flags), effect) != nullptr) ownedByViewport = true;
@@ -89,7 +89,7 @@ void DestroyCameraShaderLink(CameraShaderLink* link) {
     if (link == nullptr) return;
     ShaderHandle& handle = *link->handle;
     if (CameraRecord* camera = link->camera) {
-        const void* effect = Shaders().effectOf(handle);
+        pipeline::ShaderEffect* effect = Shaders().effectOf(handle);
         ForEachViewport(*camera, [&](ViewportRecord& viewport) { Shaders().destroyInstance(effect, viewport); });
         UnlinkListNode(ListOf(*camera, Shaders().effectFlags(handle)), &link->link, false);
     }
@@ -105,7 +105,7 @@ void AddViewportShader(ViewportRecord& viewport, const ShaderHandle* shader) {
     if (shader == nullptr) return;
     const std::uint32_t flags = Shaders().effectFlags(*shader);
     if (!IsProcessing(flags)) return;
-    const void* effect = Shaders().effectOf(*shader);
+    pipeline::ShaderEffect* effect = Shaders().effectOf(*shader);
     IntrusiveList& list = ListOf(viewport, flags);
     if (FindOnEffect<ViewportShaderEntry>(list, effect) != nullptr) return;
     auto* entry = new (std::nothrow) ViewportShaderEntry();

@@ -9,6 +9,9 @@
 #include "render/math/math_types.h"
 #include "scene/world_record.h"
 
+namespace orv::geometry {
+struct TextureImage;
+}
 namespace orv::render::facade {
 struct DXWindowRecord;
 }
@@ -36,7 +39,7 @@ struct ViewportRecord {
     ListNode viewportLink;                                        // the global list
     ListNode cameraLink;                                          // the camera's viewport list
     ViewportWorldLink worldLink;                                  // its 2D world's viewport list
-    void* renderTexture = nullptr;                                // the render texture whose list holds this viewport
+    geometry::TextureImage* renderTexture = nullptr;              // the render texture whose list holds this viewport
     ListNode renderTextureLink;
     std::uint32_t flags = 0;
     std::uint32_t projectionCopy = 0;  // the camera's change counter at the last projection build

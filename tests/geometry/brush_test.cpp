@@ -49,7 +49,10 @@ void InstallFakeShaders() {
         std::erase(g_liveShaders, shader);
         delete shader;
     };
-    steps.effectOf = [](const ShaderHandle* handle) -> const void* { return Fake(handle)->effect; };
+    // The brush compares effects without looking into them: the fake effect stands in.
+    steps.effectOf = [](const ShaderHandle* handle) {
+        return reinterpret_cast<const pipeline::ShaderEffect*>(Fake(handle)->effect);
+    };
     steps.effectFlags = [](const ShaderHandle* handle) { return Fake(handle)->effect->flags; };
     SetBrushPorts(steps);
 }

@@ -7,13 +7,15 @@
 
 namespace orv::scene::test {
 
-void* RecordingSceneHooks::CreatePhysicsWorld(const render::Vector3& gravity) {
+physics::xrDiscreteDynamicsWorld* RecordingSceneHooks::CreatePhysicsWorld(const render::Vector3& gravity) {
     trace.push_back("CreatePhysicsWorld " + std::to_string(static_cast<int>(gravity.y)));
     if (physicsWorldFails) return nullptr;
-    return &tokens_[static_cast<std::size_t>(physicsWorldsMade++ % 64)];
+    // The scene only keeps a world and hands it back: a token stands in for it.
+    return reinterpret_cast<physics::xrDiscreteDynamicsWorld*>(
+        &tokens_[static_cast<std::size_t>(physicsWorldsMade++ % 64)]);
 }
 
-void RecordingSceneHooks::PostDestroyPhysicsWorld(void*) {
+void RecordingSceneHooks::PostDestroyPhysicsWorld(physics::xrDiscreteDynamicsWorld*) {
     trace.push_back("PostDestroyPhysicsWorld");
     ++physicsWorldsDestroyed;
 }

@@ -43,13 +43,13 @@ class RecordingSceneHooks : public SceneSubsystems {
     void DeleteSharedPhysicsObjects() override { trace.push_back("DeleteSharedPhysicsObjects"); }
     void HandSharedPhysicsObjectsToThread() override { trace.push_back("HandSharedPhysicsObjectsToThread"); }
     void RunQueuedPhysicsCommands() override { trace.push_back("RunQueuedPhysicsCommands"); }
-    void* CreatePhysicsWorld(const render::Vector3& gravity) override;
+    physics::xrDiscreteDynamicsWorld* CreatePhysicsWorld(const render::Vector3& gravity) override;
     // The teardown of each entity's physics, in the order entities are torn down.
     std::vector<std::uintptr_t> tornDown;
     void ReleaseEntPhysics(EntityRecord& entity) override {
         tornDown.push_back(reinterpret_cast<std::uintptr_t>(&entity));
     }
-    void PostDestroyPhysicsWorld(void* physicsWorld) override;
+    void PostDestroyPhysicsWorld(physics::xrDiscreteDynamicsWorld* physicsWorld) override;
 
  private:
     std::vector<int> tokens_ = std::vector<int>(64);

@@ -37,8 +37,12 @@ class SceneSubsystems {
     virtual void DeleteSharedPhysicsObjects() { Fallbacks().deleteSharedPhysicsObjects(); }
     virtual void HandSharedPhysicsObjectsToThread() { Fallbacks().handSharedPhysicsObjectsToThread(); }
     virtual bool StartPhysicsThread() { return Fallbacks().startPhysicsThread(); }
-    virtual void* CreatePhysicsWorld(const render::Vector3& gravity) { return Fallbacks().createPhysicsWorld(gravity); }
-    virtual void PostDestroyPhysicsWorld(void* physicsWorld) { Fallbacks().postDestroyPhysicsWorld(physicsWorld); }
+    virtual physics::xrDiscreteDynamicsWorld* CreatePhysicsWorld(const render::Vector3& gravity) {
+        return Fallbacks().createPhysicsWorld(gravity);
+    }
+    virtual void PostDestroyPhysicsWorld(physics::xrDiscreteDynamicsWorld* physicsWorld) {
+        Fallbacks().postDestroyPhysicsWorld(physicsWorld);
+    }
     virtual void RunQueuedPhysicsCommands() { Fallbacks().runQueuedPhysicsCommands(); }
 
  private:
@@ -98,7 +102,7 @@ inline void SetSceneSubsystems(SceneSubsystems* subsystems) {
         ports.createPhysicsWorld = [](const render::Vector3& gravity) {
             return InstalledSceneSteps().CreatePhysicsWorld(gravity);
         };
-        ports.postDestroyPhysicsWorld = [](void* physicsWorld) {
+        ports.postDestroyPhysicsWorld = [](physics::xrDiscreteDynamicsWorld* physicsWorld) {
             InstalledSceneSteps().PostDestroyPhysicsWorld(physicsWorld);
         };
         ports.runQueuedPhysicsCommands = [] { InstalledSceneSteps().RunQueuedPhysicsCommands(); };

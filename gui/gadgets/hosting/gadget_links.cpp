@@ -11,8 +11,8 @@ Gadget* GadgetOf(CQuonWnd& host) {
 
 }  // namespace
 
-void NotifyGadget(CQuonWnd& host, GadgetEvent event, void* gadget, std::intptr_t item) {
-    if (gadget != nullptr) static_cast<Gadget*>(gadget)->OnEvent(host, event, item);
+void NotifyGadget(CQuonWnd& host, GadgetEvent event, Gadget* gadget, std::intptr_t item) {
+    if (gadget != nullptr) gadget->OnEvent(host, event, item);
 }
 
 void DestroyHostedGadget(CQuonWnd& host) {

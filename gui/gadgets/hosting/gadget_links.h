@@ -7,7 +7,7 @@
 namespace orv::gui {
 
 // The control reported to its host: the gadget acts on it (counts, callbacks).
-void NotifyGadget(CQuonWnd& host, GadgetEvent event, void* gadget, std::intptr_t item);
+void NotifyGadget(CQuonWnd& host, GadgetEvent event, Gadget* gadget, std::intptr_t item);
 // The host is destroyed: the gadget lets go of it first, then is deleted with its control; the
 // host clears its own links afterwards.
 void DestroyHostedGadget(CQuonWnd& host);

@@ -168,7 +168,8 @@ win::LRESULT CQuonWnd::Dispatch(win::UINT message, win::WPARAM wParam, win::LPAR
             const auto* pos = reinterpret_cast<const win::WINDOWPOS*>(lParam);
             if (gadgetKind == GadgetKind::ScrollBar && hostedControl != nullptr && pos != nullptr &&
                 (pos->flags & win::SWP_SHOWWINDOW))
-                GetWindowPorts().notifyGadget(*this, GadgetEvent::ScrollBarShown, hostedControl, 0);
+                GetWindowPorts().notifyGadget(*this, GadgetEvent::ScrollBarShown, static_cast<Gadget*>(hostedControl),
+                                              0);
             break;
         }
         case win::WM_NOTIFY:

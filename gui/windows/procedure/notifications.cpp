@@ -15,8 +15,9 @@ namespace win = platform::win;
 
 namespace {
 
-void Notify(CQuonWnd& window, GadgetEvent event, void* gadget, std::intptr_t item = 0) {
-    GetWindowPorts().notifyGadget(window, event, gadget, item);
+// `object` is the gadget of a GUI ID whose kind is a gadget's, or a gadget host's hosted control.
+void Notify(CQuonWnd& window, GadgetEvent event, void* object, std::intptr_t item = 0) {
+    GetWindowPorts().notifyGadget(window, event, static_cast<Gadget*>(object), item);
 }
 
 }  // namespace

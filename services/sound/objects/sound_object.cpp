@@ -93,7 +93,7 @@ void DestroySoundObject(SoundObject* sound) {
     if (sound == nullptr) return;
     // A sound an entity owns goes with that entity, whose teardown clears the link and comes back
     // here to destroy the sound.
-    if (void* owner = sound->ownerEntity) {
+    if (scene::EntityRecord* owner = sound->ownerEntity) {
         if (GetSoundPorts().destroyOwnerEntity(owner)) return;
         sound->ownerEntity = nullptr;
     }

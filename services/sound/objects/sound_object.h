@@ -8,6 +8,10 @@
 
 struct OggVorbis_File;
 
+namespace orv::scene {
+struct EntityRecord;
+}
+
 // One loaded sound (handle type "sound"): its source (PCM held in memory, a WAV file read while it
 // plays, or an Ogg Vorbis stream), its format, its play state and position, and the settings the
 // mixer applies to it. Sounds are used on the main thread (or under the command lock).
@@ -87,8 +91,8 @@ struct SoundObject {
     std::uint8_t* cache = nullptr;  // kSoundCacheBytes, or null
     std::uint32_t cacheBytes = 0;
     SoundCallback callback = nullptr;
-    std::string path;  // the absolute path the sound was loaded from
-    void* ownerEntity = nullptr;
+    std::string path;                            // the absolute path the sound was loaded from
+    scene::EntityRecord* ownerEntity = nullptr;  // the 3D sound entity that owns the sound, or null
 
     std::uintptr_t Handle() const { return header.self(); }
 };

@@ -4,13 +4,17 @@
 // describes "not present": no owning entity to destroy. The runtime fills it once when it
 // assembles the engine (runtime/ports_scene.cpp).
 
+namespace orv::scene {
+struct EntityRecord;
+}
+
 namespace orv::services::sound {
 
 struct SoundPorts {
     // Destroys the entity that owns a sound object; the entity's teardown clears the object's owner
     // link and then destroys the object itself. False when no such entity is known: the object is
     // then destroyed alone.
-    bool (*destroyOwnerEntity)(void* owner) = [](void*) { return false; };
+    bool (*destroyOwnerEntity)(scene::EntityRecord* owner) = [](scene::EntityRecord*) { return false; };
 };
 
 const SoundPorts& GetSoundPorts();

@@ -136,7 +136,7 @@ gui::WindowPorts RecordingWindowPorts() {
     ports.drawOwnerDrawnMenuItem = [](CQuonWnd& window, win::DRAWITEMSTRUCT& item) {
         Recorder().DrawOwnerDrawnMenuItem(&window, &item);
     };
-    ports.notifyGadget = [](CQuonWnd& window, gui::GadgetEvent event, void* gadget, std::intptr_t item) {
+    ports.notifyGadget = [](CQuonWnd& window, gui::GadgetEvent event, gui::Gadget* gadget, std::intptr_t item) {
         Recorder().NotifyGadget(&window, event, gadget, item);
     };
     ports.reportFindReplace = [](CQuonWnd& window, const gui::FindReplaceReport& report) {

@@ -22,20 +22,20 @@ class DrawFake : public DrawFakeTest {
  protected:
     // An instance group holding `further` more entities for the surface's item.
     void Instance(SurfaceRecord& surface, std::uint32_t further) {
-        render::core::LightSet* group = TakeInstanceGroup();
+        render::core::InstanceGroup* group = TakeInstanceGroup();
         ASSERT_NE(group, nullptr);
         for (std::uint32_t i = 0; i < further; ++i) ASSERT_TRUE(AppendInstance(*group, &MakeEntity(float(i + 1))));
         surface.instanceGroup = group;
         groups.push_back(group);
     }
     void TearDown() override {
-        for (render::core::LightSet* group : groups) {
+        for (render::core::InstanceGroup* group : groups) {
             ReleaseInstanceEntries(*group);
-            render::core::LightSetPool().Give(group);
+            render::core::InstanceGroupPool().Give(group);
         }
         DrawFakeTest::TearDown();
     }
-    std::vector<render::core::LightSet*> groups;
+    std::vector<render::core::InstanceGroup*> groups;
 };
 
 TEST_F(DrawFake, AllInstancesBelow2512BytesDrawFromMemoryAndAboveFromBuffers) {

@@ -271,7 +271,7 @@ TEST_P(DrawPixels, ASecondInstanceOfASkinnedMeshShowsTheFirstInstancesPose) {
     cmd.PositionEnt(copy, -4.0f, 0.0f, 0.0f, 1);
     cmd.PositionEnt(bone2, 0.0f, 1.0f, 0.0f, 1);
     auto& surface = *reinterpret_cast<geometry::SurfaceRecord*>(quad.surface);
-    render::core::LightSet* group = TakeInstanceGroup();
+    render::core::InstanceGroup* group = TakeInstanceGroup();
     ASSERT_NE(group, nullptr);
     ASSERT_TRUE(AppendInstance(*group, reinterpret_cast<scene::EntityRecord*>(copy)));
     surface.instanceGroup = group;
@@ -293,7 +293,7 @@ TEST_P(DrawPixels, ASecondInstanceOfASkinnedMeshShowsTheFirstInstancesPose) {
     }
     surface.instanceGroup = nullptr;
     ReleaseInstanceEntries(*group);
-    render::core::LightSetPool().Give(group);
+    render::core::InstanceGroupPool().Give(group);
     cmd.PositionEnt(bone2, 0.0f, 0.0f, 0.0f, 1);
     cmd.KillEnt(copy);
     cmd.KillEnt(quad.mesh);

@@ -26,11 +26,12 @@ class ItemQueue : public FrameTest {
         g_drawn.clear();
         g_real = render::core::GetRendererPorts();
         render::core::RendererPorts recording = g_real;
-        recording.drawQueuedItem = [](void* surface, void* entity, render::core::LightSet* instances) {
+        recording.drawQueuedItem = [](geometry::SurfaceRecord* surface, scene::EntityRecord* entity,
+                                      render::core::InstanceGroup* instances) {
             g_drawn.push_back({reinterpret_cast<std::uintptr_t>(entity), InstanceCount(instances)});
             g_real.drawQueuedItem(surface, entity, instances);
         };
-        recording.drawTreeEntity = [](void* entity) {
+        recording.drawTreeEntity = [](scene::EntityRecord* entity) {
             g_drawn.push_back({reinterpret_cast<std::uintptr_t>(entity), 0});
             g_real.drawTreeEntity(entity);
         };

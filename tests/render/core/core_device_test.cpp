@@ -93,7 +93,7 @@ class SceneSteps : public RendererSteps {
     std::map<void*, Matrix4x4> matrices;
     BoxSurface box;
     std::uint32_t RenderFrameNumber() override { return frame; }
-    Matrix4x4 EntityRenderMatrix(void* entity) override { return matrices.at(entity); }
+    Matrix4x4 EntityRenderMatrix(scene::EntityRecord* entity) override { return matrices.at(entity); }
     bool PrepareBoxSurface(BoxSurface& out) override {
         out = box;
         return true;
@@ -186,10 +186,10 @@ TEST_F(OcclusionOnDevice, AHiddenBoxCountsNoSamplesAndAVisibleOneSome) {
     OcclusionHolder hiddenHolder, frontHolder, behindHolder, aroundHolder;
     RenderPass* pass = TakeRenderPass();
     ASSERT_NE(pass, nullptr);
-    ASSERT_TRUE(IssueOcclusionTest(*pass, hiddenHolder, &hidden, unit));
-    ASSERT_TRUE(IssueOcclusionTest(*pass, frontHolder, &front, unit));
-    ASSERT_TRUE(IssueOcclusionTest(*pass, behindHolder, &behindFront, unit));
-    ASSERT_TRUE(IssueOcclusionTest(*pass, aroundHolder, &around, unit));
+    ASSERT_TRUE(IssueOcclusionTest(*pass, hiddenHolder, StandIn<scene::EntityRecord>(hidden), unit));
+    ASSERT_TRUE(IssueOcclusionTest(*pass, frontHolder, StandIn<scene::EntityRecord>(front), unit));
+    ASSERT_TRUE(IssueOcclusionTest(*pass, behindHolder, StandIn<scene::EntityRecord>(behindFront), unit));
+    ASSERT_TRUE(IssueOcclusionTest(*pass, aroundHolder, StandIn<scene::EntityRecord>(around), unit));
     DrawOcclusionBoxes(pass->Bucket(2).boxes);
     pipeline.EndScene();
     d3d9::test::SaveScreenshot(target->texture, "render_core_occlusion_wall.png");
@@ -239,7 +239,7 @@ TEST_F(OcclusionOnDevice, AResetRestoresTheDefaultsAndDropsRecordsThatHoldDevice
     BoundingBox unit;
     unit.valid = 1;
     RenderPass* pass = TakeRenderPass();
-    ASSERT_TRUE(IssueOcclusionTest(*pass, holder, &holder, unit));
+    ASSERT_TRUE(IssueOcclusionTest(*pass, holder, StandIn<scene::EntityRecord>(holder), unit));
     ReleaseAllRenderPasses();
 
     d3d9::GetNativeDirect3DDevice9()->SimulateDeviceLoss(1);

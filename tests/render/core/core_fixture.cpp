@@ -53,7 +53,7 @@ SentStates& Sent() {
     return sent;
 }
 
-Matrix4x4 RecordingRenderer::EntityRenderMatrix(void* entity) {
+Matrix4x4 RecordingRenderer::EntityRenderMatrix(scene::EntityRecord* entity) {
     auto found = entityMatrices.find(entity);
     return found != entityMatrices.end() ? found->second : Identity();
 }
@@ -65,13 +65,13 @@ void RecordingRenderer::MakeCameraCurrent(const CameraSnapshot& snapshot) {
     camera = snapshot;
     trace.push_back("camera " + std::to_string(snapshot.frameStamp));
 }
-void RecordingRenderer::DrawTreeEntity(void* entity) {
-    trace.push_back("entity " + std::to_string(*static_cast<int*>(entity)));
+void RecordingRenderer::DrawTreeEntity(scene::EntityRecord* entity) {
+    trace.push_back("entity " + std::to_string(NumberOf(entity)));
 }
-void RecordingRenderer::DrawQueuedItem(void* surface, void*) {
-    trace.push_back("item " + std::to_string(*static_cast<int*>(surface)));
+void RecordingRenderer::DrawQueuedItem(geometry::SurfaceRecord* surface, InstanceGroup*) {
+    trace.push_back("item " + std::to_string(NumberOf(surface)));
 }
-void RecordingRenderer::GatherLights(void*, std::uintptr_t) { trace.push_back("lights"); }
+void RecordingRenderer::GatherLights(scene::WorldGroup*, std::uintptr_t) { trace.push_back("lights"); }
 
 void CoreTest::SetUp() {
     fake::FakeOptions options;

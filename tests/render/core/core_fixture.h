@@ -24,7 +24,7 @@ class RecordingRenderer : public RendererSteps {
  public:
     std::vector<std::string> trace;
     std::uint32_t frame = 0;
-    std::map<void*, Matrix4x4> entityMatrices;
+    std::map<const void*, Matrix4x4> entityMatrices;
     Matrix4x4 lightMatrix{};
     ClearRequest* request = nullptr;
     CameraSnapshot camera{};
@@ -33,7 +33,7 @@ class RecordingRenderer : public RendererSteps {
 
     std::uint32_t RenderFrameNumber() override { return frame; }
     Matrix4x4 LightRenderMatrix(const CacheLight&) override { return lightMatrix; }
-    Matrix4x4 EntityRenderMatrix(void* entity) override;
+    Matrix4x4 EntityRenderMatrix(scene::EntityRecord* entity) override;
     bool PrepareBoxSurface(BoxSurface& out) override {
         out = box;
         return hasBox;
@@ -41,9 +41,9 @@ class RecordingRenderer : public RendererSteps {
     CameraSnapshot CurrentCamera() override;
     void MakeCameraCurrent(const CameraSnapshot& snapshot) override;
     ClearRequest* PendingClearRequest() override { return request; }
-    void DrawTreeEntity(void* entity) override;
-    void DrawQueuedItem(void* surface, void* lightSet) override;
-    void GatherLights(void* source, std::uintptr_t argument) override;
+    void DrawTreeEntity(scene::EntityRecord* entity) override;
+    void DrawQueuedItem(geometry::SurfaceRecord* surface, InstanceGroup* instances) override;
+    void GatherLights(scene::WorldGroup* group, std::uintptr_t z) override;
 };
 
 class CoreTest : public ::testing::Test {

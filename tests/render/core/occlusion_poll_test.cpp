@@ -58,7 +58,7 @@ class Occlusion : public CoreTest {
     // Issues a test in the given frame; the query made or reused for it.
     ScriptedQuery* Issue(OcclusionHolder& holder, std::uint32_t frame) {
         renderer.frame = frame;
-        EXPECT_TRUE(IssueOcclusionTest(*pass, holder, &holder, box));
+        EXPECT_TRUE(IssueOcclusionTest(*pass, holder, StandIn<scene::EntityRecord>(holder), box));
         return static_cast<ScriptedQuery*>(holder.pending.Last()->query->query);
     }
 
@@ -194,8 +194,8 @@ TEST_F(Occlusion, AResetDeletesTheFrameQueriesAndEveryRecord) {
     static int* counter = nullptr;
     counter = &timersDeleted;
     auto* frameQuery = new FrameQueryRecord();
-    frameQuery->timer = &timersDeleted;
-    frameQuery->deleteTimer = [](void*) { ++*counter; };
+    frameQuery->timer = StandIn<services::TimerObject>(timersDeleted);
+    frameQuery->deleteTimer = [](services::TimerObject*) { ++*counter; };
     AddFrameQueryRecord(frameQuery);
     DeleteQueuedQueries();
     DetachAndDeleteOcclusionRecords();

@@ -27,7 +27,8 @@ TEST_F(Passes, PoolsReuseTheirRecords) {
     EXPECT_EQ(pool.Counters().inUse, 0u);
     EXPECT_EQ(pool.Counters().peak, 2u);
     // The first idle record comes back first, cleared.
-    first->surface = reinterpret_cast<void*>(1);
+    int stand = 1;
+    first->surface = StandIn<geometry::SurfaceRecord>(stand);
     RenderItem* again = pool.Take();
     EXPECT_EQ(again, first);
     EXPECT_EQ(again->surface, nullptr);
@@ -72,7 +73,7 @@ TEST_F(Passes, TreesDrainInDrawOrderWithEqualOrdersInFilingOrder) {
     PassEntity entities[4];
     for (int i = 0; i < 4; ++i) {
         entities[i].drawOrder = orders[i];
-        entities[i].entity = &names[i];
+        entities[i].entity = StandIn<scene::EntityRecord>(names[i]);
         InsertPassItemSortedA(*pass, entities[i]);
     }
     ExecutePassPhases(*pass);
@@ -102,9 +103,9 @@ TEST_F(Passes, AReleasedPassReturnsEverythingItHolds) {
     for (std::uint32_t bucket = 1; bucket <= kPassBuckets; ++bucket) {
         pass->Bucket(bucket).items.PushBack(*RenderItemPool().Take());
         pass->Bucket(bucket).boxes.PushBack(*BoxItemPool().Take());
-        LightGroup* group = LightGroupPool().Take();
-        group->slotItems[3].PushBack(*RenderItemPool().Take());
-        pass->Bucket(bucket).lightGroups.PushBack(*group);
+        TextureGroup* group = TextureGroupPool().Take();
+        group->layerItems[3].PushBack(*RenderItemPool().Take());
+        pass->Bucket(bucket).textureGroups.PushBack(*group);
         EffectGroup* effects = EffectGroupPool().Take();
         effects->items.PushBack(*RenderItemPool().Take());
         pass->Bucket(bucket).effectGroups.PushBack(*effects);
@@ -114,7 +115,7 @@ TEST_F(Passes, AReleasedPassReturnsEverythingItHolds) {
     ReleaseRenderPass(pass);
     EXPECT_EQ(RenderItemPool().Counters().inUse, 0u);
     EXPECT_EQ(BoxItemPool().Counters().inUse, 0u);
-    EXPECT_EQ(LightGroupPool().Counters().inUse, 0u);
+    EXPECT_EQ(TextureGroupPool().Counters().inUse, 0u);
     EXPECT_EQ(EffectGroupPool().Counters().inUse, 0u);
     EXPECT_EQ(RenderPassPool().Counters().inUse, 0u);
     EXPECT_TRUE(PassChainList().Empty());
@@ -176,7 +177,7 @@ TEST_F(Passes, APassDrainsInItsFixedPhaseOrder) {
     int names[] = {1, 2, 3, 4, 5, 6, 7};
     auto file = [&](RenderItemList& list, int& name) {
         RenderItem* item = RenderItemPool().Take();
-        item->surface = &name;
+        item->surface = StandIn<geometry::SurfaceRecord>(name);
         list.PushBack(*item);
     };
     // Filed out of order: the drain order decides. Bucket 5's second list is not drained.
@@ -188,8 +189,8 @@ TEST_F(Passes, APassDrainsInItsFixedPhaseOrder) {
     file(pass->Bucket(5).secondItems, names[6]);
     PassEntity first;
     PassEntity last;
-    first.entity = &names[0];
-    last.entity = &names[6];
+    first.entity = StandIn<scene::EntityRecord>(names[0]);
+    last.entity = StandIn<scene::EntityRecord>(names[6]);
     InsertPassItemSortedB(*pass, first);
     InsertPassItemSortedA(*pass, last);
     ExecutePassPhases(*pass);
@@ -199,60 +200,64 @@ TEST_F(Passes, APassDrainsInItsFixedPhaseOrder) {
     EXPECT_EQ(RenderItemPool().Counters().inUse, 0u);
 }
 
-TEST_F(Passes, LightPassesOrderItemsByTheirLightsWithTiesToTheLowerSlot) {
-    // Items of light X's slot-0 list; each item's lights by slot (slot 0 is X).
-    struct LightSteps : RecordingRenderer {
-        std::map<void*, std::pair<std::int32_t, std::uint32_t>> keys;
-        std::map<void*, std::array<void*, 8>> lightsOf;  // by surface
-        void ItemLights(const RenderItem& item, std::array<void*, 8>& lights) override {
-            lights = lightsOf.at(item.surface);
-        }
-        void LightKeys(void* light, std::int32_t& first, std::uint32_t& second) override {
-            first = keys.at(light).first;
-            second = keys.at(light).second;
+TEST_F(Passes, TexturePassesOrderItemsByTheirImagesWithTiesToTheLowerLayer) {
+    // Items of image X's layer-0 list; each item's images by layer (layer 0 is X).
+    using Images = std::array<geometry::TextureImage*, 8>;
+    struct ImageSteps : RecordingRenderer {
+        std::map<const void*, std::pair<std::int32_t, std::uint32_t>> keys;
+        std::map<const void*, Images> imagesOf;  // by surface
+        void ItemTextureImages(const RenderItem& item, Images& images) override { images = imagesOf.at(item.surface); }
+        void TextureImageKeys(geometry::TextureImage* image, std::int32_t& first, std::uint32_t& second) override {
+            first = keys.at(image).first;
+            second = keys.at(image).second;
         }
     };
-    LightSteps steps;
+    ImageSteps steps;
     SetRendererSteps(&steps);
     int x = 0, a = 0, b = 0, p = 0, q = 0;
-    steps.keys = {{&x, {9, 0}}, {&a, {5, 0}}, {&b, {7, 0}}, {&p, {3, 1}}, {&q, {3, 1}}};
+    auto* X = StandIn<geometry::TextureImage>(x);
+    auto* A = StandIn<geometry::TextureImage>(a);
+    auto* B = StandIn<geometry::TextureImage>(b);
+    auto* P = StandIn<geometry::TextureImage>(p);
+    auto* Q = StandIn<geometry::TextureImage>(q);
+    steps.keys = {{X, {9, 0}}, {A, {5, 0}}, {B, {7, 0}}, {P, {3, 1}}, {Q, {3, 1}}};
     int surfaces[5] = {1, 2, 3, 4, 5};
-    steps.lightsOf = {
-        {&surfaces[0], {&x, &a}},          {&surfaces[1], {&x, &b}},
-        {&surfaces[2], {&x, &a}},          {&surfaces[3], {&x, &p, &q}},  // P and Q tie: the lower slot, P, is chosen
-        {&surfaces[4], {&x, nullptr, &a}},                                // the list ends at the empty entry
+    steps.imagesOf = {
+        {&surfaces[0], {X, A}},          {&surfaces[1], {X, B}},
+        {&surfaces[2], {X, A}},          {&surfaces[3], {X, P, Q}},  // P and Q tie: the lower layer, P, is chosen
+        {&surfaces[4], {X, nullptr, A}},                             // the list ends at the empty entry
     };
     ResetRenderPoolCounters();
     RenderPass* root = TakeRenderPass();
     PassBucket& bucket = root->Bucket(3);
-    LightGroup* group = LightGroupPool().Take();
-    group->light = &x;
-    bucket.lightGroups.PushBack(*group);
-    bucket.lightGroupRoot = group;
+    TextureGroup* group = TextureGroupPool().Take();
+    group->image = X;
+    bucket.textureGroups.PushBack(*group);
+    bucket.textureGroupRoot = group;
     for (int& surface : surfaces) {
         RenderItem* item = RenderItemPool().Take();
-        item->surface = &surface;
-        item->lights = SharedEmptyLightSet();
-        group->slotItems[0].PushBack(*item);
+        item->surface = StandIn<geometry::SurfaceRecord>(surface);
+        item->instances = SharedEmptyInstanceGroup();
+        group->layerItems[0].PushBack(*item);
     }
-    // A sixth item lit by Q alone besides X: had the fourth chosen Q, the group of Q would hold both.
+    // A sixth item with Q alone besides X: had the fourth chosen Q, the group of Q would hold both.
     int sixth = 6;
-    steps.lightsOf[&sixth] = {&x, &q};
+    steps.imagesOf[&sixth] = {X, Q};
     RenderItem* item = RenderItemPool().Take();
-    item->surface = &sixth;
-    item->lights = SharedEmptyLightSet();
-    group->slotItems[0].PushBack(*item);
+    item->surface = StandIn<geometry::SurfaceRecord>(sixth);
+    item->instances = SharedEmptyInstanceGroup();
+    group->layerItems[0].PushBack(*item);
 
-    ASSERT_TRUE(BuildLightPasses(bucket));
+    ASSERT_TRUE(BuildTexturePasses(bucket));
     std::vector<int> order;
     for (RenderItem* i = root->Bucket(3).secondItems.First(); i != nullptr; i = RenderItemList::Next(*i))
-        order.push_back(*static_cast<int*>(i->surface));
+        order.push_back(NumberOf(i->surface));
     // Groups drain largest key first, equal keys later-filed first: B {2}, A {1, 3}, Q {6}, P {4}.
-    // An item without another light (5: its list ends at the empty slot 1) is filed at once.
+    // An item without another image (5: its list ends at the empty layer 1) is filed at once.
     EXPECT_EQ(order, (std::vector<int>{5, 2, 1, 3, 6, 4}));
-    EXPECT_TRUE(bucket.lightGroups.Empty());
+    EXPECT_TRUE(bucket.textureGroups.Empty());
     EXPECT_EQ(CurrentPass(), root);
-    EXPECT_EQ(LightGroupPool().Counters().inUse, 0u);
+    EXPECT_EQ(TextureGroupPool().Counters().inUse, 0u);
     EXPECT_EQ(RenderItemPool().Counters().inUse, 6u);  // the six items, now in the root's list
     EXPECT_EQ(RenderPassPool().Counters().inUse, 1u);
     ReleaseRenderPass(root);

@@ -18,7 +18,7 @@ void SetRendererSteps(RendererSteps* steps) {
         ports.hasCurrentEffect = [] { return Steps().HasCurrentEffect(); };
         ports.commitCurrentEffect = [] { return Steps().CommitCurrentEffect(); };
         ports.lightRenderMatrix = [](const CacheLight& light) { return Steps().LightRenderMatrix(light); };
-        ports.entityRenderMatrix = [](void* entity) { return Steps().EntityRenderMatrix(entity); };
+        ports.entityRenderMatrix = [](scene::EntityRecord* entity) { return Steps().EntityRenderMatrix(entity); };
         ports.currentProjection = [] { return Steps().CurrentProjection(); };
         ports.applyCurrentMaterialLists = [] { Steps().ApplyCurrentMaterialLists(); };
         ports.prepareBoxSurface = [](BoxSurface& out) { return Steps().PrepareBoxSurface(out); };
@@ -26,27 +26,27 @@ void SetRendererSteps(RendererSteps* steps) {
         ports.currentCamera = [] { return Steps().CurrentCamera(); };
         ports.makeCameraCurrent = [](const CameraSnapshot& camera) { Steps().MakeCameraCurrent(camera); };
         ports.pendingClearRequest = [] { return Steps().PendingClearRequest(); };
-        ports.gatherLights = [](void* source, std::uintptr_t argument) { Steps().GatherLights(source, argument); };
+        ports.gatherLights = [](scene::WorldGroup* group, std::uintptr_t z) { Steps().GatherLights(group, z); };
         ports.clearCurrentItem = [] { Steps().ClearCurrentItem(); };
-        ports.prepareEntitiesForPass = [](RenderPass& pass, void* entities, std::uintptr_t argument) {
-            Steps().PrepareEntitiesForPass(pass, entities, argument);
+        ports.prepareEntitiesForPass = [](RenderPass& pass, scene::WorldRecord* shadowWorld, std::uintptr_t z) {
+            Steps().PrepareEntitiesForPass(pass, shadowWorld, z);
         };
         ports.resetRenderStateCacheToPassDefaults = [](RenderPass& pass) {
             Steps().ResetRenderStateCacheToPassDefaults(pass);
         };
         ports.resetPassStates = [] { Steps().ResetPassStates(); };
-        ports.drawTreeEntity = [](void* entity) { Steps().DrawTreeEntity(entity); };
-        ports.drawQueuedItem = [](void* surface, void*, LightSet* lightSet) {
-            Steps().DrawQueuedItem(surface, lightSet);
+        ports.drawTreeEntity = [](scene::EntityRecord* entity) { Steps().DrawTreeEntity(entity); };
+        ports.drawQueuedItem = [](geometry::SurfaceRecord* surface, scene::EntityRecord*, InstanceGroup* instances) {
+            Steps().DrawQueuedItem(surface, instances);
         };
-        ports.releaseLightSet = [](LightSet* lightSet) { Steps().ReleaseLightSet(lightSet); };
-        ports.itemLights = [](const RenderItem& item, std::array<void*, 8>& lights) {
-            Steps().ItemLights(item, lights);
+        ports.releaseInstanceGroup = [](InstanceGroup* instances) { Steps().ReleaseInstanceGroup(instances); };
+        ports.itemTextureImages = [](const RenderItem& item, std::array<geometry::TextureImage*, 8>& images) {
+            Steps().ItemTextureImages(item, images);
         };
-        ports.lightKeys = [](void* light, std::int32_t& first, std::uint32_t& second) {
-            Steps().LightKeys(light, first, second);
+        ports.textureImageKeys = [](geometry::TextureImage* image, std::int32_t& first, std::uint32_t& second) {
+            Steps().TextureImageKeys(image, first, second);
         };
-        ports.stepGroupEffect = [](void* effect) { return Steps().StepGroupEffect(effect); };
+        ports.stepGroupEffect = [](geometry::ShaderHandle* shader) { return Steps().StepGroupEffect(shader); };
     }
     SetRendererPorts(ports);
 }

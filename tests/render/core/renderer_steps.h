@@ -9,6 +9,15 @@
 
 namespace orv::render::core::test {
 
+// The core files the scene's entities and worlds and the geometry's surfaces, images and shaders
+// without looking into them: the tests file stand-ins (a number, a holder) in their place.
+template <class Record, class T>
+Record* StandIn(T& object) {
+    return reinterpret_cast<Record*>(&object);
+}
+// The number a stand-in made from an int holds.
+inline int NumberOf(const void* record) { return *static_cast<const int*>(record); }
+
 class RendererSteps {
  public:
     virtual ~RendererSteps() = default;
@@ -20,7 +29,7 @@ class RendererSteps {
     virtual bool HasCurrentEffect() { return Fallbacks().hasCurrentEffect(); }
     virtual bool CommitCurrentEffect() { return Fallbacks().commitCurrentEffect(); }
     virtual Matrix4x4 LightRenderMatrix(const CacheLight& light) { return Fallbacks().lightRenderMatrix(light); }
-    virtual Matrix4x4 EntityRenderMatrix(void* entity) { return Fallbacks().entityRenderMatrix(entity); }
+    virtual Matrix4x4 EntityRenderMatrix(scene::EntityRecord* entity) { return Fallbacks().entityRenderMatrix(entity); }
     virtual Matrix4x4 CurrentProjection() { return Fallbacks().currentProjection(); }
     virtual void ApplyCurrentMaterialLists() { Fallbacks().applyCurrentMaterialLists(); }
     virtual bool PrepareBoxSurface(BoxSurface& out) { return Fallbacks().prepareBoxSurface(out); }
@@ -28,27 +37,27 @@ class RendererSteps {
     virtual CameraSnapshot CurrentCamera() { return Fallbacks().currentCamera(); }
     virtual void MakeCameraCurrent(const CameraSnapshot& camera) { Fallbacks().makeCameraCurrent(camera); }
     virtual ClearRequest* PendingClearRequest() { return Fallbacks().pendingClearRequest(); }
-    virtual void GatherLights(void* source, std::uintptr_t argument) { Fallbacks().gatherLights(source, argument); }
+    virtual void GatherLights(scene::WorldGroup* group, std::uintptr_t z) { Fallbacks().gatherLights(group, z); }
     virtual void ClearCurrentItem() { Fallbacks().clearCurrentItem(); }
-    virtual void PrepareEntitiesForPass(RenderPass& pass, void* entities, std::uintptr_t argument) {
-        Fallbacks().prepareEntitiesForPass(pass, entities, argument);
+    virtual void PrepareEntitiesForPass(RenderPass& pass, scene::WorldRecord* shadowWorld, std::uintptr_t z) {
+        Fallbacks().prepareEntitiesForPass(pass, shadowWorld, z);
     }
     virtual void ResetRenderStateCacheToPassDefaults(RenderPass& pass) {
         Fallbacks().resetRenderStateCacheToPassDefaults(pass);
     }
     virtual void ResetPassStates() { Fallbacks().resetPassStates(); }
-    virtual void DrawTreeEntity(void* entity) { Fallbacks().drawTreeEntity(entity); }
-    virtual void DrawQueuedItem(void* surface, void* lightSet) {
-        Fallbacks().drawQueuedItem(surface, nullptr, static_cast<LightSet*>(lightSet));
+    virtual void DrawTreeEntity(scene::EntityRecord* entity) { Fallbacks().drawTreeEntity(entity); }
+    virtual void DrawQueuedItem(geometry::SurfaceRecord* surface, InstanceGroup* instances) {
+        Fallbacks().drawQueuedItem(surface, nullptr, instances);
     }
-    virtual void ReleaseLightSet(void* lightSet) { Fallbacks().releaseLightSet(static_cast<LightSet*>(lightSet)); }
-    virtual void ItemLights(const RenderItem& item, std::array<void*, 8>& lights) {
-        Fallbacks().itemLights(item, lights);
+    virtual void ReleaseInstanceGroup(InstanceGroup* instances) { Fallbacks().releaseInstanceGroup(instances); }
+    virtual void ItemTextureImages(const RenderItem& item, std::array<geometry::TextureImage*, 8>& images) {
+        Fallbacks().itemTextureImages(item, images);
     }
-    virtual void LightKeys(void* light, std::int32_t& first, std::uint32_t& second) {
-        Fallbacks().lightKeys(light, first, second);
+    virtual void TextureImageKeys(geometry::TextureImage* image, std::int32_t& first, std::uint32_t& second) {
+        Fallbacks().textureImageKeys(image, first, second);
     }
-    virtual bool StepGroupEffect(void* effect) { return Fallbacks().stepGroupEffect(effect); }
+    virtual bool StepGroupEffect(geometry::ShaderHandle* shader) { return Fallbacks().stepGroupEffect(shader); }
 
  private:
     static const RendererPorts& Fallbacks() {

@@ -12,16 +12,16 @@ namespace orv::scene::test {
 class ViewShaders {
  public:
     virtual ~ViewShaders() = default;
-    virtual const void* EffectOf(const ShaderHandle& handle) { return ViewShaderPorts{}.effectOf(handle); }
+    virtual pipeline::ShaderEffect* EffectOf(const ShaderHandle& handle) { return ViewShaderPorts{}.effectOf(handle); }
     virtual std::uint32_t EffectFlags(const ShaderHandle& handle) { return ViewShaderPorts{}.effectFlags(handle); }
     virtual ShaderHandle* NewHandleOnEffect(const ShaderHandle& handle) {
         return ViewShaderPorts{}.newHandleOnEffect(handle);
     }
     virtual void ReleaseHandle(ShaderHandle& handle) { ViewShaderPorts{}.releaseHandle(handle); }
-    virtual bool MakeInstance(const void* effect, ViewportRecord& viewport) {
+    virtual bool MakeInstance(pipeline::ShaderEffect* effect, ViewportRecord& viewport) {
         return ViewShaderPorts{}.makeInstance(effect, viewport);
     }
-    virtual void DestroyInstance(const void* effect, ViewportRecord& viewport) {
+    virtual void DestroyInstance(pipeline::ShaderEffect* effect, ViewportRecord& viewport) {
         ViewShaderPorts{}.destroyInstance(effect, viewport);
     }
     virtual void DestroyAllInstances(ViewportRecord& viewport) { ViewShaderPorts{}.destroyAllInstances(viewport); }
@@ -43,10 +43,10 @@ inline void SetViewShaders(ViewShaders* shaders) {
             return InstalledViewShaders()->NewHandleOnEffect(handle);
         };
         ports.releaseHandle = [](ShaderHandle& handle) { InstalledViewShaders()->ReleaseHandle(handle); };
-        ports.makeInstance = [](const void* effect, ViewportRecord& viewport) {
+        ports.makeInstance = [](pipeline::ShaderEffect* effect, ViewportRecord& viewport) {
             return InstalledViewShaders()->MakeInstance(effect, viewport);
         };
-        ports.destroyInstance = [](const void* effect, ViewportRecord& viewport) {
+        ports.destroyInstance = [](pipeline::ShaderEffect* effect, ViewportRecord& viewport) {
             InstalledViewShaders()->DestroyInstance(effect, viewport);
         };
         ports.destroyAllInstances = [](ViewportRecord& viewport) {

@@ -50,18 +50,21 @@ class FakeShaders : public ViewShaders {
         return instances.count({&effect, reinterpret_cast<const ViewportRecord*>(viewport)}) != 0;
     }
 
-    const void* EffectOf(const ShaderHandle& handle) override { return F(handle).effect; }
+    // The view code hands effects back without looking into them: the fake effect stands in.
+    pipeline::ShaderEffect* EffectOf(const ShaderHandle& handle) override {
+        return reinterpret_cast<pipeline::ShaderEffect*>(F(handle).effect);
+    }
     std::uint32_t EffectFlags(const ShaderHandle& handle) override { return F(handle).effect->flags; }
     ShaderHandle* NewHandleOnEffect(const ShaderHandle& handle) override {
         return reinterpret_cast<ShaderHandle*>(Handle(*F(handle).effect));
     }
     void ReleaseHandle(ShaderHandle& handle) override { Kill(reinterpret_cast<std::uintptr_t>(&handle)); }
-    bool MakeInstance(const void* effect, ViewportRecord& viewport) override {
+    bool MakeInstance(pipeline::ShaderEffect* effect, ViewportRecord& viewport) override {
         if (instancesFail) return false;
         instances.insert({effect, &viewport});
         return true;
     }
-    void DestroyInstance(const void* effect, ViewportRecord& viewport) override {
+    void DestroyInstance(pipeline::ShaderEffect* effect, ViewportRecord& viewport) override {
         instances.erase({effect, &viewport});
     }
     void DestroyAllInstances(ViewportRecord& viewport) override {
