@@ -7,6 +7,7 @@
 #include <functional>
 #include <utility>
 
+#include "platform/desktop/display_pointer.h"
 #include "platform/desktop/key_translation.h"
 #include "platform/desktop/presented_windows.h"
 #include "platform/desktop/real_cursor.h"
@@ -50,6 +51,9 @@ struct InputEvent {
 struct DisplayInput {
     std::deque<InputEvent> events;
     bool feeding = false;
+    // The real window of the last news of the pointer: a button that the display reports over no
+    // window (the pointer left the window while the button was held) belongs there.
+    Uint32 pointerWindow = 0;
     // The stand-in window whose real window has the keyboard focus as far as the presenter knows,
     // and the one whose focus change it asked for and whose news has not come back from the
     // display yet: focus news until then are older than the request, not a person's.
@@ -72,8 +76,21 @@ bool Presented(Uint32 realId, InputEvent& event, win::RECT* placed) {
 void GatherPointer(Kind kind, Uint32 realId, int x, int y, int button) {
     InputEvent event{kind};
     win::RECT placed{};
-    if (!Presented(realId, event, &placed)) return;
-    event.point = win::POINT{placed.left + x, placed.top + y};
+    if (realId == 0 && kind != Kind::kMove) {
+        // Where the pointer is now: it moved there (unreported, outside the window) before this.
+        if (!Presented(g_input.pointerWindow, event, nullptr)) return;
+        int x = 0, y = 0;
+        ReadDisplayPointer(*PresenterVideo(), &x, &y);
+        const SDL_Point origin = PresenterOrigin();
+        event.point = win::POINT{x - origin.x, y - origin.y};
+        InputEvent move = event;
+        move.kind = Kind::kMove;
+        g_input.events.push_back(move);
+    } else {
+        if (!Presented(realId, event, &placed)) return;
+        event.point = win::POINT{placed.left + x, placed.top + y};
+        g_input.pointerWindow = realId;
+    }
     event.value = button;
     std::deque<InputEvent>& events = g_input.events;
     if (kind == Kind::kMove && !events.empty() && events.back().kind == Kind::kMove &&

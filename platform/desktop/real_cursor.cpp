@@ -10,6 +10,7 @@
 #include "platform/desktop/presented_windows.h"
 #include "platform/gdi/icons.h"
 #include "platform/win/input/cursor.h"
+#include "platform/win/input/input_injection.h"
 #include "platform/win/windows/window_relations.h"
 
 namespace orv::platform::desktop {
@@ -150,6 +151,13 @@ void FollowTheCursor(const sdl::SdlVideoFunctions& sdl) {
         } else if (pointer.x != g_cursor.pointer.x || pointer.y != g_cursor.pointer.y) {
             g_cursor.pointer = pointer;
             win::SetCursorPos(pointer.x, pointer.y);
+            // A window that holds the capture follows the mouse wherever it goes (a drag that
+            // left its window): the move is posted to it, nothing is sent.
+            if (win::GetCapture() != nullptr) {
+                win::POINT cursor{};
+                win::GetCursorPos(&cursor);
+                win::RouteMouseMove(cursor);
+            }
         }
     }
     win::CURSORINFO info{sizeof(win::CURSORINFO), 0, nullptr, {}};

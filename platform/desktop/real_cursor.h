@@ -21,8 +21,8 @@ void StopRealCursor(const sdl::SdlVideoFunctions& sdl);
 bool PointerNewsCounts(win::POINT point, bool move);
 
 // While the pointer is over no window of the program, the stand-in's cursor goes where it is (no
-// message goes to a window); then the real cursor takes the stand-in's shape, visibility and
-// position.
+// message goes to a window but a move posted to the window that holds the capture); then the real
+// cursor takes the stand-in's shape, visibility and position.
 void FollowTheCursor(const sdl::SdlVideoFunctions& sdl);
 
 }  // namespace orv::platform::desktop

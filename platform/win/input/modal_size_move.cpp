@@ -5,6 +5,7 @@
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/input_injection.h"
 #include "platform/win/input/input_messages.h"
+#include "platform/win/internal/frame_presses.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/placement/window_coordinates.h"
 #include "platform/win/placement/window_placement.h"
@@ -14,19 +15,6 @@
 namespace orv::platform::win {
 
 namespace {
-
-// The rectangle an edge drag by `offset` proposes.
-RECT Sized(RECT rect, WPARAM edge, POINT offset) {
-    const bool left = edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT;
-    const bool right = edge == WMSZ_RIGHT || edge == WMSZ_TOPRIGHT || edge == WMSZ_BOTTOMRIGHT;
-    const bool top = edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT;
-    const bool bottom = edge == WMSZ_BOTTOM || edge == WMSZ_BOTTOMLEFT || edge == WMSZ_BOTTOMRIGHT;
-    if (left) rect.left += offset.x;
-    if (right) rect.right += offset.x;
-    if (top) rect.top += offset.y;
-    if (bottom) rect.bottom += offset.y;
-    return rect;
-}
 
 void RunLoop(HWND hwnd, bool sizing, WPARAM edge, const POINT* offsets, int count) {
     if (!IsWindow(hwnd)) return;
@@ -39,7 +27,7 @@ void RunLoop(HWND hwnd, bool sizing, WPARAM edge, const POINT* offsets, int coun
         const POINT offset = offsets[i];
         SetCursorPos(cursor.x + offset.x, cursor.y + offset.y);
         RECT proposed =
-            sizing ? Sized(start, edge, offset)
+            sizing ? internal::SizedRect(start, edge, offset)
                    : RECT{start.left + offset.x, start.top + offset.y, start.right + offset.x, start.bottom + offset.y};
         SendMessage(hwnd, sizing ? WM_SIZING : WM_MOVING, sizing ? edge : 0, reinterpret_cast<LPARAM>(&proposed));
         if (!IsWindow(hwnd)) return;

@@ -12,14 +12,17 @@
 #include "platform/win/internal/default_icons.h"
 #include "platform/win/internal/default_painting.h"
 #include "platform/win/internal/default_text.h"
+#include "platform/win/internal/frame_presses.h"
 #include "platform/win/internal/hit_test.h"
 #include "platform/win/internal/update_region.h"
 #include "platform/win/internal/window_notices.h"
 #include "platform/win/internal/window_state.h"
 #include "platform/win/internal/window_tree.h"
+#include "platform/win/messages/display_ports.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/painting/painting.h"
+#include "platform/win/placement/window_placement.h"
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_activation.h"
 #include "platform/win/windows/window_icons.h"
@@ -111,6 +114,31 @@ LRESULT DefaultMouseActivate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     return MA_ACTIVATE;
 }
 
+// WM_SYSCOMMAND: closing, minimising, maximising and restoring; moving and sizing with the mouse
+// while a person drives the windows.
+void SystemCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    switch (wParam & 0xFFF0) {
+        case SC_CLOSE:
+            SendMessage(hwnd, WM_CLOSE, 0, 0);
+            break;
+        case SC_MINIMIZE:
+            ShowWindow(hwnd, SW_MINIMIZE);
+            break;
+        case SC_MAXIMIZE:
+            ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+            break;
+        case SC_RESTORE:
+            ShowWindow(hwnd, SW_RESTORE);
+            break;
+        case SC_MOVE:
+        case SC_SIZE:
+            if (GetDisplayPorts().interactive()) internal::RunMouseSizeMove(hwnd, wParam, lParam);
+            break;
+        default:
+            break;
+    }
+}
+
 }  // namespace
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -167,9 +195,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (wParam == HTVSCROLL || wParam == HTHSCROLL)
                 internal::PressStandardScrollBar(hwnd, wParam == HTVSCROLL ? SB_VERT : SB_HORZ,
                                                  POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            else if (message == WM_NCLBUTTONDOWN && GetDisplayPorts().interactive())
+                internal::PressFrame(hwnd, wParam, lParam);
             return 0;
         case WM_SYSCOMMAND:
-            if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(hwnd, WM_CLOSE, 0, 0);
+            SystemCommand(hwnd, wParam, lParam);
             return 0;
         case WM_WINDOWPOSCHANGED: {
             const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);

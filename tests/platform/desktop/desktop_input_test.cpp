@@ -2,8 +2,6 @@
 // person would: what they do reaches the program through the presenter and the window system's own
 // input path, and the program reads it with its commands (gadget events, key and mouse state,
 // window positions) while the screen shows the windows.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -13,34 +11,20 @@
 #include <thread>
 #include <vector>
 
-#include "gui/windows/core/creation_defaults.h"
-#include "gui/windows/core/gui_ids.h"
-#include "gui/windows/objects/main_window.h"
-#include "gui/windows/objects/quon_wnd.h"
-#include "host/app/state/host_state.h"
-#include "host/threads/program_threads.h"
-#include "platform/desktop/presenter.h"
 #include "platform/win/classes/window_class.h"
 #include "platform/win/classes/window_styles.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/input_injection.h"
 #include "platform/win/input/input_messages.h"
 #include "platform/win/messages/def_window_proc.h"
-#include "platform/win/messages/display_ports.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/timer.h"
 #include "platform/win/placement/window_coordinates.h"
 #include "platform/win/windows/window.h"
-#include "runtime/engine_assembly.h"
-#include "tests/support/bound_table.h"
-#include "tests/support/real_input.h"
-#include "tests/support/real_screen.h"
+#include "tests/platform/desktop/desktop_input_fixture.h"
 
 namespace orv::platform::desktop::test {
 namespace {
-
-using orv::test::RealScreen;
-using orv::test::Xdotool;
 
 using win::HWND;
 using win::POINT;
@@ -54,91 +38,6 @@ win::LRESULT OtherThreadProcedure(HWND hwnd, win::UINT message, win::WPARAM wPar
     if (message == win::WM_LBUTTONDOWN) ++g_otherThreadPresses;
     return win::DefWindowProc(hwnd, message, wParam, lParam);
 }
-
-class DesktopInput : public ::testing::Test {
- protected:
-    static void SetUpTestSuite() {
-        screen_ = RealScreen::Open(&problem_).release();
-        if (screen_ == nullptr) return;
-        if (!orv::test::RealInputAvailable(&problem_) || !StartPresenter()) {
-            if (problem_.empty()) problem_ = "the presenter did not start";
-            delete screen_;
-            screen_ = nullptr;
-            return;
-        }
-        win::SetDisplayPorts(PresenterPorts());
-        runtime::AssembleEngine();
-        host::InitThreads();
-        host::CreateCallbackSlot();
-        gui::InitGuiIdTable();
-        host::Host().mainWindow = gui::CreateMainWindow();
-        host::Host().shutdownOnNoWindows = false;
-        host::Host().mainThread = std::this_thread::get_id();
-    }
-
-    void SetUp() override {
-        if (screen_ == nullptr) GTEST_SKIP() << "no desktop to test on: " << problem_;
-        gui::ResetCreationDefaults();
-        cmd.SetWindowsCenterAtCreation(0);
-    }
-
-    void TearDown() override {
-        for (const std::uintptr_t window : made_) cmd.KillWindow(window);
-        made_.clear();
-        if (screen_ != nullptr) Sync();
-    }
-
-    static void Sync() { cmd.Sync(0, 0, 0); }
-
-    // Main-loop steps until the condition holds; false when it still does not after 10 seconds.
-    template <typename Condition>
-    static bool SyncUntil(Condition condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            Sync();
-        }
-        return true;
-    }
-
-    // A window of the program, shown on the display.
-    std::uintptr_t ShownWindow(int x, int y, int width, int height, const std::string& title) {
-        const std::uintptr_t window = cmd.MakeWindow2(x, y, width, height, 0);
-        made_.push_back(window);
-        cmd.SetWindowTitle(window, title.c_str());
-        EXPECT_TRUE(SyncUntil([&] { return Shows(title); })) << title << " never showed";
-        return window;
-    }
-
-    static bool Shows(const std::string& name) {
-        for (const RealScreen::XWindow& window : screen_->MappedWindows())
-            if (window.name == name) return true;
-        return false;
-    }
-
-    static HWND HwndOf(std::uintptr_t window) { return reinterpret_cast<HWND>(cmd.GetWindowHWND(window)); }
-
-    // A client point of a window (a gadget's host: its control's) on the screen.
-    static POINT OnScreen(std::uintptr_t window, int x, int y) {
-        POINT point{x, y};
-        win::ClientToScreen(HwndOf(window), &point);
-        return point;
-    }
-
-    static void MoveTo(POINT point) {
-        ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(point.x), std::to_string(point.y)}));
-    }
-    static void ClickAt(POINT point) {
-        MoveTo(point);
-        ASSERT_TRUE(Xdotool({"click", "1"}));
-    }
-
-    static inline RealScreen* screen_ = nullptr;
-    static inline std::string problem_;
-    static inline orv::test::BoundTable bound{host::kBindQuietProbes};
-    static inline client::CommandCells cmd = bound.Cells();
-    std::vector<std::uintptr_t> made_;
-};
 
 TEST_F(DesktopInput, TheGadgetsTakeTheRealMouseAndKeyboard) {
     cmd.SetWindowsClientSizeAtCreation(1);
@@ -280,18 +179,13 @@ TEST_F(DesktopInput, AClickOnASecondWindowActivatesItAndItTakesTheKeys) {
     const std::uintptr_t second = ShownWindow(300, 200, 400, 300, "Second");
     cmd.SetWindowToFocus(first);
     ASSERT_TRUE(SyncUntil([&] { return cmd.GetWindowAtTop(0) == first; }));
-    auto realWindow = [&](const std::string& name) {
-        for (const RealScreen::XWindow& w : screen_->MappedWindows())
-            if (w.name == name) return w.id;
-        return 0ul;
-    };
     auto order = [&] {
         std::vector<std::string> names;
         for (const RealScreen::XWindow& w : screen_->MappedWindows())
             if (w.name == "First" || w.name == "Second") names.push_back(w.name);
         return names;
     };
-    EXPECT_TRUE(SyncUntil([&] { return screen_->FocusWindow() == realWindow("First"); }));
+    EXPECT_TRUE(SyncUntil([&] { return screen_->FocusWindow() == RealWindow("First").id; }));
     EXPECT_EQ(order(), (std::vector<std::string>{"Second", "First"}));
 
     ClickAt(OnScreen(second, 350, 250));  // where the first does not cover it
@@ -299,7 +193,7 @@ TEST_F(DesktopInput, AClickOnASecondWindowActivatesItAndItTakesTheKeys) {
     EXPECT_TRUE(SyncUntil([&] {
         return order() == std::vector<std::string>{"First", "Second"};
     })) << "the second is raised on the screen";
-    EXPECT_TRUE(SyncUntil([&] { return screen_->FocusWindow() == realWindow("Second"); }))
+    EXPECT_TRUE(SyncUntil([&] { return screen_->FocusWindow() == RealWindow("Second").id; }))
         << "the display's keyboard focus follows";
     cmd.FlushKeys(0);
     ASSERT_TRUE(Xdotool({"key", "b"}));
@@ -381,9 +275,7 @@ TEST_F(DesktopInput, InputForAWindowOfAnotherThreadIsHandedToItNeverSent) {
 
 TEST_F(DesktopInput, TheDisplaysOwnMovesAndSizesAreTheWindowsPlacement) {
     const std::uintptr_t window = ShownWindow(200, 150, 400, 300, "Placed");
-    unsigned long id = 0;
-    for (const RealScreen::XWindow& w : screen_->MappedWindows())
-        if (w.name == "Placed") id = w.id;
+    const unsigned long id = RealWindow("Placed").id;
     ASSERT_NE(id, 0ul);
     ASSERT_TRUE(Xdotool({"windowmove", std::to_string(id), "320", "260"}));
     EXPECT_TRUE(SyncUntil([&] { return cmd.GetWindowPosX(window, 0) == 320 && cmd.GetWindowPosY(window, 0) == 260; }))
@@ -396,10 +288,8 @@ TEST_F(DesktopInput, TheDisplaysOwnMovesAndSizesAreTheWindowsPlacement) {
     // The display keeps the window there: the presenter does not put it back, and the screen shows
     // it as the program now has it.
     EXPECT_TRUE(SyncUntil([&] {
-        for (const RealScreen::XWindow& w : screen_->MappedWindows())
-            if (w.name == "Placed")
-                return w.rect.left == 320 && w.rect.top == 260 && w.rect.right == 820 && w.rect.bottom == 610;
-        return false;
+        const RECT shown = RealWindow("Placed").rect;
+        return shown.left == 320 && shown.top == 260 && shown.right == 820 && shown.bottom == 610;
     }));
     // A place the program refuses (its window may not move across) is taken back on the display.
     cmd.SetWindowMovementAllowed(window, 2);
@@ -407,9 +297,8 @@ TEST_F(DesktopInput, TheDisplaysOwnMovesAndSizesAreTheWindowsPlacement) {
     EXPECT_TRUE(SyncUntil([&] { return cmd.GetWindowPosY(window, 0) == 200; }));
     EXPECT_EQ(cmd.GetWindowPosX(window, 0), 320);
     EXPECT_TRUE(SyncUntil([&] {
-        for (const RealScreen::XWindow& w : screen_->MappedWindows())
-            if (w.name == "Placed") return w.rect.left == 320 && w.rect.top == 200;
-        return false;
+        const RECT shown = RealWindow("Placed").rect;
+        return shown.left == 320 && shown.top == 200;
     })) << "the display shows the window where the program keeps it";
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+// What DefWindowProc does with the left button on a window's frame while a person drives the
+// windows with a real mouse (the display port's interactive()). Internal to platform/win; call
+// without the state's mutex.
+#include "platform/win/win_types.h"
+
+namespace orv::platform::win::internal {
+
+// The rectangle that dragging the `edge` (WMSZ_*) of `rect` by `offset` proposes.
+RECT SizedRect(RECT rect, WPARAM edge, POINT offset);
+
+// WM_NCLBUTTONDOWN (`hit` the hit-test area, `point` the screen point): a press on the caption
+// sends WM_SYSCOMMAND SC_MOVE (not for a maximised window), one on a sizing edge SC_SIZE with the
+// edge, one on a caption button follows the button until the release and, when the release is on
+// the same button, sends its command (SC_MINIMIZE, SC_MAXIMIZE or SC_RESTORE, SC_CLOSE). Nothing
+// while a window holds the mouse capture: its window procedure follows the press itself (as the
+// skinned caption buttons do). True when it did one of these.
+bool PressFrame(HWND hwnd, WPARAM hit, LPARAM point);
+
+// WM_SYSCOMMAND SC_MOVE from the caption, or SC_SIZE with an edge (WMSZ_*), `point` the screen
+// point of the press: the modal loop that moves or sizes the window with the mouse until the left
+// button is released. It sends WM_ENTERSIZEMOVE, then at each move of the mouse proposes the new
+// rectangle by WM_MOVING or WM_SIZING (no smaller than SM_CXMINTRACK x SM_CYMINTRACK), which the
+// window may change, and places the window there; at the end WM_EXITSIZEMOVE. The thread's other
+// messages run meanwhile.
+void RunMouseSizeMove(HWND hwnd, WPARAM command, LPARAM point);
+
+}  // namespace orv::platform::win::internal
