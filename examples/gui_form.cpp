@@ -1,9 +1,10 @@
 // A form of the window layer: a window with a menu, buttons, a list, an edit box and a status
-// bar, each a gadget of its own.
+// bar, each a gadget of its own, used with the mouse and the keyboard: a colour chosen in the list
+// shows in the status bar, and text is typed into the edit box.
 //
-// On a desktop: build/examples/gui_form. It runs until it is ended (Ctrl+C in its terminal).
-// Given a number of main-loop steps as its argument, it runs that many, writes "shown" on its
-// standard output and ends at the next line on its standard input; scripts/test takes a
+// On a desktop: build/examples/gui_form. It runs until its window is closed (or Ctrl+C in its
+// terminal). Given a number of main-loop steps as its argument, it runs that many, writes "shown"
+// on its standard output and ends at the next line on its standard input; scripts/test takes a
 // screenshot of the screen meanwhile.
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +28,17 @@ int StepsToShow() {
     return steps;
 }
 
+std::uintptr_t g_status = 0;
+
+// The colour chosen in the list shows in the status bar.
+void ColourChosen(std::uintptr_t list) {
+    auto cmd = orv::program::Commands();
+    char* name = nullptr;
+    cmd.GetListBoxItemText(&name, list, cmd.GetSelectedListBoxItem(list));
+    cmd.SetStatusItem(g_status, 0, name != nullptr ? name : "");
+    cmd.Free(name);
+}
+
 void WaitForTheScreenshot() {
     auto cmd = orv::program::Commands();
     cmd.MakeConsole();
@@ -46,6 +58,7 @@ ORV_PROGRAM_MAIN {
     const std::uintptr_t form = cmd.MakeWindow2(0, 0, 420, 300, 0);
     cmd.SetWindowsCenterAtCreation(0);  // the gadgets go where the program puts them
     cmd.SetWindowTitle(form, "Orrivane: a form");
+    cmd.SetWindowAutoCloseFlag(form, 0);  // closed, it stays until the program lets it go
 
     orv::program::At("form.tsl", 2);
     const std::uintptr_t menu = cmd.MakeMenu();
@@ -68,6 +81,7 @@ ORV_PROGRAM_MAIN {
     cmd.SetWindowPosY(list, 48, 1);
     for (const char* item : {"Red", "Green", "Blue", "Cyan", "Magenta", "Yellow"}) cmd.MakeListBoxItem(list, item);
     cmd.SetSelectedListBoxItem(list, 2);
+    cmd.SetListBoxCallback(list, reinterpret_cast<void*>(&ColourChosen));
     const std::uintptr_t ok = cmd.MakeButtonWindow(120, 30, form, 0);
     cmd.SetWindowHasFrame(ok, 0);
     cmd.SetButtonText(ok, "OK");
@@ -78,15 +92,15 @@ ORV_PROGRAM_MAIN {
     cmd.SetButtonText(cancel, "Cancel");
     cmd.SetWindowPosX(cancel, 276, 1);
     cmd.SetWindowPosY(cancel, 52, 1);
-    const std::uintptr_t status = cmd.MakeStatusBar(form, 0);
-    cmd.AddStatusItem(status, "Ready");
-    cmd.AddStatusItem(status, "6 colours");
+    g_status = cmd.MakeStatusBar(form, 0);
+    cmd.AddStatusItem(g_status, "Blue");
+    cmd.AddStatusItem(g_status, "6 colours");
 
     orv::program::At("form.tsl", 4);
-    for (int step = 1; steps == 0 || step <= steps; ++step) {
+    for (int step = 1; steps == 0 ? cmd.GetWindowCloseFlag(form) == 0 : step <= steps; ++step) {
         cmd.Sync(0, 0, 0);
         cmd.Pause(16);
     }
-    WaitForTheScreenshot();
+    if (steps != 0) WaitForTheScreenshot();
     cmd.KillWindow(form);
 }

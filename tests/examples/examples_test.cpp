@@ -1,6 +1,7 @@
 // The examples as a person sees them: each runs on the display (Xvfb under scripts/test) for a
 // few frames, its window is on the real screen showing a picture, not one colour, and a screenshot
-// of the whole screen is kept in this test's build folder (example_<name>.png).
+// of the whole screen is kept in this test's build folder (example_<name>.png); the form is used
+// with the real mouse and keyboard.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,7 +12,10 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/win/system/system_metrics.h"
+#include "tests/support/real_input.h"
 #include "tests/support/real_screen.h"
 #include "tests/support/run_program.h"
 #include "tests/support/surface_png.h"
@@ -84,6 +88,11 @@ class RunningExample {
     int End() {
         const char line = '\n';
         if (::write(input_, &line, 1) != 1) return -1;
+        return WaitForEnd();
+    }
+
+    // Its exit code once it ended by itself, -1 when it does not end within the time limit.
+    int WaitForEnd() {
         const auto deadline = std::chrono::steady_clock::now() + kProgramTimeLimit;
         int status = 0;
         while (::waitpid(pid_, &status, WNOHANG) == 0) {
@@ -125,6 +134,64 @@ TEST_P(Examples, ShowOnTheScreen) {
     }
     EXPECT_TRUE(found) << "no window named \"" << example.title << "\" on the screen";
     EXPECT_EQ(running.End(), 0);
+}
+
+// The form used with the mouse and the keyboard as a person would (xdotool): text typed into its
+// edit box and a colour chosen in its list, which its status bar then shows; a screenshot of the
+// screen after the session is kept (example_gui_form_session.png); its close button ends it.
+TEST(ExampleSession, TheFormIsUsedWithTheMouseAndTheKeyboard) {
+    std::string problem;
+    const std::unique_ptr<RealScreen> screen = RealScreen::Open(&problem);
+    if (screen == nullptr || !RealInputAvailable(&problem))
+        GTEST_SKIP() << "no desktop to use the form on: " << problem;
+    ScratchFolder folder;
+    RunningExample running(std::string(EXAMPLES_DIR) + "/gui_form", "0", folder.path());
+    RealScreen::XWindow form{};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (form.id == 0 && std::chrono::steady_clock::now() < deadline)
+        for (const RealScreen::XWindow& window : screen->MappedWindows())
+            if (window.name == "Orrivane: a form") form = window;
+    ASSERT_NE(form.id, 0ul) << "the form never showed";
+    // Its client area is 420 wide inside an even frame, below the caption and the menu bar.
+    const int frame = (form.rect.right - form.rect.left - 420) / 2;
+    const platform::win::POINT client{
+        form.rect.left + frame, form.rect.top + frame + platform::win::GetSystemMetrics(platform::win::SM_CYCAPTION) +
+                                    platform::win::GetSystemMetrics(platform::win::SM_CYMENU)};
+    auto at = [&](int x, int y) {
+        return std::vector<std::string>{std::to_string(client.x + x), std::to_string(client.y + y)};
+    };
+    auto click = [&](int x, int y) {
+        std::vector<std::string> arguments{"mousemove", "--sync"};
+        for (const std::string& coordinate : at(x, y)) arguments.push_back(coordinate);
+        arguments.insert(arguments.end(), {"click", "1"});
+        return Xdotool(arguments);
+    };
+    const platform::win::RECT edit{client.x + 12, client.y + 12, client.x + 252, client.y + 36};
+    const platform::win::RECT status{client.x, form.rect.bottom - frame - 16, client.x + 80, form.rect.bottom - frame};
+    const std::vector<std::uint32_t> editBefore = screen->Read(edit);
+    const std::vector<std::uint32_t> statusBefore = screen->Read(status);
+
+    ASSERT_TRUE(screen->AddKeys({"udiaeresis"}));
+    ASSERT_TRUE(click(230, 12));
+    ASSERT_TRUE(Xdotool({"key", "End"}));
+    ASSERT_TRUE(Xdotool({"type", ": green, gr\u00fcn"}));
+    ASSERT_TRUE(click(40, 48 + 1 + 16 + 8));  // "Green", the list's second item
+    // The status bar shows the colour once the click was taken, and the typing before it.
+    const auto shownBy = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (screen->Read(status) == statusBefore && std::chrono::steady_clock::now() < shownBy) continue;
+    EXPECT_NE(screen->Read(status), statusBefore) << "the status bar never showed the colour chosen";
+    EXPECT_NE(screen->Read(edit), editBefore) << "the typed text is not on the screen";
+    const platform::win::RECT all{0, 0, screen->width(), screen->height()};
+    platform::win::Surface shot(screen->width(), screen->height());
+    shot.pixels = screen->Read(all);
+    EXPECT_TRUE(WriteSurfacePng(shot, ScreenshotPath("example_gui_form_session.png")));
+
+    // The close button, at the caption's right end.
+    const std::vector<std::string> close{
+        "mousemove", "--sync", std::to_string(form.rect.right - frame - 10), std::to_string(form.rect.top + frame + 9),
+        "click",     "1"};
+    ASSERT_TRUE(Xdotool(close));
+    EXPECT_EQ(running.WaitForEnd(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Examples,
