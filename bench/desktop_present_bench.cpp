@@ -1,14 +1,17 @@
-// Presenting a DX window's frames on a real display (run it under Xvfb: `xvfb-run -a -s "-screen 0
-// 4000x1200x24" build/bench/desktop_present_bench`): the engine draws an empty frame of an 800 x 600
-// DX window (the viewport's clear), presents it, and the desktop presenter, when the message queue
-// is found empty, reads it back, copies it into its real window and puts it on the display; against a
-// plain SDL program's loop that copies the same 800 x 600 pixels into its window and puts them on
-// the display. The same at 1920 x 1080. The two windows lie side by side, neither covering the
-// other. Each side puts a few frames on the display before its timing starts. Wall clock. The
-// repetitions run interleaved (bench/interleaved_main.cpp).
+// Presenting a DX window's frames on a real display (run it under Xvfb, on a screen of at least
+// 1920 x 1080: `xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/desktop_present_bench`): the
+// engine draws an empty frame of an 800 x 600 DX window (the viewport's clear), presents it, and
+// the desktop presenter, when the message queue is found empty, reads it back into its real
+// window's memory and puts it on the display; against a plain SDL program's loop that copies the
+// same 800 x 600 pixels into its window and puts them on the display. The same at 1920 x 1080.
+// Both windows lie at the screen's top-left corner, one at a time. Each side puts a few frames on
+// the display before its timing starts. Wall clock. Beside the whole frame, the presenter's part of
+// it (its work when the queue is found empty, timed inside the frame) is set against the same
+// plain loop. The repetitions run interleaved (bench/interleaved_main.cpp).
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -35,7 +38,11 @@ using namespace orv;
 const bool kRatios = bench::AddRatioLine({"presenting 800 x 600 / plain SDL upload", "Present800_Engine",
                                           "Present800_PlainSdl", 1.25}) &&
                      bench::AddRatioLine({"presenting 1920 x 1080 / plain SDL upload", "Present1080_Engine",
-                                          "Present1080_PlainSdl", 1.25});
+                                          "Present1080_PlainSdl", 1.25}) &&
+                     bench::AddRatioLine({"the presenter's part, 800 x 600 / plain SDL upload", "Show800_Engine",
+                                          "Present800_PlainSdl", 0}) &&
+                     bench::AddRatioLine({"the presenter's part, 1920 x 1080 / plain SDL upload", "Show1080_Engine",
+                                          "Present1080_PlainSdl", 0});
 
 // Frames put on the display before the timing starts: a new window's first frames set up its
 // shared memory with the display.
@@ -91,14 +98,14 @@ struct EngineWindow {
     }
 };
 
-// A plain SDL window of the size beside the engine's, with the pixels of the engine's frame.
+// A plain SDL window of the size where the engine's lies, with the pixels of the engine's frame.
 struct PlainWindow {
     SDL_Window* window = nullptr;
     std::vector<std::uint32_t> pixels;
     int width, height;
     PlainWindow(int w, int h, platform::win::HWND frameOf) : width(w), height(h) {
         const platform::sdl::SdlVideoFunctions& sdl = *TheDesktop().sdl;
-        window = sdl.CreateWindow("plain", 2000, 0, w, h, SDL_WINDOW_BORDERLESS);
+        window = sdl.CreateWindow("plain", 0, 0, w, h, SDL_WINDOW_BORDERLESS);
         pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
         platform::win::CopyWindowPixels(frameOf, pixels.data(), w, h, w, nullptr);
     }
@@ -123,6 +130,37 @@ void Engine(benchmark::State& state, int width, int height) {
     for (auto _ : state) window.Frame();
 }
 
+// The presenter's time within the frames of Show.
+double g_presenterSeconds = 0;
+
+void TimedPresentChanges() {
+    const auto start = std::chrono::steady_clock::now();
+    platform::desktop::PresentChanges();
+    g_presenterSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Whole frames as in Engine, each timed by the presenter's time within it.
+void Show(benchmark::State& state, int width, int height) {
+    if (!TheDesktop().ready) {
+        state.SkipWithError("no display to present on (run under xvfb-run)");
+        return;
+    }
+    platform::win::DisplayPorts ports;
+    ports.idle = &TimedPresentChanges;
+    platform::win::SetDisplayPorts(ports);
+    {
+        EngineWindow window(width, height);
+        for (int i = 0; i < kWarmUpFrames; ++i) window.Frame();
+        for (auto _ : state) {
+            g_presenterSeconds = 0;
+            window.Frame();
+            state.SetIterationTime(g_presenterSeconds);
+        }
+    }
+    ports.idle = &platform::desktop::PresentChanges;
+    platform::win::SetDisplayPorts(ports);
+}
+
 void PlainSdl(benchmark::State& state, int width, int height) {
     if (!TheDesktop().ready) {
         state.SkipWithError("no display to present on (run under xvfb-run)");
@@ -139,13 +177,17 @@ void PlainSdl(benchmark::State& state, int width, int height) {
 }
 
 void Present800_Engine(benchmark::State& state) { Engine(state, 800, 600); }
+void Show800_Engine(benchmark::State& state) { Show(state, 800, 600); }
 void Present800_PlainSdl(benchmark::State& state) { PlainSdl(state, 800, 600); }
 void Present1080_Engine(benchmark::State& state) { Engine(state, 1920, 1080); }
+void Show1080_Engine(benchmark::State& state) { Show(state, 1920, 1080); }
 void Present1080_PlainSdl(benchmark::State& state) { PlainSdl(state, 1920, 1080); }
 
 BENCHMARK(Present800_Engine)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Show800_Engine)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(Present800_PlainSdl)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Present1080_Engine)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Show1080_Engine)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(Present1080_PlainSdl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -21,9 +21,11 @@ namespace {
 using Run = benchmark::BenchmarkReporter::Run;
 
 // A benchmark timed by the wall clock (UseRealTime: work that other threads do for it, such as a
-// rasteriser's, counts) is compared by its wall time, any other by the processor time of the
-// thread that ran it. In seconds per iteration.
-bool ComparedByWallClock(const Run& run) { return run.run_name.time_type == "real_time"; }
+// rasteriser's, counts), or by wall-clock times it measured itself (UseManualTime), is compared by
+// that time, any other by the processor time of the thread that ran it. In seconds per iteration.
+bool ComparedByWallClock(const Run& run) {
+    return run.run_name.time_type == "real_time" || run.run_name.time_type == "manual_time";
+}
 
 double Seconds(double inUnit, benchmark::TimeUnit unit) { return inUnit / benchmark::GetTimeUnitMultiplier(unit); }
 

@@ -48,7 +48,7 @@ void CopyName(const char* text, char16_t* out, std::size_t capacity) {
     out[i] = u'\0';
 }
 
-// Back buffers a chain presents, and how their bytes become 0x00RRGGBB words.
+// Back buffers a chain presents.
 bool Presentable(DXGI_FORMAT format) {
     return format == DXGI_FORMAT_R8G8B8A8_UNORM || format == DXGI_FORMAT_B8G8R8A8_UNORM ||
            format == DXGI_FORMAT_R10G10B10A2_UNORM;
@@ -56,33 +56,18 @@ bool Presentable(DXGI_FORMAT format) {
 
 class PresentedFrame final : public win::ClientFrame {
  public:
-    PresentedFrame(std::shared_ptr<gfx::Texture> front, DXGI_FORMAT format)
-        : front_(std::move(front)), format_(format) {}
+    explicit PresentedFrame(std::shared_ptr<gfx::Texture> front) : front_(std::move(front)) {}
     int width() const override { return front_->desc().width; }
     int height() const override { return front_->desc().height; }
-    bool ReadPixels(std::vector<std::uint32_t>* pixels) const override {
-        std::vector<std::uint8_t> bytes;
-        if (!front_->Read(front_->WholeLevel(0), &bytes)) return false;
-        pixels->resize(bytes.size() / 4);
-        for (std::size_t i = 0; i < pixels->size(); ++i) {
-            std::uint32_t word = 0;
-            std::memcpy(&word, bytes.data() + 4 * i, 4);
-            std::uint32_t r = 0, g = 0, b = 0;
-            if (format_ == DXGI_FORMAT_B8G8R8A8_UNORM) {
-                r = (word >> 16) & 0xFF, g = (word >> 8) & 0xFF, b = word & 0xFF;
-            } else if (format_ == DXGI_FORMAT_R8G8B8A8_UNORM) {
-                r = word & 0xFF, g = (word >> 8) & 0xFF, b = (word >> 16) & 0xFF;
-            } else {  // R10G10B10A2: the top 8 of each 10 bits
-                r = (word >> 2) & 0xFF, g = (word >> 12) & 0xFF, b = (word >> 22) & 0xFF;
-            }
-            (*pixels)[i] = r << 16 | g << 8 | b;
-        }
-        return true;
+    bool ReadInto(int x, int y, int width, int height, std::uint32_t* target, int pitch) const override {
+        // The back buffer's format becomes B, G, R, A bytes as it is read (10-bit channels rounded).
+        gfx::TextureRegion region = front_->WholeLevel(0);
+        region.x = x, region.y = y, region.width = width, region.height = height;
+        return front_->ReadBgra8Into(region, target, static_cast<std::size_t>(pitch) * 4);
     }
 
  private:
     std::shared_ptr<gfx::Texture> front_;
-    DXGI_FORMAT format_;
 };
 
 Texture11* MakeBackBuffer(Device11* device, std::uint32_t width, std::uint32_t height, DXGI_FORMAT format) {
@@ -184,8 +169,7 @@ HRESULT DXGISwapChain::Present(std::uint32_t /*syncInterval*/, std::uint32_t /*f
         if (front_ == nullptr) return E_OUTOFMEMORY;
     }
     if (!front_->CopyLevelFrom(*back, 0)) return DXGI_ERROR_INVALID_CALL;
-    if (win::PresentClientFrame(desc_.OutputWindow,
-                                std::make_shared<PresentedFrame>(front_, desc_.BufferDesc.Format)) == 0)
+    if (win::PresentClientFrame(desc_.OutputWindow, std::make_shared<PresentedFrame>(front_)) == 0)
         return DXGI_ERROR_INVALID_CALL;  // the window is gone
     return S_OK;
 }

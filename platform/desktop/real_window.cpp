@@ -41,7 +41,7 @@ RealWindow::~RealWindow() {
 
 bool RealWindow::Follow(const win::ScreenWindow& shot) {
     bool around = !shown_;
-    if (shot.title != title_ || title_.empty()) {
+    if (shot.title != title_) {  // made with an empty title
         title_ = shot.title;
         sdl_.SetWindowTitle(window_, Utf8OfLatin1(title_).c_str());
     }

@@ -219,4 +219,20 @@ bool Texture::Read(const TextureRegion& r, std::vector<std::uint8_t>* out) const
     return true;
 }
 
+bool Texture::ReadBgra8Into(const TextureRegion& r, void* target, std::size_t rowPitch) const {
+    if (target == nullptr || desc_.shape != TextureShape::k2D || IsCompressed(desc_.format) || HasDepth(desc_.format) ||
+        !Fits(r) || rowPitch % 4 != 0 || rowPitch / 4 < static_cast<std::size_t>(r.width)) {
+        return false;
+    }
+    CurrentContext context;
+    if (!context.ok()) return false;
+    const std::size_t bytes = rowPitch * static_cast<std::size_t>(r.height - 1) + 4 * static_cast<std::size_t>(r.width);
+    internal::ClearGlErrors();
+    glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(rowPitch / 4));
+    glGetTextureSubImage(name_, r.level, r.x, r.y, 0, r.width, r.height, 1, GL_BGRA, GL_UNSIGNED_BYTE,
+                         static_cast<GLsizei>(bytes), target);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    return !internal::GlFailed();
+}
+
 }  // namespace orv::platform::gfx

@@ -72,6 +72,13 @@ class Texture {
     // depth << 8 | stencil). False (out emptied) when the region does not fit or the context is not open.
     bool Read(const TextureRegion& region, std::vector<std::uint8_t>* out) const;
 
+    // Reads the region of one level of a 2D texture of a colour format that is not compressed
+    // straight into `target` as B, G, R, A bytes (little-endian 0xAARRGGBB words) whatever the
+    // texture's format, rows `rowPitch` bytes apart (a multiple of 4, at least the region's row):
+    // for putting a frame into memory that shows it, without a copy in between. False (nothing
+    // promised of `target`) for another texture, a region that does not fit, or a closed context.
+    bool ReadBgra8Into(const TextureRegion& region, void* target, std::size_t rowPitch) const;
+
     // Copies the whole of one level of `source` into the same level of this texture, on the
     // context's side (no read-back). False unless both have the same shape, format and level size,
     // or when the context is not open.

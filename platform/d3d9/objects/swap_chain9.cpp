@@ -1,7 +1,5 @@
 #include "platform/d3d9/objects/swap_chain9.h"
 
-#include <cstring>
-
 #include "platform/d3d9/device9.h"
 #include "platform/win/painting/client_frames.h"
 
@@ -14,13 +12,10 @@ class PresentedFrame final : public win::ClientFrame {
     explicit PresentedFrame(std::shared_ptr<gfx::Texture> front) : front_(std::move(front)) {}
     int width() const override { return front_->desc().width; }
     int height() const override { return front_->desc().height; }
-    bool ReadPixels(std::vector<std::uint32_t>* pixels) const override {
-        std::vector<std::uint8_t> bytes;
-        if (!front_->Read(front_->WholeLevel(0), &bytes)) return false;
-        // Back buffers are B, G, R, X bytes: little-endian 0x..RRGGBB words.
-        pixels->resize(bytes.size() / 4);
-        std::memcpy(pixels->data(), bytes.data(), pixels->size() * 4);
-        return true;
+    bool ReadInto(int x, int y, int width, int height, std::uint32_t* target, int pitch) const override {
+        gfx::TextureRegion region = front_->WholeLevel(0);
+        region.x = x, region.y = y, region.width = width, region.height = height;
+        return front_->ReadBgra8Into(region, target, static_cast<std::size_t>(pitch) * 4);
     }
 
  private:

@@ -3,10 +3,11 @@
 // window keeps the latest frame presented to it and its pixels are read only when someone looks
 // at the surface (GetWindowSurface), so presenting costs no read-back. When read, the frame
 // becomes the client area of the top-level window's surface, from its top-left corner, clipped
-// like the window's own painting; later painting draws over it as over any pixels.
+// like the window's own painting; later painting draws over it as over any pixels. A copy of the
+// window's pixels (CopyWindowPixels, painting.h) reads the frame straight into the copy instead and
+// leaves it waiting on its window, so that a presenter showing every frame reads each frame once.
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "platform/win/win_types.h"
 
@@ -17,9 +18,11 @@ class ClientFrame {
     virtual ~ClientFrame() = default;
     virtual int width() const = 0;
     virtual int height() const = 0;
-    // The frame's pixels as 0x00RRGGBB words, rows from the top (width * height of them); false
-    // when they can no longer be read.
-    virtual bool ReadPixels(std::vector<std::uint32_t>* pixels) const = 0;
+    // Reads the part of the frame `width` x `height` pixels from its pixel x, y (inside the frame)
+    // into `target` as 0x..RRGGBB words (the top byte is not part of the colour and may be
+    // anything), rows from the top `pitch` words apart; false when the pixels can no longer be
+    // read. Straight into the caller's memory, so that showing a frame costs a single read.
+    virtual bool ReadInto(int x, int y, int width, int height, std::uint32_t* target, int pitch) const = 0;
 };
 
 // Replaces the window's presented frame (null: none). False for a bad window handle.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/internal/canvas_state.h"
@@ -178,6 +179,15 @@ void CollectFrames(Window& window, std::vector<PendingFrame>& pending) {
     for (Window* child : window.children) CollectFrames(*child, pending);
 }
 
+// The frame's pixels, read whole, rows from the top; empty when they can no longer be read.
+std::vector<std::uint32_t> ReadWholeFrame(const ClientFrame& frame) {
+    const int width = frame.width(), height = frame.height();
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(std::max(width, 0)) *
+                                      static_cast<std::size_t>(std::max(height, 0)));
+    if (pixels.empty() || !frame.ReadInto(0, 0, width, height, pixels.data(), width)) pixels.clear();
+    return pixels;
+}
+
 // Puts the frames presented to the top-level window of `hwnd` and to its descendants on its
 // surface. The pixels are read without the state's mutex: reading them calls the 3D device, which
 // may itself be presenting.
@@ -192,9 +202,7 @@ void ComposePresentedFrames(HWND hwnd) {
         CollectFrames(*top, pending);
     }
     if (pending.empty()) return;
-    for (PendingFrame& p : pending) {
-        if (!p.frame->ReadPixels(&p.pixels)) p.pixels.clear();
-    }
+    for (PendingFrame& p : pending) p.pixels = ReadWholeFrame(*p.frame);
     std::lock_guard<std::mutex> lock(state.mutex);
     for (const PendingFrame& p : pending) {
         Window* window = internal::FindWindowOrFail(state, p.hwnd);
@@ -222,6 +230,75 @@ void ComposePresentedFrames(HWND hwnd) {
     }
 }
 
+// A part of a presented frame as a copy of the window's pixels shows it.
+struct FramePart {
+    std::shared_ptr<const ClientFrame> frame;
+    RECT rect;     // surface coordinates, inside the surface and the copy
+    POINT origin;  // the surface point of the frame's top-left pixel
+};
+
+// The parts of the frames presented to `window` and its descendants that show in a copy of
+// `width` x `height` pixels of `surface`, in the order they are put on it (a child's over its
+// parent's), clipped like the window's own painting.
+void CollectFrameParts(State& state, Window& window, const Surface& surface, int width, int height,
+                       std::vector<FramePart>& parts) {
+    if (window.presentedFrame && !(window.style & WS_MINIMIZE)) {
+        const ClientFrame& frame = *window.presentedFrame;
+        const internal::DrawingArea drawing = internal::VisibleAreaOf(state, window, true);
+        const POINT origin = drawing.origin;
+        for (const RECT& r : drawing.area) {
+            const RECT cut{std::max<LONG>({r.left, origin.x, 0}), std::max<LONG>({r.top, origin.y, 0}),
+                           std::min<LONG>({r.right, origin.x + frame.width(), surface.width, width}),
+                           std::min<LONG>({r.bottom, origin.y + frame.height(), surface.height, height})};
+            if (cut.left < cut.right && cut.top < cut.bottom) parts.push_back({window.presentedFrame, cut, origin});
+        }
+    }
+    for (Window* child : window.children) CollectFrameParts(state, *child, surface, width, height, parts);
+}
+
+// Copies the surface into `target` (`width` x `height` pixels, rows `pitch` pixels apart) but for
+// the frames' parts, which are read into it afterwards; 0 where the surface ends.
+void CopySurfaceAroundFrames(const Surface& surface, const std::vector<FramePart>& parts, std::uint32_t* target,
+                             int width, int height, int pitch) {
+    const int shared = std::clamp(surface.width, 0, width);
+    std::vector<std::pair<LONG, LONG>> covered;
+    for (int y = 0; y < height; ++y) {
+        std::uint32_t* row = target + static_cast<std::ptrdiff_t>(y) * pitch;
+        if (y >= surface.height) {
+            std::fill(row, row + width, 0u);
+            continue;
+        }
+        covered.clear();
+        for (const FramePart& part : parts)
+            if (y >= part.rect.top && y < part.rect.bottom) covered.emplace_back(part.rect.left, part.rect.right);
+        std::sort(covered.begin(), covered.end());
+        const std::uint32_t* source = surface.Row(y);
+        LONG x = 0;
+        for (const auto& [left, right] : covered) {
+            if (left > x) std::memcpy(row + x, source + x, sizeof(std::uint32_t) * static_cast<std::size_t>(left - x));
+            x = std::max(x, right);
+        }
+        if (x < shared) std::memcpy(row + x, source + x, sizeof(std::uint32_t) * static_cast<std::size_t>(shared - x));
+        std::fill(row + shared, row + width, 0u);
+    }
+}
+
+// Puts the surface's pixels into `target` where a frame that could not be read was to show.
+void CopySurfaceInto(HWND hwnd, const RECT& rect, std::uint32_t* target, int pitch) {
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    Window* window = internal::FindWindowOrFail(state, hwnd);
+    Window* top = window == nullptr ? nullptr : internal::TopLevelAncestor(window);
+    internal::CanvasState& canvas = internal::TheCanvas();
+    std::lock_guard<std::recursive_mutex> canvasLock(canvas.mutex);
+    const Surface* surface = top == nullptr ? nullptr : top->surface.get();
+    for (LONG y = rect.top; y < rect.bottom; ++y) {
+        std::uint32_t* row = target + static_cast<std::ptrdiff_t>(y) * pitch;
+        for (LONG x = rect.left; x < rect.right; ++x)
+            row[x] = surface != nullptr && x < surface->width && y < surface->height ? surface->At(x, y) : 0u;
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<const Surface> GetWindowSurface(HWND hwnd) {
@@ -235,35 +312,34 @@ std::shared_ptr<const Surface> GetWindowSurface(HWND hwnd) {
 
 BOOL CopyWindowPixels(HWND hwnd, std::uint32_t* target, int width, int height, int pitch, std::uint64_t* version) {
     State& state = TheState();
-    std::uint64_t before = 0;
+    std::uint64_t shown = 0;
+    std::vector<FramePart> parts;
     {
-        // The version before the presented frames are read: a frame presented while they are read
-        // raises it past this, so the caller copies again.
         std::lock_guard<std::mutex> lock(state.mutex);
         Window* window = internal::FindWindowOrFail(state, hwnd);
         Window* top = window == nullptr ? nullptr : internal::TopLevelAncestor(window);
         if (top == nullptr) return 0;
-        before = top->pixelVersion;
+        std::vector<PendingFrame> pending;
+        CollectFrames(*top, pending);
+        // A window that shows nothing but frames gets its surface as looking at it would.
+        if (top->surface == nullptr && pending.empty()) return 0;
+        const std::shared_ptr<Surface> surface = pending.empty() ? top->surface : SurfaceOf(*top);
+        // A frame presented after this raises the version past it, so the caller copies again.
+        shown = top->pixelVersion;
+        internal::CanvasState& canvas = internal::TheCanvas();
+        std::lock_guard<std::recursive_mutex> canvasLock(canvas.mutex);
+        CollectFrameParts(state, *top, *surface, width, height, parts);
+        CopySurfaceAroundFrames(*surface, parts, target, width, height, pitch);
     }
-    ComposePresentedFrames(hwnd);
-    std::lock_guard<std::mutex> lock(state.mutex);
-    Window* window = internal::FindWindowOrFail(state, hwnd);
-    Window* top = window == nullptr ? nullptr : internal::TopLevelAncestor(window);
-    if (top == nullptr || top->surface == nullptr) return 0;
-    internal::CanvasState& canvas = internal::TheCanvas();
-    std::lock_guard<std::recursive_mutex> canvasLock(canvas.mutex);
-    const Surface& surface = *top->surface;
-    const int shared = std::clamp(std::min(width, surface.width), 0, width);
-    for (int y = 0; y < height; ++y) {
-        std::uint32_t* row = target + static_cast<std::ptrdiff_t>(y) * pitch;
-        int copied = 0;
-        if (y < surface.height) {
-            std::memcpy(row, surface.Row(y), sizeof(std::uint32_t) * shared);
-            copied = shared;
-        }
-        std::fill(row + copied, row + width, 0u);
+    // The frames are read without the state's mutex (see ComposePresentedFrames), straight into the
+    // target; they stay on their windows for the next look at the surface.
+    for (const FramePart& part : parts) {
+        std::uint32_t* at = target + static_cast<std::ptrdiff_t>(part.rect.top) * pitch + part.rect.left;
+        if (!part.frame->ReadInto(part.rect.left - part.origin.x, part.rect.top - part.origin.y,
+                                  part.rect.right - part.rect.left, part.rect.bottom - part.rect.top, at, pitch))
+            CopySurfaceInto(hwnd, part.rect, target, pitch);
     }
-    if (version != nullptr) *version = before;
+    if (version != nullptr) *version = shown;
     return 1;
 }
 

@@ -51,12 +51,14 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
 // into): for screenshots and tests.
 std::shared_ptr<const Surface> GetWindowSurface(HWND hwnd);
 
-// The pixels of the window's top-level window as they are now, the frames presented to it and to
-// its descendants put on its surface first, copied under the window system's and the canvas's
-// locks into `target`: `width` x `height` pixels, rows `pitch` pixels apart, from the surface's
-// top-left corner; what lies beyond the surface is 0. *version (when not null) gets the pixel
-// version (screen_windows.h) that the copy shows at least. False for a bad handle or a window never
-// drawn into.
+// The pixels of the window's top-level window as they are now, copied into `target`: `width` x
+// `height` pixels, rows `pitch` pixels apart, from the surface's top-left corner; what lies beyond
+// the surface is 0. The surface is copied under the window system's and the canvas's locks, but
+// for where the frames presented to the window and to its descendants show: those are read
+// straight into `target` (their words' top byte may be anything) and stay on their windows until
+// someone looks at the surface. *version (when not null) gets the pixel version
+// (screen_windows.h) that the copy shows at least. False for a bad handle or a window never drawn
+// into.
 BOOL CopyWindowPixels(HWND hwnd, std::uint32_t* target, int width, int height, int pitch, std::uint64_t* version);
 
 }  // namespace orv::platform::win

@@ -89,13 +89,18 @@ class DesktopScreen : public ::testing::Test {
         return rect;
     }
 
-    // Every pixel of the screen in the window's rectangle is the window's own.
+    // Every pixel of the screen in the window's rectangle is the window's own, as its surface shows
+    // it with the frames presented to it put on it.
     static void ExpectScreenShows(HWND hwnd, const std::string& when) {
         const RECT rect = RectOf(hwnd);
         const int w = rect.right - rect.left, h = rect.bottom - rect.top;
         ASSERT_GT(w, 0) << when;
+        const std::shared_ptr<const win::Surface> surface = win::GetWindowSurface(hwnd);
+        ASSERT_NE(surface, nullptr) << when;
         std::vector<std::uint32_t> own(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-        ASSERT_EQ(win::CopyWindowPixels(hwnd, own.data(), w, h, w, nullptr), 1) << when;
+        for (int y = 0; y < h && y < surface->height; ++y)
+            for (int x = 0; x < w && x < surface->width; ++x)
+                own[static_cast<std::size_t>(y) * w + x] = surface->At(x, y);
         const std::vector<std::uint32_t> shown = screen_->Read(rect);
         ASSERT_EQ(shown.size(), own.size()) << when;
         int wrong = 0;

@@ -14,6 +14,8 @@ std::vector<std::uint8_t> PatternFor(std::size_t size, int level, int face) {
     return bytes;
 }
 
+std::uint32_t Channel(std::uint32_t rgb, int shift) { return (rgb >> shift) & 0xFFu; }
+
 struct ShapeCase {
     const char* name;
     TextureDesc desc;
@@ -132,6 +134,61 @@ TEST_F(TexturesTest, RegionsOutsideTheTextureAreRefused) {
         EXPECT_TRUE(out.empty()) << c.name;
     }
     EXPECT_TRUE(cube->Write({2, 5, 0, 0, 0, 2, 2, 1}, bytes.data())) << "a 2 x 2 level is one partial block";
+}
+
+TEST_F(TexturesTest, APartReadAsBgraWordsComesInTheTexturesColoursAtThePitchGiven) {
+    // Red, green, blue and white texels in three formats; the part at (1, 0), 2 x 2, read into rows
+    // of 3 words whose third word is left alone.
+    const std::uint32_t kRed = 0x00FF0000u, kGreen = 0x0000FF00u, kBlue = 0x000000FFu, kWhite = 0x00FFFFFFu;
+    const std::uint32_t colours[2][3] = {{kRed, kGreen, kBlue}, {kWhite, kBlue, kRed}};
+    struct FormatCase {
+        const char* name;
+        PixelFormat format;
+        std::uint32_t (*texel)(std::uint32_t rgb);  // the texture's word of a 0x00RRGGBB colour
+    };
+    const FormatCase cases[] = {
+        {"bgra8", PixelFormat::kBgra8, [](std::uint32_t rgb) { return 0xFF000000u | rgb; }},
+        {"rgba8", PixelFormat::kRgba8,
+         [](std::uint32_t rgb) {
+             return 0xFF000000u | Channel(rgb, 0) << 16 | Channel(rgb, 8) << 8 | Channel(rgb, 16);
+         }},
+        {"rgb10a2", PixelFormat::kRgb10A2,
+         [](std::uint32_t rgb) {
+             auto ten = [](std::uint32_t c) { return c == 0xFF ? 0x3FFu : 0u; };
+             return 0xC0000000u | ten(Channel(rgb, 0)) << 20 | ten(Channel(rgb, 8)) << 10 | ten(Channel(rgb, 16));
+         }},
+    };
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto texture = Texture::Create({TextureShape::k2D, c.format, 3, 2, 1, 1});
+        ASSERT_TRUE(texture);
+        std::uint32_t texels[6];
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x) texels[y * 3 + x] = c.texel(colours[y][x]);
+        ASSERT_TRUE(texture->Write(texture->WholeLevel(0), texels));
+        TextureRegion part = texture->WholeLevel(0);
+        part.x = 1;
+        part.width = 2;
+        std::uint32_t words[6] = {0xDEADBEEFu, 0xDEADBEEFu, 0xDEADBEEFu, 0xDEADBEEFu, 0xDEADBEEFu, 0xDEADBEEFu};
+        ASSERT_TRUE(texture->ReadBgra8Into(part, words, 12));
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 2; ++x) EXPECT_EQ(words[y * 3 + x] & 0xFFFFFFu, colours[y][x + 1]) << x << "," << y;
+            EXPECT_EQ(words[y * 3 + 2], 0xDEADBEEFu) << "past the part, row " << y;
+        }
+    }
+
+    auto plain = Texture::Create({TextureShape::k2D, PixelFormat::kBgra8, 4, 4, 1, 1});
+    auto cube = Texture::Create({TextureShape::kCube, PixelFormat::kBgra8, 4, 4, 1, 1});
+    auto compressed = Texture::Create({TextureShape::k2D, PixelFormat::kBc1, 4, 4, 1, 1});
+    auto depth = Texture::Create({TextureShape::k2D, PixelFormat::kDepth24Stencil8, 4, 4, 1, 1});
+    ASSERT_TRUE(plain && cube && compressed && depth);
+    std::uint32_t words[32] = {};
+    EXPECT_FALSE(cube->ReadBgra8Into(cube->WholeLevel(0), words, 16)) << "a cube";
+    EXPECT_FALSE(compressed->ReadBgra8Into(compressed->WholeLevel(0), words, 16)) << "compressed";
+    EXPECT_FALSE(depth->ReadBgra8Into(depth->WholeLevel(0), words, 16)) << "depth";
+    EXPECT_FALSE(plain->ReadBgra8Into(plain->WholeLevel(0), words, 12)) << "rows shorter than the part's";
+    EXPECT_FALSE(plain->ReadBgra8Into(plain->WholeLevel(0), words, 18)) << "a pitch between words";
+    EXPECT_FALSE(plain->ReadBgra8Into({0, 0, 2, 0, 0, 4, 4, 1}, words, 16)) << "past the right edge";
 }
 
 }  // namespace

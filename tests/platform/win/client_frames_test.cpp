@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "platform/win/classes/window_styles.h"
@@ -20,10 +21,10 @@ class SolidFrame final : public ClientFrame {
         : width_(width), height_(height), colour_(colour), readable_(readable) {}
     int width() const override { return width_; }
     int height() const override { return height_; }
-    bool ReadPixels(std::vector<std::uint32_t>* pixels) const override {
+    bool ReadInto(int /*x*/, int /*y*/, int width, int height, std::uint32_t* target, int pitch) const override {
         ++reads;
         if (!readable_) return false;
-        pixels->assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), colour_);
+        for (int row = 0; row < height; ++row) std::fill_n(target + row * pitch, width, colour_);
         return true;
     }
     mutable std::atomic<int> reads{0};

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/gdi/icons.h"
@@ -14,6 +15,7 @@
 #include "platform/win/painting/invalidation.h"
 #include "platform/win/painting/painting.h"
 #include "platform/win/placement/layered_window.h"
+#include "platform/win/placement/window_coordinates.h"
 #include "platform/win/placement/window_placement.h"
 #include "platform/win/placement/window_show_state.h"
 #include "platform/win/windows/window.h"
@@ -30,9 +32,9 @@ class SteppingFrame final : public ClientFrame {
     SteppingFrame(int width, int height, std::uint32_t colour) : width_(width), height_(height), colour_(colour) {}
     int width() const override { return width_; }
     int height() const override { return height_; }
-    bool ReadPixels(std::vector<std::uint32_t>* pixels) const override {
+    bool ReadInto(int /*x*/, int /*y*/, int width, int height, std::uint32_t* target, int pitch) const override {
         if (whileRead) whileRead();
-        pixels->assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), colour_);
+        for (int row = 0; row < height; ++row) std::fill_n(target + row * pitch, width, colour_);
         return true;
     }
     std::function<void()> whileRead;
@@ -40,6 +42,29 @@ class SteppingFrame final : public ClientFrame {
  private:
     int width_, height_;
     std::uint32_t colour_;
+};
+
+// A frame whose pixels tell where in the frame they lie, read with a top byte that is no colour;
+// or one that can no longer be read.
+class PatternFrame final : public ClientFrame {
+ public:
+    PatternFrame(int width, int height, bool readable = true) : width_(width), height_(height), readable_(readable) {}
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    bool ReadInto(int x, int y, int width, int height, std::uint32_t* target, int pitch) const override {
+        EXPECT_TRUE(x >= 0 && y >= 0 && width > 0 && height > 0 && x + width <= width_ && y + height <= height_)
+            << "a read outside the frame: " << x << "," << y << " " << width << " x " << height;
+        if (!readable_) return false;
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column)
+                target[row * pitch + column] = 0xA5000000u | PixelAt(x + column, y + row);
+        return true;
+    }
+    static std::uint32_t PixelAt(int x, int y) { return static_cast<std::uint32_t>((x + 1) << 12 | (y + 1)); }
+
+ private:
+    int width_, height_;
+    bool readable_;
 };
 
 class ScreenWindowsTest : public WindowTest {
@@ -198,6 +223,47 @@ TEST_F(ScreenWindowsTest, TheCopyShowsPresentedFramesAndAVersionThatAFrameArrivi
     EXPECT_EQ(CopyWindowPixels(undrawn, target.data(), 10, 8, 12, nullptr), 0);
     DestroyWindow(top);
     EXPECT_EQ(CopyWindowPixels(top, target.data(), 10, 8, 12, nullptr), 0);
+}
+
+TEST_F(ScreenWindowsTest, TheCopyShowsAFrameAsTheSurfaceWillOnceLookedAtAndLeavesItWaiting) {
+    // A frame larger than the client area of a window with a caption and a border, a child over
+    // the client area that the frame leaves out, and a copy narrower and taller than the surface.
+    HWND top = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, nullptr, 0, RECT{0, 0, 120, 90});
+    HWND child = Make(WS_CHILD | WS_VISIBLE, top, 0, RECT{10, 10, 40, 30});
+    Paint(top, RGB(0x11, 0x22, 0x33));
+    Paint(child, RGB(0x44, 0x55, 0x66));
+    constexpr int kWidth = 100, kHeight = 95, kPitch = 104;
+    auto expectCopyAsSurface = [&](const char* when) {
+        std::vector<std::uint32_t> copy(kPitch * kHeight, 0xDEADBEEFu);
+        ASSERT_EQ(CopyWindowPixels(top, copy.data(), kWidth, kHeight, kPitch, nullptr), 1) << when;
+        const std::shared_ptr<const Surface> surface = GetWindowSurface(top);
+        ASSERT_NE(surface, nullptr);
+        ASSERT_EQ(surface->height, 90);
+        int wrong = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const std::uint32_t expected = y < surface->height ? surface->At(x, y) & 0xFFFFFFu : 0u;
+                if ((copy[y * kPitch + x] & 0xFFFFFFu) != expected && wrong++ == 0)
+                    ADD_FAILURE() << when << ": first difference at " << x << "," << y;
+            }
+            for (int x = kWidth; x < kPitch; ++x) EXPECT_EQ(copy[y * kPitch + x], 0xDEADBEEFu) << "past the rows";
+        }
+        EXPECT_EQ(wrong, 0) << when;
+    };
+
+    ASSERT_EQ(PresentClientFrame(top, std::make_shared<PatternFrame>(200, 200)), 1);
+    expectCopyAsSurface("a frame presented");
+    POINT client{0, 0};
+    ClientToScreen(top, &client);
+    const std::shared_ptr<const Surface> surface = GetWindowSurface(top);
+    EXPECT_EQ(surface->At(client.x + 5, client.y + 3), PatternFrame::PixelAt(5, 3)) << "the frame is on the surface";
+    EXPECT_EQ(surface->At(client.x + 20, client.y + 20), 0x445566u) << "the child is left out";
+    EXPECT_EQ(surface->At(client.x - 1, client.y), 0x112233u) << "the border is left out";
+
+    // A frame that can no longer be read leaves what the surface shows.
+    ASSERT_EQ(PresentClientFrame(top, std::make_shared<PatternFrame>(200, 200, false)), 1);
+    expectCopyAsSurface("a frame that cannot be read");
+    EXPECT_EQ(GetWindowSurface(top)->At(client.x + 5, client.y + 3), PatternFrame::PixelAt(5, 3));
 }
 
 }  // namespace
