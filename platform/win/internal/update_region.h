@@ -1,6 +1,7 @@
 #pragma once
-// Update regions as windows are shown, hidden and resized. Internal to platform/win; every function
-// expects the state's mutex to be held.
+// Update regions as windows are shown, hidden, moved and resized. Internal to platform/win; every
+// function expects the state's mutex to be held.
+#include "platform/gdi/internal/rect_set.h"
 #include "platform/win/internal/window_state.h"
 
 namespace orv::platform::win::internal {
@@ -16,5 +17,15 @@ void DiscardUpdateRegions(Window& window);
 
 // The window's client area changed size from `before` (client rectangle in window coordinates).
 void InvalidateResizedWindow(State& state, Window& window, const RECT& before);
+
+// What a window at `rect` (its parent's client coordinates) covers: the rectangle, cut to the
+// window's region when it has one.
+RectList ShapeAt(const State& state, const Window& window, const RECT& rect);
+
+// A child of `parent` moved, shrank, was hidden or lost part of its region: the part of the
+// parent's client area it covered and no longer covers (`area`, the parent's client coordinates)
+// is invalid, with erase, for the parent and for its descendants that lie there (with their frames
+// when those lie there), so that the child's pixels are painted over.
+void InvalidateUncoveredArea(State& state, Window& parent, const RectList& area);
 
 }  // namespace orv::platform::win::internal

@@ -102,6 +102,27 @@ void InvalidateResizedWindow(State& /*state*/, Window& window, const RECT& befor
     Redraw(window, area, RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN, Frame::kKept);
 }
 
+RectList ShapeAt(const State& state, const Window& window, const RECT& rect) {
+    RectList shape{rect};
+    if (window.windowRegion == nullptr) return shape;
+    auto region = state.regions.find(window.windowRegion);
+    if (region == state.regions.end()) return shape;
+    return CombineRects(shape, OffsetRects(region->second.rects, rect.left, rect.top), SetOperation::kAnd);
+}
+
+void InvalidateUncoveredArea(State& state, Window& parent, const RectList& area) {
+    Redraw(parent, area, RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN, Frame::kKept);
+    for (Window* child : parent.children) {
+        if (!(child->style & WS_VISIBLE)) continue;
+        const RectList over = CombineRects(area, ShapeAt(state, *child, child->rect), SetOperation::kAnd);
+        if (over.empty()) continue;
+        const RECT placed = ClientRectInParent(*child);
+        if (!CombineRects(over, RectList{placed}, SetOperation::kDiff).empty())
+            Redraw(*child, RectList{}, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN, Frame::kKept);
+        InvalidateUncoveredArea(state, *child, OffsetRects(over, -placed.left, -placed.top));
+    }
+}
+
 }  // namespace internal
 
 namespace {

@@ -15,8 +15,12 @@
 // invalidating anything itself.
 // Showing a window makes its whole client area invalid (with erase and frame); hiding it discards
 // its update region; growing it makes the new part invalid, or the whole client area when the
-// class has CS_HREDRAW (width changed) or CS_VREDRAW (height changed). The parts of a parent that a
-// move or a hide uncovers are not invalidated (nothing is drawn yet to be uncovered).
+// class has CS_HREDRAW (width changed) or CS_VREDRAW (height changed). A child draws on its
+// top-level window's surface, so what a child's move, shrinking, hiding or smaller window region
+// uncovers of its parent becomes invalid (with erase) in the parent and in the parent's other
+// descendants that lie there, and a moved child is invalid all over, as a shown one; a top-level
+// window keeps its own pixels and uncovers nothing. SWP_NOREDRAW (or SetWindowRgn without redraw)
+// leaves the uncovered part as it was.
 namespace orv::platform::win {
 
 inline constexpr UINT RDW_INVALIDATE = 0x0001;

@@ -4,6 +4,8 @@
 
 #include "platform/win/classes/window_styles.h"
 #include "platform/win/internal/region_table.h"
+#include "platform/win/internal/update_region.h"
+#include "platform/win/internal/window_tree.h"
 #include "platform/win/painting/region.h"
 #include "platform/win/placement/window_placement.h"
 #include "platform/win/system/last_error.h"
@@ -22,9 +24,17 @@ int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
         if (window == nullptr) return 0;
         internal::Region* given = nullptr;
         if (region != nullptr && (given = internal::FindProgramRegion(state, region)) == nullptr) return 0;
+        const internal::RectList before = internal::ShapeAt(state, *window, window->rect);
         if (window->windowRegion != nullptr) state.regions.erase(window->windowRegion);
         window->windowRegion = region;
         if (given != nullptr) given->ownerWindow = hwnd;
+        // A child draws on its top-level window's surface: what the region takes away of it is
+        // painted over by what lies there.
+        if (redraw && (window->style & WS_VISIBLE) && window->parent != nullptr && !internal::IsTopLevel(*window)) {
+            const internal::RectList uncovered = internal::CombineRects(
+                before, internal::ShapeAt(state, *window, window->rect), internal::SetOperation::kDiff);
+            if (!uncovered.empty()) internal::InvalidateUncoveredArea(state, *window->parent, uncovered);
+        }
     }
     SetWindowPos(
         hwnd, nullptr, 0, 0, 0, 0,

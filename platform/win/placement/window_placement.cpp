@@ -13,6 +13,7 @@
 
 namespace orv::platform::win {
 
+using internal::RectList;
 using internal::State;
 using internal::TheState;
 using internal::Window;
@@ -116,10 +117,24 @@ WINDOWPOS ApplyPlacement(State& state, Window& window, WINDOWPOS pos) {
     }
 
     const RECT clientAfter = internal::ClientRectInParent(window);
-    if (!wasShown && (window.style & WS_VISIBLE)) {
+    const bool shown = (window.style & WS_VISIBLE) != 0;
+    // A child draws on its top-level window's surface: where it was is painted over by what lies
+    // there now, and where it goes it paints itself (a top-level window keeps its own pixels).
+    const bool child = !internal::IsTopLevel(window) && window.parent != nullptr && !(pos.flags & SWP_NOREDRAW);
+    const bool moved = window.rect.left != before.left || window.rect.top != before.top;
+    if (child && wasShown) {
+        RectList uncovered = internal::ShapeAt(state, window, before);
+        if (shown)
+            uncovered = internal::CombineRects(uncovered, internal::ShapeAt(state, window, window.rect),
+                                               internal::SetOperation::kDiff);
+        if (!uncovered.empty()) internal::InvalidateUncoveredArea(state, *window.parent, uncovered);
+    }
+    if (!wasShown && shown) {
         internal::InvalidateShownWindow(state, window);
-    } else if (wasShown && !(window.style & WS_VISIBLE)) {
+    } else if (wasShown && !shown) {
         internal::DiscardUpdateRegions(window);
+    } else if (child && shown && moved) {
+        internal::InvalidateShownWindow(state, window);
     } else if (clientAfter.right - clientAfter.left != clientBefore.right - clientBefore.left ||
                clientAfter.bottom - clientAfter.top != clientBefore.bottom - clientBefore.top) {
         internal::InvalidateResizedWindow(

@@ -4,13 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/shapes.h"
 #include "platform/win/classes/window_styles.h"
+#include "platform/win/input/input_injection.h"
+#include "platform/win/menus/menu.h"
+#include "platform/win/menus/menu_bar.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/painting/gdi_objects.h"
 #include "platform/win/painting/invalidation.h"
+#include "platform/win/painting/region.h"
+#include "platform/win/painting/window_region.h"
 #include "platform/win/placement/window_coordinates.h"
 #include "platform/win/placement/window_placement.h"
 #include "platform/win/system/system_metrics.h"
@@ -122,6 +129,67 @@ TEST_F(PaintingTest, ChildPaintsItsPartOfTheTopLevelSurfaceInsideItsParent) {
     EXPECT_EQ(GetPixel(dc, inChild.x, inChild.y), CLR_INVALID);
     EXPECT_NE(GetPixel(dc, inChild.x - 1, inChild.y), CLR_INVALID);
     ReleaseDC(child, dc);
+}
+
+TEST_F(PaintingTest, WhatAChildUncoversOfItsParentIsPaintedAgain) {
+    // The child lies at 10, 10 - 60, 40 of the parent's client area; with a region, only its rows
+    // 10 to 30 show (the parent's rows 20 to 40).
+    struct Case {
+        const char* change;
+        bool region;
+        std::function<void(HWND child)> make;
+        POINT uncovered;  // a point of the parent's client area the child covered before
+    };
+    const Case cases[] = {
+        {"moved",
+         false,
+         [](HWND child) { SetWindowPos(child, nullptr, 100, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER); },
+         {20, 20}},
+        {"shrunk",
+         false,
+         [](HWND child) { SetWindowPos(child, nullptr, 0, 0, 30, 20, SWP_NOMOVE | SWP_NOZORDER); },
+         {50, 35}},
+        {"hidden", false, [](HWND child) { ShowWindow(child, SW_HIDE); }, {20, 20}},
+        {"destroyed", false, [](HWND child) { DestroyWindow(child); }, {20, 20}},
+        // Moved down by 20: its rectangle still covers the point, its region no longer does.
+        {"moved with a region",
+         true,
+         [](HWND child) { SetWindowPos(child, nullptr, 10, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER); },
+         {20, 35}},
+        {"given a smaller region",
+         true,
+         [](HWND child) { SetWindowRgn(child, CreateRectRgn(0, 10, 50, 20), 1); },
+         {20, 35}},
+    };
+    for (const Case& c : cases)
+        for (bool menu : {false, true}) {
+            HWND parent =
+                Make(WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE | WS_CLIPCHILDREN, nullptr, 0, RECT{0, 0, 200, 150});
+            if (menu) {
+                HMENU bar = CreateMenu();
+                AppendMenu(bar, MF_STRING, 1, "File");
+                SetMenu(parent, bar);
+            }
+            HWND child = Make(WS_CHILD | WS_VISIBLE, parent, 0, RECT{10, 10, 60, 40});
+            if (c.region) SetWindowRgn(child, CreateRectRgn(0, 10, 50, 30), 1);
+            SetHook([parent](HWND hwnd, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+                if (message != WM_ERASEBKGND) return std::nullopt;
+                HBRUSH brush = CreateSolidBrush(hwnd == parent ? kRed : kBlue);
+                RECT all{0, 0, 2000, 2000};
+                FillRect(reinterpret_cast<HDC>(wParam), &all, brush);
+                DeleteObject(brush);
+                return 1;
+            });
+            PumpPendingMessages();
+            ASSERT_EQ(ClientPixel(parent, c.uncovered.x, c.uncovered.y), kBlue) << c.change;
+            c.make(child);
+            PumpPendingMessages();
+            EXPECT_EQ(ClientPixel(parent, c.uncovered.x, c.uncovered.y), kRed) << c.change << (menu ? ", menu" : "");
+            if (IsWindow(child) && IsWindowVisible(child)) {
+                EXPECT_EQ(ClientPixel(child, 5, 12), kBlue) << c.change << ": the child painted where it lies";
+            }
+            DestroyWindow(parent);
+        }
 }
 
 TEST_F(PaintingTest, PaintedWindowScreenshot) {
