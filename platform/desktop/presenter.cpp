@@ -133,8 +133,10 @@ void PresentChanges() {
             real = std::make_unique<RealWindow>(*p.sdl, p.origin);
             if (!real->made()) continue;
         }
-        if (!real->shown()) newlyShown = true;
+        const Uint32 before = real->shown() ? real->id() : 0;
         if (real->Follow(shot)) arranged = true;
+        // Not shown before, or made anew as a shaped window.
+        if (real->id() != before) newlyShown = true;
         real->ShowPixels(shot, false);
         stacking.push_back(shot.hwnd);
         kept.emplace(shot.hwnd, std::move(real));
@@ -150,6 +152,9 @@ void PresentChanges() {
         ShowAllAgain();
     }
     if (newlyShown) FocusAfterShowing();
+    // What was asked of the display goes out now, not with the next look at its events: some of
+    // SDL's calls (a window's opacity) only queue their requests.
+    p.sdl->PumpEvents();
 }
 
 win::DisplayPorts PresenterPorts() {

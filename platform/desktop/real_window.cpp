@@ -28,18 +28,51 @@ std::string Utf8OfLatin1(const std::string& text) {
 int WidthOf(const win::RECT& r) { return std::max<int>(0, r.right - r.left); }
 int HeightOf(const win::RECT& r) { return std::max<int>(0, r.bottom - r.top); }
 
+bool SameRects(const std::vector<win::RECT>& a, const std::vector<win::RECT>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const win::RECT& x, const win::RECT& y) {
+        return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
+    });
+}
+
+// A pixel (0x00RRGGBB) of a COLORREF (0x00BBGGRR).
+std::uint32_t PixelOf(win::COLORREF colour) {
+    return (colour & 0xFFu) << 16 | (colour & 0xFF00u) | (colour >> 16 & 0xFFu);
+}
+
 }  // namespace
 
 RealWindow::RealWindow(const sdl::SdlVideoFunctions& sdl, SDL_Point origin) : sdl_(sdl), origin_(origin) {
-    window_ = sdl_.CreateWindow("", origin.x, origin.y, 1, 1, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
-    if (window_ != nullptr) id_ = sdl_.GetWindowID(window_);
+    Make(false);
 }
 
 RealWindow::~RealWindow() {
     if (window_ != nullptr) sdl_.DestroyWindow(window_);
 }
 
+void RealWindow::Make(bool shaped) {
+    SDL_Window* made = nullptr;
+    // A shaped window is made at its place when it is first shaped; its place is set before then.
+    if (shaped) made = sdl_.CreateShapedWindow("", 0, 0, 1, 1, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+    if (shaped && made == nullptr) {
+        shapesUnsupported_ = true;  // the window stays a rectangle
+        return;
+    }
+    if (!shaped) made = sdl_.CreateWindow("", origin_.x, origin_.y, 1, 1, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+    if (window_ != nullptr) sdl_.DestroyWindow(window_);
+    window_ = made;
+    id_ = window_ != nullptr ? sdl_.GetWindowID(window_) : 0;
+    // Everything is to be given to the new window.
+    shapeable_ = shaped;
+    shown_ = copied_ = held_ = iconSet_ = topmost_ = shaped_ = false;
+    version_ = 0;
+    rect_ = win::RECT{};
+    title_.clear();
+    opacity_ = 1.0f;
+}
+
 bool RealWindow::Follow(const win::ScreenWindow& shot) {
+    const bool keyed = shot.layeredSet && (shot.layeredFlags & win::LWA_COLORKEY) != 0;
+    if ((shot.hasRegion || keyed) && !shapeable_ && !shapesUnsupported_) Make(true);
     bool around = !shown_;
     if (shot.title != title_) {  // made with an empty title
         title_ = shot.title;
@@ -57,20 +90,23 @@ bool RealWindow::Follow(const win::ScreenWindow& shot) {
         sdl_.SetWindowOpacity(window_, opacity_);  // without a compositor the display shows it opaque
     }
     if (held_ && shown_) return around;  // where the display put it, until the stand-in window followed
+    bool place = shot.rect.left != rect_.left || shot.rect.top != rect_.top || !shown_;
     if (WidthOf(shot.rect) != WidthOf(rect_) || HeightOf(shot.rect) != HeightOf(rect_)) {
         sdl_.SetWindowSize(window_, WidthOf(shot.rect), HeightOf(shot.rect));
         copied_ = false;  // the window's surface is a new one
-        around = true;
-    }
-    if (shot.rect.left != rect_.left || shot.rect.top != rect_.top || !shown_) {
-        sdl_.SetWindowPosition(window_, origin_.x + shot.rect.left, origin_.y + shot.rect.top);
-        around = true;
+        // SDL takes a shaped window off the screen when it is resized, until it is shaped again.
+        shapeLost_ = true;
+        place = around = true;
     }
     rect_ = shot.rect;
+    if (place) {
+        PlaceWindow();
+        around = true;
+    }
     if (!shown_) {
         sdl_.ShowWindow(window_);
         // A window manager may place a window anew when it maps it.
-        sdl_.SetWindowPosition(window_, origin_.x + shot.rect.left, origin_.y + shot.rect.top);
+        PlaceWindow();
         shown_ = true;
     }
     return around;
@@ -81,6 +117,8 @@ void RealWindow::HoldAt(const win::RECT& rect) {
     rect_ = rect;
     held_ = true;
 }
+
+void RealWindow::PlaceWindow() { sdl_.SetWindowPosition(window_, origin_.x + rect_.left, origin_.y + rect_.top); }
 
 void RealWindow::Hide() {
     if (!shown_) return;
@@ -94,12 +132,10 @@ void RealWindow::Raise() {
 
 void RealWindow::ShowPixels(const win::ScreenWindow& shot, bool always) {
     if (!shown_) return;
-    if (copied_ && shot.pixelVersion == version_) {
-        if (always) ShowAgain();
-        return;
-    }
-    CopyPixels(shot);
-    ShowAgain();
+    const bool changed = !copied_ || shot.pixelVersion != version_;
+    if (changed) CopyPixels(shot);
+    FollowShape(shot, changed);
+    if (changed || always) ShowAgain();
 }
 
 void RealWindow::ShowAgain() {
@@ -124,6 +160,54 @@ void RealWindow::CopyPixels(const win::ScreenWindow& shot) {
     }
     version_ = version;
     copied_ = true;
+}
+
+void RealWindow::FollowShape(const win::ScreenWindow& shot, bool copied) {
+    if (!shapeable_ || !copied_) return;
+    const bool keyed = shot.layeredSet && (shot.layeredFlags & win::LWA_COLORKEY) != 0;
+    const std::uint32_t key = keyed ? PixelOf(shot.layeredKey) : 0;
+    const bool same = !shapeLost_ && shaped_ == (shot.hasRegion || keyed) && hasRegion_ == shot.hasRegion &&
+                      (!shot.hasRegion || SameRects(region_, shot.region)) && keyed_ == keyed && key_ == key;
+    if (same && !(keyed && copied)) return;
+    SDL_Surface* surface = sdl_.GetWindowSurface(window_);
+    if (surface == nullptr) return;
+    // Opaque (alpha 255) where the screen shows the window: inside its region, and off its key.
+    const int width = surface->w, height = surface->h;
+    std::vector<std::uint32_t> mask(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                                    shot.hasRegion ? 0u : 0xFF000000u);
+    if (shot.hasRegion) {
+        for (const win::RECT& r : shot.region) {
+            const int left = std::clamp<int>(r.left, 0, width), right = std::clamp<int>(r.right, left, width);
+            for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, height); ++y)
+                std::fill_n(mask.begin() + static_cast<std::ptrdiff_t>(y) * width + left, right - left, 0xFF000000u);
+        }
+    }
+    const Uint32 format = surface->format->format;
+    if (keyed && (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888)) {
+        for (int y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(surface->pixels) +
+                                                                     static_cast<std::ptrdiff_t>(y) * surface->pitch);
+            for (int x = 0; x < width; ++x)
+                if ((row[x] & 0xFFFFFFu) == key) mask[static_cast<std::size_t>(y) * width + x] = 0;
+        }
+    }
+    SDL_Surface* shape =
+        sdl_.CreateRGBSurfaceWithFormatFrom(mask.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (shape == nullptr) return;
+    SDL_WindowShapeMode mode{};
+    mode.mode = ShapeModeBinarizeAlpha;
+    mode.parameters.binarizationCutoff = 128;
+    const bool cut = sdl_.SetWindowShape(window_, shape, &mode) == 0;
+    sdl_.FreeSurface(shape);
+    if (!cut) return;
+    // Shaped, SDL puts the window back where it was when it was resized, which need not be its place.
+    PlaceWindow();
+    shapeLost_ = false;
+    shaped_ = shot.hasRegion || keyed;
+    hasRegion_ = shot.hasRegion;
+    region_ = shot.region;
+    keyed_ = keyed;
+    key_ = key;
 }
 
 void RealWindow::SetIcon(win::HICON icon) {

@@ -2,11 +2,20 @@
 // One top-level window of the window system shown on the real display: a borderless SDL window
 // whose pixels are the stand-in's own (caption, frame, menu bar and skin included, since the
 // stand-in draws them itself), placed where the stand-in's window is and following its title,
-// icon, topmost band and constant alpha. Main thread only: the thread that opened SDL's video.
+// icon, topmost band, layered settings and window region:
+// - a constant alpha becomes the window's opacity, which a compositing display shows (without a
+//   compositor the window shows opaque);
+// - the window region and a layered window's colour key cut the window's shape (the window is made
+//   anew as one of SDL's shaped windows, the X11 shape extension, when it first needs a shape), so
+//   that the screen shows what lies below outside the region and where the window's pixels are of
+//   its key colour; where the display cannot shape windows (SDL has no shapes on Wayland) the whole
+//   rectangle shows.
+// Main thread only: the thread that opened SDL's video.
 #include <SDL.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/sdl_video_functions.h"
 #include "platform/win/painting/screen_windows.h"
@@ -32,25 +41,34 @@ class RealWindow {
     void HoldAt(const win::RECT& rect);
     void Release() { held_ = false; }
 
-    // Takes the stand-in window's place, size, title, icon, band and alpha, and shows the window.
-    // True when it was not shown, or was moved or resized: what lay around it is to be shown again.
+    // Takes the stand-in window's place, size, title, icon, band and alpha, and shows the window
+    // (made anew as a shaped window when it first has a region or a colour key). True when it was
+    // not shown, or was moved or resized: what lay around it is to be shown again.
     bool Follow(const win::ScreenWindow& shot);
     void Hide();
     void Raise();
-    // Copies the stand-in window's pixels when they changed since the last copy (or `always`), and
-    // puts them on the display.
+    // Copies the stand-in window's pixels when they changed since the last copy (or `always`),
+    // cuts the window's shape when its region, its colour key or (with a key) its pixels changed,
+    // and puts the pixels on the display.
     void ShowPixels(const win::ScreenWindow& shot, bool always);
     // Puts the pixels last copied on the display again.
     void ShowAgain();
 
  private:
+    // Makes the SDL window (shaped or not), hidden, in place of the one there was: everything is
+    // to be given to it anew. A shaped window the display cannot make leaves the window as it was.
+    void Make(bool shaped);
+    void PlaceWindow();
     void CopyPixels(const win::ScreenWindow& shot);
+    void FollowShape(const win::ScreenWindow& shot, bool copied);
     void SetIcon(win::HICON icon);
 
     const sdl::SdlVideoFunctions& sdl_;
     SDL_Point origin_;
     SDL_Window* window_ = nullptr;
     Uint32 id_ = 0;
+    bool shapeable_ = false;          // made as a shaped window
+    bool shapesUnsupported_ = false;  // the display cannot make one
     bool shown_ = false;
     bool copied_ = false;
     std::uint64_t version_ = 0;
@@ -61,6 +79,14 @@ class RealWindow {
     bool iconSet_ = false;
     bool topmost_ = false;
     float opacity_ = 1.0f;
+    // The shape last cut: the region (when there is one) and the key colour (when keyed); lost
+    // when the window was resized.
+    bool shaped_ = false;
+    bool shapeLost_ = false;
+    bool hasRegion_ = false;
+    std::vector<win::RECT> region_;
+    bool keyed_ = false;
+    std::uint32_t key_ = 0;
 };
 
 }  // namespace orv::platform::desktop

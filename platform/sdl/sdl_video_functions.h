@@ -21,6 +21,8 @@ namespace orv::platform::sdl {
     X(GetNumDisplayModes)             \
     X(GetDisplayMode)                 \
     X(CreateWindow)                   \
+    X(CreateShapedWindow)             \
+    X(SetWindowShape)                 \
     X(DestroyWindow)                  \
     X(GetWindowID)                    \
     X(ShowWindow)                     \
@@ -39,6 +41,7 @@ namespace orv::platform::sdl {
     X(FreeSurface)                    \
     X(ConvertPixels)                  \
     X(PollEvent)                      \
+    X(PumpEvents)                     \
     X(SetWindowInputFocus)            \
     X(GetKeyboardFocus)               \
     X(GetMouseFocus)                  \

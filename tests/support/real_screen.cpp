@@ -141,4 +141,48 @@ bool RealScreen::AddKeys(const std::vector<std::string>& symbols) const {
     return code >= first;
 }
 
+std::optional<std::uint32_t> RealScreen::CardinalProperty(unsigned long window, const char* name) const {
+    const Atom property = XInternAtom(display_, name, True);
+    if (property == None) return std::nullopt;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    std::optional<std::uint32_t> value;
+    if (XGetWindowProperty(display_, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &items, &left,
+                           &data) == Success &&
+        data != nullptr && type == XA_CARDINAL && format == 32 && items >= 1) {
+        value = static_cast<std::uint32_t>(reinterpret_cast<const unsigned long*>(data)[0]);
+    }
+    if (data != nullptr) XFree(data);
+    return value;
+}
+
+void RealScreen::WatchProperties(unsigned long window) {
+    XSelectInput(display_, window, PropertyChangeMask);
+    XSync(display_, False);
+    changed_[window].clear();
+}
+
+std::vector<std::string> RealScreen::ChangedProperties(unsigned long window) {
+    TakeEvents();
+    std::vector<std::string> names;
+    names.swap(changed_[window]);
+    return names;
+}
+
+void RealScreen::TakeEvents() {
+    XSync(display_, False);
+    while (XPending(display_) > 0) {
+        XEvent event{};
+        XNextEvent(display_, &event);
+        if (event.type != PropertyNotify) continue;
+        char* name = XGetAtomName(display_, event.xproperty.atom);
+        if (name != nullptr) {
+            changed_[event.xproperty.window].push_back(name);
+            XFree(name);
+        }
+    }
+}
+
 }  // namespace orv::test

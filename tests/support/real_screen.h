@@ -3,7 +3,9 @@
 // screen's pixels (XGetImage of the root window) and the top-level X windows. Without a window manager (Xvfb in CI) the
 // screen shows exactly what the windows' pixels are, which makes it an exact oracle.
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,9 +44,20 @@ class RealScreen {
     // that reads its events later would find unbound. False when keys run out.
     bool AddKeys(const std::vector<std::string>& symbols) const;
 
+    // A window's first 32-bit value of a CARDINAL property; nothing when the window has none.
+    std::optional<std::uint32_t> CardinalProperty(unsigned long window, const char* name) const;
+
+    // The names of the window's properties changed since WatchProperties, one a change.
+    void WatchProperties(unsigned long window);
+    std::vector<std::string> ChangedProperties(unsigned long window);
+
  private:
     explicit RealScreen(_XDisplay* display) : display_(display) {}
+    // Takes the events that came, keeping the property changes.
+    void TakeEvents();
+
     _XDisplay* display_;
+    std::map<unsigned long, std::vector<std::string>> changed_;
 };
 
 }  // namespace orv::test

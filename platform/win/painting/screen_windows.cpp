@@ -36,6 +36,11 @@ std::vector<ScreenWindow> SnapshotScreenWindows() {
                     : window->smallIcon != nullptr   ? window->smallIcon
                     : window->windowClass != nullptr ? window->windowClass->icon
                                                      : nullptr;
+        if (window->windowRegion != nullptr) {
+            auto region = state.regions.find(window->windowRegion);
+            shot.hasRegion = region != state.regions.end();
+            if (shot.hasRegion) shot.region = region->second.rects;
+        }
         shot.topmost = (window->exStyle & WS_EX_TOPMOST) != 0;
         shot.fullScreen = shot.topmost && (window->style & WS_POPUP) && window->rect.left <= screen.left &&
                           window->rect.top <= screen.top && window->rect.right >= screen.right &&

@@ -1,11 +1,11 @@
 #pragma once
 // The top-level windows as a presenter needs them to mirror the screen onto a real display: where
 // each one is, whether the screen shows it, its caption text and icon, its place in the stacking
-// order, its layered settings, whether it covers the screen as a full-screen window, and its pixel
-// version. The version rises whenever the window's pixels may have changed: painting into it or
-// into a child (each window device context, when it is made and when it is released), a frame
-// presented to it or to a child (client_frames.h), and a change of its size. The pixels themselves
-// are copied with CopyWindowPixels (painting.h).
+// order, its layered settings, its window region, whether it covers the screen as a full-screen
+// window, and its pixel version. The version rises whenever the window's pixels may have changed:
+// painting into it or into a child (each window device context, when it is made and when it is
+// released), a frame presented to it or to a child (client_frames.h), and a change of its size.
+// The pixels themselves are copied with CopyWindowPixels (painting.h).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +28,10 @@ struct ScreenWindow {
     COLORREF layeredKey = 0;
     BYTE layeredAlpha = 255;
     DWORD layeredFlags = 0;
+    // The window region (window_region.h) when it has one: the parts of the window the screen
+    // shows, window coordinates.
+    bool hasRegion = false;
+    std::vector<RECT> region;
     bool fullScreen = false;  // a topmost popup window that covers the whole screen
     std::uint64_t pixelVersion = 0;
 };

@@ -17,11 +17,14 @@
 #include "host/threads/program_threads.h"
 #include "platform/desktop/presenter.h"
 #include "platform/gfx/context.h"
+#include "platform/win/classes/window_data.h"
 #include "platform/win/classes/window_styles.h"
 #include "platform/win/input/input_injection.h"
 #include "platform/win/messages/display_ports.h"
 #include "platform/win/painting/painting.h"
 #include "platform/win/painting/screen_image.h"
+#include "platform/win/painting/screen_windows.h"
+#include "platform/win/placement/layered_window.h"
 #include "platform/win/placement/window_coordinates.h"
 #include "platform/win/placement/window_placement.h"
 #include "platform/win/system/display_settings.h"
@@ -117,6 +120,32 @@ class DesktopScreen : public ::testing::Test {
                 }
             }
         EXPECT_EQ(wrong, 0) << when << ": " << wrong << " of " << w * h << " pixels differ, " << first;
+    }
+
+    // The pixels of the screen in `area` unlike the stand-in's screen image there (every part of
+    // the area must lie on some window of the stand-in's: elsewhere the stand-in shows its desktop
+    // and the display its own), and the first of them.
+    static int PixelsUnlikeTheStandIns(const RECT& area, std::string* first) {
+        const win::Surface composed = win::ComposeScreen(area);
+        const std::vector<std::uint32_t> shown = screen_->Read(area);
+        int wrong = 0;
+        const int w = area.right - area.left;
+        for (std::size_t at = 0; at < shown.size() && at < composed.pixels.size(); ++at) {
+            if ((composed.pixels[at] & 0xFFFFFFu) == shown[at] || wrong++ > 0) continue;
+            char text[96];
+            std::snprintf(text, sizeof text, "first at %ld,%ld: stand-in %06X, screen %06X",
+                          area.left + static_cast<long>(at % w), area.top + static_cast<long>(at / w),
+                          composed.pixels[at] & 0xFFFFFFu, shown[at]);
+            *first = text;
+        }
+        return wrong;
+    }
+
+    // The X window of that name; 0 when none is mapped.
+    static unsigned long XWindowNamed(const std::string& name) {
+        for (const RealScreen::XWindow& window : screen_->MappedWindows())
+            if (window.name == name) return window.id;
+        return 0;
     }
 
     // The mapped X windows' names, bottom first.
@@ -290,6 +319,99 @@ TEST_F(DesktopScreen, OverlappingWindowsAndATopmostOneStackAsTheStandInStacksThe
     Pump();
     expectOrder({"Upper", "Lower"}, "the topmost one hidden");
     for (std::uintptr_t w : {topmost, lower, upper}) cmd.KillWindow(w);
+    Pump();
+}
+
+TEST_F(DesktopScreen, WindowRegionsAndColourKeysCutTheRealWindowsShapes) {
+    // Everything above lies on this window, so that the stand-in's screen shows a window wherever
+    // the real one shows something.
+    const std::uintptr_t under = cmd.MakeWindow2(60, 60, 560, 400, 0);
+    cmd.SetWindowTitle(under, "Under");
+    const std::uintptr_t frameless = cmd.MakeWindow2(100, 100, 200, 150, 0);
+    cmd.SetWindowTitle(frameless, "Frameless");
+    cmd.SetWindowHasFrame(frameless, 0);  // a region cuts the frame away
+    const std::uintptr_t keyed = cmd.MakeWindow2(300, 180, 220, 160, 0);
+    cmd.SetWindowTitle(keyed, "Keyed");
+    cmd.SetWindowBackgroundColor(keyed, 0x2080C0);
+    Pump();
+    // The keyed window's client colour becomes its key: the window below shows through its client
+    // area, its frame and caption stay.
+    const HWND keyedHwnd = HwndOf(keyed);
+    win::POINT inside{20, 20};
+    win::ClientToScreen(keyedHwnd, &inside);
+    const RECT keyedRect = RectOf(keyedHwnd);
+    const std::uint32_t client =
+        win::GetWindowSurface(keyedHwnd)->At(inside.x - keyedRect.left, inside.y - keyedRect.top) & 0xFFFFFFu;
+    win::SetWindowLongPtr(keyedHwnd, win::GWL_EXSTYLE,
+                          win::GetWindowLongPtr(keyedHwnd, win::GWL_EXSTYLE) | win::WS_EX_LAYERED);
+    ASSERT_TRUE(win::SetLayeredWindowAttributes(keyedHwnd, win::RGB(client >> 16, client >> 8 & 0xFF, client & 0xFF),
+                                                255, win::LWA_COLORKEY));
+    Pump();
+
+    const RECT all = RectOf(HwndOf(under));
+    std::string first;
+    EXPECT_EQ(PixelsUnlikeTheStandIns(all, &first), 0) << "shaped: " << first;
+    const std::uint32_t below = screen_->Read(RECT{inside.x, inside.y, inside.x + 1, inside.y + 1}).at(0);
+    EXPECT_NE(below, client) << "the key colour shows";
+    win::POINT frameCorner{RectOf(HwndOf(frameless)).left, RectOf(HwndOf(frameless)).top};
+    EXPECT_NE(XWindowNamed("Frameless"), 0u);
+    EXPECT_EQ(screen_->Read(RECT{frameCorner.x, frameCorner.y, frameCorner.x + 1, frameCorner.y + 1}).at(0),
+              win::GetWindowSurface(HwndOf(under))->At(frameCorner.x - all.left, frameCorner.y - all.top) & 0xFFFFFFu)
+        << "the frame cut away shows the window below";
+
+    // Resized, and with its region and key taken away, each window shows whole again.
+    cmd.SetWindowWidth(keyed, 260, 0);
+    Pump();
+    EXPECT_EQ(PixelsUnlikeTheStandIns(all, &first), 0) << "resized: " << first;
+    cmd.SetWindowHasFrame(frameless, 1);
+    ASSERT_TRUE(win::SetLayeredWindowAttributes(keyedHwnd, 0, 255, win::LWA_ALPHA));
+    Pump();
+    EXPECT_EQ(PixelsUnlikeTheStandIns(all, &first), 0) << "whole again: " << first;
+    EXPECT_EQ(screen_->Read(RECT{inside.x, inside.y, inside.x + 1, inside.y + 1}).at(0), client);
+    for (std::uintptr_t w : {keyed, frameless, under}) cmd.KillWindow(w);
+    Pump();
+}
+
+TEST_F(DesktopScreen, AConstantAlphaBecomesTheRealWindowsOpacity) {
+    // Without a compositor the display shows the window opaque; a compositing one reads this.
+    const std::uintptr_t window = cmd.MakeWindow2(120, 120, 240, 160, 0);
+    cmd.SetWindowTitle(window, "Faded");
+    const HWND hwnd = HwndOf(window);
+    win::SetWindowLongPtr(hwnd, win::GWL_EXSTYLE, win::GetWindowLongPtr(hwnd, win::GWL_EXSTYLE) | win::WS_EX_LAYERED);
+    ASSERT_TRUE(win::SetLayeredWindowAttributes(hwnd, 0, 64, win::LWA_ALPHA));
+    Pump();
+    const unsigned long id = XWindowNamed("Faded");
+    ASSERT_NE(id, 0u);
+    const std::optional<std::uint32_t> opacity = screen_->CardinalProperty(id, "_NET_WM_WINDOW_OPACITY");
+    ASSERT_TRUE(opacity.has_value());
+    EXPECT_NEAR(*opacity / 4294967295.0, 64 / 255.0, 0.001);
+    ASSERT_TRUE(win::SetLayeredWindowAttributes(hwnd, 0, 255, win::LWA_ALPHA));
+    Pump();
+    EXPECT_FALSE(screen_->CardinalProperty(id, "_NET_WM_WINDOW_OPACITY").has_value()) << "opaque again";
+    cmd.KillWindow(window);
+    Pump();
+}
+
+TEST_F(DesktopScreen, NewFramesChangeNothingButTheRealWindowsPixels) {
+    cmd.Set3DTweening(0);                                                   // every step draws a frame
+    const std::uintptr_t window = cmd.MakeWindowDX(160, 120, 32, 0, 0, 0);  // no title
+    ASSERT_NE(window, 0u);
+    Draw();
+    Pump();
+    const std::vector<RealScreen::XWindow> mapped = screen_->MappedWindows();
+    ASSERT_FALSE(mapped.empty());
+    const unsigned long id = mapped.back().id;  // the top one
+    ASSERT_EQ(mapped.back().name, "") << "a window with a title";
+    screen_->WatchProperties(id);
+    for (int i = 0; i < 3; ++i) {
+        Draw();
+        Pump();
+    }
+    std::string changed;
+    for (const std::string& name : screen_->ChangedProperties(id)) changed += name + " ";
+    EXPECT_EQ(changed, "");
+    cmd.KillWindow(window);
+    render::facade::ReleaseDirect3D();
     Pump();
 }
 

@@ -12,8 +12,11 @@
 #include "platform/win/classes/window_styles.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/painting/client_frames.h"
+#include "platform/win/painting/gdi_objects.h"
 #include "platform/win/painting/invalidation.h"
 #include "platform/win/painting/painting.h"
+#include "platform/win/painting/region.h"
+#include "platform/win/painting/window_region.h"
 #include "platform/win/placement/layered_window.h"
 #include "platform/win/placement/window_coordinates.h"
 #include "platform/win/placement/window_placement.h"
@@ -143,6 +146,13 @@ TEST_F(ScreenWindowsTest, TheSnapshotListsTheTopLevelWindowsTopFirstWithHowTheSc
     Paint(full, RGB(0, 0, 5));
     HWND topmostSmall = Make(WS_POPUP | WS_VISIBLE, nullptr, WS_EX_TOPMOST, RECT{0, 0, 30, 30});
     Paint(topmostSmall, RGB(0, 0, 6));
+    HWND shaped = Make(WS_POPUP | WS_VISIBLE, nullptr, 0, RECT{40, 40, 80, 80});
+    Paint(shaped, RGB(0, 0, 7));
+    HRGN shape = CreateRectRgn(2, 3, 20, 10);
+    HRGN more = CreateRectRgn(5, 10, 8, 30);
+    CombineRgn(shape, shape, more, RGN_OR);
+    DeleteObject(more);
+    ASSERT_NE(SetWindowRgn(shaped, shape, 1), 0);
     SetWindowPos(plain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 
     const std::vector<ScreenWindow> shots = SnapshotScreenWindows();
@@ -186,6 +196,18 @@ TEST_F(ScreenWindowsTest, TheSnapshotListsTheTopLevelWindowsTopFirstWithHowTheSc
     EXPECT_TRUE(Find(shots, full)->fullScreen);
     EXPECT_TRUE(Find(shots, full)->topmost);
     EXPECT_FALSE(Find(shots, topmostSmall)->fullScreen) << "topmost but not covering the screen";
+
+    EXPECT_FALSE(p->hasRegion);
+    EXPECT_TRUE(p->region.empty());
+    const ScreenWindow* withRegion = Find(shots, shaped);
+    ASSERT_NE(withRegion, nullptr);
+    EXPECT_TRUE(withRegion->hasRegion);
+    int area = 0;
+    for (const RECT& r : withRegion->region) {
+        area += (r.right - r.left) * (r.bottom - r.top);
+        EXPECT_TRUE(r.left >= 2 && r.top >= 3 && r.right <= 20 && r.bottom <= 30) << "window coordinates";
+    }
+    EXPECT_EQ(area, 18 * 7 + 3 * 20) << "the union of the two rectangles";
 }
 
 TEST_F(ScreenWindowsTest, TheCopyShowsPresentedFramesAndAVersionThatAFrameArrivingDuringItPasses) {
