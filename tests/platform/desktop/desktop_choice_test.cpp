@@ -1,6 +1,7 @@
 // The choice at the runtime's start between the presenter and a headless run: from the
 // environment alone, and in a real run of a bound program, where a headless run never starts SDL's
-// video, maps no library of a display that a run without one does not map, and shows the same.
+// video, never connects to a display server, maps no library of a display that a run without one
+// does not map, and shows the same.
 #include "platform/desktop/desktop_choice.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,7 @@ TEST(DesktopChoice, AHeadlessRunMapsNoDisplayLibraryAndShowsWhatItAlwaysShowed) 
     ASSERT_EQ(reference.exitCode, 0) << reference.err;
     EXPECT_NE(reference.err.find(Box("screen 1920x1080")), std::string::npos) << reference.err;
     EXPECT_NE(reference.err.find(", SDL video not started\""), std::string::npos) << reference.err;
+    EXPECT_NE(reference.err.find(Box("display connections: 0")), std::string::npos) << reference.err;
 
     // A display that is there (the one the tests run under, else one without a server) is not
     // looked at when the presenter is off or SDL is told to show nothing.

@@ -1,11 +1,17 @@
 // A program that shows a titled, coloured window while its main loop runs a few steps, then
 // reports, one notice each, the screen's size, the libraries of a display it has mapped (SDL2 and
 // X11 come with the sound output, whose SDL audio every run starts), whether SDL's video was
-// started, and a checksum of its window's pixels: what changes between runs with and without a
-// display.
+// started, how many connections to a display server it holds, and a checksum of its window's
+// pixels: what changes between runs with and without a display.
 #include <dlfcn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -40,6 +46,25 @@ std::string SdlVideo() {
     return started ? "SDL video started" : "SDL video not started";
 }
 
+// The sockets of the process connected to a display server: an X server listens on
+// /tmp/.X11-unix/X<n> (as a path or as an abstract name), a Wayland compositor on wayland-<n>.
+int DisplayConnections() {
+    int count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISSOCK(info.st_mode)) continue;
+        sockaddr_un peer{};
+        socklen_t size = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0 || peer.sun_family != AF_UNIX) continue;
+        const std::size_t length = size > offsetof(sockaddr_un, sun_path) ? size - offsetof(sockaddr_un, sun_path) : 0;
+        const std::string name(peer.sun_path, length);  // an abstract name starts with a zero byte
+        if (name.find(".X11-unix/X") != std::string::npos || name.find("wayland-") != std::string::npos) ++count;
+    }
+    return count;
+}
+
 }  // namespace
 
 ORV_PROGRAM_MAIN {
@@ -59,6 +84,7 @@ ORV_PROGRAM_MAIN {
     Report("screen " + std::to_string(orv::platform::win::GetSystemMetrics(orv::platform::win::SM_CXSCREEN)) + "x" +
            std::to_string(orv::platform::win::GetSystemMetrics(orv::platform::win::SM_CYSCREEN)));
     Report("display libraries: " + DisplayLibraries() + ", " + SdlVideo());
+    Report("display connections: " + std::to_string(DisplayConnections()));
     Report("pixels " + std::to_string(hash));
     cmd.KillWindow(window);
 }

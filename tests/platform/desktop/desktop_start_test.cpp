@@ -1,0 +1,58 @@
+// The runtime's start on a real display (Xvfb): a bound program started with the display shows its
+// window there, is connected to the display server and has SDL's video started; with the
+// presenter off, or SDL told to show nothing, the same program never connects to the display that
+// is there.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/real_screen.h"
+#include "tests/support/run_program.h"
+
+namespace orv::platform::desktop {
+namespace {
+
+std::string Box(const std::string& text) {
+    return "[MessageBox] caption=\"Notice\" icon=none buttons=OK text=\"" + text + "\"\n";
+}
+
+TEST(DesktopStart, OnlyThePresenterConnectsToTheDisplayThatIsThere) {
+    std::string problem;
+    const std::unique_ptr<orv::test::RealScreen> screen = orv::test::RealScreen::Open(&problem);
+    if (screen == nullptr) GTEST_SKIP() << "no desktop to start on: " << problem;
+    const std::string size = std::to_string(screen->width()) + "x" + std::to_string(screen->height());
+    struct Case {
+        const char* what;
+        std::vector<std::string> environment;
+        const char* screen;  // the screen size the program sees
+        const char* video;
+        bool connects;  // to the display server
+    };
+    const Case cases[] = {
+        {"the presenter", {"ORRIVANE_DESKTOP", "SDL_VIDEODRIVER"}, size.c_str(), "SDL video started", true},
+        {"the presenter off", {"ORRIVANE_DESKTOP=0", "SDL_VIDEODRIVER"}, "1920x1080", "SDL video not started", false},
+        {"SDL's dummy video driver",
+         {"ORRIVANE_DESKTOP", "SDL_VIDEODRIVER=dummy"},
+         "1920x1080",
+         "SDL video not started",
+         false},
+    };
+    for (const Case& c : cases) {
+        orv::test::ScratchFolder folder;
+        const orv::test::ProgramRun run =
+            orv::test::RunProgram(std::string(PROGRAMS_DIR) + "/desktop_choice", folder.path(), {}, c.environment);
+        EXPECT_EQ(run.exitCode, 0) << c.what << ": " << run.err;
+        EXPECT_NE(run.err.find(Box(std::string("screen ") + c.screen)), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_NE(run.err.find(std::string(", ") + c.video + "\""), std::string::npos) << c.what << ": " << run.err;
+        // SDL may hold more than one connection to the X server.
+        const bool none = run.err.find(Box("display connections: 0")) != std::string::npos;
+        EXPECT_NE(run.err.find("display connections: "), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_EQ(!none, c.connects) << c.what << ": " << run.err;
+    }
+}
+
+}  // namespace
+}  // namespace orv::platform::desktop
