@@ -37,8 +37,10 @@ if(ORV_CPU_LOG)
 endif()
 
 # ccache where it is installed (a developer's machine keeps its cache between builds); nothing
-# depends on it. CCACHE_DISABLE=1 in the environment turns it off for a measured build.
-if(NOT CMAKE_CXX_COMPILER_LAUNCHER)
+# depends on it. CCACHE_DISABLE=1 in the environment when the build is configured leaves it out
+# altogether, so that a measured build pays for no launcher on each compile, as on a machine
+# without ccache.
+if(NOT CMAKE_CXX_COMPILER_LAUNCHER AND NOT "$ENV{CCACHE_DISABLE}")
   find_program(ORV_CCACHE_PATH ccache)
   if(ORV_CCACHE_PATH)
     # The sloppiness lets ccache cache the compiles that use the test programs' precompiled header.
@@ -47,6 +49,14 @@ if(NOT CMAKE_CXX_COMPILER_LAUNCHER)
     message(STATUS "Compiler launcher: ${ORV_CCACHE_PATH}")
   endif()
 endif()
+
+# Static libraries are written with their symbol index in one step (ar's s), instead of an archive
+# and then a second program (ranlib) that reads it back to add the index: each of binutils' tools
+# costs about a third of a second of processor time to start here, for each of the engine's
+# libraries in each build.
+set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcs <TARGET> <LINK_FLAGS> <OBJECTS>")
+set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qs <TARGET> <LINK_FLAGS> <OBJECTS>")
+set(CMAKE_CXX_ARCHIVE_FINISH "")
 
 # Unity build: each target's sources are compiled eight to a translation unit. Nearly all the time
 # of compiling one of our small sources goes to parsing the standard library's headers, about 2 MB
