@@ -1,7 +1,9 @@
 // The presenter on a real display (Xvfb, no window manager), read back through libX11: every
 // pixel the screen shows in a window's rectangle is the window's own composed pixel, as the
 // program shows, moves, resizes, hides, restacks and destroys its windows; for plain windows, a
-// skinned form with gadgets and a menu, DX windows of both back-ends, and overlapping windows.
+// skinned form with gadgets and a menu, DX windows of both back-ends, overlapping windows, and
+// windows cut to a region or a colour key (a screenshot of those is kept in this test's build
+// folder: desktop_shaped_windows.png).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,6 +39,7 @@
 #include "scene/scene_state.h"
 #include "tests/support/bound_table.h"
 #include "tests/support/real_screen.h"
+#include "tests/support/surface_png.h"
 
 namespace orv::platform::desktop::test {
 namespace {
@@ -358,6 +361,9 @@ TEST_F(DesktopScreen, WindowRegionsAndColourKeysCutTheRealWindowsShapes) {
     EXPECT_EQ(screen_->Read(RECT{frameCorner.x, frameCorner.y, frameCorner.x + 1, frameCorner.y + 1}).at(0),
               win::GetWindowSurface(HwndOf(under))->At(frameCorner.x - all.left, frameCorner.y - all.top) & 0xFFFFFFu)
         << "the frame cut away shows the window below";
+    win::Surface shot(all.right - all.left, all.bottom - all.top);
+    shot.pixels = screen_->Read(all);
+    EXPECT_TRUE(orv::test::WriteSurfacePng(shot, orv::test::ScreenshotPath("desktop_shaped_windows.png")));
 
     // Resized, and with its region and key taken away, each window shows whole again.
     cmd.SetWindowWidth(keyed, 260, 0);
