@@ -21,6 +21,7 @@
 #include "platform/win/input/cursor.h"
 #include "platform/win/internal/class_registry.h"
 #include "platform/win/internal/controls.h"
+#include "platform/win/internal/menu_window.h"
 #include "platform/win/messages/def_window_proc.h"
 #include "platform/win/system/last_error.h"
 #include "platform/win/system/process.h"
@@ -34,12 +35,6 @@ using internal::WindowClassRecord;
 namespace {
 
 constexpr ATOM kLastIntegerAtom = 0xBFFF;
-
-// The menu class's own procedure. Menu windows have no behaviour of their own yet; the menu model
-// adds it here.
-LRESULT MenuClassProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
 
 LRESULT DesktopClassProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, message, wParam, lParam);
@@ -119,7 +114,8 @@ void AddSystemClass(State& state, const char* name, ATOM atom, UINT style, WNDPR
 namespace internal {
 
 void AddSystemClasses(State& state) {
-    AddSystemClass(state, "#32768", kMenuClassAtom, CS_DBLCLKS | CS_SAVEBITS | CS_DROPSHADOW, &MenuClassProcedure);
+    AddSystemClass(state, "#32768", kMenuClassAtom, CS_DBLCLKS | CS_SAVEBITS | CS_DROPSHADOW,
+                   &internal::MenuWindowProcedure);
     AddSystemClass(state, "#32769", kDesktopClassAtom, CS_DBLCLKS, &DesktopClassProcedure);
     AddSystemClass(state, kScrollBarClass, AtomOfName(state, kScrollBarClass, true), CS_DBLCLKS,
                    &internal::ScrollBarProcedure, LoadCursor(nullptr, IDC_ARROW));

@@ -44,6 +44,7 @@ LRESULT DefaultHitTest(HWND hwnd, POINT screen) {
     RECT client{};
     DWORD style = 0;
     DWORD exStyle = 0;
+    bool menuBar = false;
     {
         State& state = TheState();
         std::lock_guard<std::mutex> lock(state.mutex);
@@ -55,6 +56,7 @@ LRESULT DefaultHitTest(HWND hwnd, POINT screen) {
             RECT{outer.left + inner.left, outer.top + inner.top, outer.left + inner.right, outer.top + inner.bottom};
         style = window->style;
         exStyle = window->exStyle;
+        menuBar = window->menu != nullptr && !(style & WS_CHILD);
     }
     if (!In(outer, screen)) return HTNOWHERE;
     if (In(client, screen)) return HTCLIENT;
@@ -88,6 +90,9 @@ LRESULT DefaultHitTest(HWND hwnd, POINT screen) {
             return HTCAPTION;
         }
     }
+    if (menuBar && screen.y >= client.top - GetSystemMetrics(SM_CYMENU) && screen.y < client.top &&
+        screen.x >= client.left && screen.x < client.right)
+        return HTMENU;
     return HTBORDER;
 }
 

@@ -33,37 +33,6 @@ POINT ScreenPointOf(const MSG& msg) {
     return point;
 }
 
-// Runs the thread's messages with the mouse captured for the window until the left button is
-// released; each move of the mouse meanwhile goes to `moved` with the cursor's screen point, not
-// to a window. Moves and the release that reached the queue before the capture count too. Ends
-// early when the capture goes elsewhere, the window is destroyed or the program quits (WM_QUIT is
-// put back for the program's loop). Returns the release's screen point, if it came.
-std::optional<POINT> FollowLeftButton(HWND hwnd, const std::function<void(POINT)>& moved) {
-    SetCapture(hwnd);
-    std::optional<POINT> release;
-    MSG msg{};
-    for (;;) {
-        const BOOL got = GetMessage(&msg, nullptr, 0, 0);
-        if (got == 0) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
-        if (got < 0) break;
-        if (IsMouseMove(msg.message)) {
-            moved(ScreenPointOf(msg));
-        } else if (IsLeftRelease(msg.message)) {
-            release = ScreenPointOf(msg);
-            break;
-        } else {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-        if (!IsWindow(hwnd) || GetCapture() != hwnd) break;
-    }
-    if (GetCapture() == hwnd) ReleaseCapture();
-    return release;
-}
-
 // Keeps a proposed size at least the smallest a window may be sized to, holding the edges that
 // are not dragged.
 void KeepLargeEnough(RECT& rect, WPARAM edge) {
@@ -113,6 +82,32 @@ void PressButton(HWND hwnd, WPARAM hit) {
 }
 
 }  // namespace
+
+std::optional<POINT> FollowLeftButton(HWND hwnd, const std::function<void(POINT)>& moved) {
+    SetCapture(hwnd);
+    std::optional<POINT> release;
+    MSG msg{};
+    for (;;) {
+        const BOOL got = GetMessage(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (got < 0) break;
+        if (IsMouseMove(msg.message)) {
+            moved(ScreenPointOf(msg));
+        } else if (IsLeftRelease(msg.message)) {
+            release = ScreenPointOf(msg);
+            break;
+        } else {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+        if (!IsWindow(hwnd) || GetCapture() != hwnd) break;
+    }
+    if (GetCapture() == hwnd) ReleaseCapture();
+    return release;
+}
 
 RECT SizedRect(RECT rect, WPARAM edge, POINT offset) {
     const bool left = edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT;

@@ -2,6 +2,9 @@
 // What DefWindowProc does with the left button on a window's frame while a person drives the
 // windows with a real mouse (the display port's interactive()). Internal to platform/win; call
 // without the state's mutex.
+#include <functional>
+#include <optional>
+
 #include "platform/win/win_types.h"
 
 namespace orv::platform::win::internal {
@@ -24,5 +27,12 @@ bool PressFrame(HWND hwnd, WPARAM hit, LPARAM point);
 // window may change, and places the window there; at the end WM_EXITSIZEMOVE. The thread's other
 // messages run meanwhile.
 void RunMouseSizeMove(HWND hwnd, WPARAM command, LPARAM point);
+
+// Runs the thread's messages with the mouse captured for the window until the left button is
+// released; each move of the mouse meanwhile goes to `moved` with the cursor's screen point, not
+// to a window. Moves and the release that reached the queue before the capture count too. Ends
+// early when the capture goes elsewhere, the window is destroyed or the program quits (WM_QUIT is
+// put back for the program's loop). Returns the release's screen point, if it came.
+std::optional<POINT> FollowLeftButton(HWND hwnd, const std::function<void(POINT)>& moved);
 
 }  // namespace orv::platform::win::internal

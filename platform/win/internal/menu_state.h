@@ -26,6 +26,15 @@ struct Menu {
     bool systemMenu = false;
 };
 
+// A menu shown in a popup window while a person follows it (menu_window.h).
+struct MenuWindowView {
+    HMENU menu = nullptr;
+    HWND owner = nullptr;     // measures and draws the owner-drawn entries
+    int level = 0;            // 0 the menu first opened, 1 its open submenu, ...
+    std::vector<RECT> cells;  // each entry's rectangle, window coordinates
+    int selected = -1;        // the highlighted entry, -1 for none
+};
+
 // Every menu and every window's system menu.
 struct Menus {
     std::unordered_map<HMENU, Menu> menus;
@@ -35,6 +44,10 @@ struct Menus {
     std::uintptr_t nextSerial = 0x10001;
     std::deque<UINT> choices;
     TrackedMenu last;
+    std::unordered_map<HWND, MenuWindowView> windows;
+    // The menu bar entry whose menu is open, drawn highlighted; none: null window.
+    HWND openBar = nullptr;
+    int openBarEntry = -1;
 };
 
 Menus& TheMenus();
@@ -48,5 +61,11 @@ MenuEntry* FindEntry(Menu& menu, UINT item, UINT flags, Menu** owner = nullptr);
 
 // Destroys the menu and its submenus.
 void DestroyMenuTree(HMENU handle);
+
+// A copy of the menu's entries (none for no menu); call without the mutex.
+std::vector<MenuEntry> CopyMenuEntries(HMENU handle);
+
+inline bool IsSeparatorEntry(const MenuEntry& entry) { return (entry.state & MF_SEPARATOR) != 0; }
+inline bool IsEnabledEntry(const MenuEntry& entry) { return !(entry.state & (MF_GRAYED | MF_DISABLED)); }
 
 }  // namespace orv::platform::win::internal

@@ -9,7 +9,10 @@
 
 #include "platform/win/input/input_messages.h"
 #include "platform/win/internal/menu_state.h"
+#include "platform/win/internal/menu_tracking.h"
+#include "platform/win/internal/menu_window.h"
 #include "platform/win/internal/window_state.h"
+#include "platform/win/messages/display_ports.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/system/last_error.h"
 
@@ -66,6 +69,12 @@ void DestroyMenuTree(HMENU handle) {
         if (entry.submenu != nullptr) submenus.push_back(entry.submenu);
     TheMenus().menus.erase(found);
     for (HMENU submenu : submenus) DestroyMenuTree(submenu);
+}
+
+std::vector<MenuEntry> CopyMenuEntries(HMENU handle) {
+    std::lock_guard<std::mutex> lock(TheState().mutex);
+    auto found = TheMenus().menus.find(handle);
+    return found != TheMenus().menus.end() ? found->second.items : std::vector<MenuEntry>{};
 }
 
 }  // namespace internal
@@ -160,13 +169,21 @@ BOOL TrackPopupMenu(HMENU handle, UINT flags, int x, int y, int, HWND owner, con
         SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(handle), MAKELPARAM(0, systemMenu ? 1 : 0));
     }
     UINT chosen = 0;
+    bool queued = false;
     {
         std::lock_guard<std::mutex> lock(TheState().mutex);
         Menus& menus = TheMenus();
         if (!menus.choices.empty()) {
             chosen = menus.choices.front();
             menus.choices.pop_front();
+            queued = true;
         }
+    }
+    // A queued choice wins; otherwise a person at the display chooses, if there is one.
+    if (!queued && GetDisplayPorts().interactive()) chosen = internal::FollowPopupMenu(handle, POINT{x, y}, owner);
+    {
+        std::lock_guard<std::mutex> lock(TheState().mutex);
+        Menus& menus = TheMenus();
         // The owner's handling may have destroyed the menu; only an enabled item can be chosen.
         auto found = menus.menus.find(handle);
         const MenuEntry* item =
@@ -196,6 +213,23 @@ TrackedMenu LastTrackedMenu() {
 void ForgetTrackedMenu() {
     std::lock_guard<std::mutex> lock(TheState().mutex);
     TheMenus().last = TrackedMenu{};
+}
+
+HWND OpenMenuWindow(int level) {
+    std::lock_guard<std::mutex> lock(TheState().mutex);
+    for (const auto& [window, view] : TheMenus().windows)
+        if (view.level == level) return window;
+    return nullptr;
+}
+
+RECT OpenMenuEntryRect(int level, int position) {
+    HWND window = OpenMenuWindow(level);
+    return window != nullptr ? internal::MenuWindowEntryRect(window, position) : RECT{};
+}
+
+int OpenMenuHighlight(int level) {
+    HWND window = OpenMenuWindow(level);
+    return window != nullptr ? internal::MenuWindowSelection(window) : -1;
 }
 
 }  // namespace orv::platform::win

@@ -3,8 +3,8 @@
 
 // Menus: the program's menus and submenus with their entries (text, command ID, submenu, separator,
 // check mark and radio style, enabled state, owner drawing, check-mark bitmaps, item data), each
-// window's system menu, and TrackPopupMenu, whose choice comes from outside (a test, later the
-// presenter) instead of a user. Menu handles are never reused. A window's menu bar is in
+// window's system menu, and TrackPopupMenu, whose choice is queued by a test or made by a person at
+// the display with the mouse and keys. Menu handles are never reused. A window's menu bar is in
 // menu_bar.h.
 namespace orv::platform::win {
 
@@ -111,7 +111,10 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 
 // Shows the menu at the screen point for the owner: WM_INITMENU and WM_INITMENUPOPUP (lParam's
 // high word 1 for a system menu) go to the owner unless TPM_NONOTIFY, then the next queued choice
-// is taken. A choice of an enabled item of the menu or of one of its submenus is chosen; anything else (no queued
+// is taken. Without one, while a person drives the windows (the display port's interactive()), the
+// menu opens in a window of the menu class at the point and the person chooses with the mouse and
+// keys in a modal loop that runs the thread's other messages (internal/menu_tracking.h says how).
+// A choice of an enabled item of the menu or of one of its submenus is chosen; anything else (no
 // choice, 0, an ID the menu does not have, a disabled item) dismisses the menu. With TPM_RETURNCMD the chosen ID is
 // returned (0: dismissed); otherwise WM_COMMAND with the ID in wParam's low word is posted to the
 // owner (unless TPM_NONOTIFY) and the result is 1. 0 with ERROR_INVALID_MENU_HANDLE or
@@ -132,5 +135,12 @@ struct TrackedMenu {
 TrackedMenu LastTrackedMenu();
 // Forgets what the last TrackPopupMenu showed: LastTrackedMenu answers as before the first (tests).
 void ForgetTrackedMenu();
+
+// While a person follows menus: the window of the open menu at the level (0 the menu opened first,
+// 1 its open submenu, ...), null for none; the screen rectangle of its entry at the position (empty
+// for none); the position of its highlighted entry (-1 for none). For tests, from any thread.
+HWND OpenMenuWindow(int level);
+RECT OpenMenuEntryRect(int level, int position);
+int OpenMenuHighlight(int level);
 
 }  // namespace orv::platform::win

@@ -13,6 +13,7 @@
 #include "platform/win/input/input_messages.h"
 #include "platform/win/internal/default_caption.h"
 #include "platform/win/internal/menu_bar_painting.h"
+#include "platform/win/internal/menu_labels.h"
 #include "platform/win/internal/menu_state.h"
 #include "platform/win/internal/window_state.h"
 #include "platform/win/internal/window_tree.h"
@@ -27,6 +28,7 @@ namespace orv::platform::win {
 
 using internal::Menu;
 using internal::MenuEntry;
+using internal::Menus;
 using internal::State;
 using internal::TheMenus;
 using internal::TheState;
@@ -34,6 +36,7 @@ using internal::TheState;
 namespace {
 
 // Owner-drawn item states of a DRAWITEMSTRUCT.
+constexpr UINT kOdsSelected = 0x0001;
 constexpr UINT kOdsGrayed = 0x0002;
 constexpr UINT kOdsDisabled = 0x0004;
 constexpr UINT kOdsChecked = 0x0008;
@@ -117,6 +120,7 @@ namespace internal {
 void PaintMenuBar(HWND hwnd, HDC dc, RECT band) {
     std::vector<MenuEntry> entries;
     HMENU bar = nullptr;
+    int open = -1;
     {
         State& state = TheState();
         std::lock_guard<std::mutex> lock(state.mutex);
@@ -124,6 +128,7 @@ void PaintMenuBar(HWND hwnd, HDC dc, RECT band) {
         Menu* menu = bar != nullptr ? FindMenu(bar) : nullptr;
         if (menu == nullptr) return;
         entries = menu->items;
+        if (TheMenus().openBar == hwnd) open = TheMenus().openBarEntry;
     }
     FillRect(dc, &band, GetSysColorBrush(COLOR_MENU));
     const int saved = SaveDC(dc);
@@ -131,7 +136,9 @@ void PaintMenuBar(HWND hwnd, HDC dc, RECT band) {
     SelectObject(dc, MenuBarFont());
     std::vector<RECT> drawn;
     LONG x = band.left;
-    for (const MenuEntry& entry : entries) {
+    for (std::size_t position = 0; position < entries.size(); ++position) {
+        const MenuEntry& entry = entries[position];
+        const bool highlighted = static_cast<int>(position) == open;
         RECT cell{x, band.top, x, band.bottom};
         if (entry.state & MF_SEPARATOR) {
             drawn.push_back(cell);
@@ -141,7 +148,7 @@ void PaintMenuBar(HWND hwnd, HDC dc, RECT band) {
             MEASUREITEMSTRUCT measure{ODT_MENU, 0, entry.id, 0, static_cast<UINT>(band.bottom - band.top), entry.data};
             SendMessage(hwnd, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure));
             cell.right = x + static_cast<LONG>(measure.itemWidth);
-            UINT state = 0;
+            UINT state = highlighted ? kOdsSelected : 0;
             if (entry.state & MF_GRAYED) state |= kOdsGrayed;
             if (entry.state & MF_DISABLED) state |= kOdsDisabled;
             if (entry.state & MF_CHECKED) state |= kOdsChecked;
@@ -151,14 +158,15 @@ void PaintMenuBar(HWND hwnd, HDC dc, RECT band) {
             SendMessage(hwnd, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw));
             RestoreDC(dc, inner);
         } else {
+            const MenuLabel label = ParseMenuLabel(entry.text);
             SIZE extent{};
-            const int length = static_cast<int>(entry.text.size());
-            GetTextExtentPoint32(dc, entry.text.c_str(), length, &extent);
+            GetTextExtentPoint32(dc, label.text.c_str(), static_cast<int>(label.text.size()), &extent);
             cell.right = x + extent.cx + 2 * kTextPadding;
-            SetTextColor(dc, GetSysColor((entry.state & (MF_GRAYED | MF_DISABLED)) ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
+            if (highlighted) FillRect(dc, &cell, GetSysColorBrush(COLOR_HIGHLIGHT));
+            const bool grayed = (entry.state & (MF_GRAYED | MF_DISABLED)) != 0;
+            SetTextColor(dc, GetSysColor(grayed ? COLOR_GRAYTEXT : highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
             const int y = band.top + std::max<LONG>(0, (band.bottom - band.top - extent.cy) / 2);
-            ExtTextOut(dc, x + kTextPadding, y, ETO_CLIPPED, &cell, entry.text.c_str(), static_cast<UINT>(length),
-                       nullptr);
+            DrawMenuLabel(dc, x + kTextPadding, y, cell, label);
         }
         drawn.push_back(cell);
         x = cell.right;
@@ -166,6 +174,34 @@ void PaintMenuBar(HWND hwnd, HDC dc, RECT band) {
     RestoreDC(dc, saved);
     std::lock_guard<std::mutex> lock(TheState().mutex);
     DrawnEntries()[hwnd] = drawn;
+}
+
+int MenuBarEntryAt(HWND hwnd, POINT screen) {
+    RECT window{};
+    if (!GetWindowRect(hwnd, &window)) return -1;
+    const POINT at{screen.x - window.left, screen.y - window.top};
+    std::lock_guard<std::mutex> lock(TheState().mutex);
+    auto found = DrawnEntries().find(hwnd);
+    if (found == DrawnEntries().end()) return -1;
+    const std::vector<RECT>& cells = found->second;
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        if (at.x >= cells[i].left && at.x < cells[i].right && at.y >= cells[i].top && at.y < cells[i].bottom)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void SetOpenMenuBarEntry(HWND hwnd, int position) {
+    HWND before = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(TheState().mutex);
+        Menus& menus = TheMenus();
+        if (menus.openBar == hwnd && menus.openBarEntry == position) return;
+        before = menus.openBar;
+        menus.openBar = position >= 0 ? hwnd : nullptr;
+        menus.openBarEntry = position >= 0 ? position : -1;
+    }
+    if (before != nullptr && before != hwnd) DrawMenuBar(before);
+    DrawMenuBar(hwnd);
 }
 
 }  // namespace internal

@@ -14,6 +14,7 @@
 #include "platform/win/internal/default_text.h"
 #include "platform/win/internal/frame_presses.h"
 #include "platform/win/internal/hit_test.h"
+#include "platform/win/internal/menu_tracking.h"
 #include "platform/win/internal/update_region.h"
 #include "platform/win/internal/window_notices.h"
 #include "platform/win/internal/window_state.h"
@@ -195,6 +196,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (wParam == HTVSCROLL || wParam == HTHSCROLL)
                 internal::PressStandardScrollBar(hwnd, wParam == HTVSCROLL ? SB_VERT : SB_HORZ,
                                                  POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            else if (wParam == HTMENU && GetDisplayPorts().interactive())  // a second press soon after too
+                internal::PressMenuBar(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             else if (message == WM_NCLBUTTONDOWN && GetDisplayPorts().interactive())
                 internal::PressFrame(hwnd, wParam, lParam);
             return 0;

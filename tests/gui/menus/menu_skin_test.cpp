@@ -18,6 +18,7 @@
 #include "platform/win/painting/painting.h"
 #include "platform/win/placement/window_placement.h"
 #include "tests/gui/menus/menu_fixture.h"
+#include "tests/support/scripted_person.h"
 #include "tests/support/surface_png.h"
 
 namespace orv::gui {
@@ -175,6 +176,61 @@ TEST_F(MenuSkins, AnXpMenuBarIsOwnerDrawnInTheSkinsColours) {
     EXPECT_EQ(pixel(gradient, 95, 0), 0xFFE0C0u) << "the gradient's top";
     EXPECT_EQ(pixel(gradient, 95, gradient.bottom - gradient.top - 1), 0x804000u) << "and bottom";
     EXPECT_TRUE(test::WriteSurfacePng(*surface, test::ScreenshotPath("xp_menu_bar.png")));
+}
+
+// An open XP popup menu is drawn by the window procedure from each entry's skin, in its normal and
+// its highlighted state, and the entry chosen with the keys counts its hit.
+TEST_F(MenuSkins, AnOpenXPMenuIsDrawnWithItsSkinAndItsChoiceCounts) {
+    CQuonWnd* window = Make(100, 100, 320, 160);
+    cmd.SetMenuCreationXP(1);
+    const std::uintptr_t root = cmd.MakeMenu();
+    cmd.SetMenuCreationXP(0);
+    const std::uintptr_t file = cmd.MakeMenuItem(root, "File", 0);
+    const std::uintptr_t open = cmd.MakeMenuItem(file, "Open", 0);
+    const std::uintptr_t save = cmd.MakeMenuItem(file, "Save", 0);
+    cmd.SetMenuColorXP(open, 1, 0x00E0FF, 0);  // gold
+    cmd.SetMenuColorXP(open, 1, 0xC08040, 1);  // steel blue while highlighted
+    win::PumpPendingMessages();
+    // The pixel at the right end of the entry, away from the strip, the text and the frame.
+    auto pixel = [](int position) {
+        const win::HWND menu = win::OpenMenuWindow(0);
+        auto surface = win::GetWindowSurface(menu);
+        if (menu == nullptr || !surface) return 0xFFFFFFFFu;
+        win::RECT outer{};
+        win::GetWindowRect(menu, &outer);
+        const win::RECT entry = win::OpenMenuEntryRect(0, position);
+        const std::uint32_t v = surface->At(entry.right - outer.left - 5, (entry.top + entry.bottom) / 2 - outer.top);
+        return win::RGB(v >> 16 & 0xFF, v >> 8 & 0xFF, v & 0xFF);
+    };
+    auto key = [](int scan) {
+        return [scan] {
+            win::InjectKeyDown(scan, scan != 0x1C);
+            win::InjectKeyUp(scan, scan != 0x1C);
+        };
+    };
+    {
+        test::ScriptedPerson person({[&] {
+                                         EXPECT_EQ(pixel(0), 0x00E0FFu) << "the skin's colour";
+                                         EXPECT_EQ(pixel(1), 0xF7F3EFu) << "the default background";
+                                     },
+                                     key(0x50),  // down: Open highlighted
+                                     [&] { EXPECT_EQ(pixel(0), 0xC08040u) << "the highlighted state's colour"; },
+                                     key(0x50),  // down: Save
+                                     [&] {
+                                         EXPECT_EQ(pixel(0), 0x00E0FFu);
+                                         auto surface = win::GetWindowSurface(win::OpenMenuWindow(0));
+                                         ASSERT_TRUE(surface);
+                                         EXPECT_TRUE(
+                                             test::WriteSurfacePng(*surface, test::ScreenshotPath("xp_menu_open.png")));
+                                     },
+                                     key(0x1C)});  // Return
+        cmd.MakeWindowPopupMenu(window->Handle(), file, 150, 150);
+        EXPECT_TRUE(person.finished());
+        EXPECT_EQ(person.overruns(), 0);
+    }
+    win::PumpPendingMessages();
+    EXPECT_EQ(cmd.GetMenuItemHitCount(save), 1);
+    EXPECT_EQ(cmd.GetMenuItemHitCount(open), 0);
 }
 
 }  // namespace
