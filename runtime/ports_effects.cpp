@@ -27,8 +27,8 @@ using pipeline::ShaderEffect;
 // The native effect's device notifications on the Direct3D 9 back-end: lost before the targets go,
 // reset before they come back.
 void NotifyEffects(bool lost) {
-    for (ListNode* n = pipeline::ShaderEffects().first; n != nullptr; n = n->next) {
-        const auto* effect = n->OwnerAs<ShaderEffect>();
+    for (auto* n = pipeline::ShaderEffects().first; n != nullptr; n = n->next) {
+        const auto* effect = n->owner;
         if (effect->state.effect == nullptr) continue;
         auto* native = static_cast<platform::effects::Effect9*>(effect->state.effect->effect->GetNative());
         if (native == nullptr) continue;
@@ -73,7 +73,7 @@ void FillEffectPorts() {
     };
     views.destroyAllInstances = [](scene::ViewportRecord& viewport) {
         while (viewport.shaderInstances.first != nullptr) {
-            pipeline::DeleteShaderInstance(viewport.shaderInstances.first->OwnerAs<pipeline::ShaderInstance>());
+            pipeline::DeleteShaderInstance(viewport.shaderInstances.first->owner);
         }
     };
     scene::SetViewShaderPorts(views);

@@ -23,7 +23,7 @@ void FillGeometryPorts() {
     meshes.applySurfaceBrush = &geometry::PaintSurfaceWithBrush;
     // Uploads of skinned surfaces skin on the processor what the device cannot blend.
     meshes.fillSkinnedVertexBuffer = &geometry::FillSkinnedVertexBuffer;
-    meshes.litSurfacesOf = [](scene::EntityRecord& entity) -> IntrusiveList* {
+    meshes.litSurfacesOf = [](scene::EntityRecord& entity) -> IntrusiveList<scene::LitSurfaceLink>* {
         scene::LightRecord* light = scene::AsLight(&entity);
         return light != nullptr ? &light->litSurfaces : nullptr;
     };

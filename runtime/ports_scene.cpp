@@ -86,9 +86,9 @@ void FillScenePorts() {
     scene::PlaybackPorts playback;
     playback.firstInstance = [](scene::EntityRecord& mesh) -> scene::EntityRecord* {
         const geometry::MeshEntity* entity = geometry::AsMesh(&mesh);
-        const ListNode* first =
+        const auto* first =
             entity != nullptr && entity->meshData != nullptr ? entity->meshData->instances.first : nullptr;
-        return first != nullptr ? static_cast<scene::EntityRecord*>(first->owner) : &mesh;
+        return first != nullptr ? first->owner : &mesh;
     };
     playback.forEachOtherInstance = [](scene::EntityRecord& first,
                                        const std::function<void(scene::EntityRecord&)>& visit) {

@@ -15,7 +15,7 @@
 namespace orv::scene {
 namespace {
 
-IntrusiveList g_dirtyRoots;
+IntrusiveList<EntityRecord> g_dirtyRoots;
 
 void DestroyChildren(EntityRecord& entity) {
     while (EntityRecord* child = FirstChild(entity)) DestroyEnt(*child);
@@ -36,7 +36,7 @@ struct DestructionLocks {
 EntityRecord::EntityRecord(host::HandleType kindTag)
     : header(host::HandleType::Entity, this), kindHeader(kindTag, this) {
     dirtyLink.owner = copyLink.owner = physicsMovedLink.owner = animatedLink.owner = this;
-    for (ListNode& link : renderLinks) link.owner = this;
+    for (auto& link : renderLinks) link.owner = this;
 }
 
 const char* EntityKindWord(std::int32_t kind) {
@@ -161,6 +161,6 @@ void QueueDirtyEnt(EntityRecord& entity) {
     }
 }
 
-IntrusiveList& DirtyRoots() { return g_dirtyRoots; }
+IntrusiveList<EntityRecord>& DirtyRoots() { return g_dirtyRoots; }
 
 }  // namespace orv::scene

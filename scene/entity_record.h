@@ -14,7 +14,13 @@
 #include "scene/bounding_block.h"
 #include "scene/scene_node.h"
 
+namespace orv::physics {
+struct CollisionShapeRecord;
+}
+
 namespace orv::scene {
+
+struct AnimTrackLink;
 
 using render::EulerAngles;
 using render::Matrix4x4;
@@ -125,7 +131,7 @@ struct RigidBodySettings {
     Vector3 localInertia{};  // the inertia of the last mass given with a body, used by the next build
     bool feedback = false;   // the entity records its contacts
     bool character = false;  // the body is moved as a character
-    IntrusiveList shapes;
+    IntrusiveList<physics::CollisionShapeRecord> shapes;
     std::uint32_t shapeCount = 0;
     void* constraint = nullptr;
     std::int32_t constraintKind = 0;
@@ -185,23 +191,23 @@ struct alignas(64) EntityRecord {
     Vector3 previousScale{1.0f, 1.0f, 1.0f};
     std::uint32_t snapshotRenderStamp = 0;
     TransformHook transformHook = nullptr;  // called after every transform change (kEntHasTransformHook)
-    ListNode dirtyLink;
-    ListNode physicsMovedLink;
+    ListNode<EntityRecord> dirtyLink;
+    ListNode<EntityRecord> physicsMovedLink;
     // In the physics-moved list. A field of its own, guarded by the physics code's entity transform
     // lock: the stepping thread sets it, so it shares no word with flags the main thread writes.
     bool physicsMovedQueued = false;
     SceneNode node;
     // Type tag 9 ("entity") and self, registered at construction; cleared by the base teardown.
     host::ObjectHeader header;
-    IntrusiveList dirtyChildren;
+    IntrusiveList<EntityRecord> dirtyChildren;
     // Written by the stepping thread for every moved body, read by the copy-back and the renderer.
     alignas(64) PhysicsDoubleBuffer physicsBuffer;
     RigidBodySettings body;
     alignas(64) std::array<Matrix4x4, kCacheCount> caches{};
     std::uint32_t customBoxFlags = 0;
     std::uint32_t listFlags = 0;  // kListDeactivated
-    ListNode copyLink;
-    std::array<ListNode, 2> renderLinks{};
+    ListNode<EntityRecord> copyLink;
+    std::array<ListNode<EntityRecord>, 2> renderLinks{};
     EntityRecord* copyResult = nullptr;
     std::int32_t collisionGroup = 0;
     char* name = nullptr;  // runtime heap
@@ -214,10 +220,10 @@ struct alignas(64) EntityRecord {
     double animationFrame = 0.0;
     double animationSpeed = 1.0;
     std::uint32_t lastAnimatedTick = 0;
-    ListNode animatedLink;
+    ListNode<EntityRecord> animatedLink;
     AnimTrack* currentTrack = nullptr;
     KeyFrame* currentKey = nullptr;
-    IntrusiveList trackLinks;
+    IntrusiveList<AnimTrackLink> trackLinks;
     std::int32_t trackCount = 0;
     std::int32_t tweenFrames = 0;
     // How many of the two counters below are batch roots.
@@ -297,14 +303,14 @@ inline std::uint64_t EntCullChanges() { return gEntCullChanges; }
 
 // The first child in link order, or null.
 inline EntityRecord* FirstChild(const EntityRecord& entity) {
-    const ListNode* first = entity.node.children.first;
-    return first != nullptr ? first->OwnerAs<SceneNode>()->owner : nullptr;
+    const auto* first = entity.node.children.first;
+    return first != nullptr ? first->owner->owner : nullptr;
 }
 
 // Calls visit(child) for every child in link order.
 template <class Visit>
 void ForEachChild(const EntityRecord& entity, Visit visit) {
-    for (ListNode* c = entity.node.children.first; c != nullptr; c = c->next) visit(*c->OwnerAs<SceneNode>()->owner);
+    for (auto* c = entity.node.children.first; c != nullptr; c = c->next) visit(*c->owner->owner);
 }
 
 // The kind word that GetEntKindStr reports ("Pivot", "Mesh", ...); null for an unknown kind.
@@ -342,6 +348,6 @@ inline void MarkEntDirty(EntityRecord& entity, std::uint32_t bits) {
     if ((entity.flags & kEntQueued) == 0) QueueDirtyEnt(entity);
 }
 // The global list of queued top-level entities.
-IntrusiveList& DirtyRoots();
+IntrusiveList<EntityRecord>& DirtyRoots();
 
 }  // namespace orv::scene

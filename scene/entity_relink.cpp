@@ -105,9 +105,9 @@ void ApplyEntVisibility(EntityRecord& entity, bool visible, bool recursive) {
 
 EntityRecord* GetEntChildAt(const EntityRecord& entity, std::uint32_t index) {
     if (index >= entity.node.childCount) return nullptr;
-    ListNode* c = entity.node.children.first;
+    auto* c = entity.node.children.first;
     for (std::uint32_t i = 0; i < index && c != nullptr; ++i) c = c->next;
-    return c != nullptr ? c->OwnerAs<SceneNode>()->owner : nullptr;
+    return c != nullptr ? c->owner->owner : nullptr;
 }
 
 SceneRoot* WorldOfEnt(const EntityRecord& entity) { return WorldOfNode(entity.node); }

@@ -13,16 +13,17 @@
 namespace orv::scene {
 namespace {
 
+template <class Record>
 struct Pool {
-    IntrusiveList free;
+    IntrusiveList<Record> free;
     std::uint32_t count = 0;
 };
-Pool g_slotPool;
-Pool g_groupPool;
+Pool<ZGroupSlot> g_slotPool;
+Pool<WorldGroup> g_groupPool;
 std::uint64_t g_revision = 0;
 
 template <class Record>
-bool Grow(Pool& pool, std::uint32_t count) {
+bool Grow(Pool<Record>& pool, std::uint32_t count) {
     while (pool.count < count) {
         auto* record = new (std::nothrow) Record{};
         if (record == nullptr) return false;
@@ -33,21 +34,21 @@ bool Grow(Pool& pool, std::uint32_t count) {
 }
 
 template <class Record>
-Record* Take(Pool& pool) {
+Record* Take(Pool<Record>& pool) {
     // The pools were grown for the worst case before anything changed; a record made here is only
     // a guard against a miscount.
     if (pool.free.first == nullptr) return new Record{};
-    ListNode* node = pool.free.first;
+    auto* node = pool.free.first;
     UnlinkListNode(pool.free, node, false);
     --pool.count;
-    return node->OwnerAs<Record>();
+    return node->owner;
 }
 
 template <class Record>
-void FreePool(Pool& pool) {
-    while (ListNode* node = pool.free.first) {
+void FreePool(Pool<Record>& pool) {
+    while (auto* node = pool.free.first) {
         UnlinkListNode(pool.free, node, false);
-        delete node->OwnerAs<Record>();
+        delete node->owner;
     }
     pool.count = 0;
 }
@@ -62,7 +63,7 @@ ZGroupSlot* NewSlot(SceneNode& owner, std::int32_t z) {
 
 void MoveKindLink(ZGroupSlot& slot, int kind, bool toVisible) {
     WorldGroup& group = *slot.group;
-    ListNode& link = slot.kindLinks[static_cast<std::size_t>(kind)];
+    auto& link = slot.kindLinks[static_cast<std::size_t>(kind)];
     UnlinkListNode(toVisible ? group.allHidden[kind] : group.withVisible[kind], &link, false);
     AppendListNode(toVisible ? group.withVisible[kind] : group.allHidden[kind], link, &slot);
 }
@@ -271,8 +272,7 @@ std::int32_t SetNodeZGroup(SceneNode& node, std::int32_t programZ, bool recursiv
     if (z == node.zGroup) return z;
     LinkSceneNode(node, z, node.parent, nullptr);
     if (recursive)
-        for (ListNode* c = node.children.first; c != nullptr; c = c->next)
-            SetNodeZGroup(*c->OwnerAs<SceneNode>(), programZ, true);
+        for (auto* c = node.children.first; c != nullptr; c = c->next) SetNodeZGroup(*c->owner, programZ, true);
     return z;
 }
 
@@ -303,9 +303,9 @@ std::uint64_t SceneGraphRevision() { return g_revision; }
 
 EntityRecord* GetWorldEntAt(const SceneRoot& root, std::uint32_t index) {
     if (index >= root.topLevelCount) return nullptr;
-    ListNode* n = root.topLevel.first;
+    auto* n = root.topLevel.first;
     for (std::uint32_t i = 0; i < index && n != nullptr; ++i) n = n->next;
-    return n != nullptr ? n->OwnerAs<SceneNode>()->owner : nullptr;
+    return n != nullptr ? n->owner->owner : nullptr;
 }
 
 }  // namespace orv::scene

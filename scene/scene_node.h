@@ -28,8 +28,8 @@ struct ZGroupSlot {
     std::uint32_t useCount = 0;
     std::array<std::uint32_t, kKindSlots> visible{};
     std::array<std::uint32_t, kKindSlots> hidden{};
-    std::array<ListNode, kKindSlots> kindLinks{};  // in the group's list A[k] or B[k]
-    ListNode poolLink;
+    std::array<ListNode<ZGroupSlot>, kKindSlots> kindLinks{};  // in the group's list A[k] or B[k]
+    ListNode<ZGroupSlot> poolLink;
     struct SceneNode* owner = nullptr;
 };
 
@@ -37,9 +37,9 @@ struct WorldGroup {
     SceneRoot* world = nullptr;
     std::int32_t zGroup = 0;
     std::uint32_t useCount = 0;
-    ListNode poolLink;
-    std::array<IntrusiveList, kKindSlots> withVisible{};  // A[k]: attached slots whose V[k] > 0
-    std::array<IntrusiveList, kKindSlots> allHidden{};    // B[k]: attached slots whose V[k] = 0
+    ListNode<WorldGroup> poolLink;
+    std::array<IntrusiveList<ZGroupSlot>, kKindSlots> withVisible{};  // A[k]: attached slots whose V[k] > 0
+    std::array<IntrusiveList<ZGroupSlot>, kKindSlots> allHidden{};    // B[k]: attached slots whose V[k] = 0
 };
 
 // The links that walks up and down the tree follow come first (one cache line where the entity
@@ -47,8 +47,8 @@ struct WorldGroup {
 struct SceneNode {
     EntityRecord* owner = nullptr;
     SceneNode* parent = nullptr;
-    ListNode siblingLink;  // in the parent's children
-    IntrusiveList children;
+    ListNode<SceneNode> siblingLink;  // in the parent's children
+    IntrusiveList<SceneNode> children;
     // The world whose top-level list holds the node; kept on top-level nodes only (a child's world
     // is its top-level ancestor's).
     SceneRoot* world = nullptr;
@@ -57,7 +57,7 @@ struct SceneNode {
     std::int32_t zGroup = 0;  // 0..64
     float customTime = 0.0f;  // the owning entity's custom time
     std::uint32_t childCount = 0;
-    ListNode worldLink;  // in the world's top-level list while the node has no parent
+    ListNode<SceneNode> worldLink;  // in the world's top-level list while the node has no parent
     std::array<ZGroupSlot*, kZGroupCount> slots{};
 };
 
@@ -67,7 +67,7 @@ struct SceneRoot {
     float timeScale = 1.0f;
     std::uint32_t topLevelCount = 0;
     std::array<WorldGroup*, kZGroupCount> groups{};
-    IntrusiveList topLevel;
+    IntrusiveList<SceneNode> topLevel;
 };
 
 }  // namespace orv::scene

@@ -9,7 +9,7 @@ SceneState& Scene() {
     return state;
 }
 
-IntrusiveList& AnimatedListOf(const EntityRecord& entity) {
+IntrusiveList<EntityRecord>& AnimatedListOf(const EntityRecord& entity) {
     SceneState& state = Scene();
     const std::int32_t index =
         entity.lastAnimatedTick == state.tickNumber ? state.nextAnimatedList : state.currentAnimatedList;
@@ -17,7 +17,7 @@ IntrusiveList& AnimatedListOf(const EntityRecord& entity) {
 }
 
 void LinkAnimatedEnt(EntityRecord& entity, bool join) {
-    IntrusiveList& list = AnimatedListOf(entity);
+    auto& list = AnimatedListOf(entity);
     if (join)
         AppendListNode(list, entity.animatedLink, &entity);
     else

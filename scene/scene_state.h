@@ -19,7 +19,7 @@ struct SceneState {
     std::uint32_t tickNumber = 0;
     // The two animated lists that take turns: the entities to step on the current tick, and those
     // already stepped (or joined too late) that wait for the next one.
-    std::array<IntrusiveList, 2> animatedLists{};
+    std::array<IntrusiveList<EntityRecord>, 2> animatedLists{};
     std::int32_t currentAnimatedList = 0;
     std::int32_t nextAnimatedList = 1;
     // The current z-group, stored 0..64; at start 32, the program's z-group 0 (the middle group).
@@ -47,7 +47,7 @@ inline bool ApplyingPhysicsResults() { return host::ApplyingPhysicsResults(); }
 // An entity stepped on this tick sits in the next tick's animated list, any other in the current
 // tick's. join appends the entity to the list its tick calls for, otherwise it leaves that list;
 // the caller keeps the listed flag in step.
-IntrusiveList& AnimatedListOf(const EntityRecord& entity);
+IntrusiveList<EntityRecord>& AnimatedListOf(const EntityRecord& entity);
 void LinkAnimatedEnt(EntityRecord& entity, bool join);
 
 // The 3D engine's start values: counters 0 (the 2D item counter too), the animated-list indices 0

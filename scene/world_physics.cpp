@@ -13,9 +13,9 @@ namespace {
 // Guards the physics-world list, its stepping position, the counts, the shared objects and every
 // world's physics fields; the physics thread takes it while it walks the list.
 std::recursive_mutex g_worldListLock;
-IntrusiveList g_physicsWorlds;
+IntrusiveList<WorldRecord> g_physicsWorlds;
 std::uint32_t g_physicsWorldCount = 0;
-ListNode* g_steppingPosition = nullptr;
+ListNode<WorldRecord>* g_steppingPosition = nullptr;
 bool g_sharedObjects = false;
 bool g_threadRunning = false;
 
@@ -116,7 +116,7 @@ void StepPhysicsWorlds(float dt) {
     std::unique_lock lock(g_worldListLock);
     g_steppingPosition = g_physicsWorlds.first;
     while (g_steppingPosition != nullptr) {
-        WorldRecord* world = g_steppingPosition->OwnerAs<WorldRecord>();
+        WorldRecord* world = g_steppingPosition->owner;
         g_steppingPosition = g_steppingPosition->next;
         physics::xrDiscreteDynamicsWorld* physicsWorld = world->physicsWorld;
         if (physicsWorld == nullptr) continue;

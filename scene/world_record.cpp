@@ -11,7 +11,7 @@
 namespace orv::scene {
 namespace {
 
-IntrusiveList g_worlds;
+IntrusiveList<WorldRecord> g_worlds;
 std::uint32_t g_worldCount = 0;
 WorldRecord* g_current = nullptr;
 WorldRecord* g_default = nullptr;
@@ -58,8 +58,8 @@ void ReleaseWorld(WorldRecord& world) {
         GetScenePorts().setLightWorld(*light, nullptr);
         DestroyEnt(*light);
     }
-    while (ListNode* viewport = world.viewports.first) {
-        viewport->OwnerAs<ViewportWorldLink>()->world = nullptr;
+    while (auto* viewport = world.viewports.first) {
+        viewport->owner->world = nullptr;
         UnlinkListNode(world.viewports, viewport, false);
     }
     DestroyTopLevelEntities(world);
@@ -74,7 +74,7 @@ void ReleaseWorld(WorldRecord& world) {
     }
     UnlinkListNode(g_worlds, &world.worldLink, false);
     --g_worldCount;
-    if (g_current == &world) g_current = g_worlds.first != nullptr ? g_worlds.first->OwnerAs<WorldRecord>() : nullptr;
+    if (g_current == &world) g_current = g_worlds.first != nullptr ? g_worlds.first->owner : nullptr;
     if (g_default == &world) g_default = nullptr;
     world.header.Release();
     DestroyTopLevelEntities(world);
@@ -88,7 +88,7 @@ void DeleteWorld(WorldRecord* world, bool del) {
 
 void DeleteAllWorlds() {
     g_default = nullptr;
-    while (g_worlds.first != nullptr) DeleteWorld(g_worlds.first->OwnerAs<WorldRecord>(), true);
+    while (g_worlds.first != nullptr) DeleteWorld(g_worlds.first->owner, true);
 }
 
 void KillWorld(WorldRecord& world) {
@@ -99,9 +99,8 @@ void KillWorld(WorldRecord& world) {
 }
 
 void ForgetDefaultLight(const EntityRecord& light) {
-    for (ListNode* n = g_worlds.first; n != nullptr; n = n->next)
-        if (WorldRecord* world = n->OwnerAs<WorldRecord>(); world->defaultLight == &light)
-            world->defaultLight = nullptr;
+    for (auto* n = g_worlds.first; n != nullptr; n = n->next)
+        if (WorldRecord* world = n->owner; world->defaultLight == &light) world->defaultLight = nullptr;
 }
 
 void AttachCompanionWorld(WorldRecord& owner, WorldRecord& companion) {
@@ -112,9 +111,9 @@ void AttachCompanionWorld(WorldRecord& owner, WorldRecord& companion) {
 std::uint32_t WorldCount() { return g_worldCount; }
 
 WorldRecord* GetWorldAt(std::uint32_t index) {
-    ListNode* node = g_worlds.first;
+    auto* node = g_worlds.first;
     for (std::uint32_t i = 0; i < index && node != nullptr; ++i) node = node->next;
-    return node != nullptr ? node->OwnerAs<WorldRecord>() : nullptr;
+    return node != nullptr ? node->owner : nullptr;
 }
 
 WorldRecord* CurrentWorld() { return g_current; }

@@ -23,16 +23,16 @@ struct WorldRecord;
 // The node (its owner is this link) a viewport keeps in its 2D world's viewport list, with the world it names;
 // releasing the world clears `world`, so no viewport is left naming a freed world.
 struct ViewportWorldLink {
-    ListNode link;
+    ListNode<ViewportWorldLink> link;
     WorldRecord* world = nullptr;
 };
 
 struct WorldRecord {
     host::ObjectHeader header{host::HandleType::World3D, this};  // tag 17 and self
     SceneRoot root;
-    ListNode worldLink;       // in the world list
-    ListNode physicsLink;     // in the list of worlds with a physics world
-    IntrusiveList viewports;  // ViewportWorldLink nodes
+    ListNode<WorldRecord> worldLink;             // in the world list
+    ListNode<WorldRecord> physicsLink;           // in the list of worlds with a physics world
+    IntrusiveList<ViewportWorldLink> viewports;  // ViewportWorldLink nodes
     EntityRecord* defaultLight = nullptr;
     physics::xrDiscreteDynamicsWorld* physicsWorld = nullptr;  // the physics code's own object
     std::uint32_t physicsUsers = 0;
@@ -41,7 +41,7 @@ struct WorldRecord {
     // companion the world that owns it.
     WorldRecord* companion = nullptr;
     WorldRecord* companionOwner = nullptr;
-    std::array<IntrusiveList, kZGroupCount> renderLists{};
+    std::array<IntrusiveList<EntityRecord>, kZGroupCount> renderLists{};
 
     WorldRecord();
     WorldRecord(const WorldRecord&) = delete;

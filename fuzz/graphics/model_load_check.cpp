@@ -38,9 +38,10 @@ struct Census {
     bool operator==(const Census&) const = default;
 };
 
-std::uint32_t Length(const IntrusiveList& list) {
+template <class T>
+std::uint32_t Length(const IntrusiveList<T>& list) {
     std::uint32_t n = 0;
-    for (const ListNode* node = list.first; node != nullptr; node = node->next) ++n;
+    for (const auto* node = list.first; node != nullptr; node = node->next) ++n;
     return n;
 }
 
@@ -73,8 +74,8 @@ Census Take() {
     const std::uint32_t all = scene::WorldCount();
     c.worlds = all - (scene::CurrentWorld()->companion != nullptr ? 1 : 0);
     for (std::uint32_t w = 0; w < all; ++w)
-        for (const ListNode* n = scene::GetWorldAt(w)->root.topLevel.first; n != nullptr; n = n->next)
-            c.entities += Subtree(*n->OwnerAs<scene::SceneNode>()->owner);
+        for (const auto* n = scene::GetWorldAt(w)->root.topLevel.first; n != nullptr; n = n->next)
+            c.entities += Subtree(*n->owner->owner);
     c.topLevel = scene::CurrentWorld()->root.topLevelCount;
     c.surfaces = Length(geometry::Surfaces());
     c.brushes = Length(geometry::Brushes());

@@ -12,7 +12,7 @@ namespace orv::geometry {
 
 namespace {
 
-IntrusiveList g_brushes;
+IntrusiveList<BrushRecord> g_brushes;
 
 ShaderHandle* NewShaderHandleOn(ShaderHandle* handle) {
     if (handle == nullptr) return nullptr;
@@ -72,7 +72,7 @@ BrushProperties DefaultBrushProperties() {
 
 BrushRecord::~BrushRecord() { ReleaseBrushLayers(*this); }
 
-const IntrusiveList& Brushes() { return g_brushes; }
+const IntrusiveList<BrushRecord>& Brushes() { return g_brushes; }
 
 void ResetBrush(BrushRecord& brush) {
     brush.header.reset();
@@ -88,7 +88,7 @@ void ResetBrush(BrushRecord& brush) {
 }
 
 void ConstructBrush(BrushRecord& brush) {
-    brush.brushNode = ListNode{};
+    brush.brushNode = {};
     ResetBrush(brush);
     brush.header.emplace(host::HandleType::Brush, &brush);
     AppendListNode(g_brushes, brush.brushNode, &brush);
@@ -119,7 +119,7 @@ void DeleteBrush(BrushRecord* brush) {
 }
 
 void DeleteAllBrushes() {
-    while (g_brushes.first != nullptr) DeleteBrush(g_brushes.first->OwnerAs<BrushRecord>());
+    while (g_brushes.first != nullptr) DeleteBrush(g_brushes.first->owner);
 }
 
 void SetBrushLayerTexture(BrushRecord& brush, TextureHandle* texture, std::uint32_t index) {

@@ -83,7 +83,7 @@ struct BrushRecord {
     TextureRecord* distinctRecords[kTextureLayers] = {};  // their records without repeats (derived)
     std::int32_t activeCount = 0;                         // (derived)
     BrushProperties properties = DefaultBrushProperties();
-    ListNode brushNode;  // in the brush list
+    ListNode<BrushRecord> brushNode;  // in the brush list
     bool listed = false;
 
     BrushRecord() = default;
@@ -93,7 +93,7 @@ struct BrushRecord {
     ~BrushRecord();
 };
 
-const IntrusiveList& Brushes();
+const IntrusiveList<BrushRecord>& Brushes();
 
 // Everything to zero, then the property defaults: no shader, no layers. Handles held are not
 // released (see ReleaseBrushLayers).

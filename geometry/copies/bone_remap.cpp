@@ -27,9 +27,9 @@ void RemapSurfaceBones(SurfaceRecord& surface) {
 }  // namespace
 
 void RemapCopiedSurfaceBones() {
-    IntrusiveList& list = BoneRemapMeshes();
-    while (ListNode* first = list.first) {
-        MeshEntity& mesh = *AsMesh(first->OwnerAs<scene::EntityRecord>());
+    auto& list = BoneRemapMeshes();
+    while (auto* first = list.first) {
+        MeshEntity& mesh = *AsMesh(first->owner);
         UnlinkListNode(list, first, false);
         if (mesh.meshData == nullptr) continue;
         for (std::uint32_t i = 0; i < mesh.meshData->surfaceCount; ++i) {

@@ -29,8 +29,8 @@ inline constexpr std::uint32_t kCopiedFlagBits =
 // bit 0 copies of them with all their keys. False when a track copy cannot be made.
 bool CopyTracks(scene::EntityRecord& copy, const scene::EntityRecord& source) {
     const bool own = (scene::Scene().masterCopyFlags & kCopyOwnTracks) != 0;
-    for (ListNode* n = source.trackLinks.first; n != nullptr; n = n->next) {
-        scene::AnimTrack* track = n->OwnerAs<scene::AnimTrackLink>()->track;
+    for (auto* n = source.trackLinks.first; n != nullptr; n = n->next) {
+        scene::AnimTrack* track = n->owner->track;
         if (own) {
             track = scene::CopyWholeAnimTrack(*track);
             if (track == nullptr) return false;
@@ -53,8 +53,8 @@ struct PlaybackState {
 PlaybackState ReadPlayback(const scene::EntityRecord& source) {
     PlaybackState state;
     std::int32_t position = 0;
-    for (ListNode* n = source.trackLinks.first; n != nullptr; n = n->next, ++position)
-        if (n->OwnerAs<scene::AnimTrackLink>()->track == source.currentTrack) state.track = position;
+    for (auto* n = source.trackLinks.first; n != nullptr; n = n->next, ++position)
+        if (n->owner->track == source.currentTrack) state.track = position;
     state.speed = source.animationSpeed;
     state.frame = source.currentTrack != nullptr ? scene::CurrentAnimFrame(source) : 0.0;
     state.flags = source.flags;
@@ -113,8 +113,8 @@ void CopyPlace(scene::EntityRecord& copy, scene::EntityRecord& source) {
 
 }  // namespace
 
-IntrusiveList& CopyMap() {
-    static IntrusiveList list;
+IntrusiveList<scene::EntityRecord>& CopyMap() {
+    static IntrusiveList<scene::EntityRecord> list;
     return list;
 }
 
@@ -149,8 +149,8 @@ scene::EntityRecord* CloneEnt(scene::EntityRecord& source, bool recursive) {
     if (recursive) {
         // Each child's copy first joins the source (its source's parent) and then moves under the
         // copy, so the next child is read only after that move.
-        for (ListNode* n = source.node.children.first; n != nullptr;) {
-            scene::EntityRecord& child = *n->OwnerAs<scene::SceneNode>()->owner;
+        for (auto* n = source.node.children.first; n != nullptr;) {
+            scene::EntityRecord& child = *n->owner->owner;
             scene::EntityRecord* childCopy = CloneEnt(child, true);
             if (childCopy == nullptr) {
                 scene::DestroyEnt(*copy);
@@ -168,8 +168,8 @@ scene::EntityRecord* CloneEntWithMap(scene::EntityRecord& source, bool recursive
     scene::EntityRecord* copy = CloneEnt(source, recursive);
     g_copyMapOn = false;
     RemapCopiedSurfaceBones();
-    while (ListNode* first = CopyMap().first) {
-        first->OwnerAs<scene::EntityRecord>()->copyResult = nullptr;
+    while (auto* first = CopyMap().first) {
+        first->owner->copyResult = nullptr;
         UnlinkListNode(CopyMap(), first, false);
     }
     return copy;

@@ -24,7 +24,7 @@ scene::EntityRecord* CloneEntWithMap(scene::EntityRecord& source, bool recursive
 scene::EntityRecord* GetEntCopyInMap(scene::EntityRecord& entity);
 
 // The sources copied during the current mapped copy, linked through their copy links.
-IntrusiveList& CopyMap();
+IntrusiveList<scene::EntityRecord>& CopyMap();
 
 // Rebinds every bound slot of the surfaces of the meshes in the bone-remap list to the copy of its
 // bone (GetEntCopyInMap) with the slot's own offset, or empties it when the bone has no copy; each

@@ -32,7 +32,7 @@ scene::EntityRecord* CopyMeshGeometry(MeshEntity& source, bool mapped) {
     }
     for (std::uint32_t i = 0; i < mesh->surfaceCount; ++i) {
         if (MeshSurfaceAt(*mesh, i)->boundBoneCount != 0) {
-            AppendListNode(BoneRemapMeshes(), copy->boneRemapLink, static_cast<scene::EntityRecord*>(copy));
+            AppendListNode(BoneRemapMeshes(), copy->boneRemapLink, copy);
             break;
         }
     }
@@ -54,8 +54,7 @@ scene::EntityRecord* CopyLightKind(scene::LightRecord& source) {
     copy->lightFlags = source.lightFlags;
     copy->Params() = source.Params();
     copy->range = source.range;
-    for (ListNode* n = source.litSurfaces.first; n != nullptr; n = n->next)
-        LinkSurfaceLight(*n->OwnerAs<scene::LitSurfaceLink>()->surface, copy);
+    for (auto* n = source.litSurfaces.first; n != nullptr; n = n->next) LinkSurfaceLight(*n->owner->surface, copy);
     return copy;
 }
 

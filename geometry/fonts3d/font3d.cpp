@@ -72,8 +72,8 @@ std::string LowerExtension(const std::string& path) {
 
 }  // namespace
 
-IntrusiveList& Fonts3D() {
-    static IntrusiveList list;
+IntrusiveList<CQuonFont3D>& Fonts3D() {
+    static IntrusiveList<CQuonFont3D> list;
     return list;
 }
 
@@ -161,8 +161,8 @@ CQuonFont3D* CurrentDefaultFont3D() { return DefaultCell(); }
 
 void ReleaseAllFont3DTextures() {
     gui::KillFontObject(DefaultCell());
-    for (ListNode* node = Fonts3D().first; node != nullptr; node = node->next) {
-        auto* font = static_cast<CQuonFont3D*>(node->owner);
+    for (auto* node = Fonts3D().first; node != nullptr; node = node->next) {
+        auto* font = node->owner;
         if (!font->tempImagePath.empty()) ::unlink(font->tempImagePath.c_str());
         font->tempImagePath.clear();
         if (font->glyphTexture != nullptr) ReleaseTextureHandle(font->glyphTexture);

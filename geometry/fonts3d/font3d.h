@@ -32,11 +32,11 @@ struct CQuonFont3D : gui::CQuonFont {
     std::string imagePath;      // the program's image file (image fonts)
     std::string imageType;      // the glyph image file's extension, lower case
     std::unique_ptr<Font3DMetrics> metrics;
-    ListNode font3DLink;
+    ListNode<CQuonFont3D> font3DLink;
 };
 
 // Every 3D font in creation order.
-IntrusiveList& Fonts3D();
+IntrusiveList<CQuonFont3D>& Fonts3D();
 // The font behind a GUI font with a glyph table, or null.
 inline const CQuonFont3D* AsFont3D(const gui::CQuonFont& font) {
     return font.glyphTable != nullptr ? static_cast<const CQuonFont3D*>(font.glyphTable) : nullptr;

@@ -163,7 +163,7 @@ PaletteRun::PaletteRun() : limit(PaletteLimit()), indexedBlending(CurrentBlendVa
 
 PaletteRun::~PaletteRun() {
     while (batches.first != nullptr) {
-        PaletteBatch* batch = batches.first->OwnerAs<PaletteBatch>();
+        PaletteBatch* batch = batches.first->owner;
         UnlinkListNode(batches, &batch->batchLink, false);
         delete batch;
     }

@@ -34,8 +34,8 @@ struct PaletteBatch {
     PaletteBatch& operator=(const PaletteBatch&) = delete;
     ~PaletteBatch();
 
-    ListNode batchLink;      // in the run's batch list (a head batch, not a continuation)
-    ListNode candidateLink;  // in the candidate chain of the source being partitioned
+    ListNode<PaletteBatch> batchLink;      // in the run's batch list (a head batch, not a continuation)
+    ListNode<PaletteBatch> candidateLink;  // in the candidate chain of the source being partitioned
     std::uint32_t flags = 0;
     std::uint32_t boneCount = 0;
     BrushRecord brush;                 // own copy, with handles of its own
@@ -77,9 +77,9 @@ struct PaletteRun {
 
     std::uint32_t limit = 0;
     bool indexedBlending = false;
-    IntrusiveList batches;
+    IntrusiveList<PaletteBatch> batches;
     PaletteBatch* firstCandidate = nullptr;
-    IntrusiveList candidates;
+    IntrusiveList<PaletteBatch> candidates;
     PaletteBatch* overflow = nullptr;
 };
 

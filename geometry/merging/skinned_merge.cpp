@@ -16,13 +16,13 @@ bool GatherCandidates(PaletteRun& run, const SurfaceRecord& source) {
     run.firstCandidate = nullptr;
     run.candidates = {};
     run.overflow = nullptr;
-    for (ListNode* n = run.batches.first; n != nullptr; n = n->next) {
-        ListNode& link = n->OwnerAs<PaletteBatch>()->candidateLink;
+    for (auto* n = run.batches.first; n != nullptr; n = n->next) {
+        auto& link = n->owner->candidateLink;
         link.prev = link.next = nullptr;
     }
     if ((source.flags & kSurfTransparent) != 0) return true;
-    for (ListNode* n = run.batches.first; n != nullptr; n = n->next) {
-        PaletteBatch& batch = *n->OwnerAs<PaletteBatch>();
+    for (auto* n = run.batches.first; n != nullptr; n = n->next) {
+        PaletteBatch& batch = *n->owner;
         if (!CompareBrushes(batch.brush, source.brush)) continue;
         // Only a batch that can take triangles of this source needs its remaps emptied.
         const bool overflow = (batch.flags & kBatchOverflow) != 0;
@@ -70,8 +70,8 @@ bool PartitionSurfaceIntoBatches(PaletteRun& run, const SurfaceRecord& source) {
             // Every candidate fits a bone-free triangle: the first one takes it.
             target = run.firstCandidate != nullptr ? run.firstCandidate : NewCandidate(run, source, 0);
         } else {
-            for (ListNode* n = run.candidates.first; n != nullptr && target == nullptr; n = n->next) {
-                PaletteBatch& candidate = *n->OwnerAs<PaletteBatch>();
+            for (auto* n = run.candidates.first; n != nullptr && target == nullptr; n = n->next) {
+                PaletteBatch& candidate = *n->owner;
                 if (BatchFits(candidate, bones, run.limit)) target = &candidate;
             }
             if (target == nullptr) target = NewCandidate(run, source, 0);
@@ -89,22 +89,22 @@ bool RebuildMeshData(MeshData& mesh) {
     PaletteRun run;
     for (std::uint32_t i = 0; i < mesh.surfaceCount; ++i)
         if (!PartitionSurfaceIntoBatches(run, *MeshSurfaceAt(mesh, i))) return false;
-    for (ListNode* n = run.batches.first; n != nullptr; n = n->next)
-        if (!BuildBatchSurface(*n->OwnerAs<PaletteBatch>())) return false;
+    for (auto* n = run.batches.first; n != nullptr; n = n->next)
+        if (!BuildBatchSurface(*n->owner)) return false;
     // Every batch has its surface. They join the mesh after its old surfaces, each head batch
     // followed by its continuations, and only then do the old ones go, so that a surface that cannot
     // join leaves the mesh as it was.
     const std::uint32_t oldCount = mesh.surfaceCount;
-    for (ListNode* n = run.batches.first; n != nullptr; n = n->next) {
-        for (PaletteBatch* batch = n->OwnerAs<PaletteBatch>(); batch != nullptr; batch = batch->continuation) {
+    for (auto* n = run.batches.first; n != nullptr; n = n->next) {
+        for (PaletteBatch* batch = n->owner; batch != nullptr; batch = batch->continuation) {
             if (AttachSurfaceToMeshData(mesh, *batch->surface) == 0) {
                 while (mesh.surfaceCount > oldCount) DetachSurfaceFromMeshData(mesh, mesh.surfaceCount - 1, false);
                 return false;  // the batches take their surfaces with them
             }
         }
     }
-    for (ListNode* n = run.batches.first; n != nullptr; n = n->next) {
-        for (PaletteBatch* batch = n->OwnerAs<PaletteBatch>(); batch != nullptr; batch = batch->continuation) {
+    for (auto* n = run.batches.first; n != nullptr; n = n->next) {
+        for (PaletteBatch* batch = n->owner; batch != nullptr; batch = batch->continuation) {
             BindBatchBones(*batch);
             batch->surface = nullptr;
         }

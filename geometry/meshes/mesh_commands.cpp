@@ -54,7 +54,7 @@ std::uintptr_t MakeMesh2D(std::uintptr_t viewport) {
 }
 
 std::uintptr_t GetFirstMeshCopy(std::uintptr_t mesh) {
-    const ListNode* first = Data(mesh).instances.first;
+    const auto* first = Data(mesh).instances.first;
     return first != nullptr ? ToHandle(first->owner) : 0;
 }
 

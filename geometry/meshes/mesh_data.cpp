@@ -36,18 +36,18 @@ void ForEachInstanceEntity(const MeshData& mesh, BatchStep step, std::uint32_t v
 
 }  // namespace
 
-IntrusiveList& AllMeshData() {
-    static IntrusiveList list;
+IntrusiveList<MeshData>& AllMeshData() {
+    static IntrusiveList<MeshData> list;
     return list;
 }
 
-IntrusiveList& BoundingDirtyMeshData() {
-    static IntrusiveList list;
+IntrusiveList<MeshData>& BoundingDirtyMeshData() {
+    static IntrusiveList<MeshData> list;
     return list;
 }
 
-IntrusiveList& CollisionDirtyMeshData() {
-    static IntrusiveList list;
+IntrusiveList<MeshData>& CollisionDirtyMeshData() {
+    static IntrusiveList<MeshData> list;
     return list;
 }
 
@@ -231,7 +231,7 @@ void UpdateMeshDataBounding(MeshData& mesh) {
 }
 
 void DrainDirtyMeshBounds() {
-    while (ListNode* first = BoundingDirtyMeshData().first) UpdateMeshDataBounding(*first->OwnerAs<MeshData>());
+    while (auto* first = BoundingDirtyMeshData().first) UpdateMeshDataBounding(*first->owner);
 }
 
 void RefreshMeshBounding(MeshData& mesh) {

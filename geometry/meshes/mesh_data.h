@@ -44,9 +44,9 @@ struct MeshData {
     ORV_RECORD_ARENA_OPERATORS
 
     std::int32_t kind = 0;  // 0 plain, 1 3D text, 2 sprite
-    ListNode meshDataLink;
-    ListNode boundingDirtyLink;
-    ListNode collisionDirtyLink;
+    ListNode<MeshData> meshDataLink;
+    ListNode<MeshData> boundingDirtyLink;
+    ListNode<MeshData> collisionDirtyLink;
     std::uint32_t flags = 0;
     services::Bank* surfaces = nullptr;  // surface pointers in index order
     std::int32_t transparentCount = 0;
@@ -60,7 +60,7 @@ struct MeshData {
     std::uint32_t triangleTotal = 0;
     MeshBox box;
     float customBox[6] = {};
-    IntrusiveList instances;  // the instance entities' instance links, in joining order
+    IntrusiveList<scene::EntityRecord> instances;  // the instance entities' instance links, in joining order
     // A text mesh's (kind 1) font, on which the mesh data holds one use, and its text.
     gui::CQuonFont* font = nullptr;
     std::string text;
@@ -71,9 +71,9 @@ struct MeshData {
 };
 
 // Every mesh data; those whose bounding or collision data waits for the main-loop step.
-IntrusiveList& AllMeshData();
-IntrusiveList& BoundingDirtyMeshData();
-IntrusiveList& CollisionDirtyMeshData();
+IntrusiveList<MeshData>& AllMeshData();
+IntrusiveList<MeshData>& BoundingDirtyMeshData();
+IntrusiveList<MeshData>& CollisionDirtyMeshData();
 // The number of mesh data holding at least one occluder surface.
 std::int64_t MeshDataWithOccluders();
 
@@ -112,9 +112,9 @@ void RemoveMeshTriangles(MeshData& mesh, std::uint32_t triangles);
 // Calls visit(instance) for every instance entity in joining order.
 template <class Visit>
 void ForEachInstance(const MeshData& mesh, Visit visit) {
-    for (ListNode* n = mesh.instances.first; n != nullptr;) {
-        ListNode* next = n->next;
-        visit(*static_cast<scene::EntityRecord*>(n->owner));
+    for (auto* n = mesh.instances.first; n != nullptr;) {
+        auto* next = n->next;
+        visit(*n->owner);
         n = next;
     }
 }

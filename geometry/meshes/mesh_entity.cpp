@@ -19,7 +19,7 @@ namespace {
 // The instance joins the mesh data: box pointer, instance list, batch counters.
 void JoinMeshData(MeshData& mesh, MeshEntity& entity) {
     ++mesh.instanceCount;
-    AppendListNode(mesh.instances, entity.instanceLink, static_cast<scene::EntityRecord*>(&entity));
+    AppendListNode(mesh.instances, entity.instanceLink, &entity);
     entity.meshData = &mesh;
     entity.box = &mesh.box;
     scene::NoteEntCullChange(entity);
@@ -57,8 +57,8 @@ MeshEntity::MeshEntity() : scene::EntityRecord(host::HandleType::Mesh) {
     AppendListNode(MeshEntities(), meshEntityLink, self);
 }
 
-IntrusiveList& MeshEntities() {
-    static IntrusiveList list;
+IntrusiveList<scene::EntityRecord>& MeshEntities() {
+    static IntrusiveList<scene::EntityRecord> list;
     return list;
 }
 
@@ -120,8 +120,8 @@ bool ShareMeshDataWithCopy(MeshEntity& copy, MeshEntity& source) {
     return true;
 }
 
-IntrusiveList& BoneRemapMeshes() {
-    static IntrusiveList list;
+IntrusiveList<scene::EntityRecord>& BoneRemapMeshes() {
+    static IntrusiveList<scene::EntityRecord> list;
     return list;
 }
 
@@ -169,8 +169,7 @@ bool DestroyMeshKindEntity(scene::EntityRecord& entity) {
 }
 
 void KillAllMeshes() {
-    while (ListNode* first = MeshEntities().first)
-        DestroyMeshEnt(*static_cast<MeshEntity*>(static_cast<scene::EntityRecord*>(first->owner)));
+    while (auto* first = MeshEntities().first) DestroyMeshEnt(*static_cast<MeshEntity*>(first->owner));
 }
 
 void UploadEntSurfaceBuffers(scene::EntityRecord& entity, bool recursive) {
@@ -197,16 +196,16 @@ void UploadEntSurfaceBuffers(scene::EntityRecord& entity, bool recursive) {
 }
 
 void UploadMeshBuffers() {
-    for (ListNode* n = AllMeshData().first; n != nullptr; n = n->next) {
-        MeshData& mesh = *n->OwnerAs<MeshData>();
+    for (auto* n = AllMeshData().first; n != nullptr; n = n->next) {
+        MeshData& mesh = *n->owner;
         if ((mesh.flags & kMeshBuffersMade) && mesh.instances.first != nullptr)
-            UploadEntSurfaceBuffers(*static_cast<scene::EntityRecord*>(mesh.instances.first->owner), false);
+            UploadEntSurfaceBuffers(*mesh.instances.first->owner, false);
     }
 }
 
 void ReleaseSurfaceBuffers() {
-    for (ListNode* n = Surfaces().first; n != nullptr; n = n->next) {
-        SurfaceRecord& surface = *n->OwnerAs<SurfaceRecord>();
+    for (auto* n = Surfaces().first; n != nullptr; n = n->next) {
+        SurfaceRecord& surface = *n->owner;
         ReleaseSurfaceGpuBuffers(surface);
         surface.anyDirty = surface.vertexDataDirty = surface.indexDataDirty = true;
     }

@@ -54,11 +54,11 @@ struct MeshEntity : scene::EntityRecord {
     MeshData* meshData = nullptr;
     MeshBox* box = nullptr;  // the mesh data's box
     TestedRenderMatrix testedMatrix;
-    ListNode meshEntityLink;  // in the global mesh-entity list
-    ListNode instanceLink;    // in its mesh data's instance list
-    ListNode boneRemapLink;
-    ListNode meshShapeLink;
-    ListNode casterLink;  // in its companion shadow world's caster list of its z-group
+    ListNode<scene::EntityRecord> meshEntityLink;  // in the global mesh-entity list
+    ListNode<scene::EntityRecord> instanceLink;    // in its mesh data's instance list
+    ListNode<scene::EntityRecord> boneRemapLink;
+    ListNode<scene::EntityRecord> meshShapeLink;
+    ListNode<scene::EntityRecord> casterLink;  // in its companion shadow world's caster list of its z-group
     std::uint32_t meshFlags = 0;
     // Mesh shapes (physics/meshes): the entity wants its mesh as a shape, that shape is the convex
     // (dynamic) one, and the entity's own mesh-shape record.
@@ -77,7 +77,7 @@ struct MeshEntity : scene::EntityRecord {
 MeshEntity* AsMesh(scene::EntityRecord* entity);
 
 // Every mesh entity in creation order.
-IntrusiveList& MeshEntities();
+IntrusiveList<scene::EntityRecord>& MeshEntities();
 
 // The first steps of a mesh entity: the record in the mesh-entity list, initialised in the current
 // world (hidden, at the top level), without mesh data. Null without a DX window or memory. An
@@ -109,7 +109,7 @@ bool ShareMeshDataWithCopy(MeshEntity& copy, MeshEntity& source);
 
 // The mesh entities of a mapped copy whose copied surfaces still hold the source's bones, linked
 // through their bone-remap links until the copy rebinds those slots. A mesh entity that goes leaves it.
-IntrusiveList& BoneRemapMeshes();
+IntrusiveList<scene::EntityRecord>& BoneRemapMeshes();
 
 // Calls visit(instance) for every mesh entity that shares the entity's mesh data, the entity
 // included, in joining order: for code that passes a change to every instance of a geometry.

@@ -13,6 +13,7 @@
 
 namespace orv::scene {
 struct EntityRecord;
+struct LitSurfaceLink;
 }  // namespace orv::scene
 
 namespace orv::geometry {
@@ -42,9 +43,8 @@ struct MeshPorts {
                                                                                        std::uint32_t) {};
     // The lit-surfaces list of a light (null: the light has none, and linking it changes nothing).
     // Link node i of a surface sits in the list of the light in slot i.
-    IntrusiveList* (*litSurfacesOf)(scene::EntityRecord& light) = [](scene::EntityRecord&) -> IntrusiveList* {
-        return nullptr;
-    };
+    IntrusiveList<scene::LitSurfaceLink>* (*litSurfacesOf)(scene::EntityRecord& light) =
+        [](scene::EntityRecord&) -> IntrusiveList<scene::LitSurfaceLink>* { return nullptr; };
     // Collision data (physics): an instance about to leave its mesh data stops using it as a shape
     // (its own shape keeps what it refers to); the last instance's mesh data frees its collision
     // data before it goes. Without physics no mesh has any.

@@ -6,8 +6,8 @@
 namespace orv::geometry {
 
 struct PooledNodeBlock {
-    ListNode link;
-    IntrusiveList freeNodes;
+    ListNode<PooledNodeBlock> link;
+    IntrusiveList<PooledNode> freeNodes;
     std::uint32_t freeCount = 0;
     PooledNode nodes[kPooledNodesPerBlock];
 };
@@ -15,9 +15,9 @@ struct PooledNodeBlock {
 namespace {
 
 struct Pool {
-    IntrusiveList openBlocks;  // blocks with at least one free node
-    IntrusiveList fullBlocks;
-    IntrusiveList loose;
+    IntrusiveList<PooledNodeBlock> openBlocks;  // blocks with at least one free node
+    IntrusiveList<PooledNodeBlock> fullBlocks;
+    IntrusiveList<PooledNode> loose;
     std::uint32_t looseCount = 0;
 };
 
@@ -26,9 +26,10 @@ Pool& ThePool() {
     return pool;
 }
 
-std::uint32_t Length(const IntrusiveList& list) {
+template <class T>
+std::uint32_t Length(const IntrusiveList<T>& list) {
     std::uint32_t n = 0;
-    for (const ListNode* node = list.first; node != nullptr; node = node->next) ++n;
+    for (const auto* node = list.first; node != nullptr; node = node->next) ++n;
     return n;
 }
 
@@ -38,7 +39,7 @@ PooledNode* AllocPooledNode() {
     Pool& pool = ThePool();
     PooledNode* node = nullptr;
     if (pool.loose.first != nullptr) {
-        node = pool.loose.first->OwnerAs<PooledNode>();
+        node = pool.loose.first->owner;
         UnlinkListNode(pool.loose, &node->link, false);
         --pool.looseCount;
     } else {
@@ -52,8 +53,8 @@ PooledNode* AllocPooledNode() {
             block->freeCount = kPooledNodesPerBlock;
             AppendListNode(pool.openBlocks, block->link, block);
         }
-        PooledNodeBlock* block = pool.openBlocks.first->OwnerAs<PooledNodeBlock>();
-        node = block->freeNodes.first->OwnerAs<PooledNode>();
+        PooledNodeBlock* block = pool.openBlocks.first->owner;
+        node = block->freeNodes.first->owner;
         UnlinkListNode(block->freeNodes, &node->link, false);
         if (--block->freeCount == 0) {
             UnlinkListNode(pool.openBlocks, &block->link, false);
@@ -95,10 +96,10 @@ void FreeAllPooledNodes() {
     Pool& pool = ThePool();
     pool.loose = {};
     pool.looseCount = 0;
-    for (IntrusiveList* list : {&pool.openBlocks, &pool.fullBlocks})
-        while (ListNode* first = list->first) {
+    for (auto* list : {&pool.openBlocks, &pool.fullBlocks})
+        while (auto* first = list->first) {
             UnlinkListNode(*list, first, false);
-            delete first->OwnerAs<PooledNodeBlock>();
+            delete first->owner;
         }
 }
 

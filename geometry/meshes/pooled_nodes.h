@@ -11,7 +11,7 @@ namespace orv::geometry {
 struct PooledNodeBlock;
 
 struct PooledNode {
-    ListNode link;  // owner: the node itself while handed out
+    ListNode<PooledNode> link;  // owner: the node itself while handed out
     std::uintptr_t data = 0;
     PooledNodeBlock* block = nullptr;
 };

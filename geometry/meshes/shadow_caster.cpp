@@ -29,7 +29,7 @@ T* Allocate(std::size_t count) {
 // its top-level ancestor.
 std::int32_t ZIndexOf(const scene::EntityRecord& entity) { return entity.node.zGroup; }
 
-IntrusiveList& CasterList(scene::WorldRecord& companion, std::int32_t zIndex) {
+IntrusiveList<scene::EntityRecord>& CasterList(scene::WorldRecord& companion, std::int32_t zIndex) {
     return companion.renderLists[static_cast<std::size_t>(std::clamp(zIndex, 0, scene::kZGroupCount - 1))];
 }
 
@@ -69,7 +69,7 @@ bool PlaceCaster(MeshEntity& entity, ShadowCaster& caster) {
     if (caster.world != companion || caster.zIndex != z) {
         if (caster.world != nullptr)
             UnlinkListNode(CasterList(*caster.world, caster.zIndex), &entity.casterLink, false);
-        AppendListNode(CasterList(*companion, z), entity.casterLink, static_cast<scene::EntityRecord*>(&entity));
+        AppendListNode(CasterList(*companion, z), entity.casterLink, &entity);
         caster.world = companion;
         caster.zIndex = z;
     }

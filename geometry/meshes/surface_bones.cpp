@@ -18,7 +18,7 @@ namespace {
 SurfaceBoneTables* MakeBoneTables(SurfaceRecord& surface) {
     auto* tables = new (std::nothrow) SurfaceBoneTables();
     if (tables == nullptr) return nullptr;
-    for (ListNode& link : tables->links) link.owner = &surface;
+    for (auto& link : tables->links) link.owner = &surface;
     for (BoneSlotMatrices& m : tables->matrices) {
         render::Mat4Identity(m.offset);
         render::Mat4Identity(m.combined);
@@ -29,7 +29,7 @@ SurfaceBoneTables* MakeBoneTables(SurfaceRecord& surface) {
 
 scene::EntityRecord* FirstInstance(const SurfaceRecord& surface) {
     if (surface.owner == nullptr || surface.owner->instances.first == nullptr) return nullptr;
-    return static_cast<scene::EntityRecord*>(surface.owner->instances.first->owner);
+    return surface.owner->instances.first->owner;
 }
 
 }  // namespace
@@ -105,8 +105,8 @@ const BoneSlotMatrices* SurfaceBoneMatrices(const SurfaceRecord& surface, std::u
 }
 
 // The link's place among the surface's links is the slot.
-void UnbindBoneLink(ListNode& link, scene::BoneRecord&) {
-    auto& surface = *static_cast<SurfaceRecord*>(link.owner);
+void UnbindBoneLink(ListNode<SurfaceRecord>& link, scene::BoneRecord&) {
+    auto& surface = *link.owner;
     if (surface.boneTables == nullptr) return;
     const std::ptrdiff_t index = &link - surface.boneTables->links.data();
     if (index < 0 || index >= static_cast<std::ptrdiff_t>(kMaxBoneSlots)) return;

@@ -35,7 +35,7 @@ struct BoneSlotMatrices {
 
 // Index s holds slot s + 1. Link s is owned by the surface.
 struct SurfaceBoneTables {
-    std::array<ListNode, kMaxBoneSlots> links{};
+    std::array<ListNode<SurfaceRecord>, kMaxBoneSlots> links{};
     std::array<scene::BoneRecord*, kMaxBoneSlots> bones{};
     std::array<BoneSlotMatrices, kMaxBoneSlots> matrices{};
 };
@@ -54,7 +54,7 @@ const BoneSlotMatrices* SurfaceBoneMatrices(const SurfaceRecord& surface, std::u
 // What the surfaces do for their bones (the bones' ports): a destroyed bone empties the slot whose
 // link is given, and a moved bone marks a surface skinned on the processor for skinning again
 // (any-dirty, the frame counter as its animated frame stamp).
-void UnbindBoneLink(ListNode& link, scene::BoneRecord& bone);
+void UnbindBoneLink(ListNode<SurfaceRecord>& link, scene::BoneRecord& bone);
 void MarkSurfaceForReskin(SurfaceRecord& surface);
 
 }  // namespace orv::geometry

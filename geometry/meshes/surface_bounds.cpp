@@ -116,7 +116,7 @@ void FlushSurfaceBounds(SurfaceRecord& surface) {
 }
 
 void DrainChangedSurfaces() {
-    while (ListNode* first = SurfaceBoundsList().first) FlushSurfaceBounds(*first->OwnerAs<SurfaceRecord>());
+    while (auto* first = SurfaceBoundsList().first) FlushSurfaceBounds(*first->owner);
 }
 
 }  // namespace orv::geometry

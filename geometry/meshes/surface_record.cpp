@@ -35,19 +35,19 @@ void ReleaseBuffer(render::facade::IMoskCOM*& buffer) {
 
 }  // namespace
 
-IntrusiveList& Surfaces() {
-    static IntrusiveList list;
+IntrusiveList<SurfaceRecord>& Surfaces() {
+    static IntrusiveList<SurfaceRecord> list;
     return list;
 }
 
-IntrusiveList& SurfaceBoundsList() {
-    static IntrusiveList list;
+IntrusiveList<SurfaceRecord>& SurfaceBoundsList() {
+    static IntrusiveList<SurfaceRecord> list;
     return list;
 }
 
 SurfaceRecord::SurfaceRecord() {
     surfaceLink.owner = spareLink.owner = boundsLink.owner = this;
-    for (ListNode& link : textureUserLinks) link.owner = this;
+    for (auto& link : textureUserLinks) link.owner = this;
     for (scene::LitSurfaceLink& link : lightLinks) {
         link.link.owner = &link;
         link.surface = this;
@@ -113,7 +113,7 @@ std::uint32_t g_allSurfacesDeleted = 0;
 }  // namespace
 
 void DeleteAllSurfaces() {
-    while (Surfaces().first != nullptr) DeleteSurfaceRecord(Surfaces().first->OwnerAs<SurfaceRecord>());
+    while (Surfaces().first != nullptr) DeleteSurfaceRecord(Surfaces().first->owner);
     ++g_allSurfacesDeleted;
 }
 
@@ -232,7 +232,7 @@ void LinkSurfaceLight(SurfaceRecord& surface, scene::EntityRecord* light) {
     if (light == nullptr || surface.lightCount >= kMaxSurfaceLights) return;
     for (std::uint32_t i = 0; i < surface.lightCount; ++i)
         if (surface.lights[i] == light) return;
-    IntrusiveList* list = GetMeshPorts().litSurfacesOf(*light);
+    IntrusiveList<scene::LitSurfaceLink>* list = GetMeshPorts().litSurfacesOf(*light);
     if (list == nullptr) return;
     const std::uint32_t slot = surface.lightCount++;
     surface.lights[slot] = light;

@@ -78,10 +78,10 @@ struct SurfaceRecord {
     ORV_RECORD_ARENA_OPERATORS
 
     host::ObjectHeader header{host::HandleType::Surface, this};  // tag 14 and self; both 0 after teardown
-    ListNode surfaceLink;
-    ListNode spareLink;
-    ListNode boundsLink;
-    std::array<ListNode, kSurfaceTextureUserLinks> textureUserLinks{};
+    ListNode<SurfaceRecord> surfaceLink;
+    ListNode<SurfaceRecord> spareLink;
+    ListNode<SurfaceRecord> boundsLink;
+    std::array<ListNode<SurfaceRecord>, kSurfaceTextureUserLinks> textureUserLinks{};
     // Node i sits in the lit-surfaces list of the light in slot i; the light code owns those lists
     // and finds the surface through the node.
     std::array<scene::LitSurfaceLink, kMaxSurfaceLights> lightLinks{};
@@ -161,8 +161,8 @@ struct SurfaceRecord {
 };
 
 // The global lists: every live surface in creation order, and those whose box needs work.
-IntrusiveList& Surfaces();
-IntrusiveList& SurfaceBoundsList();
+IntrusiveList<SurfaceRecord>& Surfaces();
+IntrusiveList<SurfaceRecord>& SurfaceBoundsList();
 
 // Record life. NewSurface: a live record at the end of the surface list, or null without memory.
 SurfaceRecord* NewSurface();

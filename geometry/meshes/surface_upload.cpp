@@ -186,8 +186,7 @@ SurfaceRecord* CopySurfaceRecord(const SurfaceRecord& source, scene::EntityRecor
     if (MeshEntity* target = AsMesh(targetMesh)) {
         owner = target->meshData;
     } else if (source.owner != nullptr && source.owner->instances.first != nullptr) {
-        owner =
-            static_cast<MeshEntity*>(static_cast<scene::EntityRecord*>(source.owner->instances.first->owner))->meshData;
+        owner = static_cast<MeshEntity*>(source.owner->instances.first->owner)->meshData;
     }
     if (owner != nullptr && AttachSurfaceToMeshData(*owner, *copy) == 0) {
         DeleteSurfaceRecord(copy);

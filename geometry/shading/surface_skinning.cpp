@@ -126,7 +126,7 @@ void FillSkinnedVertices(SurfaceRecord& surface, const render::Matrix4x4* palett
 void SetSurfaceBoneMatrices(SurfaceRecord& surface) {
     if (surface.boneTables == nullptr) return;
     scene::EntityRecord* first = surface.owner != nullptr && surface.owner->instances.first != nullptr
-                                     ? static_cast<scene::EntityRecord*>(surface.owner->instances.first->owner)
+                                     ? surface.owner->instances.first->owner
                                      : nullptr;
     // The palette is in mesh space, so the first instance's serves every instance. Without an
     // instance there is no mesh matrix.
@@ -135,7 +135,7 @@ void SetSurfaceBoneMatrices(SurfaceRecord& surface) {
     // On Direct3D 9 another instance draws with world matrices of its own. The recorded bone entity
     // counts only while it is still an instance of the surface's mesh data (it may have gone since).
     if (surface.boneEntity == nullptr || surface.boneEntity == first) return;
-    for (ListNode* n = surface.owner->instances.first; n != nullptr; n = n->next) {
+    for (auto* n = surface.owner->instances.first; n != nullptr; n = n->next) {
         if (n->owner != surface.boneEntity) continue;
         SetInstanceBoneMatrices(surface, *surface.boneEntity);
         return;

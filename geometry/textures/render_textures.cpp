@@ -15,8 +15,8 @@ namespace orv::geometry {
 
 namespace {
 
-IntrusiveList g_renderList;
-IntrusiveList g_queue;
+IntrusiveList<TextureImage> g_renderList;
+IntrusiveList<TextureImage> g_queue;
 
 inline constexpr std::uint32_t kDefaultPool = 0;
 
@@ -41,8 +41,8 @@ void DetachViewport(scene::ViewportRecord& viewport) {
 
 }  // namespace
 
-const IntrusiveList& RenderTextureList() { return g_renderList; }
-const IntrusiveList& OnDemandRenderTextureQueue() { return g_queue; }
+const IntrusiveList<TextureImage>& RenderTextureList() { return g_renderList; }
+const IntrusiveList<TextureImage>& OnDemandRenderTextureQueue() { return g_queue; }
 
 TextureImage* CreateRenderTextureImage(std::int32_t width, std::int32_t height) {
     auto* image = new (std::nothrow) TextureImage;
@@ -123,7 +123,7 @@ void ReleaseRenderTextureResource(TextureImage& image) {
 }
 
 void DetachRenderTextureImage(TextureImage& image) {
-    while (ListNode* first = image.viewports.first) DetachViewport(*first->OwnerAs<scene::ViewportRecord>());
+    while (auto* first = image.viewports.first) DetachViewport(*first->owner);
     SetTextureImageCamera(image, nullptr);
     LeaveRenderList(image);
     image.mode = 0;
@@ -173,16 +173,15 @@ std::int32_t RemoveTextureImageViewport(TextureImage& image, scene::ViewportReco
 
 scene::ViewportRecord* TextureImageViewport(const TextureImage& image, std::int32_t index) {
     if (index < 0) return nullptr;
-    ListNode* node = image.viewports.first;
+    auto* node = image.viewports.first;
     for (std::int32_t i = 0; node != nullptr && i < index; ++i) node = node->next;
-    return node != nullptr ? node->OwnerAs<scene::ViewportRecord>() : nullptr;
+    return node != nullptr ? node->owner : nullptr;
 }
 
 void ViewportLeavesRenderTexture(scene::ViewportRecord& viewport) { DetachViewport(viewport); }
 
 void UnbindCameraRenderTextures(scene::CameraRecord& camera) {
-    while (ListNode* first = camera.renderTextures.first)
-        SetTextureImageCamera(*first->OwnerAs<TextureImage>(), nullptr);
+    while (auto* first = camera.renderTextures.first) SetTextureImageCamera(*first->owner, nullptr);
 }
 
 void QueueRenderTextureOnDemand(TextureImage& image) {
@@ -192,7 +191,7 @@ void QueueRenderTextureOnDemand(TextureImage& image) {
 }
 
 void ClearOnDemandRenderTextureQueue() {
-    while (ListNode* first = g_queue.first) LeaveQueue(*first->OwnerAs<TextureImage>());
+    while (auto* first = g_queue.first) LeaveQueue(*first->owner);
 }
 
 }  // namespace orv::geometry

@@ -13,9 +13,9 @@
 namespace orv::geometry {
 
 // The textures drawn every frame, in the order their mode was last set.
-const IntrusiveList& RenderTextureList();
+const IntrusiveList<TextureImage>& RenderTextureList();
 // The textures to draw after the window's viewports in the current frame.
-const IntrusiveList& OnDemandRenderTextureQueue();
+const IntrusiveList<TextureImage>& OnDemandRenderTextureQueue();
 
 inline bool IsRenderTexture(const TextureImage& image) { return (image.kindFlags & kImageRenderTexture) != 0; }
 

@@ -17,8 +17,8 @@ namespace {
 
 TextureRecord& Record(std::uintptr_t texture) { return *FromHandle<TextureHandle>(texture)->record; }
 
-std::uintptr_t NewHandleOn(ListNode* node) {
-    return node != nullptr ? ToHandle(geometry::NewTextureHandleOnRecord(node->OwnerAs<TextureRecord>())) : 0;
+std::uintptr_t NewHandleOn(ListNode<TextureRecord>* node) {
+    return node != nullptr ? ToHandle(geometry::NewTextureHandleOnRecord(node->owner)) : 0;
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace orv::geometry {
 
 namespace {
 
-IntrusiveList g_images;
+IntrusiveList<TextureImage> g_images;
 std::int32_t g_maskColour = 0;
 std::int32_t g_loadFlags = 0;
 std::uint8_t g_pendingVolume = 0;
@@ -71,7 +71,7 @@ void ReleaseDeviceTexture(render::facade::IMosk3DBaseTexture9*& texture) {
     render::facade::ReleaseAndClear(texture);
 }
 
-const IntrusiveList& TextureImages() { return g_images; }
+const IntrusiveList<TextureImage>& TextureImages() { return g_images; }
 void AddTextureImage(TextureImage* image) { AppendListNode(g_images, image->imageNode, image); }
 
 std::int32_t TextureMaskColour() { return g_maskColour; }
@@ -101,8 +101,8 @@ std::string TextureKeyOf(const char* file) {
 TextureImage* FindTextureImage(const char* file, bool matchKey) {
     const std::string key = TextureKeyOf(file);
     const std::uint32_t colourKey = CurrentColourKey();
-    for (ListNode* node = g_images.last; node != nullptr; node = node->prev) {
-        TextureImage* image = node->OwnerAs<TextureImage>();
+    for (auto* node = g_images.last; node != nullptr; node = node->prev) {
+        TextureImage* image = node->owner;
         if ((image->kindFlags & kImageRenderTexture) != 0 || image->name != key) continue;
         if (matchKey && image->colourKey != colourKey) continue;
         return image;
@@ -185,13 +185,12 @@ void ReleaseTextureImage(TextureImage* image) {
 }
 
 void ReleaseAllTextureImageResources() {
-    for (ListNode* node = g_images.first; node != nullptr; node = node->next)
-        ReleaseTextureImageResource(*node->OwnerAs<TextureImage>(), false);
+    for (auto* node = g_images.first; node != nullptr; node = node->next)
+        ReleaseTextureImageResource(*node->owner, false);
 }
 
 void LoadAllTextureImageResources() {
-    for (ListNode* node = g_images.first; node != nullptr; node = node->next)
-        LoadTextureImageResource(*node->OwnerAs<TextureImage>());
+    for (auto* node = g_images.first; node != nullptr; node = node->next) LoadTextureImageResource(*node->owner);
 }
 
 }  // namespace orv::geometry

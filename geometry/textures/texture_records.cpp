@@ -15,8 +15,8 @@ namespace orv::geometry {
 
 namespace {
 
-IntrusiveList g_handles;
-IntrusiveList g_records;
+IntrusiveList<TextureHandle> g_handles;
+IntrusiveList<TextureRecord> g_records;
 std::int32_t g_recordCount = 0;
 std::int32_t g_nextRecordId = 0;
 
@@ -32,8 +32,8 @@ TextureRecord::TextureRecord() : id(++g_nextRecordId) {
     render::Mat4Identity(rotationMatrix);
 }
 
-const IntrusiveList& TextureHandles() { return g_handles; }
-const IntrusiveList& TextureRecords() { return g_records; }
+const IntrusiveList<TextureHandle>& TextureHandles() { return g_handles; }
+const IntrusiveList<TextureRecord>& TextureRecords() { return g_records; }
 std::int32_t TextureRecordCount() { return g_recordCount; }
 
 TextureRecord* CreateTextureRecord(const char* file, std::int32_t flags) {
@@ -97,7 +97,7 @@ void ReleaseTextureHandle(TextureHandle* handle) {
 }
 
 void DeleteAllTextureHandles() {
-    while (g_handles.first != nullptr) ReleaseTextureHandle(g_handles.first->OwnerAs<TextureHandle>());
+    while (g_handles.first != nullptr) ReleaseTextureHandle(g_handles.first->owner);
 }
 
 bool CompareTextureRecords(const TextureRecord& first, const TextureRecord& second) {
@@ -151,9 +151,8 @@ void ReloadTextureHandle(TextureHandle& handle) {
 void SetTextureRecordFlags(TextureRecord& record, std::int32_t flags) {
     record.mapping.flags = flags;
     const TexturePorts& ports = GetTexturePorts();
-    for (IntrusiveList& list : record.surfaceLists)
-        for (ListNode* node = list.first; node != nullptr; node = node->next)
-            ports.reclassifySurface(*static_cast<SurfaceRecord*>(node->owner));
+    for (auto& list : record.surfaceLists)
+        for (auto* node = list.first; node != nullptr; node = node->next) ports.reclassifySurface(*node->owner);
 }
 
 }  // namespace orv::geometry

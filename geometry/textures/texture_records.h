@@ -29,6 +29,8 @@ struct ViewportRecord;
 
 namespace orv::geometry {
 
+struct SurfaceRecord;
+
 // Load flags that mean something while a file is loaded; the other bits are only stored.
 inline constexpr std::int32_t kTextureColourKey1 = 0x1;
 inline constexpr std::int32_t kTextureColourKey2 = 0x2;
@@ -46,10 +48,10 @@ inline constexpr std::uint32_t kImageQueued = 0x4;  // in the on-demand queue of
 inline constexpr int kTextureLayers = 8;
 
 struct TextureImage {
-    ListNode imageNode;   // in the texture-image list
-    ListNode renderNode;  // render textures: in the render list while drawn every frame
-    ListNode queueNode;   // render textures: in the on-demand queue of the current frame
-    ListNode cameraNode;  // render textures: in the camera's list of render textures
+    ListNode<TextureImage> imageNode;   // in the texture-image list
+    ListNode<TextureImage> renderNode;  // render textures: in the render list while drawn every frame
+    ListNode<TextureImage> queueNode;   // render textures: in the on-demand queue of the current frame
+    ListNode<TextureImage> cameraNode;  // render textures: in the camera's list of render textures
     std::uint32_t kindFlags = 0;
     std::uint8_t volume = 0;    // load the file as a volume texture
     std::uint8_t cube = 0;      // load the file as a cube texture
@@ -66,8 +68,8 @@ struct TextureImage {
     std::int32_t mode = 0;         // bit 0: drawn every frame
     std::int32_t clearColour = 0;  // red in the low byte
     scene::CameraRecord* camera = nullptr;
-    scene::ViewportRecord* viewport = nullptr;  // its own viewport, made with the target
-    IntrusiveList viewports;                    // viewports the program added, in the order added
+    scene::ViewportRecord* viewport = nullptr;       // its own viewport, made with the target
+    IntrusiveList<scene::ViewportRecord> viewports;  // viewports the program added, in the order added
     std::int32_t viewportCount = 0;
     render::facade::IMosk3DSurface9* depthSurface = nullptr;  // one reference held
     // The scene renderer's texture group of the pass being filled, valid while the serial is the
@@ -100,25 +102,26 @@ struct TextureRecord {
     TextureMapping mapping;
     std::int32_t coordinateSet = 0;
     float mipBias = -0.361f;
-    render::Matrix4x4 matrix;                    // identity until a mapping command runs
-    render::Matrix4x4 rotationMatrix;            // the rotation part of the matrix
-    IntrusiveList surfaceLists[kTextureLayers];  // kept by the surface code: surfaces whose layer k uses this
-    ListNode recordNode;                         // in the texture-record list
-    std::int32_t id = 0;                         // the record's identity for the program, never reused
+    render::Matrix4x4 matrix;          // identity until a mapping command runs
+    render::Matrix4x4 rotationMatrix;  // the rotation part of the matrix
+    IntrusiveList<SurfaceRecord>
+        surfaceLists[kTextureLayers];    // kept by the surface code: surfaces whose layer k uses this
+    ListNode<TextureRecord> recordNode;  // in the texture-record list
+    std::int32_t id = 0;                 // the record's identity for the program, never reused
 
     TextureRecord();
 };
 
 struct TextureHandle {
     host::ObjectHeader header{host::HandleType::Texture, this};
-    ListNode handleNode;              // in the texture-handle list
-    TextureRecord* record = nullptr;  // one count held
+    ListNode<TextureHandle> handleNode;  // in the texture-handle list
+    TextureRecord* record = nullptr;     // one count held
 };
 
 // The global lists, appended at the end, and the number of records.
-const IntrusiveList& TextureHandles();
-const IntrusiveList& TextureRecords();
-const IntrusiveList& TextureImages();
+const IntrusiveList<TextureHandle>& TextureHandles();
+const IntrusiveList<TextureRecord>& TextureRecords();
+const IntrusiveList<TextureImage>& TextureImages();
 // Appends a new image to the texture-image list.
 void AddTextureImage(TextureImage* image);
 std::int32_t TextureRecordCount();

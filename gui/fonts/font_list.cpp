@@ -6,8 +6,8 @@ namespace orv::gui {
 
 namespace internal {
 
-IntrusiveList& FontList() {
-    static IntrusiveList list;
+IntrusiveList<CQuonFont>& FontList() {
+    static IntrusiveList<CQuonFont> list;
     return list;
 }
 
@@ -70,22 +70,22 @@ void FreeAllFonts() {
     KillFontObject(Settings().defaultFont);
     KillFontObject(Settings().captionFont);
     Settings() = FontSettings{};
-    IntrusiveList& list = internal::FontList();
-    while (list.first != nullptr) delete list.first->OwnerAs<CQuonFont>();
+    auto& list = internal::FontList();
+    while (list.first != nullptr) delete list.first->owner;
 }
 
 void SetCurrentFont(CQuonFont* font) { Settings().currentFont = font; }
 CQuonFont* GetCurrentFont() { return Settings().currentFont; }
 
 CQuonFont* FontFromHandle(std::uintptr_t handle) {
-    for (ListNode* node = internal::FontList().first; node != nullptr; node = node->next)
-        if (reinterpret_cast<std::uintptr_t>(node->owner) == handle) return node->OwnerAs<CQuonFont>();
+    for (auto* node = internal::FontList().first; node != nullptr; node = node->next)
+        if (reinterpret_cast<std::uintptr_t>(node->owner) == handle) return node->owner;
     return nullptr;
 }
 
 std::size_t FontCount() {
     std::size_t count = 0;
-    for (ListNode* node = internal::FontList().first; node != nullptr; node = node->next) ++count;
+    for (auto* node = internal::FontList().first; node != nullptr; node = node->next) ++count;
     return count;
 }
 

@@ -4,7 +4,7 @@
 
 namespace orv::gui::internal {
 
-IntrusiveList& FontList();
+IntrusiveList<CQuonFont>& FontList();
 
 // Clears the default-font and SetFont settings that name the font (it is being destroyed).
 void ForgetFontSettings(const void* font);

@@ -45,7 +45,7 @@ struct CQuonFont {
 
     platform::win::HFONT systemFont = nullptr;
     host::ObjectHeader header{host::HandleType::Font, this};
-    ListNode fontListNode;
+    ListNode<CQuonFont> fontListNode;
     std::string name;
     std::int32_t size = 0;
     std::uint16_t style = 0;

@@ -268,12 +268,12 @@ void HideItem(DrawItem* item) {
 
 DrawItem* ItemAfter(DrawItem* item) {
     if (item->window == nullptr || item->windowNode.next == nullptr) return nullptr;
-    return item->windowNode.next->OwnerAs<DrawItem>();
+    return item->windowNode.next->owner;
 }
 
 DrawItem* ItemBefore(DrawItem* item) {
     if (item->window == nullptr || item->windowNode.prev == nullptr) return nullptr;
-    return item->windowNode.prev->OwnerAs<DrawItem>();
+    return item->windowNode.prev->owner;
 }
 
 void MoveItem(DrawItem* item, std::int32_t dx, std::int32_t dy, std::int32_t dwidth, std::int32_t dheight) {
@@ -379,7 +379,7 @@ void KillDrawItem(DrawItem* item) {
 
 void KillWindowDrawItems(CQuonWnd* window) {
     if (window == nullptr) return;
-    while (window->drawItems.first != nullptr) Destroy(window->drawItems.first->OwnerAs<DrawItem>());
+    while (window->drawItems.first != nullptr) Destroy(window->drawItems.first->owner);
 }
 
 DrawItem* DrawItemFromHandle(std::uintptr_t handle) {

@@ -18,8 +18,8 @@ namespace win = platform::win;
 
 namespace {
 
-IntrusiveList& ImageList() {
-    static IntrusiveList list;
+IntrusiveList<WinImage>& ImageList() {
+    static IntrusiveList<WinImage> list;
     return list;
 }
 
@@ -72,12 +72,12 @@ void KillWinImageObject(WinImage* image) {
 }
 
 void FreeAllWinImages() {
-    IntrusiveList& list = ImageList();
+    auto& list = ImageList();
     // Every image goes, cached forms too (each is in the list itself): the links between them are
     // dropped first, so that no image reaches one already destroyed.
-    for (ListNode* node = list.first; node != nullptr; node = node->next)
-        for (WinImage*& cached : node->OwnerAs<WinImage>()->cachedForms) cached = nullptr;
-    while (list.first != nullptr) delete list.first->OwnerAs<WinImage>();
+    for (auto* node = list.first; node != nullptr; node = node->next)
+        for (WinImage*& cached : node->owner->cachedForms) cached = nullptr;
+    while (list.first != nullptr) delete list.first->owner;
 }
 
 WinImage* WinImageFromHandle(std::uintptr_t handle) {
@@ -86,7 +86,7 @@ WinImage* WinImageFromHandle(std::uintptr_t handle) {
 
 std::size_t WinImageCount() {
     std::size_t count = 0;
-    for (ListNode* node = ImageList().first; node != nullptr; node = node->next) ++count;
+    for (auto* node = ImageList().first; node != nullptr; node = node->next) ++count;
     return count;
 }
 

@@ -50,7 +50,7 @@ struct WinImage {
     std::uint32_t bitsOffset = 0;   // where the rows start in a BMP file of the copy (54)
     std::vector<platform::win::COLORREF> transparentColors;
     std::vector<platform::win::COLORREF> alphaColors;
-    ListNode imageListNode;
+    ListNode<WinImage> imageListNode;
 };
 
 // Destroys an unheld image at once; a held one is marked kill pending. Null is ignored.

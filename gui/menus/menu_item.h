@@ -37,7 +37,7 @@ struct MenuEditUse {
     MenuEditUse& operator=(const MenuEditUse&) = delete;
 
     MenuItem* menu = nullptr;
-    ListNode node;
+    ListNode<MenuEditUse> node;
 };
 
 struct MenuItem {
@@ -66,11 +66,11 @@ struct MenuItem {
     MenuHolder* holder = nullptr;  // a root's holder
     MenuItemCallback callback = nullptr;
     std::uint16_t hits = 0;
-    WinImage* image = nullptr;  // one use held
-    MenuSkin* skin = nullptr;   // created on first use
-    IntrusiveList children;     // in menu order
-    IntrusiveList editUsers;    // MenuEditUse of the edits that show this item's menu
-    ListNode siblingNode{this};
+    WinImage* image = nullptr;             // one use held
+    MenuSkin* skin = nullptr;              // created on first use
+    IntrusiveList<MenuItem> children;      // in menu order
+    IntrusiveList<MenuEditUse> editUsers;  // MenuEditUse of the edits that show this item's menu
+    ListNode<MenuItem> siblingNode{this};
 };
 
 // One per menu: its top-level system menu, the window whose menu bar it is, and its root item.
@@ -84,7 +84,7 @@ struct MenuHolder {
     CQuonWnd* window = nullptr;
     platform::win::HMENU menu = nullptr;
     MenuItem* root = nullptr;
-    ListNode listNode{this};
+    ListNode<MenuHolder> listNode{this};
 };
 
 // The menu-creation setting that MakeMenu records.

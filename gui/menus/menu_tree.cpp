@@ -22,8 +22,8 @@ namespace {
 
 bool g_creationXP = false;
 
-IntrusiveList& MenuList() {
-    static IntrusiveList list;
+IntrusiveList<MenuHolder>& MenuList() {
+    static IntrusiveList<MenuHolder> list;
     return list;
 }
 
@@ -204,7 +204,7 @@ void KillMenuItemCore(MenuItem* item) {
     MenuItem* root = RootOf(item);
     item->header.Release();
     services::tray::DetachMenuFromTrayIcons(item);
-    while (item->editUsers.first != nullptr) item->RemoveEditUser(*item->editUsers.first->OwnerAs<MenuEditUse>());
+    while (item->editUsers.first != nullptr) item->RemoveEditUser(*item->editUsers.first->owner);
     DestroyMenuSkin(*item);
     const win::HMENU owner = GetOwnerHmenu(item);
     if (item->image != nullptr) {
@@ -212,16 +212,15 @@ void KillMenuItemCore(MenuItem* item) {
         item->image = nullptr;
         if (owner != nullptr) win::SetMenuItemBitmaps(owner, Command(item), win::MF_BYCOMMAND, nullptr, nullptr);
     }
-    for (ListNode* node = item->children.first; node != nullptr; node = node->next)
-        node->OwnerAs<MenuItem>()->flags |= kMenuItemDying;
-    while (item->children.first != nullptr) KillMenuItemCore(item->children.first->OwnerAs<MenuItem>());
+    for (auto* node = item->children.first; node != nullptr; node = node->next) node->owner->flags |= kMenuItemDying;
+    while (item->children.first != nullptr) KillMenuItemCore(item->children.first->owner);
 
     if (MenuItem* parent = item->parent) {
         if (owner != nullptr) {
             // A separator is found by its position: it has no command.
             if (item->IsSpacer()) {
                 int position = 0;
-                for (ListNode* node = parent->children.first; node != &item->siblingNode; node = node->next) ++position;
+                for (auto* node = parent->children.first; node != &item->siblingNode; node = node->next) ++position;
                 win::RemoveMenu(owner, static_cast<win::UINT>(position), win::MF_BYPOSITION);
             } else {
                 win::RemoveMenu(owner, Command(item), win::MF_BYCOMMAND);
@@ -238,12 +237,12 @@ void KillMenuItemCore(MenuItem* item) {
 }
 
 void FreeAllMenus() {
-    while (MenuList().first != nullptr) KillMenuItemCore(MenuList().first->OwnerAs<MenuHolder>()->root);
+    while (MenuList().first != nullptr) KillMenuItemCore(MenuList().first->owner->root);
 }
 
 std::size_t MenuCount() {
     std::size_t count = 0;
-    for (ListNode* node = MenuList().first; node != nullptr; node = node->next) ++count;
+    for (auto* node = MenuList().first; node != nullptr; node = node->next) ++count;
     return count;
 }
 

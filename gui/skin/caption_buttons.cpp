@@ -105,7 +105,7 @@ std::vector<CQuonWnd*> HoverChain(win::POINT cursor) {
     for (win::HWND hwnd = win::WindowFromPoint(cursor); hwnd != nullptr; hwnd = win::GetParent(hwnd))
         path.insert(path.begin(), hwnd);
     std::vector<CQuonWnd*> chain;
-    const IntrusiveList* level = &GetWindowList();
+    const IntrusiveList<CQuonWnd>* level = &GetWindowList();
     for (win::HWND hwnd : path) {
         CQuonWnd* window = ListedWindow(*level, hwnd);
         if (window == nullptr) break;
@@ -115,9 +115,9 @@ std::vector<CQuonWnd*> HoverChain(win::POINT cursor) {
     return chain;
 }
 
-CQuonWnd* FirstHovered(const IntrusiveList& list) {
-    for (ListNode* node = list.first; node != nullptr; node = node->next) {
-        CQuonWnd* window = node->OwnerAs<CQuonWnd>();
+CQuonWnd* FirstHovered(const IntrusiveList<CQuonWnd>& list) {
+    for (auto* node = list.first; node != nullptr; node = node->next) {
+        CQuonWnd* window = node->owner;
         if (window->moreFlags & kWindowSkinHover) return window;
     }
     return nullptr;
@@ -130,7 +130,7 @@ void TrackHover(std::int32_t kind, win::POINT cursor) {
     const std::vector<CQuonWnd*> chain = HoverChain(cursor);
 
     // Hover marks off the chain go, level by level.
-    const IntrusiveList* level = &GetWindowList();
+    const IntrusiveList<CQuonWnd>* level = &GetWindowList();
     for (std::size_t depth = 0;; ++depth) {
         CQuonWnd* hovered = FirstHovered(*level);
         if (hovered == nullptr) break;

@@ -13,7 +13,7 @@
 namespace orv::host {
 namespace {
 
-IntrusiveList g_arrays;
+IntrusiveList<ArrayObject> g_arrays;
 
 constexpr char kNegativeIndexText[] = "Array indices must be positive.";
 
@@ -116,7 +116,7 @@ bool BuildBlocks(std::int32_t type, std::uint32_t dimensions, const std::uint32_
         blocks[d]->owner = nullptr;
         blocks[d]->summary = s;
         blocks[d]->reserved = 0;
-        blocks[d]->node = ListNode{};
+        blocks[d]->node = {};
         if (d > 0) LinkChildRows(blocks[d - 1], blocks[d]);
     }
     InitArrayElements(blocks[dimensions - 1], type);
@@ -126,7 +126,7 @@ bool BuildBlocks(std::int32_t type, std::uint32_t dimensions, const std::uint32_
 // Makes the blocks the array's own: dimension lists, summaries, owner word.
 void InstallBlocks(ArrayObject* array, const std::vector<ArrayBlock*>& blocks) {
     for (std::uint32_t d = 0; d < array->dimensionCount; ++d) {
-        array->dimensions[d].blocks = IntrusiveList{};
+        array->dimensions[d].blocks = {};
         AppendListNode(array->dimensions[d].blocks, blocks[d]->node, blocks[d]);
         array->dimensions[d].summary = blocks[d]->summary;
     }
@@ -134,9 +134,7 @@ void InstallBlocks(ArrayObject* array, const std::vector<ArrayBlock*>& blocks) {
     blocks[0]->owner = array;
 }
 
-ArrayBlock* BlockOf(ArrayObject* array, std::uint32_t d) {
-    return array->dimensions[d].blocks.first->OwnerAs<ArrayBlock>();
-}
+ArrayBlock* BlockOf(ArrayObject* array, std::uint32_t d) { return array->dimensions[d].blocks.first->owner; }
 
 // The indices in the upper dimensions of last-dimension row `row`, for the given capacities.
 void UpperIndices(std::uint32_t row, std::uint32_t dimensions, const std::uint32_t* capacities,
@@ -149,9 +147,9 @@ void UpperIndices(std::uint32_t row, std::uint32_t dimensions, const std::uint32
 
 void FreeBlocks(ArrayObject* array) {
     for (std::uint32_t d = 0; d < array->dimensionCount; ++d) {
-        IntrusiveList& list = array->dimensions[d].blocks;
-        while (ListNode* node = list.first) {
-            ArrayBlock* block = node->OwnerAs<ArrayBlock>();
+        auto& list = array->dimensions[d].blocks;
+        while (auto* node = list.first) {
+            ArrayBlock* block = node->owner;
             if (d + 1 == array->dimensionCount && array->elementType == kArrayOfStrings)
                 for (std::uint32_t r = 0; r < block->summary.rows; ++r)
                     for (std::uint32_t i = 0; i < block->summary.capacity; ++i) DropString(StringSlot(block, r, i));
@@ -172,7 +170,7 @@ void DeleteArray(ArrayObject* array) {
 
 }  // namespace
 
-IntrusiveList& AllArrays() { return g_arrays; }
+IntrusiveList<ArrayObject>& AllArrays() { return g_arrays; }
 
 ArrayObject* ArrayOf(std::uintptr_t e0) { return reinterpret_cast<ArrayBlock*>(e0 - kArrayFirstElementOffset)->owner; }
 
@@ -201,7 +199,7 @@ std::uintptr_t MakeArray(std::int32_t elementType, std::uint32_t dimensionCount,
         RaiseRuntimeError(kOutOfMemoryText);
         return 0;
     }
-    array->listNode = ListNode{};
+    array->listNode = {};
     array->elementType = elementType;
     array->dimensionCount = dimensionCount;
     array->dimensions = dimensions;
@@ -265,8 +263,8 @@ void ResizeArray(std::uintptr_t* variable, const std::int32_t* bounds) {
         }
         for (std::uint32_t d = 0; d < dimensions; ++d) {
             ArrayDimension& dimension = array->dimensions[d];
-            for (ListNode* node = dimension.blocks.first; node; node = node->next) {
-                ArrayBlock* block = node->OwnerAs<ArrayBlock>();
+            for (auto* node = dimension.blocks.first; node; node = node->next) {
+                ArrayBlock* block = node->owner;
                 block->summary.count = newCount[d];
                 block->summary.countBytes = newCount[d] * block->summary.elementSize;
             }
@@ -303,10 +301,10 @@ void ResizeArray(std::uintptr_t* variable, const std::int32_t* bounds) {
     }
     // The strings now live in the new blocks: free the old ones without releasing anything.
     for (std::uint32_t d = 0; d < dimensions; ++d) {
-        IntrusiveList& list = array->dimensions[d].blocks;
-        while (ListNode* node = list.first) {
+        auto& list = array->dimensions[d].blocks;
+        while (auto* node = list.first) {
             UnlinkListNode(list, node, false);
-            std::free(node->OwnerAs<ArrayBlock>());
+            std::free(node->owner);
         }
     }
     InstallBlocks(array, blocks);
@@ -320,7 +318,7 @@ void FreeArray(std::uintptr_t* variable) {
 }
 
 void FreeAllArrays() {
-    while (ListNode* node = g_arrays.first) DeleteArray(node->OwnerAs<ArrayObject>());
+    while (auto* node = g_arrays.first) DeleteArray(node->owner);
 }
 
 }  // namespace orv::host

@@ -67,7 +67,7 @@ struct ArrayBlock {
     ArrayObject* owner;
     ArrayBlockSummary summary;
     std::uint32_t reserved;
-    ListNode node;
+    ListNode<ArrayBlock> node;
 };
 inline constexpr std::size_t kArrayBlockHeaderSize = 80;
 inline constexpr std::size_t kArrayRowHeaderSize = 8;
@@ -84,15 +84,15 @@ static_assert(sizeof(ArrayBlock) == kArrayBlockHeaderSize);
 
 // One per dimension: its block list and the summary of its blocks.
 struct ArrayDimension {
-    IntrusiveList blocks;
+    IntrusiveList<ArrayBlock> blocks;
     ArrayBlockSummary summary;
 };
 
 // Runtime-owned; compiled code reaches it only as E0 - 88.
 struct ArrayObject {
     ArrayObject() : header(HandleType::TzArr, this) {}
-    ObjectHeader header;  // tag 34 "tzarr", self
-    ListNode listNode;    // in the list of all arrays
+    ObjectHeader header;             // tag 34 "tzarr", self
+    ListNode<ArrayObject> listNode;  // in the list of all arrays
     std::int32_t elementType;
     std::uint32_t dimensionCount;
     ArrayBlock* firstBlock;  // the first block of dimension 0
@@ -123,6 +123,6 @@ ArrayObject* ArrayOf(std::uintptr_t e0);
 void FreeAllArrays();
 
 // The list of all arrays.
-IntrusiveList& AllArrays();
+IntrusiveList<ArrayObject>& AllArrays();
 
 }  // namespace orv::host

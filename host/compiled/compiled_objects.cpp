@@ -12,7 +12,7 @@
 namespace orv::host {
 namespace {
 
-void DeleteBody(IntrusiveList& list, StringBody* body) {
+void DeleteBody(IntrusiveList<StringBody>& list, StringBody* body) {
     UnlinkListNode(list, &body->useNode, false);
     if (body->flags & kBodyInFreePool) UnlinkListNode(Strings().classFree[body->sizeClass], &body->classNode, false);
     FreeEngineMemory(body->chars);
@@ -29,19 +29,19 @@ void ShutdownCompiledObjects() {
     FreeAllArrays();
     StringState& s = Strings();
     AbandonPendingLends();
-    for (ListNode* node = s.liveObjects.first; node;) {
-        ListNode* next = node->next;
-        ReleaseStringObject(node->OwnerAs<StringObject>());
+    for (auto* node = s.liveObjects.first; node;) {
+        auto* next = node->next;
+        ReleaseStringObject(node->owner);
         node = next;
     }
-    while (ListNode* node = s.freeObjects.first) {
+    while (auto* node = s.freeObjects.first) {
         UnlinkListNode(s.freeObjects, node, false);
-        delete node->OwnerAs<StringObject>();
+        delete node->owner;
     }
-    while (s.pooledBodies.first) DeleteBody(s.pooledBodies, s.pooledBodies.first->OwnerAs<StringBody>());
+    while (s.pooledBodies.first) DeleteBody(s.pooledBodies, s.pooledBodies.first->owner);
     // With every object released no runtime body has a user left; one still counted in use was
     // over-counted by its holders and goes too.
-    while (s.bodiesInUse.first) DeleteBody(s.bodiesInUse, s.bodiesInUse.first->OwnerAs<StringBody>());
+    while (s.bodiesInUse.first) DeleteBody(s.bodiesInUse, s.bodiesInUse.first->owner);
 
     BoundProgram program = GetBoundProgram();
     if (program.errorChannel) {

@@ -12,7 +12,7 @@ namespace {
 
 bool IsLent(const StringObject* object) { return object->view || (object->flags & kObjectLent); }
 
-void EnterLend(IntrusiveList& list, StringObject* object, std::uint32_t listBit) {
+void EnterLend(IntrusiveList<StringObject>& list, StringObject* object, std::uint32_t listBit) {
     AppendListNode(list, object->lendNode, object);
     object->flags |= listBit;
 }
@@ -79,12 +79,12 @@ void ReplaceWithInteger(StringObject* object, std::int32_t value) {
 }
 
 template <class Visit>
-void ProcessNewest(IntrusiveList& list, std::int32_t count, Visit visit) {
+void ProcessNewest(IntrusiveList<StringObject>& list, std::int32_t count, Visit visit) {
     const std::uint32_t thread = CurrentThreadTag();
-    ListNode* node = list.last;
+    auto* node = list.last;
     for (std::int32_t done = 0; node && done < count;) {
-        ListNode* older = node->prev;
-        auto* object = node->OwnerAs<StringObject>();
+        auto* older = node->prev;
+        auto* object = node->owner;
         // Lends of other threads' objects are theirs to clean; constants belong to every thread.
         if (object->ownerThread == 0 || object->ownerThread == thread) {
             LeaveLend(object);
@@ -201,9 +201,9 @@ void WriteBackFloatText(StringObject* object) {
 
 void AbandonPendingLends() {
     StringState& s = Strings();
-    while (s.temporaryViews.first) LeaveLend(s.temporaryViews.first->OwnerAs<StringObject>());
+    while (s.temporaryViews.first) LeaveLend(s.temporaryViews.first->owner);
     while (s.referenceViews.first) {
-        auto* object = s.referenceViews.first->OwnerAs<StringObject>();
+        auto* object = s.referenceViews.first->owner;
         LeaveLend(object);
         if (object->view && object->view != object->body->chars) FreeEngineMemory(object->view);
         object->view = nullptr;

@@ -29,9 +29,9 @@ BodySize SizeForBytes(std::uint64_t bytes) {
 
 StringBody* TakePooledBody(std::uint32_t sizeClass) {
     StringState& s = g_strings;
-    IntrusiveList& classList = s.classFree[sizeClass];
+    auto& classList = s.classFree[sizeClass];
     if (!classList.first) return nullptr;
-    auto* body = classList.first->OwnerAs<StringBody>();
+    auto* body = classList.first->owner;
     UnlinkListNode(classList, &body->classNode, false);
     UnlinkListNode(s.pooledBodies, &body->useNode, false);
     AppendListNode(s.bodiesInUse, body->useNode, body);
@@ -156,7 +156,7 @@ StringObject* AllocStringObject() {
     StringState& s = g_strings;
     StringObject* object;
     if (s.freeObjects.first) {
-        object = s.freeObjects.first->OwnerAs<StringObject>();
+        object = s.freeObjects.first->owner;
         UnlinkListNode(s.freeObjects, &object->listNode, false);
     } else {
         object = new (std::nothrow) StringObject{};

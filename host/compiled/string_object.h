@@ -41,8 +41,8 @@ struct StringBody {
     std::uint32_t flags;      // kBodyInFreePool, kBodyPooledClass
     std::uint32_t sizeClass;  // 0 to 3 for pooled bodies
     std::uint32_t reserved;
-    ListNode useNode;    // in the list of bodies in use, or of pooled free bodies
-    ListNode classNode;  // in the free list of its size class while pooled
+    ListNode<StringBody> useNode;    // in the list of bodies in use, or of pooled free bodies
+    ListNode<StringBody> classNode;  // in the free list of its size class while pooled
 };
 
 struct StringObject {
@@ -52,14 +52,14 @@ struct StringObject {
     StringBody* body;
     std::int32_t refCount;  // holders; 0 marks a temporary
     std::uint32_t reserved2;
-    char* view;                 // the text currently lent out, or null
-    std::uint32_t flags;        // kObjectFree, kObjectOnTemporaryViews, kObjectOnReferenceViews
-    std::uint32_t ownerThread;  // the allocating thread's identifier; 0 for constants
-    ListNode listNode;          // in the live or the free list of string objects
-    ListNode lendNode;          // in a lending list; its owner is the object itself
-    StringWriteBack writeBack;  // run when a lend is cleaned, or null
-    void* numberSlot;           // a number written back into this string as text, or null
-    void* numberVariable;       // a number that receives this string's text, or null
+    char* view;                       // the text currently lent out, or null
+    std::uint32_t flags;              // kObjectFree, kObjectOnTemporaryViews, kObjectOnReferenceViews
+    std::uint32_t ownerThread;        // the allocating thread's identifier; 0 for constants
+    ListNode<StringObject> listNode;  // in the live or the free list of string objects
+    ListNode<StringObject> lendNode;  // in a lending list; its owner is the object itself
+    StringWriteBack writeBack;        // run when a lend is cleaned, or null
+    void* numberSlot;                 // a number written back into this string as text, or null
+    void* numberVariable;             // a number that receives this string's text, or null
 };
 
 static_assert(offsetof(StringBody, chars) == 0);
@@ -104,13 +104,13 @@ inline constexpr std::uint32_t kMaxStringLength = 0x7FFFFFF0u;
 
 // The process-wide string state.
 struct StringState {
-    IntrusiveList liveObjects;
-    IntrusiveList freeObjects;
-    IntrusiveList bodiesInUse;
-    IntrusiveList pooledBodies;
-    IntrusiveList classFree[kPooledSizeClasses];
-    IntrusiveList temporaryViews;  // lends of plain texts, newest last
-    IntrusiveList referenceViews;  // lends of text cells and lends by reference, newest last
+    IntrusiveList<StringObject> liveObjects;
+    IntrusiveList<StringObject> freeObjects;
+    IntrusiveList<StringBody> bodiesInUse;
+    IntrusiveList<StringBody> pooledBodies;
+    IntrusiveList<StringBody> classFree[kPooledSizeClasses];
+    IntrusiveList<StringObject> temporaryViews;  // lends of plain texts, newest last
+    IntrusiveList<StringObject> referenceViews;  // lends of text cells and lends by reference, newest last
     // Set by a conversion just before it lends; the lend takes and clears them.
     StringWriteBack pendingWriteBack = nullptr;
     void* pendingNumberVariable = nullptr;

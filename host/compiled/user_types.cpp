@@ -10,7 +10,9 @@
 namespace orv::host {
 namespace {
 
-std::uintptr_t FieldsOf(const ListNode* node) { return node ? reinterpret_cast<std::uintptr_t>(node->owner) : 0; }
+std::uintptr_t FieldsOf(const ListNode<TypeInstanceFields>* node) {
+    return node ? reinterpret_cast<std::uintptr_t>(node->owner) : 0;
+}
 
 void RefreshEnds(TypeDescriptor& type) {
     type.firstLiveFields = FieldsOf(type.live.first);
@@ -27,20 +29,6 @@ TypeDescriptor* LiveType(std::uintptr_t fields) {
     return index < program.typeCount ? &program.types[index] : nullptr;
 }
 
-// Links `node` into `list` right after `after` (or first when `after` is null).
-void LinkAfter(IntrusiveList& list, ListNode* after, ListNode* node) {
-    node->prev = after;
-    node->next = after ? after->next : list.first;
-    if (node->next)
-        node->next->prev = node;
-    else
-        list.last = node;
-    if (after)
-        after->next = node;
-    else
-        list.first = node;
-}
-
 // Both live instances of one type, and not the same one: their descriptor.
 TypeDescriptor* MovableType(std::uintptr_t anchor, std::uintptr_t moved) {
     if (anchor == moved) return nullptr;
@@ -48,8 +36,8 @@ TypeDescriptor* MovableType(std::uintptr_t anchor, std::uintptr_t moved) {
     return type && LiveType(moved) == type ? type : nullptr;
 }
 
-void FreeList(IntrusiveList& list) {
-    while (ListNode* node = list.first) {
+void FreeList(IntrusiveList<TypeInstanceFields>& list) {
+    while (auto* node = list.first) {
         UnlinkListNode(list, node, false);
         std::free(node);  // the node opens the instance's block
     }
@@ -62,7 +50,7 @@ std::uintptr_t MakeTypeInstance(std::uint32_t typeIndex) {
     if (typeIndex >= program.typeCount) return 0;
     TypeDescriptor& type = program.types[typeIndex];
     TypeInstanceHeader* header;
-    if (ListNode* pooled = type.free.first) {
+    if (auto* pooled = type.free.first) {
         UnlinkListNode(type.free, pooled, false);
         --type.freeCount;
         header = reinterpret_cast<TypeInstanceHeader*>(pooled);
@@ -79,7 +67,7 @@ std::uintptr_t MakeTypeInstance(std::uint32_t typeIndex) {
         empty->refCount = count > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(count);
     }
     const std::uintptr_t fields = reinterpret_cast<std::uintptr_t>(header + 1);
-    AppendListNode(type.live, header->node, reinterpret_cast<void*>(fields));
+    AppendListNode(type.live, header->node, reinterpret_cast<TypeInstanceFields*>(fields));
     RefreshEnds(type);
     return fields;
 }
@@ -99,7 +87,7 @@ void KillTypeInstance(std::uintptr_t p, bool byVariable) {
         std::free(header);
     } else {
         ++type->freeCount;
-        AppendListNode(type->free, header->node, reinterpret_cast<void*>(fields));
+        AppendListNode(type->free, header->node, reinterpret_cast<TypeInstanceFields*>(fields));
     }
     if (byVariable) *variable = previous;
 }
@@ -107,18 +95,18 @@ void KillTypeInstance(std::uintptr_t p, bool byVariable) {
 void MoveTypeInstanceBefore(std::uintptr_t anchor, std::uintptr_t moved) {
     TypeDescriptor* type = MovableType(anchor, moved);
     if (!type) return;
-    ListNode* node = &InstanceHeader(moved)->node;
+    auto* node = &InstanceHeader(moved)->node;
     UnlinkListNode(type->live, node, false);
-    LinkAfter(type->live, InstanceHeader(anchor)->node.prev, node);
+    InsertListNodeAfter(type->live, *node, node->owner, InstanceHeader(anchor)->node.prev);
     RefreshEnds(*type);
 }
 
 void MoveTypeInstanceAfter(std::uintptr_t anchor, std::uintptr_t moved) {
     TypeDescriptor* type = MovableType(anchor, moved);
     if (!type) return;
-    ListNode* node = &InstanceHeader(moved)->node;
+    auto* node = &InstanceHeader(moved)->node;
     UnlinkListNode(type->live, node, false);
-    LinkAfter(type->live, &InstanceHeader(anchor)->node, node);
+    InsertListNodeAfter(type->live, *node, node->owner, &InstanceHeader(anchor)->node);
     RefreshEnds(*type);
 }
 

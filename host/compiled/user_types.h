@@ -26,7 +26,7 @@
 namespace orv::host {
 
 struct TypeInstanceHeader {
-    ListNode node;
+    ListNode<TypeInstanceFields> node;  // owner: the instance's fields
     std::uint32_t copied;
     std::uint32_t typeId;
 };

@@ -54,12 +54,16 @@ static_assert(offsetof(ProgramImageHeader, errorText) == 0x38);
 static_assert(offsetof(ProgramImageHeader, line) == 0x40);
 static_assert(sizeof(ProgramImageHeader) == 0x60);
 
+// The fields of a user-type instance: a block the compiled program lays out, which the runtime
+// names without looking into it.
+struct TypeInstanceFields;
+
 // One user-defined type. The compiler fills the last three fields; the runtime owns the rest.
 struct TypeDescriptor {
     std::uintptr_t firstLiveFields;  // field pointer of the first live instance, or 0
     std::uintptr_t lastLiveFields;   // field pointer of the last live instance, or 0
-    IntrusiveList live;
-    IntrusiveList free;
+    IntrusiveList<TypeInstanceFields> live;
+    IntrusiveList<TypeInstanceFields> free;
     std::uint32_t freeCount;
     std::uint32_t stringFieldCount;
     std::uintptr_t instanceTemplate;  // address of the instance template

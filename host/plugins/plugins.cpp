@@ -12,7 +12,7 @@
 namespace orv::host {
 namespace {
 
-IntrusiveList g_plugins;
+IntrusiveList<PluginObject> g_plugins;
 
 using InitExport = EntryWord* (*)();  // hands out the plug-in's CommandImportTable, or null
 using MainExport = void (*)();
@@ -66,7 +66,7 @@ std::string ResolvePluginPath(const char* path) {
     return executable.substr(0, slash + 1) + given;
 }
 
-const IntrusiveList& LoadedPlugins() { return g_plugins; }
+const IntrusiveList<PluginObject>& LoadedPlugins() { return g_plugins; }
 
 PluginObject* LoadPluginLibrary(const char* path) {
     if (path == nullptr || *path == '\0') return nullptr;
@@ -125,7 +125,7 @@ void FreePluginObject(PluginObject* plugin) {
 // The last shutdown step: the libraries go in the order in which they were loaded. The command
 // lock itself needs no destruction (host/binding/command_lock.cpp).
 void ShutdownPluginsAndCommandLock() {
-    while (g_plugins.first != nullptr) FreePluginObject(g_plugins.first->OwnerAs<PluginObject>());
+    while (g_plugins.first != nullptr) FreePluginObject(g_plugins.first->owner);
 }
 
 }  // namespace orv::host

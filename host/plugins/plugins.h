@@ -22,12 +22,12 @@ struct PluginObject {
     PluginObject& operator=(const PluginObject&) = delete;
 
     ObjectHeader header{HandleType::Plugin, this};
-    ListNode node;
+    ListNode<PluginObject> node;
     void* module = nullptr;  // the loaded library; null only while a load fails
 };
 
 // The loaded plug-ins, in the order of loading.
-const IntrusiveList& LoadedPlugins();
+const IntrusiveList<PluginObject>& LoadedPlugins();
 
 // Where a plug-in named `path` is looked for. Code must not come from a folder chosen by whoever
 // controls the current folder, so a relative path that names a folder ("Release/Merrow.dll") is

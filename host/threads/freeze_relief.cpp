@@ -57,8 +57,8 @@ void SuspendOverdueThreads(ThreadObject* self) {
     if (main.IsValid() && !MainThreadSuspended().load() && Overdue(now, MainThreadLastYield().load())) {
         if (platform::threads::SuspendThreadFor(main.Native(), kFreezeReliefCycleMs)) MainThreadSuspended().store(true);
     }
-    for (ListNode* node = ThreadList().first; node; node = node->next) {
-        auto* thread = node->OwnerAs<ThreadObject>();
+    for (auto* node = ThreadList().first; node; node = node->next) {
+        auto* thread = node->owner;
         platform::mfc::CWinThread* worker = thread->thread.load();
         if (thread == self || !worker || thread->suspended.load() || !Overdue(now, thread->lastYield.load())) continue;
         if (platform::threads::SuspendThreadFor(worker->m_hThread.Native(), kFreezeReliefCycleMs))
@@ -75,8 +75,8 @@ void ClearSuspensions(ThreadObject* self) {
     CaptureLockObject(listLock);
     const std::uint32_t now = GetMillisecs();
     if (MainThreadSuspended().exchange(false)) MainThreadLastYield().store(now);
-    for (ListNode* node = ThreadList().first; node; node = node->next) {
-        auto* thread = node->OwnerAs<ThreadObject>();
+    for (auto* node = ThreadList().first; node; node = node->next) {
+        auto* thread = node->owner;
         if (thread != self && thread->suspended.exchange(false)) thread->lastYield.store(now);
     }
     ReleaseLockObject(listLock);
@@ -115,8 +115,7 @@ void SetFreezeReliefOn(bool on) {
     const std::uint32_t now = GetMillisecs();
     MainThreadLastYield().store(now);
     if (hold.held()) {
-        for (ListNode* node = ThreadList().first; node; node = node->next)
-            node->OwnerAs<ThreadObject>()->lastYield.store(now);
+        for (auto* node = ThreadList().first; node; node = node->next) node->owner->lastYield.store(now);
     }
 }
 

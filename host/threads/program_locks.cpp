@@ -11,7 +11,7 @@
 namespace orv::host {
 namespace {
 
-IntrusiveList g_locks;
+IntrusiveList<LockObject> g_locks;
 // Guards the links of the lock list: locks are made by commands, but a kill-pending lock is
 // destroyed by its owner's release, which an ending thread makes outside any command.
 std::mutex g_lockListMutex;
@@ -105,7 +105,7 @@ void DestroyAllLockObjects() {
         LockObject* first = nullptr;
         {
             std::lock_guard<std::mutex> guard(g_lockListMutex);
-            if (g_locks.first) first = g_locks.first->OwnerAs<LockObject>();
+            if (g_locks.first) first = g_locks.first->owner;
         }
         if (!first) return;
         const std::thread::id owner = first->ownerThread.load();
@@ -137,8 +137,8 @@ void ReleaseLocksOfCallingThread() {
         LockObject* owned = nullptr;
         {
             std::lock_guard<std::mutex> guard(g_lockListMutex);
-            for (ListNode* node = g_locks.first; node && !owned; node = node->next)
-                if (node->OwnerAs<LockObject>()->ownerThread.load() == self) owned = node->OwnerAs<LockObject>();
+            for (auto* node = g_locks.first; node && !owned; node = node->next)
+                if (node->owner->ownerThread.load() == self) owned = node->owner;
         }
         if (!owned) return;
         ReleaseLockObject(owned);

@@ -22,8 +22,8 @@ struct ThreadObject;
 
 struct LockObject {
     ObjectHeader header{HandleType::ThreadLock, this};  // tag 43 and self
-    ListNode node;                                      // link in the list of every lock
-    ListNode heldNode;                                  // link in the owner's list of held locks
+    ListNode<LockObject> node;                          // link in the list of every lock
+    ListNode<LockObject> heldNode;                      // link in the owner's list of held locks
     std::recursive_mutex section;                       // the lock itself
     std::atomic<bool> killed{false};                    // being destroyed
     std::atomic<std::int32_t> waiters{0};               // threads inside CaptureLockObject

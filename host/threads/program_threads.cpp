@@ -20,7 +20,7 @@ constexpr char kThreadSafetyMessage[] =
     "Your program (or plugin) requested a new thread and you have not enabled thread-safety. Please enable "
     "thread-safety and run again.\n\nThe program will now close.";
 
-IntrusiveList g_threads;
+IntrusiveList<ThreadObject> g_threads;
 std::atomic<LockObject*> g_threadListLock{nullptr};
 std::atomic<double> g_mainLastYield{0.0};
 std::atomic<bool> g_mainSuspended{false};
@@ -53,8 +53,8 @@ void EndProgramThread(ThreadObject* thread) {
     thread->listed.store(false);
     for (;;) {
         LockObject* held = nullptr;
-        for (ListNode* node = thread->heldLocks.first; node && !held; node = node->next)
-            if (node->owner != listLock) held = node->OwnerAs<LockObject>();
+        for (auto* node = thread->heldLocks.first; node && !held; node = node->next)
+            if (node->owner != listLock) held = node->owner;
         if (!held) break;
         ReleaseLockObject(held);
     }
@@ -178,9 +178,9 @@ void StopProgramThreads() {
     ReleaseLocksOfCallingThread();
     if (g_threadListLock.load()) {
         LockObject* listLock = CaptureThreadList();
-        for (ListNode* node = g_threads.first; node;) {
-            ListNode* next = node->next;
-            RequestThreadKill(node->OwnerAs<ThreadObject>());
+        for (auto* node = g_threads.first; node;) {
+            auto* next = node->next;
+            RequestThreadKill(node->owner);
             node = next;
         }
         ReleaseLockObject(listLock);
@@ -199,14 +199,14 @@ void ReleaseThreadServices() {
 std::atomic<double>& MainThreadLastYield() { return g_mainLastYield; }
 std::atomic<bool>& MainThreadSuspended() { return g_mainSuspended; }
 LockObject* ThreadListLock() { return g_threadListLock.load(); }
-const IntrusiveList& ThreadList() { return g_threads; }
+const IntrusiveList<ThreadObject>& ThreadList() { return g_threads; }
 
 std::size_t ListedThreadCount() {
     LockObject* listLock = g_threadListLock.load();
     if (!listLock) return 0;
     CaptureLockObject(listLock);
     std::size_t count = 0;
-    for (ListNode* node = g_threads.first; node; node = node->next) ++count;
+    for (auto* node = g_threads.first; node; node = node->next) ++count;
     ReleaseLockObject(listLock);
     return count;
 }

@@ -31,17 +31,17 @@ inline constexpr std::uint32_t kThreadKillRequested = 1;
 
 struct ThreadObject {
     ObjectHeader header{HandleType::Thread, this};            // tag 44 and self
-    ListNode node;                                            // link in the thread list
+    ListNode<ThreadObject> node;                              // link in the thread list
     std::atomic<std::uint32_t> killFlags{0};                  // kThreadKillRequested
     std::atomic<platform::mfc::CWinThread*> thread{nullptr};  // the worker thread that runs it
     ProgramThreadFunction function = nullptr;
     std::int32_t userData = 0;
     std::atomic<ThreadKillCallback> killCallback{nullptr};
-    IntrusiveList heldLocks;             // the locks this thread owns
-    std::atomic<bool> suspended{false};  // held suspended by the watchdog
-    std::atomic<bool> listed{false};     // in the thread list
-    std::atomic<double> lastYield{0.0};  // GetMillisecs() when it last yielded
-    std::atomic<bool> released{false};   // creation is complete; the function may run
+    IntrusiveList<LockObject> heldLocks;  // the locks this thread owns
+    std::atomic<bool> suspended{false};   // held suspended by the watchdog
+    std::atomic<bool> listed{false};      // in the thread list
+    std::atomic<double> lastYield{0.0};   // GetMillisecs() when it last yielded
+    std::atomic<bool> released{false};    // creation is complete; the function may run
 
     std::uintptr_t Handle() const { return reinterpret_cast<std::uintptr_t>(this); }
 };
@@ -94,7 +94,7 @@ void ReleaseThreadServices();
 std::atomic<double>& MainThreadLastYield();
 std::atomic<bool>& MainThreadSuspended();
 LockObject* ThreadListLock();
-const IntrusiveList& ThreadList();
+const IntrusiveList<ThreadObject>& ThreadList();
 // The number of listed threads.
 std::size_t ListedThreadCount();
 

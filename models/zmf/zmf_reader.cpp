@@ -111,8 +111,8 @@ bool ReadSections(ZmfReader& reader) {
 
 }  // namespace
 
-IntrusiveList& ZmfReaderList() {
-    static IntrusiveList list;
+IntrusiveList<ZmfReader>& ZmfReaderList() {
+    static IntrusiveList<ZmfReader> list;
     return list;
 }
 
@@ -198,7 +198,7 @@ void DeleteZmfReader(ZmfReader& reader) {
 }
 
 void DeleteAllZmfReaders() {
-    while (ListNode* first = ZmfReaderList().first) delete first->OwnerAs<ZmfReader>();
+    while (auto* first = ZmfReaderList().first) delete first->owner;
 }
 
 }  // namespace orv::models::zmf

@@ -54,7 +54,7 @@ struct ZmfReader {
     ZmfReader(const ZmfReader&) = delete;
     ZmfReader& operator=(const ZmfReader&) = delete;
 
-    ListNode readerLink;  // in ZmfReaderList
+    ListNode<ZmfReader> readerLink;  // in ZmfReaderList
     services::FileObject* file = nullptr;
 
     std::uint64_t fileSize = 0;
@@ -104,7 +104,7 @@ struct ZmfReader {
 };
 
 // Every live reader, in order of opening.
-IntrusiveList& ZmfReaderList();
+IntrusiveList<ZmfReader>& ZmfReaderList();
 
 // A reader that has read and checked the whole header area, read the data area and made the root
 // worlds; null when the file is empty, a folder or cannot be opened, when any check refuses it, when

@@ -57,7 +57,7 @@ bool PreWriteMeshUsers(ZmfWriter& w, geometry::MeshEntity& mesh) {
     bool ok = true;
     const geometry::MeshData& data = *mesh.meshData;
     if (data.instances.first != nullptr) {
-        auto* first = static_cast<EntityRecord*>(data.instances.first->owner);
+        auto* first = data.instances.first->owner;
         if (first != &mesh && !w.entityMarks.contains(first) &&
             Inside(*first, *static_cast<const EntityRecord*>(w.root)))
             ok = WriteZmfEntity(w, *first);
@@ -139,10 +139,10 @@ bool WriteKindBlock(ZmfWriter& w, EntityRecord& e, ZmfBytes& b) {
         // The effects of the pre-processing list, then of the post-processing list.
         std::vector<ZmfReference> shaders;
         std::uint32_t counts[2] = {0, 0};
-        const IntrusiveList* lists[2] = {&camera->preShaders, &camera->postShaders};
+        const IntrusiveList<scene::CameraShaderLink>* lists[2] = {&camera->preShaders, &camera->postShaders};
         for (int list = 0; list < 2; ++list) {
-            for (const ListNode* n = lists[list]->first; n != nullptr; n = n->next) {
-                const scene::CameraShaderLink* link = n->OwnerAs<scene::CameraShaderLink>();
+            for (const auto* n = lists[list]->first; n != nullptr; n = n->next) {
+                const scene::CameraShaderLink* link = n->owner;
                 ZmfReference shader;
                 if (link->handle == nullptr || !WriteZmfShader(w, *link->handle, shader)) return false;
                 if (!shader.IsSet()) continue;  // a handle without an effect names nothing

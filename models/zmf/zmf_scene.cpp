@@ -310,8 +310,8 @@ EntityRecord* GetZmfRootEntity(ZmfReader& reader) {
     scene::WorldRecord& world = *reader.rootWorlds[0];
     // The first top-level entity after the world's default light.
     EntityRecord* root = nullptr;
-    for (ListNode* n = world.root.topLevel.first; n != nullptr && root == nullptr; n = n->next) {
-        EntityRecord* e = n->OwnerAs<scene::SceneNode>()->owner;
+    for (auto* n = world.root.topLevel.first; n != nullptr && root == nullptr; n = n->next) {
+        EntityRecord* e = n->owner->owner;
         if (e != world.defaultLight) root = e;
     }
     if (root == nullptr) return nullptr;

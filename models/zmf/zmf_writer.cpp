@@ -118,8 +118,8 @@ void ZmfBytes::F32(float v) {
     U32(bits);
 }
 
-IntrusiveList& ZmfWriterList() {
-    static IntrusiveList list;
+IntrusiveList<ZmfWriter>& ZmfWriterList() {
+    static IntrusiveList<ZmfWriter> list;
     return list;
 }
 
@@ -130,7 +130,7 @@ ZmfWriter::~ZmfWriter() {
 }
 
 void DeleteAllZmfWriters() {
-    while (ListNode* first = ZmfWriterList().first) delete first->OwnerAs<ZmfWriter>();
+    while (auto* first = ZmfWriterList().first) delete first->owner;
 }
 
 std::unique_ptr<ZmfWriter> CreateZmfWriter(const char* path, std::int32_t textureSets) {

@@ -41,7 +41,7 @@ struct ZmfWriter {
     ZmfWriter(const ZmfWriter&) = delete;
     ZmfWriter& operator=(const ZmfWriter&) = delete;
 
-    ListNode writerLink;  // in ZmfWriterList
+    ListNode<ZmfWriter> writerLink;  // in ZmfWriterList
     std::unique_ptr<platform::files::PartFile> file;
     std::uint32_t textureSets = 0;
     // Set while the bones and the earlier instance of a mesh are written ahead of it.
@@ -76,7 +76,7 @@ inline constexpr std::uint32_t kWrittenSpriteBytes = 28;
 inline constexpr std::uint32_t kWrittenKeyBytes = 40;
 
 // Every writer alive (a save in progress); the shutdown deletes what is left.
-IntrusiveList& ZmfWriterList();
+IntrusiveList<ZmfWriter>& ZmfWriterList();
 void DeleteAllZmfWriters();
 
 // A writer whose output goes to a part file beside `path`; null when the part file cannot be made

@@ -109,7 +109,7 @@ bool CreateEntRigidBody(scene::EntityRecord& entity) {
     } else if (entity.body.shapeCount >= 2) {
         record = MakeCompoundShapeRecord(entity);
     } else {
-        record = entity.body.shapes.first->OwnerAs<CollisionShapeRecord>();
+        record = entity.body.shapes.first->owner;
         ++record->references;
     }
     if (record == nullptr) {

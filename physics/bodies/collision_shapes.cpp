@@ -19,7 +19,7 @@
 namespace orv::physics {
 namespace {
 
-IntrusiveList g_pendingSwaps;
+IntrusiveList<CollisionShapeRecord> g_pendingSwaps;
 
 // The smallest scale component a shape gets: small enough to be "nothing" to a game, large enough
 // to divide by.
@@ -138,7 +138,7 @@ CollisionShapeRecord::CollisionShapeRecord() {
     swapLink.owner = this;
 }
 
-IntrusiveList& PendingShapeSwaps() { return g_pendingSwaps; }
+IntrusiveList<CollisionShapeRecord>& PendingShapeSwaps() { return g_pendingSwaps; }
 
 void DestroyTriangleArray(btTriangleIndexVertexArray* array) {
     if (array == nullptr) return;
@@ -173,8 +173,8 @@ CollisionShapeRecord* MakeCompoundShapeRecord(scene::EntityRecord& entity) {
     compound->setUserPointer(record);
     btTransform identity;
     identity.setIdentity();
-    for (ListNode* node = entity.body.shapes.first; node != nullptr; node = node->next) {
-        auto* child = node->OwnerAs<CollisionShapeRecord>();
+    for (auto* node = entity.body.shapes.first; node != nullptr; node = node->next) {
+        auto* child = node->owner;
         ++child->references;
         child->compound = compound;
         ++child->compoundUses;
@@ -206,7 +206,7 @@ void ApplyEntShapeBaseScale(scene::EntityRecord& entity, render::Vector3 scale, 
         if (removed) {
             // A torn-down body may still use the shape until the executor deletes it.
             std::lock_guard step(StepLock());
-            auto* remaining = body.shapes.first->OwnerAs<CollisionShapeRecord>();
+            auto* remaining = body.shapes.first->owner;
             const btVector3& s = remaining->shape->getLocalScaling();
             body.shapeScale = {s.x(), s.y(), s.z()};
             remaining->shape->setLocalScaling(btVector3(1, 1, 1));
@@ -242,7 +242,7 @@ void RemoveAllEntShapes(scene::EntityRecord& entity, bool recursive) {
     if (geometry::MeshEntity* mesh = geometry::AsMesh(&entity); mesh != nullptr && mesh->wantsMeshShape)
         ForgetMeshShape(*mesh, false);
     while (entity.body.shapes.first != nullptr) {
-        auto* record = entity.body.shapes.first->OwnerAs<CollisionShapeRecord>();
+        auto* record = entity.body.shapes.first->owner;
         UnlinkListNode(entity.body.shapes, &record->entityLink, false);
         ReleaseCollisionShape(record);
     }
@@ -255,10 +255,10 @@ void RemoveEntShapeAt(scene::EntityRecord& entity, std::int32_t index, bool recu
     if (recursive)
         scene::ForEachChild(entity, [&](scene::EntityRecord& child) { RemoveEntShapeAt(child, index, true); });
     const KeptBody kept = TearDown(entity);
-    ListNode* node = entity.body.shapes.first;
+    auto* node = entity.body.shapes.first;
     for (std::int32_t i = 0; node != nullptr && i < index; ++i) node = node->next;
     if (index >= 0 && node != nullptr) {
-        auto* record = node->OwnerAs<CollisionShapeRecord>();
+        auto* record = node->owner;
         if ((record->flags & kShapeMesh) != 0) ForgetMeshShape(*geometry::AsMesh(&entity), true);
         UnlinkListNode(entity.body.shapes, &record->entityLink, false);
         ReleaseCollisionShape(record);

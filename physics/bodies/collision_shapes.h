@@ -23,8 +23,8 @@ inline constexpr std::uint32_t kShapeOwnsTriangles = 4;  // a data record: owns 
 
 struct CollisionShapeRecord {
     CollisionShapeRecord();
-    ListNode entityLink;
-    ListNode swapLink;
+    ListNode<CollisionShapeRecord> entityLink;
+    ListNode<CollisionShapeRecord> swapLink;
     bool swapQueued = false;  // in the pending shape-swap list (command lock)
     std::uint32_t flags = 0;
     btCollisionShape* shape = nullptr;
@@ -63,7 +63,7 @@ void ReleaseCollisionShape(CollisionShapeRecord* record);
 void DestroyTriangleArray(btTriangleIndexVertexArray* array);
 
 // The records whose replacement shape waits for the executor's swap pass (command lock).
-IntrusiveList& PendingShapeSwaps();
+IntrusiveList<CollisionShapeRecord>& PendingShapeSwaps();
 
 enum class PrimitiveShape { Box, Cylinder, Capsule, Cone, Sphere };
 

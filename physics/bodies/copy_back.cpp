@@ -36,13 +36,13 @@ void PrefetchCopyBack(const scene::EntityRecord& entity) {
 }  // namespace
 
 scene::EntityRecord* TakeTransformedEntity() {
-    IntrusiveList& moved = PhysicsMovedEnts();
-    ListNode* first = TakeFirstListNode(moved);
+    auto& moved = PhysicsMovedEnts();
+    auto* first = TakeFirstListNode(moved);
     if (first == nullptr) return nullptr;
-    auto* entity = first->OwnerAs<scene::EntityRecord>();
+    auto* entity = first->owner;
     entity->physicsMovedQueued = false;
     // The entity after this one, while this one is applied.
-    if (moved.first != nullptr) PrefetchCopyBack(*moved.first->OwnerAs<scene::EntityRecord>());
+    if (moved.first != nullptr) PrefetchCopyBack(*moved.first->owner);
     return entity;
 }
 

@@ -15,7 +15,7 @@
 namespace orv::physics {
 namespace {
 
-IntrusiveList g_physicsMoved;
+IntrusiveList<scene::EntityRecord> g_physicsMoved;
 
 btVector3 ReadVector(const unsigned char* payload, int index) {
     float v[4];
@@ -38,7 +38,7 @@ bool SameBasis(const btMatrix3x3& a, const btMatrix3x3& b) {
 
 }  // namespace
 
-IntrusiveList& PhysicsMovedEnts() { return g_physicsMoved; }
+IntrusiveList<scene::EntityRecord>& PhysicsMovedEnts() { return g_physicsMoved; }
 
 void PrefetchMotionStateTargets(btRigidBody* const* bodies, int next, int count) {
     // Three bodies ahead, in three stages, so that each stage reads only a pointer asked for one

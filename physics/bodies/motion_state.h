@@ -75,6 +75,6 @@ void PrefetchMotionStateTargets(btRigidBody* const* bodies, int next, int count)
 // Queues the entity (after its ancestors) for the copy-back; entity transform lock held.
 void QueuePhysicsMovedEnt(scene::EntityRecord* entity);
 // The physics-moved list.
-IntrusiveList& PhysicsMovedEnts();
+IntrusiveList<scene::EntityRecord>& PhysicsMovedEnts();
 
 }  // namespace orv::physics

@@ -14,33 +14,21 @@
 namespace orv::physics {
 namespace {
 
-IntrusiveList g_sweeps;          // movement lock
-IntrusiveList g_waiting;         // movement lock: entities waiting for a sweep result
-std::uint32_t g_passNumber = 0;  // movement lock
-SweepRun g_run;                  // movement lock
+IntrusiveList<EntSweepContext> g_sweeps;   // movement lock
+IntrusiveList<EntSweepContext> g_waiting;  // movement lock: entities waiting for a sweep result
+std::uint32_t g_passNumber = 0;            // movement lock
+SweepRun g_run;                            // movement lock
 std::atomic<std::size_t> g_live{0};
 
 EntSweepContext* ContextOf(const scene::EntityRecord& entity) {
     return static_cast<EntSweepContext*>(entity.body.sweepContext);
 }
 
-// AppendListNode, inline for the two appends of every sweep request.
-[[gnu::always_inline]] inline void Append(IntrusiveList& list, ListNode& node, void* owner) {
-    node.owner = owner;
-    node.next = nullptr;
-    node.prev = list.last;
-    if (list.last != nullptr)
-        list.last->next = &node;
-    else
-        list.first = &node;
-    list.last = &node;
-}
-
 void Queue(EntSweepContext& context) {
     if ((context.flags & kSweepListed) != 0) return;
     context.flags |= kSweepListed;
     context.passStamp = g_passNumber;
-    Append(g_sweeps, context.link, &context);
+    AppendListNode(g_sweeps, context.link, &context);
 }
 
 void LeaveWaitingList(EntSweepContext& context) {
@@ -65,11 +53,11 @@ btScalar SweepHitCallback::addSingleResult(btCollisionWorld::LocalConvexResult& 
     return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
 }
 
-IntrusiveList& SweepList() { return g_sweeps; }
+IntrusiveList<EntSweepContext>& SweepList() { return g_sweeps; }
 std::size_t LiveSweepContextCount() { return g_live; }
 std::uint32_t& SweepPassNumber() { return g_passNumber; }
 SweepRun& CurrentSweepRun() { return g_run; }
-IntrusiveList& WaitingEnts() { return g_waiting; }
+IntrusiveList<EntSweepContext>& WaitingEnts() { return g_waiting; }
 
 void FreeSweepContext(EntSweepContext* context) {
     --g_live;
@@ -139,7 +127,7 @@ namespace {
     if (context == nullptr) return;
     LeaveWaitingList(*context);
     context->waiting = true;
-    Append(g_waiting, context->waitLink, context);
+    AppendListNode(g_waiting, context->waitLink, context);
     context->requestStamp = Counters().frameNumber.load(std::memory_order_acquire);
     context->flags |= kSweepRequested;
     context->requestedTarget = btVector3(target.x, target.y, target.z);

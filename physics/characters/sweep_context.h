@@ -90,13 +90,13 @@ struct SweepScratch {
 // destroyed-while-running chain follow.
 struct alignas(64) EntSweepContext {
     // In the waiting list (waiting) from a request until the hand-over places the entity.
-    ListNode waitLink;
+    ListNode<EntSweepContext> waitLink;
     bool waiting = false;
     std::uint32_t requestStamp = 0;
     scene::EntityRecord* entity = nullptr;  // null once the entity lost its physics during a sweep
     btVector3 result{0, 0, 0};
 
-    alignas(64) ListNode link;
+    alignas(64) ListNode<EntSweepContext> link;
     std::uint32_t flags = 0;
     std::uint32_t passStamp = 0;  // the sweep pass that appended it to the sweep list
     btVector3 requestedTarget{0, 0, 0};
@@ -147,7 +147,7 @@ void RequestEntSweep(scene::EntityRecord& entity, const render::Vector3& target)
 void ResetEntSweep(scene::EntityRecord& entity, const btVector3& position);
 
 // The sweep list (movement lock), and live contexts (for tests).
-IntrusiveList& SweepList();
+IntrusiveList<EntSweepContext>& SweepList();
 std::size_t LiveSweepContextCount();
 // The number of the running (or next) sweep pass; contexts appended during a pass carry it.
 std::uint32_t& SweepPassNumber();
@@ -155,7 +155,7 @@ std::uint32_t& SweepPassNumber();
 SweepRun& CurrentSweepRun();
 // The contexts whose entities wait for a sweep result, oldest request first, through their wait
 // links (movement lock).
-IntrusiveList& WaitingEnts();
+IntrusiveList<EntSweepContext>& WaitingEnts();
 // Frees the context (movement lock held, context out of the sweep list).
 void FreeSweepContext(EntSweepContext* context);
 

@@ -63,7 +63,7 @@ void RunSweep(EntSweepContext& context, SweepScratch& scratch, std::uint8_t mode
 
 void RunSweepPass() {
     std::unique_lock movement(MovementLock());
-    IntrusiveList& list = SweepList();
+    auto& list = SweepList();
     const std::uint32_t pass = SweepPassNumber()++;
     SweepRun& run = CurrentSweepRun();
     const std::uint32_t runNumber = ++run.number;
@@ -76,9 +76,9 @@ void RunSweepPass() {
     // here; the sweep reads the others.
     std::vector<TakenSweep>& taken = TakenSweeps();
     std::size_t count = 0;
-    ListNode* node = list.first;
+    auto* node = list.first;
     while (node != nullptr) {
-        auto* context = node->OwnerAs<EntSweepContext>();
+        auto* context = node->owner;
         if (context->passStamp != pass) break;
         node = node->next;
         context->link.next = context->link.prev = nullptr;
@@ -101,11 +101,7 @@ void RunSweepPass() {
             sweep.movesBody = context->hasEntity;
         }
     }
-    list.first = node;
-    if (node != nullptr)
-        node->prev = nullptr;
-    else
-        list.last = nullptr;
+    CutListFrontBefore(list, node);
     if (count == 0) return;
     run.running = true;
     movement.unlock();
@@ -135,11 +131,11 @@ void RunSweepPass() {
 }
 
 bool FinishWaitingEnts(std::uint32_t published) {
-    IntrusiveList& waiting = WaitingEnts();
+    auto& waiting = WaitingEnts();
     // In list order, each from the front. Placing an entity during the hand-over requests no sweep,
     // so the list changes only here meanwhile.
-    while (ListNode* first = waiting.first) {
-        auto* context = first->OwnerAs<EntSweepContext>();
+    while (auto* first = waiting.first) {
+        auto* context = first->owner;
         if (host::PhysicsFrameNotOlderThan(context->requestStamp, published)) return true;
         TakeFirstListNode(waiting);
         context->waiting = false;

@@ -11,11 +11,11 @@ namespace {
 // The pooled commands, a stack linked through link.next: the command released last is taken
 // first (it is the likeliest to be still in the cache), and taking or returning one writes only
 // that command, never a neighbour in the pool.
-ListNode* g_pool = nullptr;
+ListNode<PhysicsCommand>* g_pool = nullptr;
 std::size_t g_allocated = 0;
 
 PhysicsCommand* PopPooled() {
-    ListNode* node = g_pool;
+    auto* node = g_pool;
     g_pool = node->next;
     node->next = nullptr;
     // The next post fills the next pooled command: ask for its lines now, so that the command
@@ -25,7 +25,7 @@ PhysicsCommand* PopPooled() {
         __builtin_prefetch(next, 1);
         __builtin_prefetch(next + sizeof(PhysicsCommand) - 1, 1);
     }
-    return node->OwnerAs<PhysicsCommand>();
+    return node->owner;
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ void ReleasePhysicsCommand(PhysicsCommand& command) {
 }
 
 void ClearPhysicsCommandQueue(PhysicsCommandQueue& queue) {
-    while (queue.list.first != nullptr) ReleasePhysicsCommand(*queue.list.first->OwnerAs<PhysicsCommand>());
+    while (queue.list.first != nullptr) ReleasePhysicsCommand(*queue.list.first->owner);
 }
 
 void PostPhysicsCommand(PhysicsCommandQueue& queue, std::uint32_t code, const void* payload, std::size_t length) {
@@ -70,9 +70,9 @@ void PostPhysicsCommand(PhysicsCommandQueue& queue, std::uint32_t code, const vo
 }
 
 void RemovePhysicsCommandsByCode(PhysicsCommandQueue& queue, std::uint32_t code) {
-    for (ListNode* node = queue.list.first; node != nullptr;) {
-        ListNode* next = node->next;
-        PhysicsCommand* command = node->OwnerAs<PhysicsCommand>();
+    for (auto* node = queue.list.first; node != nullptr;) {
+        auto* next = node->next;
+        PhysicsCommand* command = node->owner;
         if (command->code == code) ReleasePhysicsCommand(*command);
         node = next;
     }
@@ -90,7 +90,7 @@ std::size_t AllocatedPhysicsCommandCount() { return g_allocated; }
 
 std::size_t QueuedCommandCount(const PhysicsCommandQueue& queue) {
     std::size_t n = 0;
-    for (const ListNode* node = queue.list.first; node != nullptr; node = node->next) ++n;
+    for (const auto* node = queue.list.first; node != nullptr; node = node->next) ++n;
     return n;
 }
 

@@ -38,13 +38,15 @@ enum WorldCode : std::uint32_t {
     kWorldDestroy = 2,
 };
 
+struct PhysicsCommand;
+
 struct PhysicsCommandQueue {
-    IntrusiveList list;
+    IntrusiveList<PhysicsCommand> list;
 };
 
 struct PhysicsCommand {
     PhysicsCommandQueue* queue = nullptr;  // kept when the command goes back to the pool
-    ListNode link;
+    ListNode<PhysicsCommand> link;
     std::uint32_t code = 0;
     alignas(8) unsigned char payload[kPhysicsPayloadBytes] = {};
 };

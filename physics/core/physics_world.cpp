@@ -20,7 +20,7 @@ struct SharedObjects {
 // The set the worlds are built on, and the set a stopping thread still owns.
 std::unique_ptr<SharedObjects> g_shared;
 std::unique_ptr<SharedObjects> g_threadShared;
-IntrusiveList g_pendingWorlds;
+IntrusiveList<xrDiscreteDynamicsWorld> g_pendingWorlds;
 std::atomic<std::size_t> g_liveWorlds{0};
 
 }  // namespace
@@ -113,7 +113,7 @@ xrDiscreteDynamicsWorld* CreatePhysicsWorld(const btVector3& gravity, MotionStat
     return world;
 }
 
-IntrusiveList& PendingWorlds() { return g_pendingWorlds; }
+IntrusiveList<xrDiscreteDynamicsWorld>& PendingWorlds() { return g_pendingWorlds; }
 
 void StepPhysicsWorld(xrDiscreteDynamicsWorld& world, float dt) { world.stepSimulation(dt, 0, dt); }
 

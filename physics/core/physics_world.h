@@ -68,7 +68,7 @@ class xrDiscreteDynamicsWorld : private WorldCollisionParts, public btDiscreteDy
     void PostDestroy();
 
     MotionStatePrefetch motionStatePrefetch = nullptr;
-    ListNode pendingLink;
+    ListNode<xrDiscreteDynamicsWorld> pendingLink;
     std::uint32_t flags = kWorldNew;  // guarded by the command lock
     PhysicsCommandQueue queue;
 };
@@ -78,7 +78,7 @@ class xrDiscreteDynamicsWorld : private WorldCollisionParts, public btDiscreteDy
 xrDiscreteDynamicsWorld* CreatePhysicsWorld(const btVector3& gravity, MotionStatePrefetch prefetch = nullptr);
 
 // The pending-world list, which the executor drains.
-IntrusiveList& PendingWorlds();
+IntrusiveList<xrDiscreteDynamicsWorld>& PendingWorlds();
 
 // Physics worlds made and not yet deleted.
 std::size_t LivePhysicsWorldCount();

@@ -35,12 +35,12 @@ class QueuedBody {
     // Runs one command on the stepping thread, under the command lock.
     virtual void RunCommand(const PhysicsCommand& command, BodyPassState& state) = 0;
 
-    ListNode pendingLink;
+    ListNode<QueuedBody> pendingLink;
     std::uint32_t flags = kBodyNotYetAdded;  // guarded by the command lock
     PhysicsCommandQueue queue;
 };
 
-IntrusiveList& PendingBodies();
+IntrusiveList<QueuedBody>& PendingBodies();
 // Motion states made and not yet deleted.
 std::size_t LiveQueuedBodyCount();
 

@@ -13,7 +13,7 @@
 namespace orv::physics {
 namespace {
 
-IntrusiveList g_pendingBodies;
+IntrusiveList<QueuedBody> g_pendingBodies;
 std::atomic<std::size_t> g_liveBodies{0};
 
 // Puts the body into the pending-body list once; the command lock is held.
@@ -25,15 +25,15 @@ void Enqueue(QueuedBody& body) {
 
 void RunBodyPass() {
     BodyPassState state;
-    while (ListNode* first = TakeFirstListNode(g_pendingBodies)) {
-        QueuedBody* body = first->OwnerAs<QueuedBody>();
+    while (auto* first = TakeFirstListNode(g_pendingBodies)) {
+        QueuedBody* body = first->owner;
         body->flags &= ~kBodyQueued;
         if ((body->flags & kBodyDestroyRequested) != 0) {
             delete body;
             continue;
         }
         while (body->queue.list.first != nullptr) {
-            PhysicsCommand* command = body->queue.list.first->OwnerAs<PhysicsCommand>();
+            PhysicsCommand* command = body->queue.list.first->owner;
             body->RunCommand(*command, state);
             ReleasePhysicsCommand(*command);
         }
@@ -41,9 +41,9 @@ void RunBodyPass() {
 }
 
 void RunWorldPass() {
-    IntrusiveList& pending = PendingWorlds();
+    auto& pending = PendingWorlds();
     while (pending.first != nullptr) {
-        auto* world = pending.first->OwnerAs<xrDiscreteDynamicsWorld>();
+        auto* world = pending.first->owner;
         UnlinkListNode(pending, &world->pendingLink, false);
         world->flags &= ~kWorldQueued;
         if ((world->flags & kWorldDestroyRequested) != 0) {
@@ -53,7 +53,7 @@ void RunWorldPass() {
         }
         world->flags &= ~kWorldNew;
         while (world->queue.list.first != nullptr) {
-            PhysicsCommand* command = world->queue.list.first->OwnerAs<PhysicsCommand>();
+            PhysicsCommand* command = world->queue.list.first->owner;
             if (command->code == kWorldGravity) {
                 float g[3];
                 std::memcpy(g, command->payload, sizeof g);
@@ -92,7 +92,7 @@ void QueuedBody::Post(std::uint32_t code, const void* payload, std::size_t lengt
     SignalPhysicsWork();
 }
 
-IntrusiveList& PendingBodies() { return g_pendingBodies; }
+IntrusiveList<QueuedBody>& PendingBodies() { return g_pendingBodies; }
 
 void RunPhysicsCommands() {
     if (!PhysicsInitialised()) return;

@@ -12,7 +12,7 @@
 namespace orv::physics {
 namespace {
 
-IntrusiveList g_pending;
+IntrusiveList<ConstraintRecord> g_pending;
 std::atomic<std::size_t> g_liveRecords{0};
 
 float Carried(float radians) { return radians * kRadiansToDegrees * kDegreesToRadians; }
@@ -105,7 +105,7 @@ ConstraintRecord* NewConstraintRecord(xrDiscreteDynamicsWorld* world) {
 }
 
 std::size_t LiveConstraintRecordCount() { return g_liveRecords; }
-IntrusiveList& PendingConstraintRecords() { return g_pending; }
+IntrusiveList<ConstraintRecord>& PendingConstraintRecords() { return g_pending; }
 
 void QueueConstraintRecord(ConstraintRecord& record) {
     std::lock_guard command(CommandLock());
@@ -177,10 +177,10 @@ void ApplyConstraintParameters(ConstraintRecord& record) {
 }
 
 void ProcessConstraintRecords() {
-    ListNode* next = nullptr;
-    for (ListNode* node = g_pending.first; node != nullptr; node = next) {
+    ListNode<ConstraintRecord>* next = nullptr;
+    for (auto* node = g_pending.first; node != nullptr; node = next) {
         next = node->next;
-        auto* record = node->OwnerAs<ConstraintRecord>();
+        auto* record = node->owner;
         record->flags &= ~kConstraintQueued;
         if ((record->flags & kConstraintDestroyRequested) != 0) {
             UnlinkListNode(g_pending, &record->pendingLink, false);
@@ -205,7 +205,7 @@ void ProcessConstraintRecords() {
 
 void FinishConstraintRecords() {
     while (g_pending.first != nullptr) {
-        auto* record = g_pending.first->OwnerAs<ConstraintRecord>();
+        auto* record = g_pending.first->owner;
         UnlinkListNode(g_pending, &record->pendingLink, false);
         record->flags &= ~kConstraintQueued;
         btTypedConstraint* constraint = record->constraint;

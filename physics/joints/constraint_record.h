@@ -63,7 +63,7 @@ ConstraintParameters CarriedConstraintParameters(const ConstraintParameters& pre
 
 struct ConstraintRecord {
     std::uint32_t flags = kConstraintNotYetAdded;
-    ListNode pendingLink;
+    ListNode<ConstraintRecord> pendingLink;
     std::int32_t kind = kConstraintNone;
     btTypedConstraint* constraint = nullptr;
     // A replaced constraint that was in `retiredWorld`, removed by the executor.
@@ -101,6 +101,6 @@ void ApplyConstraintParameters(ConstraintRecord& record);
 
 // Records made and not yet freed.
 std::size_t LiveConstraintRecordCount();
-IntrusiveList& PendingConstraintRecords();
+IntrusiveList<ConstraintRecord>& PendingConstraintRecords();
 
 }  // namespace orv::physics

@@ -19,10 +19,10 @@
 namespace orv::physics {
 namespace {
 
-IntrusiveList g_meshShapeQueue;
+IntrusiveList<scene::EntityRecord> g_meshShapeQueue;
 
-geometry::MeshEntity& AsMeshEntity(ListNode* node) {
-    return *static_cast<geometry::MeshEntity*>(static_cast<scene::EntityRecord*>(node->owner));
+geometry::MeshEntity& AsMeshEntity(ListNode<scene::EntityRecord>* node) {
+    return *static_cast<geometry::MeshEntity*>(node->owner);
 }
 
 void RefreshScale(scene::EntityRecord& entity) {
@@ -36,7 +36,7 @@ void RefreshScale(scene::EntityRecord& entity) {
 void QueueForShape(geometry::MeshEntity& entity) {
     if ((entity.meshFlags & geometry::kMeshShapeQueued) != 0) return;
     entity.meshFlags |= geometry::kMeshShapeQueued;
-    AppendListNode(g_meshShapeQueue, entity.meshShapeLink, static_cast<scene::EntityRecord*>(&entity));
+    AppendListNode(g_meshShapeQueue, entity.meshShapeLink, &entity);
 }
 
 void LeaveShapeQueue(geometry::MeshEntity& entity) {
@@ -138,8 +138,7 @@ void DropMeshShapeRecord(geometry::MeshEntity& entity) {
     if (group != 0) ApplyEntCollisionGroup(entity, 0, false);
     entity.meshShape = nullptr;
     bool listed = false;
-    for (ListNode* n = entity.body.shapes.first; n != nullptr && !listed; n = n->next)
-        listed = n == &record->entityLink;
+    for (auto* n = entity.body.shapes.first; n != nullptr && !listed; n = n->next) listed = n == &record->entityLink;
     if (listed) {
         UnlinkListNode(entity.body.shapes, &record->entityLink, false);
         --entity.body.shapeCount;
@@ -163,7 +162,7 @@ CollisionShapeRecord* MeshCollisionRecord(const geometry::MeshData& mesh) {
     return static_cast<CollisionShapeRecord*>(mesh.collisionShape);
 }
 
-IntrusiveList& MeshShapeQueue() { return g_meshShapeQueue; }
+IntrusiveList<scene::EntityRecord>& MeshShapeQueue() { return g_meshShapeQueue; }
 
 void UpdateEntMeshShapeUse(geometry::MeshEntity& entity) {
     const bool wanted = entity.wantsMeshShape && entity.meshData != nullptr;
@@ -265,8 +264,8 @@ void BuildEntMeshShape(geometry::MeshEntity& entity, bool attach) {
 }
 
 void RunMeshShapeQueues() {
-    IntrusiveList& dirty = geometry::CollisionDirtyMeshData();
-    while (dirty.first != nullptr) RebuildMeshCollisionData(*static_cast<geometry::MeshData*>(dirty.first->owner));
+    auto& dirty = geometry::CollisionDirtyMeshData();
+    while (dirty.first != nullptr) RebuildMeshCollisionData(*dirty.first->owner);
     while (g_meshShapeQueue.first != nullptr) BuildEntMeshShape(AsMeshEntity(g_meshShapeQueue.first), true);
 }
 

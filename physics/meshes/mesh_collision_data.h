@@ -41,7 +41,7 @@ void RebuildMeshCollisionData(geometry::MeshData& mesh);
 void BuildEntMeshShape(geometry::MeshEntity& entity, bool attach);
 
 // The entities waiting for a mesh-shape build.
-IntrusiveList& MeshShapeQueue();
+IntrusiveList<scene::EntityRecord>& MeshShapeQueue();
 // The tick's work: the collision-dirty list, then the mesh-shape queue, until both are empty.
 void RunMeshShapeQueues();
 

@@ -29,9 +29,9 @@ void ReplaceCompoundChild(CollisionShapeRecord& record, btCollisionShape& pendin
 
 void ApplyPendingShapeSwaps() {
     std::lock_guard command(CommandLock());
-    IntrusiveList& swaps = PendingShapeSwaps();
+    auto& swaps = PendingShapeSwaps();
     while (swaps.first != nullptr) {
-        auto* record = swaps.first->OwnerAs<CollisionShapeRecord>();
+        auto* record = swaps.first->owner;
         UnlinkListNode(swaps, &record->swapLink, false);
         record->swapQueued = false;
         btCollisionShape* pending =

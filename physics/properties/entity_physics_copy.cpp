@@ -51,8 +51,8 @@ void CopyEntPhysics(scene::EntityRecord& copy, scene::EntityRecord& source) {
     // library shapes' own sizes are scaled by the body (world scale included) and are not the size
     // a program gave.
     const render::Vector3 size = source.body.shapeScale;
-    for (ListNode* node = source.body.shapes.first; node != nullptr; node = node->next) {
-        auto* record = node->OwnerAs<CollisionShapeRecord>();
+    for (auto* node = source.body.shapes.first; node != nullptr; node = node->next) {
+        auto* record = node->owner;
         // A mesh shape's library shape may be swapped on the stepping thread: it is not read here.
         PrimitiveShape kind{};
         if ((record->flags & kShapeMesh) == 0 && record->shape != nullptr && PrimitiveOf(*record->shape, kind))

@@ -20,16 +20,16 @@ namespace orv::physics {
 namespace {
 
 // All guarded by the ray lock.
-IntrusiveList g_pending;
-IntrusiveList g_finished;
-IntrusiveList g_pool;
+IntrusiveList<RayRecord> g_pending;
+IntrusiveList<RayRecord> g_finished;
+IntrusiveList<RayRecord> g_pool;
 RayRecord* g_passEnd = nullptr;  // the last ray the running pass casts; null between passes
 std::size_t g_live = 0;
 std::size_t g_pooled = 0;
 // Signalled under the ray lock whenever a cast ends.
 std::condition_variable_any g_castDone;
 
-RayRecord* Ray(ListNode* node) { return node != nullptr ? node->OwnerAs<RayRecord>() : nullptr; }
+RayRecord* Ray(ListNode<RayRecord>* node) { return node != nullptr ? node->owner : nullptr; }
 
 bool DxWindowExists() { return !render::facade::DxWindows().empty(); }
 
@@ -247,7 +247,7 @@ void CastPendingRaysOf(const btCollisionWorld& world) {
     for (;;) {
         // The list may change while a cast runs outside the lock: each round starts at the head.
         RayRecord* ray = nullptr;
-        for (ListNode* node = g_pending.first; node != nullptr && ray == nullptr; node = node->next) {
+        for (auto* node = g_pending.first; node != nullptr && ray == nullptr; node = node->next) {
             RayRecord* candidate = Ray(node);
             if (candidate->world == &world && (candidate->flags.load(std::memory_order_relaxed) & kRayCasting) == 0)
                 ray = candidate;
@@ -303,8 +303,8 @@ void ReleaseRay(RayRecord& ray) {
 
 void ReleaseAllRays() {
     std::lock_guard rays(RayLock());
-    for (IntrusiveList* list : {&g_finished, &g_pending}) {
-        for (ListNode* node = list->first; node != nullptr;) {
+    for (auto* list : {&g_finished, &g_pending}) {
+        for (auto* node = list->first; node != nullptr;) {
             RayRecord& ray = *Ray(node);
             node = node->next;
             ReleaseRay(ray);
@@ -314,7 +314,7 @@ void ReleaseAllRays() {
 
 void FreeAllRays() {
     std::lock_guard rays(RayLock());
-    for (IntrusiveList* list : {&g_pending, &g_finished}) {
+    for (auto* list : {&g_pending, &g_finished}) {
         while (RayRecord* ray = Ray(list->first)) {
             ray->flags.fetch_and(static_cast<std::uint8_t>(~kRayCasting), std::memory_order_relaxed);
             KillRayRecord(*ray);

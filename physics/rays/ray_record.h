@@ -53,7 +53,7 @@ struct RayRecord {
     // kill was requested.
     host::HandleType tag = host::HandleType::None;
     std::uintptr_t self = 0;
-    ListNode link;
+    ListNode<RayRecord> link;
     // Changed under the ray lock; read without it by IsRayReady and the waiter.
     std::atomic<std::uint8_t> flags{0};
     std::int32_t groupFilter = 0;

@@ -40,7 +40,7 @@ std::uint32_t IndexBase() { return geometry::DeviceBlendCapacity().highestIndex 
 
 scene::EntityRecord* FirstInstance(const SurfaceRecord& surface) {
     if (surface.owner == nullptr || surface.owner->instances.first == nullptr) return nullptr;
-    return static_cast<scene::EntityRecord*>(surface.owner->instances.first->owner);
+    return surface.owner->instances.first->owner;
 }
 
 // The palette through the mesh's first instance: skin = offset x the bone's render matrix, palette

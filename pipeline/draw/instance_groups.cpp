@@ -34,7 +34,7 @@ std::uint32_t InstanceCount(const render::core::InstanceGroup* group) { return I
 void ReleaseInstanceEntries(render::core::InstanceGroup& group) {
     if (&group == render::core::SharedEmptyInstanceGroup()) return;
     for (geometry::PooledNode* node = group.firstEntry; node != nullptr;) {
-        auto* next = node->link.next != nullptr ? static_cast<geometry::PooledNode*>(node->link.next->owner) : nullptr;
+        geometry::PooledNode* next = node->link.NextOwner();
         geometry::FreePooledNode(node);
         node = next;
     }

@@ -26,7 +26,7 @@ template <class Visit>
 void ForEachInstanceEntity(const render::core::InstanceGroup* group, Visit visit) {
     if (!IsInstanced(group)) return;
     for (geometry::PooledNode* node = group->firstEntry; node != nullptr;) {
-        auto* next = node->link.next != nullptr ? static_cast<geometry::PooledNode*>(node->link.next->owner) : nullptr;
+        geometry::PooledNode* next = node->link.NextOwner();
         visit(*reinterpret_cast<scene::EntityRecord*>(node->data));
         node = next;
     }

@@ -87,8 +87,8 @@ void RecordTextureParameter(EffectState& state, const Parameter& p) {
 }
 
 const TextureParameterEntry* FindTextureParameter(const EffectState& state, std::string_view name) {
-    for (ListNode* n = state.textureParameterList.last; n != nullptr; n = n->prev) {
-        const auto* entry = n->OwnerAs<TextureParameterEntry>();
+    for (auto* n = state.textureParameterList.last; n != nullptr; n = n->prev) {
+        const auto* entry = n->owner;
         if (ScriptNameEquals(entry->name, name)) return entry;
     }
     return nullptr;
@@ -197,7 +197,7 @@ bool BindParameterSemantic(EffectState& state, const Parameter& p, bool lightGua
                 return false;
             }
             // The world list's second binding carries the same light.
-            auto* second = effect.bindings[kWorldList][index].last->OwnerAs<SemanticBinding>();
+            auto* second = effect.bindings[kWorldList][index].last->owner;
             second->light = light;
             second->flags |= space;
         }
@@ -209,11 +209,11 @@ bool BindParameterSemantic(EffectState& state, const Parameter& p, bool lightGua
     return true;
 }
 
-void FreeList(IntrusiveList& list) {
+void FreeList(IntrusiveList<SemanticBinding>& list) {
     while (list.first != nullptr) {
-        ListNode* node = list.first;
+        auto* node = list.first;
         UnlinkListNode(list, node, false);
-        delete node->OwnerAs<SemanticBinding>();
+        delete node->owner;
     }
 }
 
@@ -285,13 +285,13 @@ bool BindEffectParameters(EffectState& state) {
 
 void FreeEffectBindings(ShaderEffect& effect) {
     for (auto& lists : effect.bindings) {
-        for (IntrusiveList& list : lists) FreeList(list);
+        for (auto& list : lists) FreeList(list);
     }
     EffectState& state = effect.state;
     while (state.textureParameterList.first != nullptr) {
-        ListNode* node = state.textureParameterList.first;
+        auto* node = state.textureParameterList.first;
         UnlinkListNode(state.textureParameterList, node, false);
-        delete node->OwnerAs<TextureParameterEntry>();
+        delete node->owner;
     }
     while (state.techniqueOrder.first != nullptr)
         UnlinkListNode(state.techniqueOrder, state.techniqueOrder.first, false);

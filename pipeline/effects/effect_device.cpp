@@ -62,8 +62,8 @@ void BindEffectTextures() {
     render::core::RenderStateCache* cache = render::core::StateCache();
     if (cache == nullptr) return;
     // Texture-parameter indices of 8 or more have no stage.
-    for (ListNode* n = Current().textureBindings.first; n != nullptr; n = n->next) {
-        const auto* binding = n->OwnerAs<ShaderTextureBinding>();
+    for (auto* n = Current().textureBindings.first; n != nullptr; n = n->next) {
+        const auto* binding = n->owner;
         if (binding->textureIndex >= render::core::kCachedStages) continue;
         render::facade::IMosk3DBaseTexture9* texture = nullptr;
         if (binding->texture != nullptr && binding->texture->record != nullptr &&
@@ -72,9 +72,9 @@ void BindEffectTextures() {
         cache->SetTexture(binding->textureIndex, Sampled(texture));
     }
     if (instance != nullptr) {
-        for (const IntrusiveList* list : {&instance->colourTargets, &instance->depthTargets}) {
-            for (ListNode* n = list->first; n != nullptr; n = n->next) {
-                const auto* target = n->OwnerAs<ShaderRenderTarget>();
+        for (const auto* list : {&instance->colourTargets, &instance->depthTargets}) {
+            for (auto* n = list->first; n != nullptr; n = n->next) {
+                const auto* target = n->owner;
                 if (target->textureIndex >= render::core::kCachedStages) continue;
                 cache->SetTexture(target->textureIndex, Sampled(target->texture));
             }

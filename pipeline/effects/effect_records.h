@@ -37,8 +37,8 @@ struct TextureHandle;
 
 struct ShaderHandle {
     host::ObjectHeader header{host::HandleType::Shader, this};
-    ListNode handleNode;                       // in the global shader-handle list
-    ListNode screenNode;                       // in a viewport's screen-effect list
+    ListNode<ShaderHandle> handleNode;         // in the global shader-handle list
+    ListNode<ShaderHandle> screenNode;         // in a viewport's screen-effect list
     pipeline::ShaderEffect* effect = nullptr;  // one count held when set
 };
 
@@ -71,6 +71,9 @@ inline constexpr std::uint32_t kScriptPass = 4;
 inline constexpr std::uint32_t kScriptInline = 5;
 
 struct ScriptCursor;
+struct ShaderInstance;
+struct ShaderRenderTarget;
+struct ShaderTextureBinding;
 
 struct EffectScriptNode {
     ScriptCursor* owner = nullptr;
@@ -79,17 +82,17 @@ struct EffectScriptNode {
     std::uint32_t byteCount = 0;
     std::uint32_t nodeClass = kScriptEnd;
     std::int32_t lightIndex = 0;
-    ListNode link;
+    ListNode<EffectScriptNode> link;
 };
 
 struct ScriptCursor {
-    IntrusiveList nodes;
+    IntrusiveList<EffectScriptNode> nodes;
     EffectScriptNode* current = nullptr;
     std::int32_t run = 1;
 };
 
 struct TechniqueRecord {
-    ListNode link;  // in the technique order list
+    ListNode<TechniqueRecord> link;  // in the technique order list
     std::uint32_t index = 0;
     std::uint32_t currentPass = 0;
     std::uint32_t begunPassPlusOne = 0;
@@ -107,7 +110,7 @@ struct TechniqueRecord {
 struct TextureParameterEntry {
     std::string name;
     std::uint32_t index = 0;
-    ListNode link;
+    ListNode<TextureParameterEntry> link;
 };
 
 // Binding flags.
@@ -123,7 +126,7 @@ struct RenderTargetDeclaration {
 };
 
 struct SemanticBinding {
-    ListNode link;
+    ListNode<SemanticBinding> link;
     std::uint32_t flags = 0;
     ShaderEffect* effect = nullptr;
     std::uint32_t semantic = 0;
@@ -143,8 +146,8 @@ struct EffectState {
     EffectHandle clearColour = 0;
     std::array<EffectHandle, 8> textureParameters{};
     std::uint32_t textureParameterCount = 0;
-    IntrusiveList textureParameterList;  // of TextureParameterEntry
-    IntrusiveList techniqueOrder;        // of TechniqueRecord
+    IntrusiveList<TextureParameterEntry> textureParameterList;  // of TextureParameterEntry
+    IntrusiveList<TechniqueRecord> techniqueOrder;              // of TechniqueRecord
     std::vector<TechniqueRecord> techniques;
 };
 
@@ -182,14 +185,14 @@ struct EffectCycleState {
 
 struct ShaderEffect {
     std::string fileName;
-    ListNode effectNode;  // in the global effect list
+    ListNode<ShaderEffect> effectNode;  // in the global effect list
     EffectState state;
     std::uint32_t flags = 0;
     std::int32_t references = 1;
-    IntrusiveList textureBindings;         // of ShaderTextureBinding
-    IntrusiveList instances;               // of ShaderInstance
-    std::array<std::uint64_t, 3> masks{};  // general, world, light
-    std::array<std::array<IntrusiveList, kSemanticCount>, 3> bindings{};
+    IntrusiveList<ShaderTextureBinding> textureBindings;  // of ShaderTextureBinding
+    IntrusiveList<ShaderInstance> instances;              // of ShaderInstance
+    std::array<std::uint64_t, 3> masks{};                 // general, world, light
+    std::array<std::array<IntrusiveList<SemanticBinding>, kSemanticCount>, 3> bindings{};
     EffectMatrixSetter setters[2] = {nullptr, nullptr};
     std::string absolutePath;
     WorldCaches world;
@@ -201,7 +204,7 @@ inline constexpr std::size_t kWorldList = 1;
 inline constexpr std::size_t kLightList = 2;
 
 struct ShaderRenderTarget {
-    ListNode link;
+    ListNode<ShaderRenderTarget> link;
     std::uint32_t flags = 0;  // bit 0: depth-stencil
     std::uint32_t textureIndex = 0;
     render::facade::IMosk3DTexture9* texture = nullptr;  // one reference held
@@ -210,20 +213,20 @@ struct ShaderRenderTarget {
 };
 
 struct ShaderInstance {
-    ListNode effectLink;
-    ListNode viewportLink;
+    ListNode<ShaderInstance> effectLink;
+    ListNode<ShaderInstance> viewportLink;
     ShaderEffect* effect = nullptr;
     scene::ViewportRecord* viewport = nullptr;
     float width = 0.0f;
     float height = 0.0f;
-    IntrusiveList colourTargets;
-    IntrusiveList depthTargets;
+    IntrusiveList<ShaderRenderTarget> colourTargets;
+    IntrusiveList<ShaderRenderTarget> depthTargets;
     std::vector<ShaderRenderTarget*> colourArray;  // list order, then null
     std::vector<ShaderRenderTarget*> depthArray;
 };
 
 struct ShaderTextureBinding {
-    ListNode link;
+    ListNode<ShaderTextureBinding> link;
     std::string name;
     geometry::TextureHandle* texture = nullptr;  // the binding's own handle
     std::uint32_t textureIndex = 0;

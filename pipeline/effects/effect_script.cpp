@@ -217,7 +217,7 @@ bool ParseEffectScript(const ScriptContext& context, ScriptCursor& cursor, std::
     auto* end = new (std::nothrow) EffectScriptNode;
     if (end == nullptr) return false;
     parser.Append(end);
-    cursor.current = cursor.nodes.first != nullptr ? cursor.nodes.first->OwnerAs<EffectScriptNode>() : nullptr;
+    cursor.current = cursor.nodes.first != nullptr ? cursor.nodes.first->owner : nullptr;
     return true;
 }
 
@@ -226,7 +226,7 @@ ScriptCursor* NewScriptCursor() { return new (std::nothrow) ScriptCursor; }
 void FreeScriptCursor(ScriptCursor* cursor) {
     if (cursor == nullptr) return;
     while (cursor->nodes.first != nullptr) {
-        auto* node = cursor->nodes.first->OwnerAs<EffectScriptNode>();
+        auto* node = cursor->nodes.first->owner;
         UnlinkListNode(cursor->nodes, &node->link, false);
         delete node;
     }
@@ -235,7 +235,7 @@ void FreeScriptCursor(ScriptCursor* cursor) {
 
 std::vector<const EffectScriptNode*> ScriptNodes(const ScriptCursor& cursor) {
     std::vector<const EffectScriptNode*> nodes;
-    for (ListNode* n = cursor.nodes.first; n != nullptr; n = n->next) nodes.push_back(n->OwnerAs<EffectScriptNode>());
+    for (auto* n = cursor.nodes.first; n != nullptr; n = n->next) nodes.push_back(n->owner);
     return nodes;
 }
 

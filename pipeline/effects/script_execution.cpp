@@ -26,7 +26,7 @@ std::uint32_t g_clearColour = 0;
 float g_clearDepth = 1.0f;
 
 EffectScriptNode* NextNode(const EffectScriptNode& node) {
-    return node.link.next != nullptr ? node.link.next->OwnerAs<EffectScriptNode>() : nullptr;
+    return node.link.next != nullptr ? node.link.next->owner : nullptr;
 }
 render::Ax::Effect* Fx() {
     ShaderEffect* effect = Stepping().effect;
@@ -102,7 +102,7 @@ std::uint32_t ExecuteEffectScript(ScriptCursor& cursor) {
         UpdateCameraSemantics();
     }
     if (nodeClass == kScriptEnd) {
-        cursor.current = cursor.nodes.first != nullptr ? cursor.nodes.first->OwnerAs<EffectScriptNode>() : nullptr;
+        cursor.current = cursor.nodes.first != nullptr ? cursor.nodes.first->owner : nullptr;
         cursor.run = 1;
     } else {
         cursor.current = next;

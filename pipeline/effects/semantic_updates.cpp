@@ -51,8 +51,7 @@ template <typename Visit>
 void ForEachBinding(Visit visit) {
     ShaderEffect* effect = Effect();
     if (effect == nullptr) return;
-    for (ListNode* n = effect->bindings[g_list][g_index].first; n != nullptr; n = n->next)
-        visit(*n->OwnerAs<SemanticBinding>());
+    for (auto* n = effect->bindings[g_list][g_index].first; n != nullptr; n = n->next) visit(*n->owner);
 }
 bool ListEmpty() {
     ShaderEffect* effect = Effect();
@@ -252,8 +251,8 @@ void TargetHandler(bool depth) {
     if (ListEmpty()) return;
     ShaderInstance* instance = Stepping().instance;
     if (instance == nullptr) return;
-    for (ListNode* n = (depth ? instance->depthTargets : instance->colourTargets).first; n != nullptr; n = n->next) {
-        auto* target = n->OwnerAs<ShaderRenderTarget>();
+    for (auto* n = (depth ? instance->depthTargets : instance->colourTargets).first; n != nullptr; n = n->next) {
+        auto* target = n->owner;
         render::Ax::Texture* texture[1] = {target->texture != nullptr ? target->texture->texture : nullptr};
         Fx()->SetTexture(target->binding->parameter, texture, 0, 1);
     }

@@ -48,8 +48,8 @@ bool FirstNumber(std::uintptr_t shader, const char* name,
     *value = room[0];
     return true;
 }
-std::uintptr_t NewHandleOn(ListNode* node) {
-    return node != nullptr ? ToHandle(pipeline::NewShaderHandleForEffect(node->OwnerAs<ShaderEffect>())) : 0;
+std::uintptr_t NewHandleOn(ListNode<ShaderEffect>* node) {
+    return node != nullptr ? ToHandle(pipeline::NewShaderHandleForEffect(node->owner)) : 0;
 }
 
 }  // namespace

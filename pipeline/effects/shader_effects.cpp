@@ -20,8 +20,8 @@ namespace orv::pipeline {
 
 namespace {
 
-IntrusiveList g_handles;
-IntrusiveList g_effects;
+IntrusiveList<ShaderHandle> g_handles;
+IntrusiveList<ShaderEffect> g_effects;
 std::int32_t g_effectCount = 0;
 
 render::Ax::Effect& Fx(const EffectState& state) { return *state.effect->effect; }
@@ -46,8 +46,8 @@ ScriptParameter LookupParameter(const void* data, const std::string& name) {
 
 std::vector<std::string> TargetNames(const ShaderEffect& effect, std::uint32_t semantic) {
     std::vector<std::string> names;
-    for (ListNode* n = effect.bindings[kGeneralList][semantic].first; n != nullptr; n = n->next) {
-        names.push_back(n->OwnerAs<SemanticBinding>()->name);
+    for (auto* n = effect.bindings[kGeneralList][semantic].first; n != nullptr; n = n->next) {
+        names.push_back(n->owner->name);
     }
     return names;
 }
@@ -150,8 +150,8 @@ bool LoadEffectFile(EffectState& state, const char* fileName) {
         ParseObjectScript(state, t.script, t.handle, &names);
     }
     if (state.techniqueOrder.first != nullptr) {
-        for (ListNode* n = state.techniqueOrder.first; n != nullptr; n = n->next) {
-            const auto* t = n->OwnerAs<TechniqueRecord>();
+        for (auto* n = state.techniqueOrder.first; n != nullptr; n = n->next) {
+            const auto* t = n->owner;
             if (t->valid != 0) {
                 SelectTechnique(effect, t->index);
                 break;
@@ -186,8 +186,8 @@ class FolderGuard {
 
 }  // namespace
 
-const IntrusiveList& ShaderHandles() { return g_handles; }
-const IntrusiveList& ShaderEffects() { return g_effects; }
+const IntrusiveList<ShaderHandle>& ShaderHandles() { return g_handles; }
+const IntrusiveList<ShaderEffect>& ShaderEffects() { return g_effects; }
 std::int32_t ShaderEffectCount() { return g_effectCount; }
 
 std::int32_t SetEffectMatrix(render::facade::IMosk3DEffect9* effect, EffectHandle parameter, const float* matrix) {
@@ -230,10 +230,10 @@ void DeleteAllShaderHandles() {
     // Viewports go after the shader handles at shutdown; their screen effects are taken off first,
     // or their entries would release handles freed here.
     for (scene::ViewportRecord* v = scene::FirstViewport(); v != nullptr;
-         v = v->viewportLink.next != nullptr ? v->viewportLink.next->OwnerAs<scene::ViewportRecord>() : nullptr) {
+         v = v->viewportLink.next != nullptr ? v->viewportLink.next->owner : nullptr) {
         scene::RemoveAllViewportShaders(*v);
     }
-    while (g_handles.first != nullptr) ReleaseShaderHandle(g_handles.first->OwnerAs<ShaderHandle>());
+    while (g_handles.first != nullptr) ReleaseShaderHandle(g_handles.first->owner);
     InitShaderSemanticIndices();
     // No effect is left to be stepped, open or active.
     ResetEffectStepping();

@@ -30,8 +30,8 @@ void SelectTechnique(ShaderEffect& effect, std::uint32_t index);
 // The current technique's name; empty while no technique is selected.
 const char* CurrentTechniqueName(const ShaderEffect& effect);
 
-const IntrusiveList& ShaderHandles();
-const IntrusiveList& ShaderEffects();
+const IntrusiveList<ShaderHandle>& ShaderHandles();
+const IntrusiveList<ShaderEffect>& ShaderEffects();
 std::int32_t ShaderEffectCount();
 
 // The matrix setters: 0, or the invalid-call code when the render effect refuses.

@@ -16,11 +16,12 @@ namespace {
 constexpr std::uint32_t kDepthFlag = 1;
 constexpr std::uint32_t kPoolDefault = 0;
 
-bool AddTargets(ShaderInstance& instance, std::uint32_t semantic, std::uint32_t flags, IntrusiveList& list) {
-    for (ListNode* n = instance.effect->bindings[kGeneralList][semantic].first; n != nullptr; n = n->next) {
+bool AddTargets(ShaderInstance& instance, std::uint32_t semantic, std::uint32_t flags,
+                IntrusiveList<ShaderRenderTarget>& list) {
+    for (auto* n = instance.effect->bindings[kGeneralList][semantic].first; n != nullptr; n = n->next) {
         auto* target = new (std::nothrow) ShaderRenderTarget;
         if (target == nullptr) return false;
-        const auto* binding = n->OwnerAs<SemanticBinding>();
+        const auto* binding = n->owner;
         target->flags = flags;
         target->textureIndex = binding->textureIndex;
         target->instance = &instance;
@@ -30,20 +31,20 @@ bool AddTargets(ShaderInstance& instance, std::uint32_t semantic, std::uint32_t 
     return true;
 }
 
-void FillArray(IntrusiveList& list, std::vector<ShaderRenderTarget*>& array) {
+void FillArray(IntrusiveList<ShaderRenderTarget>& list, std::vector<ShaderRenderTarget*>& array) {
     array.clear();
-    for (ListNode* n = list.first; n != nullptr; n = n->next) array.push_back(n->OwnerAs<ShaderRenderTarget>());
+    for (auto* n = list.first; n != nullptr; n = n->next) array.push_back(n->owner);
     array.push_back(nullptr);
     for (ShaderRenderTarget* target : array) {
         if (target != nullptr) CreateShaderTargetTexture(*target);
     }
 }
 
-void FreeTargets(IntrusiveList& list) {
+void FreeTargets(IntrusiveList<ShaderRenderTarget>& list) {
     while (list.first != nullptr) {
-        ListNode* node = list.first;
+        auto* node = list.first;
         UnlinkListNode(list, node, false);
-        auto* target = node->OwnerAs<ShaderRenderTarget>();
+        auto* target = node->owner;
         render::facade::ReleaseAndClear(target->texture);
         delete target;
     }
@@ -51,9 +52,9 @@ void FreeTargets(IntrusiveList& list) {
 
 template <typename Visit>
 void ForEveryTargetList(Visit visit) {
-    for (ListNode* e = ShaderEffects().first; e != nullptr; e = e->next) {
-        for (ListNode* i = e->OwnerAs<ShaderEffect>()->instances.first; i != nullptr; i = i->next) {
-            auto* instance = i->OwnerAs<ShaderInstance>();
+    for (auto* e = ShaderEffects().first; e != nullptr; e = e->next) {
+        for (auto* i = e->owner->instances.first; i != nullptr; i = i->next) {
+            auto* instance = i->owner;
             visit(instance->colourTargets);
             visit(instance->depthTargets);
         }
@@ -106,9 +107,9 @@ bool ResizeInstanceTargets(ShaderInstance& instance, std::int32_t width, std::in
     instance.width = static_cast<float>(width);
     instance.height = static_cast<float>(height);
     bool made = true;
-    for (IntrusiveList* list : {&instance.colourTargets, &instance.depthTargets}) {
-        for (ListNode* n = list->first; n != nullptr; n = n->next) {
-            auto* target = n->OwnerAs<ShaderRenderTarget>();
+    for (auto* list : {&instance.colourTargets, &instance.depthTargets}) {
+        for (auto* n = list->first; n != nullptr; n = n->next) {
+            auto* target = n->owner;
             if ((target->binding->flags & kBindingViewportRatio) == 0) continue;
             made = CreateShaderTargetTexture(*target) && made;
         }
@@ -117,8 +118,8 @@ bool ResizeInstanceTargets(ShaderInstance& instance, std::int32_t width, std::in
 }
 
 ShaderInstance* FindShaderInstance(const ShaderEffect& effect, const scene::ViewportRecord& viewport) {
-    for (ListNode* n = viewport.shaderInstances.first; n != nullptr; n = n->next) {
-        auto* instance = n->OwnerAs<ShaderInstance>();
+    for (auto* n = viewport.shaderInstances.first; n != nullptr; n = n->next) {
+        auto* instance = n->owner;
         if (instance->effect == &effect) return instance;
     }
     return nullptr;
@@ -147,9 +148,9 @@ ShaderInstance* GetShaderInstance(ShaderEffect& effect, scene::ViewportRecord& v
     return instance;
 }
 
-void ReleaseShaderTargets(IntrusiveList& targets) {
-    for (ListNode* n = targets.first; n != nullptr; n = n->next) {
-        auto* target = n->OwnerAs<ShaderRenderTarget>();
+void ReleaseShaderTargets(IntrusiveList<ShaderRenderTarget>& targets) {
+    for (auto* n = targets.first; n != nullptr; n = n->next) {
+        auto* target = n->owner;
         // The effect's texture parameter holds a reference of its own on the target's texture,
         // and a Direct3D 9 device cannot be reset while a default-pool texture lives: it lets go
         // first. The next pass binds the texture made again.
@@ -163,16 +164,15 @@ void ReleaseShaderTargets(IntrusiveList& targets) {
     }
 }
 
-void RecreateShaderTargets(IntrusiveList& targets) {
-    for (ListNode* n = targets.first; n != nullptr; n = n->next)
-        CreateShaderTargetTexture(*n->OwnerAs<ShaderRenderTarget>());
+void RecreateShaderTargets(IntrusiveList<ShaderRenderTarget>& targets) {
+    for (auto* n = targets.first; n != nullptr; n = n->next) CreateShaderTargetTexture(*n->owner);
 }
 
 void ReleaseAllShaderTargets() {
-    ForEveryTargetList([](IntrusiveList& list) { ReleaseShaderTargets(list); });
+    ForEveryTargetList([](IntrusiveList<ShaderRenderTarget>& list) { ReleaseShaderTargets(list); });
 }
 void RecreateAllShaderTargets() {
-    ForEveryTargetList([](IntrusiveList& list) { RecreateShaderTargets(list); });
+    ForEveryTargetList([](IntrusiveList<ShaderRenderTarget>& list) { RecreateShaderTargets(list); });
 }
 
 void DeleteShaderInstance(ShaderInstance* instance) {
@@ -186,7 +186,7 @@ void DeleteShaderInstance(ShaderInstance* instance) {
 }
 
 void DestroyAllShaderInstances(ShaderEffect& effect) {
-    while (effect.instances.first != nullptr) DeleteShaderInstance(effect.instances.first->OwnerAs<ShaderInstance>());
+    while (effect.instances.first != nullptr) DeleteShaderInstance(effect.instances.first->owner);
 }
 
 }  // namespace orv::pipeline

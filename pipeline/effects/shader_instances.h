@@ -15,8 +15,8 @@ bool BuildInstanceTargets(ShaderInstance& instance);
 bool CreateShaderTargetTexture(ShaderRenderTarget& target);
 bool ResizeInstanceTargets(ShaderInstance& instance, std::int32_t width, std::int32_t height);
 
-void ReleaseShaderTargets(IntrusiveList& targets);
-void RecreateShaderTargets(IntrusiveList& targets);
+void ReleaseShaderTargets(IntrusiveList<ShaderRenderTarget>& targets);
+void RecreateShaderTargets(IntrusiveList<ShaderRenderTarget>& targets);
 // Around a device reset: every target of every instance of every effect.
 void ReleaseAllShaderTargets();
 void RecreateAllShaderTargets();

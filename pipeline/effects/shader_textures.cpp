@@ -18,8 +18,8 @@ render::Ax::Effect* Fx(const ShaderEffect& effect) {
 }
 
 const TextureParameterEntry* FindEntry(const ShaderEffect& effect, const char* name) {
-    for (ListNode* n = effect.state.textureParameterList.last; n != nullptr; n = n->prev) {
-        const auto* entry = n->OwnerAs<TextureParameterEntry>();
+    for (auto* n = effect.state.textureParameterList.last; n != nullptr; n = n->prev) {
+        const auto* entry = n->owner;
         if (ScriptNameEquals(entry->name, name)) return entry;
     }
     return nullptr;
@@ -29,8 +29,8 @@ const TextureParameterEntry* FindEntry(const ShaderEffect& effect, const char* n
 
 ShaderTextureBinding* FindShaderTextureBinding(const ShaderEffect& effect, const char* name) {
     const char* wanted = name != nullptr ? name : "";
-    for (ListNode* n = effect.textureBindings.first; n != nullptr; n = n->next) {
-        auto* binding = n->OwnerAs<ShaderTextureBinding>();
+    for (auto* n = effect.textureBindings.first; n != nullptr; n = n->next) {
+        auto* binding = n->owner;
         if (ScriptNameEquals(binding->name, wanted)) return binding;
     }
     return nullptr;
@@ -44,9 +44,9 @@ void FreeShaderTextureBinding(ShaderTextureBinding* binding) {
 
 void FreeAllShaderTextureBindings(ShaderEffect& effect) {
     while (effect.textureBindings.first != nullptr) {
-        ListNode* node = effect.textureBindings.first;
+        auto* node = effect.textureBindings.first;
         UnlinkListNode(effect.textureBindings, node, false);
-        FreeShaderTextureBinding(node->OwnerAs<ShaderTextureBinding>());
+        FreeShaderTextureBinding(node->owner);
     }
 }
 

@@ -58,11 +58,11 @@ void StepScreenEffect(ShaderHandle* handle, Inner inner, Scene sceneItself) {
             sceneItself();
     }
 }
-ShaderHandle* CameraLinkHandle(ListNode* link) { return link->OwnerAs<scene::CameraShaderLink>()->handle; }
-ShaderHandle* ViewportEntryHandle(ListNode* entry) { return entry->OwnerAs<scene::ViewportShaderEntry>()->handle; }
+ShaderHandle* CameraLinkHandle(ListNode<scene::CameraShaderLink>* link) { return link->owner->handle; }
+ShaderHandle* ViewportEntryHandle(ListNode<scene::ViewportShaderEntry>* entry) { return entry->owner->handle; }
 
 // The camera's pre-processing effects, the first added outermost, around its world's items.
-void RenderCameraPreEffects(ListNode* link, scene::SceneRoot& root) {
+void RenderCameraPreEffects(ListNode<scene::CameraShaderLink>* link, scene::SceneRoot& root) {
     if (link == nullptr) {
         QueueNodeRenderItems(root);
         return;
@@ -73,7 +73,8 @@ void RenderCameraPreEffects(ListNode* link, scene::SceneRoot& root) {
 
 // The viewport's pre-processing effects, the first added outermost, then the camera's (when there is
 // one) around the items of the root.
-void RenderViewportPreEffects(scene::SceneRoot& root, ListNode* entry, scene::CameraRecord* camera) {
+void RenderViewportPreEffects(scene::SceneRoot& root, ListNode<scene::ViewportShaderEntry>* entry,
+                              scene::CameraRecord* camera) {
     if (entry == nullptr) {
         if (camera != nullptr)
             RenderCameraPreEffects(camera->preShaders.first, root);
@@ -87,7 +88,7 @@ void RenderViewportPreEffects(scene::SceneRoot& root, ListNode* entry, scene::Ca
 }
 
 // The camera's post-processing effects, the last added outermost, around the pre-processing ones.
-void RenderEffectChain(scene::CameraRecord& camera, ListNode* link, scene::SceneRoot& root,
+void RenderEffectChain(scene::CameraRecord& camera, ListNode<scene::CameraShaderLink>* link, scene::SceneRoot& root,
                        scene::ViewportRecord& viewport) {
     auto end = [&] { RenderViewportPreEffects(root, viewport.preShaders.first, &camera); };
     if (link == nullptr) {
@@ -146,7 +147,7 @@ void RenderViewScene(scene::CameraRecord* camera) {
     RenderViewSceneThrough(camera, viewport->postShaders.last);
 }
 
-void RenderViewSceneThrough(scene::CameraRecord* camera, ListNode* effect) {
+void RenderViewSceneThrough(scene::CameraRecord* camera, ListNode<scene::ViewportShaderEntry>* effect) {
     FrameRenderState& state = Renderer();
     scene::ViewportRecord* viewport = state.currentViewport;
     if (viewport == nullptr) return;
@@ -163,7 +164,7 @@ void RenderViewSceneThrough(scene::CameraRecord* camera, ListNode* effect) {
         drawScene();
         return;
     }
-    ShaderHandle* handle = effect->OwnerAs<scene::ViewportShaderEntry>()->handle;
+    ShaderHandle* handle = effect->owner->handle;
     for (;;) {
         const std::uint32_t verdict = handle != nullptr ? StepEffectScript(*handle) : kVerdictDone;
         if (verdict == kVerdictDone) break;

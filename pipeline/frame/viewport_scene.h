@@ -13,6 +13,7 @@
 namespace orv::scene {
 struct CameraRecord;
 struct EntityRecord;
+struct ViewportShaderEntry;
 }  // namespace orv::scene
 
 namespace orv::pipeline {
@@ -21,7 +22,7 @@ namespace orv::pipeline {
 // post-processing effects.
 void RenderViewScene(scene::CameraRecord* camera);
 // The same from the given entry of the viewport's post-processing list inwards (null: the scene).
-void RenderViewSceneThrough(scene::CameraRecord* camera, ListNode* effect);
+void RenderViewSceneThrough(scene::CameraRecord* camera, ListNode<scene::ViewportShaderEntry>* effect);
 
 // A DX window's draw callback: called with (viewport, phase, 0), phase 0 after the viewport's 3D
 // scene and 1 after its overlay.

@@ -160,8 +160,8 @@ void RenderTextureTarget(geometry::TextureImage& image) {
     if (image.viewports.first != nullptr) {
         // The next viewport is taken after drawing, so that one a draw callback kills meanwhile has
         // already left the list.
-        for (ListNode* node = image.viewports.first; node != nullptr;) {
-            scene::ViewportRecord& viewport = *node->OwnerAs<scene::ViewportRecord>();
+        for (auto* node = image.viewports.first; node != nullptr;) {
+            scene::ViewportRecord& viewport = *node->owner;
             if (ViewportShown(viewport)) {
                 SetCurrentViewport(viewport);
                 StageViewportClears(viewport, viewport.colour);
@@ -207,8 +207,8 @@ bool RenderWindowFrame(render::facade::DXWindowRecord& window) {
     render::core::PollActiveOcclusionQueries();
     // The render textures drawn every frame, before the window's viewports; the next one is taken
     // after drawing, since the drawn one is held and stays in the list.
-    for (ListNode* node = geometry::RenderTextureList().first; node != nullptr; node = node->next)
-        DrawRenderTextureOnce(*node->OwnerAs<geometry::TextureImage>());
+    for (auto* node = geometry::RenderTextureList().first; node != nullptr; node = node->next)
+        DrawRenderTextureOnce(*node->owner);
 
     render::core::RenderTargetRecord* colour = render::core::AcquireRenderTargetRecord(backBuffer);
     bool presented = false;
@@ -226,8 +226,8 @@ bool RenderWindowFrame(render::facade::DXWindowRecord& window) {
         }
         // The render textures the drawing used, which may queue more as they are drawn; the queue
         // is emptied afterwards.
-        for (ListNode* node = geometry::OnDemandRenderTextureQueue().first; node != nullptr; node = node->next)
-            DrawRenderTextureOnce(*node->OwnerAs<geometry::TextureImage>());
+        for (auto* node = geometry::OnDemandRenderTextureQueue().first; node != nullptr; node = node->next)
+            DrawRenderTextureOnce(*node->owner);
         geometry::ClearOnDemandRenderTextureQueue();
         BindColourTarget(colour);
         BindDepthTarget(depth);

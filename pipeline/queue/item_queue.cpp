@@ -300,8 +300,8 @@ bool QueueNode(bool tested) {
     if (node.childCount == 0 || MeshesBelow(node, z) <= self) return true;
     g_queue.entity = node.owner;
     if (tested && !g_queue.tests.subtree()) return true;
-    for (ListNode* c = node.children.first; c != nullptr; c = c->next) {
-        scene::SceneNode* child = c->OwnerAs<scene::SceneNode>();
+    for (auto* c = node.children.first; c != nullptr; c = c->next) {
+        scene::SceneNode* child = c->owner;
         if (MeshesBelow(*child, z) == 0) continue;
         g_queue.node = child;
         const bool ok = tested && g_queue.partlyOutside ? QueueNodeCulled() : QueueNodeInside();
@@ -339,8 +339,8 @@ bool TakePair(scene::WorldGroup* group, std::int32_t z) {
 // kept between frames, else one by one.
 bool QueueTopLevel(scene::WorldGroup& group) {
     if (g_queue.tests.entity == &TestEntityVisible) return QueueKeptTopLevel(group);
-    for (ListNode* n = group.withVisible[scene::kKindMesh].first; n != nullptr; n = n->next) {
-        g_queue.node = n->OwnerAs<scene::ZGroupSlot>()->owner;
+    for (auto* n = group.withVisible[scene::kKindMesh].first; n != nullptr; n = n->next) {
+        g_queue.node = n->owner->owner;
         if (g_queue.node == nullptr) continue;
         if (!QueueNodeCulled()) return false;
     }

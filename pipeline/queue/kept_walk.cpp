@@ -46,7 +46,7 @@ static_assert(sizeof(KeptNode) == 32);
 // The slot's link in the group's list and, for a boxed node, its mesh's box placed in the world as a
 // centre and half extent, and per axis a bound on the size of the world coordinates of its corners.
 struct KeptBox {
-    ListNode* link = nullptr;
+    ListNode<scene::ZGroupSlot>* link = nullptr;
     float centre[3] = {};
     float extent[3] = {};
     float magnitude[3] = {};
@@ -279,10 +279,10 @@ bool BoxCurrent(const KeptNode& kept, std::uint32_t step, std::uint32_t tick) {
 }
 
 // The plain walk from `link` on, as the queue walks a list it keeps nothing of.
-bool WalkFrom(ListNode* link) {
+bool WalkFrom(ListNode<scene::ZGroupSlot>* link) {
     QueueState& queue = Queue();
-    for (ListNode* n = link; n != nullptr; n = n->next) {
-        queue.node = n->OwnerAs<scene::ZGroupSlot>()->owner;
+    for (auto* n = link; n != nullptr; n = n->next) {
+        queue.node = n->owner->owner;
         if (queue.node == nullptr) continue;
         if (!QueueNodeCulled()) return false;
     }
@@ -299,11 +299,11 @@ bool WalkAndKeep(scene::WorldGroup& group, std::uint64_t revision) {
     walk.boxes.clear();
     walk.changes = scene::EntCullChanges();
     walk.step = scene::RenderSpaceState().step;
-    for (ListNode* n = group.withVisible[scene::kKindMesh].first; n != nullptr; n = n->next) {
+    for (auto* n = group.withVisible[scene::kKindMesh].first; n != nullptr; n = n->next) {
         KeptNode kept;
         KeptBox box;
         box.link = n;
-        kept.node = n->OwnerAs<scene::ZGroupSlot>()->owner;
+        kept.node = n->owner->owner;
         queue.node = kept.node;
         if (kept.node != nullptr && !QueueNodeCulled()) {
             g_walks.erase(&group);
@@ -386,7 +386,7 @@ bool QueueKeptTopLevel(scene::WorldGroup& group) {
         if (scene::SceneGraphRevision() != revision) {
             // The walk changed the graph: the list is followed from here as it now stands, and
             // nothing is kept.
-            ListNode* next = walk.boxes[i].link->next;
+            auto* next = walk.boxes[i].link->next;
             g_walks.erase(&group);
             return WalkFrom(next);
         }

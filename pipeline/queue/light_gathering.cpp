@@ -18,8 +18,8 @@ std::uint32_t LightsBelow(const scene::SceneNode& node, std::int32_t z) {
 
 // Walks the group's top-level slots holding shown lights; false once the table is full.
 bool WalkGroup(scene::WorldGroup& group) {
-    for (ListNode* n = group.withVisible[scene::kKindLight].first; n != nullptr; n = n->next) {
-        g_lights.node = n->OwnerAs<scene::ZGroupSlot>()->owner;
+    for (auto* n = group.withVisible[scene::kKindLight].first; n != nullptr; n = n->next) {
+        g_lights.node = n->owner->owner;
         if (g_lights.node != nullptr && !WalkLightTree()) return false;
     }
     return true;
@@ -40,8 +40,8 @@ bool WalkLightTree() {
         taken = 1;
     }
     if (LightsBelow(node, z) <= taken || node.childCount == 0) return true;
-    for (ListNode* c = node.children.first; c != nullptr; c = c->next) {
-        scene::SceneNode* child = c->OwnerAs<scene::SceneNode>();
+    for (auto* c = node.children.first; c != nullptr; c = c->next) {
+        scene::SceneNode* child = c->owner;
         if (LightsBelow(*child, z) == 0) continue;
         g_lights.node = child;
         if (!WalkLightTree()) return false;

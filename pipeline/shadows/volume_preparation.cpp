@@ -140,8 +140,8 @@ void QueueShadowGroup(render::core::RenderPass& pass, scene::WorldGroup& group, 
     queue.tests = VisibilityTests{};
     queue.occlusion = false;
     queue.partlyOutside = false;
-    for (ListNode* n = group.withVisible[scene::kKindMesh].first; n != nullptr; n = n->next) {
-        queue.node = n->OwnerAs<scene::ZGroupSlot>()->owner;
+    for (auto* n = group.withVisible[scene::kKindMesh].first; n != nullptr; n = n->next) {
+        queue.node = n->owner->owner;
         if (queue.node != nullptr && !QueueNodeCulled()) break;
     }
     render::core::RenderPass* current = render::core::CurrentPass();
@@ -166,9 +166,9 @@ void PrepareEntitiesForPass(render::core::RenderPass& pass, scene::WorldRecord& 
         const render::Matrix4x4& m = scene::ComputeEntRenderMatrix(*light);
         lights[s] = {(light->lightFlags & scene::kLightCastsShadows) != 0, m(3, 0), m(3, 1), m(3, 2)};
     }
-    IntrusiveList& casters = shadowWorld.renderLists[static_cast<std::size_t>(zIndex)];
-    for (ListNode* n = casters.first; n != nullptr; n = n->next) {
-        geometry::MeshEntity* entity = geometry::AsMesh(static_cast<scene::EntityRecord*>(n->owner));
+    auto& casters = shadowWorld.renderLists[static_cast<std::size_t>(zIndex)];
+    for (auto* n = casters.first; n != nullptr; n = n->next) {
+        geometry::MeshEntity* entity = geometry::AsMesh(n->owner);
         if (entity != nullptr && entity->caster != nullptr && entity->caster->mesh != nullptr)
             PrepareCaster(*entity, lights);
     }

@@ -15,12 +15,12 @@ namespace orv::render::core {
 
 namespace {
 
-using RecordPoolList = IntrusiveList<OcclusionRecord, &OcclusionRecord::poolLink>;
+using RecordPoolList = CountedList<OcclusionRecord, &OcclusionRecord::poolLink>;
 
 RecordPoolList g_active;
 RecordPoolList g_idle;
-IntrusiveList<OcclusionHolder, &OcclusionHolder::pendingHoldersLink> g_pendingHolders;
-IntrusiveList<FrameQueryRecord, &FrameQueryRecord::link> g_frameQueries;
+CountedList<OcclusionHolder, &OcclusionHolder::pendingHoldersLink> g_pendingHolders;
+CountedList<FrameQueryRecord, &FrameQueryRecord::link> g_frameQueries;
 
 constexpr std::uint32_t kD3DQueryOcclusion = 9;
 constexpr std::uint32_t kZFuncLess = 2;
@@ -157,7 +157,7 @@ bool IssueOcclusionTest(RenderPass& pass, OcclusionHolder& holder, scene::Entity
     return true;
 }
 
-void DrawOcclusionBoxes(IntrusiveList<OcclusionBoxItem, &OcclusionBoxItem::poolLink>& boxes) {
+void DrawOcclusionBoxes(CountedList<OcclusionBoxItem, &OcclusionBoxItem::poolLink>& boxes) {
     if (boxes.Empty()) return;
     facade::IMosk3DDevice9* device = facade::Facade().device;
     RenderStateCache* cache = StateCache();

@@ -5,7 +5,7 @@
 // from the newest answered test, and a test older than the maximum occlusion delay is waited for.
 #include <cstdint>
 
-#include "render/core/intrusive_list.h"
+#include "base/intrusive_list.h"
 #include "render/core/render_pools.h"
 #include "render/facade/device/facade_objects.h"
 
@@ -28,14 +28,14 @@ inline constexpr std::uint32_t kOcclusionIdle = 1;
 inline constexpr std::uint32_t kOcclusionPending = 2;
 
 struct OcclusionRecord {
-    ListLink<OcclusionRecord> poolLink;    // the active list, or the idle pool
-    ListLink<OcclusionRecord> holderLink;  // its holder's pending or resolved list
+    ListNode<OcclusionRecord> poolLink;    // the active list, or the idle pool
+    ListNode<OcclusionRecord> holderLink;  // its holder's pending or resolved list
     std::uint32_t flags = 0;
     OcclusionHolder* holder = nullptr;
     facade::IMosk3DQuery9* query = nullptr;  // counted
     std::uint32_t issueFrame = 0;
 };
-using OcclusionRecordList = IntrusiveList<OcclusionRecord, &OcclusionRecord::holderLink>;
+using OcclusionRecordList = CountedList<OcclusionRecord, &OcclusionRecord::holderLink>;
 
 // Holder flags (the bit this code owns).
 inline constexpr std::uint32_t kHolderOccluded = 2;
@@ -44,7 +44,7 @@ inline constexpr std::uint32_t kHolderOccluded = 2;
 // pending tests, the flags word whose occluded bit is set and cleared only here, and the resolved and
 // pending records (pending in issue order, newest last).
 struct OcclusionHolder {
-    ListLink<OcclusionHolder> pendingHoldersLink;
+    ListNode<OcclusionHolder> pendingHoldersLink;
     std::uint32_t flags = 0;
     OcclusionRecordList resolved;
     OcclusionRecordList pending;
@@ -57,7 +57,7 @@ struct OcclusionHolder {
 // or no record, query or item can be had.
 bool IssueOcclusionTest(RenderPass& pass, OcclusionHolder& holder, scene::EntityRecord* entity, const BoundingBox& box);
 // Draws every box of the list inside its record's query and returns the items to pool 1.
-void DrawOcclusionBoxes(IntrusiveList<OcclusionBoxItem, &OcclusionBoxItem::poolLink>& boxes);
+void DrawOcclusionBoxes(CountedList<OcclusionBoxItem, &OcclusionBoxItem::poolLink>& boxes);
 // Reads the answers of the holder's pending tests and sets or clears its occluded bit.
 void PollOcclusionQueries(OcclusionHolder& holder);
 // The frame's poll: PollOcclusionQueries for every holder with pending tests, each holder's
@@ -73,7 +73,7 @@ void ReleaseHolderOcclusionRecords(OcclusionHolder& holder);
 // The frame renderer's query records: a counted event query, a timer of the clock service with the
 // function that deletes it, and a time limit.
 struct FrameQueryRecord {
-    ListLink<FrameQueryRecord> link;
+    ListNode<FrameQueryRecord> link;
     facade::IMosk3DQuery9* query = nullptr;
     services::TimerObject* timer = nullptr;
     void (*deleteTimer)(services::TimerObject* timer) = nullptr;

@@ -10,13 +10,13 @@ namespace {
 
 PassChain g_chain;
 RenderPass* g_current = nullptr;
-IntrusiveList<RenderPass, &RenderPass::colourCaptureLink> g_colourCaptures;
-IntrusiveList<RenderPass, &RenderPass::targetCaptureLink> g_targetCaptures;
-IntrusiveList<RenderPass, &RenderPass::clearRequestLink> g_clearRequests;
+CountedList<RenderPass, &RenderPass::colourCaptureLink> g_colourCaptures;
+CountedList<RenderPass, &RenderPass::targetCaptureLink> g_targetCaptures;
+CountedList<RenderPass, &RenderPass::clearRequestLink> g_clearRequests;
 std::uint32_t g_captureSequence = 0;
 bool g_flushing = false;
 
-template <ListLink<PassEntity> PassEntity::*Member>
+template <ListNode<PassEntity> PassEntity::*Member>
 void InsertSorted(EntityTree<Member>& tree, PassEntity& entity) {
     entity.left = entity.right = nullptr;
     ++tree.counter;
@@ -53,7 +53,7 @@ void InsertSorted(EntityTree<Member>& tree, PassEntity& entity) {
     }
 }
 
-template <ListLink<PassEntity> PassEntity::*Member>
+template <ListNode<PassEntity> PassEntity::*Member>
 void DrainTree(EntityTree<Member>& tree, bool draw) {
     while (PassEntity* entity = tree.list.First()) {
         entity->left = entity->right = nullptr;
@@ -97,7 +97,7 @@ void DrainItems(RenderItemList& items, bool draw) {
     }
 }
 
-void DrainEffectGroups(IntrusiveList<EffectGroup, &EffectGroup::poolLink>& groups, bool draw) {
+void DrainEffectGroups(CountedList<EffectGroup, &EffectGroup::poolLink>& groups, bool draw) {
     while (EffectGroup* group = groups.First()) {
         if (draw)
             while (GetRendererPorts().stepGroupEffect(group->shader))

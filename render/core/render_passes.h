@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "render/core/intrusive_list.h"
+#include "base/intrusive_list.h"
 #include "render/core/render_pools.h"
 #include "render/core/renderer_ports.h"
 
@@ -21,17 +21,17 @@ namespace orv::render::core {
 // tree and the two child pointers (an entity is in at most one tree at a time), and the entity.
 struct PassEntity {
     std::int32_t drawOrder = 0;
-    ListLink<PassEntity> listA;
-    ListLink<PassEntity> listB;
+    ListNode<PassEntity> listA;
+    ListNode<PassEntity> listB;
     PassEntity* left = nullptr;
     PassEntity* right = nullptr;
     scene::EntityRecord* entity = nullptr;
 };
 
 // An entity tree ordered by draw order: smallest first, equal orders in filing order.
-template <ListLink<PassEntity> PassEntity::*Member>
+template <ListNode<PassEntity> PassEntity::*Member>
 struct EntityTree {
-    IntrusiveList<PassEntity, Member> list;
+    CountedList<PassEntity, Member> list;
     std::uint32_t counter = 0;
     PassEntity* root = nullptr;
     PassEntity* minimum = nullptr;
@@ -43,11 +43,11 @@ using EntityTreeB = EntityTree<&PassEntity::listB>;
 inline constexpr std::uint32_t kPassBuckets = 7;
 
 struct PassBucket {
-    IntrusiveList<OcclusionBoxItem, &OcclusionBoxItem::poolLink> boxes;
+    CountedList<OcclusionBoxItem, &OcclusionBoxItem::poolLink> boxes;
     RenderItemList items;
     RenderItemList secondItems;
-    IntrusiveList<TextureGroup, &TextureGroup::poolLink> textureGroups;
-    IntrusiveList<EffectGroup, &EffectGroup::poolLink> effectGroups;
+    CountedList<TextureGroup, &TextureGroup::poolLink> textureGroups;
+    CountedList<EffectGroup, &EffectGroup::poolLink> effectGroups;
     TextureGroup* textureGroupRoot = nullptr;
     RenderItem* sortRoot = nullptr;  // the tree of a sorted item list (bucket 7)
 };
@@ -64,7 +64,7 @@ inline constexpr std::uint32_t kPassClearRequest = 4;
 inline constexpr std::uint32_t kPassCamera = 8;
 
 struct RenderPass {
-    ListLink<RenderPass> poolLink;  // the pass chain while active, pool 6 when idle
+    ListNode<RenderPass> poolLink;  // the pass chain while active, pool 6 when idle
     RenderPass* parent = nullptr;
     std::array<PassBucket, kPassBuckets> buckets;  // buckets[0] is bucket 1
     std::uint32_t captureFlags = 0;
@@ -75,16 +75,16 @@ struct RenderPass {
     std::uint32_t sequence = 0;
     ClearRequest clear;
     CameraSnapshot camera;
-    ListLink<RenderPass> colourCaptureLink;
-    ListLink<RenderPass> targetCaptureLink;
-    ListLink<RenderPass> clearRequestLink;
+    ListNode<RenderPass> colourCaptureLink;
+    ListNode<RenderPass> targetCaptureLink;
+    ListNode<RenderPass> clearRequestLink;
     EntityTreeA treeA;
     EntityTreeB treeB;
 
     PassBucket& Bucket(std::uint32_t number) { return buckets.at(number - 1); }
 };
 
-using PassChain = IntrusiveList<RenderPass, &RenderPass::poolLink>;
+using PassChain = CountedList<RenderPass, &RenderPass::poolLink>;
 
 // Zeroes the pass and links it after the current pass (at the end of the chain when there is
 // none); it becomes the current pass.

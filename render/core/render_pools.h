@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <new>
 
-#include "render/core/intrusive_list.h"
+#include "base/intrusive_list.h"
 
 // The records of the scene and geometry code that the passes carry: the core files them and hands
 // them back to the scene renderer without looking into them.
@@ -37,7 +37,7 @@ struct BoundingBox {
 
 // Pool 1: one box to draw inside an occlusion query.
 struct OcclusionBoxItem {
-    ListLink<OcclusionBoxItem> poolLink;  // the idle pool, or a bucket's box list
+    ListNode<OcclusionBoxItem> poolLink;  // the idle pool, or a bucket's box list
     OcclusionRecord* record = nullptr;
     scene::EntityRecord* entity = nullptr;
     BoundingBox box;
@@ -46,7 +46,7 @@ struct OcclusionBoxItem {
 // The further entities that draw a render item's surface (its instances); its entries are pooled
 // nodes of the geometry's store, which the scene renderer appends and gives back. Pool 4.
 struct InstanceGroup {
-    ListLink<InstanceGroup> poolLink;
+    ListNode<InstanceGroup> poolLink;
     geometry::PooledNode* firstEntry = nullptr;
     geometry::PooledNode* lastEntry = nullptr;
     std::uint32_t count = 0;
@@ -55,7 +55,7 @@ struct InstanceGroup {
 // Pool 5: one surface of one entity to draw, with its instance group. Items of a sorted list also
 // carry their key and their children in the list's tree.
 struct RenderItem {
-    ListLink<RenderItem> poolLink;  // the idle pool, or the list it is filed in
+    ListNode<RenderItem> poolLink;  // the idle pool, or the list it is filed in
     geometry::SurfaceRecord* surface = nullptr;
     scene::EntityRecord* entity = nullptr;
     InstanceGroup* instances = nullptr;
@@ -63,11 +63,11 @@ struct RenderItem {
     RenderItem* left = nullptr;
     RenderItem* right = nullptr;
 };
-using RenderItemList = IntrusiveList<RenderItem, &RenderItem::poolLink>;
+using RenderItemList = CountedList<RenderItem, &RenderItem::poolLink>;
 
 // Pool 2: an effect with the items drawn with it.
 struct EffectGroup {
-    ListLink<EffectGroup> poolLink;
+    ListNode<EffectGroup> poolLink;
     geometry::ShaderHandle* shader = nullptr;        // the shader of the first surface filed, which the group steps
     const pipeline::ShaderEffect* effect = nullptr;  // the effect every surface of the group shares; null: the
                                                      // group is the shader's alone
@@ -77,7 +77,7 @@ struct EffectGroup {
 // Pool 3: one texture image with its two keys, its place in a bucket's texture-group tree and one
 // item list per texture layer (the layer in which the items' surfaces use the image).
 struct TextureGroup {
-    ListLink<TextureGroup> poolLink;  // the idle pool, or a bucket's texture-group list
+    ListNode<TextureGroup> poolLink;  // the idle pool, or a bucket's texture-group list
     geometry::TextureImage* image = nullptr;
     std::int32_t firstKey = 0;
     std::uint32_t secondKey = 0;
@@ -135,7 +135,7 @@ class RenderPool {
     std::uint32_t IdleCount() const { return idle_.Count(); }
 
  private:
-    IntrusiveList<T, &T::poolLink> idle_;
+    CountedList<T, &T::poolLink> idle_;
     PoolCounters counters_;
 };
 

@@ -7,7 +7,7 @@
 // targets and viewport bound.
 #include <cstdint>
 
-#include "render/core/intrusive_list.h"
+#include "base/intrusive_list.h"
 #include "render/facade/device/facade_objects.h"
 #include "render/interfaces/descriptions.h"
 
@@ -38,9 +38,9 @@ inline constexpr std::uint32_t kBindingViewportUnchangedTarget = 1;  // set it w
 inline constexpr std::uint32_t kBindingViewportAfterSwitch = 4;      // set it after the colour target changed
 
 struct TargetBinding {
-    ListLink<TargetBinding> poolLink;
-    ListLink<TargetBinding> colourLink;  // in its colour record's binding list
-    ListLink<TargetBinding> depthLink;   // in its depth record's binding list
+    ListNode<TargetBinding> poolLink;
+    ListNode<TargetBinding> colourLink;  // in its colour record's binding list
+    ListNode<TargetBinding> depthLink;   // in its depth record's binding list
     std::uint32_t viewportFlags = 0;
     std::uint32_t clearFlags = 0;  // kClearTarget, kClearDepth, kClearStencil
     DeviceViewport viewport{};
@@ -52,11 +52,11 @@ struct TargetBinding {
 };
 
 struct RenderTargetRecord {
-    ListLink<RenderTargetRecord> poolLink;   // active list or idle pool
-    ListLink<RenderTargetRecord> clearLink;  // the cache's colour or depth clear queue
+    ListNode<RenderTargetRecord> poolLink;   // active list or idle pool
+    ListNode<RenderTargetRecord> clearLink;  // the cache's colour or depth clear queue
     // The bindings naming this record, oldest first: as their colour record, as their depth record.
-    IntrusiveList<TargetBinding, &TargetBinding::colourLink> colourBindings;
-    IntrusiveList<TargetBinding, &TargetBinding::depthLink> depthBindings;
+    CountedList<TargetBinding, &TargetBinding::colourLink> colourBindings;
+    CountedList<TargetBinding, &TargetBinding::depthLink> depthBindings;
     std::uint32_t flags = 0;
     std::uint32_t stencilRange = 0;
     facade::IMosk3DSurface9* surface = nullptr;
@@ -64,9 +64,9 @@ struct RenderTargetRecord {
     TargetSurfaceDesc description{};
 };
 
-using TargetRecordPoolList = IntrusiveList<RenderTargetRecord, &RenderTargetRecord::poolLink>;
-using TargetClearQueue = IntrusiveList<RenderTargetRecord, &RenderTargetRecord::clearLink>;
-using BindingPoolList = IntrusiveList<TargetBinding, &TargetBinding::poolLink>;
+using TargetRecordPoolList = CountedList<RenderTargetRecord, &RenderTargetRecord::poolLink>;
+using TargetClearQueue = CountedList<RenderTargetRecord, &RenderTargetRecord::clearLink>;
+using BindingPoolList = CountedList<TargetBinding, &TargetBinding::poolLink>;
 
 // The target section of the render-state cache.
 struct TargetState {

@@ -14,7 +14,7 @@ std::array<std::uint8_t, 8> g_layerUsed{};
 // first use: a smaller key pair goes left and before, an equal or larger one right and after.
 TextureGroup* GroupOf(PassBucket& bucket, geometry::TextureImage* image) {
     for (TextureGroup* group = bucket.textureGroups.First(); group != nullptr;
-         group = IntrusiveList<TextureGroup, &TextureGroup::poolLink>::Next(*group))
+         group = CountedList<TextureGroup, &TextureGroup::poolLink>::Next(*group))
         if (group->image == image) return group;
     TextureGroup* group = TextureGroupPool().Take();
     if (group == nullptr) return nullptr;

@@ -30,14 +30,14 @@ class FundList {
 
     // Deletes every member, first to last; each deletion unlinks the member.
     void DeleteAll() {
-        while (list_.first) delete static_cast<Fund<T>*>(list_.first->owner);
+        while (list_.first) delete list_.first->owner;
     }
 
  private:
     friend class Fund<T>;
-    static T* Member(const ListNode* node) { return static_cast<T*>(static_cast<Fund<T>*>(node->owner)); }
+    static T* Member(const ListNode<Fund<T>>* node) { return static_cast<T*>(node->owner); }
 
-    IntrusiveList list_;
+    IntrusiveList<Fund<T>> list_;
     std::int32_t liveCount_ = 0;
     std::uint32_t nextSerial_ = 1;
 };
@@ -62,7 +62,7 @@ class Fund {
 
  private:
     FundList<T>* list_;
-    ListNode node_;
+    ListNode<Fund<T>> node_;
     std::uint32_t serial_;
 };
 

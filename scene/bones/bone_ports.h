@@ -16,7 +16,8 @@ namespace orv::scene {
 struct BoneRecord;
 
 struct BonePorts {
-    void (*unbindSurfaceSlot)(ListNode& link, BoneRecord& bone) = [](ListNode&, BoneRecord&) {};
+    void (*unbindSurfaceSlot)(ListNode<geometry::SurfaceRecord>& link,
+                              BoneRecord& bone) = [](ListNode<geometry::SurfaceRecord>&, BoneRecord&) {};
     void (*markSurfaceForReskin)(geometry::SurfaceRecord& surface) = [](geometry::SurfaceRecord&) {};
 };
 

@@ -9,15 +9,15 @@
 namespace orv::scene {
 namespace {
 
-IntrusiveList g_bones;
+IntrusiveList<BoneRecord> g_bones;
 std::uint32_t g_boneCount = 0;
 
 // The bone's transform hook: every surface bound to it that is skinned on the processor is marked
 // for skinning again; surfaces the device skins read the bone's matrix when they are drawn.
 void BoneTransformChanged(EntityRecord& entity) {
     const BonePorts& ports = GetBonePorts();
-    for (ListNode* n = static_cast<BoneRecord&>(entity).boundSurfaces.first; n != nullptr; n = n->next)
-        ports.markSurfaceForReskin(*static_cast<geometry::SurfaceRecord*>(n->owner));
+    for (auto* n = static_cast<BoneRecord&>(entity).boundSurfaces.first; n != nullptr; n = n->next)
+        ports.markSurfaceForReskin(*n->owner);
 }
 
 // Creation steps 1 and 2: the record in the bone list with its hook, initialised for the current world.
@@ -42,20 +42,20 @@ BoneRecord* NewBone() {
 
 BoneRecord::BoneRecord() : EntityRecord(host::HandleType::Bone) {}
 
-void AddBoundSurface(BoneRecord& bone, ListNode& link) {
+void AddBoundSurface(BoneRecord& bone, ListNode<geometry::SurfaceRecord>& link) {
     AppendListNode(bone.boundSurfaces, link, link.owner);
     ++bone.boundSurfaceCount;
 }
 
-void RemoveBoundSurface(BoneRecord& bone, ListNode& link) {
+void RemoveBoundSurface(BoneRecord& bone, ListNode<geometry::SurfaceRecord>& link) {
     UnlinkListNode(bone.boundSurfaces, &link, false);
     --bone.boundSurfaceCount;
 }
 
 geometry::SurfaceRecord* BoundSurfaceAt(const BoneRecord& bone, std::uint32_t index) {
-    const ListNode* n = bone.boundSurfaces.first;
+    const auto* n = bone.boundSurfaces.first;
     for (; n != nullptr && index != 0; --index) n = n->next;
-    return n != nullptr ? static_cast<geometry::SurfaceRecord*>(n->owner) : nullptr;
+    return n != nullptr ? n->owner : nullptr;
 }
 
 BoneRecord* CreateBone(EntityRecord* parent) {
@@ -70,7 +70,7 @@ BoneRecord* CreateBone2D(ViewportRecord* viewport) { return Create2D(viewport, N
 
 void DestroyBone(BoneRecord& bone) {
     ReleaseEntRecord(bone);
-    while (ListNode* first = bone.boundSurfaces.first) {
+    while (auto* first = bone.boundSurfaces.first) {
         GetBonePorts().unbindSurfaceSlot(*first, bone);
         // The surface's unbind takes the link out; without one the link goes here.
         if (bone.boundSurfaces.first == first) RemoveBoundSurface(bone, *first);
@@ -81,7 +81,7 @@ void DestroyBone(BoneRecord& bone) {
 }
 
 void KillAllBones() {
-    while (ListNode* first = g_bones.first) DestroyBone(*first->OwnerAs<BoneRecord>());
+    while (auto* first = g_bones.first) DestroyBone(*first->owner);
 }
 
 std::uint32_t BoneCount() { return g_boneCount; }

@@ -16,8 +16,9 @@ namespace orv::scene {
 struct ViewportRecord;
 
 struct BoneRecord : EntityRecord {
-    ListNode boneLink;            // in the global bone list
-    IntrusiveList boundSurfaces;  // one surface bone link per bound slot; the surface owns the nodes
+    ListNode<BoneRecord> boneLink;  // in the global bone list
+    IntrusiveList<geometry::SurfaceRecord>
+        boundSurfaces;  // one surface bone link per bound slot; the surface owns the nodes
     std::uint32_t boundSurfaceCount = 0;
 
     BoneRecord();
@@ -29,8 +30,8 @@ inline BoneRecord* AsBone(EntityRecord* entity) {
 
 // The surface side of the binding: a slot's link joins or leaves the bone's list, the count follows.
 // The link's owner is the surface.
-void AddBoundSurface(BoneRecord& bone, ListNode& link);
-void RemoveBoundSurface(BoneRecord& bone, ListNode& link);
+void AddBoundSurface(BoneRecord& bone, ListNode<geometry::SurfaceRecord>& link);
+void RemoveBoundSurface(BoneRecord& bone, ListNode<geometry::SurfaceRecord>& link);
 // The surface of the index-th bound link in list order, or null past the end. What the surfaces do
 // for their bones goes through the bones' ports (BonePorts, bone_ports.h).
 geometry::SurfaceRecord* BoundSurfaceAt(const BoneRecord& bone, std::uint32_t index);

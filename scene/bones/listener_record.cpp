@@ -25,8 +25,8 @@ ListenerRecord* NewListener() {
 
 ListenerRecord::ListenerRecord() : EntityRecord(host::HandleType::Listener) {}
 
-IntrusiveList& Listeners() {
-    static IntrusiveList list;
+IntrusiveList<ListenerRecord>& Listeners() {
+    static IntrusiveList<ListenerRecord> list;
     return list;
 }
 

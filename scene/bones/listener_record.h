@@ -11,7 +11,7 @@ namespace orv::scene {
 struct ViewportRecord;
 
 struct ListenerRecord : EntityRecord {
-    ListNode listenerLink;  // in the global listener list
+    ListNode<ListenerRecord> listenerLink;  // in the global listener list
     float leftGain = 1.0f;
     float rightGain = 1.0f;
 
@@ -28,7 +28,7 @@ ListenerRecord* CreateListener(EntityRecord* parent);
 ListenerRecord* CreateListener2D(ViewportRecord* viewport);
 void DestroyListener(ListenerRecord& listener);
 // The listeners in creation order.
-IntrusiveList& Listeners();
+IntrusiveList<ListenerRecord>& Listeners();
 
 // A volume below 0 becomes 0; channel 0 sets both gains, 1 the left, 2 the right;
 // any other channel changes nothing.

@@ -164,8 +164,8 @@ void UnlinkFromQueue(EntityRecord& entity) {
 
 void ApplyEntDeferredUpdates(EntityRecord& entity) {
     const std::uint32_t frame = FrameCounter();
-    while (ListNode* first = entity.dirtyChildren.first) {
-        EntityRecord& child = *static_cast<EntityRecord*>(first->owner);
+    while (auto* first = entity.dirtyChildren.first) {
+        EntityRecord& child = *first->owner;
         ApplyEntDeferredUpdates(child);
         UnlinkListNode(entity.dirtyChildren, first, false);
     }
@@ -193,9 +193,9 @@ void ApplyEntDeferredUpdates(EntityRecord& entity) {
 }
 
 void RunDeferredUpdates() {
-    IntrusiveList& roots = DirtyRoots();
-    while (ListNode* first = roots.first) {
-        ApplyEntDeferredUpdates(*static_cast<EntityRecord*>(first->owner));
+    auto& roots = DirtyRoots();
+    while (auto* first = roots.first) {
+        ApplyEntDeferredUpdates(*first->owner);
         UnlinkListNode(roots, first, false);
     }
 }

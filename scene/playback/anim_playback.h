@@ -20,8 +20,8 @@ namespace orv::scene {
 struct AnimTrackLink {
     EntityRecord* entity = nullptr;
     AnimTrack* track = nullptr;
-    ListNode trackLink;   // in the track's entity links
-    ListNode entityLink;  // in the entity's track links
+    ListNode<AnimTrackLink> trackLink;   // in the track's entity links
+    ListNode<AnimTrackLink> entityLink;  // in the entity's track links
 };
 
 // Playback's parts in the scene code below it, which the runtime puts into their ports: a track's
@@ -29,7 +29,7 @@ struct AnimTrackLink {
 // (TrackPorts::detachEntityLink), and an entity's teardown leaves its tracks and the animated lists
 // without moving, a track left with no entity going with it (ScenePorts::releaseEntTracks). What
 // playback itself asks of meshes is in playback_ports.h.
-void DetachTrackEntityLink(ListNode& link);
+void DetachTrackEntityLink(ListNode<AnimTrackLink>& link);
 void ReleaseEntTracks(EntityRecord& entity);
 
 // The per-tick step of one entity; nothing when it was stepped on this tick already or is in no

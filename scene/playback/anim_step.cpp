@@ -253,10 +253,10 @@ void StepEntAnimation(EntityRecord& entity) {
 void StepAnimatedList() {
     SceneState& state = Scene();
     for (;;) {
-        IntrusiveList& current = state.animatedLists[static_cast<std::size_t>(state.currentAnimatedList)];
+        auto& current = state.animatedLists[static_cast<std::size_t>(state.currentAnimatedList)];
         if (current.last == nullptr) return;
-        ListNode* last = current.last;
-        StepEntAnimation(*last->OwnerAs<EntityRecord>());
+        auto* last = current.last;
+        StepEntAnimation(*last->owner);
         // An entity that the step left in place (already stepped on this tick) would hold the
         // walk for ever: it waits in the next tick's list instead.
         if (current.last == last) {

@@ -9,11 +9,11 @@
 namespace orv::scene {
 namespace {
 
-AnimTrackLink* LinkOf(ListNode* node) { return node != nullptr ? node->OwnerAs<AnimTrackLink>() : nullptr; }
+AnimTrackLink* LinkOf(ListNode<AnimTrackLink>* node) { return node != nullptr ? node->owner : nullptr; }
 
-AnimTrackLink* LinkAt(const IntrusiveList& list, std::int32_t index) {
+AnimTrackLink* LinkAt(const IntrusiveList<AnimTrackLink>& list, std::int32_t index) {
     if (index < 0) return nullptr;
-    ListNode* n = list.first;
+    auto* n = list.first;
     for (; n != nullptr && index > 0; --index) n = n->next;
     return LinkOf(n);
 }
@@ -102,7 +102,7 @@ void UnlinkTrackLink(EntityRecord& entity, AnimTrackLink* link) {
 
 }  // namespace
 
-void DetachTrackEntityLink(ListNode& node) {
+void DetachTrackEntityLink(ListNode<AnimTrackLink>& node) {
     AnimTrackLink* link = LinkOf(&node);
     DetachTrackLink(*link->entity, *link);
 }
@@ -129,7 +129,7 @@ void AttachEntTrack(EntityRecord& entity, AnimTrack* track, bool recursive) {
     static int guard = 0;
     Spread(guard, entity, recursive, [track](EntityRecord& e, bool r) {
         if (track == nullptr) return;
-        for (ListNode* n = e.trackLinks.first; n != nullptr; n = n->next)
+        for (auto* n = e.trackLinks.first; n != nullptr; n = n->next)
             if (LinkOf(n)->track == track) return;
         auto* link = new (std::nothrow) AnimTrackLink;
         if (link == nullptr) return;
@@ -156,7 +156,7 @@ void DetachTrackLink(EntityRecord& entity, AnimTrackLink& link) {
 void DetachEntTrack(EntityRecord& entity, const AnimTrack* track, bool recursive) {
     static int guard = 0;
     Spread(guard, entity, recursive, [track](EntityRecord& e, bool) {
-        for (ListNode* n = e.trackLinks.first; n != nullptr; n = n->next)
+        for (auto* n = e.trackLinks.first; n != nullptr; n = n->next)
             if (LinkOf(n)->track == track) {
                 DetachTrackLink(e, *LinkOf(n));
                 return;

@@ -58,8 +58,8 @@ void SetEntCurrentTrack(std::uintptr_t entity, std::int32_t index, std::int32_t 
 std::int32_t GetEntCurrentTrack(std::uintptr_t entity) {
     const scene::EntityRecord& e = Ent(entity);
     std::int32_t index = 0;
-    for (const ListNode* n = e.trackLinks.first; n != nullptr; n = n->next, ++index)
-        if (n->OwnerAs<scene::AnimTrackLink>()->track == e.currentTrack) return index;
+    for (const auto* n = e.trackLinks.first; n != nullptr; n = n->next, ++index)
+        if (n->owner->track == e.currentTrack) return index;
     return 0;
 }
 

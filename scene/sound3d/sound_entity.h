@@ -26,10 +26,10 @@ struct SoundEntity : EntityRecord {
     std::uint32_t heardStep = 0;  // the main-loop step in which the sound was last started for hearing
     float rightVolume = 0.0f;     // the loudest right-channel volume given in the current step
     float leftVolume = 0.0f;
-    ListNode soundLink;  // in the list of every 3D sound
-    ListNode emittedLink;
-    ListNode heardLink;
-    ListNode activeLink;
+    ListNode<SoundEntity> soundLink;  // in the list of every 3D sound
+    ListNode<SoundEntity> emittedLink;
+    ListNode<SoundEntity> heardLink;
+    ListNode<SoundEntity> activeLink;
     services::sound::SoundObject* sound = nullptr;
     std::uint32_t soundFlags = 0;
     float nearRange = 1.0f;
@@ -48,10 +48,10 @@ inline SoundEntity* AsSound(EntityRecord* entity) {
 
 // The lists the hearing pass walks.
 struct Sound3DLists {
-    IntrusiveList all;      // every 3D sound, in creation order
-    IntrusiveList emitted;  // copies played once by EmitSound3D
-    IntrusiveList active;   // playing, visible sounds with range pause off
-    IntrusiveList heard[2];
+    IntrusiveList<SoundEntity> all;      // every 3D sound, in creation order
+    IntrusiveList<SoundEntity> emitted;  // copies played once by EmitSound3D
+    IntrusiveList<SoundEntity> active;   // playing, visible sounds with range pause off
+    IntrusiveList<SoundEntity> heard[2];
     std::uint32_t currentHeard = 0;  // the other index is the previous step's list
 };
 Sound3DLists& Sound3DState();

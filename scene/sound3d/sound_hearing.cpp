@@ -22,8 +22,8 @@ struct Ear {
     Vector3 axis{};
 };
 
-IntrusiveList& CurrentHeard() { return Sound3DState().heard[Sound3DState().currentHeard]; }
-IntrusiveList& PreviousHeard() { return Sound3DState().heard[Sound3DState().currentHeard ^ 1u]; }
+IntrusiveList<SoundEntity>& CurrentHeard() { return Sound3DState().heard[Sound3DState().currentHeard]; }
+IntrusiveList<SoundEntity>& PreviousHeard() { return Sound3DState().heard[Sound3DState().currentHeard ^ 1u]; }
 
 // The listener's position in the sound's own space, squared: scaling a sound scales its ranges.
 float SquaredDistance(SoundEntity& s, const Ear& ear) {
@@ -120,8 +120,8 @@ void HearSoundTree(SceneNode& node, int z, const Ear& ear) {
     if (counted) HearIfInRange(*s, ear);
     if (VisibleSounds(node, z) <= (counted ? 1u : 0u)) return;
     if (!InsideChildrenBox(entity, ear)) return;
-    for (ListNode* c = node.children.first; c != nullptr; c = c->next) {
-        SceneNode& child = *c->OwnerAs<SceneNode>();
+    for (auto* c = node.children.first; c != nullptr; c = c->next) {
+        SceneNode& child = *c->owner;
         if (VisibleSounds(child, z) > 0) HearSoundTree(child, z, ear);
     }
 }
@@ -139,15 +139,15 @@ void HearWithListener(ListenerRecord& listener) {
     for (int z = 0; z < kZGroupCount; ++z) {
         WorldGroup* group = world->groups[static_cast<std::size_t>(z)];
         if (group == nullptr) continue;
-        for (ListNode* n = group->withVisible[kKindSound].first; n != nullptr;) {
-            ListNode* next = n->next;
-            HearSoundTree(*n->OwnerAs<ZGroupSlot>()->owner, z, ear);
+        for (auto* n = group->withVisible[kKindSound].first; n != nullptr;) {
+            auto* next = n->next;
+            HearSoundTree(*n->owner->owner, z, ear);
             n = next;
         }
     }
-    for (ListNode* n = Sound3DState().active.first; n != nullptr;) {
-        ListNode* next = n->next;
-        SoundEntity& s = *n->OwnerAs<SoundEntity>();
+    for (auto* n = Sound3DState().active.first; n != nullptr;) {
+        auto* next = n->next;
+        SoundEntity& s = *n->owner;
         if (WorldOfEnt(s) == world && StartSoundForStep(s)) HearIfInRange(s, ear);
         n = next;
     }
@@ -159,14 +159,14 @@ void UpdateSound3DFrame() {
     BeginRenderSpaceFrame();
     Sound3DLists& lists = Sound3DState();
     lists.currentHeard ^= 1u;
-    for (ListNode* l = Listeners().first; l != nullptr; l = l->next) {
-        ListenerRecord& listener = *l->OwnerAs<ListenerRecord>();
+    for (auto* l = Listeners().first; l != nullptr; l = l->next) {
+        ListenerRecord& listener = *l->owner;
         if (listener.getVisible(listener)) HearWithListener(listener);
     }
     // Heard in the last step and not in this one: paused where it is.
-    IntrusiveList& previous = PreviousHeard();
-    while (ListNode* n = previous.first) {
-        SoundEntity& s = *n->OwnerAs<SoundEntity>();
+    auto& previous = PreviousHeard();
+    while (auto* n = previous.first) {
+        SoundEntity& s = *n->owner;
         if (!IsSoundObjectLocked(*s.sound)) {
             sound::LeavePlayList(*s.sound);
             s.sound->flags |= sound::kSoundPaused;
@@ -174,9 +174,9 @@ void UpdateSound3DFrame() {
         s.soundFlags &= ~kSound3DHeard;
         UnlinkListNode(previous, n, false);
     }
-    for (ListNode* n = lists.emitted.first; n != nullptr;) {
-        ListNode* next = n->next;
-        SoundEntity& s = *n->OwnerAs<SoundEntity>();
+    for (auto* n = lists.emitted.first; n != nullptr;) {
+        auto* next = n->next;
+        SoundEntity& s = *n->owner;
         if ((s.soundFlags & kSound3DPlaying) == 0) {
             DestroyEnt(s);
             next = lists.emitted.first;  // the teardown may have taken other emitted copies with it
@@ -187,7 +187,7 @@ void UpdateSound3DFrame() {
 
 void Reset3DSoundChannels() {
     Sound3DLists& lists = Sound3DState();
-    for (IntrusiveList& heard : lists.heard) heard = IntrusiveList{};
+    for (auto& heard : lists.heard) heard = {};
     lists.currentHeard = 0;
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::int64_t kCell = sizeof(KeyFrame*);
 
-IntrusiveList g_tracks;
+IntrusiveList<AnimTrack> g_tracks;
 double g_speed = 1.0;
 
 KeyFrame* ReadSlot(const AnimTrack& track, std::int64_t frame) {
@@ -28,7 +28,7 @@ void WriteSlot(AnimTrack& track, std::int64_t frame, KeyFrame* key) {
     services::PokeBankBytes(track.slots, frame * kCell, &key, sizeof key);
 }
 
-KeyFrame* KeyOf(ListNode* node) { return node != nullptr ? node->OwnerAs<KeyFrame>() : nullptr; }
+KeyFrame* KeyOf(ListNode<KeyFrame>* node) { return node != nullptr ? node->owner : nullptr; }
 
 void DeleteKeyFrame(KeyFrame* key) {
     if (key->owner != nullptr) UnlinkListNode(key->owner->keys, &key->node, false);
@@ -44,13 +44,13 @@ render::Vector3 Lerp(const render::Vector3& a, const render::Vector3& b, double 
 }  // namespace
 
 KeyFrame* PreviousLiveKey(const KeyFrame& key) {
-    for (ListNode* n = key.node.prev; n != nullptr; n = n->prev)
+    for (auto* n = key.node.prev; n != nullptr; n = n->prev)
         if (KeyOf(n)->live) return KeyOf(n);
     return nullptr;
 }
 
 KeyFrame* NextLiveKey(const KeyFrame& key) {
-    for (ListNode* n = key.node.next; n != nullptr; n = n->next)
+    for (auto* n = key.node.next; n != nullptr; n = n->next)
         if (KeyOf(n)->live) return KeyOf(n);
     return nullptr;
 }
@@ -58,7 +58,7 @@ KeyFrame* NextLiveKey(const KeyFrame& key) {
 double AnimationSpeed() { return g_speed; }
 void SetAnimationSpeed(double speed) { g_speed = speed > 0.0 ? speed : 0.0; }
 
-const IntrusiveList& AnimTracks() { return g_tracks; }
+const IntrusiveList<AnimTrack>& AnimTracks() { return g_tracks; }
 
 AnimTrack* CreateAnimTrack(std::int32_t frames) {
     if (!render::facade::DxWindowsExist()) return nullptr;
@@ -77,7 +77,7 @@ AnimTrack* CreateAnimTrack(std::int32_t frames) {
 
 void ReleaseAnimTrack(AnimTrack* track) {
     while (track->entityLinks.first != nullptr) {
-        ListNode* link = track->entityLinks.first;
+        auto* link = track->entityLinks.first;
         GetTrackPorts().detachEntityLink(*link);
         // Detaching takes the link out; a link still there would hold the walk for ever.
         if (track->entityLinks.first == link) {
@@ -116,7 +116,7 @@ void DeleteAnimTrack(AnimTrack* track) {
 }
 
 void DeleteAllAnimTracks() {
-    while (g_tracks.first != nullptr) DeleteAnimTrack(g_tracks.first->OwnerAs<AnimTrack>());
+    while (g_tracks.first != nullptr) DeleteAnimTrack(g_tracks.first->owner);
     g_speed = 1.0;
 }
 
@@ -151,7 +151,7 @@ KeyFrame* CreateKeyFrame(AnimTrack* track, std::int32_t frame) {
     if (next != nullptr) {
         InsertListNodeBefore(track->keys, key->node, key, &next->node);
     } else {
-        ListNode* after = track->keys.last;
+        auto* after = track->keys.last;
         while (after != nullptr && KeyOf(after)->time > frame) after = after->prev;
         InsertListNodeAfter(track->keys, key->node, key, after);
     }
@@ -215,7 +215,7 @@ std::int32_t FindPrevKeyFrame(const AnimTrack& track, std::int32_t frame) {
 }
 
 KeyFrame* FirstLiveKey(const AnimTrack& track) {
-    for (ListNode* n = track.keys.first; n != nullptr; n = n->next)
+    for (auto* n = track.keys.first; n != nullptr; n = n->next)
         if (KeyOf(n)->live) return KeyOf(n);
     return nullptr;
 }

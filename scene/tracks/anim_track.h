@@ -21,6 +21,7 @@ struct Bank;
 namespace orv::scene {
 
 struct AnimTrack;
+struct AnimTrackLink;
 
 struct KeyFramePose {
     render::Vector3 position{0.0f, 0.0f, 0.0f};
@@ -38,20 +39,20 @@ struct KeyFrame {
     std::uint8_t target = 1;       // 0 only on the tween key of a frame or track change
     std::uint8_t tween = 0;        // 1 on tween keys
     AnimTrack* owner = nullptr;    // set when the key outlives its slot, so it can leave the list
-    ListNode node;                 // link in the track's key list
+    ListNode<KeyFrame> node;       // link in the track's key list
 };
 
 struct AnimTrack {
     host::ObjectHeader header{host::HandleType::AnimTrack, this};
-    services::Bank* slots = nullptr;  // owned; one pointer-sized cell per frame 0 .. length
-    std::uint32_t length = 0;         // the last frame number
-    std::int32_t keyCount = 0;        // live keys
-    IntrusiveList keys;               // ascending time; may hold dead keys
-    KeyFrame* lastKey = nullptr;      // the live key with the highest time
-    KeyFrame* endKey = nullptr;       // owned; time = length
-    IntrusiveList entityLinks;        // the entities playing this track, in the order they took it
+    services::Bank* slots = nullptr;           // owned; one pointer-sized cell per frame 0 .. length
+    std::uint32_t length = 0;                  // the last frame number
+    std::int32_t keyCount = 0;                 // live keys
+    IntrusiveList<KeyFrame> keys;              // ascending time; may hold dead keys
+    KeyFrame* lastKey = nullptr;               // the live key with the highest time
+    KeyFrame* endKey = nullptr;                // owned; time = length
+    IntrusiveList<AnimTrackLink> entityLinks;  // the entities playing this track, in the order they took it
     std::int32_t entityCount = 0;
-    ListNode trackNode;  // link in the list of every track
+    ListNode<AnimTrack> trackNode;  // link in the list of every track
 };
 
 // The global animation speed: 1.0 at start and after every 3D engine shutdown; never below 0.
@@ -59,7 +60,7 @@ double AnimationSpeed();
 void SetAnimationSpeed(double speed);
 
 // Every live track in the order of creation.
-const IntrusiveList& AnimTracks();
+const IntrusiveList<AnimTrack>& AnimTracks();
 
 // A new track of `frames` frames (0 .. frames). Null while no DX window exists, when the slot
 // bank cannot be had, or when the frame count needs more slots than a bank can hold.

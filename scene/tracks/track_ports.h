@@ -7,8 +7,10 @@
 
 namespace orv::scene {
 
+struct AnimTrackLink;
+
 struct TrackPorts {
-    void (*detachEntityLink)(ListNode& link) = [](ListNode&) {};
+    void (*detachEntityLink)(ListNode<AnimTrackLink>& link) = [](ListNode<AnimTrackLink>&) {};
 };
 
 const TrackPorts& GetTrackPorts();

@@ -11,7 +11,7 @@
 namespace orv::scene {
 namespace {
 
-IntrusiveList g_cameras;
+IntrusiveList<CameraRecord> g_cameras;
 std::uint32_t g_cameraCount = 0;
 
 // Steps 1 and 2 of creation: the record in the camera list, initialised for the current world.
@@ -45,10 +45,10 @@ CameraRecord* CreateCamera(EntityRecord* parent) {
 CameraRecord* CreateCamera2D(ViewportRecord* viewport) { return Create2D(viewport, NewCamera); }
 
 void DestroyCamera(CameraRecord& camera) {
-    while (ListNode* first = camera.viewports.first) BindViewportCamera(*first->OwnerAs<ViewportRecord>(), nullptr);
+    while (auto* first = camera.viewports.first) BindViewportCamera(*first->owner, nullptr);
     GetRenderTexturePorts().unbindCameraTextures(camera);
     // Whatever the port left (no render textures in this build) leaves the list all the same.
-    while (ListNode* first = camera.renderTextures.first) UnlinkListNode(camera.renderTextures, first, false);
+    while (auto* first = camera.renderTextures.first) UnlinkListNode(camera.renderTextures, first, false);
     RemoveAllCameraShaders(camera);
     ReleaseEntRecord(camera);
     UnlinkListNode(g_cameras, &camera.cameraLink, false);
@@ -67,13 +67,12 @@ void CopyCameraSettings(CameraRecord& target, const CameraRecord& source) {
     target.fogDensity = source.fogDensity;
     target.fogNear = source.fogNear;
     target.fogFar = source.fogFar;
-    for (const IntrusiveList* list : {&source.preShaders, &source.postShaders})
-        for (ListNode* n = list->first; n != nullptr; n = n->next)
-            AttachCameraShader(target, n->OwnerAs<CameraShaderLink>()->handle);
+    for (const auto* list : {&source.preShaders, &source.postShaders})
+        for (auto* n = list->first; n != nullptr; n = n->next) AttachCameraShader(target, n->owner->handle);
 }
 
 void KillAllCameras() {
-    while (ListNode* first = g_cameras.first) DestroyCamera(*first->OwnerAs<CameraRecord>());
+    while (auto* first = g_cameras.first) DestroyCamera(*first->owner);
 }
 
 std::uint32_t CameraCount() { return g_cameraCount; }

@@ -7,18 +7,23 @@
 #include "base/intrusive_list.h"
 #include "scene/entity_record.h"
 
+namespace orv::geometry {
+struct TextureImage;
+}
+
 namespace orv::scene {
 
+struct CameraShaderLink;
 struct ViewportRecord;
 
 inline constexpr std::uint16_t kProjectionOrthographic = 1;
 
 struct CameraRecord : EntityRecord {
-    ListNode cameraLink;           // in the global camera list
-    IntrusiveList preShaders;      // CameraShaderLink records on pre-processing effects
-    IntrusiveList postShaders;     // and on post-processing effects
-    IntrusiveList renderTextures;  // render textures bound to this camera
-    IntrusiveList viewports;       // viewports that view through this camera (their camera link)
+    ListNode<CameraRecord> cameraLink;                     // in the global camera list
+    IntrusiveList<CameraShaderLink> preShaders;            // CameraShaderLink records on pre-processing effects
+    IntrusiveList<CameraShaderLink> postShaders;           // and on post-processing effects
+    IntrusiveList<geometry::TextureImage> renderTextures;  // render textures bound to this camera
+    IntrusiveList<ViewportRecord> viewports;  // viewports that view through this camera (their camera link)
     std::uint32_t projectionChanges = 0;
     std::uint16_t projectionMode = 0;
     float rangeNear = 1.0f;

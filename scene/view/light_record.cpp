@@ -13,7 +13,7 @@
 namespace orv::scene {
 namespace {
 
-IntrusiveList g_lights;
+IntrusiveList<LightRecord> g_lights;
 std::uint32_t g_lightCount = 0;
 
 inline constexpr float kDegrees10 = 0.17453292f;
@@ -93,8 +93,8 @@ void DestroyLight(LightRecord& light) {
         if (world->defaultLight == &light) world->defaultLight = nullptr;
         light.defaultOf = nullptr;
     }
-    while (ListNode* first = light.litSurfaces.first) {
-        auto* node = first->OwnerAs<LitSurfaceLink>();
+    while (auto* first = light.litSurfaces.first) {
+        auto* node = first->owner;
         GetLightPorts().unlinkSurfaceLight(*node->surface, light);
         // The surface's unlink takes the node out; without one (or should it not) the node goes here.
         if (light.litSurfaces.first == first) UnlinkListNode(light.litSurfaces, first, false);
@@ -105,7 +105,7 @@ void DestroyLight(LightRecord& light) {
 }
 
 void KillAllLights() {
-    while (ListNode* first = g_lights.first) DestroyLight(*first->OwnerAs<LightRecord>());
+    while (auto* first = g_lights.first) DestroyLight(*first->owner);
 }
 
 std::uint32_t LightCount() { return g_lightCount; }

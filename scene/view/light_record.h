@@ -14,6 +14,7 @@ struct SurfaceRecord;
 
 namespace orv::scene {
 
+struct LitSurfaceLink;
 struct ViewportRecord;
 struct WorldRecord;
 
@@ -26,8 +27,8 @@ inline constexpr std::uint32_t kLightCastsShadows = 0x8;
 inline constexpr float kDefaultLightRange = 1200.0f;
 
 struct LightRecord : EntityRecord {
-    ListNode lightLink;         // in the global light list
-    IntrusiveList litSurfaces;  // LitSurfaceLink nodes of the surfaces that link this light
+    ListNode<LightRecord> lightLink;            // in the global light list
+    IntrusiveList<LitSurfaceLink> litSurfaces;  // LitSurfaceLink nodes of the surfaces that link this light
     std::uint32_t lightFlags = 0;
     WorldRecord* defaultOf = nullptr;  // the world whose default light this is
     render::core::CacheLight render;   // the device light (render.description) and its slot bookkeeping
@@ -43,7 +44,7 @@ struct LightRecord : EntityRecord {
 // surface owns the node; `surface` is the surface record. A light's destroy takes itself out of
 // every surface that links it through the lights' ports (LightPorts, view_ports.h).
 struct LitSurfaceLink {
-    ListNode link;
+    ListNode<LitSurfaceLink> link;
     geometry::SurfaceRecord* surface = nullptr;
 };
 // The surface side links and unlinks its nodes with these.

@@ -29,8 +29,8 @@ bool NameMatches(const EntityRecord& entity, const char* name, bool caseSensitiv
 EntityRecord* SearchFrom(EntityRecord& entity, const char* name, bool recursive, bool caseSensitive) {
     if (NameMatches(entity, name, caseSensitive)) return &entity;
     if (!recursive) return nullptr;
-    for (ListNode* c = entity.node.children.first; c != nullptr; c = c->next)
-        if (EntityRecord* found = SearchFrom(*c->OwnerAs<SceneNode>()->owner, name, true, caseSensitive)) return found;
+    for (auto* c = entity.node.children.first; c != nullptr; c = c->next)
+        if (EntityRecord* found = SearchFrom(*c->owner->owner, name, true, caseSensitive)) return found;
     return nullptr;
 }
 

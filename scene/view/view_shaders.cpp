@@ -15,15 +15,15 @@ bool IsProcessing(std::uint32_t flags) { return (flags & (kEffectPreProcess | kE
 
 // The list an effect of these flags goes in: pre-process with 0x80, else post-process.
 template <class Record>
-IntrusiveList& ListOf(Record& record, std::uint32_t flags) {
+auto& ListOf(Record& record, std::uint32_t flags) {
     return (flags & kEffectPreProcess) != 0 ? record.preShaders : record.postShaders;
 }
 
 // The first link or entry of the list whose handle uses the effect, or null.
 template <class Item>
-Item* FindOnEffect(const IntrusiveList& list, const pipeline::ShaderEffect* effect) {
-    for (ListNode* n = list.first; n != nullptr; n = n->next) {
-        Item* item = n->OwnerAs<Item>();
+Item* FindOnEffect(const IntrusiveList<Item>& list, const pipeline::ShaderEffect* effect) {
+    for (auto* n = list.first; n != nullptr; n = n->next) {
+        Item* item = n->owner;
         if (Shaders().effectOf(*item->handle) == effect) return item;
     }
     return nullptr;
@@ -31,16 +31,16 @@ Item* FindOnEffect(const IntrusiveList& list, const pipeline::ShaderEffect* effe
 
 template <class Visit>
 void ForEachViewport(const CameraRecord& camera, Visit visit) {
-    for (ListNode* n = camera.viewports.first; n != nullptr; n = n->next) visit(*n->OwnerAs<ViewportRecord>());
+    for (auto* n = camera.viewports.first; n != nullptr; n = n->next) visit(*n->owner);
 }
 
 // Every link of both camera lists, pre-process first.
 template <class Visit>
 void ForEachLink(const CameraRecord& camera, Visit visit) {
-    for (const IntrusiveList* list : {&camera.preShaders, &camera.postShaders})
-        for (ListNode* n = list->first; n != nullptr;) {
-            ListNode* next = n->next;
-            visit(*n->OwnerAs<CameraShaderLink>());
+    for (const auto* list : {&camera.preShaders, &camera.postShaders})
+        for (auto* n = list->first; n != nullptr;) {
+            auto* next = n->next;
+            visit(*n->owner);
             n = next;
         }
 }
@@ -59,7 +59,7 @@ CameraShaderLink* FindCameraShaderLink(const CameraRecord& camera, const ShaderH
     if (shader == nullptr) return nullptr;
     const std::uint32_t flags = Shaders().effectFlags(*shader);
     if (!IsProcessing(flags)) return nullptr;
-    const IntrusiveList& list = (flags & kEffectPreProcess) != 0 ? camera.preShaders : camera.postShaders;
+    const auto& list = (flags & kEffectPreProcess) != 0 ? camera.preShaders : camera.postShaders;
     return FindOnEffect<CameraShaderLink>(list, Shaders().effectOf(*shader));
 }
 
@@ -106,7 +106,7 @@ void AddViewportShader(ViewportRecord& viewport, const ShaderHandle* shader) {
     const std::uint32_t flags = Shaders().effectFlags(*shader);
     if (!IsProcessing(flags)) return;
     pipeline::ShaderEffect* effect = Shaders().effectOf(*shader);
-    IntrusiveList& list = ListOf(viewport, flags);
+    auto& list = ListOf(viewport, flags);
     if (FindOnEffect<ViewportShaderEntry>(list, effect) != nullptr) return;
     auto* entry = new (std::nothrow) ViewportShaderEntry();
     if (entry == nullptr) return;
@@ -139,13 +139,13 @@ bool ViewportHasShader(const ViewportRecord& viewport, const ShaderHandle* shade
     if (shader == nullptr) return false;
     const std::uint32_t flags = Shaders().effectFlags(*shader);
     if (!IsProcessing(flags)) return false;
-    const IntrusiveList& list = (flags & kEffectPreProcess) != 0 ? viewport.preShaders : viewport.postShaders;
+    const auto& list = (flags & kEffectPreProcess) != 0 ? viewport.preShaders : viewport.postShaders;
     return FindOnEffect<ViewportShaderEntry>(list, Shaders().effectOf(*shader)) != nullptr;
 }
 
 void RemoveAllViewportShaders(ViewportRecord& viewport) {
-    for (IntrusiveList* list : {&viewport.preShaders, &viewport.postShaders})
-        while (ListNode* first = list->first) ReleaseEntry(viewport, first->OwnerAs<ViewportShaderEntry>());
+    for (auto* list : {&viewport.preShaders, &viewport.postShaders})
+        while (auto* first = list->first) ReleaseEntry(viewport, first->owner);
 }
 
 void LeaveCameraShaders(ViewportRecord& viewport, CameraRecord& camera) {
@@ -156,9 +156,9 @@ void LeaveCameraShaders(ViewportRecord& viewport, CameraRecord& camera) {
 void JoinCameraShaders(ViewportRecord& viewport, CameraRecord& camera) {
     // The camera's links on the viewport's own effects go before the viewport is in the camera's
     // list, so that the link's instance teardown does not reach the viewport's own instances.
-    for (const IntrusiveList* list : {&viewport.preShaders, &viewport.postShaders})
-        for (ListNode* n = list->first; n != nullptr; n = n->next)
-            DestroyCameraShaderLink(FindCameraShaderLink(camera, n->OwnerAs<ViewportShaderEntry>()->handle));
+    for (const auto* list : {&viewport.preShaders, &viewport.postShaders})
+        for (auto* n = list->first; n != nullptr; n = n->next)
+            DestroyCameraShaderLink(FindCameraShaderLink(camera, n->owner->handle));
     AppendListNode(camera.viewports, viewport.cameraLink, &viewport);
     ForEachLink(camera,
                 [&](CameraShaderLink& link) { Shaders().makeInstance(Shaders().effectOf(*link.handle), viewport); });

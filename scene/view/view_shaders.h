@@ -34,7 +34,7 @@ inline constexpr std::uint32_t kEffectPostProcess = 0x100;
 struct CameraShaderLink {
     CameraRecord* camera = nullptr;
     ShaderHandle* handle = nullptr;  // owned
-    ListNode link;
+    ListNode<CameraShaderLink> link;
 
     CameraShaderLink() { link.owner = this; }
 };
@@ -42,7 +42,7 @@ struct CameraShaderLink {
 // One effect of a viewport's own: its own handle, in the viewport's pre- or post-process list.
 struct ViewportShaderEntry {
     ShaderHandle* handle = nullptr;  // owned
-    ListNode link;
+    ListNode<ViewportShaderEntry> link;
 
     ViewportShaderEntry() { link.owner = this; }
 };

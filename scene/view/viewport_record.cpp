@@ -18,7 +18,7 @@ using render::facade::DXWindowRecord;
 
 namespace {
 
-IntrusiveList g_viewports;
+IntrusiveList<ViewportRecord> g_viewports;
 std::uint32_t g_viewportCount = 0;
 ViewportRecord* g_default = nullptr;
 
@@ -205,9 +205,7 @@ std::int32_t ViewportWindowOrder(const ViewportRecord& viewport) {
 
 ViewportRecord* DefaultViewport() { return g_default; }
 void SetDefaultViewport(ViewportRecord* viewport) { g_default = viewport != nullptr ? viewport : FirstViewport(); }
-ViewportRecord* FirstViewport() {
-    return g_viewports.first != nullptr ? g_viewports.first->OwnerAs<ViewportRecord>() : nullptr;
-}
+ViewportRecord* FirstViewport() { return g_viewports.first != nullptr ? g_viewports.first->owner : nullptr; }
 std::uint32_t ViewportCount() { return g_viewportCount; }
 
 void KillAllViewports() {

@@ -12,6 +12,9 @@
 namespace orv::geometry {
 struct TextureImage;
 }
+namespace orv::pipeline {
+struct ShaderInstance;
+}
 namespace orv::render::facade {
 struct DXWindowRecord;
 }
@@ -19,6 +22,7 @@ struct DXWindowRecord;
 namespace orv::scene {
 
 struct CameraRecord;
+struct ViewportShaderEntry;
 
 // Viewport flags.
 inline constexpr std::uint32_t kViewportHidden = 0x1;
@@ -36,17 +40,17 @@ struct ViewportRect {
 
 struct ViewportRecord {
     host::ObjectHeader header{host::HandleType::Viewport, this};  // tag 16 and self
-    ListNode viewportLink;                                        // the global list
-    ListNode cameraLink;                                          // the camera's viewport list
+    ListNode<ViewportRecord> viewportLink;                        // the global list
+    ListNode<ViewportRecord> cameraLink;                          // the camera's viewport list
     ViewportWorldLink worldLink;                                  // its 2D world's viewport list
     geometry::TextureImage* renderTexture = nullptr;              // the render texture whose list holds this viewport
-    ListNode renderTextureLink;
+    ListNode<ViewportRecord> renderTextureLink;
     std::uint32_t flags = 0;
     std::uint32_t projectionCopy = 0;  // the camera's change counter at the last projection build
     CameraRecord* camera = nullptr;
     render::facade::DXWindowRecord* window = nullptr;
-    IntrusiveList preShaders;
-    IntrusiveList postShaders;
+    IntrusiveList<ViewportShaderEntry> preShaders;
+    IntrusiveList<ViewportShaderEntry> postShaders;
     std::int32_t referenceWindowWidth = 0;
     std::int32_t referenceWindowHeight = 0;
     ViewportRect reference;
@@ -56,7 +60,7 @@ struct ViewportRecord {
     render::Matrix4x4 inverseProjection{};
     render::Matrix4x4 viewProjection2D{};
     render::Matrix4x4 inverseViewProjection2D{};
-    IntrusiveList shaderInstances;
+    IntrusiveList<pipeline::ShaderInstance> shaderInstances;
 
     ViewportRecord();
     ViewportRecord(const ViewportRecord&) = delete;

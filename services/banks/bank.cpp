@@ -21,7 +21,7 @@ static_assert(offsetof(Bank, chunkStarts) == 72);
 
 namespace {
 
-IntrusiveList g_banks;
+IntrusiveList<Bank> g_banks;
 BankAllocator g_allocator = nullptr;
 
 void* Allocate(std::size_t count, std::size_t size) {
@@ -179,7 +179,7 @@ Overlap InsideBank(const Bank& bank, std::int64_t offset, std::size_t count) {
 
 }  // namespace
 
-const IntrusiveList& Banks() { return g_banks; }
+const IntrusiveList<Bank>& Banks() { return g_banks; }
 
 BankPosition LocateBankOffset(const Bank& bank, std::uint32_t offset) {
     const std::uint32_t* starts = bank.chunkStarts;
@@ -298,7 +298,7 @@ void DeleteBank(Bank* bank) {
 }
 
 void ShutdownBanks() {
-    while (g_banks.first) DeleteBank(g_banks.first->OwnerAs<Bank>());
+    while (g_banks.first) DeleteBank(g_banks.first->owner);
 }
 
 void PeekBankBytes(const Bank* bank, std::int64_t offset, void* out, std::size_t count) {

@@ -25,7 +25,7 @@ struct Bank {
     Bank() = default;
 
     host::ObjectHeader header{host::HandleType::Memory, this};  // tag 20 and self; tag 0 and null once destructed
-    ListNode node;                                              // link in the list of every bank
+    ListNode<Bank> node;                                        // link in the list of every bank
     std::uint32_t size = 0;                                     // logical size; bounds every read and write
     std::uint32_t chunkCount = 0;
     std::uint32_t capacity = 0;           // sum of the chunk sizes, never below size
@@ -49,7 +49,7 @@ struct BankPosition {
 BankPosition LocateBankOffset(const Bank& bank, std::uint32_t offset);
 
 // Every bank in the order of creation.
-const IntrusiveList& Banks();
+const IntrusiveList<Bank>& Banks();
 
 // A new bank of `size` bytes (a negative size counts as 0), all zero, at the end of the bank list.
 // Null when memory runs out.

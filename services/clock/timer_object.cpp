@@ -8,7 +8,7 @@
 namespace orv::services {
 namespace {
 
-IntrusiveList g_timers;
+IntrusiveList<TimerObject> g_timers;
 
 }  // namespace
 
@@ -27,7 +27,7 @@ void DestroyTimerObject(TimerObject* timer) {
 }
 
 void KillAllTimers() {
-    while (g_timers.first) DestroyTimerObject(g_timers.first->OwnerAs<TimerObject>());
+    while (g_timers.first) DestroyTimerObject(g_timers.first->owner);
 }
 
 void ResetTimerObject(TimerObject* timer) {

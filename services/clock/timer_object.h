@@ -15,7 +15,7 @@ struct TimerObject {
     std::uint32_t start = 0;                                   // GetMillisecs() at creation or the last reset
     std::uint32_t alertPace = 0;                               // milliseconds per alert; 0 = no alerts
     std::int64_t counterStart = 0;                             // counter reading at creation or the last reset
-    ListNode node;                                             // link in the list of every timer
+    ListNode<TimerObject> node;                                // link in the list of every timer
 };
 
 // A new timer, reset and appended to the timer list; null when memory runs out.

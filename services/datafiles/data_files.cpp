@@ -27,8 +27,8 @@ namespace {
 
 DataFileFunctions g_functions{};
 std::uint8_t g_slotInUse[kDataFileSlotCount];
-IntrusiveList g_dfsHandles;
-IntrusiveList g_kfsHandles;
+IntrusiveList<DataFileHandle> g_dfsHandles;
+IntrusiveList<DataFileHandle> g_kfsHandles;
 std::uint32_t g_nextChunk = 0;
 
 template <class Function>
@@ -42,8 +42,8 @@ const char* const kFunctionNames[] = {
 #undef DATAFILE_FUNCTION
 };
 
-void CloseAll(IntrusiveList& list, void (*destroy)(DataFileHandle*)) {
-    while (list.first) destroy(list.first->OwnerAs<DataFileHandle>());
+void CloseAll(IntrusiveList<DataFileHandle>& list, void (*destroy)(DataFileHandle*)) {
+    while (list.first) destroy(list.first->owner);
 }
 
 void FreeEverySlot() {
@@ -95,8 +95,8 @@ bool ExportsEveryDataFileFunction(void* module) {
     return true;
 }
 
-const IntrusiveList& DfsHandles() { return g_dfsHandles; }
-const IntrusiveList& KfsHandles() { return g_kfsHandles; }
+const IntrusiveList<DataFileHandle>& DfsHandles() { return g_dfsHandles; }
+const IntrusiveList<DataFileHandle>& KfsHandles() { return g_kfsHandles; }
 
 bool IsDataFileSlotInUse(std::int32_t slot) {
     return slot >= 1 && slot <= kDataFileSlotCount && g_slotInUse[slot - 1] != 0;
@@ -117,7 +117,7 @@ void FreeDataFileSlot(std::int32_t slot) {
     if (slot >= 1 && slot <= kDataFileSlotCount) g_slotInUse[slot - 1] = 0;
 }
 
-IntrusiveList& DataFileHandleList(host::HandleType tag) {
+IntrusiveList<DataFileHandle>& DataFileHandleList(host::HandleType tag) {
     return tag == host::HandleType::Dfs ? g_dfsHandles : g_kfsHandles;
 }
 

@@ -20,7 +20,7 @@ struct DataFileHandle {
     explicit DataFileHandle(host::HandleType tag) : header(tag, this) {}
 
     host::ObjectHeader header;
-    ListNode node;
+    ListNode<DataFileHandle> node;
     std::int32_t slot = 0;
 };
 
@@ -43,8 +43,8 @@ void BindDfsExports(void* module);
 bool ExportsEveryDataFileFunction(void* module);
 
 // The open data files, in the order of opening.
-const IntrusiveList& DfsHandles();
-const IntrusiveList& KfsHandles();
+const IntrusiveList<DataFileHandle>& DfsHandles();
+const IntrusiveList<DataFileHandle>& KfsHandles();
 
 // Whether slot 1..256 is taken by an open file.
 bool IsDataFileSlotInUse(std::int32_t slot);
@@ -54,7 +54,7 @@ bool IsDataFileSlotInUse(std::int32_t slot);
 // record unlinked and freed).
 std::int32_t TakeDataFileSlot();
 void FreeDataFileSlot(std::int32_t slot);
-IntrusiveList& DataFileHandleList(host::HandleType tag);
+IntrusiveList<DataFileHandle>& DataFileHandleList(host::HandleType tag);
 void DestroyDataFileHandle(DataFileHandle* handle);
 
 // Shutdown: closes every open DFS or KFS file, first to last, telling the library.

@@ -14,11 +14,11 @@ namespace orv::services {
 
 namespace {
 
-IntrusiveList g_directories;
+IntrusiveList<DirectoryObject> g_directories;
 
 }  // namespace
 
-const IntrusiveList& DirectoryObjects() { return g_directories; }
+const IntrusiveList<DirectoryObject>& DirectoryObjects() { return g_directories; }
 
 DirectoryObject* OpenDirectoryObject(const char* path) {
     std::string normalised(TextOrEmpty(path));
@@ -98,7 +98,7 @@ bool QueryCurrentDirectory(std::string& path) {
 }
 
 void CloseAllDirectories() {
-    while (g_directories.first) CloseDirectoryObject(g_directories.first->OwnerAs<DirectoryObject>());
+    while (g_directories.first) CloseDirectoryObject(g_directories.first->owner);
 }
 
 }  // namespace orv::services

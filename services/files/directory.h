@@ -16,15 +16,15 @@ struct DirectoryObject {
     DirectoryObject() = default;
 
     host::ObjectHeader header{host::HandleType::Dir, this};
-    ListNode node;                // in the list of every directory object
-    std::intptr_t search = -1;    // the table's search handle once the first entry was found
-    std::string path;             // the normalised folder path; "/*" is appended at the first read
-    bool started = false;         // set by the first read
-    bool standardSearch = false;  // `search` came from the standard findFirst, which can end it
+    ListNode<DirectoryObject> node;  // in the list of every directory object
+    std::intptr_t search = -1;       // the table's search handle once the first entry was found
+    std::string path;                // the normalised folder path; "/*" is appended at the first read
+    bool started = false;            // set by the first read
+    bool standardSearch = false;     // `search` came from the standard findFirst, which can end it
 };
 
 // Every open directory object, in order of opening.
-const IntrusiveList& DirectoryObjects();
+const IntrusiveList<DirectoryObject>& DirectoryObjects();
 
 // A listing of the folder at `path` (normalised); null when the path names no folder.
 DirectoryObject* OpenDirectoryObject(const char* path);

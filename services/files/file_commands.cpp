@@ -222,7 +222,7 @@ std::int64_t GetFileSizeByPath(const char* path) {
     MakeAbsolutePath(key);
     // A path the program has open: its writers are flushed and the size measured through them.
     if (PathShareRecord* record = FindPathShareRecord(key); record && record->files.first) {
-        RefreshTrackedSize(record->files.first->OwnerAs<FileObject>(), false);
+        RefreshTrackedSize(record->files.first->owner, false);
         return std::min<std::int64_t>(record->trackedSize, INT32_MAX);
     }
     platform::files::FolderEntry entry;

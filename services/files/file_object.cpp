@@ -10,8 +10,8 @@ namespace orv::services {
 
 namespace {
 
-IntrusiveList g_files;
-IntrusiveList g_shareRecords;
+IntrusiveList<FileObject> g_files;
+IntrusiveList<PathShareRecord> g_shareRecords;
 
 constexpr int kSeekFromStart = 0;
 constexpr int kSeekFromEnd = 2;
@@ -100,8 +100,8 @@ FileObject* OpenFileObject(const char* path, const char* baseMode, std::uint32_t
 
 }  // namespace
 
-const IntrusiveList& FileObjects() { return g_files; }
-const IntrusiveList& PathShareRecords() { return g_shareRecords; }
+const IntrusiveList<FileObject>& FileObjects() { return g_files; }
+const IntrusiveList<PathShareRecord>& PathShareRecords() { return g_shareRecords; }
 
 FileObject* OpenFileReadWrite(const char* path, bool textMode) {
     return OpenFileObject(path, "r+", kFileMayRead | kFileMayWrite, textMode);
@@ -120,8 +120,8 @@ void CloseFileObject(FileObject* file) {
 }
 
 PathShareRecord* FindPathShareRecord(const std::string& key) {
-    for (ListNode* node = g_shareRecords.first; node; node = node->next) {
-        auto record = node->OwnerAs<PathShareRecord>();
+    for (auto* node = g_shareRecords.first; node; node = node->next) {
+        auto record = node->owner;
         if (record->key == key) return record;
     }
     return nullptr;
@@ -130,12 +130,12 @@ PathShareRecord* FindPathShareRecord(const std::string& key) {
 bool SyncPathShare(PathShareRecord* record) {
     bool flushed = false;
     while (record->writers.first) {
-        DropWriterMark(record->writers.first->OwnerAs<FileObject>());
+        DropWriterMark(record->writers.first->owner);
         flushed = true;
     }
     if (flushed) {
         // Flushing a reading stream discards its read-ahead, so its next read sees the new bytes.
-        while (record->readers.first) DropReaderMark(record->readers.first->OwnerAs<FileObject>());
+        while (record->readers.first) DropReaderMark(record->readers.first->owner);
     }
     return flushed;
 }
@@ -244,7 +244,7 @@ bool IsFileObjectAtEnd(FileObject* file) {
 }
 
 void CloseAllFiles() {
-    while (g_files.first) DestroyFileObject(g_files.first->OwnerAs<FileObject>());
+    while (g_files.first) DestroyFileObject(g_files.first->owner);
 }
 
 }  // namespace orv::services

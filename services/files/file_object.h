@@ -41,27 +41,27 @@ struct FileObject {
     std::string path;                  // the normalised path as opened, case kept
     std::uint32_t readDepth = 0;       // nesting depth of read scopes
     bool hasRead = false;              // its stream has read, so its seeks read ahead too
-    ListNode allNode;                  // in the list of every file object
-    ListNode pathNode;                 // in the share record's files
-    ListNode readerNode;               // in the share record's readers
-    ListNode writerNode;               // in the share record's writers
+    ListNode<FileObject> allNode;      // in the list of every file object
+    ListNode<FileObject> pathNode;     // in the share record's files
+    ListNode<FileObject> readerNode;   // in the share record's readers
+    ListNode<FileObject> writerNode;   // in the share record's writers
     host::ObjectHeader header{host::HandleType::File, this};
 };
 
 // One per path with at least one open file object.
 struct PathShareRecord {
-    ListNode node;                 // in the list of every share record
-    std::string key;               // the normalised absolute path, case kept
-    std::int64_t trackedSize = 0;  // the file's length as last measured
-    bool sizeStale = false;        // a writer was flushed since: the next size need measures
-    IntrusiveList files;           // the file objects open on this path, in order of opening
-    IntrusiveList readers;         // objects that read since the last synchronisation
-    IntrusiveList writers;         // objects that wrote since the last synchronisation
+    ListNode<PathShareRecord> node;     // in the list of every share record
+    std::string key;                    // the normalised absolute path, case kept
+    std::int64_t trackedSize = 0;       // the file's length as last measured
+    bool sizeStale = false;             // a writer was flushed since: the next size need measures
+    IntrusiveList<FileObject> files;    // the file objects open on this path, in order of opening
+    IntrusiveList<FileObject> readers;  // objects that read since the last synchronisation
+    IntrusiveList<FileObject> writers;  // objects that wrote since the last synchronisation
 };
 
 // Every open file object, and every share record, in order of creation.
-const IntrusiveList& FileObjects();
-const IntrusiveList& PathShareRecords();
+const IntrusiveList<FileObject>& FileObjects();
+const IntrusiveList<PathShareRecord>& PathShareRecords();
 
 // Opening: the path (null counts as empty) is made absolute; the stream is opened through the
 // table with a mode of "r+" (read and write, the file must exist), "r" (read) or "w" (write,

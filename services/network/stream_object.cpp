@@ -5,16 +5,16 @@
 namespace orv::services {
 namespace {
 
-IntrusiveList g_streams;
-IntrusiveList g_servers;
+IntrusiveList<StreamObject> g_streams;
+IntrusiveList<TcpServerObject> g_servers;
 NetworkLimits g_limits;
 
 }  // namespace
 
 NetworkLimits& CurrentNetworkLimits() { return g_limits; }
 
-const IntrusiveList& Streams() { return g_streams; }
-const IntrusiveList& Servers() { return g_servers; }
+const IntrusiveList<StreamObject>& Streams() { return g_streams; }
+const IntrusiveList<TcpServerObject>& Servers() { return g_servers; }
 
 StreamObject* MakeStreamObject() {
     auto* stream = new (std::nothrow) StreamObject;
@@ -67,8 +67,8 @@ void FailStream(StreamObject& stream) {
 // and no signal needs ignoring: every send passes MSG_NOSIGNAL.
 
 void ShutdownNetwork() {
-    while (g_streams.first) DestroyStreamObject(g_streams.first->OwnerAs<StreamObject>());
-    while (g_servers.first) DestroyServerObject(g_servers.first->OwnerAs<TcpServerObject>());
+    while (g_streams.first) DestroyStreamObject(g_streams.first->owner);
+    while (g_servers.first) DestroyServerObject(g_servers.first->owner);
 }
 
 }  // namespace orv::services

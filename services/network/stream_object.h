@@ -23,7 +23,7 @@ struct StreamObject {
     StreamObject() = default;
 
     host::ObjectHeader header{host::HandleType::Stream, this};  // tag 37 and self
-    ListNode node;                                              // link in the stream list
+    ListNode<StreamObject> node;                                // link in the stream list
     std::uint32_t flags = 0;
     int socket = platform::sockets::kNoSocket;  // kNoSocket when there is none or it was closed
     std::uint32_t ip = 0;                       // the local bound address; for an accepted stream the client's
@@ -47,7 +47,7 @@ struct TcpServerObject {
     TcpServerObject() = default;
 
     host::ObjectHeader header{host::HandleType::Server, this};  // tag 38 and self
-    ListNode node;                                              // link in the server list
+    ListNode<TcpServerObject> node;                             // link in the server list
     int socket = platform::sockets::kNoSocket;
 };
 
@@ -65,8 +65,8 @@ struct NetworkLimits {
 NetworkLimits& CurrentNetworkLimits();
 
 // Every stream and every server in the order of creation.
-const IntrusiveList& Streams();
-const IntrusiveList& Servers();
+const IntrusiveList<StreamObject>& Streams();
+const IntrusiveList<TcpServerObject>& Servers();
 
 // A new stream with no socket, all fields 0 and its three banks, at the end of the stream list;
 // null when the record or a bank cannot be made.

@@ -93,8 +93,7 @@ void UpdateStreamObject(StreamObject& stream) {
 }
 
 void UpdateAllStreamObjects() {
-    for (ListNode* node = Streams().first; node != nullptr; node = node->next)
-        UpdateStreamObject(*node->OwnerAs<StreamObject>());
+    for (auto* node = Streams().first; node != nullptr; node = node->next) UpdateStreamObject(*node->owner);
 }
 
 std::uint32_t CountStreamBytes(StreamObject& stream) {

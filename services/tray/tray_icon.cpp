@@ -17,8 +17,8 @@ namespace win = platform::win;
 
 namespace {
 
-IntrusiveList& TrayList() {
-    static IntrusiveList list;
+IntrusiveList<TrayIconObject>& TrayList() {
+    static IntrusiveList<TrayIconObject> list;
     return list;
 }
 
@@ -140,12 +140,12 @@ void DestroyTrayIcon(TrayIconObject* icon) {
 }
 
 void KillAllTrayIcons() {
-    while (TrayList().first != nullptr) DestroyTrayIcon(TrayList().first->OwnerAs<TrayIconObject>());
+    while (TrayList().first != nullptr) DestroyTrayIcon(TrayList().first->owner);
 }
 
 void DetachMenuFromTrayIcons(gui::MenuItem* menu) {
-    for (ListNode* node = TrayList().first; node != nullptr; node = node->next) {
-        auto* icon = node->OwnerAs<TrayIconObject>();
+    for (auto* node = TrayList().first; node != nullptr; node = node->next) {
+        auto* icon = node->owner;
         if (icon->menu == menu) icon->menu = nullptr;
     }
 }
@@ -153,8 +153,8 @@ void DetachMenuFromTrayIcons(gui::MenuItem* menu) {
 void OnTrayMessage(std::uintptr_t window, std::uint32_t message, std::uintptr_t, std::intptr_t lParam) {
     const auto mouse = static_cast<std::uint32_t>(lParam & 0xFFFF);
     // The menu's popup may run a callback that kills icons: the walk takes each next node first.
-    for (ListNode* node = TrayList().first; node != nullptr;) {
-        auto* icon = node->OwnerAs<TrayIconObject>();
+    for (auto* node = TrayList().first; node != nullptr;) {
+        auto* icon = node->owner;
         node = node->next;
         if (icon->notifyData.uCallbackMessage != message) continue;
         if (mouse == kLeftDown + 3u * icon->menuButton && icon->menu != nullptr) {
@@ -169,7 +169,7 @@ void OnTrayMessage(std::uintptr_t window, std::uint32_t message, std::uintptr_t,
 
 std::size_t TrayIconCount() {
     std::size_t count = 0;
-    for (ListNode* node = TrayList().first; node != nullptr; node = node->next) ++count;
+    for (auto* node = TrayList().first; node != nullptr; node = node->next) ++count;
     return count;
 }
 

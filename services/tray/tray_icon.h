@@ -27,7 +27,7 @@ struct TrayIconObject {
     std::uintptr_t Handle() const { return reinterpret_cast<std::uintptr_t>(this); }
 
     host::ObjectHeader header{host::HandleType::Tray, this};
-    ListNode trayListNode;
+    ListNode<TrayIconObject> trayListNode;
     std::int32_t id = 0;
     gui::WinImage* image = nullptr;  // the window image shown; one use held
     platform::shell::NOTIFYICONDATA notifyData{};

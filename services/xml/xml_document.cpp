@@ -11,7 +11,7 @@ static_assert(offsetof(XmlElementHandle, header) == 0);
 
 namespace {
 
-IntrusiveList g_documents;
+IntrusiveList<XmlDocumentObject> g_documents;
 
 // Identities are handed out in order from 1 and kept in the node's user data. Node addresses are
 // 64 bits wide and identities only 32, so an address cannot serve as the identity.
@@ -24,7 +24,7 @@ void DeleteRecord(XmlElementRecord* record) {
 
 }  // namespace
 
-const IntrusiveList& XmlDocuments() { return g_documents; }
+const IntrusiveList<XmlDocumentObject>& XmlDocuments() { return g_documents; }
 
 XmlDocumentObject* NewXmlDocument() {
     auto* document = new (std::nothrow) XmlDocumentObject;
@@ -50,8 +50,8 @@ XmlElementRecord* NewXmlElementRecord(XmlDocumentObject* document) {
 XmlDocumentObject* XmlDocumentHolding(const TiXmlNode* node) {
     const TiXmlDocument* tree = node != nullptr ? node->GetDocument() : nullptr;
     if (tree == nullptr) return nullptr;
-    for (ListNode* at = g_documents.first; at != nullptr; at = at->next) {
-        auto* document = at->OwnerAs<XmlDocumentObject>();
+    for (auto* at = g_documents.first; at != nullptr; at = at->next) {
+        auto* document = at->owner;
         if (&document->document == tree) return document;
     }
     return nullptr;
@@ -62,15 +62,15 @@ void CloseXmlDocument(XmlDocumentObject* document) {
     document->header.Release();
     document->document.Clear();
     UnlinkListNode(g_documents, &document->node, false);
-    while (ListNode* first = document->records.first) {
+    while (auto* first = document->records.first) {
         UnlinkListNode(document->records, first, false);
-        DeleteRecord(first->OwnerAs<XmlElementRecord>());
+        DeleteRecord(first->owner);
     }
     delete document;
 }
 
 void CloseAllXmlDocuments() {
-    while (g_documents.first != nullptr) CloseXmlDocument(g_documents.first->OwnerAs<XmlDocumentObject>());
+    while (g_documents.first != nullptr) CloseXmlDocument(g_documents.first->owner);
 }
 
 std::int32_t XmlNodeId(TiXmlNode* node) {

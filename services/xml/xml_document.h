@@ -34,7 +34,7 @@ struct XmlElementRecord {
     TiXmlNode* comment = nullptr;      // the comment that AddCommentXML created
     TiXmlNode* text = nullptr;         // the text child that AddElementXML created
     TiXmlNode* declaration = nullptr;  // the declaration that MakeFileXML created
-    ListNode node;                     // in the document's records
+    ListNode<XmlElementRecord> node;   // in the document's records
     XmlDocumentObject* ownerDocument = nullptr;
 };
 
@@ -44,12 +44,12 @@ struct XmlDocumentObject {
     host::ObjectHeader header{host::HandleType::Xml, this};  // tag 31 and self
     TiXmlDocument document;                                  // tab size 8 (columns of parse errors)
     bool byteOrderMark = false;                              // read from a file that began with the mark; saves keep it
-    ListNode node;                                           // in the list of every open document
-    IntrusiveList records;                                   // XmlElementRecords in order of creation
+    ListNode<XmlDocumentObject> node;                        // in the list of every open document
+    IntrusiveList<XmlElementRecord> records;                 // XmlElementRecords in order of creation
 };
 
 // Every open document, in order of creation.
-const IntrusiveList& XmlDocuments();
+const IntrusiveList<XmlDocumentObject>& XmlDocuments();
 
 // A new empty document with tab size 8, at the end of the document list; null when memory runs out.
 XmlDocumentObject* NewXmlDocument();

@@ -378,8 +378,7 @@ TEST_F(TextureTest, EveryRecordIsWalkedOnceWithANewHandleEach) {
         t = previous;
     }
     EXPECT_EQ(backwards, (std::vector<std::int32_t>{ids[2], ids[1], ids[0]}));
-    for (ListNode* node = TextureRecords().first; node != nullptr; node = node->next)
-        EXPECT_EQ(node->OwnerAs<TextureRecord>()->count, 1);
+    for (auto* node = TextureRecords().first; node != nullptr; node = node->next) EXPECT_EQ(node->owner->count, 1);
 }
 
 TEST_F(TextureTest, ReloadingReadsTheFileAgain) {

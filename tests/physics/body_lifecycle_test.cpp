@@ -145,7 +145,7 @@ TEST_F(BodyLifecycleTest, DestructionLeavesNothingBehind) {
     // killed before the next copy-back leaves the list too.
     scene::EntityRecord* parent = scene::CreatePivot(nullptr);
     MakeBox({0, 5, 0}, {1, 1, 1}, 1.0f, 1, parent);
-    EXPECT_EQ(PhysicsMovedEnts().first->OwnerAs<scene::EntityRecord>(), parent);
+    EXPECT_EQ(PhysicsMovedEnts().first->owner, parent);
     scene::DestroyEnt(*parent);
     EXPECT_EQ(PhysicsMovedEnts().first, nullptr);
 }

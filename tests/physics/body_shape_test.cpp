@@ -29,9 +29,9 @@ TEST_F(BodyShapeTest, SeveralShapesMakeACompoundInListOrder) {
     ASSERT_EQ(compound->getNumChildShapes(), 3);
     const int types[] = {BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE};
     int i = 0;
-    for (ListNode* node = entity->body.shapes.first; node != nullptr; node = node->next, ++i) {
+    for (auto* node = entity->body.shapes.first; node != nullptr; node = node->next, ++i) {
         SCOPED_TRACE(i);
-        auto* record = node->OwnerAs<CollisionShapeRecord>();
+        auto* record = node->owner;
         EXPECT_EQ(compound->getChildShape(i), record->shape);
         EXPECT_EQ(record->shape->getShapeType(), types[i]);
         EXPECT_EQ(record->references.load(), 2);
@@ -41,8 +41,8 @@ TEST_F(BodyShapeTest, SeveralShapesMakeACompoundInListOrder) {
     }
     ApplyEntCollisionGroup(*entity, 0, false);
     Tick();
-    for (ListNode* node = entity->body.shapes.first; node != nullptr; node = node->next)
-        EXPECT_EQ(node->OwnerAs<CollisionShapeRecord>()->references.load(), 1);
+    for (auto* node = entity->body.shapes.first; node != nullptr; node = node->next)
+        EXPECT_EQ(node->owner->references.load(), 1);
 }
 
 // Every shape of a compound collides: a box of half size 0.5 with a capsule (radius 0.5, a straight

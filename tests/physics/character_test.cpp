@@ -302,7 +302,7 @@ TEST_F(CharacterTest, APassLeavesTheNextPassesRequestsListed) {
     SweepPassNumber() = pass;
     engine.PreparePhysicsFrame();
     host::RunQueuedPhysicsCommands();
-    const IntrusiveList& list = SweepList();
+    const auto& list = SweepList();
     EXPECT_EQ(list.first, &context(second)->link);
     EXPECT_EQ(list.last, &context(third)->link);
     EXPECT_EQ(context(second)->link.prev, nullptr);

@@ -16,7 +16,7 @@ namespace {
 
 float QueuedGravityY(const PhysicsCommandQueue& queue) {
     float g[3];
-    std::memcpy(g, queue.list.first->OwnerAs<PhysicsCommand>()->payload, sizeof g);
+    std::memcpy(g, queue.list.first->owner->payload, sizeof g);
     return g[1];
 }
 
@@ -46,8 +46,8 @@ TEST(PhysicsCommandQueue, RemoveByCodeKeepsOrderAndLeavesOtherCodes) {
     EXPECT_EQ(QueuedCommandCount(queue), 4u);
     RemovePhysicsCommandsByCode(queue, 4);
     ASSERT_EQ(QueuedCommandCount(queue), 2u);
-    EXPECT_EQ(queue.list.first->OwnerAs<PhysicsCommand>()->code, 8u);
-    EXPECT_EQ(queue.list.last->OwnerAs<PhysicsCommand>()->code, 16u);
+    EXPECT_EQ(queue.list.first->owner->code, 8u);
+    EXPECT_EQ(queue.list.last->owner->code, 16u);
     ClearPhysicsCommandQueue(queue);
     FreePhysicsCommandPool();
 }

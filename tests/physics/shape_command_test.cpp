@@ -16,9 +16,9 @@ namespace orv::physics::test {
 namespace {
 
 btCollisionShape* ShapeAt(std::uintptr_t h, int index) {
-    ListNode* node = FromHandle<scene::EntityRecord>(h)->body.shapes.first;
+    auto* node = FromHandle<scene::EntityRecord>(h)->body.shapes.first;
     for (int i = 0; i < index && node != nullptr; ++i) node = node->next;
-    return node != nullptr ? node->OwnerAs<CollisionShapeRecord>()->shape : nullptr;
+    return node != nullptr ? node->owner->shape : nullptr;
 }
 
 void ExpectScale(std::uintptr_t h, render::Vector3 expected) {

@@ -15,8 +15,9 @@ struct Expected {
     Counts hidden{};
 };
 
-bool InList(const IntrusiveList& list, const ListNode* node) {
-    for (const ListNode* n = list.first; n != nullptr; n = n->next)
+template <class T>
+bool InList(const IntrusiveList<T>& list, const ListNode<T>* node) {
+    for (const auto* n = list.first; n != nullptr; n = n->next)
         if (n == node) return true;
     return false;
 }
@@ -28,8 +29,8 @@ class Checker {
     std::string Run() {
         std::array<std::uint32_t, kZGroupCount> attached{};
         std::uint32_t topLevel = 0;
-        for (const ListNode* n = world_.root.topLevel.first; n != nullptr; n = n->next) {
-            const SceneNode& node = *n->OwnerAs<SceneNode>();
+        for (const auto* n = world_.root.topLevel.first; n != nullptr; n = n->next) {
+            const SceneNode& node = *n->owner;
             ++topLevel;
             if (node.parent != nullptr) Fail("a top-level node has a parent");
             if (node.world != &world_.root) Fail("a top-level node does not name its world");
@@ -66,8 +67,8 @@ class Checker {
         Expected mine;
         std::array<std::uint32_t, kZGroupCount> uses{};
         std::uint32_t children = 0;
-        for (const ListNode* c = node.children.first; c != nullptr; c = c->next) {
-            const SceneNode& child = *c->OwnerAs<SceneNode>();
+        for (const auto* c = node.children.first; c != nullptr; c = c->next) {
+            const SceneNode& child = *c->owner;
             ++children;
             if (child.parent != &node) Fail("a child does not name its parent");
             const Expected sub = Check(child, false);

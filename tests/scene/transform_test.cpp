@@ -84,8 +84,8 @@ M4 ExpectedWorldRotation(const EntityRecord& e) {
             ++r;
             if (which == kCacheWorld || which == kCacheInverseWorld) ++p;
         }
-    for (ListNode* c = e.node.children.first; c != nullptr; c = c->next) {
-        const EntityRecord& child = *c->OwnerAs<SceneNode>()->owner;
+    for (auto* c = e.node.children.first; c != nullptr; c = c->next) {
+        const EntityRecord& child = *c->owner->owner;
         r += child.rotationDependants > 0 ? 1 : 0;
         p += child.positionDependants > 0 ? 1 : 0;
     }

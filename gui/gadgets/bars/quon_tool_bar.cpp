@@ -36,15 +36,15 @@ bool InSizeMove(const CQuonWnd* window) {
 }  // namespace
 
 CQuonToolBar::~CQuonToolBar() {
-    while (ListNode* node = imageEntries.first) {
-        auto* entry = node->OwnerAs<ToolBarImageEntry>();
+    while (auto* node = imageEntries.first) {
+        auto* entry = node->owner;
         UnlinkListNode(imageEntries, node, false);
         WinImage::ReleaseRef(entry->image);
         delete entry;
     }
-    while (ListNode* node = buttons.first) {
+    while (auto* node = buttons.first) {
         UnlinkListNode(buttons, node, false);
-        delete node->OwnerAs<ToolBarButton>();
+        delete node->owner;
     }
     imageList.DeleteImageList();
 }
@@ -102,16 +102,16 @@ void CQuonToolBar::OnButtonHit(std::int32_t commandId) {
 
 ToolBarButton* CQuonToolBar::ButtonAt(std::int32_t index) const {
     if (index < 0) return nullptr;
-    ListNode* node = buttons.first;
+    auto* node = buttons.first;
     for (std::int32_t i = 0; node != nullptr && i < index; ++i) node = node->next;
-    return node != nullptr ? node->OwnerAs<ToolBarButton>() : nullptr;
+    return node != nullptr ? node->owner : nullptr;
 }
 
 std::int32_t CQuonToolBar::NextCommandId() const {
     for (std::int32_t id = 0;; ++id) {
         bool taken = false;
-        for (ListNode* node = buttons.first; node != nullptr && !taken; node = node->next)
-            taken = node->OwnerAs<ToolBarButton>()->commandId == id;
+        for (auto* node = buttons.first; node != nullptr && !taken; node = node->next)
+            taken = node->owner->commandId == id;
         if (!taken) return id;
     }
 }
@@ -248,8 +248,8 @@ WinImage* CQuonToolBar::GetItemImage(std::int32_t index) {
     if (IndexToCommandId(index) < 0) return nullptr;
     win::TBBUTTON button{};
     if (!GetButton(index, &button) || button.iBitmap < 0) return nullptr;
-    for (ListNode* node = imageEntries.first; node != nullptr; node = node->next) {
-        auto* entry = node->OwnerAs<ToolBarImageEntry>();
+    for (auto* node = imageEntries.first; node != nullptr; node = node->next) {
+        auto* entry = node->owner;
         if (entry->index == button.iBitmap) return entry->image;
     }
     return nullptr;

@@ -21,11 +21,11 @@ using ToolBarCallback = void (*)(std::uintptr_t host, std::int32_t index);
 struct ToolBarImageEntry {
     WinImage* image = nullptr;
     std::int32_t index = -1;  // the icon's place in the image list; -1 when adding it failed
-    ListNode link;
+    ListNode<ToolBarImageEntry> link;
 };
 
 struct ToolBarButton {
-    ListNode link;
+    ListNode<ToolBarButton> link;
     ToolBarImageEntry* imageEntry = nullptr;  // the entry MakeToolBarImageButton made; null for others
     ToolBarCallback callback = nullptr;
     std::uint16_t hits = 0;  // clicks since the count was last read or reset, wrapping at 65536
@@ -68,8 +68,8 @@ class CQuonToolBar : public HostedControl<platform::mfc::CToolBarCtrl> {
 
     std::uint32_t flags = 0;
     platform::mfc::CImageList imageList;
-    IntrusiveList buttons;
-    IntrusiveList imageEntries;
+    IntrusiveList<ToolBarButton> buttons;
+    IntrusiveList<ToolBarImageEntry> imageEntries;
 
  private:
     // The smallest command ID, counting from 0, that no button has.

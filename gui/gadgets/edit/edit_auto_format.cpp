@@ -29,8 +29,8 @@ bool Matches(const AutoFormatRule& rule, const std::string& text, std::size_t fr
 }
 
 LegalCharEntry* FirstEntryFor(CQuonEdit& edit, unsigned char c) {
-    for (ListNode* node = edit.legalChars.first; node != nullptr; node = node->next) {
-        auto* entry = node->OwnerAs<LegalCharEntry>();
+    for (auto* node = edit.legalChars.first; node != nullptr; node = node->next) {
+        auto* entry = node->owner;
         if (entry->character == c) return entry;
     }
     return nullptr;
@@ -53,8 +53,7 @@ std::int32_t LegalPass(CQuonEdit& edit, std::int32_t rangeStart, std::int32_t ra
     if (text.empty()) return 0;
     const auto size = static_cast<std::int64_t>(text.size());
     const std::int64_t caret = std::clamp<std::int64_t>(std::int64_t{e0} - rangeStart, 0, size);
-    for (ListNode* node = edit.legalChars.first; node != nullptr; node = node->next)
-        node->OwnerAs<LegalCharEntry>()->running = 0;
+    for (auto* node = edit.legalChars.first; node != nullptr; node = node->next) node->owner->running = 0;
     std::string after;
     std::string before;
     std::int32_t dropped = 0;
@@ -94,8 +93,8 @@ void FormatPass(CQuonEdit& edit, std::int32_t rangeStart, std::int32_t rangeEnd,
         }
         if (length == 0) continue;
         const std::size_t from = i - length;
-        for (ListNode* node = edit.rules.first; node != nullptr; node = node->next) {
-            const AutoFormatRule& rule = *node->OwnerAs<AutoFormatRule>();
+        for (auto* node = edit.rules.first; node != nullptr; node = node->next) {
+            const AutoFormatRule& rule = *node->owner;
             if (!Matches(rule, text, from, length)) continue;
             win::CHARFORMAT format{};
             if (!MakeCharFormatFromFont(rule.font, format)) continue;

@@ -21,18 +21,18 @@ namespace win = platform::win;
 namespace {
 
 template <class Entry>
-Entry* EntryAt(IntrusiveList& list, std::int32_t index) {
+Entry* EntryAt(IntrusiveList<Entry>& list, std::int32_t index) {
     auto wanted = static_cast<std::uint16_t>(index);
-    for (ListNode* node = list.first; node != nullptr; node = node->next, --wanted)
-        if (wanted == 0) return node->OwnerAs<Entry>();
+    for (auto* node = list.first; node != nullptr; node = node->next, --wanted)
+        if (wanted == 0) return node->owner;
     return nullptr;
 }
 
 // The cached font like the given one (same face, size, style and colour), made and appended when
 // none is; null when it cannot be made.
 CQuonFont* CachedFont(CQuonEdit& edit, const CQuonFont& like) {
-    for (ListNode* node = edit.fontCache.first; node != nullptr; node = node->next) {
-        CQuonFont* font = node->OwnerAs<AutoFormatFontEntry>()->font;
+    for (auto* node = edit.fontCache.first; node != nullptr; node = node->next) {
+        CQuonFont* font = node->owner->font;
         if (font->name == like.name && font->size == like.size && font->style == like.style &&
             font->colour == like.colour)
             return font;

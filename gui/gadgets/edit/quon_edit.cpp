@@ -58,9 +58,9 @@ void AddPresets(CQuonEdit& edit, std::uint16_t word) {
 }
 
 template <class Entry>
-void FreeAll(IntrusiveList& list) {
-    while (ListNode* node = list.first) {
-        auto* entry = node->OwnerAs<Entry>();
+void FreeAll(IntrusiveList<Entry>& list) {
+    while (auto* node = list.first) {
+        auto* entry = node->owner;
         UnlinkListNode(list, node, false);
         delete entry;
     }
@@ -82,14 +82,14 @@ CQuonEdit::~CQuonEdit() {
     for (CQuonEdit** cell : {&PopupEditCell(), &SearchEditCell(), &LastClickedEditCell()})
         if (*cell == this) *cell = nullptr;
     if (popupMenu.menu != nullptr) popupMenu.menu->RemoveEditUser(popupMenu);
-    while (ListNode* node = rules.first) {
-        auto* rule = node->OwnerAs<AutoFormatRule>();
+    while (auto* node = rules.first) {
+        auto* rule = node->owner;
         UnlinkListNode(rules, node, false);
         delete[] rule->text;
         delete rule;
     }
-    while (ListNode* node = fontCache.first) {
-        auto* entry = node->OwnerAs<AutoFormatFontEntry>();
+    while (auto* node = fontCache.first) {
+        auto* entry = node->owner;
         UnlinkListNode(fontCache, node, false);
         CQuonFont::ReleaseRef(entry->font);
         delete entry;

@@ -31,7 +31,7 @@ inline constexpr std::uint16_t kEditNoHorizontalBar = 0x400;
 
 // A rule: every occurrence of its word is shown in its font (one of the edit's cached fonts).
 struct AutoFormatRule {
-    ListNode node;
+    ListNode<AutoFormatRule> node;
     char* text = nullptr;  // owned
     CQuonFont* font = nullptr;
     std::uint16_t flags = 0;  // kRuleIgnoreCase, kRuleReplaceWord
@@ -40,13 +40,13 @@ struct AutoFormatRule {
 // A font the edit made for its rules. The edit holds one use of it, so that a kill by the program
 // (which reads it with GetEditAutoFormatFont) waits until the edit is gone.
 struct AutoFormatFontEntry {
-    ListNode node;
+    ListNode<AutoFormatFontEntry> node;
     CQuonFont* font = nullptr;
 };
 
 // A character that may stand in the text; maximum 0 means any number of times.
 struct LegalCharEntry {
-    ListNode node;
+    ListNode<LegalCharEntry> node;
     std::uint16_t maximum = 0;
     std::uint16_t running = 0;  // used only inside the auto-format pass
     unsigned char character = 0;
@@ -80,9 +80,9 @@ class CQuonEdit : public HostedControl<platform::mfc::CRichEditCtrl> {
     std::unique_ptr<platform::win::CHARFORMAT> defaultFormat;
     std::uint32_t styleWord = 0;
     MenuEditUse popupMenu;
-    IntrusiveList rules;
-    IntrusiveList legalChars;
-    IntrusiveList fontCache;
+    IntrusiveList<AutoFormatRule> rules;
+    IntrusiveList<LegalCharEntry> legalChars;
+    IntrusiveList<AutoFormatFontEntry> fontCache;
 
  private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

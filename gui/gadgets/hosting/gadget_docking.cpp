@@ -28,8 +28,8 @@ win::RECT InParent(win::HWND hwnd, win::RECT rect) {
 void MoveChildrenBelowToolBar(CQuonWnd& parent, const CQuonWnd& host) {
     const int height = parent.GetToolBarHeight();
     if (height == 0) return;
-    for (ListNode* node = parent.children.first; node != nullptr; node = node->next) {
-        CQuonWnd& child = *node->OwnerAs<CQuonWnd>();
+    for (auto* node = parent.children.first; node != nullptr; node = node->next) {
+        CQuonWnd& child = *node->owner;
         if (&child == &host || child.IsBarHost()) continue;
         win::RECT rect{};
         child.GetWindowRect(&rect);

@@ -76,8 +76,8 @@ void CQuonTree::EraseBelowItems(win::HDC dc) {
 
 TreeItem* CQuonTree::ItemFromHandle(std::uintptr_t handle) const {
     if (handle == 0 || (flags & kOnlyPlaceholder)) return nullptr;
-    for (ListNode* node = items.first; node != nullptr; node = node->next)
-        if (node->owner == reinterpret_cast<void*>(handle)) return node->OwnerAs<TreeItem>();
+    for (auto* node = items.first; node != nullptr; node = node->next)
+        if (node->owner == reinterpret_cast<void*>(handle)) return node->owner;
     return nullptr;
 }
 
@@ -97,7 +97,7 @@ void CQuonTree::FreeItem(TreeItem* item) {
 }
 
 void CQuonTree::FreeAllItems() {
-    while (ListNode* node = items.first) FreeItem(node->OwnerAs<TreeItem>());
+    while (auto* node = items.first) FreeItem(node->owner);
 }
 
 void CQuonTree::ShowPlaceholder() {
@@ -175,8 +175,8 @@ void CQuonTree::SetItemImage(TreeItem* item, TreeImageEntry* TreeItem::*slot, Wi
 
 TreeImageEntry* CQuonTree::AcquireImageEntry(WinImage* image) {
     if (image == nullptr) return nullptr;
-    for (ListNode* node = imageEntries.first; node != nullptr; node = node->next) {
-        auto* entry = node->OwnerAs<TreeImageEntry>();
+    for (auto* node = imageEntries.first; node != nullptr; node = node->next) {
+        auto* entry = node->owner;
         if (entry->image == image) {
             ++entry->useCount;
             return entry;
@@ -220,12 +220,12 @@ void CQuonTree::ReleaseImageEntry(TreeImageEntry* entry) {
     imageList.Remove(removed);
     // The icons behind the removed one moved forward: so do their entries, and the items showing
     // them are given their images again.
-    for (ListNode* node = imageEntries.first; node != nullptr; node = node->next) {
-        auto* other = node->OwnerAs<TreeImageEntry>();
+    for (auto* node = imageEntries.first; node != nullptr; node = node->next) {
+        auto* other = node->owner;
         if (other->index > removed) --other->index;
     }
-    for (ListNode* node = items.first; node != nullptr; node = node->next) {
-        auto* item = node->OwnerAs<TreeItem>();
+    for (auto* node = items.first; node != nullptr; node = node->next) {
+        auto* item = node->owner;
         if (item->normalImage != nullptr || item->selectImage != nullptr || item->expandImage != nullptr)
             ApplyItemImages(item);
     }

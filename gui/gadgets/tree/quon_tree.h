@@ -37,11 +37,11 @@ struct TreeImageEntry {
     std::int32_t useCount = 0;  // item image slots holding the entry
     WinImage* image = nullptr;  // the entry holds one use of it
     std::int16_t index = -1;    // the icon's place in the image list; -1 when it could not be added
-    ListNode link;
+    ListNode<TreeImageEntry> link;
 };
 
 struct TreeItem {
-    ListNode link;
+    ListNode<TreeItem> link;
     std::int32_t data = 0;
     std::string name;
     platform::win::HTREEITEM treeItem = nullptr;
@@ -101,8 +101,8 @@ class CQuonTree : public HostedControl<platform::mfc::CTreeCtrl> {
 
     platform::mfc::CImageList imageList;
     std::uint16_t flags = 0;
-    IntrusiveList items;
-    IntrusiveList imageEntries;
+    IntrusiveList<TreeItem> items;
+    IntrusiveList<TreeImageEntry> imageEntries;
 
  private:
     TreeImageEntry* AcquireImageEntry(WinImage* image);

@@ -7,7 +7,7 @@ GuiCells& Gui() {
     return cells;
 }
 
-IntrusiveList& GetWindowList() { return Gui().windowList; }
+IntrusiveList<CQuonWnd>& GetWindowList() { return Gui().windowList; }
 CQuonWnd* GetPendingCloseWindow() { return Gui().pendingClose; }
 void SetPendingCloseWindow(CQuonWnd* window) { Gui().pendingClose = window; }
 std::int32_t GetCaptionTrackMouseX() { return Gui().captionTrackX; }

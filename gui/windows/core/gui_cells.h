@@ -11,7 +11,7 @@ class CQuonWnd;
 
 struct GuiCells {
     // Every window without a parent, in creation order, the main window first.
-    IntrusiveList windowList;
+    IntrusiveList<CQuonWnd> windowList;
     // The window whose skinned close button was released; the main-loop step kills it.
     CQuonWnd* pendingClose = nullptr;
     // The window whose skin system menu opened last, and the command IDs of its positions 0, 3, 4, 6.
@@ -34,7 +34,7 @@ struct GuiCells {
 
 GuiCells& Gui();
 
-IntrusiveList& GetWindowList();
+IntrusiveList<CQuonWnd>& GetWindowList();
 CQuonWnd* GetPendingCloseWindow();
 void SetPendingCloseWindow(CQuonWnd* window);
 std::int32_t GetCaptionTrackMouseX();

@@ -44,8 +44,8 @@ void ShutdownGuiSubsystem() {
 void UnlinkMainWindow() {
     auto* main = dynamic_cast<CQuonWnd*>(host::Host().mainWindow);
     if (main == nullptr) return;
-    IntrusiveList& list = GetWindowList();
-    ListNode& node = main->windowListNode;
+    auto& list = GetWindowList();
+    auto& node = main->windowListNode;
     if (node.prev != nullptr || node.next != nullptr || list.first == &node) UnlinkListNode(list, &node, false);
 }
 

@@ -14,7 +14,7 @@ namespace win = platform::win;
 
 namespace {
 
-bool IsLinked(const IntrusiveList& list, const ListNode& node) {
+bool IsLinked(const IntrusiveList<CQuonWnd>& list, const ListNode<CQuonWnd>& node) {
     return node.prev != nullptr || node.next != nullptr || list.first == &node;
 }
 
@@ -50,15 +50,15 @@ void SetWindowParent(CQuonWnd& window, CQuonWnd* parent) {
 
 std::int32_t GetWindowChildCount(const CQuonWnd& window) {
     std::int32_t count = 0;
-    for (ListNode* node = window.children.first; node != nullptr; node = node->next) ++count;
+    for (auto* node = window.children.first; node != nullptr; node = node->next) ++count;
     return count;
 }
 
 CQuonWnd* GetWindowChild(const CQuonWnd& window, std::int32_t index) {
     if (index < 0) return nullptr;
-    ListNode* node = window.children.first;
+    auto* node = window.children.first;
     for (std::int32_t i = 0; node != nullptr && i < index; ++i) node = node->next;
-    return node != nullptr ? node->OwnerAs<CQuonWnd>() : nullptr;
+    return node != nullptr ? node->owner : nullptr;
 }
 
 CQuonWnd* GetWindowAtTop(CQuonWnd* window) {

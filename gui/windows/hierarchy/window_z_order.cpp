@@ -89,8 +89,8 @@ void SetWindowToTopOnClick(CQuonWnd& window, bool on) {
 }
 
 void RaiseStatusBars(CQuonWnd& window) {
-    for (ListNode* node = window.bars.first; node != nullptr; node = node->next) {
-        CQuonWnd& bar = *node->OwnerAs<CQuonWnd>();
+    for (auto* node = window.bars.first; node != nullptr; node = node->next) {
+        CQuonWnd& bar = *node->owner;
         if (bar.gadgetKind != GadgetKind::StatusBar) continue;
         if (win::HWND control = ControlWindow(bar)) win::BringWindowToTop(control);
     }

@@ -70,7 +70,7 @@ struct DrawItemText {
 
 struct DrawItem {
     host::ObjectHeader header{host::HandleType::Ui, this};
-    ListNode windowNode;  // in the window's draw-item list
+    ListNode<DrawItem> windowNode;  // in the window's draw-item list
     std::uint32_t flags = 0;
     platform::win::RECT rect{};  // client coordinates (the tool bar's height included)
     CQuonWnd* window = nullptr;

@@ -29,14 +29,14 @@ namespace win = platform::win;
 
 namespace {
 
-bool IsLinked(const IntrusiveList& list, const ListNode& node) {
+bool IsLinked(const IntrusiveList<CQuonWnd>& list, const ListNode<CQuonWnd>& node) {
     return node.prev != nullptr || node.next != nullptr || list.first == &node;
 }
 
 // Height of the first docked bar host of that kind.
 int BarHeight(const CQuonWnd& window, GadgetKind kind) {
-    for (ListNode* node = window.bars.first; node != nullptr; node = node->next) {
-        auto* bar = node->OwnerAs<CQuonWnd>();
+    for (auto* node = window.bars.first; node != nullptr; node = node->next) {
+        auto* bar = node->owner;
         if (bar->gadgetKind != kind) continue;
         win::RECT rect{};
         bar->GetWindowRect(&rect);
@@ -47,8 +47,8 @@ int BarHeight(const CQuonWnd& window, GadgetKind kind) {
 
 bool AnyBusy(const CQuonWnd& window) {
     if (window.nestingCounter > 0) return true;
-    for (ListNode* node = window.children.first; node != nullptr; node = node->next)
-        if (AnyBusy(*node->OwnerAs<CQuonWnd>())) return true;
+    for (auto* node = window.children.first; node != nullptr; node = node->next)
+        if (AnyBusy(*node->owner)) return true;
     return false;
 }
 
@@ -71,11 +71,11 @@ CQuonWnd::~CQuonWnd() {
         if (IsLinked(parent->children, childNode)) UnlinkListNode(parent->children, &childNode, false);
         if (IsLinked(parent->bars, barNode)) UnlinkListNode(parent->bars, &barNode, false);
     }
-    while (ListNode* node = children.first) {
-        node->OwnerAs<CQuonWnd>()->parent = nullptr;
+    while (auto* node = children.first) {
+        node->owner->parent = nullptr;
         UnlinkListNode(children, node, false);
     }
-    while (ListNode* node = bars.first) UnlinkListNode(bars, node, false);
+    while (auto* node = bars.first) UnlinkListNode(bars, node, false);
     RemoveAllDragAreas(*this);
     ReleaseWindowLook(*this);
     GuiCells& gui = Gui();

@@ -15,6 +15,7 @@ struct CQuonFont;
 struct WinImage;
 struct MenuHolder;
 struct DragArea;
+struct DrawItem;
 class CQuonFindReplace;
 
 // The first flags word of a window.
@@ -153,13 +154,13 @@ class CQuonWnd : public platform::mfc::CFrameWnd {
     WindowMessageHook messageHook = nullptr;
     std::uintptr_t customData = 0;
     std::int16_t nestingCounter = 0;
-    ListNode windowListNode;  // in the global window list (top-level windows)
-    IntrusiveList drawItems;
-    IntrusiveList children;
-    ListNode childNode;  // in the parent's children list
-    IntrusiveList bars;  // docked status-bar and tool-bar hosts
-    ListNode barNode;    // in the parent's bar list
-    IntrusiveList dragAreas;
+    ListNode<CQuonWnd> windowListNode;  // in the global window list (top-level windows)
+    IntrusiveList<DrawItem> drawItems;
+    IntrusiveList<CQuonWnd> children;
+    ListNode<CQuonWnd> childNode;  // in the parent's children list
+    IntrusiveList<CQuonWnd> bars;  // docked status-bar and tool-bar hosts
+    ListNode<CQuonWnd> barNode;    // in the parent's bar list
+    IntrusiveList<DragArea> dragAreas;
 
  private:
     // The message table: what the window does with a message, then the default processing.

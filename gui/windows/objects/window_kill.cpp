@@ -57,15 +57,15 @@ void Unlink(CQuonWnd& window) {
         // The parent may go before this object does (when a window-procedure call keeps it alive).
         window.parent = nullptr;
     }
-    IntrusiveList& list = GetWindowList();
+    auto& list = GetWindowList();
     if (window.windowListNode.prev != nullptr || window.windowListNode.next != nullptr ||
         list.first == &window.windowListNode)
         UnlinkListNode(list, &window.windowListNode, false);
 }
 
 bool OnlyMainWindowLeft() {
-    ListNode* first = GetWindowList().first;
-    return first != nullptr && first->next == nullptr && IsMainWindow(first->OwnerAs<CQuonWnd>());
+    auto* first = GetWindowList().first;
+    return first != nullptr && first->next == nullptr && IsMainWindow(first->owner);
 }
 
 }  // namespace

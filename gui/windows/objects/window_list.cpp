@@ -11,17 +11,15 @@
 namespace orv::gui {
 namespace {
 
-std::vector<std::uintptr_t> Handles(const IntrusiveList& list) {
+std::vector<std::uintptr_t> Handles(const IntrusiveList<CQuonWnd>& list) {
     std::vector<std::uintptr_t> handles;
-    for (ListNode* node = list.first; node != nullptr; node = node->next)
-        handles.push_back(node->OwnerAs<CQuonWnd>()->Handle());
+    for (auto* node = list.first; node != nullptr; node = node->next) handles.push_back(node->owner->Handle());
     return handles;
 }
 
 // Children before their parent, depth first in list order.
 void CollectTree(const CQuonWnd& window, std::vector<std::uintptr_t>& order) {
-    for (ListNode* node = window.children.first; node != nullptr; node = node->next)
-        CollectTree(*node->OwnerAs<CQuonWnd>(), order);
+    for (auto* node = window.children.first; node != nullptr; node = node->next) CollectTree(*node->owner, order);
     order.push_back(window.Handle());
 }
 
@@ -36,15 +34,15 @@ std::vector<std::uintptr_t> ChildHandles(const CQuonWnd& window) { return Handle
 
 std::int32_t CountWindows() {
     std::int32_t count = 0;
-    for (ListNode* node = GetWindowList().first; node != nullptr; node = node->next) ++count;
+    for (auto* node = GetWindowList().first; node != nullptr; node = node->next) ++count;
     return count;
 }
 
 CQuonWnd* GetWindowByIndexCore(std::int32_t index) {
     if (index < 0) return nullptr;
-    ListNode* node = GetWindowList().first;
+    auto* node = GetWindowList().first;
     for (std::int32_t i = 0; node != nullptr && i < index; ++i) node = node->next;
-    return node != nullptr ? node->OwnerAs<CQuonWnd>() : nullptr;
+    return node != nullptr ? node->owner : nullptr;
 }
 
 void ShowWindowTree(CQuonWnd* root) {
@@ -66,9 +64,9 @@ void ShowWindowTree(CQuonWnd* root) {
 
 namespace orv::gui {
 
-CQuonWnd* ListedWindow(const IntrusiveList& list, platform::win::HWND hwnd) {
-    for (ListNode* node = list.first; node != nullptr; node = node->next) {
-        auto* window = node->OwnerAs<CQuonWnd>();
+CQuonWnd* ListedWindow(const IntrusiveList<CQuonWnd>& list, platform::win::HWND hwnd) {
+    for (auto* node = list.first; node != nullptr; node = node->next) {
+        auto* window = node->owner;
         if (window->GetSafeHwnd() == hwnd) return window;
     }
     return nullptr;

@@ -29,7 +29,7 @@ bool IsMainWindow(const CQuonWnd* window);
 
 // The window of a list (the top-level list or a window's children) whose system window that is;
 // null when it is none of them.
-CQuonWnd* ListedWindow(const IntrusiveList& list, platform::win::HWND hwnd);
+CQuonWnd* ListedWindow(const IntrusiveList<CQuonWnd>& list, platform::win::HWND hwnd);
 
 }  // namespace orv::gui
 

@@ -35,15 +35,15 @@ void AddDragArea(CQuonWnd& window, std::int32_t x, std::int32_t y, std::int32_t 
 
 std::int32_t GetDragAreaCount(const CQuonWnd& window) {
     std::int32_t count = 0;
-    for (ListNode* node = window.dragAreas.first; node != nullptr; node = node->next) ++count;
+    for (auto* node = window.dragAreas.first; node != nullptr; node = node->next) ++count;
     return count;
 }
 
 DragArea* GetDragArea(const CQuonWnd& window, std::int32_t index) {
     const auto wanted = static_cast<std::uint16_t>(index);
     std::uint16_t position = 0;
-    for (ListNode* node = window.dragAreas.first; node != nullptr; node = node->next, ++position)
-        if (position == wanted) return node->OwnerAs<DragArea>();
+    for (auto* node = window.dragAreas.first; node != nullptr; node = node->next, ++position)
+        if (position == wanted) return node->owner;
     return nullptr;
 }
 
@@ -105,12 +105,12 @@ void RemoveDragArea(CQuonWnd& window, std::int32_t index) {
 }
 
 void RemoveAllDragAreas(CQuonWnd& window) {
-    while (ListNode* node = window.dragAreas.first) Remove(window, node->OwnerAs<DragArea>());
+    while (auto* node = window.dragAreas.first) Remove(window, node->owner);
 }
 
 DragArea* DragAreaAt(const CQuonWnd& window, win::POINT client) {
-    for (ListNode* node = window.dragAreas.first; node != nullptr; node = node->next) {
-        DragArea* area = node->OwnerAs<DragArea>();
+    for (auto* node = window.dragAreas.first; node != nullptr; node = node->next) {
+        DragArea* area = node->owner;
         if (client.x > area->left && client.x < area->right && client.y > area->top && client.y < area->bottom)
             return area;
     }
@@ -118,8 +118,8 @@ DragArea* DragAreaAt(const CQuonWnd& window, win::POINT client) {
 }
 
 void FitWholeClientAreas(CQuonWnd& window, std::int32_t clientWidth, std::int32_t clientHeight) {
-    for (ListNode* node = window.dragAreas.first; node != nullptr; node = node->next) {
-        DragArea* area = node->OwnerAs<DragArea>();
+    for (auto* node = window.dragAreas.first; node != nullptr; node = node->next) {
+        DragArea* area = node->owner;
         if (!(area->flags & kDragAreaWholeClient)) continue;
         area->right = clientWidth;
         area->bottom = clientHeight;

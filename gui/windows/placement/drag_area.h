@@ -19,7 +19,7 @@ struct DragArea {
     std::int32_t right = 0;
     std::int32_t bottom = 0;
     WinImage* cursorImage = nullptr;  // its cursor form shows over the area and while it is dragged
-    ListNode node;
+    ListNode<DragArea> node;
     std::int16_t flags = 0;
 };
 

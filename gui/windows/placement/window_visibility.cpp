@@ -13,8 +13,8 @@ namespace win = platform::win;
 namespace {
 
 CQuonWnd* FirstZoomedChild(const CQuonWnd& window) {
-    for (ListNode* node = window.children.first; node != nullptr; node = node->next) {
-        auto* child = node->OwnerAs<CQuonWnd>();
+    for (auto* node = window.children.first; node != nullptr; node = node->next) {
+        auto* child = node->owner;
         if (child->IsZoomed()) return child;
     }
     return nullptr;
@@ -59,8 +59,8 @@ bool SetWindowModal(CQuonWnd& window, bool on) {
     if (window.parent != nullptr) return false;
     const bool modal = (window.moreFlags & kWindowModal) != 0;
     if (on == modal) return true;
-    for (ListNode* node = GetWindowList().first; node != nullptr; node = node->next) {
-        auto* other = node->OwnerAs<CQuonWnd>();
+    for (auto* node = GetWindowList().first; node != nullptr; node = node->next) {
+        auto* other = node->owner;
         const bool enable = !on || other == &window;
         if (on && other == &window)
             other->moreFlags |= kWindowModal;

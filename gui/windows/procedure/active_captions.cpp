@@ -35,9 +35,9 @@ CQuonWnd* TopChild(CQuonWnd* window) {
 }
 
 void ClearActiveCaptions(CQuonWnd* window) {
-    const IntrusiveList& list = window != nullptr ? window->children : GetWindowList();
-    for (ListNode* node = list.first; node != nullptr; node = node->next) {
-        CQuonWnd& child = *node->OwnerAs<CQuonWnd>();
+    const auto& list = window != nullptr ? window->children : GetWindowList();
+    for (auto* node = list.first; node != nullptr; node = node->next) {
+        CQuonWnd& child = *node->owner;
         if (!(child.captionState & kCaptionActive)) continue;
         Mark(child, false);
         ClearActiveCaptions(&child);

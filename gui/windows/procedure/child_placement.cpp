@@ -37,8 +37,8 @@ void KeepCursorInBand(CQuonWnd& parent, int low, int high) {
 }  // namespace
 
 CQuonWnd* MaximisedChild(const CQuonWnd& window) {
-    for (ListNode* node = window.children.first; node != nullptr; node = node->next) {
-        CQuonWnd* child = node->OwnerAs<CQuonWnd>();
+    for (auto* node = window.children.first; node != nullptr; node = node->next) {
+        CQuonWnd* child = node->owner;
         if (child->moreFlags & kWindowMaximised) return child;
     }
     return nullptr;
@@ -66,8 +66,8 @@ void PlaceZoomedChild(CQuonWnd& child, win::WINDOWPOS& pos) {
     CQuonWnd* parent = ParentOf(child);
     if (parent == nullptr || !(child.moreFlags & kWindowMaximised)) return;
     CQuonWnd* firstZoomed = nullptr;
-    for (ListNode* node = parent->children.first; node != nullptr && firstZoomed == nullptr; node = node->next)
-        if (win::IsZoomed(node->OwnerAs<CQuonWnd>()->GetSafeHwnd())) firstZoomed = node->OwnerAs<CQuonWnd>();
+    for (auto* node = parent->children.first; node != nullptr && firstZoomed == nullptr; node = node->next)
+        if (win::IsZoomed(node->owner->GetSafeHwnd())) firstZoomed = node->owner;
     if (firstZoomed != &child) return;
     pos.x = -4;
     pos.y = parent->GetToolBarHeight() - 4;
@@ -95,8 +95,8 @@ void KeepBelowParentsBars(CQuonWnd& window, win::WINDOWPOS& pos) {
     };
     // The lowest bar: a status bar with no tool bar below it, or a tool bar with no status bar below
     // it; a later bar of the list stands for an earlier one.
-    for (ListNode* node = parent->bars.first; node != nullptr; node = node->next) {
-        const CQuonWnd& bar = *node->OwnerAs<CQuonWnd>();
+    for (auto* node = parent->bars.first; node != nullptr; node = node->next) {
+        const CQuonWnd& bar = *node->owner;
         if ((bar.gadgetKind == GadgetKind::StatusBar && !hostBelow(bar, GadgetKind::ToolBar)) ||
             (bar.gadgetKind == GadgetKind::ToolBar && !hostBelow(bar, GadgetKind::StatusBar)))
             pos.hwndInsertAfter = bar.GetSafeHwnd();

@@ -16,8 +16,8 @@ namespace {
 
 template <typename Visit>
 void ForEachItem(const CQuonWnd& window, Visit visit) {
-    for (const ListNode* node = window.drawItems.first; node != nullptr; node = node->next)
-        if (const auto* item = node->OwnerAs<DrawItem>()) visit(*item);
+    for (const auto* node = window.drawItems.first; node != nullptr; node = node->next)
+        if (const auto* item = node->owner) visit(*item);
 }
 
 bool Visible(const DrawItem& item) { return (item.flags & kDrawItemVisible) != 0; }

@@ -19,8 +19,8 @@ namespace win = platform::win;
 namespace {
 
 bool HasMaximisedChild(const CQuonWnd& window) {
-    for (const ListNode* node = window.children.first; node != nullptr; node = node->next) {
-        const auto* child = node->OwnerAs<CQuonWnd>();
+    for (const auto* node = window.children.first; node != nullptr; node = node->next) {
+        const auto* child = node->owner;
         if (child != nullptr && child->GetSafeHwnd() != nullptr && win::IsZoomed(child->GetSafeHwnd())) return true;
     }
     return false;

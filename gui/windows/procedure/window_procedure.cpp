@@ -123,8 +123,8 @@ void FitHostedControl(CQuonWnd& window) {
 // The control of each docked bar goes to (0, 0) at 2000 x 100 without repainting: the status bar
 // and the tool bar then dock themselves along the window's new edges at their own height.
 void MoveDockedBars(CQuonWnd& window) {
-    for (ListNode* node = window.bars.first; node != nullptr; node = node->next) {
-        win::HWND control = GetWindowPorts().hostedControlWindow(*node->OwnerAs<CQuonWnd>());
+    for (auto* node = window.bars.first; node != nullptr; node = node->next) {
+        win::HWND control = GetWindowPorts().hostedControlWindow(*node->owner);
         if (control != nullptr)
             win::SetWindowPos(control, nullptr, 0, 0, 2000, 100,
                               win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_NOREDRAW);

@@ -137,9 +137,9 @@ std::int32_t MixSoundOutput(bool limit) {
     for (std::int32_t b = 0; b < blocks; ++b) {
         std::memset(out.mixBlock, 0, sizeof out.mixBlock);
         bool produced = false;
-        for (ListNode* node = out.playList.first; node != nullptr; node = out.walkNext) {
+        for (auto* node = out.playList.first; node != nullptr; node = out.walkNext) {
             out.walkNext = node->next;
-            SoundObject& sound = *node->OwnerAs<SoundObject>();
+            SoundObject& sound = *node->owner;
             const std::int32_t frames = PullSoundFrames(sound);
             if (frames > 0) {
                 produced = true;
@@ -162,7 +162,7 @@ std::int32_t MixSoundOutput(bool limit) {
 
 void ShutdownSoundOutput() {
     SoundOutput& out = Output();
-    while (out.soundList.first != nullptr) DestroySoundObject(out.soundList.first->OwnerAs<SoundObject>());
+    while (out.soundList.first != nullptr) DestroySoundObject(out.soundList.first->owner);
     ResetSoundRecorder();
     if (out.deviceOpen) {
         // Buffers still queued come back at once on a reset; a device that never hands them back

@@ -40,12 +40,12 @@ struct SoundOutput {
     SoundCallback postCallback = nullptr;
     alignas(16) std::int16_t mixBlock[kMixBlockBytes / 2] = {};
     alignas(16) std::int16_t workBlock[kMixBlockBytes / 2] = {};
-    IntrusiveList soundList;
-    IntrusiveList playList;
+    IntrusiveList<SoundObject> soundList;
+    IntrusiveList<SoundObject> playList;
     std::int32_t mixPeakFrames = 0;
     // The play-list node the mixer's walk goes to next. A sound that leaves the play list while
     // the walk runs (its own end, or a callback that stops or kills another sound) moves it on.
-    ListNode* walkNext = nullptr;
+    ListNode<SoundObject>* walkNext = nullptr;
 };
 
 SoundOutput& Output();

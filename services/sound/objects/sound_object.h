@@ -53,9 +53,9 @@ struct SoundObject {
     SoundObject& operator=(const SoundObject&) = delete;
 
     host::ObjectHeader header{host::HandleType::Sound, this};
-    ListNode soundListNode;  // in the list of every sound, in creation order
-    ListNode playNode;       // in the play list while playing
-    ListNode recordNode;     // in the record list while recording
+    ListNode<SoundObject> soundListNode;  // in the list of every sound, in creation order
+    ListNode<SoundObject> playNode;       // in the play list while playing
+    ListNode<SoundObject> recordNode;     // in the record list while recording
     std::uint32_t flags = 0;
     double pan = 0;
     double volumeLeft = 1.0;

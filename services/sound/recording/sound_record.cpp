@@ -122,8 +122,8 @@ void DeliverRecordedBuffers() {
     SoundRecorder& recorder = Recorder();
     std::vector<std::uint8_t> block;
     while (TakePendingBlock(block)) {
-        for (ListNode* node = recorder.recordList.first; node != nullptr; node = node->next)
-            AppendToRecordingSound(*node->OwnerAs<SoundObject>(), block);
+        for (auto* node = recorder.recordList.first; node != nullptr; node = node->next)
+            AppendToRecordingSound(*node->owner, block);
         if (recorder.recordCallback != nullptr && recorder.forCallback.size() < kMaxPendingRecordedBlocks)
             recorder.forCallback.push_back(std::move(block));
     }

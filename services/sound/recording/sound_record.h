@@ -35,7 +35,7 @@ struct SoundRecordState {
 
 // The engine-wide recording state.
 struct SoundRecorder {
-    IntrusiveList recordList;  // sounds that record, in start order
+    IntrusiveList<SoundObject> recordList;  // sounds that record, in start order
     SoundCallback recordCallback = nullptr;
     std::atomic<std::int32_t> recordDeviceUsers{0};  // sounds whose recording is set up
     std::unique_ptr<platform::audio::WaveInDevice> inputDevice;

@@ -360,7 +360,7 @@ namespace orv::geometry::test {
 namespace {
 
 bool Listed(const SurfaceRecord* surface) {
-    for (ListNode* n = Surfaces().first; n != nullptr; n = n->next)
+    for (auto* n = Surfaces().first; n != nullptr; n = n->next)
         if (n->owner == surface) return true;
     return false;
 }

@@ -81,7 +81,7 @@ std::vector<Setting> Settings() {
 
 std::int32_t TextureHandleCount() {
     std::int32_t count = 0;
-    for (const ListNode* n = TextureHandles().first; n != nullptr; n = n->next) ++count;
+    for (const auto* n = TextureHandles().first; n != nullptr; n = n->next) ++count;
     return count;
 }
 

@@ -70,8 +70,8 @@ TEST_F(Meshes, ASurfaceAnswersTheFirstInstanceOfItsGeometry) {
 
     // A geometry whose instance list is empty.
     MeshData& data = *second->meshData;
-    const IntrusiveList instances = data.instances;
-    data.instances = IntrusiveList{};
+    const IntrusiveList<scene::EntityRecord> instances = data.instances;
+    data.instances = {};
     EXPECT_EQ(cmd.GetSurfaceMesh(surface), 0u);
     data.instances = instances;
 
@@ -337,7 +337,7 @@ TEST_F(Meshes, AClonedGeometryIsTheEntitysOwn) {
 TEST_F(Meshes, MakeMesh2DLandsInTheViewports2DWorldAndNeedsOne) {
     auto meshCount = [] {
         std::uint32_t count = 0;
-        for (const ListNode* n = MeshEntities().first; n != nullptr; n = n->next) ++count;
+        for (const auto* n = MeshEntities().first; n != nullptr; n = n->next) ++count;
         return count;
     };
     const std::uintptr_t defaultViewport = cmd.GetDefaultViewport(0);

@@ -67,7 +67,7 @@ inline void SetMeshSubsystems(MeshSubsystems* subsystems) {
     SetMeshPorts(ports);
 }
 
-using LitSurfacesOfLight = IntrusiveList* (*)(scene::EntityRecord& light);
+using LitSurfacesOfLight = IntrusiveList<scene::LitSurfaceLink>* (*)(scene::EntityRecord& light);
 
 inline LitSurfacesOfLight LitSurfacesAccess() { return GetMeshPorts().litSurfacesOf; }
 // Null puts the fallback back (no light has a list).

@@ -21,7 +21,7 @@
 
 namespace orv::geometry::test {
 
-std::map<scene::EntityRecord*, IntrusiveList> MeshesTest::litLists;
+std::map<scene::EntityRecord*, IntrusiveList<scene::LitSurfaceLink>> MeshesTest::litLists;
 
 void MeshesTest::SetUp() {
     static bool assembled = false;
@@ -41,7 +41,8 @@ void MeshesTest::SetUp() {
     ASSERT_NE(render::facade::CreateDXWindowSimple(64, 64, 32, 0, 0, 0), nullptr);
     litLists.clear();
     engineLitSurfaces = LitSurfacesAccess();
-    SetLitSurfacesAccess([](scene::EntityRecord& light) -> IntrusiveList* { return &litLists[&light]; });
+    SetLitSurfacesAccess(
+        [](scene::EntityRecord& light) -> IntrusiveList<scene::LitSurfaceLink>* { return &litLists[&light]; });
 }
 
 void MeshesTest::TearDown() {

@@ -35,7 +35,7 @@ class MeshesTest : public ::testing::Test {
     client::CommandCells cmd = bound.Cells();
     // The lit-surfaces lists of the entities standing in for lights, and the engine's own access,
     // which each test puts back when it ends.
-    static std::map<scene::EntityRecord*, IntrusiveList> litLists;
+    static std::map<scene::EntityRecord*, IntrusiveList<scene::LitSurfaceLink>> litLists;
     LitSurfacesOfLight engineLitSurfaces = nullptr;
 };
 

@@ -312,7 +312,7 @@ TEST_F(Material, LightsAndSurfacesUnlinkWhicheverGoesFirst) {
     for (int i = 0; i < 17; ++i) lights.push_back(cmd.MakeLight(1, 0));
     auto litCount = [](std::uintptr_t light) {
         int count = 0;
-        for (ListNode* n = reinterpret_cast<scene::LightRecord*>(light)->litSurfaces.first; n != nullptr; n = n->next)
+        for (auto* n = reinterpret_cast<scene::LightRecord*>(light)->litSurfaces.first; n != nullptr; n = n->next)
             ++count;
         return count;
     };

@@ -53,9 +53,10 @@ class Sprites : public MeshesTest {
         return path;
     }
 
-    static std::size_t Count(const IntrusiveList& list) {
+    template <class T>
+    static std::size_t Count(const IntrusiveList<T>& list) {
         std::size_t n = 0;
-        for (const ListNode* node = list.first; node != nullptr; node = node->next) ++n;
+        for (const auto* node = list.first; node != nullptr; node = node->next) ++n;
         return n;
     }
 

@@ -45,8 +45,8 @@ class EditPopup : public test::EditGadgetFixture {
     static MenuItem* Item(const char* text) {
         int index = 0;
         const int wanted = std::string(text) == "Find" ? 0 : std::string(text) == "Replace" ? 1 : 3;
-        for (ListNode* node = SharedEditPopupMenuCell()->children.first; node != nullptr; node = node->next, ++index)
-            if (index == wanted) return node->OwnerAs<MenuItem>();
+        for (auto* node = SharedEditPopupMenuCell()->children.first; node != nullptr; node = node->next, ++index)
+            if (index == wanted) return node->owner;
         return nullptr;
     }
     // A right click on the edit with the menu's item chosen.

@@ -175,8 +175,8 @@ TEST_F(WindowSizeMove, AMinimisedChildRisesAboveItsParentsStatusBar) {
         win::RECT client{};
         win::GetClientRect(parent->GetSafeHwnd(), &client);
         EXPECT_EQ(InParent(child).bottom, client.bottom - statusBar) << "parked at the bottom, above the bar";
-        for (ListNode* node = parent->bars.first; node != nullptr; node = node->next)
-            node->OwnerAs<CQuonWnd>()->gadgetKind = GadgetKind::None;
+        for (auto* node = parent->bars.first; node != nullptr; node = node->next)
+            node->owner->gadgetKind = GadgetKind::None;
         KillQuonWindow(parent);
     }
 }
@@ -197,8 +197,8 @@ TEST_F(WindowSizeMove, AFramelessZoomedChildGivesUpItsCaptionDepthAtTheTop) {
     EXPECT_EQ(outer.left, -4);
     EXPECT_EQ(outer.top, 28 - 4 + frame.top + 2) << "the caption's depth (less 2) above the system's place";
     EXPECT_EQ(outer.bottom, parentClient.bottom + 1 + frame.bottom) << "the bottom stays where the fit put it";
-    for (ListNode* node = parent->bars.first; node != nullptr; node = node->next)
-        node->OwnerAs<CQuonWnd>()->gadgetKind = GadgetKind::None;
+    for (auto* node = parent->bars.first; node != nullptr; node = node->next)
+        node->owner->gadgetKind = GadgetKind::None;
     KillQuonWindow(parent);
 }
 

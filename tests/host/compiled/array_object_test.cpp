@@ -96,7 +96,7 @@ TEST_F(Arrays, UpperSlotsAddressEveryChildRowInOrder) {
     EXPECT_EQ(Element(e0, {1, 2}, 8), reinterpret_cast<unsigned char*>(slots[1]) + 2 * sizeof(double));
     // Through the last block's list node: one block of 4 rows.
     host::ArrayObject* array = host::ArrayOf(e0);
-    auto* last = array->dimensions[1].blocks.first->OwnerAs<host::ArrayBlock>();
+    auto* last = array->dimensions[1].blocks.first->owner;
     EXPECT_EQ(last->summary.rows, 4u);
     EXPECT_EQ(last->owner, nullptr);
     EXPECT_EQ(array->dimensions[1].summary.slots, 16u);
@@ -171,7 +171,7 @@ TEST_P(ArrayRedim, KeepsElementsWithinBothBoundsAndClearsTheRest) {
         const host::ArrayBlockSummary& s = array->dimensions[d].summary;
         capacities.push_back(s.capacity);
         EXPECT_EQ(s.count, newCounts[d]) << "dimension " << d;
-        EXPECT_EQ(array->dimensions[d].blocks.first->OwnerAs<host::ArrayBlock>()->summary.count, newCounts[d]);
+        EXPECT_EQ(array->dimensions[d].blocks.first->owner->summary.count, newCounts[d]);
     }
     EXPECT_EQ(capacities, c.capacities);
 

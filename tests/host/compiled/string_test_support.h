@@ -15,9 +15,10 @@ namespace orv::test {
 
 using namespace orv::host;
 
-inline std::size_t CountNodes(const IntrusiveList& list) {
+template <class T>
+inline std::size_t CountNodes(const IntrusiveList<T>& list) {
     std::size_t n = 0;
-    for (const ListNode* node = list.first; node; node = node->next) ++n;
+    for (const auto* node = list.first; node; node = node->next) ++n;
     return n;
 }
 
@@ -50,7 +51,7 @@ class StringStateTest : public ::testing::Test {
         const StringState& s = Strings();
         EXPECT_EQ(CountNodes(s.liveObjects) + CountNodes(s.freeObjects), 0u);
         EXPECT_EQ(CountNodes(s.bodiesInUse) + CountNodes(s.pooledBodies), 0u);
-        for (const IntrusiveList& list : s.classFree) EXPECT_EQ(CountNodes(list), 0u);
+        for (const auto& list : s.classFree) EXPECT_EQ(CountNodes(list), 0u);
         EXPECT_EQ(CountNodes(s.temporaryViews) + CountNodes(s.referenceViews), 0u);
         EXPECT_EQ(host::LiveRecordCount(), baselineRecords_);
     }

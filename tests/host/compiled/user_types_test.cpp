@@ -59,7 +59,7 @@ class UserTypes : public test::CompiledCodeTest {
         std::vector<std::uintptr_t> order;
         for (std::uintptr_t p = Type(type).firstLiveFields; p;) {
             order.push_back(p);
-            const ListNode* next = host::InstanceHeader(p)->node.next;
+            const auto* next = host::InstanceHeader(p)->node.next;
             p = next ? reinterpret_cast<std::uintptr_t>(next->owner) : 0;
         }
         return order;
@@ -139,7 +139,7 @@ TEST_F(UserTypes, FiftyKilledInstancesArePooledAndTheFiftyFirstIsFreed) {
     for (int i = 0; i < 51; ++i) made.push_back(host::MakeTypeInstance(0));
     for (int i = 0; i < 50; ++i) host::KillTypeInstance(made[i], false);
     EXPECT_EQ(Type(0).freeCount, 50u);
-    const ListNode* lastPooled = Type(0).free.last;
+    const auto* lastPooled = Type(0).free.last;
     host::KillTypeInstance(made[50], false);  // freed: the sanitizer build sees the block go
     EXPECT_EQ(Type(0).freeCount, 50u);
     EXPECT_EQ(test::CountNodes(Type(0).free), 50u);

@@ -15,9 +15,10 @@
 namespace orv::models::test {
 namespace {
 
-std::uint32_t ListLength(const IntrusiveList& list) {
+template <class T>
+std::uint32_t ListLength(const IntrusiveList<T>& list) {
     std::uint32_t n = 0;
-    for (const ListNode* node = list.first; node != nullptr; node = node->next) ++n;
+    for (const auto* node = list.first; node != nullptr; node = node->next) ++n;
     return n;
 }
 
@@ -33,8 +34,8 @@ Census TakeCensus() {
     Census c;
     c.worlds = scene::WorldCount();
     for (std::uint32_t w = 0; w < c.worlds; ++w)
-        for (const ListNode* n = scene::GetWorldAt(w)->root.topLevel.first; n != nullptr; n = n->next)
-            c.entities += Subtree(*n->OwnerAs<scene::SceneNode>()->owner);
+        for (const auto* n = scene::GetWorldAt(w)->root.topLevel.first; n != nullptr; n = n->next)
+            c.entities += Subtree(*n->owner->owner);
     c.surfaces = ListLength(geometry::Surfaces());
     c.brushes = ListLength(geometry::Brushes());
     c.tracks = ListLength(scene::AnimTracks());

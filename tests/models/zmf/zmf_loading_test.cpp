@@ -241,8 +241,7 @@ TEST_F(ZmfLoading, ShadersLoadBesideTheModelOnBrushesAndCamerasByTheirIndex) {
     const auto& eye = static_cast<const scene::CameraRecord&>(E(Find(root, "eye")));
     EXPECT_EQ(eye.preShaders.first, nullptr);
     ASSERT_NE(eye.postShaders.first, nullptr);
-    EXPECT_EQ(EffectPath(eye.postShaders.first->OwnerAs<scene::CameraShaderLink>()->handle),
-              folder + "/models/post.fx");
+    EXPECT_EQ(EffectPath(eye.postShaders.first->owner->handle), folder + "/models/post.fx");
     EXPECT_EQ(pipeline::ShaderEffectCount(), 2) << "the effects that did not load leave nothing";
     cmd.KillEnt(root);
     EXPECT_EQ(pipeline::ShaderEffectCount(), 0) << "the reader's handles went with it, the model's with the model";

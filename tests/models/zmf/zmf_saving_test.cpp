@@ -430,10 +430,10 @@ std::string EffectFileOf(const geometry::ShaderHandle* handle) {
 }
 
 // The file names of a camera list's effects, in list order.
-std::vector<std::string> EffectFiles(const IntrusiveList& list) {
+template <class T>
+std::vector<std::string> EffectFiles(const IntrusiveList<T>& list) {
     std::vector<std::string> out;
-    for (const ListNode* n = list.first; n != nullptr; n = n->next)
-        out.push_back(EffectFileOf(n->OwnerAs<scene::CameraShaderLink>()->handle));
+    for (const auto* n = list.first; n != nullptr; n = n->next) out.push_back(EffectFileOf(n->owner->handle));
     return out;
 }
 
@@ -489,9 +489,7 @@ TEST_F(ZmfSaving, ShadersOfBrushesAndCamerasComeBackOneRecordPerEffect) {
     EXPECT_EQ(EffectFiles(eye.preShaders), std::vector<std::string>{"pre.fx"});
     EXPECT_EQ(EffectFiles(eye.postShaders), std::vector<std::string>{"post.fx"});
     ASSERT_NE(eye.preShaders.first, nullptr);
-    EXPECT_NE(
-        eye.preShaders.first->OwnerAs<scene::CameraShaderLink>()->handle->effect->flags & pipeline::kEffectNoTangents,
-        0u);
+    EXPECT_NE(eye.preShaders.first->owner->handle->effect->flags & pipeline::kEffectNoTangents, 0u);
     cmd.KillEnt(loaded);
     cmd.KillEnt(root);
 }

@@ -273,8 +273,8 @@ TEST_P(ShaderEffects, SemanticBindings) {
     const ShaderEffect& e = E(shader);
     auto names = [&](std::size_t list, std::uint32_t index) {
         std::vector<std::string> out;
-        for (ListNode* n = e.bindings[list][index].first; n != nullptr; n = n->next) {
-            out.push_back(n->OwnerAs<SemanticBinding>()->name);
+        for (auto* n = e.bindings[list][index].first; n != nullptr; n = n->next) {
+            out.push_back(n->owner->name);
         }
         return out;
     };
@@ -283,13 +283,13 @@ TEST_P(ShaderEffects, SemanticBindings) {
     EXPECT_TRUE(names(kGeneralList, 3).empty()) << "a float3 is below DIFFUSE's 16 bytes";
     EXPECT_EQ(names(kLightList, 1), std::vector<std::string>{"LampPos"});
     ASSERT_NE(e.bindings[kLightList][1].first, nullptr);
-    const auto* lamp = e.bindings[kLightList][1].first->OwnerAs<SemanticBinding>();
+    const auto* lamp = e.bindings[kLightList][1].first->owner;
     EXPECT_EQ(lamp->light, 3u);
     EXPECT_EQ(lamp->flags, kBindingViewSpace);
     EXPECT_EQ(e.masks[kLightList], (1ull << 1) | (1ull << 13));
     EXPECT_EQ(names(kLightList, 13), std::vector<std::string>{"LampView"});
     EXPECT_EQ(names(kWorldList, 13), std::vector<std::string>{"LampView"});
-    EXPECT_EQ(e.bindings[kWorldList][13].first->OwnerAs<SemanticBinding>()->light, 13u) << "Light12 is light 12";
+    EXPECT_EQ(e.bindings[kWorldList][13].first->owner->light, 13u) << "Light12 is light 12";
     EXPECT_EQ(names(kGeneralList, 34), std::vector<std::string>{"Seconds"});
     EXPECT_NE(e.state.clearColour, 0u);
 }
@@ -313,7 +313,7 @@ TEST_P(ShaderEffects, RenderTargetsFollowTheViewportAndTheDevice) {
     const std::uintptr_t shader = cmd.LoadShader("targets.fx", 0);
     ASSERT_NE(shader, 0u);
     ShaderEffect& e = E(shader);
-    const auto* scene = e.bindings[kGeneralList][8].first->OwnerAs<SemanticBinding>();
+    const auto* scene = e.bindings[kGeneralList][8].first->owner;
     EXPECT_EQ(scene->flags, kBindingViewportRatio);
     EXPECT_EQ(scene->target.format, 21u);
     EXPECT_EQ(scene->textureIndex, 0u);
@@ -434,7 +434,7 @@ TEST_P(ShaderEffects, ParametersTexturesAndStrings) {
     cmd.SetShaderTexture(shader, "DetailMap", grass);
     EXPECT_EQ(reinterpret_cast<geometry::TextureHandle*>(grass)->record->count, grassCount + 1);
     int bindings = 0;
-    for (ListNode* n = E(shader).textureBindings.first; n != nullptr; n = n->next) ++bindings;
+    for (auto* n = E(shader).textureBindings.first; n != nullptr; n = n->next) ++bindings;
     EXPECT_EQ(bindings, 2) << "DiffuseMap and DetailMap";
     cmd.SetShaderTexture(shader, "DetailMap", 0);
     EXPECT_EQ(reinterpret_cast<geometry::TextureHandle*>(grass)->record->count, grassCount);

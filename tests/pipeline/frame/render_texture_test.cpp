@@ -27,9 +27,10 @@ geometry::TextureImage& ImageOf(std::uintptr_t texture) {
     return *reinterpret_cast<geometry::TextureHandle*>(texture)->record->image;
 }
 
-bool InList(const IntrusiveList& list, const geometry::TextureImage& image) {
+template <class T>
+bool InList(const IntrusiveList<T>& list, const geometry::TextureImage& image) {
     int found = 0;
-    for (ListNode* node = list.first; node != nullptr; node = node->next) found += node->owner == &image ? 1 : 0;
+    for (auto* node = list.first; node != nullptr; node = node->next) found += node->owner == &image ? 1 : 0;
     return found == 1;
 }
 

@@ -46,8 +46,9 @@ class ShadowCasters : public FrameTest {
         for (int s = 0; s < 8; ++s) n += SlotSurfaces(mesh, surface, s);
         return n;
     }
-    static bool Listed(const IntrusiveList& list, const MeshEntity& mesh) {
-        for (const ListNode* n = list.first; n != nullptr; n = n->next)
+    template <class T>
+    static bool Listed(const IntrusiveList<T>& list, const MeshEntity& mesh) {
+        for (const auto* n = list.first; n != nullptr; n = n->next)
             if (n == &mesh.casterLink) return true;
         return false;
     }

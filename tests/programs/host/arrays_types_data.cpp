@@ -30,7 +30,8 @@ struct Item {
 Item& Fields(std::uintptr_t item) { return *reinterpret_cast<Item*>(item); }
 
 std::uintptr_t Next(std::uintptr_t item) {
-    const orv::ListNode* next = reinterpret_cast<orv::ListNode*>(item - 32)->next;
+    using Node = orv::ListNode<orv::host::TypeInstanceFields>;
+    const Node* next = reinterpret_cast<Node*>(item - 32)->next;
     return next ? reinterpret_cast<std::uintptr_t>(next->owner) : 0;
 }
 

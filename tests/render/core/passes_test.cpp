@@ -119,7 +119,7 @@ TEST_F(Passes, AReleasedPassReturnsEverythingItHolds) {
     EXPECT_EQ(EffectGroupPool().Counters().inUse, 0u);
     EXPECT_EQ(RenderPassPool().Counters().inUse, 0u);
     EXPECT_TRUE(PassChainList().Empty());
-    EXPECT_FALSE(entity.listA.linked);
+    EXPECT_FALSE(decltype(EntityTreeA::list)::Contains(entity));
     EXPECT_EQ(renderer.trace, std::vector<std::string>{});  // nothing was drawn
     EXPECT_EQ(RenderItemPool().IdleCount(), 21u);
 }

@@ -31,7 +31,7 @@ class BonesTest : public ViewTest {
 
 std::uint32_t ListenerCount() {
     std::uint32_t n = 0;
-    for (ListNode* l = Listeners().first; l != nullptr; l = l->next) ++n;
+    for (auto* l = Listeners().first; l != nullptr; l = l->next) ++n;
     return n;
 }
 
@@ -111,8 +111,8 @@ TEST_F(BonesTest, EveryTransformChangeOfABoneMarksItsBoundSurfaces) {
     const std::uintptr_t bone = cmd.MakeBone(0);
     const std::uintptr_t listener = cmd.MakeListener(0);
     int surface = 0;  // stands in for the surface, whose address is all the hook passes on
-    ListNode link;
-    link.owner = &surface;
+    ListNode<geometry::SurfaceRecord> link;
+    link.owner = reinterpret_cast<geometry::SurfaceRecord*>(&surface);
     AddBoundSurface(static_cast<BoneRecord&>(E(bone)), link);
     struct Case {
         const char* name;

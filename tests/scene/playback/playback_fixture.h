@@ -22,8 +22,7 @@ class PlaybackTest : public SceneTest {
         DeleteAllWorlds();
         DeleteAllAnimTracks();
         SetMeshInstanceWalk(nullptr);
-        for (const IntrusiveList& list : Scene().animatedLists)
-            EXPECT_EQ(list.first, nullptr) << "an entity stayed listed";
+        for (const auto& list : Scene().animatedLists) EXPECT_EQ(list.first, nullptr) << "an entity stayed listed";
         SceneTest::TearDown();
     }
 
@@ -51,8 +50,8 @@ class PlaybackTest : public SceneTest {
     }
 
     static bool Listed(std::uintptr_t entity) {
-        for (const IntrusiveList& list : Scene().animatedLists)
-            for (const ListNode* n = list.first; n != nullptr; n = n->next)
+        for (const auto& list : Scene().animatedLists)
+            for (const auto* n = list.first; n != nullptr; n = n->next)
                 if (n->owner == &E(entity)) return true;
         return false;
     }

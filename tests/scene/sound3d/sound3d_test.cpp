@@ -114,7 +114,7 @@ class Sound3DTest : public SceneTest {
     static bool ObjectPlaying(std::uintptr_t handle) { return (Object(handle).flags & sound::kSoundPlaying) != 0; }
     std::size_t SoundObjectCount() const {
         std::size_t n = 0;
-        for (ListNode* node = sound::Output().soundList.first; node != nullptr; node = node->next) ++n;
+        for (auto* node = sound::Output().soundList.first; node != nullptr; node = node->next) ++n;
         return n;
     }
     // Mixes one more block and returns its first frame; (0, 0) when nothing plays and no block is made.
@@ -386,7 +386,7 @@ TEST_F(Sound3DTest, AnEmittedCopyPlaysOnceWhereItWasPutAndGoesWhenItEnded) {
     const std::size_t objects = SoundObjectCount();
     cmd.EmitSound3D(s, -2, 0, 0);
     ASSERT_NE(Sound3DState().emitted.first, nullptr);
-    SoundEntity& copy = *Sound3DState().emitted.first->OwnerAs<SoundEntity>();
+    SoundEntity& copy = *Sound3DState().emitted.first->owner;
     EXPECT_EQ(SoundObjectCount(), objects + 1) << "the copy has a sound object of its own";
     const auto copyHandle = reinterpret_cast<std::uintptr_t>(&copy);
     EXPECT_FLOAT_EQ(cmd.GetEntPosX(copyHandle, 1), -2.0f);
@@ -465,7 +465,7 @@ TEST_F(Sound3DTest, KillSoundOnTheRealHandleDestroysTheEntityAndKillEntTheSound)
     EXPECT_EQ(SoundObjectCount(), objects - 1);
     EXPECT_EQ(sound::Output().playList.first, nullptr);
     EXPECT_EQ(cmd.GetSoundPlayMode(real), 0) << "the sound object went with the entity";
-    for (const IntrusiveList& heard : Sound3DState().heard) EXPECT_EQ(heard.first, nullptr);
+    for (const auto& heard : Sound3DState().heard) EXPECT_EQ(heard.first, nullptr);
     Step();
     MixedFrame();
 }

@@ -118,7 +118,7 @@ TEST_F(TrackTest, KilledTracksAreNoLongerLiveAndTheirKeysGoWithThem) {
     EXPECT_TRUE(host::IsLiveRecord(track, host::HandleType::AnimTrack));
     cmd.KillAnimTrack(track);
     EXPECT_FALSE(host::IsLiveRecord(track, host::HandleType::AnimTrack));
-    EXPECT_EQ(scene::AnimTracks().first->OwnerAs<scene::AnimTrack>(), orv::FromHandle<scene::AnimTrack>(other));
+    EXPECT_EQ(scene::AnimTracks().first->owner, orv::FromHandle<scene::AnimTrack>(other));
 
     auto* held = orv::FromHandle<scene::AnimTrack>(TrackWithKeys(30, {10, 20}));
     scene::KeyFrame* key = scene::KeyAt(*held, 20);

@@ -89,9 +89,10 @@ class ViewShadersTest : public ViewTest {
         program.push_back(shaders.Handle(effect));
         return program.back();
     }
-    static std::size_t Length(const IntrusiveList& list) {
+    template <class T>
+    static std::size_t Length(const IntrusiveList<T>& list) {
         std::size_t n = 0;
-        for (const ListNode* node = list.first; node != nullptr; node = node->next) ++n;
+        for (const auto* node = list.first; node != nullptr; node = node->next) ++n;
         return n;
     }
 

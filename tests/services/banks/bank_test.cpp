@@ -27,7 +27,7 @@ std::vector<std::uint32_t> ChunkSizes(const Bank& bank) {
 
 std::vector<Bank*> ListedBanks() {
     std::vector<Bank*> banks;
-    for (const ListNode* node = Banks().first; node; node = node->next) banks.push_back(node->OwnerAs<Bank>());
+    for (const auto* node = Banks().first; node; node = node->next) banks.push_back(node->owner);
     return banks;
 }
 

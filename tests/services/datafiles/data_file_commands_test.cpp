@@ -162,7 +162,7 @@ TEST_F(DataFileCommands, SlotsAreSharedByBothKindsAndThe257thOpenFailsWithoutCal
     EXPECT_EQ(cmd.DFSCreate("d"), 0u);
     EXPECT_EQ(cmd.KFSCreate("k", 1, 0, 0), 0u);
     EXPECT_EQ(fake.calls, Calls{}) << "neither the open nor a close reached the library";
-    EXPECT_EQ(DfsHandles().first->OwnerAs<DataFileHandle>(), reinterpret_cast<DataFileHandle*>(handles[0]));
+    EXPECT_EQ(DfsHandles().first->owner, reinterpret_cast<DataFileHandle*>(handles[0]));
 
     // Slots come back lowest first, whichever kind held them.
     cmd.KFSClose(handles[199]);  // slot 200

@@ -46,9 +46,10 @@ std::size_t Write(FileObject* file, const std::string& bytes) {
 
 bool IsLiveFile(FileObject* file) { return IsLiveRecord(reinterpret_cast<std::uintptr_t>(file), HandleType::File); }
 
-std::size_t Count(const IntrusiveList& list) {
+template <class T>
+std::size_t Count(const IntrusiveList<T>& list) {
     std::size_t n = 0;
-    for (const ListNode* node = list.first; node; node = node->next) ++n;
+    for (const auto* node = list.first; node; node = node->next) ++n;
     return n;
 }
 

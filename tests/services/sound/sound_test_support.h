@@ -114,7 +114,7 @@ class EditSoundTest : public SoundTest {
         const std::string& path = Record(handle).tempPath;
         // Flushed through the file layer, which then measures the file anew.
         if (services::PathShareRecord* share = services::FindPathShareRecord(path); share && share->files.first)
-            services::RefreshTrackedSize(share->files.first->OwnerAs<services::FileObject>(), false);
+            services::RefreshTrackedSize(share->files.first->owner, false);
         return ReadDisk(path).substr(44);
     }
     // The 16-bit sample at data byte `offset` of `bytes`.
