@@ -4,8 +4,9 @@ namespace orv::runtime {
 
 // The runtime's start chooses between showing the windows on the display and a headless run
 // (platform/desktop/desktop_choice.h). With the presenter, it is started on the program's main
-// thread and installed as the window system's display port. The engine assembled in tests never
-// calls this, so every test runs headless unless it starts a presenter itself.
+// thread and installed as the window system's display port, and the clipboard's text is shared
+// with the desktop's. The engine assembled in tests never calls this, so every test runs headless
+// unless it starts a presenter itself.
 void StartDesktop();
 
 }  // namespace orv::runtime

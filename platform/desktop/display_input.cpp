@@ -75,7 +75,6 @@ bool Presented(Uint32 realId, InputEvent& event, win::RECT* placed) {
 
 void GatherPointer(Kind kind, Uint32 realId, int x, int y, int button) {
     InputEvent event{kind};
-    win::RECT placed{};
     if (realId == 0 && kind != Kind::kMove) {
         // Where the pointer is now: it moved there (unreported, outside the window) before this.
         if (!Presented(g_input.pointerWindow, event, nullptr)) return;
@@ -87,8 +86,8 @@ void GatherPointer(Kind kind, Uint32 realId, int x, int y, int button) {
         move.kind = Kind::kMove;
         g_input.events.push_back(move);
     } else {
-        if (!Presented(realId, event, &placed)) return;
-        event.point = win::POINT{placed.left + x, placed.top + y};
+        if (!Presented(realId, event, nullptr)) return;
+        event.point = PresentedPoint(realId, x, y);
         g_input.pointerWindow = realId;
     }
     event.value = button;
@@ -120,7 +119,7 @@ int ButtonOf(Uint8 button) {
 void GatherPlacement(const SDL_WindowEvent& window) {
     InputEvent event{Kind::kPlaced};
     win::RECT placed{};
-    if (!Presented(window.windowID, event, &placed)) return;
+    if (!Presented(window.windowID, event, &placed) || PresentedCovering(window.windowID)) return;
     win::RECT rect = placed;
     if (window.event == SDL_WINDOWEVENT_MOVED) {
         const SDL_Point origin = PresenterOrigin();

@@ -159,4 +159,18 @@ std::string Latin1OfUtf8(const char* text) {
     return latin1;
 }
 
+std::string Utf8OfLatin1(const std::string& text) {
+    std::string utf8;
+    utf8.reserve(text.size());
+    for (const unsigned char c : text) {
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else {
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return utf8;
+}
+
 }  // namespace orv::platform::desktop

@@ -1,7 +1,7 @@
 #pragma once
 // The real keyboard in the window system's terms: SDL's scan codes (the USB keyboard's usage
-// numbers) as set-1 scan codes with the extended flag, and the text SDL reports typed (UTF-8) as
-// the window system's characters (Latin-1).
+// numbers) as set-1 scan codes with the extended flag, and SDL's texts (UTF-8: typed, on the
+// clipboard, window titles) as the window system's (Latin-1) and back.
 #include <SDL.h>
 
 #include <string>
@@ -21,5 +21,8 @@ ScanCode ScanCodeOf(SDL_Scancode scancode);
 // The characters of UTF-8 text, each Latin-1 character as its byte and every other one (or a broken
 // sequence) as '?'.
 std::string Latin1OfUtf8(const char* text);
+
+// Latin-1 text as UTF-8.
+std::string Utf8OfLatin1(const std::string& text);
 
 }  // namespace orv::platform::desktop

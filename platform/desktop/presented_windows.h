@@ -20,6 +20,14 @@ SDL_Point PresenterOrigin();
 // plus the point. False for a real window the presenter does not know.
 bool FindPresentedWindow(Uint32 realId, win::HWND* hwnd, win::RECT* placed);
 
+// The stand-in's screen point that a point of a presented real window shows (a full-screen window
+// may be scaled on the display).
+win::POINT PresentedPoint(Uint32 realId, int x, int y);
+
+// The real window covers the display as a full-screen window: where it is and how large is the
+// presenter's doing, never a placement for the stand-in window to follow.
+bool PresentedCovering(Uint32 realId);
+
 // The real window that shows the stand-in window while it is shown; null otherwise.
 SDL_Window* RealWindowShowing(win::HWND hwnd);
 

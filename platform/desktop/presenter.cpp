@@ -182,6 +182,16 @@ bool FindPresentedWindow(Uint32 realId, win::HWND* hwnd, win::RECT* placed) {
     return false;
 }
 
+win::POINT PresentedPoint(Uint32 realId, int x, int y) {
+    const RealWindow* real = RealWindowOf(realId);
+    return real != nullptr ? real->StandInPoint(x, y) : win::POINT{x, y};
+}
+
+bool PresentedCovering(Uint32 realId) {
+    const RealWindow* real = RealWindowOf(realId);
+    return real != nullptr && real->covering();
+}
+
 SDL_Window* RealWindowShowing(win::HWND hwnd) {
     auto found = g_presenter.windows.find(hwnd);
     return found != g_presenter.windows.end() && found->second->shown() ? found->second->window() : nullptr;

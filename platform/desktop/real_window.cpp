@@ -1,29 +1,17 @@
 #include "platform/desktop/real_window.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
+#include "platform/desktop/full_screen.h"
+#include "platform/desktop/key_translation.h"
 #include "platform/gdi/icons.h"
 #include "platform/win/painting/painting.h"
 #include "platform/win/placement/layered_window.h"
 
 namespace orv::platform::desktop {
 namespace {
-
-// The window system's texts are Latin-1; SDL's are UTF-8.
-std::string Utf8OfLatin1(const std::string& text) {
-    std::string utf8;
-    utf8.reserve(text.size());
-    for (const unsigned char c : text) {
-        if (c < 0x80) {
-            utf8 += static_cast<char>(c);
-        } else {
-            utf8 += static_cast<char>(0xC0 | (c >> 6));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return utf8;
-}
 
 int WidthOf(const win::RECT& r) { return std::max<int>(0, r.right - r.left); }
 int HeightOf(const win::RECT& r) { return std::max<int>(0, r.bottom - r.top); }
@@ -66,6 +54,8 @@ void RealWindow::Make(bool shaped) {
     shown_ = copied_ = held_ = iconSet_ = topmost_ = shaped_ = false;
     version_ = 0;
     rect_ = win::RECT{};
+    real_ = SDL_Rect{};
+    covering_ = exclusive_ = modeTried_ = false;
     title_.clear();
     opacity_ = 1.0f;
 }
@@ -89,16 +79,23 @@ bool RealWindow::Follow(const win::ScreenWindow& shot) {
         opacity_ = opacity;
         sdl_.SetWindowOpacity(window_, opacity_);  // without a compositor the display shows it opaque
     }
-    if (held_ && shown_) return around;  // where the display put it, until the stand-in window followed
-    bool place = shot.rect.left != rect_.left || shot.rect.top != rect_.top || !shown_;
-    if (WidthOf(shot.rect) != WidthOf(rect_) || HeightOf(shot.rect) != HeightOf(rect_)) {
-        sdl_.SetWindowSize(window_, WidthOf(shot.rect), HeightOf(shot.rect));
+    // Where the display put it, until the stand-in window followed.
+    if (held_ && shown_ && !shot.fullScreen) return around;
+    if (FollowDisplayMode(shot)) around = true;
+    SDL_Rect target{origin_.x + shot.rect.left, origin_.y + shot.rect.top, WidthOf(shot.rect), HeightOf(shot.rect)};
+    if (shot.fullScreen) sdl_.GetDisplayBounds(0, &target);
+    if (WidthOf(shot.rect) != WidthOf(rect_) || HeightOf(shot.rect) != HeightOf(rect_)) copied_ = false;
+    bool place = target.x != real_.x || target.y != real_.y || !shown_;
+    if (!exclusive_ && (target.w != real_.w || target.h != real_.h)) {
+        sdl_.SetWindowSize(window_, target.w, target.h);
         copied_ = false;  // the window's surface is a new one
         // SDL takes a shaped window off the screen when it is resized, until it is shaped again.
         shapeLost_ = true;
         place = around = true;
     }
     rect_ = shot.rect;
+    real_ = target;
+    covering_ = shot.fullScreen;
     if (place) {
         PlaceWindow();
         around = true;
@@ -112,13 +109,48 @@ bool RealWindow::Follow(const win::ScreenWindow& shot) {
     return around;
 }
 
+bool RealWindow::FollowDisplayMode(const win::ScreenWindow& shot) {
+    SDL_DisplayMode mode{};
+    const bool wanted = shot.fullScreen && WantedDisplayMode(sdl_, &mode);
+    if (!wanted) modeTried_ = false;
+    if (wanted && !exclusive_ && !modeTried_) {
+        modeTried_ = true;  // a display that refuses the mode is not asked again while it stays wanted
+        exclusive_ = sdl_.SetWindowDisplayMode(window_, &mode) == 0 &&
+                     sdl_.SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0;
+        if (!exclusive_) sdl_.SetWindowFullscreen(window_, 0);
+        copied_ = false;
+        return exclusive_;
+    }
+    if (!wanted && exclusive_) {
+        sdl_.SetWindowFullscreen(window_, 0);  // the desktop's mode comes back
+        exclusive_ = false;
+        real_ = SDL_Rect{};  // placed anew
+        copied_ = false;
+        return true;
+    }
+    return false;
+}
+
+win::POINT RealWindow::StandInPoint(int x, int y) const {
+    const int w = WidthOf(rect_), h = HeightOf(rect_);
+    if (covering_ && (w != real_.w || h != real_.h) && !exclusive_) {
+        const SDL_Rect area = FitKeepingAspect(w, h, real_.w, real_.h);
+        x = area.w > 0 ? static_cast<int>(std::int64_t{x - area.x} * w / area.w) : 0;
+        y = area.h > 0 ? static_cast<int>(std::int64_t{y - area.y} * h / area.h) : 0;
+    }
+    return win::POINT{rect_.left + x, rect_.top + y};
+}
+
 void RealWindow::HoldAt(const win::RECT& rect) {
     if (WidthOf(rect) != WidthOf(rect_) || HeightOf(rect) != HeightOf(rect_)) copied_ = false;
     rect_ = rect;
+    real_ = SDL_Rect{origin_.x + rect.left, origin_.y + rect.top, WidthOf(rect), HeightOf(rect)};
     held_ = true;
 }
 
-void RealWindow::PlaceWindow() { sdl_.SetWindowPosition(window_, origin_.x + rect_.left, origin_.y + rect_.top); }
+void RealWindow::PlaceWindow() {
+    if (!exclusive_) sdl_.SetWindowPosition(window_, real_.x, real_.y);
+}
 
 void RealWindow::Hide() {
     if (!shown_) return;
@@ -147,7 +179,20 @@ void RealWindow::CopyPixels(const win::ScreenWindow& shot) {
     if (surface == nullptr) return;
     std::uint64_t version = 0;
     const Uint32 format = surface->format->format;
-    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+    const int w = WidthOf(shot.rect), h = HeightOf(shot.rect);
+    if (covering_ && (w != surface->w || h != surface->h)) {
+        // A full-screen window of another size than the display: scaled, its aspect kept.
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        if (pixels.empty() || win::CopyWindowPixels(shot.hwnd, pixels.data(), w, h, w, &version) == 0) return;
+        SDL_Surface* picture =
+            sdl_.CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGB888);
+        if (picture == nullptr) return;
+        SDL_Rect area = FitKeepingAspect(w, h, surface->w, surface->h);
+        sdl_.FillRect(surface, nullptr, 0);  // black bars
+        const bool drawn = sdl_.UpperBlitScaled(picture, nullptr, surface, &area) == 0;
+        sdl_.FreeSurface(picture);
+        if (!drawn) return;
+    } else if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
         // The stand-in's pixels are 0x00RRGGBB words: the display's own layout, copied straight in.
         if (win::CopyWindowPixels(shot.hwnd, static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
                                   surface->pitch / 4, &version) == 0)

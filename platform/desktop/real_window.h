@@ -9,7 +9,8 @@
 //   anew as one of SDL's shaped windows, the X11 shape extension, when it first needs a shape), so
 //   that the screen shows what lies below outside the region and where the window's pixels are of
 //   its key colour; where the display cannot shape windows (SDL has no shapes on Wayland) the whole
-//   rectangle shows.
+//   rectangle shows;
+// a full-screen window covers the display (full_screen.h).
 // Main thread only: the thread that opened SDL's video.
 #include <SDL.h>
 
@@ -36,6 +37,10 @@ class RealWindow {
     SDL_Window* window() const { return window_; }
     // Where the window was last put, in the stand-in's screen coordinates.
     const win::RECT& placed() const { return rect_; }
+    // It covers the display as a full-screen window.
+    bool covering() const { return covering_; }
+    // The stand-in's screen point that a point of the real window shows.
+    win::POINT StandInPoint(int x, int y) const;
     // The display put the window at `rect` itself: Follow leaves it there until Release, so that
     // the stand-in window can follow it first.
     void HoldAt(const win::RECT& rect);
@@ -61,6 +66,9 @@ class RealWindow {
     void PlaceWindow();
     void CopyPixels(const win::ScreenWindow& shot);
     void FollowShape(const win::ScreenWindow& shot, bool copied);
+    // Switches the display to the mode the program asked for while the window is full screen, and
+    // back; true when it changed.
+    bool FollowDisplayMode(const win::ScreenWindow& shot);
     void SetIcon(win::HICON icon);
 
     const sdl::SdlVideoFunctions& sdl_;
@@ -73,7 +81,11 @@ class RealWindow {
     bool copied_ = false;
     std::uint64_t version_ = 0;
     win::RECT rect_{};
+    SDL_Rect real_{};  // where the real window is on the display
     bool held_ = false;
+    bool covering_ = false;
+    bool exclusive_ = false;  // in SDL's exclusive full screen, the display in the mode asked for
+    bool modeTried_ = false;
     std::string title_;
     win::HICON icon_ = nullptr;
     bool iconSet_ = false;

@@ -35,11 +35,14 @@ namespace orv::platform::sdl {
     X(SetWindowAlwaysOnTop)           \
     X(SetWindowOpacity)               \
     X(SetWindowFullscreen)            \
+    X(SetWindowDisplayMode)           \
     X(GetWindowSurface)               \
     X(UpdateWindowSurface)            \
     X(CreateRGBSurfaceWithFormatFrom) \
     X(FreeSurface)                    \
     X(ConvertPixels)                  \
+    X(FillRect)                       \
+    X(UpperBlitScaled)                \
     X(PollEvent)                      \
     X(PumpEvents)                     \
     X(SetWindowInputFocus)            \
@@ -51,7 +54,10 @@ namespace orv::platform::sdl {
     X(CreateColorCursor)              \
     X(SetCursor)                      \
     X(FreeCursor)                     \
-    X(ShowCursor)
+    X(ShowCursor)                     \
+    X(SetClipboardText)               \
+    X(GetClipboardText)               \
+    X(free)
 
 struct SdlVideoFunctions {
 #define ORV_SDL_VIDEO_SLOT(name) decltype(&::SDL_##name) name = nullptr;

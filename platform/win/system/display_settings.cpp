@@ -1,5 +1,6 @@
 #include "platform/win/system/display_settings.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -76,17 +77,23 @@ BOOL EnumDisplaySettings(DWORD index, DisplaySettings* settings) {
 }
 
 LONG ChangeDisplaySettings(const DisplaySettings* settings, DWORD /*flags*/) {
-    std::lock_guard lock(g_mutex);
-    const DisplaySettings wanted = settings != nullptr ? *settings : g_desktop;
-    for (const DisplaySettings& offered : g_offered) {
-        if (offered.bitsPerPel == wanted.bitsPerPel && offered.pelsWidth == wanted.pelsWidth &&
-            offered.pelsHeight == wanted.pelsHeight) {
-            g_current = offered;
-            g_changes.push_back(offered);
-            return DISP_CHANGE_SUCCESSFUL;
-        }
+    DisplaySettings changed{};
+    {
+        std::lock_guard lock(g_mutex);
+        const DisplaySettings wanted = settings != nullptr ? *settings : g_desktop;
+        const auto offered = std::find_if(g_offered.begin(), g_offered.end(), [&](const DisplaySettings& o) {
+            return o.bitsPerPel == wanted.bitsPerPel && o.pelsWidth == wanted.pelsWidth &&
+                   o.pelsHeight == wanted.pelsHeight;
+        });
+        if (offered == g_offered.end()) return DISP_CHANGE_BADMODE;
+        g_current = *offered;
+        g_changes.push_back(*offered);
+        if (!g_real) return DISP_CHANGE_SUCCESSFUL;
+        changed = *offered;
     }
-    return DISP_CHANGE_BADMODE;
+    // On a real display the screen takes the setting's size, as the display will show it.
+    internal::SetScreenSize(static_cast<int>(changed.pelsWidth), static_cast<int>(changed.pelsHeight));
+    return DISP_CHANGE_SUCCESSFUL;
 }
 
 const std::vector<DisplaySettings>& DisplayChanges() { return g_changes; }

@@ -3,8 +3,9 @@
 // changes of the current setting. Headless, the desktop is a fixed 1920 x 1080 at 32 bits and 60 Hz
 // with a fixed list; while a presenter shows the windows on a real display (platform/desktop), that
 // display's desktop setting and list stand in for them, and the screen (the desktop window, the
-// screen metrics) takes the desktop's size. Nothing on a real display changes: a change is recorded
-// (tests read the record) and becomes the current setting.
+// screen metrics) takes the desktop's size. A change is recorded (tests read the record) and becomes
+// the current setting; on a real display the screen takes its size too, and the presenter shows a
+// full-screen window in that mode where the display can (platform/desktop/full_screen.h).
 #include <cstdint>
 #include <vector>
 

@@ -1,9 +1,9 @@
 // The presenter on a real display (Xvfb, no window manager), read back through libX11: every
 // pixel the screen shows in a window's rectangle is the window's own composed pixel, as the
 // program shows, moves, resizes, hides, restacks and destroys its windows; for plain windows, a
-// skinned form with gadgets and a menu, DX windows of both back-ends, overlapping windows, and
-// windows cut to a region or a colour key (a screenshot of those is kept in this test's build
-// folder: desktop_shaped_windows.png).
+// skinned form with gadgets and a menu, DX windows of both back-ends, overlapping windows, windows
+// cut to a region or a colour key (a screenshot of those is kept in this test's build folder:
+// desktop_shaped_windows.png), and a DX window in full screen and back (full_screen_<mode>.png).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -151,6 +151,19 @@ class DesktopScreen : public ::testing::Test {
         return 0;
     }
 
+    // A red quad in front of the camera, lit from the front: it fills the middle of the frame.
+    static void MakeLitQuad() {
+        const std::uintptr_t mesh = cmd.MakeMesh(0);
+        const std::uintptr_t surface = cmd.MakeSurface(mesh, 0);
+        const float corners[4][2] = {{-2, 2}, {2, 2}, {2, -2}, {-2, -2}};
+        for (const auto& c : corners) cmd.AddSurfaceVertex(surface, c[0], c[1], 10.0f, 0.0f, 0.0f);
+        cmd.AddSurfaceTriangle(surface, 0, 1, 2);
+        cmd.AddSurfaceTriangle(surface, 0, 2, 3);
+        cmd.UpdateSurfaceNormals(surface, 0, 60.0f);
+        cmd.SetSurfaceColor(surface, 0x0000FF);
+        cmd.RotateEnt(cmd.GetDefaultLight(0), 0, 0, 0, 1);
+    }
+
     // The mapped X windows' names, bottom first.
     static std::vector<std::string> Names() {
         std::vector<std::string> names;
@@ -246,15 +259,7 @@ TEST_P(DesktopDxWindow, ALitQuadShowsAsPresented) {
     const std::uintptr_t window = cmd.MakeWindowDX(200, 150, 32, 0, 0, 0);
     ASSERT_NE(window, 0u);
     cmd.SetWindowTitle(window, "Quad");
-    const std::uintptr_t mesh = cmd.MakeMesh(0);
-    const std::uintptr_t surface = cmd.MakeSurface(mesh, 0);
-    const float corners[4][2] = {{-2, 2}, {2, 2}, {2, -2}, {-2, -2}};
-    for (const auto& c : corners) cmd.AddSurfaceVertex(surface, c[0], c[1], 10.0f, 0.0f, 0.0f);
-    cmd.AddSurfaceTriangle(surface, 0, 1, 2);
-    cmd.AddSurfaceTriangle(surface, 0, 2, 3);
-    cmd.UpdateSurfaceNormals(surface, 0, 60.0f);
-    cmd.SetSurfaceColor(surface, 0x0000FF);
-    cmd.RotateEnt(cmd.GetDefaultLight(0), 0, 0, 0, 1);
+    MakeLitQuad();
     Draw();
     Pump();
     const HWND hwnd = HwndOf(window);
@@ -420,6 +425,132 @@ TEST_F(DesktopScreen, NewFramesChangeNothingButTheRealWindowsPixels) {
     render::facade::ReleaseDirect3D();
     Pump();
 }
+
+// A DX window put into full screen covers the real display and comes back to its place. The mode
+// asked for is the desktop's (the window covers the display pixel for pixel), or one the display
+// lists but does not take (Xvfb keeps one mode): the stand-in's screen takes the mode's size, the
+// display keeps its own and shows the window scaled with its aspect kept, between black bars.
+struct FullScreenCase {
+    const char* name;
+    int width = 0;  // the mode asked for; 0: the window's size, which the desktop's mode stands for
+    int height = 0;
+};
+
+class DesktopFullScreen : public DesktopScreen, public ::testing::WithParamInterface<FullScreenCase> {
+ protected:
+    static bool Same(const RECT& a, const RECT& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    }
+
+    // The real window of that name, where the display has it.
+    static RECT RealRect(const std::string& name) {
+        for (const RealScreen::XWindow& window : screen_->MappedWindows())
+            if (window.name == name) return window.rect;
+        return RECT{};
+    }
+
+    // The whole screen: inside the area that the window's pixels fill when scaled with their aspect
+    // kept and centred, each pixel is the window's pixel at that place or next to it (the scaling
+    // picks one); outside it, black. The area's edges may fall either way.
+    static void ExpectScreenShowsScaled(HWND hwnd, const std::string& when) {
+        const RECT rect = RectOf(hwnd);
+        const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+        std::vector<std::uint32_t> own(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        ASSERT_EQ(win::CopyWindowPixels(hwnd, own.data(), w, h, w, nullptr), 1) << when;
+        const int sw = screen_->width(), sh = screen_->height();
+        const std::vector<std::uint32_t> shown = screen_->Read(RECT{0, 0, sw, sh});
+        const double scale = std::min(static_cast<double>(sw) / w, static_cast<double>(sh) / h);
+        const double ax = (sw - w * scale) / 2, ay = (sh - h * scale) / 2;
+        int wrong = 0;
+        std::string first;
+        for (int y = 0; y < sh; ++y)
+            for (int x = 0; x < sw; ++x) {
+                const double fx = (x + 0.5 - ax) / scale, fy = (y + 0.5 - ay) / scale;
+                const std::uint32_t pixel = shown[static_cast<std::size_t>(y) * sw + x];
+                bool right = false;
+                if (fx < -1 || fy < -1 || fx > w + 1 || fy > h + 1) {
+                    right = pixel == 0;
+                } else if (fx < 1 || fy < 1 || fx > w - 1 || fy > h - 1) {
+                    right = true;  // an edge of the area
+                } else {
+                    for (int dy = -1; dy <= 1 && !right; ++dy)
+                        for (int dx = -1; dx <= 1 && !right; ++dx) {
+                            const int ox = std::clamp(static_cast<int>(fx) + dx, 0, w - 1);
+                            const int oy = std::clamp(static_cast<int>(fy) + dy, 0, h - 1);
+                            right = (own[static_cast<std::size_t>(oy) * w + ox] & 0xFFFFFFu) == pixel;
+                        }
+                }
+                if (right) continue;
+                if (wrong++ == 0) {
+                    char text[80];
+                    std::snprintf(text, sizeof text, "first at %d,%d: screen %06X", x, y, pixel);
+                    first = text;
+                }
+            }
+        EXPECT_EQ(wrong, 0) << when << ": " << wrong << " of " << sw * sh << " pixels wrong, " << first;
+    }
+};
+
+TEST_P(DesktopFullScreen, ADxWindowCoversTheDisplayAndGoesBackToItsPlace) {
+    const FullScreenCase& mode = GetParam();
+    const win::DisplaySettings desktop = win::DesktopDisplaySettings();
+    std::vector<win::DisplaySettings> offered;
+    win::DisplaySettings setting{};
+    for (win::DWORD i = 0; win::EnumDisplaySettings(i, &setting); ++i) offered.push_back(setting);
+    if (mode.width != 0) {
+        std::vector<win::DisplaySettings> more = offered;
+        more.insert(more.begin(), win::DisplaySettings{32, static_cast<win::DWORD>(mode.width),
+                                                       static_cast<win::DWORD>(mode.height), 60});
+        win::UseRealDisplay(desktop, more);
+    }
+    const int sw = screen_->width(), sh = screen_->height();
+    cmd.Set3DTweening(0);  // every step draws a frame
+    const std::uintptr_t window = cmd.MakeWindowDX(320, 240, 32, 0, 0, 0);
+    ASSERT_NE(window, 0u);
+    cmd.SetWindowTitle(window, "Full screen");
+    cmd.SetWindowPosX(window, 150, 0);
+    cmd.SetWindowPosY(window, 120, 0);
+    MakeLitQuad();
+    Draw();
+    Pump();
+    const HWND hwnd = HwndOf(window);
+    const RECT before = RectOf(hwnd);
+    ExpectScreenShows(hwnd, "windowed");
+
+    ASSERT_EQ(cmd.SetWindowFullscreen(window, 1, mode.width, mode.height, 32, 0), 1);
+    Draw();
+    Pump();
+    const int w = mode.width != 0 ? mode.width : sw, h = mode.height != 0 ? mode.height : sh;
+    EXPECT_EQ(win::GetSystemMetrics(win::SM_CXSCREEN), w);
+    EXPECT_EQ(win::GetSystemMetrics(win::SM_CYSCREEN), h);
+    EXPECT_TRUE(Same(RectOf(hwnd), RECT{0, 0, w, h})) << "the window covers the stand-in's screen";
+    EXPECT_TRUE(Same(RealRect("Full screen"), RECT{0, 0, sw, sh})) << "the real window covers the display";
+    if (w == sw && h == sh) ExpectScreenShows(hwnd, "full screen");
+    ExpectScreenShowsScaled(hwnd, "full screen");
+    const std::uint32_t middle = screen_->Read(RECT{sw / 2, sh / 2, sw / 2 + 1, sh / 2 + 1}).at(0);
+    EXPECT_GT(middle >> 16 & 0xFF, 200u) << "the quad in the middle of the display";
+    win::Surface shot(sw, sh);
+    shot.pixels = screen_->Read(RECT{0, 0, sw, sh});
+    EXPECT_TRUE(
+        orv::test::WriteSurfacePng(shot, orv::test::ScreenshotPath(std::string("full_screen_") + mode.name + ".png")));
+
+    ASSERT_EQ(cmd.SetWindowFullscreen(window, 0, 0, 0, 32, 0), 1);
+    Draw();
+    Pump();
+    EXPECT_EQ(win::GetSystemMetrics(win::SM_CXSCREEN), sw);
+    EXPECT_TRUE(Same(RectOf(hwnd), before)) << "the window is back in its place";
+    EXPECT_TRUE(Same(RealRect("Full screen"), before)) << "the real window is back in its place";
+    ExpectScreenShows(hwnd, "back in its place");
+
+    cmd.KillWindow(window);
+    render::facade::ReleaseDirect3D();
+    win::UseRealDisplay(desktop, offered);
+    Pump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DesktopFullScreen,
+                         ::testing::Values(FullScreenCase{"TheDesktops"}, FullScreenCase{"NotTaken", 800, 600}),
+                         [](const ::testing::TestParamInfo<FullScreenCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace orv::platform::desktop::test

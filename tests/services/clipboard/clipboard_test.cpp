@@ -1,5 +1,6 @@
 // The user's shared clipboard: its private folder and format files, the stored image's pixel data,
-// and the clipboard's text commands called through a bound command table. Each test points
+// the clipboard's text commands called through a bound command table, and their text shared with
+// a desktop's clipboard. Each test points
 // XDG_RUNTIME_DIR at a folder of its own, so the clipboard it sees starts empty.
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 
 #include "gen/client_commands.h"
 #include "platform/clipboard/clipboard_store.h"
+#include "platform/clipboard/desktop_sharing.h"
 #include "tests/support/bound_table.h"
 
 namespace orv {
@@ -164,6 +166,73 @@ TEST_F(Clipboard, AnImageFileThatIsNotWholeGivesNoImage) {
         EXPECT_FALSE(platform::clipboard::LoadClipboardImage(back)) << bytes.size();
         EXPECT_TRUE(back.pixels.empty());
     }
+}
+
+// A desktop's clipboard stood in for by a text of the test: what the program puts there is offered
+// to it, and its text is what the program takes when it changed since the program last looked;
+// otherwise the private store, which another process of the user may have written, is the truth.
+std::string g_desktop;
+bool g_desktopThere = true;
+
+class SharedClipboard : public Clipboard {
+ protected:
+    void SetUp() override {
+        Clipboard::SetUp();
+        g_desktop.clear();
+        g_desktopThere = true;
+        platform::clipboard::DesktopClipboard desktop;
+        desktop.offer = [](const std::string& text) {
+            if (g_desktopThere) g_desktop = text;
+            return g_desktopThere;
+        };
+        desktop.read = [](std::string* text) {
+            if (g_desktopThere) *text = g_desktop;
+            return g_desktopThere;
+        };
+        platform::clipboard::ShareWithDesktop(desktop);
+    }
+    void TearDown() override {
+        platform::clipboard::ShareWithDesktop(platform::clipboard::DesktopClipboard{});
+        Clipboard::TearDown();
+    }
+    // What another process of the user stores (the shell's clipboard tool).
+    static void StoreElsewhere(const std::string& text) {
+        ASSERT_TRUE(platform::clipboard::StoreClipboardText(text.data(), text.size()));
+    }
+};
+
+TEST_F(SharedClipboard, TheDesktopsTextWinsOnlyWhenItChangedSinceTheProgramLooked) {
+    // Text already on the desktop when the program first looks is new to it.
+    g_desktop = "copied before the start";
+    StoreElsewhere("stale");
+    EXPECT_EQ(GetText(23), "copied before the start");
+    std::string kept;
+    ASSERT_TRUE(platform::clipboard::LoadClipboardText(kept));
+    EXPECT_EQ(kept, "copied before the start") << "the private store keeps what the desktop gave";
+
+    // Unchanged on the desktop: the private store, as another process left it.
+    StoreElsewhere("from a script");
+    EXPECT_EQ(GetText(13), "from a script");
+
+    // Copied anew on the desktop.
+    g_desktop = "copied again";
+    EXPECT_EQ(GetText(12), "copied again");
+
+    // The program's own text goes to the desktop and stays the program's.
+    EXPECT_EQ(cmd.SetClipboardString("the program's"), 1);
+    EXPECT_EQ(g_desktop, "the program's");
+    StoreElsewhere("from a script again");
+    EXPECT_EQ(GetText(19), "from a script again");
+
+    // A desktop emptied (its owner gone) gives nothing new.
+    g_desktop.clear();
+    EXPECT_EQ(GetText(19), "from a script again");
+
+    // Without a desktop, the private store alone.
+    g_desktopThere = false;
+    EXPECT_EQ(cmd.SetClipboardString("headless"), 1);
+    EXPECT_EQ(g_desktop, "");
+    EXPECT_EQ(GetText(8), "headless");
 }
 
 }  // namespace
