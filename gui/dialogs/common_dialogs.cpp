@@ -5,6 +5,7 @@
 #include "base/path_helpers.h"
 #include "gui/dialogs/dialog_state.h"
 #include "gui/windows/objects/quon_wnd.h"
+#include "host/app/loop/modal_wait.h"
 #include "platform/mfc/common_dialogs.h"
 #include "platform/win/dialogs/folder_dialog.h"
 #include "platform/win/messages/message_box.h"
@@ -20,6 +21,13 @@ namespace mfc = platform::mfc;
 namespace {
 
 std::uintptr_t HandleOf(CQuonWnd* window) { return window != nullptr ? window->Handle() : 0; }
+
+// Runs the dialog's modal loop, the program waiting in it.
+template <typename Dialog>
+int RunModal(Dialog& dialog) {
+    host::ModalWait wait;
+    return dialog.DoModal();
+}
 
 // The folder a box given this path opens in; empty lets the dialog choose.
 std::string InitialFolder(const char* path, const std::string& saved, bool firstUse) {
@@ -52,7 +60,7 @@ std::string RunFileBox(bool open, const char* title, const char* path, const cha
                             trimmed.c_str(), window);
     dialog.m_ofn.lpstrTitle = shownTitle.c_str();
     dialog.m_ofn.lpstrInitialDir = folder.c_str();
-    dialog.DoModal();
+    RunModal(dialog);
     services::input::ClearDownStates(HandleOf(window));
     std::string chosen = dialog.GetPathName();
     if (!chosen.empty()) firstUse = false;
@@ -67,7 +75,7 @@ std::int32_t ShowColorDialog(std::uint32_t* colour, std::uint32_t initial, CQuon
     mfc::CColorDialog dialog(initial, win::CC_RGBINIT | win::CC_FULLOPEN, window);
     dialog.m_cc.rgbResult = initial;
     services::input::ClearDownStates(0);
-    const bool ok = dialog.DoModal() == win::IDOK;
+    const bool ok = RunModal(dialog) == win::IDOK;
     services::input::ClearDownStates(HandleOf(window));
     Dialogs().colorSucceeded = ok;
     if (!ok) return 0;
@@ -108,7 +116,11 @@ std::optional<std::string> ShowFolderDialog(CQuonWnd* window) {
     info.hwndOwner = window != nullptr ? window->GetSafeHwnd() : nullptr;
     info.lpszTitle = title.c_str();
     info.ulFlags = win::BIF_RETURNONLYFSDIRS;
-    win::PIDLIST_ABSOLUTE list = win::SHBrowseForFolder(&info);
+    win::PIDLIST_ABSOLUTE list = nullptr;
+    {
+        host::ModalWait wait;
+        list = win::SHBrowseForFolder(&info);
+    }
     std::optional<std::string> path;
     if (list != nullptr) {
         path = FolderPath(list);
@@ -124,7 +136,7 @@ void ShowFontDialog(CQuonWnd* window) {
     FontDialogResult& result = Dialogs().font;
     result = FontDialogResult{};
     mfc::CFontDialog dialog(nullptr, win::CF_SCREENFONTS | win::CF_EFFECTS, nullptr, window);
-    if (dialog.DoModal() != win::IDOK) return;
+    if (RunModal(dialog) != win::IDOK) return;
     result.ok = true;
     result.face = dialog.GetFaceName();
     result.style = dialog.GetStyleName();

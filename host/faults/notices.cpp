@@ -1,5 +1,6 @@
 #include "host/faults/notices.h"
 
+#include "host/app/loop/modal_wait.h"
 #include "host/app/state/host_ports.h"
 #include "platform/win/messages/message_box.h"
 
@@ -69,7 +70,11 @@ std::int32_t ShowMessageBox(const char* text, std::int32_t type, std::int32_t ki
     if (caption == nullptr || *caption == '\0') caption = "Notice";
     const unsigned flags = ButtonFlags(type) | IconFlags(kind) | platform::win::MB_TASKMODAL |
                            platform::win::MB_SETFOREGROUND | platform::win::MB_TOPMOST;
-    const int pressed = platform::win::MessageBoxA(nullptr, text, caption, flags);
+    int pressed = 0;
+    {
+        ModalWait wait;
+        pressed = platform::win::MessageBoxA(nullptr, text, caption, flags);
+    }
     // Keys and buttons released while the box held the input would otherwise read as held.
     GetHostPorts().clearInputDownStates();
     return Answer(pressed);

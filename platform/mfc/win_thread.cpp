@@ -3,9 +3,12 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/win/dialogs/dialog_script.h"
+#include "platform/win/input/input_messages.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/system/process.h"
+#include "platform/win/windows/window_relations.h"
 
 namespace orv::platform::mfc {
 namespace {
@@ -56,6 +59,11 @@ bool CWinThread::PumpMessage() {
         return false;
     }
     if (got < 0) return false;
+    // A modeless dialog's Return and Escape (the find and replace box).
+    if (msg.message == platform::win::WM_KEYDOWN && msg.hwnd != nullptr) {
+        platform::win::HWND root = platform::win::GetAncestor(msg.hwnd, platform::win::GA_ROOT);
+        if (root != nullptr && platform::win::IsDialogMessage(root, &msg)) return true;
+    }
     platform::win::TranslateMessage(&msg);
     platform::win::DispatchMessage(&msg);
     return true;

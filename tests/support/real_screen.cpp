@@ -7,6 +7,20 @@
 #include <cstdlib>
 
 namespace orv::test {
+namespace {
+
+Display* g_screenDisplay = nullptr;
+XErrorHandler g_otherErrors = nullptr;
+
+// A window may go between the listing of the screen's windows and the reading of its attributes
+// (the program destroys it meanwhile): an error of the tests' own connection makes that call fail
+// (MappedWindows leaves the window out); every other goes to the handler that was there before.
+int IgnoreOwnErrors(Display* display, XErrorEvent* error) {
+    if (display == g_screenDisplay) return 0;
+    return g_otherErrors != nullptr ? g_otherErrors(display, error) : 0;
+}
+
+}  // namespace
 
 std::unique_ptr<RealScreen> RealScreen::Open(std::string* problem) {
     const char* name = std::getenv("DISPLAY");
@@ -36,6 +50,8 @@ std::unique_ptr<RealScreen> RealScreen::Open(std::string* problem) {
             return nullptr;
         }
     }
+    if (g_screenDisplay == nullptr) g_otherErrors = XSetErrorHandler(&IgnoreOwnErrors);
+    g_screenDisplay = display;
     return std::unique_ptr<RealScreen>(new RealScreen(display));
 }
 

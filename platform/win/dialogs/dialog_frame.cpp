@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -13,25 +14,33 @@
 #include "platform/win/classes/window_class.h"
 #include "platform/win/classes/window_data.h"
 #include "platform/win/classes/window_styles.h"
+#include "platform/win/controls/button.h"
+#include "platform/win/controls/control_look.h"
 #include "platform/win/controls/richedit/rich_edit.h"
 #include "platform/win/dialogs/dialog_script.h"
 #include "platform/win/input/input_injection.h"
 #include "platform/win/input/input_messages.h"
+#include "platform/win/internal/window_state.h"
 #include "platform/win/messages/def_window_proc.h"
+#include "platform/win/messages/display_ports.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/painting/painting.h"
 #include "platform/win/placement/window_coordinates.h"
 #include "platform/win/placement/window_placement.h"
+#include "platform/win/placement/window_show_state.h"
+#include "platform/win/system/process.h"
 #include "platform/win/system/system_metrics.h"
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_activation.h"
+#include "platform/win/windows/window_relations.h"
 #include "platform/win/windows/window_text.h"
 
 namespace orv::platform::win {
 namespace {
 
 constexpr const char* kDialogClass = "OrvCommonDialog";
+constexpr WPARAM kEscapeKey = 0x1B;  // VK_ESCAPE
 
 std::deque<DialogScript>& Scripts() {
     static std::deque<DialogScript> scripts;
@@ -67,6 +76,21 @@ void ClearDialogScripts() { Scripts().clear(); }
 HWND GetDlgItem(HWND dialog, int id) {
     internal::DialogFrame* frame = internal::FrameOfDialog(dialog);
     return frame != nullptr ? frame->Control(id) : nullptr;
+}
+
+BOOL IsDialogMessage(HWND dialog, MSG* msg) {
+    internal::DialogFrame* frame = internal::FrameOfDialog(dialog);
+    if (frame == nullptr || msg == nullptr || msg->message != WM_KEYDOWN) return false;
+    if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return false;
+    if (msg->wParam == VK_RETURN) {
+        frame->PressReturn();
+        return true;
+    }
+    if (msg->wParam == kEscapeKey) {
+        frame->OnEscape();
+        return true;
+    }
+    return false;
 }
 
 namespace internal {
@@ -114,6 +138,7 @@ LRESULT DialogFrameProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             Frames().erase(hwnd);
             frame->hwnd = nullptr;
             frame->controls_.clear();
+            frame->pushButtons_.clear();
             frame->OnGone();  // may free the frame
             return answer;
         }
@@ -126,14 +151,27 @@ bool DialogFrame::Open(HWND owner, const char* title, int width, int height, DWO
     if (!RegisterFrameClass()) return false;
     RECT outer{0, 0, width, height};
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | extraStyle;
-    AdjustWindowRectEx(&outer, style, false, 0);
+    AdjustWindowRectEx(&outer, style, false, exStyle);
     const int w = outer.right - outer.left;
     const int h = outer.bottom - outer.top;
-    hwnd = CreateWindowEx(0, kDialogClass, title != nullptr ? title : "", style, 1000, 600, w, h, owner, nullptr,
+    POINT at{1000, 600};
+    if (forPerson) {
+        RECT around{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        if (owner != nullptr && IsWindowVisible(owner) && !IsIconic(owner)) GetWindowRect(owner, &around);
+        at = POINT{(around.left + around.right - w) / 2, (around.top + around.bottom - h) / 2};
+        // Kept on the screen, the caption first.
+        at.x = std::max(0, std::min<LONG>(at.x, GetSystemMetrics(SM_CXSCREEN) - w));
+        at.y = std::max(0, std::min<LONG>(at.y, GetSystemMetrics(SM_CYSCREEN) - h));
+    }
+    hwnd = CreateWindowEx(exStyle, kDialogClass, title != nullptr ? title : "", style, at.x, at.y, w, h, owner, nullptr,
                           nullptr, this);
     if (hwnd == nullptr) return false;
     Build();
     ShowWindow(hwnd, SW_SHOW);
+    if (forPerson) {
+        if (HWND focus = Control(FocusId())) SetFocus(focus);
+        return true;
+    }
     PumpPendingMessages();
     return true;
 }
@@ -143,7 +181,25 @@ HWND DialogFrame::AddControl(const char* className, const char* text, DWORD styl
                                   rect.right - rect.left, rect.bottom - rect.top, hwnd,
                                   reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)), nullptr, nullptr);
     if (control != nullptr) controls_[id] = control;
+    const DWORD kind = style & BS_TYPEMASK;
+    if (control != nullptr && std::string(className) == kButtonClass &&
+        (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON))
+        pushButtons_.insert(control);
     return control;
+}
+
+void DialogFrame::PressButton(int id) {
+    HWND button = Control(id);
+    if (button != nullptr && IsWindowEnabled(button)) SendMessage(button, BM_CLICK, 0, 0);
+}
+
+void DialogFrame::PressReturn() {
+    HWND focus = GetFocus();
+    if (focus != nullptr && pushButtons_.count(focus) != 0) {
+        if (IsWindowEnabled(focus)) SendMessage(focus, BM_CLICK, 0, 0);
+        return;
+    }
+    PressButton(DefaultId());
 }
 
 void DialogFrame::AddLabel(int x, int y, const std::string& text) { labels_.push_back({x, y, text}); }
@@ -171,21 +227,69 @@ void WriteDialogLine(const char* kind, const char* title) {
 
 int RunModalDialog(DialogFrame& frame, const char* kind, HWND owner, const char* title, int width, int height) {
     WriteDialogLine(kind, title);
-    if (Scripts().empty()) return IDCANCEL;
-    DialogScript script = std::move(Scripts().front());
-    Scripts().pop_front();
-    const bool ownerWasEnabled = owner != nullptr && IsWindowEnabled(owner);
-    if (ownerWasEnabled) EnableWindow(owner, false);
+    DialogScript script;
+    if (!Scripts().empty()) {
+        script = std::move(Scripts().front());
+        Scripts().pop_front();
+    } else if (!GetDisplayPorts().interactive()) {
+        return IDCANCEL;
+    }
+    std::vector<HWND> disabled = DisableWindows(owner, false);
     int answer = IDCANCEL;
+    frame.forPerson = !script;
     if (frame.Open(owner, title, width, height)) {
         HWND window = frame.hwnd;
-        script(window);
-        PumpPendingMessages();
-        answer = frame.ended ? frame.result : IDCANCEL;
+        if (script) {
+            script(window);
+            PumpPendingMessages();
+            answer = frame.ended ? frame.result : IDCANCEL;
+        } else {
+            answer = RunDialogLoop(frame);
+            // Enabled first, the owner takes the activation back when the dialog goes.
+            EnableWindows(disabled);
+            disabled.clear();
+        }
         if (IsWindow(window)) DestroyWindow(window);
     }
-    if (ownerWasEnabled && IsWindow(owner)) EnableWindow(owner, true);
+    EnableWindows(disabled);
     return answer;
+}
+
+int RunDialogLoop(DialogFrame& frame) {
+    HWND window = frame.hwnd;
+    while (!frame.ended && IsWindow(window)) {
+        MSG msg{};
+        const BOOL got = GetMessage(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (got < 0) break;
+        if (IsDialogMessage(window, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    return frame.ended ? frame.result : IDCANCEL;
+}
+
+std::vector<HWND> DisableWindows(HWND owner, bool wholeThread) {
+    std::vector<HWND> windows;
+    if (wholeThread) {
+        const DWORD thread = GetCurrentThreadId();
+        State& state = TheState();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        for (const Window* window : state.desktop->children)
+            if (window->threadId == thread && !(window->style & WS_DISABLED)) windows.push_back(window->handle);
+    } else if (owner != nullptr && IsWindowEnabled(owner)) {
+        windows.push_back(owner);
+    }
+    for (HWND window : windows) EnableWindow(window, false);
+    return windows;
+}
+
+void EnableWindows(const std::vector<HWND>& windows) {
+    for (HWND window : windows)
+        if (IsWindow(window)) EnableWindow(window, true);
 }
 
 void DialogFramePaintText(HDC dc, int x, int y, const std::string& text) {

@@ -116,6 +116,8 @@ class FileFrame : public internal::DialogFrame {
     const std::string& Chosen() const { return chosen_; }
     const std::string& Folder() const { return folder_; }
 
+    int FocusId() const override { return kFileName; }
+
     void Build() override {
         AddLabel(10, 6, "Look in:");
         AddControl(kListBoxClass, "", LBS_NOTIFY | WS_VSCROLL, RECT{10, 46, 470, 226}, kFileList);

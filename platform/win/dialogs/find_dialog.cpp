@@ -7,9 +7,11 @@
 #include "platform/win/controls/button.h"
 #include "platform/win/dialogs/dialog_frame.h"
 #include "platform/win/messages/control_notifications.h"
+#include "platform/win/messages/display_ports.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/registered_message.h"
 #include "platform/win/windows/window.h"
+#include "platform/win/windows/window_activation.h"
 
 namespace orv::platform::win {
 namespace {
@@ -133,6 +135,8 @@ HWND Open(FINDREPLACE* record, bool replace) {
         delete frame;
         return nullptr;
     }
+    // A person types the text to find at once.
+    if (GetDisplayPorts().interactive()) SetFocus(frame->Control(kFindWhat));
     return frame->hwnd;
 }
 

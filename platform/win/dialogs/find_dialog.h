@@ -9,7 +9,9 @@
 // to the options and the press (FR_FINDNEXT, FR_REPLACE, FR_REPLACEALL) and sends the message
 // registered as FINDMSGSTRING to the record's owner with the record's address; Cancel and the close
 // button send FR_DIALOGTERM alone and then destroy the box unless the owner already did. The record
-// must live as long as the box. The box takes no script: tests drive it directly.
+// must live as long as the box. The box takes no script: tests drive it directly. With a person at
+// the display the find field has the focus when it opens, and Return (Find Next) and Escape
+// (Cancel) reach it through IsDialogMessage, which the class library's message pump calls.
 namespace orv::platform::win {
 
 // Make the box (visible, owned by the record's owner) and return its window; null without a record,

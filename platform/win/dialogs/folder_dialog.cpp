@@ -69,6 +69,8 @@ class FolderFrame : public internal::DialogFrame {
         return at < folders_.size() ? folders_[at].path : std::string();
     }
 
+    int FocusId() const override { return kFolderTree; }
+
     void Build() override {
         HWND tree =
             AddControl(kTreeViewClass, "", WS_BORDER | WS_VSCROLL | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS,

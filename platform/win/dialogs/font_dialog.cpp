@@ -53,6 +53,8 @@ class FontFrame : public internal::DialogFrame {
             if (families_.empty() || families_.back() != style.family) families_.push_back(style.family);
     }
 
+    int FocusId() const override { return kFontFamily; }
+
     void Build() override {
         const bool effects = (choose_.Flags & CF_EFFECTS) != 0;
         AddLabel(10, 6, "Font:");

@@ -6,6 +6,9 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/win/dialogs/message_box_window.h"
+#include "platform/win/messages/display_ports.h"
+
 namespace orv::platform::win {
 namespace {
 
@@ -111,14 +114,18 @@ void WriteMessageBoxLine(const char* text, const char* caption, unsigned type) {
 }
 
 int MessageBoxA(HWND owner, const char* text, const char* caption, unsigned type) {
-    ButtonSet buttons = Buttons(type);
     WriteMessageBoxLine(text, caption, type);
-    std::lock_guard<std::mutex> lock(AnswerMutex());
-    LastShown() = {owner, type};
-    if (QueuedAnswers().empty()) return buttons.first;
-    int answer = QueuedAnswers().front();
-    QueuedAnswers().pop_front();
-    return answer;
+    {
+        std::lock_guard<std::mutex> lock(AnswerMutex());
+        LastShown() = {owner, type};
+        if (!QueuedAnswers().empty()) {
+            const int answer = QueuedAnswers().front();
+            QueuedAnswers().pop_front();
+            return answer;
+        }
+    }
+    if (GetDisplayPorts().interactive()) return RunMessageBoxWindow(owner, text, caption, type);
+    return Buttons(type).first;
 }
 
 void QueueMessageBoxAnswer(int answer) {

@@ -1,9 +1,10 @@
 #pragma once
 #include "platform/win/win_types.h"
 
-// Message boxes without a display: the box is written to standard error as one line (caption,
-// icon, buttons, text) and answered at once, with the box's first button unless a test has queued
-// an answer.
+// Message boxes: each box is written to standard error as one line (caption, icon, buttons, text).
+// An answer a test queued answers it at once; else, with a person at the display (the display
+// port's `interactive`), the box is a modal window that waits for a button (dialogs/
+// message_box_window.h); else it is answered at once with its first button.
 namespace orv::platform::win {
 
 // Button sets (low 4 bits of the type).
@@ -18,7 +19,8 @@ inline constexpr unsigned MB_ICONERROR = 0x10;
 inline constexpr unsigned MB_ICONQUESTION = 0x20;
 inline constexpr unsigned MB_ICONWARNING = 0x30;
 inline constexpr unsigned MB_ICONINFORMATION = 0x40;
-// Modality and placement; without a screen they change nothing, LastMessageBox reports them.
+// Modality and placement: the window of a box disables its owner, with MB_TASKMODAL every top-level
+// window of the thread, and is topmost with MB_TOPMOST; LastMessageBox reports them.
 inline constexpr unsigned MB_TASKMODAL = 0x2000;
 inline constexpr unsigned MB_SETFOREGROUND = 0x10000;
 inline constexpr unsigned MB_TOPMOST = 0x40000;
@@ -41,8 +43,7 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, unsigned type
 // Writes the line a box shows, and nothing else: no answer, no waiting. Async-signal-safe.
 void WriteMessageBoxLine(const char* text, const char* caption, unsigned type);
 
-// Makes the next box return `answer` instead of its first button (tests). A box closed with its
-// close button answers IDCANCEL.
+// Makes the next box return `answer` instead of its first button or a person's choice (tests).
 void QueueMessageBoxAnswer(int answer);
 
 // Drops every queued answer (tests).

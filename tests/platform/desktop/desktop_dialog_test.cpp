@@ -1,0 +1,279 @@
+// Message boxes and common dialogs for a person at a real display (Xvfb, no window manager): the
+// box shows on the screen as the window system draws it, holds the program's other windows and
+// waits in its modal loop, sound mixing meanwhile, until the real keyboard or mouse (xdotool)
+// answers it; the program then reads the answer its command gives.
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/engine_memory.h"
+#include "host/app/lifecycle/engine_hooks.h"
+#include "platform/win/controls/button.h"
+#include "platform/win/controls/control_look.h"
+#include "platform/win/dialogs/color_dialog.h"
+#include "platform/win/dialogs/dialog_script.h"
+#include "platform/win/dialogs/file_dialog.h"
+#include "platform/win/dialogs/message_box_window.h"
+#include "platform/win/input/input_messages.h"
+#include "platform/win/messages/message_box.h"
+#include "platform/win/messages/message_queue.h"
+#include "platform/win/messages/timer.h"
+#include "platform/win/painting/painting.h"
+#include "platform/win/painting/screen_windows.h"
+#include "platform/win/placement/window_placement.h"
+#include "platform/win/windows/window_activation.h"
+#include "services/files/standard_file_functions.h"
+#include "tests/platform/desktop/desktop_input_fixture.h"
+#include "tests/support/surface_png.h"
+
+namespace orv::platform::desktop::test {
+namespace {
+
+using win::HWND;
+using win::POINT;
+using win::RECT;
+
+// Counts the mixer steps that the main loop's reduced step asks for.
+class CountingMixer : public host::EngineSubsystems {
+ public:
+    void MixSoundOutput(bool) override { ++mixes; }
+    std::atomic<int> mixes{0};
+};
+
+// What the person saw of the modal window before answering it.
+struct Seen {
+    HWND hwnd = nullptr;
+    bool shown = false;  // on the screen as the window system drew it, with the keyboard focus
+    RECT rect{};
+    POINT client{};                     // the client area's top-left corner on the screen
+    std::vector<std::uint32_t> pixels;  // the screen's pixels in `rect` then
+    bool mixed = false;                 // sound was mixed while it waited
+    bool programWindowEnabled = true;   // the program's window meanwhile
+};
+
+class DesktopDialogs : public DesktopInput {
+ protected:
+    void SetUp() override {
+        DesktopInput::SetUp();
+        if (IsSkipped()) return;
+        // Timer 1 of the main window, as the application's start sets it: it keeps sound mixing while
+        // the program waits in a modal loop.
+        if (host::Host().timerId == 0)
+            host::Host().timerId = static_cast<std::uint32_t>(win::SetTimer(MainHwnd(), 1, 40, nullptr));
+        services::InitFileFunctionTable();  // the start's, for the file boxes' current directory
+        behind_ = ShownWindow(60, 60, 300, 200, "Behind the box");
+        Sync();  // the program's own code runs again: the command below is called from it
+    }
+
+    static HWND MainHwnd() { return host::Host().mainWindow->GetSafeHwnd(); }
+
+    // The shown top-level window of that title, null for none.
+    static HWND Showing(const std::string& title) {
+        for (const win::ScreenWindow& window : win::SnapshotScreenWindows())
+            if (window.shown && window.title == title) return window.hwnd;
+        return nullptr;
+    }
+
+    // Whether the screen shows the window exactly as the window system drew it, in the real window
+    // of its title with the keyboard focus; its place and the screen's pixels into *seen when so.
+    static bool OnScreen(HWND hwnd, const std::string& title, Seen* seen) {
+        RECT rect{};
+        win::GetWindowRect(hwnd, &rect);
+        const RealScreen::XWindow real = RealWindow(title);
+        if (real.id == 0 || real.rect.left != rect.left || real.rect.top != rect.top) return false;
+        if (screen_->FocusWindow() != real.id) return false;
+        const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+        std::vector<std::uint32_t> own(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        if (!win::CopyWindowPixels(hwnd, own.data(), w, h, w, nullptr)) return false;
+        for (std::uint32_t& pixel : own) pixel &= 0xFFFFFFu;
+        std::vector<std::uint32_t> shown = screen_->Read(rect);
+        if (shown != own) return false;
+        seen->rect = rect;
+        seen->client = ScreenPoint(hwnd, POINT{0, 0});
+        seen->pixels = std::move(shown);
+        return true;
+    }
+
+    // Runs `program`, which opens a modal window titled `title` and returns once it is answered,
+    // while a person on a thread of their own waits until that window is on the screen as drawn,
+    // with the keyboard focus, and sound was mixed meanwhile (a short wait: timer 1 ticks every
+    // 40 ms), then `act`s on it. When it never shows, the window is answered with Return so that the
+    // program goes on.
+    Seen WhileShown(const std::string& title, const std::function<void(const Seen&)>& act,
+                    const std::function<void()>& program) {
+        Seen seen;
+        const HWND behind = HwndOf(behind_);
+        CountingMixer mixer;
+        host::EngineSubsystems& assembled = host::Engine();
+        host::SetEngineSubsystems(&mixer);
+        std::thread person([&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            HWND hwnd = nullptr;
+            while (!seen.shown && std::chrono::steady_clock::now() < deadline) {
+                hwnd = Showing(title);
+                seen.shown = hwnd != nullptr && OnScreen(hwnd, title, &seen);
+                std::this_thread::yield();
+            }
+            while (mixer.mixes == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+            seen.hwnd = hwnd;
+            seen.mixed = mixer.mixes > 0;
+            seen.programWindowEnabled = win::IsWindowEnabled(behind) != 0;
+            if (seen.shown)
+                act(seen);
+            else if (hwnd != nullptr)
+                win::PostMessage(hwnd, win::WM_KEYDOWN, win::VK_RETURN, 0);
+        });
+        program();
+        person.join();
+        host::SetEngineSubsystems(&assembled);
+        return seen;
+    }
+
+    // The screen point of a client point of a window.
+    static POINT ScreenPoint(HWND hwnd, POINT client) {
+        win::ClientToScreen(hwnd, &client);
+        return client;
+    }
+    static POINT Middle(const RECT& rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
+    // The middle of a dialog's control on the screen.
+    static POINT ControlMiddle(HWND dialog, int id) {
+        RECT rect{};
+        win::GetWindowRect(win::GetDlgItem(dialog, id), &rect);
+        return Middle(rect);
+    }
+    // A click of the real mouse, from the person's thread.
+    static bool Click(POINT point) {
+        return orv::test::Xdotool(
+            {"mousemove", "--sync", std::to_string(point.x), std::to_string(point.y), "click", "1"});
+    }
+
+    static void Screenshot(const std::string& name) {
+        const RECT all{0, 0, screen_->width(), screen_->height()};
+        win::Surface shot(screen_->width(), screen_->height());
+        shot.pixels = screen_->Read(all);
+        EXPECT_TRUE(orv::test::WriteSurfacePng(shot, orv::test::ScreenshotPath(name)));
+    }
+
+    static std::string Text(char* block) {
+        if (block == nullptr) return "<null>";
+        std::string text(block);
+        FreeEngineMemory(block);
+        return text;
+    }
+
+    std::uintptr_t behind_ = 0;
+};
+
+TEST_F(DesktopDialogs, AMessageBoxWaitsForTheKeyboardOrTheMouseAndGivesTheAnswerPressed) {
+    struct Case {
+        const char* caption;
+        const char* text;
+        std::int32_t type, kind;  // the command's codes
+        unsigned flags;           // the box's buttons and icon they give
+        const char* act;          // the key, or "second" for a click on the second button
+        std::int32_t answer;
+    };
+    const Case cases[] = {
+        {"Leaving", "Save the changes to the level\nbefore leaving?", 32, 4, win::MB_YESNOCANCEL | win::MB_ICONQUESTION,
+         "Return", 7},  // the first button, Yes, is the default
+        {"Read-only", "The file is read-only.", 2, 1, win::MB_OKCANCEL | win::MB_ICONWARNING, "Escape", 2},
+        {"Settings", "Keep the old settings?", 32, 0, win::MB_YESNOCANCEL, "second", 4},  // No
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        std::int32_t answer = -1;
+        const win::MessageBoxLayout layout = win::LayOutMessageBox(c.text, c.flags);
+        ::testing::internal::CaptureStderr();
+        const Seen seen = WhileShown(
+            c.caption,
+            [&](const Seen& box) {
+                if (c.caption == cases[0].caption) Screenshot("desktop_message_box.png");
+                if (std::string(c.act) == "second")
+                    EXPECT_TRUE(Click(ScreenPoint(box.hwnd, Middle(layout.buttons[1]))));
+                else
+                    EXPECT_TRUE(orv::test::Xdotool({"key", c.act}));
+            },
+            [&] { answer = cmd.Notice(c.text, c.type, c.kind, 0, c.caption); });
+        const std::string line = ::testing::internal::GetCapturedStderr();
+
+        ASSERT_TRUE(seen.shown) << "the box never showed as drawn";
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_TRUE(seen.mixed) << "no sound was mixed while the box waited";
+        EXPECT_FALSE(seen.programWindowEnabled) << "the program's window took input beside the box";
+        EXPECT_TRUE(win::IsWindowEnabled(HwndOf(behind_))) << "and was given it back";
+        EXPECT_NE(line.find(std::string("[MessageBox] caption=\"") + c.caption + "\""), std::string::npos) << line;
+        // The text's lines are on the screen: pixels other than the box's face where they lie.
+        const int width = seen.rect.right - seen.rect.left;
+        auto shown = [&](int x, int y) {  // a client point's pixel
+            const int sx = seen.client.x - seen.rect.left + x, sy = seen.client.y - seen.rect.top + y;
+            return seen.pixels[static_cast<std::size_t>(sy) * width + sx];
+        };
+        const std::uint32_t face = shown(2, 2);
+        int ink = 0;
+        for (int y = layout.text.top; y < layout.text.bottom; ++y)
+            for (int x = layout.text.left; x < layout.text.right; ++x) ink += shown(x, y) != face ? 1 : 0;
+        EXPECT_GT(ink, 60) << "the text is not on the screen";
+    }
+}
+
+TEST_F(DesktopDialogs, TheOpenBoxTakesATypedNameAndReturnOrCancel) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("orv-desktop-open-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::ofstream(folder / "forest.map") << "x";
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "Cancel" : "a typed name");
+        char* result = nullptr;
+        const Seen seen = WhileShown(
+            "Open a level",
+            [&](const Seen& dialog) {
+                if (cancel) {
+                    EXPECT_TRUE(Click(ControlMiddle(dialog.hwnd, win::IDCANCEL)));
+                    return;
+                }
+                // The name shows in its field before Return.
+                RECT field{};
+                win::GetWindowRect(win::GetDlgItem(dialog.hwnd, win::kFileName), &field);
+                const std::vector<std::uint32_t> empty = screen_->Read(field);
+                EXPECT_TRUE(orv::test::Xdotool({"type", "desert.map"}));
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (screen_->Read(field) == empty && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::yield();
+                Screenshot("desktop_open_dialog.png");
+                EXPECT_TRUE(orv::test::Xdotool({"key", "Return"}));
+            },
+            [&] { cmd.MakeDialogOpenBox(&result, "Open a level", folder.c_str(), "", 0); });
+        ASSERT_TRUE(seen.shown) << "the open box never showed as drawn";
+        EXPECT_TRUE(seen.mixed) << "no sound was mixed while the box waited";
+        EXPECT_EQ(Text(result), cancel ? std::string() : (folder / "desert.map").string());
+    }
+    fs::remove_all(folder);
+}
+
+TEST_F(DesktopDialogs, TheColourDialogTakesAClickedSwatchAndOkOrCancel) {
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "Cancel" : "OK");
+        std::int32_t colour = -1;
+        const Seen seen = WhileShown(
+            "Color",
+            [&](const Seen& dialog) {
+                EXPECT_TRUE(Click(ScreenPoint(dialog.hwnd, Middle(win::ColorDialogBasicCell(8)))));  // red
+                EXPECT_TRUE(Click(ControlMiddle(dialog.hwnd, cancel ? win::IDCANCEL : win::IDOK)));
+            },
+            [&] { colour = cmd.MakeDialogColor2(0x808080, 0); });
+        ASSERT_TRUE(seen.shown) << "the colour dialog never showed as drawn";
+        EXPECT_TRUE(seen.mixed) << "no sound was mixed while the dialog waited";
+        EXPECT_EQ(colour, cancel ? 0 : 0x0000FF);
+        EXPECT_EQ(cmd.DialogColorSuccess(), cancel ? 0 : 1);
+    }
+}
+
+}  // namespace
+}  // namespace orv::platform::desktop::test
