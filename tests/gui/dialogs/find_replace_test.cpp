@@ -9,6 +9,7 @@
 
 #include "gui/dialogs/quon_find_replace.h"
 #include "gui/windows/objects/window_kill.h"
+#include "platform/mfc/win_thread.h"
 #include "platform/win/controls/button.h"
 #include "platform/win/dialogs/dialog_script.h"
 #include "platform/win/dialogs/find_dialog.h"
@@ -81,6 +82,29 @@ TEST_F(FindReplaceBox, TypedTextAndFindNextReachTheRecordAndTheCallbackWithTheOw
     EXPECT_EQ(cmd.IsFindReplaceOpen(H(owner)), 0);
     EXPECT_EQ(cmd.IsFindReplaceHit(H(owner)), 0);
     EXPECT_EQ(Search(), "<none>");
+}
+
+// The box is modeless: its Return and Escape reach it through the class library's message pump,
+// which the program's own loop runs.
+TEST_F(FindReplaceBox, ReturnInTheBoxFindsNextAndEscapeClosesItThroughTheClassLibrarysPump) {
+    cmd.MakeFindReplaceBox(H(owner), 1);
+    ASSERT_NE(Box(), nullptr);
+    cmd.SetFindReplaceCallback(H(owner), RecordCallback());
+    TypeInto(Box(), win::kFindWhat, "needle");
+    platform::mfc::CWinThread loop;
+    auto press = [&](int scanCode) {
+        win::InjectKeyDown(scanCode);
+        win::InjectKeyUp(scanCode);
+        win::MSG msg{};
+        while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_NOREMOVE)) loop.PumpMessage();
+    };
+    press(0x1C);  // Return: Find Next, the default button
+    EXPECT_EQ(Calls(), std::vector<std::uintptr_t>{H(owner)});
+    EXPECT_EQ(Search(), "needle");
+    EXPECT_EQ(cmd.IsFindReplaceHit(H(owner)), 1);
+    press(0x01);  // Escape: Cancel
+    EXPECT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(owner->findReplace, nullptr);
 }
 
 TEST_F(FindReplaceBox, ReplaceBoxRecordsEachPressAndFindNextLeavesTheReplaceTextEmpty) {

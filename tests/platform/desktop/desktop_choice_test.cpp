@@ -43,9 +43,8 @@ TEST(DesktopChoice, TheEnvironmentChoosesThePresenterOnlyWithADisplayUnlessAVari
     }
 }
 
-std::string Box(const std::string& text) {
-    return "[MessageBox] caption=\"Notice\" icon=none buttons=OK text=\"" + text + "\"\n";
-}
+// A line the program reports on standard output.
+std::string Line(const std::string& text) { return "choice: " + text + "\n"; }
 
 // A display name that no server answers: the sockets of X displays sit in /tmp/.X11-unix.
 std::string DeadDisplay() {
@@ -62,9 +61,9 @@ TEST(DesktopChoice, AHeadlessRunMapsNoDisplayLibraryAndShowsWhatItAlwaysShowed) 
     // The reference: no display anywhere in the environment.
     const test::ProgramRun reference = RunChoice({"DISPLAY", "WAYLAND_DISPLAY", "ORRIVANE_DESKTOP", "SDL_VIDEODRIVER"});
     ASSERT_EQ(reference.exitCode, 0) << reference.err;
-    EXPECT_NE(reference.err.find(Box("screen 1920x1080")), std::string::npos) << reference.err;
-    EXPECT_NE(reference.err.find(", SDL video not started\""), std::string::npos) << reference.err;
-    EXPECT_NE(reference.err.find(Box("display connections: 0")), std::string::npos) << reference.err;
+    EXPECT_NE(reference.out.find(Line("screen 1920x1080")), std::string::npos) << reference.out;
+    EXPECT_NE(reference.out.find(", SDL video not started\n"), std::string::npos) << reference.out;
+    EXPECT_NE(reference.out.find(Line("display connections: 0")), std::string::npos) << reference.out;
 
     // A display that is there (the one the tests run under, else one without a server) is not
     // looked at when the presenter is off or SDL is told to show nothing.

@@ -15,9 +15,8 @@
 namespace orv::platform::desktop {
 namespace {
 
-std::string Box(const std::string& text) {
-    return "[MessageBox] caption=\"Notice\" icon=none buttons=OK text=\"" + text + "\"\n";
-}
+// A line the program reports on standard output.
+std::string Line(const std::string& text) { return "choice: " + text + "\n"; }
 
 TEST(DesktopStart, OnlyThePresenterConnectsToTheDisplayThatIsThere) {
     std::string problem;
@@ -45,12 +44,13 @@ TEST(DesktopStart, OnlyThePresenterConnectsToTheDisplayThatIsThere) {
         const orv::test::ProgramRun run =
             orv::test::RunProgram(std::string(PROGRAMS_DIR) + "/desktop_choice", folder.path(), {}, c.environment);
         EXPECT_EQ(run.exitCode, 0) << c.what << ": " << run.err;
-        EXPECT_NE(run.err.find(Box(std::string("screen ") + c.screen)), std::string::npos) << c.what << ": " << run.err;
-        EXPECT_NE(run.err.find(std::string(", ") + c.video + "\""), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_NE(run.out.find(Line(std::string("screen ") + c.screen)), std::string::npos)
+            << c.what << ": " << run.out;
+        EXPECT_NE(run.out.find(std::string(", ") + c.video + "\n"), std::string::npos) << c.what << ": " << run.out;
         // SDL may hold more than one connection to the X server.
-        const bool none = run.err.find(Box("display connections: 0")) != std::string::npos;
-        EXPECT_NE(run.err.find("display connections: "), std::string::npos) << c.what << ": " << run.err;
-        EXPECT_EQ(!none, c.connects) << c.what << ": " << run.err;
+        const bool none = run.out.find(Line("display connections: 0")) != std::string::npos;
+        EXPECT_NE(run.out.find("display connections: "), std::string::npos) << c.what << ": " << run.out;
+        EXPECT_EQ(!none, c.connects) << c.what << ": " << run.out;
     }
 }
 

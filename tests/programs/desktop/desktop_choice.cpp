@@ -1,5 +1,6 @@
 // A program that shows a titled, coloured window while its main loop runs a few steps, then
-// reports, one notice each, the screen's size, the libraries of a display it has mapped (SDL2 and
+// reports, one line each on standard output ("choice: ..."; a notice would wait for a person where
+// there is a display), the screen's size, the libraries of a display it has mapped (SDL2 and
 // X11 come with the sound output, whose SDL audio every run starts), whether SDL's video was
 // started, how many connections to a display server it holds, and a checksum of its window's
 // pixels: what changes between runs with and without a display.
@@ -10,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,7 +26,10 @@ ORV_PROGRAM_IMAGE(2, 0)
 
 namespace {
 
-void Report(const std::string& text) { orv::program::Commands().Notice(text.c_str(), 1, 0, 0, ""); }
+void Report(const std::string& text) {
+    std::fputs(("choice: " + text + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
 
 std::string DisplayLibraries() {
     std::ifstream maps("/proc/self/maps");
