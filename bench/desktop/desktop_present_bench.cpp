@@ -3,11 +3,13 @@
 // engine draws an empty frame of an 800 x 600 DX window (the viewport's clear), presents it, and
 // the desktop presenter, when the message queue is found empty, reads it back into its real
 // window's memory and puts it on the display; against a plain SDL program's loop that copies the
-// same 800 x 600 pixels into its window and puts them on the display. The same at 1920 x 1080.
-// Both windows lie at the screen's top-left corner, one at a time. Each side puts a few frames on
-// the display before its timing starts. Wall clock. Beside the whole frame, the presenter's part of
-// it (its work when the queue is found empty, timed inside the frame) is set against the same
-// plain loop. The repetitions run interleaved (bench/interleaved_main.cpp).
+// same pixels into its window and puts them on the display. The same at 1920 x 1080. The plain
+// window is the size of the engine's whole window (its 800 x 600 client area with the caption and
+// frame around it, which the presenter shows too), so that both put the same number of pixels on
+// the display. Both windows lie at the screen's top-left corner, one at a time. Each side puts a
+// few frames on the display before its timing starts. Wall clock. Beside the whole frame, the
+// presenter's part of it (its work when the queue is found empty, timed inside the frame) is set
+// against the same plain loop. The repetitions run interleaved (bench/interleaved_main.cpp).
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +30,7 @@
 #include "platform/win/input/input_injection.h"
 #include "platform/win/messages/display_ports.h"
 #include "platform/win/painting/painting.h"
+#include "platform/win/placement/window_placement.h"
 #include "runtime/engine_assembly.h"
 #include "tests/support/bound_table.h"
 
@@ -98,12 +101,17 @@ struct EngineWindow {
     }
 };
 
-// A plain SDL window of the size where the engine's lies, with the pixels of the engine's frame.
+// A plain SDL window of the size of the engine's whole window, where it lies, with that window's
+// pixels.
 struct PlainWindow {
     SDL_Window* window = nullptr;
     std::vector<std::uint32_t> pixels;
-    int width, height;
-    PlainWindow(int w, int h, platform::win::HWND frameOf) : width(w), height(h) {
+    int width = 0, height = 0;
+    explicit PlainWindow(platform::win::HWND frameOf) {
+        platform::win::RECT whole{};
+        platform::win::GetWindowRect(frameOf, &whole);
+        const int w = whole.right - whole.left, h = whole.bottom - whole.top;
+        width = w, height = h;
         const platform::sdl::SdlVideoFunctions& sdl = *TheDesktop().sdl;
         window = sdl.CreateWindow("plain", 0, 0, w, h, SDL_WINDOW_BORDERLESS);
         pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
@@ -169,7 +177,7 @@ void PlainSdl(benchmark::State& state, int width, int height) {
     std::unique_ptr<PlainWindow> plain;
     {
         EngineWindow source(width, height);
-        plain = std::make_unique<PlainWindow>(width, height, source.hwnd);
+        plain = std::make_unique<PlainWindow>(source.hwnd);
     }
     platform::win::PumpPendingMessages();
     for (int i = 0; i < kWarmUpFrames; ++i) plain->Frame();
