@@ -4,12 +4,12 @@
 
 #include "geometry/meshes/mesh_ports.h"
 #include "host/app/loop/physics_glue.h"
-#include "physics/bodies/character_ports.h"
 #include "physics/bodies/collision_groups.h"
 #include "physics/bodies/constraint_ports.h"
 #include "physics/bodies/mesh_shape_ports.h"
 #include "physics/bodies/physics_scene_ports.h"
 #include "physics/bodies/physics_thread.h"
+#include "physics/characters/ports/character_ports.h"
 #include "physics/core/executor_ports.h"
 #include "physics/core/physics_locks.h"
 #include "physics/meshes/mesh_collision_data.h"

@@ -5,12 +5,12 @@
 #include <new>
 
 #include "physics/bodies/body_link.h"
-#include "physics/bodies/character_ports.h"
 #include "physics/bodies/collision_groups.h"
 #include "physics/bodies/collision_shapes.h"
 #include "physics/bodies/constraint_ports.h"
 #include "physics/bodies/motion_state.h"
 #include "physics/bodies/rigid_body.h"
+#include "physics/characters/ports/character_ports.h"
 #include "physics/core/aligned_new.h"
 #include "physics/core/block_pool.h"
 #include "physics/core/physics_locks.h"

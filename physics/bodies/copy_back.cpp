@@ -4,9 +4,9 @@
 #include <mutex>
 
 #include "physics/bodies/body_lifecycle.h"
-#include "physics/bodies/character_ports.h"
 #include "physics/bodies/motion_state.h"
 #include "physics/bodies/rigid_body.h"
+#include "physics/characters/ports/character_ports.h"
 #include "physics/core/physics_locks.h"
 #include "render/math/rotation.h"
 #include "scene/transforms.h"

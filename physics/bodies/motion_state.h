@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "base/intrusive_list.h"
-#include "physics/bodies/contact_buffer.h"
+#include "physics/contacts/buffer/contact_buffer.h"
 #include "physics/core/queued_body.h"
 #include "scene/entity_record.h"
 

@@ -2,10 +2,10 @@
 
 #include <mutex>
 
-#include "physics/bodies/character_ports.h"
 #include "physics/bodies/copy_back.h"
 #include "physics/bodies/mesh_shape_ports.h"
 #include "physics/bodies/physics_thread.h"
+#include "physics/characters/ports/character_ports.h"
 #include "physics/core/physics_locks.h"
 #include "physics/core/physics_world.h"
 #include "physics/core/step_executor.h"

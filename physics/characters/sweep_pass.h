@@ -1,7 +1,7 @@
 #pragma once
 // The executor's sweep pass and the hand-over of sweep results to the main-loop step, with the
 // ports through which the body code and the executor reach them.
-#include "physics/bodies/character_ports.h"
+#include "physics/characters/ports/character_ports.h"
 #include "physics/core/executor_ports.h"
 
 namespace orv::physics {

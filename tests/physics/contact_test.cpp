@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "physics/bodies/body_link.h"
-#include "physics/bodies/contact_buffer.h"
+#include "physics/contacts/buffer/contact_buffer.h"
 #include "physics/contacts/contact_hook.h"
 #include "physics/contacts/contact_reads.h"
 #include "physics/core/physics_locks.h"

@@ -1,4 +1,4 @@
-#include "physics/bodies/contact_buffer.h"
+#include "physics/contacts/buffer/contact_buffer.h"
 
 #include <algorithm>
 

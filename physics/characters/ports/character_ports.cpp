@@ -1,4 +1,4 @@
-#include "physics/bodies/character_ports.h"
+#include "physics/characters/ports/character_ports.h"
 
 namespace orv::physics {
 namespace {
