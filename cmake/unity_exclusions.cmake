@@ -90,9 +90,9 @@ set(ORV_UNITY_EXCLUSIONS
   tests/platform/gdi/shapes_test.cpp
   tests/platform/gfx/state_test.cpp
   tests/platform/images/writers_test.cpp
-  tests/platform/win/painting_test.cpp
-  tests/platform/win/screen_image_test.cpp
-  tests/platform/win/window_clipping_test.cpp
+  tests/platform/win/painting/painting_test.cpp
+  tests/platform/win/painting/screen_image_test.cpp
+  tests/platform/win/painting/window_clipping_test.cpp
   tests/plugins/merrow_load_test.cpp
   tests/plugins/plugin_binding_test.cpp
   tests/plugins/tolvane/host_test.cpp
