@@ -1,6 +1,5 @@
 // The ports of the window layer: its images, skins, menus, gadgets and DX windows, and the 3D fonts'
-// text metrics; the image kit's files for the window images; the windows' find and replace boxes.
-#include "formats/images/image_kit.h"
+// text metrics; the windows' find and replace boxes.
 #include "geometry/fonts3d/font3d.h"
 #include "gui/dialogs/quon_find_replace.h"
 #include "gui/fonts/font_ports.h"
@@ -9,7 +8,6 @@
 #include "gui/images/bitmap_pixels.h"
 #include "gui/images/draw_image.h"
 #include "gui/images/draw_items.h"
-#include "gui/images/image_ports.h"
 #include "gui/images/win_image.h"
 #include "gui/menus/menu_item.h"
 #include "gui/menus/menu_item_state.h"
@@ -140,12 +138,6 @@ void FillGuiPorts() {
     windows.reportFindReplace = &gui::ReportFindReplace;
     windows.destroyFindReplaceBox = &gui::DestroyFindReplaceBox;
     gui::SetWindowPorts(windows);
-
-    gui::ImagePorts images;
-    images.loadImageFile = &formats::LoadImageFile;
-    images.saveImageFile = &formats::SaveImageFile;
-    images.deleteImage = &formats::DeleteImage;
-    gui::SetImagePorts(images);
 
     // Text measured in a GUI font with a glyph table: the 3D font's metrics.
     gui::FontPorts fonts;

@@ -7,10 +7,10 @@
 
 #include "base/path_helpers.h"
 #include "gui/images/bitmap_pixels.h"
-#include "gui/images/image_ports.h"
 #include "host/app/state/instance_folder.h"
 #include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/icons.h"
+#include "platform/images/kit/image_kit.h"
 #include "platform/images/readers/image_reader.h"
 #include "platform/images/writers/image_writer.h"
 #include "platform/win/input/cursor.h"
@@ -62,26 +62,24 @@ class TransferFile {
 };
 
 bool LoadKitImageFile(WinImage* image, const char* path, std::int32_t type) {
-    const ImagePorts& kitImages = GetImagePorts();
     TransferFile transfer;
     if (!transfer.made()) return false;
-    formats::KitImage* kit = kitImages.loadImageFile(path, type);
+    images::KitImage* kit = images::LoadImageFile(path, type);
     if (kit == nullptr) return false;
-    kitImages.saveImageFile(kit, nullptr, transfer.path(), 1);
-    kitImages.deleteImage(kit);
+    images::SaveImageFile(kit, nullptr, transfer.path(), 1);
+    images::DeleteImage(kit);
     return LoadBitmapFile(image, transfer.path());
 }
 
 void SaveKitImageFile(WinImage* image, const char* path, std::int32_t type, WinImage* mask) {
-    const ImagePorts& kitImages = GetImagePorts();
     TransferFile imageFile, maskFile;
     if (!imageFile.made() || !WriteBmpFile(image, imageFile.path())) return;
     const bool masked = mask != nullptr && maskFile.made() && WriteBmpFile(mask, maskFile.path());
-    formats::KitImage* kit = kitImages.loadImageFile(imageFile.path(), 1);
-    formats::KitImage* kitMask = masked ? kitImages.loadImageFile(maskFile.path(), 1) : nullptr;
-    if (kit != nullptr) kitImages.saveImageFile(kit, kitMask, path, type);
-    kitImages.deleteImage(kit);
-    kitImages.deleteImage(kitMask);
+    images::KitImage* kit = images::LoadImageFile(imageFile.path(), 1);
+    images::KitImage* kitMask = masked ? images::LoadImageFile(maskFile.path(), 1) : nullptr;
+    if (kit != nullptr) images::SaveImageFile(kit, kitMask, path, type);
+    images::DeleteImage(kit);
+    images::DeleteImage(kitMask);
 }
 
 win::Surface SurfaceOfPicture(const images::Image& picture, bool keepAlpha) {

@@ -8,12 +8,12 @@
 
 #include "platform/images/pixels/image.h"
 
-namespace orv::formats {
+namespace orv::platform::images {
 
 // A kit image: one picture of B, G, R, A pixels (alpha meaningful only with info.hasAlpha), owned
 // by whoever received it from LoadImageFile and released with DeleteImage.
 struct KitImage {
-    platform::images::Image picture;
+    Image picture;
     bool Valid() const { return !picture.levels.empty(); }
     // The colour at (x, y) as 0x00RRGGBB; black for a point outside the picture.
     std::uint32_t ColourAt(int x, int y) const;
@@ -40,4 +40,4 @@ void DeleteImage(KitImage* image);
 // invalid image or mask.
 void MaskToAlpha(KitImage* image, const KitImage* mask);
 
-}  // namespace orv::formats
+}  // namespace orv::platform::images

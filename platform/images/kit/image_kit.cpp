@@ -1,4 +1,4 @@
-#include "formats/images/image_kit.h"
+#include "platform/images/kit/image_kit.h"
 
 #include <memory>
 #include <string>
@@ -7,26 +7,23 @@
 #include "platform/images/readers/image_reader.h"
 #include "platform/images/writers/image_writer.h"
 
-namespace orv::formats {
-
-namespace images = platform::images;
+namespace orv::platform::images {
 
 namespace {
 
 // The file format of each type code, 1 to 8.
-constexpr images::FileFormat kFormats[] = {
-    images::FileFormat::kBmp,  images::FileFormat::kIco, images::FileFormat::kIco, images::FileFormat::kGif,
-    images::FileFormat::kJpeg, images::FileFormat::kPng, images::FileFormat::kTga, images::FileFormat::kPcx};
+constexpr FileFormat kFormats[] = {FileFormat::kBmp,  FileFormat::kIco, FileFormat::kIco, FileFormat::kGif,
+                                   FileFormat::kJpeg, FileFormat::kPng, FileFormat::kTga, FileFormat::kPcx};
 
 bool KnownType(std::int32_t type) { return type >= kImageTypeFirst && type <= kImageTypeLast; }
 
-images::FileFormat FormatOf(std::int32_t type) { return kFormats[type - 1]; }
+FileFormat FormatOf(std::int32_t type) { return kFormats[type - 1]; }
 
 // Only single-level 2D pictures are kit images (a DDS file is not one).
-bool ReadPicture(images::FileFormat format, const std::vector<std::uint8_t>& bytes, images::Image* picture) {
+bool ReadPicture(FileFormat format, const std::vector<std::uint8_t>& bytes, Image* picture) {
     std::string error;
-    return images::ReadImageAs(format, bytes, picture, &error) && picture->info.kind == images::ImageKind::k2D &&
-           picture->info.format == images::PixelFormat::kBgra8 && picture->levels.size() == 1;
+    return ReadImageAs(format, bytes, picture, &error) && picture->info.kind == ImageKind::k2D &&
+           picture->info.format == PixelFormat::kBgra8 && picture->levels.size() == 1;
 }
 
 }  // namespace
@@ -41,10 +38,10 @@ KitImage* LoadImageFile(const char* path, std::int32_t type) {
     if (path == nullptr || !KnownType(type)) return nullptr;
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!images::ReadFileBytes(path, &bytes, &error)) return nullptr;
+    if (!ReadFileBytes(path, &bytes, &error)) return nullptr;
     auto image = std::make_unique<KitImage>();
     bool read = ReadPicture(FormatOf(type), bytes, &image->picture);
-    for (const images::FileFormat other : kFormats)
+    for (const FileFormat other : kFormats)
         if (!read && other != FormatOf(type)) read = ReadPicture(other, bytes, &image->picture);
     return read ? image.release() : nullptr;
 }
@@ -63,8 +60,8 @@ std::int32_t SaveImageFile(KitImage* image, const KitImage* mask, const char* pa
     }
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!images::EncodeImage(FormatOf(type), image->picture, &bytes, &error)) return 0;
-    return images::WriteFileBytes(path, bytes, &error) ? 1 : 0;
+    if (!EncodeImage(FormatOf(type), image->picture, &bytes, &error)) return 0;
+    return WriteFileBytes(path, bytes, &error) ? 1 : 0;
 }
 
 void DeleteImage(KitImage* image) { delete image; }
@@ -82,4 +79,4 @@ void MaskToAlpha(KitImage* image, const KitImage* mask) {
     image->picture.info.hasAlpha = true;
 }
 
-}  // namespace orv::formats
+}  // namespace orv::platform::images

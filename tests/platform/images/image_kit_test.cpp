@@ -1,6 +1,6 @@
 // The image kit on files made by the tests' writers and its own: every type code loads and saves,
 // a misnamed file still loads, and a PNG's alpha channel comes from the mask's average colour.
-#include "formats/images/image_kit.h"
+#include "platform/images/kit/image_kit.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "tests/support/image_files.h"
 #include "tests/support/run_program.h"
 
-namespace orv::formats {
+namespace orv::platform::images {
 namespace {
 
 using test::Picture;
@@ -121,4 +121,4 @@ TEST_F(ImageKit, APngTakesItsAlphaFromTheMasksAverageColourAndOtherFormatsIgnore
 }
 
 }  // namespace
-}  // namespace orv::formats
+}  // namespace orv::platform::images
