@@ -29,12 +29,7 @@ void RunLoop(HWND hwnd, bool sizing, WPARAM edge, const POINT* offsets, int coun
         RECT proposed =
             sizing ? internal::SizedRect(start, edge, offset)
                    : RECT{start.left + offset.x, start.top + offset.y, start.right + offset.x, start.bottom + offset.y};
-        SendMessage(hwnd, sizing ? WM_SIZING : WM_MOVING, sizing ? edge : 0, reinterpret_cast<LPARAM>(&proposed));
-        if (!IsWindow(hwnd)) return;
-        if (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD)
-            MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&proposed), 2);
-        SetWindowPos(hwnd, nullptr, proposed.left, proposed.top, proposed.right - proposed.left,
-                     proposed.bottom - proposed.top, SWP_NOZORDER | SWP_NOACTIVATE | (sizing ? 0 : SWP_NOSIZE));
+        if (!internal::ProposeAndPlace(hwnd, sizing, edge, proposed)) return;
         PumpPendingMessages();
     }
     if (IsWindow(hwnd)) SendMessage(hwnd, WM_EXITSIZEMOVE, 0, 0);

@@ -121,6 +121,16 @@ RECT SizedRect(RECT rect, WPARAM edge, POINT offset) {
     return rect;
 }
 
+bool ProposeAndPlace(HWND hwnd, bool sizing, WPARAM edge, RECT proposed) {
+    SendMessage(hwnd, sizing ? WM_SIZING : WM_MOVING, sizing ? edge : 0, reinterpret_cast<LPARAM>(&proposed));
+    if (!IsWindow(hwnd)) return false;
+    if (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD)
+        MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&proposed), 2);
+    SetWindowPos(hwnd, nullptr, proposed.left, proposed.top, proposed.right - proposed.left,
+                 proposed.bottom - proposed.top, SWP_NOZORDER | SWP_NOACTIVATE | (sizing ? 0 : SWP_NOSIZE));
+    return true;
+}
+
 bool PressFrame(HWND hwnd, WPARAM hit, LPARAM point) {
     if (GetCapture() != nullptr) return false;
     if (hit == static_cast<WPARAM>(HTCAPTION)) {
@@ -158,12 +168,7 @@ void RunMouseSizeMove(HWND hwnd, WPARAM command, LPARAM point) {
             proposed =
                 RECT{start.left + offset.x, start.top + offset.y, start.right + offset.x, start.bottom + offset.y};
         }
-        SendMessage(hwnd, sizing ? WM_SIZING : WM_MOVING, sizing ? edge : 0, reinterpret_cast<LPARAM>(&proposed));
-        if (!IsWindow(hwnd)) return;
-        if (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD)
-            MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&proposed), 2);
-        SetWindowPos(hwnd, nullptr, proposed.left, proposed.top, proposed.right - proposed.left,
-                     proposed.bottom - proposed.top, SWP_NOZORDER | SWP_NOACTIVATE | (sizing ? 0 : SWP_NOSIZE));
+        if (!ProposeAndPlace(hwnd, sizing, edge, proposed)) return;
     });
     if (IsWindow(hwnd)) SendMessage(hwnd, WM_EXITSIZEMOVE, 0, 0);
 }

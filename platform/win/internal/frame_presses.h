@@ -12,6 +12,12 @@ namespace orv::platform::win::internal {
 // The rectangle that dragging the `edge` (WMSZ_*) of `rect` by `offset` proposes.
 RECT SizedRect(RECT rect, WPARAM edge, POINT offset);
 
+// One step of a move or size loop: proposes `proposed` (screen coordinates) to the window by
+// WM_SIZING with the `edge` when `sizing`, else WM_MOVING, which may change it, and places the
+// window there (a child in its parent's coordinates; a move keeps the size). False when the window
+// went away meanwhile.
+bool ProposeAndPlace(HWND hwnd, bool sizing, WPARAM edge, RECT proposed);
+
 // WM_NCLBUTTONDOWN (`hit` the hit-test area, `point` the screen point): a press on the caption
 // sends WM_SYSCOMMAND SC_MOVE (not for a maximised window), one on a sizing edge SC_SIZE with the
 // edge, one on a caption button follows the button until the release and, when the release is on
