@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/desktop/display_pointer.h"
+#include "platform/desktop/icon_surface.h"
 #include "platform/desktop/presented_windows.h"
 #include "platform/gdi/icons.h"
 #include "platform/win/input/cursor.h"
@@ -72,21 +73,10 @@ SDL_Cursor* CursorOfPictures(const sdl::SdlVideoFunctions& sdl, win::HCURSOR sha
     MadeCursor& made = g_cursor.made[shape];
     if (made.cursor != nullptr && made.colour == pictures.colour) return made.cursor;
     if (made.cursor != nullptr) sdl.FreeCursor(made.cursor);
-    const win::Surface& colour = *pictures.colour;
-    std::vector<std::uint32_t> argb(colour.pixels.size());
-    for (int y = 0; y < colour.height; ++y)
-        for (int x = 0; x < colour.width; ++x) {
-            const bool through =
-                y < pictures.mask->height && x < pictures.mask->width && (pictures.mask->At(x, y) & 0xFFFFFFu) != 0;
-            argb[static_cast<std::size_t>(y) * colour.width + x] =
-                through ? 0u : 0xFF000000u | (colour.At(x, y) & 0xFFFFFFu);
-        }
     made = MadeCursor{pictures.colour, nullptr};
-    SDL_Surface* surface = sdl.CreateRGBSurfaceWithFormatFrom(argb.data(), colour.width, colour.height, 32,
-                                                              colour.width * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (surface == nullptr) return nullptr;
-    made.cursor = sdl.CreateColorCursor(surface, pictures.hotSpot.x, pictures.hotSpot.y);  // SDL keeps a copy
-    sdl.FreeSurface(surface);
+    WithIconSurface(sdl, pictures, [&](SDL_Surface* surface) {
+        made.cursor = sdl.CreateColorCursor(surface, pictures.hotSpot.x, pictures.hotSpot.y);  // SDL keeps a copy
+    });
     return made.cursor;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/desktop/full_screen.h"
+#include "platform/desktop/icon_surface.h"
 #include "platform/desktop/key_translation.h"
 #include "platform/gdi/icons.h"
 #include "platform/win/painting/painting.h"
@@ -263,21 +264,9 @@ void RealWindow::SetIcon(win::HICON icon) {
         sdl_.SetWindowIcon(window_, nullptr);
         return;
     }
-    // The colour where the mask is black, see-through where it lets the screen show.
-    const win::Surface& colour = *pictures.colour;
-    std::vector<std::uint32_t> argb(colour.pixels.size());
-    for (int y = 0; y < colour.height; ++y)
-        for (int x = 0; x < colour.width; ++x) {
-            const bool through =
-                y < pictures.mask->height && x < pictures.mask->width && (pictures.mask->At(x, y) & 0xFFFFFFu) != 0;
-            argb[static_cast<std::size_t>(y) * colour.width + x] =
-                through ? 0u : 0xFF000000u | (colour.At(x, y) & 0xFFFFFFu);
-        }
-    SDL_Surface* surface = sdl_.CreateRGBSurfaceWithFormatFrom(argb.data(), colour.width, colour.height, 32,
-                                                               colour.width * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (surface == nullptr) return;
-    sdl_.SetWindowIcon(window_, surface);  // SDL keeps a copy
-    sdl_.FreeSurface(surface);
+    WithIconSurface(sdl_, pictures, [&](SDL_Surface* surface) {
+        sdl_.SetWindowIcon(window_, surface);  // SDL keeps a copy
+    });
 }
 
 }  // namespace orv::platform::desktop
