@@ -8,7 +8,7 @@
 // frame around it, which the presenter shows too), so that both put the same number of pixels on
 // the display. Both windows lie at the screen's top-left corner, one at a time. Each side puts a
 // few frames on the display before its timing starts. Wall clock. Beside the whole frame, the
-// presenter's part of it (its work when the queue is found empty, timed inside the frame) is set
+// presenter's share of it (its work when the queue is found empty, timed inside the frame) is set
 // against the same plain loop. The repetitions run interleaved (bench/interleaved_main.cpp).
 
 #include <benchmark/benchmark.h>
@@ -42,9 +42,9 @@ const bool kRatios = bench::AddRatioLine({"presenting 800 x 600 / plain SDL uplo
                                           "Present800_PlainSdl", 1.25}) &&
                      bench::AddRatioLine({"presenting 1920 x 1080 / plain SDL upload", "Present1080_Engine",
                                           "Present1080_PlainSdl", 1.25}) &&
-                     bench::AddRatioLine({"the presenter's part, 800 x 600 / plain SDL upload", "Show800_Engine",
+                     bench::AddRatioLine({"the presenter's share, 800 x 600 / plain SDL upload", "Show800_Engine",
                                           "Present800_PlainSdl", 0}) &&
-                     bench::AddRatioLine({"the presenter's part, 1920 x 1080 / plain SDL upload", "Show1080_Engine",
+                     bench::AddRatioLine({"the presenter's share, 1920 x 1080 / plain SDL upload", "Show1080_Engine",
                                           "Present1080_PlainSdl", 0});
 
 // Frames put on the display before the timing starts: a new window's first frames set up its
