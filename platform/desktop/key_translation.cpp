@@ -133,15 +133,19 @@ std::string Latin1OfUtf8(const char* text) {
         const unsigned char lead = *at++;
         int more = 0;
         unsigned point = lead;
+        unsigned least = 0;  // the first character that needs this many bytes; below it, an overlong form
         if (lead >= 0xC0 && lead < 0xE0) {
             more = 1;
             point = lead & 0x1F;
+            least = 0x80;
         } else if (lead >= 0xE0 && lead < 0xF0) {
             more = 2;
             point = lead & 0x0F;
+            least = 0x800;
         } else if (lead >= 0xF0 && lead < 0xF8) {
             more = 3;
             point = lead & 0x07;
+            least = 0x10000;
         } else if (lead >= 0x80) {
             latin1 += '?';  // a continuation byte without its lead, or no lead byte at all
             continue;
@@ -154,7 +158,8 @@ std::string Latin1OfUtf8(const char* text) {
             }
             point = point << 6 | (*at++ & 0x3F);
         }
-        latin1 += !broken && point <= 0xFF ? static_cast<char>(point) : '?';
+        // An overlong form is broken too: C0 80 would otherwise put a zero byte into the text.
+        latin1 += !broken && point >= least && point <= 0xFF ? static_cast<char>(point) : '?';
     }
     return latin1;
 }

@@ -19,7 +19,7 @@ struct ScanCode {
 ScanCode ScanCodeOf(SDL_Scancode scancode);
 
 // The characters of UTF-8 text, each Latin-1 character as its byte and every other one (or a broken
-// sequence) as '?'.
+// sequence: cut short, or overlong, a character in more bytes than it needs) as '?'.
 std::string Latin1OfUtf8(const char* text);
 
 // Latin-1 text as UTF-8.
