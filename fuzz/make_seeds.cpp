@@ -21,6 +21,7 @@
 #include "platform/audio/test_wave_out.h"
 #include "platform/clipboard/clipboard_store.h"
 #include "platform/d3dx9/model/x_scene.h"
+#include "platform/desktop/key_translation.h"
 #include "platform/effects/compiled/effect_data.h"
 #include "platform/gfx/context.h"
 #include "platform/images/pixels/dxt.h"
@@ -300,6 +301,14 @@ void ConsoleSeeds(Seeds& seeds) {
               Bytes({0}) +
                   "\xc3\xa9\xe2\x82\xac\x7f\xf0\x9f\x98\x80\xc3"
                   "a\xff\n");
+}
+
+// The display's texts: Latin-1 text as the desktop writes it in UTF-8, and texts with characters
+// beyond Latin-1, a lead byte cut short, a stray continuation byte and an overlong form.
+void DisplayTextSeeds(Seeds& seeds) {
+    seeds.Add("display_text_fuzz", "latin1", orv::platform::desktop::Utf8OfLatin1("Gr\xFC\xDF, caf\xE9 \xFF?"));
+    seeds.Add("display_text_fuzz", "beyond_latin1", "\xE2\x82\xAC 5 \xF0\x9F\x98\x80");
+    seeds.Add("display_text_fuzz", "broken", "\xC3 \xA9\xE2\x82 \xC1\x81");
 }
 
 // WAV files made by the sound tests' fixture writer, and Ogg files saved from them by the engine's
@@ -694,6 +703,7 @@ int main(int argc, char** argv) {
     orv::fuzz::StreamSeeds(seeds);
     orv::fuzz::ClipboardSeeds(seeds);
     orv::fuzz::ConsoleSeeds(seeds);
+    orv::fuzz::DisplayTextSeeds(seeds);
     orv::fuzz::SoundSeeds(seeds);
     orv::fuzz::ImageSeeds(seeds);
     orv::fuzz::EditSoundSeeds(seeds);
