@@ -147,6 +147,9 @@ class Device9 final : public Unknown9 {
     void Register(DeviceChild9* child);
     void Unregister(DeviceChild9* child);
     void Forget(const void* object);  // clears every binding of the object
+    // The surface draws into another texture now (a swap chain's Present swapped its back
+    // buffer): where it is bound as a render target, the new texture is attached at the next draw.
+    void TargetTextureChanged(const Surface9* surface);
     std::uint32_t behaviourFlags() const { return behaviour_; }
     // Any shape and pool the device offers (CreateTexture and the texture helpers' calls).
     HRESULT CreateTextureOf(TextureShape9 shape, const TextureLayout9& layout, BaseTexture9** texture);

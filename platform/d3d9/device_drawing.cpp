@@ -130,6 +130,14 @@ void DeviceDrawing::Forget(const void* object) {
     }
 }
 
+void DeviceDrawing::Reattach(const void* surface) {
+    for (const Surface9*& attached : attachedColor_) {
+        if (attached != surface) continue;
+        attached = nullptr;
+        targetsDirty_ = true;
+    }
+}
+
 bool DeviceDrawing::BindTargets(int* width, int* height) {
     // Another device, or another front end, may have drawn since: then nothing kept is known.
     if (gfx::ContextUser() != this) {

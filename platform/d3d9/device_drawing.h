@@ -43,6 +43,8 @@ class DeviceDrawing {
     void MarkTargets() { targetsDirty_ = true; }
     // The object is going: unbind it from the framebuffer and the cached stream settings.
     void Forget(const void* object);
+    // The colour target draws into another texture now: attached again at the next draw.
+    void Reattach(const void* surface);
 
     // Binds the framebuffer of the device's targets; false when it cannot be drawn into. Sets
     // *width and *height to render target 0's size.

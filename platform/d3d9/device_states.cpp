@@ -53,6 +53,8 @@ void Device9::Forget(const void* object) {
     drawing_->Forget(object);
 }
 
+void Device9::TargetTextureChanged(const Surface9* surface) { drawing_->Reattach(surface); }
+
 HRESULT Device9::BeginScene() {
     if (inScene_) return D3DERR_INVALIDCALL;
     inScene_ = true;

@@ -75,6 +75,7 @@ HRESULT SwapChain9::Present(const void* sourceRect, const void* destRect, win::H
     if (device()->lost()) return D3DERR_DEVICELOST;
     // A chain made without any window has nowhere to present to.
     if (parameters_.hDeviceWindow == nullptr || texture_ == nullptr) return D3DERR_INVALIDCALL;
+    if (parameters_.SwapEffect != D3DSWAPEFFECT_COPY) return PresentBySwap();
     if (front_ == nullptr) {
         front_ = std::shared_ptr<gfx::Texture>(gfx::Texture::Create(texture_->desc()));
         if (front_ == nullptr) return D3DERR_OUTOFVIDEOMEMORY;
@@ -83,6 +84,27 @@ HRESULT SwapChain9::Present(const void* sourceRect, const void* destRect, win::H
     if (win::PresentClientFrame(parameters_.hDeviceWindow, std::make_shared<PresentedFrame>(front_)) == 0) {
         return D3DERR_INVALIDCALL;  // the window is gone
     }
+    return D3D_OK;
+}
+
+HRESULT SwapChain9::PresentBySwap() {
+    std::shared_ptr<gfx::Texture> presented = texture_;
+    if (win::PresentClientFrame(parameters_.hDeviceWindow, std::make_shared<PresentedFrame>(presented)) == 0) {
+        return D3DERR_INVALIDCALL;  // the window is gone
+    }
+    // The window has let go of the last frame. A reader that still holds it (the window system
+    // reads frames on whichever thread looks) keeps its texture: the back buffer is then a new one,
+    // as is the first frame's, holding this frame's pixels.
+    std::shared_ptr<gfx::Texture> next = std::move(front_);
+    front_ = presented;
+    if (next == nullptr || next.use_count() > 1) {
+        next = std::shared_ptr<gfx::Texture>(gfx::Texture::Create(presented->desc()));
+        if (next == nullptr) return D3DERR_OUTOFVIDEOMEMORY;  // the frame stays the back buffer
+        if (!next->CopyLevelFrom(*presented, 0)) return D3DERR_INVALIDCALL;
+    }
+    texture_ = std::move(next);
+    surface_->texture_ = texture_.get();
+    device()->TargetTextureChanged(surface_);
     return D3D_OK;
 }
 

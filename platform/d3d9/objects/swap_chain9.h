@@ -1,8 +1,15 @@
 #pragma once
 // Swap chains: an offscreen back buffer of the chain's size drawn into through the device, and
 // Present, which hands the finished frame to the window stand-in as the client area of the chain's
-// window. The frame is copied on the OpenGL side (a front buffer) and read back only when someone
-// looks at the window's pixels.
+// window, read back only when someone looks at the window's pixels.
+//
+// A D3DSWAPEFFECT_COPY chain copies the frame into a front buffer on the OpenGL side, so its back
+// buffer keeps the frame. The other swap effects leave the back buffer's contents undefined after
+// Present, and their chains swap instead of copying: the finished texture becomes the front
+// buffer and the last front buffer, once nobody reads it any longer, becomes the back buffer, so
+// that after Present the back buffer holds the frame before last. The back buffer surface stays
+// the same object and draws into whichever texture is the back buffer; the device is told to bind
+// the new texture where the surface is bound.
 #include <memory>
 
 #include "platform/d3d9/objects/surface9.h"
@@ -42,10 +49,12 @@ class SwapChain9 final : public DeviceChild9 {
     ~SwapChain9() override;
     void Orphan() override;
     void OnFinalRelease() override;
+    // Presenting a DISCARD or FLIP chain: the back buffer's texture is handed to the window as it is.
+    HRESULT PresentBySwap();
 
     bool implicit_;
     PresentParameters9 parameters_;
-    std::unique_ptr<gfx::Texture> texture_;
+    std::shared_ptr<gfx::Texture> texture_;  // the back buffer, drawn into through surface_
     Surface9* surface_ = nullptr;
     std::shared_ptr<gfx::Texture> front_;  // the presented frame; the window reads it when asked
 };
