@@ -10,8 +10,8 @@
 #include "geometry/textures/texture_ports.h"
 #include "physics/meshes/mesh_collision_data.h"
 #include "runtime/port_wiring.h"
-#include "scene/batch_counters.h"
-#include "scene/entity_record.h"
+#include "scene/entities/batch_counters.h"
+#include "scene/entities/entity_record.h"
 #include "scene/view/light_record.h"
 
 namespace orv::runtime {

@@ -17,9 +17,9 @@
 #include "render/core/renderer_ports.h"
 #include "render/facade/device/facade_ports.h"
 #include "runtime/port_wiring.h"
-#include "scene/scene_node.h"
+#include "scene/graph/scene_node.h"
 #include "scene/tweening/render_matrix.h"
-#include "scene/world_record.h"
+#include "scene/worlds/world_record.h"
 
 namespace orv::runtime {
 

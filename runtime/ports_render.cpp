@@ -12,7 +12,7 @@
 #include "runtime/port_wiring.h"
 #include "scene/view/camera_record.h"
 #include "scene/view/viewport_record.h"
-#include "scene/world_record.h"
+#include "scene/worlds/world_record.h"
 
 namespace orv::runtime {
 

@@ -5,8 +5,8 @@
 
 #include "base/handles.h"
 #include "render/math/program_memory.h"
-#include "scene/entity_record.h"
-#include "scene/world_record.h"
+#include "scene/entities/entity_record.h"
+#include "scene/worlds/world_record.h"
 
 namespace orv::scene::args {
 

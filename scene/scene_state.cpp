@@ -1,6 +1,6 @@
 #include "scene/scene_state.h"
 
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::scene {
 

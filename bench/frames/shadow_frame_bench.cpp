@@ -34,7 +34,7 @@
 #include "platform/gfx/draw.h"
 #include "platform/gfx/programs.h"
 #include "render/math/matrix_ops.h"
-#include "scene/transforms.h"
+#include "scene/transforms/transforms.h"
 #include "scene/view/light_record.h"
 
 namespace {

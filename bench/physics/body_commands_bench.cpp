@@ -15,7 +15,7 @@
 #include "bench/support/summary_lines.h"
 #include "bench/support/validating_cells.h"
 #include "host/app/loop/physics_glue.h"
-#include "scene/world_record.h"
+#include "scene/worlds/world_record.h"
 
 namespace {
 

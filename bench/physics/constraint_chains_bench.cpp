@@ -21,9 +21,9 @@
 #include "physics/bodies/constraint_ports.h"
 #include "physics/core/executor_ports.h"
 #include "physics/joints/entity_constraints.h"
-#include "scene/entity_record.h"
-#include "scene/transforms.h"
-#include "scene/world_record.h"
+#include "scene/entities/entity_record.h"
+#include "scene/transforms/transforms.h"
+#include "scene/worlds/world_record.h"
 
 namespace {
 

@@ -26,9 +26,9 @@
 #include "physics/core/physics_locks.h"
 #include "physics/core/physics_world.h"
 #include "physics/meshes/mesh_collision_data.h"
-#include "scene/entity_record.h"
-#include "scene/transforms.h"
-#include "scene/world_record.h"
+#include "scene/entities/entity_record.h"
+#include "scene/transforms/transforms.h"
+#include "scene/worlds/world_record.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "physics/bodies/collision_shapes.h"
 #include "physics/bodies/physics_thread.h"
 #include "physics/core/work_signal.h"
-#include "scene/entity_record.h"
-#include "scene/transforms.h"
-#include "scene/world_record.h"
+#include "scene/entities/entity_record.h"
+#include "scene/transforms/transforms.h"
+#include "scene/worlds/world_record.h"
 
 namespace {
 

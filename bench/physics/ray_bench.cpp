@@ -22,8 +22,8 @@
 #include "physics/core/physics_world.h"
 #include "physics/meshes/mesh_collision_data.h"
 #include "physics/rays/ray_queries.h"
-#include "scene/entity_record.h"
-#include "scene/world_record.h"
+#include "scene/entities/entity_record.h"
+#include "scene/worlds/world_record.h"
 
 namespace {
 

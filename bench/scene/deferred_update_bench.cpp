@@ -23,9 +23,9 @@
 #include "render/math/matrix_ops.h"
 #include "render/math/rotation.h"
 #include "scene/bounds/deferred_updates.h"
-#include "scene/entity_record.h"
-#include "scene/entity_relink.h"
-#include "scene/transforms.h"
+#include "scene/entities/entity_record.h"
+#include "scene/entities/entity_relink.h"
+#include "scene/transforms/transforms.h"
 
 namespace {
 

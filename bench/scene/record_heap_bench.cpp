@@ -12,7 +12,7 @@
 
 #include "base/record_arena.h"
 #include "bench/support/engine_start.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "physics/core/physics_locks.h"
 #include "physics/meshes/mesh_collision_data.h"
 #include "render/facade/frame/frame_state.h"
-#include "scene/scene_graph.h"
+#include "scene/graph/scene_graph.h"
 #include "scene/scene_state.h"
-#include "scene/world_record.h"
+#include "scene/worlds/world_record.h"
 
 namespace orv::bench {
 

@@ -18,9 +18,9 @@
 #include "platform/gfx/context.h"
 #include "render/facade/windows/dx_windows.h"
 #include "runtime/engine_assembly.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 #include "scene/tracks/anim_track.h"
-#include "scene/world_record.h"
+#include "scene/worlds/world_record.h"
 #include "services/files/standard_file_functions.h"
 
 namespace orv::fuzz {

@@ -6,13 +6,13 @@
 #include "geometry/copies/kind_copy.h"
 #include "geometry/meshes/shadow_caster.h"
 #include "scene/bounds/custom_bounding.h"
-#include "scene/entity_relink.h"
+#include "scene/entities/entity_relink.h"
+#include "scene/graph/scene_graph.h"
 #include "scene/playback/anim_playback.h"
-#include "scene/scene_graph.h"
 #include "scene/scene_ports.h"
 #include "scene/scene_state.h"
 #include "scene/tracks/anim_track.h"
-#include "scene/transforms.h"
+#include "scene/transforms/transforms.h"
 
 namespace orv::geometry {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The kind part of an entity copy: a new entity of the source's kind in the current world, hidden
 // and at the top level as a new record is, with the kind's own settings taken from the source.
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::geometry {
 

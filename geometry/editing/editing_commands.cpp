@@ -6,7 +6,7 @@
 #include "base/handles.h"
 #include "gen/commands/surface_editing.h"
 #include "geometry/editing/surface_editing.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::cmd {
 

@@ -15,8 +15,8 @@
 #include "geometry/shading/surface_material.h"
 #include "render/facade/windows/dx_window_record.h"
 #include "render/math/matrix_ops.h"
-#include "scene/entity_relink.h"
-#include "scene/transforms.h"
+#include "scene/entities/entity_relink.h"
+#include "scene/transforms/transforms.h"
 #include "scene/view/viewport_record.h"
 
 namespace orv::geometry {

@@ -5,7 +5,7 @@
 // under the mesh.
 #include <cstdint>
 
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 #include "scene/view/camera_record.h"
 
 namespace orv::geometry {

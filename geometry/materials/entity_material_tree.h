@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "geometry/brushes/brush_record.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::geometry {
 

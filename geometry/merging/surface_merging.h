@@ -3,7 +3,7 @@
 // it is saved. Merging by brush appends every later surface whose brush equals an earlier one to
 // that earlier surface; the palette rebuild remakes all of a skinned mesh's surfaces as palette
 // batches whose bones fit the device's bone palette. A failed rebuild leaves the mesh as it was.
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::geometry {
 

@@ -10,7 +10,7 @@
 #include "geometry/meshes/shadow_caster.h"
 #include "geometry/meshes/surface_record.h"
 #include "gui/fonts/quon_font.h"
-#include "scene/entity_relink.h"
+#include "scene/entities/entity_relink.h"
 #include "scene/view/create_2d.h"
 
 namespace orv::geometry {

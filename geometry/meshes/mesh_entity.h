@@ -5,7 +5,7 @@
 
 #include "base/intrusive_list.h"
 #include "render/interfaces/engine_vertex.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::scene {
 struct ViewportRecord;

@@ -11,9 +11,9 @@
 #include "geometry/meshes/mesh_entity.h"
 #include "geometry/meshes/surface_record.h"
 #include "render/facade/windows/dx_window_record.h"
-#include "scene/entity_relink.h"
-#include "scene/scene_graph.h"
-#include "scene/world_record.h"
+#include "scene/entities/entity_relink.h"
+#include "scene/graph/scene_graph.h"
+#include "scene/worlds/world_record.h"
 
 namespace orv::geometry {
 namespace {

@@ -10,7 +10,7 @@
 #include "render/facade/device/facade_state.h"
 #include "render/facade/frame/frame_state.h"
 #include "render/math/matrix_ops.h"
-#include "scene/transforms.h"
+#include "scene/transforms/transforms.h"
 
 namespace orv::geometry {
 namespace {

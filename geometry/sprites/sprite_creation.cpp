@@ -5,8 +5,8 @@
 #include "geometry/meshes/surface_record.h"
 #include "geometry/sprites/sprites.h"
 #include "geometry/textures/texture_records.h"
-#include "scene/entity_relink.h"
-#include "scene/transforms.h"
+#include "scene/entities/entity_relink.h"
+#include "scene/transforms/transforms.h"
 
 namespace orv::geometry {
 

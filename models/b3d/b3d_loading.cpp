@@ -8,10 +8,10 @@
 #include "models/b3d/b3d_building.h"
 #include "models/b3d/b3d_chunks.h"
 #include "models/common/last_loaded_entity.h"
-#include "scene/entity_relink.h"
+#include "scene/entities/entity_relink.h"
 #include "scene/playback/anim_playback.h"
 #include "scene/tracks/anim_track.h"
-#include "scene/transforms.h"
+#include "scene/transforms/transforms.h"
 #include "services/files/file_commands.h"
 #include "services/files/file_object.h"
 

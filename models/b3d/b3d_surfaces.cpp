@@ -14,7 +14,7 @@
 #include "models/b3d/b3d_building.h"
 #include "render/facade/windows/dx_window_record.h"
 #include "render/math/matrix_ops.h"
-#include "scene/transforms.h"
+#include "scene/transforms/transforms.h"
 
 namespace orv::models::b3d {
 namespace {

@@ -2,7 +2,7 @@
 #include "base/handles.h"
 #include "gen/commands/model_files.h"
 #include "models/files/model_files.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::cmd {
 

@@ -7,10 +7,10 @@
 
 #include "models/common/model_limits.h"
 #include "render/math/math_types.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 #include "scene/playback/anim_playback.h"
 #include "scene/tracks/anim_track.h"
-#include "scene/transforms.h"
+#include "scene/transforms/transforms.h"
 
 namespace orv::models::x {
 namespace {

@@ -16,11 +16,11 @@
 #include "models/x/x_skinning.h"
 #include "render/facade/device/facade_state.h"
 #include "scene/bones/bone_record.h"
-#include "scene/entity_record.h"
-#include "scene/entity_relink.h"
+#include "scene/entities/entity_record.h"
+#include "scene/entities/entity_relink.h"
 #include "scene/playback/anim_playback.h"
 #include "scene/tracks/anim_track.h"
-#include "scene/transforms.h"
+#include "scene/transforms/transforms.h"
 #include "scene/view/view_queries.h"
 
 namespace orv::models::x {

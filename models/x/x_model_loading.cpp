@@ -10,8 +10,8 @@
 #include "models/x/x_mesh_conversion.h"
 #include "models/x/x_model_folder.h"
 #include "render/facade/device/facade_state.h"
-#include "scene/entity_relink.h"
-#include "scene/transforms.h"
+#include "scene/entities/entity_relink.h"
+#include "scene/transforms/transforms.h"
 
 namespace orv::models::x {
 namespace {

@@ -10,7 +10,7 @@
 #include "geometry/shading/vertex_weights.h"
 #include "render/math/matrix_ops.h"
 #include "scene/bones/bone_record.h"
-#include "scene/transforms.h"
+#include "scene/transforms/transforms.h"
 
 namespace orv::models::x {
 namespace {

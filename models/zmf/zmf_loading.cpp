@@ -3,7 +3,7 @@
 #include <new>
 
 #include "models/common/last_loaded_entity.h"
-#include "scene/entity_relink.h"
+#include "scene/entities/entity_relink.h"
 
 namespace orv::models::zmf {
 

@@ -13,7 +13,7 @@
 #include "models/zmf/zmf_sections.h"
 #include "pipeline/effects/shader_effects.h"
 #include "scene/tracks/anim_track.h"
-#include "scene/world_record.h"
+#include "scene/worlds/world_record.h"
 #include "services/files/file_commands.h"
 #include "services/files/file_object.h"
 

@@ -12,15 +12,15 @@
 #include "models/zmf/zmf_loading.h"
 #include "scene/bones/bone_record.h"
 #include "scene/bounds/custom_bounding.h"
-#include "scene/entity_relink.h"
+#include "scene/entities/entity_relink.h"
 #include "scene/playback/anim_playback.h"
-#include "scene/relative_motion.h"
-#include "scene/transforms.h"
+#include "scene/transforms/relative_motion.h"
+#include "scene/transforms/transforms.h"
 #include "scene/view/camera_record.h"
 #include "scene/view/light_record.h"
 #include "scene/view/view_queries.h"
 #include "scene/view/view_shaders.h"
-#include "scene/world_record.h"
+#include "scene/worlds/world_record.h"
 
 namespace orv::models::zmf {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "scene/world_record.h"
+#include "scene/worlds/world_record.h"
 
 namespace orv::models::zmf {
 namespace {

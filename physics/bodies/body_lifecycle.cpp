@@ -17,8 +17,8 @@
 #include "physics/core/physics_world.h"
 #include "render/math/rotation.h"
 #include "scene/scene_state.h"
-#include "scene/transforms.h"
-#include "scene/world_record.h"
+#include "scene/transforms/transforms.h"
+#include "scene/worlds/world_record.h"
 
 namespace orv::physics {
 namespace {

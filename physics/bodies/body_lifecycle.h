@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::physics {
 

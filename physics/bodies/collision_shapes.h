@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/intrusive_list.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::physics {
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the body lifecycle asks of the constraints (physics/joints), which join an entity's body to
 // its parent's. The fallbacks describe "no constraints": nothing to build, retire or move.
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::physics {
 

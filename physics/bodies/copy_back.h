@@ -3,7 +3,7 @@
 // program-set transforms and scales pushed to the bodies.
 #include <cstdint>
 
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::physics {
 

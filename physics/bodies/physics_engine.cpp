@@ -10,7 +10,7 @@
 #include "physics/core/physics_world.h"
 #include "physics/core/step_executor.h"
 #include "physics/core/work_signal.h"
-#include "scene/world_record.h"
+#include "scene/worlds/world_record.h"
 
 namespace orv::physics {
 void PhysicsEngineSubsystems::InitPhysics() { physics::InitPhysics(); }

@@ -8,7 +8,7 @@
 #include "physics/core/physics_world.h"
 #include "physics/core/step_executor.h"
 #include "physics/core/work_signal.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::physics {
 

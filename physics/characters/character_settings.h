@@ -4,7 +4,7 @@
 // to every descendant first. Non-finite values are refused.
 #include <cstdint>
 
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::physics {
 

@@ -10,7 +10,7 @@
 
 #include "base/intrusive_list.h"
 #include "physics/bodies/rigid_body.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::physics {
 

@@ -6,7 +6,7 @@
 // take and release were still two locked operations per read.
 #include <cstdint>
 
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::geometry {
 struct SurfaceRecord;

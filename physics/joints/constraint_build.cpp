@@ -6,10 +6,10 @@
 #include "physics/bodies/motion_state.h"
 #include "physics/bodies/rigid_body.h"
 #include "physics/core/physics_locks.h"
-#include "scene/scene_graph.h"
+#include "scene/graph/scene_graph.h"
 #include "scene/scene_state.h"
-#include "scene/transforms.h"
-#include "scene/world_record.h"
+#include "scene/transforms/transforms.h"
+#include "scene/worlds/world_record.h"
 
 namespace orv::physics {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "physics/joints/constraint_record.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::physics {
 

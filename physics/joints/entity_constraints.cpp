@@ -7,8 +7,8 @@
 #include "physics/core/physics_locks.h"
 #include "physics/joints/constraint_build.h"
 #include "scene/scene_state.h"
-#include "scene/transforms.h"
-#include "scene/world_record.h"
+#include "scene/transforms/transforms.h"
+#include "scene/worlds/world_record.h"
 
 namespace orv::physics {
 namespace {

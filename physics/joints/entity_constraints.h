@@ -9,7 +9,7 @@
 #include "physics/bodies/constraint_ports.h"
 #include "physics/core/executor_ports.h"
 #include "physics/joints/constraint_record.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::physics {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The mesh-shape operations of a mesh entity: its triangles as a static tree shape or, dynamic, as
 // a convex shape; other kinds of entity are ignored. An entity keeps at most one mesh shape.
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::physics {
 

@@ -11,7 +11,7 @@
 #include "physics/core/physics_locks.h"
 #include "physics/core/physics_world.h"
 #include "physics/joints/entity_constraints.h"
-#include "scene/world_record.h"
+#include "scene/worlds/world_record.h"
 
 namespace orv::physics {
 namespace {

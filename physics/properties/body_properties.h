@@ -6,7 +6,7 @@
 // lock), so a getter right after a setter sees the new value with or without the physics thread.
 // Forces, impulses, torques, mass and world membership travel through the body's command queue.
 // A non-finite float argument is refused: the operation changes nothing anywhere in the subtree.
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::physics {
 

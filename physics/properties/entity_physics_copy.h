@@ -1,7 +1,7 @@
 #pragma once
 // The physics part of an entity copy: the source's shapes, mass, character flag, collision group
 // and body settings made again on the copy.
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 #include "scene/scene_ports.h"
 
 namespace orv::physics {

@@ -7,7 +7,7 @@
 #include "base/handles.h"
 #include "gen/commands/world_gravity.h"
 #include "physics/core/physics_world.h"
-#include "scene/world_record.h"
+#include "scene/worlds/world_record.h"
 
 namespace orv::cmd {
 namespace {

@@ -13,7 +13,7 @@
 #include "physics/core/physics_world.h"
 #include "physics/core/work_signal.h"
 #include "render/facade/windows/dx_window_record.h"
-#include "scene/transforms.h"
+#include "scene/transforms/transforms.h"
 #include "scene/view/camera_record.h"
 
 namespace orv::physics {

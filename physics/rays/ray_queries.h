@@ -6,9 +6,9 @@
 
 #include "physics/core/executor_ports.h"
 #include "physics/rays/ray_record.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 #include "scene/view/viewport_record.h"
-#include "scene/world_record.h"
+#include "scene/worlds/world_record.h"
 
 namespace orv::physics {
 

@@ -12,7 +12,7 @@
 #include "render/facade/frame/frame_state.h"
 #include "render/math/matrix_ops.h"
 #include "scene/scene_state.h"
-#include "scene/transforms.h"
+#include "scene/transforms/transforms.h"
 
 namespace orv::pipeline {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "geometry/meshes/surface_record.h"
 #include "render/core/render_state_cache.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::pipeline {
 

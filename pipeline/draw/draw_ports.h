@@ -3,7 +3,7 @@
 // viewport code of the window frames, the effects): bringing an entity's render matrix up to date
 // for the current view, and an open effect's textures and world values. Each member starts as the fallback that
 // describes "not present"; the runtime fills the ports once when it assembles the engine.
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::pipeline {
 

@@ -6,7 +6,7 @@
 #include "render/core/render_state_cache.h"
 #include "render/facade/device/facade_state.h"
 #include "render/math/math_types.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::geometry {
 struct SurfaceRecord;

@@ -7,7 +7,7 @@
 
 #include "geometry/meshes/pooled_nodes.h"
 #include "render/core/render_pools.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::pipeline {
 

@@ -5,7 +5,7 @@
 
 #include "geometry/meshes/mesh_entity.h"
 #include "geometry/meshes/surface_record.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::pipeline {
 namespace {

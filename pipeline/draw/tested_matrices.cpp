@@ -1,7 +1,7 @@
 #include "pipeline/draw/tested_matrices.h"
 
 #include "geometry/meshes/mesh_entity.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 #include "scene/tweening/render_matrix.h"
 #include "scene/tweening/render_space.h"
 

@@ -11,13 +11,13 @@
 #include "render/facade/windows/dx_window_record.h"
 #include "render/math/matrix_ops.h"
 #include "render/math/rotation.h"
-#include "scene/transforms.h"
+#include "scene/transforms/transforms.h"
 #include "scene/tweening/render_matrix.h"
 #include "scene/tweening/render_space.h"
 #include "scene/view/camera_record.h"
 #include "scene/view/view_shaders.h"
 #include "scene/view/viewport_record.h"
-#include "scene/world_record.h"
+#include "scene/worlds/world_record.h"
 
 namespace orv::pipeline {
 

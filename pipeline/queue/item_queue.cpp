@@ -20,12 +20,12 @@
 #include "render/core/render_pools.h"
 #include "render/core/renderer_ports.h"
 #include "render/facade/device/facade_state.h"
+#include "scene/graph/scene_node.h"
 #include "scene/playback/anim_playback.h"
-#include "scene/scene_node.h"
 #include "scene/scene_state.h"
-#include "scene/transforms.h"
+#include "scene/transforms/transforms.h"
 #include "scene/tweening/render_matrix.h"
-#include "scene/world_record.h"
+#include "scene/worlds/world_record.h"
 
 namespace orv::pipeline {
 

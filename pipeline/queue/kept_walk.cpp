@@ -11,11 +11,11 @@
 #include "geometry/meshes/surface_record.h"
 #include "pipeline/queue/item_queue.h"
 #include "pipeline/queue/renderer_state.h"
-#include "scene/entity_record.h"
-#include "scene/scene_graph.h"
-#include "scene/scene_node.h"
+#include "scene/entities/entity_record.h"
+#include "scene/graph/scene_graph.h"
+#include "scene/graph/scene_node.h"
 #include "scene/scene_state.h"
-#include "scene/transforms.h"
+#include "scene/transforms/transforms.h"
 #include "scene/tweening/render_space.h"
 
 namespace orv::pipeline {

@@ -1,8 +1,8 @@
 #include "pipeline/queue/light_gathering.h"
 
 #include "pipeline/draw/draw_item.h"
-#include "scene/entity_record.h"
-#include "scene/scene_node.h"
+#include "scene/entities/entity_record.h"
+#include "scene/graph/scene_node.h"
 #include "scene/view/light_record.h"
 
 namespace orv::pipeline {

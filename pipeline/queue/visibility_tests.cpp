@@ -10,7 +10,7 @@
 #include "pipeline/draw/tested_matrices.h"
 #include "pipeline/queue/item_queue.h"
 #include "pipeline/queue/renderer_state.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 #include "scene/scene_state.h"
 
 namespace orv::pipeline {

@@ -13,11 +13,11 @@
 #include "render/core/render_passes.h"
 #include "render/facade/windows/dx_window_record.h"
 #include "render/math/matrix_ops.h"
-#include "scene/scene_node.h"
+#include "scene/graph/scene_node.h"
 #include "scene/scene_state.h"
 #include "scene/tweening/render_matrix.h"
 #include "scene/view/light_record.h"
-#include "scene/world_record.h"
+#include "scene/worlds/world_record.h"
 
 namespace orv::pipeline {
 namespace {

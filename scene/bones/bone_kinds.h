@@ -1,6 +1,6 @@
 #pragma once
 // The kind destroys of bones and listeners, for the scene steps the runtime assembles.
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::scene {
 

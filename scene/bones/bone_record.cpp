@@ -3,7 +3,7 @@
 #include <new>
 
 #include "scene/bones/bone_ports.h"
-#include "scene/entity_relink.h"
+#include "scene/entities/entity_relink.h"
 #include "scene/view/create_2d.h"
 
 namespace orv::scene {

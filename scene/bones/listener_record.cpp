@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "scene/entity_relink.h"
+#include "scene/entities/entity_relink.h"
 #include "scene/view/create_2d.h"
 
 namespace orv::scene {

@@ -3,7 +3,7 @@
 // data's box) or of a 3D sound (its range box), and the flush of stale surface and mesh-data boxes.
 // Each member starts as the fallback that describes "not present": no own box, nothing to flush.
 // The runtime fills the members once when it assembles the engine (runtime/ports_scene.cpp).
-#include "scene/bounding_block.h"
+#include "scene/entities/bounding_block.h"
 
 namespace orv::scene {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The operations on bounding boxes and blocks that the deferred update is made of.
 #include "render/math/math_types.h"
-#include "scene/bounding_block.h"
+#include "scene/entities/bounding_block.h"
 
 namespace orv::scene {
 

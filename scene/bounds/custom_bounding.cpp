@@ -2,7 +2,7 @@
 
 #include "scene/bounds/bounds_ports.h"
 #include "scene/bounds/deferred_updates.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::scene {
 namespace {

@@ -9,9 +9,9 @@
 #include "scene/bounds/bounds_ports.h"
 #include "scene/bounds/box_ops.h"
 #include "scene/bounds/custom_bounding.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 #include "scene/scene_state.h"
-#include "scene/transforms.h"
+#include "scene/transforms/transforms.h"
 
 namespace orv::scene {
 namespace {

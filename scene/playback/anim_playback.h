@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "base/intrusive_list.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 #include "scene/tracks/anim_track.h"
 
 namespace orv::scene {

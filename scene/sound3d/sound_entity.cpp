@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "scene/entity_relink.h"
+#include "scene/entities/entity_relink.h"
 #include "scene/sound3d/sound3d_ports.h"
-#include "scene/transforms.h"
+#include "scene/transforms/transforms.h"
 #include "scene/tweening/render_space.h"
 #include "services/sound/objects/sound_object.h"
 

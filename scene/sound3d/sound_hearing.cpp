@@ -5,7 +5,7 @@
 #include "render/math/matrix_ops.h"
 #include "render/math/vector_ops.h"
 #include "scene/bones/listener_record.h"
-#include "scene/entity_relink.h"
+#include "scene/entities/entity_relink.h"
 #include "scene/sound3d/sound_entity.h"
 #include "scene/tweening/render_matrix.h"
 #include "scene/tweening/render_space.h"

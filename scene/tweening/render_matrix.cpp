@@ -5,9 +5,9 @@
 #include "render/facade/frame/frame_state.h"
 #include "render/math/matrix_ops.h"
 #include "render/math/rotation.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 #include "scene/scene_state.h"
-#include "scene/transforms.h"
+#include "scene/transforms/transforms.h"
 #include "scene/tweening/render_space.h"
 
 namespace orv::scene {

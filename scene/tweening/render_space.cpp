@@ -3,7 +3,7 @@
 #include <new>
 
 #include "render/math/matrix_ops.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::scene {
 

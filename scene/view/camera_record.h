@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "base/intrusive_list.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::geometry {
 struct TextureImage;

@@ -1,9 +1,9 @@
 #include "scene/view/create_2d.h"
 
-#include "scene/entity_relink.h"
-#include "scene/scene_graph.h"
+#include "scene/entities/entity_relink.h"
+#include "scene/graph/scene_graph.h"
 #include "scene/scene_ports.h"
-#include "scene/transforms.h"
+#include "scene/transforms/transforms.h"
 #include "scene/view/viewport_record.h"
 
 namespace orv::scene {

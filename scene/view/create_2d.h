@@ -3,8 +3,8 @@
 // viewport instead of the current world. The kind's own creator makes the entity in the current
 // world without a parent; the pattern then moves it to the top level of the viewport's 2D world, shows
 // it with its children and resets its state so that the move is not interpolated.
-#include "scene/entity_record.h"
-#include "scene/world_record.h"
+#include "scene/entities/entity_record.h"
+#include "scene/worlds/world_record.h"
 
 namespace orv::scene {
 

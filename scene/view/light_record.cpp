@@ -4,11 +4,11 @@
 #include <cmath>
 #include <new>
 
-#include "scene/entity_relink.h"
-#include "scene/scene_graph.h"
+#include "scene/entities/entity_relink.h"
+#include "scene/graph/scene_graph.h"
 #include "scene/view/create_2d.h"
 #include "scene/view/view_ports.h"
-#include "scene/world_record.h"
+#include "scene/worlds/world_record.h"
 
 namespace orv::scene {
 namespace {

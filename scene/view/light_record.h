@@ -6,7 +6,7 @@
 
 #include "base/intrusive_list.h"
 #include "render/core/render_state_cache.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::geometry {
 struct SurfaceRecord;

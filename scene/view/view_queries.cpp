@@ -8,13 +8,13 @@
 
 #include "base/engine_memory.h"
 #include "render/math/matrix_ops.h"
-#include "scene/entity_relink.h"
-#include "scene/scene_graph.h"
-#include "scene/transforms.h"
+#include "scene/entities/entity_relink.h"
+#include "scene/graph/scene_graph.h"
+#include "scene/transforms/transforms.h"
 #include "scene/view/camera_record.h"
 #include "scene/view/view_ports.h"
 #include "scene/view/viewport_record.h"
-#include "scene/world_record.h"
+#include "scene/worlds/world_record.h"
 
 namespace orv::scene {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "render/math/math_types.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::scene {
 

@@ -5,7 +5,7 @@
 #include "render/math/matrix_ops.h"
 #include "render/math/rotation.h"
 #include "render/math/vector_ops.h"
-#include "scene/transforms.h"
+#include "scene/transforms/transforms.h"
 #include "scene/view/camera_record.h"
 #include "scene/view/viewport_record.h"
 

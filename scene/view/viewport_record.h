@@ -7,7 +7,7 @@
 #include "base/intrusive_list.h"
 #include "host/binding/object_header.h"
 #include "render/math/math_types.h"
-#include "scene/world_record.h"
+#include "scene/worlds/world_record.h"
 
 namespace orv::geometry {
 struct TextureImage;

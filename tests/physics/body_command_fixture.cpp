@@ -1,7 +1,7 @@
 #include "tests/physics/body_command_fixture.h"
 
-#include "scene/scene_graph.h"
-#include "scene/transforms.h"
+#include "scene/graph/scene_graph.h"
+#include "scene/transforms/transforms.h"
 
 namespace orv::physics::test {
 

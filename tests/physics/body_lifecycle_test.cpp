@@ -11,8 +11,8 @@
 #include "physics/bodies/collision_groups.h"
 #include "physics/core/physics_world.h"
 #include "physics/core/queued_body.h"
-#include "scene/entity_relink.h"
-#include "scene/transforms.h"
+#include "scene/entities/entity_relink.h"
+#include "scene/transforms/transforms.h"
 #include "tests/physics/physics_fixture.h"
 
 namespace orv::physics::test {

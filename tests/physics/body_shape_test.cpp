@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "physics/bodies/collision_groups.h"
-#include "scene/transforms.h"
+#include "scene/transforms/transforms.h"
 #include "tests/physics/physics_fixture.h"
 
 namespace orv::physics::test {

@@ -15,7 +15,7 @@
 #include "host/app/loop/physics_glue.h"
 #include "physics/characters/sweep_context.h"
 #include "physics/core/work_signal.h"
-#include "scene/transforms.h"
+#include "scene/transforms/transforms.h"
 #include "tests/physics/ray_fixture.h"
 
 namespace orv::physics::test {

@@ -13,9 +13,9 @@
 #include "physics/core/physics_locks.h"
 #include "physics/joints/entity_constraints.h"
 #include "physics/properties/entity_physics_copy.h"
-#include "scene/entity_record.h"
-#include "scene/scene_graph.h"
-#include "scene/transforms.h"
+#include "scene/entities/entity_record.h"
+#include "scene/graph/scene_graph.h"
+#include "scene/transforms/transforms.h"
 #include "tests/physics/body_command_fixture.h"
 
 namespace orv::physics::test {

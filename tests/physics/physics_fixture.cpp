@@ -21,10 +21,10 @@
 #include "physics/meshes/mesh_collision_data.h"
 #include "physics/rays/ray_queries.h"
 #include "render/facade/frame/frame_state.h"
-#include "scene/scene_graph.h"
+#include "scene/graph/scene_graph.h"
 #include "scene/scene_ports.h"
 #include "scene/scene_state.h"
-#include "scene/transforms.h"
+#include "scene/transforms/transforms.h"
 
 namespace orv::physics::test {
 namespace {

@@ -14,8 +14,8 @@
 #include "physics/bodies/motion_state.h"
 #include "physics/bodies/physics_engine.h"
 #include "physics/bodies/rigid_body.h"
-#include "scene/entity_record.h"
-#include "scene/world_record.h"
+#include "scene/entities/entity_record.h"
+#include "scene/worlds/world_record.h"
 #include "tests/support/dx_window_placeholder.h"
 
 namespace orv::physics::test {

@@ -2,9 +2,9 @@
 #include <vector>
 
 #include "host/binding/live_records.h"
-#include "scene/scene_graph.h"
+#include "scene/graph/scene_graph.h"
 #include "scene/scene_state.h"
-#include "scene/transforms.h"
+#include "scene/transforms/transforms.h"
 #include "tests/scene/scene_fixture.h"
 #include "tests/scene/scene_invariants.h"
 

@@ -3,8 +3,8 @@
 
 #include "render/math/matrix_ops.h"
 #include "render/math/rotation.h"
-#include "scene/relative_motion.h"
-#include "scene/transforms.h"
+#include "scene/transforms/relative_motion.h"
+#include "scene/transforms/transforms.h"
 #include "tests/scene/scene_fixture.h"
 
 namespace orv::scene::test {

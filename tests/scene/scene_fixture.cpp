@@ -2,7 +2,7 @@
 
 #include "host/binding/live_records.h"
 #include "render/facade/frame/frame_state.h"
-#include "scene/scene_graph.h"
+#include "scene/graph/scene_graph.h"
 #include "scene/scene_state.h"
 
 namespace orv::scene::test {

@@ -11,8 +11,8 @@
 
 #include "host/app/lifecycle/engine_hooks.h"
 #include "render/math/math_types.h"
-#include "scene/entity_record.h"
-#include "scene/world_record.h"
+#include "scene/entities/entity_record.h"
+#include "scene/worlds/world_record.h"
 #include "tests/scene/scene_steps.h"
 #include "tests/support/bound_table.h"
 #include "tests/support/dx_window_placeholder.h"

@@ -1,5 +1,5 @@
 // The hierarchy, worlds, z-groups and visibility counts.
-#include "scene/scene_graph.h"
+#include "scene/graph/scene_graph.h"
 
 #include <random>
 #include <vector>

@@ -3,7 +3,7 @@
 #include <array>
 #include <sstream>
 
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::scene::test {
 namespace {

@@ -4,7 +4,7 @@
 // attached to the world's groups and their place in the groups' A and B lists.
 #include <gtest/gtest.h>
 
-#include "scene/world_record.h"
+#include "scene/worlds/world_record.h"
 
 namespace orv::scene::test {
 

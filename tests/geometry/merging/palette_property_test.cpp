@@ -17,7 +17,7 @@
 #include "geometry/meshes/surface_bones.h"
 #include "geometry/shading/surface_skinning.h"
 #include "render/math/matrix_ops.h"
-#include "scene/transforms.h"
+#include "scene/transforms/transforms.h"
 #include "tests/geometry/merging/merging_fixture.h"
 
 namespace orv::geometry::test {

@@ -7,7 +7,7 @@
 #include "geometry/primitives/box_surface.h"
 #include "host/binding/live_records.h"
 #include "render/facade/windows/dx_windows.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 #include "tests/geometry/meshes/meshes_fixture.h"
 
 namespace orv::geometry::test {

@@ -7,7 +7,7 @@
 #include "platform/d3d9/types/result_codes.h"
 #include "render/facade/device/facade_state.h"
 #include "render/interfaces/map_flags.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 #include "tests/geometry/meshes/meshes_fixture.h"
 
 namespace orv::geometry::test {

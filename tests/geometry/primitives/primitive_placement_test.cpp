@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "render/facade/windows/dx_windows.h"
-#include "scene/entity_relink.h"
+#include "scene/entities/entity_relink.h"
 #include "scene/view/create_2d.h"
 #include "tests/geometry/meshes/meshes_fixture.h"
 

@@ -10,7 +10,7 @@
 #include "render/facade/device/facade_state.h"
 #include "render/interfaces/legacy_pipeline.h"
 #include "render/interfaces/render_device.h"
-#include "scene/transforms.h"
+#include "scene/transforms/transforms.h"
 #include "scene/view/camera_record.h"
 #include "scene/view/light_record.h"
 #include "scene/view/viewport_record.h"

@@ -2,7 +2,7 @@
 // distinct time with the controller's pose, the playback settings, the pose an entity starts from,
 // each set sampled on its own, and refused key times.
 #include "models/x/x_animation_sampling.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 #include "scene/tracks/anim_track.h"
 #include "tests/models/x/x_fixture.h"
 

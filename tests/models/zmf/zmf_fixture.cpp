@@ -7,9 +7,9 @@
 #include "geometry/meshes/surface_record.h"
 #include "geometry/textures/texture_records.h"
 #include "models/zmf/zmf_reader.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 #include "scene/tracks/anim_track.h"
-#include "scene/world_record.h"
+#include "scene/worlds/world_record.h"
 #include "services/files/standard_file_functions.h"
 
 namespace orv::models::test {

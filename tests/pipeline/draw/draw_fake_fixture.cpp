@@ -4,7 +4,7 @@
 
 #include "pipeline/draw/draw_item.h"
 #include "pipeline/draw/draw_ports.h"
-#include "scene/transforms.h"
+#include "scene/transforms/transforms.h"
 
 namespace orv::pipeline::test {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "geometry/meshes/surface_record.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 #include "tests/render/core/core_fixture.h"
 
 namespace orv::pipeline::test {

@@ -14,7 +14,7 @@
 #include "render/facade/device/facade_state.h"
 #include "render/interfaces/engine_format.h"
 #include "render/math/matrix_ops.h"
-#include "scene/transforms.h"
+#include "scene/transforms/transforms.h"
 #include "scene/view/camera_record.h"
 #include "scene/view/viewport_record.h"
 #include "tests/render/d3d11/backend11_fixture.h"

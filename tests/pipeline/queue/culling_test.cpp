@@ -11,7 +11,7 @@
 #include "platform/clock/engine_clock.h"
 #include "render/facade/frame/frame_state.h"
 #include "render/math/matrix_ops.h"
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 #include "scene/scene_state.h"
 #include "scene/tweening/render_matrix.h"
 #include "scene/tweening/render_space.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "pipeline/draw/draw_item.h"
-#include "scene/scene_node.h"
-#include "scene/world_record.h"
+#include "scene/graph/scene_node.h"
+#include "scene/worlds/world_record.h"
 #include "tests/pipeline/frame/frame_fixture.h"
 
 namespace orv::pipeline::test {

@@ -11,8 +11,8 @@
 #include "geometry/meshes/mesh_data.h"
 #include "geometry/meshes/mesh_entity.h"
 #include "geometry/meshes/surface_record.h"
-#include "scene/scene_graph.h"
-#include "scene/world_record.h"
+#include "scene/graph/scene_graph.h"
+#include "scene/worlds/world_record.h"
 #include "tests/pipeline/frame/frame_fixture.h"
 
 namespace orv::pipeline::test {

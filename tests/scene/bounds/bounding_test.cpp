@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "geometry/meshes/mesh_entity.h"
-#include "scene/batch_counters.h"
 #include "scene/bounds/deferred_updates.h"
+#include "scene/entities/batch_counters.h"
 #include "tests/scene/bounds/bounds_fixture.h"
 
 namespace orv::scene::test {

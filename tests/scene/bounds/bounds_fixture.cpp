@@ -10,7 +10,7 @@
 #include "render/math/rotation.h"
 #include "scene/bounds/box_ops.h"
 #include "scene/scene_state.h"
-#include "scene/transforms.h"
+#include "scene/transforms/transforms.h"
 
 namespace orv::scene::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "scene/bounding_block.h"
-#include "scene/entity_record.h"
+#include "scene/entities/bounding_block.h"
+#include "scene/entities/entity_record.h"
 #include "tests/geometry/meshes/meshes_fixture.h"
 
 namespace orv::scene::test {

@@ -3,11 +3,11 @@
 // and the light and pivot creators of the viewports' 2D worlds through their commands.
 #include "scene/view/create_2d.h"
 
-#include "scene/entity_record.h"
-#include "scene/entity_relink.h"
+#include "scene/entities/entity_record.h"
+#include "scene/entities/entity_relink.h"
 #include "scene/view/light_record.h"
 #include "scene/view/viewport_record.h"
-#include "scene/world_record.h"
+#include "scene/worlds/world_record.h"
 #include "tests/scene/view/view_fixture.h"
 
 namespace orv::scene::test {

@@ -2,7 +2,7 @@
 // range of 0), angles and falloff, affects-global, default lights of worlds, and the lit-surface seam.
 #include <cmath>
 
-#include "scene/scene_graph.h"
+#include "scene/graph/scene_graph.h"
 #include "scene/view/light_record.h"
 #include "scene/view/view_ports.h"
 #include "tests/scene/view/view_fixture.h"

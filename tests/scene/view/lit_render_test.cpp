@@ -6,9 +6,9 @@
 
 #include "host/app/lifecycle/engine_hooks.h"
 #include "render/facade/frame/frame_state.h"
-#include "scene/scene_graph.h"
+#include "scene/graph/scene_graph.h"
 #include "scene/scene_state.h"
-#include "scene/transforms.h"
+#include "scene/transforms/transforms.h"
 #include "scene/view/camera_record.h"
 #include "scene/view/light_record.h"
 #include "scene/view/viewport_record.h"

@@ -1,16 +1,16 @@
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 #include <new>
 
 #include "base/engine_memory.h"
 #include "render/core/occlusion.h"
 #include "render/facade/windows/dx_window_record.h"
-#include "scene/entity_relink.h"
-#include "scene/scene_graph.h"
+#include "scene/entities/entity_relink.h"
+#include "scene/graph/scene_graph.h"
 #include "scene/scene_ports.h"
 #include "scene/scene_state.h"
-#include "scene/transforms.h"
-#include "scene/world_record.h"
+#include "scene/transforms/transforms.h"
+#include "scene/worlds/world_record.h"
 
 namespace orv::scene {
 namespace {

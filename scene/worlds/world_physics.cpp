@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "scene/scene_ports.h"
-#include "scene/world_record.h"
+#include "scene/worlds/world_record.h"
 
 namespace orv::scene {
 namespace {

@@ -2,7 +2,7 @@
 #include "gen/commands/scene.h"
 #include "render/math/program_memory.h"
 #include "scene/command_args.h"
-#include "scene/relative_motion.h"
+#include "scene/transforms/relative_motion.h"
 
 namespace orv::cmd {
 

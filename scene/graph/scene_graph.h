@@ -4,7 +4,7 @@
 // and visibility counts, and the pools of slot and group records.
 #include <cstdint>
 
-#include "scene/scene_node.h"
+#include "scene/graph/scene_node.h"
 
 namespace orv::scene {
 

@@ -1,10 +1,10 @@
-#include "scene/entity_relink.h"
+#include "scene/entities/entity_relink.h"
 
-#include "scene/batch_counters.h"
-#include "scene/entity_record.h"
-#include "scene/scene_graph.h"
+#include "scene/entities/batch_counters.h"
+#include "scene/entities/entity_record.h"
+#include "scene/graph/scene_graph.h"
 #include "scene/scene_ports.h"
-#include "scene/transforms.h"
+#include "scene/transforms/transforms.h"
 
 namespace orv::scene {
 namespace {

@@ -1,12 +1,12 @@
-#include "scene/world_record.h"
+#include "scene/worlds/world_record.h"
 
 #include <new>
 
-#include "scene/entity_record.h"
-#include "scene/entity_relink.h"
-#include "scene/scene_graph.h"
+#include "scene/entities/entity_record.h"
+#include "scene/entities/entity_relink.h"
+#include "scene/graph/scene_graph.h"
 #include "scene/scene_ports.h"
-#include "scene/transforms.h"
+#include "scene/transforms/transforms.h"
 
 namespace orv::scene {
 namespace {

@@ -11,8 +11,8 @@
 #include "base/record_arena.h"
 #include "host/binding/object_header.h"
 #include "render/math/math_types.h"
-#include "scene/bounding_block.h"
-#include "scene/scene_node.h"
+#include "scene/entities/bounding_block.h"
+#include "scene/graph/scene_node.h"
 
 namespace orv::physics {
 struct CollisionShapeRecord;

@@ -2,13 +2,13 @@
 // that counts, per kind, its own entity and each child subtree once: as visible when the child's
 // slot holds a visible entity of that kind, else as hidden. A change climbs the ancestors only as
 // long as an ancestor's summary (empty, hidden, visible) changes.
-#include "scene/scene_graph.h"
+#include "scene/graph/scene_graph.h"
 
 #include <algorithm>
 #include <new>
 
-#include "scene/entity_record.h"
-#include "scene/entity_relink.h"
+#include "scene/entities/entity_record.h"
+#include "scene/entities/entity_relink.h"
 
 namespace orv::scene {
 namespace {

@@ -9,7 +9,7 @@
 #include "base/intrusive_list.h"
 #include "host/binding/object_header.h"
 #include "render/math/math_types.h"
-#include "scene/scene_node.h"
+#include "scene/graph/scene_node.h"
 
 namespace orv::physics {
 class xrDiscreteDynamicsWorld;

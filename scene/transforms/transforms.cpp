@@ -2,7 +2,7 @@
 // the children whose R is non-zero; P(E) counts E's valid world and inverse world matrices plus
 // the children whose P is non-zero. A counter of 0 means no cache below E depends on E, so a change
 // of E stops there; an ancestor's counter is only touched while it changes between 0 and non-zero.
-#include "scene/transforms.h"
+#include "scene/transforms/transforms.h"
 
 #include "render/math/matrix_ops.h"
 #include "render/math/rotation.h"

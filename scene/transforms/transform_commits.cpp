@@ -6,11 +6,11 @@
 #include "render/math/matrix_ops.h"
 #include "render/math/rotation.h"
 #include "render/math/vector_ops.h"
-#include "scene/entity_relink.h"
+#include "scene/entities/entity_relink.h"
 #include "scene/scene_ports.h"
 #include "scene/scene_state.h"
-#include "scene/transforms.h"
-#include "scene/world_record.h"
+#include "scene/transforms/transforms.h"
+#include "scene/worlds/world_record.h"
 
 namespace orv::scene {
 

@@ -4,8 +4,8 @@
 
 #include "gen/commands/scene.h"
 #include "scene/command_args.h"
-#include "scene/entity_relink.h"
-#include "scene/scene_graph.h"
+#include "scene/entities/entity_relink.h"
+#include "scene/graph/scene_graph.h"
 #include "scene/scene_state.h"
 
 namespace orv::cmd {

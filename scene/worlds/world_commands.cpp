@@ -2,7 +2,7 @@
 #include "gen/commands/scene.h"
 #include "render/facade/windows/dx_window_record.h"
 #include "scene/command_args.h"
-#include "scene/scene_graph.h"
+#include "scene/graph/scene_graph.h"
 
 namespace orv::cmd {
 

@@ -1,4 +1,4 @@
-#include "scene/relative_motion.h"
+#include "scene/transforms/relative_motion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include "render/math/matrix_ops.h"
 #include "render/math/rotation.h"
 #include "render/math/vector_ops.h"
-#include "scene/transforms.h"
+#include "scene/transforms/transforms.h"
 
 namespace orv::scene {
 

@@ -5,7 +5,7 @@
 // scaled by the entity's time factor.
 #include <cstdint>
 
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::scene {
 

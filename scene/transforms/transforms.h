@@ -5,7 +5,7 @@
 // the entity's time factor and committed: the previous transform is kept once per tick for render
 // tweening, the caches are invalidated, the entity is queued for the deferred update and the
 // change goes to the rigid body.
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::scene {
 

@@ -1,8 +1,8 @@
-#include "scene/batch_counters.h"
+#include "scene/entities/batch_counters.h"
 
 #include <algorithm>
 
-#include "scene/entity_record.h"
+#include "scene/entities/entity_record.h"
 
 namespace orv::scene {
 namespace {
