@@ -1,6 +1,7 @@
 #include "platform/d3d9/objects/swap_chain9.h"
 
 #include "platform/d3d9/device9.h"
+#include "platform/gfx/context.h"
 #include "platform/win/painting/client_frames.h"
 
 namespace orv::platform::d3d9 {
@@ -64,6 +65,7 @@ void SwapChain9::Orphan() {
     surface_->DetachFromDevice();
     texture_.reset();
     front_.reset();
+    drawn_.reset();
 }
 
 HRESULT SwapChain9::Present(const void* sourceRect, const void* destRect, win::HWND overrideWindow,
@@ -88,6 +90,15 @@ HRESULT SwapChain9::Present(const void* sourceRect, const void* destRect, win::H
 }
 
 HRESULT SwapChain9::PresentBySwap() {
+    {
+        // One hold of the context over the mark and the wait; it ends before the window's state is
+        // touched.
+        gfx::CurrentContext context;
+        if (drawn_ == nullptr) drawn_ = gfx::EventQuery::Create();
+        if (drawn_ == nullptr || !drawn_->Issue() || drawn_->Wait() != gfx::QueryStatus::kReady) {
+            return D3DERR_INVALIDCALL;
+        }
+    }
     std::shared_ptr<gfx::Texture> presented = texture_;
     if (win::PresentClientFrame(parameters_.hDeviceWindow, std::make_shared<PresentedFrame>(presented)) == 0) {
         return D3DERR_INVALIDCALL;  // the window is gone

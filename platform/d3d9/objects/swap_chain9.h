@@ -10,10 +10,15 @@
 // that after Present the back buffer holds the frame before last. The back buffer surface stays
 // the same object and draws into whichever texture is the back buffer; the device is told to bind
 // the new texture where the surface is bound.
+//
+// A swapping Present waits, asleep, until the frame is drawn, as the copy waits for it on Mesa's
+// software renderer: the engine bounds its frames in flight by polling fences awake, which takes a
+// processor from a renderer that draws on the processor's own threads.
 #include <memory>
 
 #include "platform/d3d9/objects/surface9.h"
 #include "platform/d3d9/types/present_parameters.h"
+#include "platform/gfx/queries.h"
 #include "platform/gfx/textures.h"
 
 namespace orv::platform::d3d9 {
@@ -56,7 +61,8 @@ class SwapChain9 final : public DeviceChild9 {
     PresentParameters9 parameters_;
     std::shared_ptr<gfx::Texture> texture_;  // the back buffer, drawn into through surface_
     Surface9* surface_ = nullptr;
-    std::shared_ptr<gfx::Texture> front_;  // the presented frame; the window reads it when asked
+    std::shared_ptr<gfx::Texture> front_;     // the presented frame; the window reads it when asked
+    std::unique_ptr<gfx::EventQuery> drawn_;  // marks the end of the presented frame's drawing
 };
 
 }  // namespace orv::platform::d3d9
