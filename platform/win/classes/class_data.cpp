@@ -4,7 +4,7 @@
 #include <mutex>
 #include <type_traits>
 
-#include "platform/win/internal/window_state.h"
+#include "platform/win/internal/state/window_state.h"
 #include "platform/win/system/last_error.h"
 
 namespace orv::platform::win {

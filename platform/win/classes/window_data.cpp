@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "platform/win/classes/window_styles.h"
-#include "platform/win/internal/window_state.h"
+#include "platform/win/internal/state/window_state.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/placement/layered_window.h"

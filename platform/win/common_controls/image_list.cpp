@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/gdi/icons.h"
-#include "platform/win/internal/window_state.h"
+#include "platform/win/internal/state/window_state.h"
 
 namespace orv::platform::win {
 

@@ -14,7 +14,7 @@
 #include "platform/win/common_controls/control_table.h"
 #include "platform/win/controls/control_look.h"
 #include "platform/win/input/input_messages.h"
-#include "platform/win/internal/controls.h"
+#include "platform/win/internal/state/controls.h"
 #include "platform/win/messages/def_window_proc.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/painting/invalidation.h"

@@ -8,7 +8,7 @@
 #include "platform/win/controls/control_look.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/input_messages.h"
-#include "platform/win/internal/controls.h"
+#include "platform/win/internal/state/controls.h"
 #include "platform/win/messages/def_window_proc.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/painting/invalidation.h"

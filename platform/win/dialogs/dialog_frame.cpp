@@ -20,7 +20,7 @@
 #include "platform/win/dialogs/dialog_script.h"
 #include "platform/win/input/input_injection.h"
 #include "platform/win/input/input_messages.h"
-#include "platform/win/internal/window_state.h"
+#include "platform/win/internal/state/window_state.h"
 #include "platform/win/messages/def_window_proc.h"
 #include "platform/win/messages/display_ports.h"
 #include "platform/win/messages/message_queue.h"

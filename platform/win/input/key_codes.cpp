@@ -1,8 +1,8 @@
-#include "platform/win/internal/key_codes.h"
+#include "platform/win/internal/input/key_codes.h"
 
 #include <mutex>
 
-#include "platform/win/internal/pointer_state.h"
+#include "platform/win/internal/input/pointer_state.h"
 
 namespace orv::platform::win::internal {
 namespace {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/win/input/input_messages.h"
-#include "platform/win/internal/menu_state.h"
-#include "platform/win/internal/menu_tracking.h"
-#include "platform/win/internal/menu_window.h"
-#include "platform/win/internal/window_state.h"
+#include "platform/win/internal/menus/menu_state.h"
+#include "platform/win/internal/menus/menu_tracking.h"
+#include "platform/win/internal/menus/menu_window.h"
+#include "platform/win/internal/state/window_state.h"
 #include "platform/win/messages/display_ports.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/system/last_error.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/win/internal/menu_state.h"
-#include "platform/win/internal/window_state.h"
+#include "platform/win/internal/menus/menu_state.h"
+#include "platform/win/internal/state/window_state.h"
 #include "platform/win/menus/menu.h"
 #include "platform/win/system/last_error.h"
 

@@ -1,4 +1,4 @@
-#include "platform/win/internal/menu_labels.h"
+#include "platform/win/internal/menus/menu_labels.h"
 
 #include <algorithm>
 

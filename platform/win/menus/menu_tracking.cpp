@@ -1,6 +1,6 @@
 // The modal loop in which a person follows menus with the real mouse and keyboard.
 
-#include "platform/win/internal/menu_tracking.h"
+#include "platform/win/internal/menus/menu_tracking.h"
 
 #include <mutex>
 #include <optional>
@@ -8,12 +8,12 @@
 
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/input_messages.h"
-#include "platform/win/internal/frame_presses.h"
-#include "platform/win/internal/menu_bar_painting.h"
-#include "platform/win/internal/menu_labels.h"
-#include "platform/win/internal/menu_state.h"
-#include "platform/win/internal/menu_window.h"
-#include "platform/win/internal/window_state.h"
+#include "platform/win/internal/input/frame_presses.h"
+#include "platform/win/internal/menus/menu_bar_painting.h"
+#include "platform/win/internal/menus/menu_labels.h"
+#include "platform/win/internal/menus/menu_state.h"
+#include "platform/win/internal/menus/menu_window.h"
+#include "platform/win/internal/state/window_state.h"
 #include "platform/win/menus/menu_bar.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/placement/window_coordinates.h"

@@ -1,6 +1,6 @@
 // The popup windows that show open menus: their layout, their painting and their procedure.
 
-#include "platform/win/internal/menu_window.h"
+#include "platform/win/internal/menus/menu_window.h"
 
 #include <algorithm>
 #include <mutex>
@@ -14,11 +14,11 @@
 #include "platform/win/classes/window_styles.h"
 #include "platform/win/controls/control_look.h"
 #include "platform/win/input/input_messages.h"
-#include "platform/win/internal/default_caption.h"
-#include "platform/win/internal/frame_metrics.h"
-#include "platform/win/internal/menu_labels.h"
-#include "platform/win/internal/menu_state.h"
-#include "platform/win/internal/window_state.h"
+#include "platform/win/internal/menus/menu_labels.h"
+#include "platform/win/internal/menus/menu_state.h"
+#include "platform/win/internal/painting/default_caption.h"
+#include "platform/win/internal/state/frame_metrics.h"
+#include "platform/win/internal/state/window_state.h"
 #include "platform/win/messages/control_notifications.h"
 #include "platform/win/messages/def_window_proc.h"
 #include "platform/win/messages/message_queue.h"

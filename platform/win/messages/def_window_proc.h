@@ -23,7 +23,7 @@ namespace orv::platform::win {
 // both when the window has not had them since its creation. WM_NCLBUTTONDOWN: a press on a
 // standard scroll bar works it; while a person drives the windows with a real mouse (the display
 // port's interactive()), a press on the caption, a sizing edge or a caption button moves, sizes,
-// minimises, maximises, restores or closes the window (internal/frame_presses.h). WM_SYSCOMMAND:
+// minimises, maximises, restores or closes the window (internal/input/frame_presses.h). WM_SYSCOMMAND:
 // SC_CLOSE sends WM_CLOSE; SC_MINIMIZE, SC_MAXIMIZE and SC_RESTORE show the window so; SC_MOVE and
 // SC_SIZE run the mouse's move and size loop while a person drives the windows. Everything else: 0.
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

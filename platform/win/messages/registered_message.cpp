@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "platform/win/internal/class_registry.h"
+#include "platform/win/internal/state/class_registry.h"
 #include "platform/win/system/last_error.h"
 
 namespace orv::platform::win {

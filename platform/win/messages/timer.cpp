@@ -5,8 +5,8 @@
 #include <mutex>
 
 #include "platform/clock/engine_clock.h"
-#include "platform/win/internal/timer_queue.h"
-#include "platform/win/internal/window_state.h"
+#include "platform/win/internal/queue/timer_queue.h"
+#include "platform/win/internal/state/window_state.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/system/last_error.h"
 

@@ -1,4 +1,4 @@
-#include "platform/win/internal/default_caption.h"
+#include "platform/win/internal/painting/default_caption.h"
 
 #include <algorithm>
 #include <cstdio>

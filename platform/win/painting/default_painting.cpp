@@ -1,4 +1,4 @@
-#include "platform/win/internal/default_painting.h"
+#include "platform/win/internal/painting/default_painting.h"
 
 #include <mutex>
 #include <optional>
@@ -6,13 +6,13 @@
 #include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/shapes.h"
 #include "platform/win/classes/window_styles.h"
-#include "platform/win/internal/controls.h"
-#include "platform/win/internal/default_caption.h"
-#include "platform/win/internal/default_icons.h"
-#include "platform/win/internal/frame_metrics.h"
-#include "platform/win/internal/menu_bar_painting.h"
-#include "platform/win/internal/window_state.h"
-#include "platform/win/internal/window_tree.h"
+#include "platform/win/internal/menus/menu_bar_painting.h"
+#include "platform/win/internal/painting/default_caption.h"
+#include "platform/win/internal/state/controls.h"
+#include "platform/win/internal/state/frame_metrics.h"
+#include "platform/win/internal/state/window_state.h"
+#include "platform/win/internal/state/window_tree.h"
+#include "platform/win/internal/windows/default_icons.h"
 #include "platform/win/painting/gdi_objects.h"
 #include "platform/win/painting/painting.h"
 #include "platform/win/painting/region.h"

@@ -5,7 +5,7 @@
 
 #include "platform/gdi/internal/rect_set.h"
 #include "platform/win/classes/window_styles.h"
-#include "platform/win/internal/window_state.h"
+#include "platform/win/internal/state/window_state.h"
 #include "platform/win/placement/layered_window.h"
 
 namespace orv::platform::win {

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "platform/win/classes/window_styles.h"
-#include "platform/win/internal/window_state.h"
+#include "platform/win/internal/state/window_state.h"
 #include "platform/win/placement/layered_window.h"
 
 namespace orv::platform::win {

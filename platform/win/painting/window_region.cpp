@@ -3,9 +3,9 @@
 #include <mutex>
 
 #include "platform/win/classes/window_styles.h"
-#include "platform/win/internal/region_table.h"
-#include "platform/win/internal/update_region.h"
-#include "platform/win/internal/window_tree.h"
+#include "platform/win/internal/painting/region_table.h"
+#include "platform/win/internal/painting/update_region.h"
+#include "platform/win/internal/state/window_tree.h"
 #include "platform/win/painting/region.h"
 #include "platform/win/placement/window_placement.h"
 #include "platform/win/system/last_error.h"

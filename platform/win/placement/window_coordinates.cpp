@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "platform/win/internal/window_state.h"
-#include "platform/win/internal/window_tree.h"
+#include "platform/win/internal/state/window_state.h"
+#include "platform/win/internal/state/window_tree.h"
 #include "platform/win/system/last_error.h"
 
 namespace orv::platform::win {

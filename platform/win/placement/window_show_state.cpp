@@ -3,11 +3,11 @@
 #include <mutex>
 
 #include "platform/win/classes/window_styles.h"
-#include "platform/win/internal/activation.h"
-#include "platform/win/internal/frame_metrics.h"
-#include "platform/win/internal/window_notices.h"
-#include "platform/win/internal/window_state.h"
-#include "platform/win/internal/window_tree.h"
+#include "platform/win/internal/state/frame_metrics.h"
+#include "platform/win/internal/state/window_state.h"
+#include "platform/win/internal/state/window_tree.h"
+#include "platform/win/internal/windows/activation.h"
+#include "platform/win/internal/windows/window_notices.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/placement/window_placement.h"
 #include "platform/win/system/last_error.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <mutex>
 
-#include "platform/win/internal/screen_size.h"
+#include "platform/win/internal/state/screen_size.h"
 
 namespace orv::platform::win {
 

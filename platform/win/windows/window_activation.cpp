@@ -3,9 +3,9 @@
 #include <mutex>
 
 #include "platform/win/classes/window_styles.h"
-#include "platform/win/internal/activation.h"
-#include "platform/win/internal/window_state.h"
-#include "platform/win/internal/window_tree.h"
+#include "platform/win/internal/state/window_state.h"
+#include "platform/win/internal/state/window_tree.h"
+#include "platform/win/internal/windows/activation.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/placement/window_placement.h"

@@ -2,10 +2,10 @@
 #include <mutex>
 
 #include "platform/win/classes/window_styles.h"
-#include "platform/win/internal/class_registry.h"
-#include "platform/win/internal/window_notices.h"
-#include "platform/win/internal/window_state.h"
-#include "platform/win/internal/window_tree.h"
+#include "platform/win/internal/state/class_registry.h"
+#include "platform/win/internal/state/window_state.h"
+#include "platform/win/internal/state/window_tree.h"
+#include "platform/win/internal/windows/window_notices.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/placement/window_placement.h"
 #include "platform/win/system/last_error.h"

@@ -2,9 +2,9 @@
 #include <vector>
 
 #include "platform/win/classes/window_styles.h"
-#include "platform/win/internal/activation.h"
-#include "platform/win/internal/window_notices.h"
-#include "platform/win/internal/window_state.h"
+#include "platform/win/internal/state/window_state.h"
+#include "platform/win/internal/windows/activation.h"
+#include "platform/win/internal/windows/window_notices.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/system/last_error.h"

@@ -3,8 +3,8 @@
 #include <mutex>
 
 #include "platform/win/classes/window_styles.h"
-#include "platform/win/internal/window_state.h"
-#include "platform/win/internal/window_tree.h"
+#include "platform/win/internal/state/window_state.h"
+#include "platform/win/internal/state/window_tree.h"
 #include "platform/win/placement/window_placement.h"
 #include "platform/win/system/last_error.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/win/internal/default_text.h"
-#include "platform/win/internal/window_state.h"
+#include "platform/win/internal/state/window_state.h"
+#include "platform/win/internal/windows/default_text.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/system/last_error.h"

@@ -14,7 +14,7 @@
 #include "platform/win/controls/richedit/rich_edit_state.h"
 #include "platform/win/controls/scroll_bar.h"
 #include "platform/win/input/input_messages.h"
-#include "platform/win/internal/controls.h"
+#include "platform/win/internal/state/controls.h"
 #include "platform/win/messages/control_messages.h"
 #include "platform/win/messages/control_notifications.h"
 #include "platform/win/messages/def_window_proc.h"

@@ -1,7 +1,7 @@
-#include "platform/win/internal/visible_area.h"
+#include "platform/win/internal/painting/visible_area.h"
 
 #include "platform/win/classes/window_styles.h"
-#include "platform/win/internal/window_tree.h"
+#include "platform/win/internal/state/window_tree.h"
 
 namespace orv::platform::win::internal {
 namespace {

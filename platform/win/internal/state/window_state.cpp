@@ -1,4 +1,4 @@
-#include "platform/win/internal/window_state.h"
+#include "platform/win/internal/state/window_state.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,9 +6,9 @@
 
 #include "platform/clock/engine_clock.h"
 #include "platform/win/classes/window_styles.h"
-#include "platform/win/internal/class_registry.h"
-#include "platform/win/internal/frame_metrics.h"
-#include "platform/win/internal/window_tree.h"
+#include "platform/win/internal/state/class_registry.h"
+#include "platform/win/internal/state/frame_metrics.h"
+#include "platform/win/internal/state/window_tree.h"
 #include "platform/win/system/last_error.h"
 #include "platform/win/system/process.h"
 

@@ -3,7 +3,7 @@
 // be held.
 #include <memory>
 
-#include "platform/win/internal/window_state.h"
+#include "platform/win/internal/state/window_state.h"
 
 namespace orv::platform::win::internal {
 

@@ -1,9 +1,9 @@
-#include "platform/win/internal/window_tree.h"
+#include "platform/win/internal/state/window_tree.h"
 
 #include <algorithm>
 
 #include "platform/win/classes/window_styles.h"
-#include "platform/win/internal/frame_metrics.h"
+#include "platform/win/internal/state/frame_metrics.h"
 
 namespace orv::platform::win::internal {
 namespace {
