@@ -27,8 +27,8 @@ set(ORV_UNITY_EXCLUSIONS
   physics/properties/force_commands.cpp
   physics/properties/shape_commands.cpp
   pipeline/draw/draw_item.cpp
-  pipeline/effects/script_execution.cpp
-  pipeline/effects/semantic_updates.cpp
+  pipeline/effects/binding/semantic_updates.cpp
+  pipeline/effects/script/script_execution.cpp
   pipeline/queue/kept_walk.cpp
   pipeline/queue/visibility_tests.cpp
   pipeline/shadows/volume_preparation.cpp

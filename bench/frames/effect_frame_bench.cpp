@@ -26,7 +26,7 @@
 #include "bench/support/summary_lines.h"
 #include "bench/support/window_frames.h"
 #include "geometry/meshes/mesh_entity.h"
-#include "pipeline/effects/shader_effects.h"
+#include "pipeline/effects/shaders/shader_effects.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/draw.h"
 #include "platform/gfx/programs.h"

@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "pipeline/effects/effect_annotations.h"
-#include "pipeline/effects/effect_script.h"
+#include "pipeline/effects/binding/effect_annotations.h"
+#include "pipeline/effects/script/effect_script.h"
 #include "platform/effects/compiled/effect_data.h"
 #include "platform/effects/d3d11/pass_states11.h"
 #include "platform/effects/fx/effect_includes.h"

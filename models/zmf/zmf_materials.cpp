@@ -7,7 +7,7 @@
 #include "geometry/brushes/brush_record.h"
 #include "geometry/textures/texture_records.h"
 #include "models/zmf/zmf_building.h"
-#include "pipeline/effects/shader_effects.h"
+#include "pipeline/effects/shaders/shader_effects.h"
 
 namespace orv::models::zmf {
 namespace {

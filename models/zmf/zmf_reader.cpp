@@ -11,7 +11,7 @@
 #include "geometry/brushes/brush_record.h"
 #include "geometry/textures/texture_records.h"
 #include "models/zmf/zmf_sections.h"
-#include "pipeline/effects/shader_effects.h"
+#include "pipeline/effects/shaders/shader_effects.h"
 #include "scene/tracks/anim_track.h"
 #include "scene/worlds/world_record.h"
 #include "services/files/file_commands.h"

@@ -15,7 +15,7 @@
 #include "geometry/meshes/surface_record.h"
 #include "geometry/textures/texture_records.h"
 #include "models/zmf/zmf_save_steps.h"
-#include "pipeline/effects/effect_records.h"
+#include "pipeline/effects/shaders/effect_records.h"
 
 namespace orv::models::zmf {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "pipeline/effects/effect_stepping.h"
+#include "pipeline/effects/drawing/effect_stepping.h"
 #include "pipeline/frame/draw_seam.h"
 #include "pipeline/queue/item_queue.h"
 #include "pipeline/queue/renderer_state.h"

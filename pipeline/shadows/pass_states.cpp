@@ -2,10 +2,10 @@
 
 #include "pipeline/draw/draw_item.h"
 #include "pipeline/draw/draw_state.h"
-#include "pipeline/effects/effect_device.h"
-#include "pipeline/effects/effect_stepping.h"
-#include "pipeline/effects/screen_quad.h"
-#include "pipeline/effects/semantic_updates.h"
+#include "pipeline/effects/binding/semantic_updates.h"
+#include "pipeline/effects/drawing/effect_device.h"
+#include "pipeline/effects/drawing/effect_stepping.h"
+#include "pipeline/effects/drawing/screen_quad.h"
 #include "render/core/render_state_cache.h"
 #include "render/d3d9/native/native_routines.h"
 

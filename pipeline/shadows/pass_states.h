@@ -7,7 +7,7 @@
 // expects afterwards.
 #include <cstdint>
 
-#include "pipeline/effects/screen_quad.h"
+#include "pipeline/effects/drawing/screen_quad.h"
 #include "platform/d3d9/types/records.h"
 
 namespace orv::pipeline {

@@ -9,7 +9,7 @@
 #include "geometry/merging/load_flags.h"
 #include "geometry/meshes/mesh_data.h"
 #include "geometry/meshes/surface_bones.h"
-#include "pipeline/effects/shader_effects.h"
+#include "pipeline/effects/shaders/shader_effects.h"
 #include "scene/tracks/anim_track.h"
 #include "scene/view/camera_record.h"
 #include "scene/view/light_record.h"

@@ -22,7 +22,7 @@
 #include "geometry/meshes/surface_bones.h"
 #include "geometry/meshes/surface_record.h"
 #include "geometry/textures/texture_records.h"
-#include "pipeline/effects/effect_records.h"
+#include "pipeline/effects/shaders/effect_records.h"
 #include "scene/bounds/custom_bounding.h"
 #include "scene/playback/anim_playback.h"
 #include "scene/tracks/anim_track.h"

@@ -1,6 +1,6 @@
 // The script parser, the annotation readers and the target size rule on plain values: a fake
 // parameter table stands for the effect, so every case is one line of text and its nodes.
-#include "pipeline/effects/effect_script.h"
+#include "pipeline/effects/script/effect_script.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/effects/effect_annotations.h"
-#include "pipeline/effects/script_execution.h"
+#include "pipeline/effects/binding/effect_annotations.h"
+#include "pipeline/effects/script/script_execution.h"
 
 namespace orv::pipeline {
 namespace {

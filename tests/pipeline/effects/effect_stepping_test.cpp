@@ -3,16 +3,16 @@
 // loops, ScriptExternal with a buffer draw, technique scripts, an effect met inside another and an
 // effect without a valid technique; what a close leaves in the render-state cache and the active
 // effect's stack; the clear colour a script sets.
-#include "pipeline/effects/effect_stepping.h"
+#include "pipeline/effects/drawing/effect_stepping.h"
 
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
-#include "pipeline/effects/effect_device.h"
-#include "pipeline/effects/script_execution.h"
-#include "pipeline/effects/shader_effects.h"
+#include "pipeline/effects/drawing/effect_device.h"
+#include "pipeline/effects/script/script_execution.h"
+#include "pipeline/effects/shaders/shader_effects.h"
 #include "pipeline/queue/renderer_state.h"
 #include "render/core/render_state_cache.h"
 #include "render/facade/device/facade_state.h"

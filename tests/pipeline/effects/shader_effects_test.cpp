@@ -2,7 +2,7 @@
 // facade's launch options, 1 Direct3D 9, 0 Direct3D 11), with effect files the tests write: loading
 // and its folder, technique validation and choice, the semantic bindings, instances with their
 // render targets around a resize and a device reset, texture bindings and the parameter commands.
-#include "pipeline/effects/shader_effects.h"
+#include "pipeline/effects/shaders/shader_effects.h"
 
 #include <unistd.h>
 
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "geometry/textures/texture_records.h"
-#include "pipeline/effects/effect_binding.h"
-#include "pipeline/effects/shader_instances.h"
+#include "pipeline/effects/binding/effect_binding.h"
+#include "pipeline/effects/shaders/shader_instances.h"
 #include "render/d3d9/native/native_routines.h"
 #include "render/facade/device/device_lifecycle.h"
 #include "render/facade/device/facade_state.h"

@@ -6,7 +6,7 @@
 // flush it with the matching lists.
 #include <cstdint>
 
-#include "pipeline/effects/effect_records.h"
+#include "pipeline/effects/shaders/effect_records.h"
 
 namespace orv::pipeline {
 

@@ -7,7 +7,7 @@
 // the semantic handler table and read the command being run from CurrentScriptNode.
 #include <cstdint>
 
-#include "pipeline/effects/effect_records.h"
+#include "pipeline/effects/shaders/effect_records.h"
 
 namespace orv::pipeline {
 

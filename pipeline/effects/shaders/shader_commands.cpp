@@ -10,9 +10,9 @@
 #include "base/text_result.h"
 #include "gen/commands/shader_effects.h"
 #include "geometry/textures/texture_records.h"
-#include "pipeline/effects/effect_script.h"
-#include "pipeline/effects/shader_effects.h"
-#include "pipeline/effects/shader_textures.h"
+#include "pipeline/effects/script/effect_script.h"
+#include "pipeline/effects/shaders/shader_effects.h"
+#include "pipeline/effects/shaders/shader_textures.h"
 #include "render/facade/device/facade_objects.h"
 
 namespace orv::cmd {

@@ -1,14 +1,14 @@
 // Opening, passes, closing and the full-screen quad.
-#include "pipeline/effects/effect_device.h"
+#include "pipeline/effects/drawing/effect_device.h"
 
 #include <vector>
 
 #include "geometry/textures/texture_records.h"
 #include "pipeline/draw/draw_item.h"
 #include "pipeline/draw/draw_state.h"
-#include "pipeline/effects/effect_stepping.h"
-#include "pipeline/effects/screen_quad.h"
-#include "pipeline/effects/semantic_updates.h"
+#include "pipeline/effects/binding/semantic_updates.h"
+#include "pipeline/effects/drawing/effect_stepping.h"
+#include "pipeline/effects/drawing/screen_quad.h"
 #include "pipeline/queue/renderer_state.h"
 #include "pipeline/queue/target_switch.h"
 #include "render/core/render_state_cache.h"

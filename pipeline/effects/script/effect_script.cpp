@@ -1,6 +1,6 @@
 // Script parsing: segments separated by ';', each "key=value"; a key outside the command table, a
 // segment without '=' and a value a command refuses skip that segment only.
-#include "pipeline/effects/effect_script.h"
+#include "pipeline/effects/script/effect_script.h"
 
 #include <new>
 

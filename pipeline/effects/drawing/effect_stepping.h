@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "pipeline/effects/effect_records.h"
+#include "pipeline/effects/shaders/effect_records.h"
 
 namespace orv::scene {
 struct WorldGroup;

@@ -1,11 +1,11 @@
 // The annotation readers. Annotation names, fixed values and format names are compared without
 // regard to case; light names case-sensitively.
-#include "pipeline/effects/effect_annotations.h"
+#include "pipeline/effects/binding/effect_annotations.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "pipeline/effects/effect_script.h"
+#include "pipeline/effects/script/effect_script.h"
 
 namespace orv::pipeline {
 

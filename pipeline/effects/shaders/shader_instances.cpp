@@ -1,10 +1,10 @@
 // Instances and their render targets.
-#include "pipeline/effects/shader_instances.h"
+#include "pipeline/effects/shaders/shader_instances.h"
 
 #include <new>
 
-#include "pipeline/effects/effect_annotations.h"
-#include "pipeline/effects/shader_effects.h"
+#include "pipeline/effects/binding/effect_annotations.h"
+#include "pipeline/effects/shaders/shader_effects.h"
 #include "render/facade/device/facade_api.h"
 #include "render/facade/device/facade_state.h"
 #include "scene/view/viewport_record.h"

@@ -1,13 +1,13 @@
 // Parameter binding at load time.
-#include "pipeline/effects/effect_binding.h"
+#include "pipeline/effects/binding/effect_binding.h"
 
 #include <algorithm>
 #include <array>
 #include <new>
 
 #include "geometry/textures/texture_records.h"
-#include "pipeline/effects/effect_script.h"
-#include "pipeline/effects/shader_textures.h"
+#include "pipeline/effects/script/effect_script.h"
+#include "pipeline/effects/shaders/shader_textures.h"
 #include "render/facade/device/facade_objects.h"
 
 namespace orv::pipeline {

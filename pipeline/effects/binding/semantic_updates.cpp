@@ -1,13 +1,13 @@
 // The semantic handlers and their table.
-#include "pipeline/effects/semantic_updates.h"
+#include "pipeline/effects/binding/semantic_updates.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 
 #include "pipeline/draw/draw_state.h"
-#include "pipeline/effects/effect_stepping.h"
-#include "pipeline/effects/script_execution.h"
+#include "pipeline/effects/drawing/effect_stepping.h"
+#include "pipeline/effects/script/script_execution.h"
 #include "pipeline/queue/renderer_state.h"
 #include "render/core/render_state_cache.h"
 #include "render/facade/device/facade_objects.h"

@@ -1,7 +1,7 @@
-#include "pipeline/effects/screen_quad.h"
+#include "pipeline/effects/drawing/screen_quad.h"
 
 #include "pipeline/draw/draw_state.h"
-#include "pipeline/effects/effect_device.h"
+#include "pipeline/effects/drawing/effect_device.h"
 #include "pipeline/queue/renderer_state.h"
 #include "render/facade/device/facade_state.h"
 #include "render/facade/emulation/state_emulation_tables.h"

@@ -1,8 +1,8 @@
 // The camera switch of render ports.
-#include "pipeline/effects/camera_semantics.h"
+#include "pipeline/effects/binding/camera_semantics.h"
 
-#include "pipeline/effects/effect_stepping.h"
-#include "pipeline/effects/semantic_updates.h"
+#include "pipeline/effects/binding/semantic_updates.h"
+#include "pipeline/effects/drawing/effect_stepping.h"
 #include "pipeline/queue/camera_setup.h"
 #include "pipeline/queue/renderer_state.h"
 #include "render/math/matrix_ops.h"

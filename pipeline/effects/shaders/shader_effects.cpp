@@ -1,15 +1,15 @@
 // Loading and destroying effects.
-#include "pipeline/effects/shader_effects.h"
+#include "pipeline/effects/shaders/shader_effects.h"
 
 #include <new>
 #include <string>
 
 #include "base/path_helpers.h"
-#include "pipeline/effects/effect_binding.h"
-#include "pipeline/effects/effect_script.h"
-#include "pipeline/effects/effect_stepping.h"
-#include "pipeline/effects/shader_instances.h"
-#include "pipeline/effects/shader_textures.h"
+#include "pipeline/effects/binding/effect_binding.h"
+#include "pipeline/effects/drawing/effect_stepping.h"
+#include "pipeline/effects/script/effect_script.h"
+#include "pipeline/effects/shaders/shader_instances.h"
+#include "pipeline/effects/shaders/shader_textures.h"
 #include "platform/effects/d3d9/effect9.h"
 #include "platform/files/folder_search.h"
 #include "render/facade/device/facade_state.h"

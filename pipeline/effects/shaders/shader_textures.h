@@ -3,7 +3,7 @@
 // that the texture lives as long as the binding; and reading a string parameter for the program.
 #include <cstdint>
 
-#include "pipeline/effects/effect_records.h"
+#include "pipeline/effects/shaders/effect_records.h"
 
 namespace orv::pipeline {
 

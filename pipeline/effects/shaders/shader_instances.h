@@ -4,7 +4,7 @@
 // re-made when the viewport's size changes, released before a device reset and made again after it.
 #include <cstdint>
 
-#include "pipeline/effects/effect_records.h"
+#include "pipeline/effects/shaders/effect_records.h"
 
 namespace orv::pipeline {
 

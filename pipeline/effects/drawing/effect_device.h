@@ -7,7 +7,7 @@
 // of a buffer draw is drawn here too.
 #include <cstddef>
 
-#include "pipeline/effects/effect_records.h"
+#include "pipeline/effects/shaders/effect_records.h"
 
 namespace orv::render::Ax {
 class Effect;

@@ -1,11 +1,11 @@
 // The script walk and the inline commands.
-#include "pipeline/effects/script_execution.h"
+#include "pipeline/effects/script/script_execution.h"
 
 #include <cmath>
 
-#include "pipeline/effects/camera_semantics.h"
-#include "pipeline/effects/effect_stepping.h"
-#include "pipeline/effects/semantic_updates.h"
+#include "pipeline/effects/binding/camera_semantics.h"
+#include "pipeline/effects/binding/semantic_updates.h"
+#include "pipeline/effects/drawing/effect_stepping.h"
 #include "pipeline/queue/light_gathering.h"
 #include "pipeline/queue/renderer_state.h"
 #include "pipeline/queue/target_switch.h"

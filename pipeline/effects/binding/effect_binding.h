@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/effects/effect_annotations.h"
-#include "pipeline/effects/effect_records.h"
+#include "pipeline/effects/binding/effect_annotations.h"
+#include "pipeline/effects/shaders/effect_records.h"
 
 namespace orv::pipeline {
 

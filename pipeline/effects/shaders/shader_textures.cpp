@@ -1,12 +1,12 @@
 // Texture bindings and string parameters.
-#include "pipeline/effects/shader_textures.h"
+#include "pipeline/effects/shaders/shader_textures.h"
 
 #include <cstring>
 #include <new>
 
 #include "base/text_result.h"
 #include "geometry/textures/texture_records.h"
-#include "pipeline/effects/effect_script.h"
+#include "pipeline/effects/script/effect_script.h"
 #include "render/facade/device/facade_objects.h"
 
 namespace orv::pipeline {
