@@ -15,10 +15,10 @@
 # program's name and the LABELS given (`desktop`: tests that need a display, which scripts/test runs
 # under Xvfb).
 #
-# Each test runs through tests/support/run_to_the_end.sh, which fails a test whose program ended
-# before GoogleTest finished (the engine's fault report ends a process with exit code 0). Tests
-# run with one rasteriser thread of Mesa's (LP_NUM_THREADS) instead of one a core: CTest runs as
-# many tests at once as there are cores.
+# Each test runs through tests/support/programs/run_to_the_end.sh, which fails a test whose
+# program ended before GoogleTest finished (the engine's fault report ends a process with exit
+# code 0). Tests run with one rasteriser thread of Mesa's (LP_NUM_THREADS) instead of one a core:
+# CTest runs as many tests at once as there are cores.
 set(ORV_TEST_CASES_PER_PROCESS 40 CACHE STRING "Cases of a test program that share a process")
 
 function(orv_add_gtest name)
@@ -29,7 +29,8 @@ function(orv_add_gtest name)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   target_precompile_headers(${name} REUSE_FROM orv_test_pch)
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/run_to_the_end.sh)
+  set_target_properties(${name} PROPERTIES
+    CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/programs/run_to_the_end.sh)
 
   # The cases written in the sources (a parameterised case counts once): only the number of
   # processes follows from it; every case runs whatever the count.

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "gen/client_commands.h"
-#include "tests/support/bound_table.h"
+#include "tests/support/engine/bound_table.h"
 
 // A broken expectation: the fuzzer reports it like a crash and keeps the input.
 #define ORV_FUZZ_CHECK(condition, what)                                                         \

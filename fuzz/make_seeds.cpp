@@ -41,11 +41,11 @@
 #include "tests/plugins/keyed_model_text.h"
 #include "tests/plugins/tolvane/dbo_fixtures.h"
 #include "tests/plugins/tolvane/gls_builder.h"
-#include "tests/support/b3d_builder.h"
-#include "tests/support/image_files.h"
-#include "tests/support/shader_fixtures.h"
-#include "tests/support/sound_fixtures.h"
-#include "tests/support/zmf_builder.h"
+#include "tests/support/builders/b3d_builder.h"
+#include "tests/support/builders/image_files.h"
+#include "tests/support/builders/shader_fixtures.h"
+#include "tests/support/builders/sound_fixtures.h"
+#include "tests/support/builders/zmf_builder.h"
 
 namespace orv::fuzz {
 

@@ -32,7 +32,7 @@
 #include "platform/win/painting/painting.h"
 #include "platform/win/placement/window_placement.h"
 #include "runtime/engine_assembly.h"
-#include "tests/support/bound_table.h"
+#include "tests/support/engine/bound_table.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "gen/command_tables.h"
 #include "gen/commands/banks.h"
 #include "host/binding/command_binder.h"
-#include "tests/support/bound_table.h"
+#include "tests/support/engine/bound_table.h"
 
 namespace {
 

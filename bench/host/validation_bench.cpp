@@ -20,7 +20,7 @@
 #include "gen/commands/mini.h"
 #include "host/binding/command_binder.h"
 #include "host/binding/object_header.h"
-#include "tests/support/bound_table.h"
+#include "tests/support/engine/bound_table.h"
 
 namespace {
 

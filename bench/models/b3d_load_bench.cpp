@@ -17,8 +17,8 @@
 
 #include "bench/support/model_load_engine.h"
 #include "bench/support/summary_lines.h"
-#include "tests/support/b3d_builder.h"
-#include "tests/support/disk_files.h"
+#include "tests/support/builders/b3d_builder.h"
+#include "tests/support/system/disk_files.h"
 
 namespace {
 

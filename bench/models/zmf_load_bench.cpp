@@ -29,7 +29,7 @@
 #include "bench/support/summary_lines.h"
 #include "platform/d3dx9/model/model_functions.h"
 #include "platform/d3dx9/model/model_objects.h"
-#include "tests/support/zmf_builder.h"
+#include "tests/support/builders/zmf_builder.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "bench/support/model_grid.h"
 #include "bench/support/model_load_engine.h"
 #include "bench/support/summary_lines.h"
-#include "tests/support/zmf_builder.h"
+#include "tests/support/builders/zmf_builder.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "gen/client_commands.h"
 #include "services/banks/bank.h"
 #include "services/network/stream_object.h"
-#include "tests/support/loopback.h"
+#include "tests/support/system/loopback.h"
 
 namespace {
 

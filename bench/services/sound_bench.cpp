@@ -27,7 +27,7 @@
 #include "platform/audio/test_wave_out.h"
 #include "services/files/standard_file_functions.h"
 #include "services/sound/mixer/sound_output.h"
-#include "tests/support/sound_fixtures.h"
+#include "tests/support/builders/sound_fixtures.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "bench/support/engine_start.h"
 #include "services/files/standard_file_functions.h"
-#include "tests/support/bound_table.h"
+#include "tests/support/engine/bound_table.h"
 
 namespace orv::bench {
 

@@ -11,7 +11,7 @@
 
 #include "physics/bodies/physics_engine.h"
 #include "physics/core/executor_ports.h"
-#include "tests/support/dx_window_placeholder.h"
+#include "tests/support/engine/dx_window_placeholder.h"
 
 namespace orv::bench {
 

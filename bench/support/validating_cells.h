@@ -1,7 +1,7 @@
 #pragma once
 // The commands as a program bound with strict handle checks calls them (validating entries): the
 // command table most benchmarks call through, bound once for the process.
-#include "tests/support/bound_table.h"
+#include "tests/support/engine/bound_table.h"
 
 namespace orv::bench {
 

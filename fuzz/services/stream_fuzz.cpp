@@ -33,7 +33,7 @@
 #include "fuzz/fuzz_support.h"
 #include "services/banks/bank.h"
 #include "services/network/stream_object.h"
-#include "tests/support/loopback.h"
+#include "tests/support/system/loopback.h"
 
 namespace orv::fuzz {
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "platform/win/system/system_metrics.h"
-#include "tests/support/real_input.h"
-#include "tests/support/real_screen.h"
-#include "tests/support/run_program.h"
-#include "tests/support/surface_png.h"
+#include "tests/support/programs/run_program.h"
+#include "tests/support/screen/real_input.h"
+#include "tests/support/screen/real_screen.h"
+#include "tests/support/screen/surface_png.h"
 
 namespace orv::test {
 namespace {

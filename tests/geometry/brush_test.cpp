@@ -11,7 +11,7 @@
 #include "geometry/brushes/brush_record.h"
 #include "render/facade/windows/dx_windows.h"
 #include "tests/geometry/geometry_fixture.h"
-#include "tests/support/bound_table.h"
+#include "tests/support/engine/bound_table.h"
 
 namespace orv::geometry::test {
 namespace {

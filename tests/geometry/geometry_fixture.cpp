@@ -9,7 +9,7 @@
 #include "geometry/textures/texture_records.h"
 #include "render/facade/windows/dx_windows.h"
 #include "runtime/engine_assembly.h"
-#include "tests/support/disk_files.h"
+#include "tests/support/system/disk_files.h"
 
 namespace orv::geometry::test {
 

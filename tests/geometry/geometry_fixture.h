@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tests/render/facade/facade_fixture.h"
-#include "tests/support/image_files.h"
+#include "tests/support/builders/image_files.h"
 
 namespace orv::geometry::test {
 

@@ -8,7 +8,7 @@
 #include "base/handles.h"
 #include "physics/bodies/collision_groups.h"
 #include "tests/physics/physics_fixture.h"
-#include "tests/support/bound_table.h"
+#include "tests/support/engine/bound_table.h"
 
 namespace orv::physics::test {
 

@@ -5,7 +5,7 @@
 #include "physics/bodies/collision_groups.h"
 #include "physics/core/queued_body.h"
 #include "tests/physics/physics_fixture.h"
-#include "tests/support/bound_table.h"
+#include "tests/support/engine/bound_table.h"
 
 namespace orv::physics::test {
 namespace {

@@ -16,7 +16,7 @@
 #include "physics/bodies/rigid_body.h"
 #include "scene/entities/entity_record.h"
 #include "scene/worlds/world_record.h"
-#include "tests/support/dx_window_placeholder.h"
+#include "tests/support/engine/dx_window_placeholder.h"
 
 namespace orv::physics::test {
 

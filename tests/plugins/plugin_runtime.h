@@ -6,7 +6,7 @@
 #include "gen/client_commands.h"
 #include "runtime/engine_assembly.h"
 #include "services/files/standard_file_functions.h"
-#include "tests/support/bound_table.h"
+#include "tests/support/engine/bound_table.h"
 
 namespace orv::test {
 

@@ -14,8 +14,8 @@
 #include "scene/entities/entity_record.h"
 #include "scene/worlds/world_record.h"
 #include "tests/scene/scene_steps.h"
-#include "tests/support/bound_table.h"
-#include "tests/support/dx_window_placeholder.h"
+#include "tests/support/engine/bound_table.h"
+#include "tests/support/engine/dx_window_placeholder.h"
 
 namespace orv::scene::test {
 

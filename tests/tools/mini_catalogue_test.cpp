@@ -14,7 +14,7 @@
 #include "host/binding/live_records.h"
 #include "host/binding/object_header.h"
 #include "tests/fixtures/mini_commands.h"
-#include "tests/support/bound_table.h"
+#include "tests/support/engine/bound_table.h"
 
 namespace orv {
 

@@ -19,8 +19,8 @@
 #include "host/binding/command_binder.h"
 #include "host/binding/command_lock.h"
 #include "host/binding/object_header.h"
-#include "tests/support/bound_table.h"
-#include "tests/support/command_lock_holder.h"
+#include "tests/support/engine/bound_table.h"
+#include "tests/support/engine/command_lock_holder.h"
 
 namespace orv {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "geometry/fonts3d/font_file.h"
-#include "tests/support/image_files.h"
+#include "tests/support/builders/image_files.h"
 
 namespace orv::test {
 

@@ -18,8 +18,8 @@
 #include "render/facade/windows/dx_windows.h"
 #include "tests/geometry/fonts3d/font3d_files.h"
 #include "tests/geometry/fonts3d/fonts3d_engine.h"
-#include "tests/support/disk_files.h"
-#include "tests/support/image_files.h"
+#include "tests/support/builders/image_files.h"
+#include "tests/support/system/disk_files.h"
 
 namespace orv::geometry::test {
 namespace {

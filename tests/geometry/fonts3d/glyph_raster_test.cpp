@@ -15,7 +15,7 @@
 #include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/text.h"
 #include "platform/win/painting/gdi_objects.h"
-#include "tests/support/image_files.h"
+#include "tests/support/builders/image_files.h"
 
 namespace orv::geometry {
 namespace {

@@ -11,7 +11,7 @@
 #include "geometry/meshes/mesh_entity.h"
 #include "geometry/meshes/surface_record.h"
 #include "tests/geometry/meshes/mesh_steps.h"
-#include "tests/support/bound_table.h"
+#include "tests/support/engine/bound_table.h"
 
 namespace orv::geometry::test {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "tests/pipeline/frame/frame_fixture.h"
-#include "tests/support/disk_files.h"
-#include "tests/support/image_files.h"
+#include "tests/support/builders/image_files.h"
+#include "tests/support/system/disk_files.h"
 
 namespace orv::pipeline::test {
 namespace {

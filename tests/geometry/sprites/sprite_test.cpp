@@ -12,8 +12,8 @@
 #include "render/facade/windows/dx_windows.h"
 #include "scene/scene_state.h"
 #include "tests/geometry/meshes/meshes_fixture.h"
-#include "tests/support/disk_files.h"
-#include "tests/support/image_files.h"
+#include "tests/support/builders/image_files.h"
+#include "tests/support/system/disk_files.h"
 
 namespace orv::geometry::test {
 namespace {

@@ -11,7 +11,7 @@
 #include "gui/fonts/font_list.h"
 #include "tests/geometry/fonts3d/font3d_files.h"
 #include "tests/geometry/fonts3d/fonts3d_engine.h"
-#include "tests/support/disk_files.h"
+#include "tests/support/system/disk_files.h"
 
 namespace orv::geometry::test {
 namespace {

@@ -9,7 +9,7 @@
 #include "gui/fonts/text_measure.h"
 #include "host/binding/table_layout.h"
 #include "platform/gdi/text.h"
-#include "tests/support/bound_table.h"
+#include "tests/support/engine/bound_table.h"
 
 namespace orv::gui {
 namespace {

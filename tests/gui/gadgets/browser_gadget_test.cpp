@@ -23,8 +23,8 @@
 #include "platform/win/placement/window_placement.h"
 #include "platform/win/windows/window.h"
 #include "tests/gui/gadgets/gadget_fixture.h"
-#include "tests/support/disk_files.h"
-#include "tests/support/image_files.h"
+#include "tests/support/builders/image_files.h"
+#include "tests/support/system/disk_files.h"
 
 namespace orv::gui {
 namespace {

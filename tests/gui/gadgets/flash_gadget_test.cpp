@@ -26,7 +26,7 @@
 #include "platform/win/placement/window_placement.h"
 #include "tests/gui/gadgets/gadget_fixture.h"
 #include "tests/platform/swf/movie_writer.h"
-#include "tests/support/disk_files.h"
+#include "tests/support/system/disk_files.h"
 
 namespace orv::gui {
 namespace {

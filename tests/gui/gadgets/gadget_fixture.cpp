@@ -6,7 +6,7 @@
 #include "platform/win/input/input_injection.h"
 #include "platform/win/painting/screen_image.h"
 #include "platform/win/placement/window_coordinates.h"
-#include "tests/support/surface_png.h"
+#include "tests/support/screen/surface_png.h"
 
 namespace orv::test {
 

@@ -23,8 +23,8 @@
 #include "platform/win/placement/window_coordinates.h"
 #include "platform/win/windows/window_activation.h"
 #include "tests/gui/gadgets/gadget_fixture.h"
-#include "tests/support/image_files.h"
-#include "tests/support/run_program.h"
+#include "tests/support/builders/image_files.h"
+#include "tests/support/programs/run_program.h"
 
 namespace orv::gui {
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/gdi/drawing_objects.h"
 #include "platform/win/painting/gdi_objects.h"
 #include "tests/gui/images/image_fixture.h"
-#include "tests/support/surface_png.h"
+#include "tests/support/screen/surface_png.h"
 
 namespace orv::test {
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/win/placement/window_placement.h"
 #include "platform/win/windows/window_relations.h"
 #include "tests/gui/images/image_fixture.h"
-#include "tests/support/surface_png.h"
+#include "tests/support/screen/surface_png.h"
 
 namespace orv::test {
 namespace {

@@ -9,8 +9,8 @@
 #include "gui/images/win_image.h"
 #include "host/app/state/instance_folder.h"
 #include "tests/gui/windows/window_fixture.h"
-#include "tests/support/image_files.h"
-#include "tests/support/run_program.h"
+#include "tests/support/builders/image_files.h"
+#include "tests/support/programs/run_program.h"
 
 namespace orv::test {
 

@@ -18,8 +18,8 @@
 #include "platform/win/painting/painting.h"
 #include "platform/win/placement/window_placement.h"
 #include "tests/gui/menus/menu_fixture.h"
-#include "tests/support/scripted_person.h"
-#include "tests/support/surface_png.h"
+#include "tests/support/screen/scripted_person.h"
+#include "tests/support/screen/surface_png.h"
 
 namespace orv::gui {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "gui/skin/window_skin.h"
 #include "tests/gui/windows/window_paint_fixture.h"
-#include "tests/support/bound_table.h"
+#include "tests/support/engine/bound_table.h"
 
 namespace orv::gui {
 

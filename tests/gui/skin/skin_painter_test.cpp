@@ -17,7 +17,7 @@
 #include "platform/win/painting/gdi_objects.h"
 #include "platform/win/system/system_metrics.h"
 #include "tests/gui/skin/skin_fixture.h"
-#include "tests/support/surface_png.h"
+#include "tests/support/screen/surface_png.h"
 
 namespace orv::gui {
 namespace {

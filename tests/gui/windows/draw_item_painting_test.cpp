@@ -14,7 +14,7 @@
 #include "platform/gdi/shapes.h"
 #include "platform/win/painting/gdi_objects.h"
 #include "tests/gui/windows/window_paint_fixture.h"
-#include "tests/support/surface_png.h"
+#include "tests/support/screen/surface_png.h"
 
 namespace orv::gui {
 namespace {

@@ -9,7 +9,7 @@
 #include "gui/windows/objects/quon_wnd.h"
 #include "gui/windows/objects/window_kill.h"
 #include "host/binding/table_layout.h"
-#include "tests/support/bound_table.h"
+#include "tests/support/engine/bound_table.h"
 
 namespace orv::gui {
 namespace {

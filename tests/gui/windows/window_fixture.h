@@ -19,7 +19,7 @@
 #include "host/binding/command_binder.h"
 #include "platform/win/win_types.h"
 #include "services/tray/tray_ports.h"
-#include "tests/support/bound_table.h"
+#include "tests/support/engine/bound_table.h"
 
 namespace orv::test {
 

@@ -24,7 +24,7 @@
 #include "platform/win/placement/window_placement.h"
 #include "platform/win/system/system_metrics.h"
 #include "tests/gui/windows/window_fixture.h"
-#include "tests/support/bound_table.h"
+#include "tests/support/engine/bound_table.h"
 
 namespace orv::gui {
 namespace {

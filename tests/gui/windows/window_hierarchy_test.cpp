@@ -16,7 +16,7 @@
 #include "platform/win/windows/window_activation.h"
 #include "platform/win/windows/window_relations.h"
 #include "tests/gui/windows/window_fixture.h"
-#include "tests/support/bound_table.h"
+#include "tests/support/engine/bound_table.h"
 
 namespace orv::gui {
 namespace {

@@ -26,8 +26,8 @@
 #include "platform/win/placement/layered_window.h"
 #include "platform/win/windows/window_icons.h"
 #include "tests/gui/windows/window_fixture.h"
-#include "tests/support/bound_table.h"
-#include "tests/support/surface_png.h"
+#include "tests/support/engine/bound_table.h"
+#include "tests/support/screen/surface_png.h"
 
 namespace orv::gui {
 namespace {

@@ -21,7 +21,7 @@
 #include "platform/win/windows/window_icons.h"
 #include "platform/win/windows/window_text.h"
 #include "tests/gui/windows/window_paint_fixture.h"
-#include "tests/support/surface_png.h"
+#include "tests/support/screen/surface_png.h"
 
 namespace orv::gui {
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/win/placement/window_show_state.h"
 #include "platform/win/windows/window_relations.h"
 #include "tests/gui/windows/window_paint_fixture.h"
-#include "tests/support/surface_png.h"
+#include "tests/support/screen/surface_png.h"
 
 namespace orv::gui {
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/run_program.h"
+#include "tests/support/programs/run_program.h"
 
 namespace orv {
 

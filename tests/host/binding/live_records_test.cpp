@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/binding/object_header.h"
-#include "tests/support/run_program.h"
+#include "tests/support/programs/run_program.h"
 
 namespace orv {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/support/run_program.h"
+#include "tests/support/programs/run_program.h"
 
 namespace orv {
 

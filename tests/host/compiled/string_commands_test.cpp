@@ -13,7 +13,7 @@
 #include "host/binding/command_binder.h"
 #include "programs/toolkit/program.h"
 #include "tests/host/compiled/string_test_support.h"
-#include "tests/support/bound_table.h"
+#include "tests/support/engine/bound_table.h"
 
 ORV_STRING_CONSTANT(kConstantAbc, "abc")
 

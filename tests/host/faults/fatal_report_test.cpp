@@ -18,7 +18,7 @@
 #include "host/binding/command_binder.h"
 #include "host/faults/fault_handlers.h"
 #include "host/image/program_image.h"
-#include "tests/support/run_program.h"
+#include "tests/support/programs/run_program.h"
 
 namespace orv {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "tests/support/run_program.h"
+#include "tests/support/programs/run_program.h"
 
 namespace orv {
 

@@ -25,8 +25,8 @@
 #include "host/binding/command_lock.h"
 #include "host/binding/live_records.h"
 #include "host/plugins/plugins.h"
-#include "tests/support/bound_table.h"
-#include "tests/support/command_lock_holder.h"
+#include "tests/support/engine/bound_table.h"
+#include "tests/support/engine/command_lock_holder.h"
 
 namespace orv {
 

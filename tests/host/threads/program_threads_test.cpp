@@ -29,7 +29,7 @@
 #include "platform/clock/engine_clock.h"
 #include "platform/mfc/win_thread.h"
 #include "runtime/engine_assembly.h"
-#include "tests/support/bound_table.h"
+#include "tests/support/engine/bound_table.h"
 
 namespace orv {
 

@@ -5,7 +5,7 @@
 
 #include <assimp/Importer.hpp>
 
-#include "tests/support/disk_files.h"
+#include "tests/support/system/disk_files.h"
 
 namespace orv::models::test {
 namespace {

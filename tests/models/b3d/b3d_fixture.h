@@ -10,7 +10,7 @@
 #include "geometry/meshes/mesh_entity.h"
 #include "geometry/meshes/surface_record.h"
 #include "tests/models/zmf/zmf_fixture.h"
-#include "tests/support/b3d_builder.h"
+#include "tests/support/builders/b3d_builder.h"
 
 namespace orv::models::test {
 

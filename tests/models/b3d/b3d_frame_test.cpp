@@ -6,9 +6,9 @@
 
 #include "services/files/standard_file_functions.h"
 #include "tests/pipeline/frame/frame_fixture.h"
-#include "tests/support/b3d_builder.h"
-#include "tests/support/disk_files.h"
-#include "tests/support/image_files.h"
+#include "tests/support/builders/b3d_builder.h"
+#include "tests/support/builders/image_files.h"
+#include "tests/support/system/disk_files.h"
 
 namespace orv::models::test {
 namespace {

@@ -6,7 +6,7 @@
 #include "geometry/textures/texture_records.h"
 #include "scene/bones/bone_record.h"
 #include "tests/models/b3d/b3d_fixture.h"
-#include "tests/support/disk_files.h"
+#include "tests/support/system/disk_files.h"
 
 namespace orv::models::test {
 namespace {

@@ -8,8 +8,8 @@
 #include "services/files/standard_file_functions.h"
 #include "tests/models/x/x_text.h"
 #include "tests/pipeline/frame/frame_fixture.h"
-#include "tests/support/disk_files.h"
-#include "tests/support/image_files.h"
+#include "tests/support/builders/image_files.h"
+#include "tests/support/system/disk_files.h"
 
 namespace orv::models::test {
 namespace {

@@ -14,7 +14,7 @@
 #include "tests/models/x/x_fixture.h"
 #include "tests/platform/d3dx9/model/model_fixtures.h"
 #include "tests/programs/services/clipboard_in_folder.h"
-#include "tests/support/run_program.h"
+#include "tests/support/programs/run_program.h"
 #include "tools/sample_3kv/sample_model.h"
 
 namespace orv::models::test {

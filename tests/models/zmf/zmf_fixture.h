@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/geometry/shading/shading_fixture.h"
-#include "tests/support/zmf_builder.h"
+#include "tests/support/builders/zmf_builder.h"
 
 namespace orv::models::test {
 

@@ -19,8 +19,8 @@
 #include "scene/view/viewport_record.h"
 #include "tests/render/d3d11/backend11_fixture.h"
 #include "tests/render/d3d9/backend_fixture.h"
-#include "tests/support/disk_files.h"
-#include "tests/support/image_files.h"
+#include "tests/support/builders/image_files.h"
+#include "tests/support/system/disk_files.h"
 
 namespace orv::pipeline::test {
 namespace {

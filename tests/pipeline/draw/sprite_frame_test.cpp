@@ -17,8 +17,8 @@
 #include "render/math/matrix_ops.h"
 #include "scene/scene_state.h"
 #include "tests/pipeline/frame/frame_fixture.h"
-#include "tests/support/disk_files.h"
-#include "tests/support/image_files.h"
+#include "tests/support/builders/image_files.h"
+#include "tests/support/system/disk_files.h"
 
 namespace orv::pipeline::test {
 namespace {

@@ -15,7 +15,7 @@
 #include "render/core/render_pools.h"
 #include "render/facade/device/facade_state.h"
 #include "tests/pipeline/frame/frame_fixture.h"
-#include "tests/support/disk_files.h"
+#include "tests/support/system/disk_files.h"
 
 namespace orv::pipeline::test {
 namespace {

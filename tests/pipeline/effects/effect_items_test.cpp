@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/pipeline/frame/frame_fixture.h"
-#include "tests/support/disk_files.h"
+#include "tests/support/system/disk_files.h"
 
 namespace orv::pipeline::test {
 namespace {

@@ -17,7 +17,7 @@
 #include "render/core/render_state_cache.h"
 #include "render/facade/device/facade_state.h"
 #include "tests/geometry/shading/shading_fixture.h"
-#include "tests/support/disk_files.h"
+#include "tests/support/system/disk_files.h"
 
 namespace orv::pipeline::test {
 namespace {

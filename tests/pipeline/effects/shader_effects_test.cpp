@@ -19,7 +19,7 @@
 #include "render/facade/device/facade_state.h"
 #include "scene/view/viewport_record.h"
 #include "tests/geometry/shading/shading_fixture.h"
-#include "tests/support/disk_files.h"
+#include "tests/support/system/disk_files.h"
 
 namespace orv::pipeline::test {
 namespace {

@@ -7,9 +7,9 @@
 #include "platform/win/placement/window_coordinates.h"
 #include "render/facade/device/facade_state.h"
 #include "tests/pipeline/frame/frame_fixture.h"
-#include "tests/support/disk_files.h"
-#include "tests/support/image_files.h"
-#include "tests/support/run_program.h"
+#include "tests/support/builders/image_files.h"
+#include "tests/support/programs/run_program.h"
+#include "tests/support/system/disk_files.h"
 
 namespace orv::pipeline::test {
 namespace {

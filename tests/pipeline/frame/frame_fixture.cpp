@@ -21,7 +21,7 @@
 #include "runtime/engine_assembly.h"
 #include "scene/scene_state.h"
 #include "services/clock/high_performance.h"
-#include "tests/support/presented_frame.h"
+#include "tests/support/screen/presented_frame.h"
 
 namespace orv::pipeline::test {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/win/win_types.h"
-#include "tests/support/bound_table.h"
+#include "tests/support/engine/bound_table.h"
 
 namespace orv::pipeline::test {
 

@@ -17,8 +17,8 @@
 #include "scene/scene_state.h"
 #include "scene/view/viewport_record.h"
 #include "tests/pipeline/frame/frame_fixture.h"
-#include "tests/support/image_files.h"
-#include "tests/support/run_program.h"
+#include "tests/support/builders/image_files.h"
+#include "tests/support/programs/run_program.h"
 
 namespace orv::pipeline::test {
 namespace {

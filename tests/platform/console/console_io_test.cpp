@@ -15,7 +15,7 @@
 #include <string>
 
 #include "platform/console/hang_up.h"
-#include "tests/support/terminal.h"
+#include "tests/support/system/terminal.h"
 
 namespace orv::platform::console {
 namespace {

@@ -7,8 +7,8 @@
 #include "platform/win/classes/window_styles.h"
 #include "platform/win/messages/def_window_proc.h"
 #include "platform/win/windows/window.h"
-#include "tests/support/shader_fixtures.h"
-#include "tests/support/surface_png.h"
+#include "tests/support/builders/shader_fixtures.h"
+#include "tests/support/screen/surface_png.h"
 
 namespace orv::platform::d3d11::tests {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Shared pieces of the Direct3D 11-shaped device tests: a device and its context made for every
-// test, the colour shaders of tests/support/shader_fixtures.h, vertex buffers of coloured
+// test, the colour shaders of tests/support/builders/shader_fixtures.h, vertex buffers of coloured
 // positions, and read-back of a texture through a staging copy.
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "tests/support/shader_fixtures.h"
+#include "tests/support/builders/shader_fixtures.h"
 
 namespace orv::platform::d3d11 {
 namespace {

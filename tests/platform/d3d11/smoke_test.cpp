@@ -5,7 +5,7 @@
 #include "platform/gfx/context.h"
 #include "platform/win/painting/painting.h"
 #include "tests/platform/d3d11/d3d11_fixture.h"
-#include "tests/support/surface_png.h"
+#include "tests/support/screen/surface_png.h"
 
 namespace orv::platform::d3d11::tests {
 namespace {

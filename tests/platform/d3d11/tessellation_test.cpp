@@ -4,8 +4,8 @@
 #include <string>
 
 #include "tests/platform/d3d11/d3d11_fixture.h"
-#include "tests/support/poll_deadline.h"
-#include "tests/support/shader_fixtures.h"
+#include "tests/support/builders/shader_fixtures.h"
+#include "tests/support/system/poll_deadline.h"
 
 namespace orv::platform::d3d11::tests {
 namespace {

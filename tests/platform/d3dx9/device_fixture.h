@@ -7,7 +7,7 @@
 
 #include "platform/d3d9/device9.h"
 #include "platform/d3d9/direct3d9.h"
-#include "tests/support/image_files.h"
+#include "tests/support/builders/image_files.h"
 
 namespace orv::platform::d3dx9::tests {
 

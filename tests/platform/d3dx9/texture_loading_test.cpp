@@ -9,7 +9,7 @@
 #include "platform/images/pixels/dxt.h"
 #include "platform/images/pixels/resample.h"
 #include "tests/platform/d3dx9/device_fixture.h"
-#include "tests/support/surface_png.h"
+#include "tests/support/screen/surface_png.h"
 
 namespace orv::platform::d3dx9::tests {
 namespace {

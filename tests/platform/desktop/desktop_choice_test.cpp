@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "tests/support/run_program.h"
+#include "tests/support/programs/run_program.h"
 
 namespace orv::platform::desktop {
 namespace {

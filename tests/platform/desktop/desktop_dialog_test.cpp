@@ -31,7 +31,7 @@
 #include "platform/win/windows/window_activation.h"
 #include "services/files/standard_file_functions.h"
 #include "tests/platform/desktop/desktop_input_fixture.h"
-#include "tests/support/surface_png.h"
+#include "tests/support/screen/surface_png.h"
 
 namespace orv::platform::desktop::test {
 namespace {

@@ -20,9 +20,9 @@
 #include "platform/win/messages/display_ports.h"
 #include "platform/win/placement/window_coordinates.h"
 #include "runtime/engine_assembly.h"
-#include "tests/support/bound_table.h"
-#include "tests/support/real_input.h"
-#include "tests/support/real_screen.h"
+#include "tests/support/engine/bound_table.h"
+#include "tests/support/screen/real_input.h"
+#include "tests/support/screen/real_screen.h"
 
 namespace orv::platform::desktop::test {
 

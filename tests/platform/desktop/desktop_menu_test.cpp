@@ -17,7 +17,7 @@
 #include "platform/win/menus/menu_bar.h"
 #include "platform/win/placement/window_placement.h"
 #include "tests/platform/desktop/desktop_input_fixture.h"
-#include "tests/support/surface_png.h"
+#include "tests/support/screen/surface_png.h"
 
 namespace orv::platform::desktop::test {
 namespace {

@@ -37,9 +37,9 @@
 #include "render/facade/windows/dx_windows.h"
 #include "runtime/engine_assembly.h"
 #include "scene/scene_state.h"
-#include "tests/support/bound_table.h"
-#include "tests/support/real_screen.h"
-#include "tests/support/surface_png.h"
+#include "tests/support/engine/bound_table.h"
+#include "tests/support/screen/real_screen.h"
+#include "tests/support/screen/surface_png.h"
 
 namespace orv::platform::desktop::test {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/real_screen.h"
-#include "tests/support/run_program.h"
+#include "tests/support/programs/run_program.h"
+#include "tests/support/screen/real_screen.h"
 
 namespace orv::platform::desktop {
 namespace {

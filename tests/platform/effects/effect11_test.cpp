@@ -10,7 +10,7 @@
 #include "platform/effects/d3d11/effect11_entries.h"
 #include "tests/platform/d3d11/d3d11_fixture.h"
 #include "tests/platform/effects/effect_fixtures.h"
-#include "tests/support/poll_deadline.h"
+#include "tests/support/system/poll_deadline.h"
 
 namespace orv::platform::effects::tests {
 namespace {

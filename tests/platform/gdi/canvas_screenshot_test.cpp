@@ -4,7 +4,7 @@
 
 #include "platform/gdi/blit.h"
 #include "tests/platform/gdi/canvas_fixture.h"
-#include "tests/support/surface_png.h"
+#include "tests/support/screen/surface_png.h"
 
 namespace orv::platform::win::canvas_tests {
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/platform/gdi/canvas_fixture.h"
-#include "tests/support/surface_png.h"
+#include "tests/support/screen/surface_png.h"
 
 namespace orv::platform::win::canvas_tests {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/gdi/surface.h"
-#include "tests/support/surface_png.h"
+#include "tests/support/screen/surface_png.h"
 
 namespace orv::platform::gfx::tests {
 

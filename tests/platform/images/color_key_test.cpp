@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/image_files.h"
+#include "tests/support/builders/image_files.h"
 
 namespace orv::platform::images {
 namespace {

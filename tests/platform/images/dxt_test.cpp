@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "tests/support/image_files.h"
+#include "tests/support/builders/image_files.h"
 
 namespace orv::platform::images {
 namespace {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/image_files.h"
-#include "tests/support/run_program.h"
+#include "tests/support/builders/image_files.h"
+#include "tests/support/programs/run_program.h"
 
 namespace orv::platform::images {
 namespace {

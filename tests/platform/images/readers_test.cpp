@@ -7,7 +7,7 @@
 #include <span>
 
 #include "platform/images/readers/image_reader.h"
-#include "tests/support/image_files.h"
+#include "tests/support/builders/image_files.h"
 
 namespace orv::platform::images {
 namespace {

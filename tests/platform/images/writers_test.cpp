@@ -9,7 +9,7 @@
 
 #include "platform/images/readers/image_reader.h"
 #include "platform/images/writers/image_writer.h"
-#include "tests/support/image_files.h"
+#include "tests/support/builders/image_files.h"
 
 namespace orv::platform::images {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "platform/swf/flash_player.h"
 #include "tests/platform/swf/movie_writer.h"
-#include "tests/support/surface_png.h"
+#include "tests/support/screen/surface_png.h"
 
 namespace orv::platform::swf {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "platform/d3dx9/model/model_functions.h"
 #include "tests/programs/services/clipboard_in_folder.h"
-#include "tests/support/run_program.h"
+#include "tests/support/programs/run_program.h"
 #include "tools/sample_3kv/sample_model.h"
 
 namespace orv {

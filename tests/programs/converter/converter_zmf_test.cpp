@@ -12,7 +12,7 @@
 #include "geometry/meshes/surface_record.h"
 #include "tests/models/zmf/zmf_fixture.h"
 #include "tests/programs/services/clipboard_in_folder.h"
-#include "tests/support/run_program.h"
+#include "tests/support/programs/run_program.h"
 #include "tools/sample_3kv/sample_model.h"
 
 namespace orv::models::test {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "programs/toolkit/program.h"
-#include "tests/support/presented_frame.h"
+#include "tests/support/screen/presented_frame.h"
 
 ORV_PROGRAM_IMAGE(2, 0)
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/programs/services/clipboard_in_folder.h"
-#include "tests/support/run_program.h"
+#include "tests/support/programs/run_program.h"
 
 namespace orv {
 namespace {

@@ -24,7 +24,7 @@
 #include "tests/render/core/renderer_steps.h"
 #include "tests/render/d3d9/backend_fixture.h"
 #include "tests/render/facade/facade_fixture.h"
-#include "tests/support/poll_deadline.h"
+#include "tests/support/system/poll_deadline.h"
 
 namespace orv::render::core::test {
 namespace {

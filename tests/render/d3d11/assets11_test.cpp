@@ -6,7 +6,7 @@
 #include "render/interfaces/asset_factory.h"
 #include "render/interfaces/extensions.h"
 #include "tests/render/d3d11/backend11_fixture.h"
-#include "tests/support/image_files.h"
+#include "tests/support/builders/image_files.h"
 
 namespace orv::render::d3d11::test {
 namespace {

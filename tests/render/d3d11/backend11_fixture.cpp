@@ -11,8 +11,8 @@
 #include "platform/win/messages/def_window_proc.h"
 #include "platform/win/windows/window.h"
 #include "render/d3d11/resources11.h"
-#include "tests/support/shader_fixtures.h"
-#include "tests/support/surface_png.h"
+#include "tests/support/builders/shader_fixtures.h"
+#include "tests/support/screen/surface_png.h"
 
 namespace orv::render::d3d11::test {
 namespace {

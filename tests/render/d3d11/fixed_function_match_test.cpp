@@ -12,7 +12,7 @@
 #include "render/d3d11/legacy_pipeline11.h"
 #include "tests/platform/d3d9/device/device_fixture.h"
 #include "tests/render/d3d11/backend11_fixture.h"
-#include "tests/support/surface_png.h"
+#include "tests/support/screen/surface_png.h"
 
 namespace orv::render::d3d11::test {
 namespace {

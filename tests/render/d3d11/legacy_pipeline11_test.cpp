@@ -8,7 +8,7 @@
 
 #include "render/interfaces/engine_vertex.h"
 #include "tests/render/d3d11/backend11_fixture.h"
-#include "tests/support/poll_deadline.h"
+#include "tests/support/system/poll_deadline.h"
 
 namespace orv::render::d3d11::test {
 namespace {

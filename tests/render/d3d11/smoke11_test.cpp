@@ -3,7 +3,7 @@
 // to the window through Present.
 #include "platform/win/painting/painting.h"
 #include "tests/render/d3d11/backend11_fixture.h"
-#include "tests/support/surface_png.h"
+#include "tests/support/screen/surface_png.h"
 
 namespace orv::render::d3d11::test {
 namespace {

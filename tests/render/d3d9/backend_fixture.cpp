@@ -8,7 +8,7 @@
 #include "render/d3d9/device/texture9.h"
 #include "render/d3d9/native/native_state.h"
 #include "render/interfaces/map_flags.h"
-#include "tests/support/surface_png.h"
+#include "tests/support/screen/surface_png.h"
 
 namespace orv::render::d3d9::test {
 

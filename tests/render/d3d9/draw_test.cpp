@@ -10,7 +10,7 @@
 #include "render/interfaces/map_flags.h"
 #include "render/interfaces/queries.h"
 #include "tests/render/d3d9/backend_fixture.h"
-#include "tests/support/poll_deadline.h"
+#include "tests/support/system/poll_deadline.h"
 
 namespace orv::render::d3d9::test {
 namespace {

@@ -8,7 +8,7 @@
 #include "render/interfaces/asset_factory.h"
 #include "render/interfaces/legacy_pipeline.h"
 #include "tests/render/d3d9/backend_fixture.h"
-#include "tests/support/image_files.h"
+#include "tests/support/builders/image_files.h"
 
 namespace orv::render::d3d9::test {
 namespace {

@@ -18,7 +18,7 @@
 #include "render/facade/frame/frame_step.h"
 #include "render/facade/windows/dx_windows.h"
 #include "tests/render/facade/facade_fixture.h"
-#include "tests/support/surface_png.h"
+#include "tests/support/screen/surface_png.h"
 
 namespace orv::render::facade::test {
 namespace {

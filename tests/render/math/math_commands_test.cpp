@@ -10,7 +10,7 @@
 
 #include "gen/client_commands.h"
 #include "tests/render/math/math_expect.h"
-#include "tests/support/bound_table.h"
+#include "tests/support/engine/bound_table.h"
 
 namespace orv {
 

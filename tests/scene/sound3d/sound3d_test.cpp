@@ -21,9 +21,9 @@
 #include "services/sound/objects/sound_object.h"
 #include "services/sound/objects/sound_ports.h"
 #include "tests/scene/scene_fixture.h"
-#include "tests/support/disk_files.h"
-#include "tests/support/run_program.h"
-#include "tests/support/sound_fixtures.h"
+#include "tests/support/builders/sound_fixtures.h"
+#include "tests/support/programs/run_program.h"
+#include "tests/support/system/disk_files.h"
 
 namespace orv::scene::test {
 namespace {

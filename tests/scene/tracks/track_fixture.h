@@ -6,8 +6,8 @@
 #include "gen/client_commands.h"
 #include "host/app/lifecycle/engine_hooks.h"
 #include "scene/tracks/anim_track.h"
-#include "tests/support/bound_table.h"
-#include "tests/support/dx_window_placeholder.h"
+#include "tests/support/engine/bound_table.h"
+#include "tests/support/engine/dx_window_placeholder.h"
 
 namespace orv::test {
 

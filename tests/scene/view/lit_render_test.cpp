@@ -14,7 +14,7 @@
 #include "scene/view/viewport_record.h"
 #include "tests/platform/d3d9/device/device_fixture.h"
 #include "tests/scene/scene_steps.h"
-#include "tests/support/dx_window_placeholder.h"
+#include "tests/support/engine/dx_window_placeholder.h"
 
 namespace orv::scene {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/program_notices.h"
-#include "tests/support/run_program.h"
+#include "tests/support/programs/program_notices.h"
+#include "tests/support/programs/run_program.h"
 
 namespace orv {
 namespace {

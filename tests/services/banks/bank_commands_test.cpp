@@ -14,7 +14,7 @@
 #include "host/binding/live_records.h"
 #include "host/binding/object_header.h"
 #include "services/banks/bank.h"
-#include "tests/support/bound_table.h"
+#include "tests/support/engine/bound_table.h"
 
 namespace orv {
 

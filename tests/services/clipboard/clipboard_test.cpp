@@ -18,7 +18,7 @@
 #include "gen/client_commands.h"
 #include "platform/clipboard/clipboard_store.h"
 #include "platform/clipboard/desktop_sharing.h"
-#include "tests/support/bound_table.h"
+#include "tests/support/engine/bound_table.h"
 
 namespace orv {
 

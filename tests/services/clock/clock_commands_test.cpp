@@ -15,8 +15,8 @@
 #include "services/clock/cpu_usage.h"
 #include "services/clock/system_queries.h"
 #include "services/clock/timer_object.h"
-#include "tests/support/bound_table.h"
-#include "tests/support/run_program.h"
+#include "tests/support/engine/bound_table.h"
+#include "tests/support/programs/run_program.h"
 
 namespace orv {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/services/console/console_test_support.h"
-#include "tests/support/terminal.h"
+#include "tests/support/system/terminal.h"
 
 namespace orv {
 namespace {

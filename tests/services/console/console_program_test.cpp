@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/support/terminal.h"
+#include "tests/support/system/terminal.h"
 
 namespace orv {
 namespace {

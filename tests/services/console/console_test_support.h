@@ -9,8 +9,8 @@
 #include "platform/console/console_io.h"
 #include "services/console/console_input.h"
 #include "services/console/console_state.h"
-#include "tests/support/bound_table.h"
-#include "tests/support/terminal.h"
+#include "tests/support/engine/bound_table.h"
+#include "tests/support/system/terminal.h"
 
 namespace orv::test {
 

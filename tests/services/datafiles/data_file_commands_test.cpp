@@ -14,8 +14,8 @@
 #include "host/binding/command_binder.h"
 #include "host/binding/live_records.h"
 #include "services/datafiles/data_files.h"
-#include "tests/support/bound_table.h"
-#include "tests/support/run_program.h"
+#include "tests/support/engine/bound_table.h"
+#include "tests/support/programs/run_program.h"
 
 namespace orv {
 

@@ -16,7 +16,7 @@
 #include "host/binding/live_records.h"
 #include "services/files/directory.h"
 #include "services/files/standard_file_functions.h"
-#include "tests/support/bound_table.h"
+#include "tests/support/engine/bound_table.h"
 
 namespace orv {
 

@@ -26,8 +26,8 @@
 #include "services/banks/bank.h"
 #include "services/files/file_object.h"
 #include "services/files/standard_file_functions.h"
-#include "tests/support/bound_table.h"
-#include "tests/support/disk_files.h"
+#include "tests/support/engine/bound_table.h"
+#include "tests/support/system/disk_files.h"
 
 namespace orv {
 

@@ -10,7 +10,7 @@
 #include "platform/files/streams.h"
 #include "services/files/file_object.h"
 #include "tests/services/files/file_layer_fixture.h"
-#include "tests/support/disk_files.h"
+#include "tests/support/system/disk_files.h"
 
 namespace orv {
 

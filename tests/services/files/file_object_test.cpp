@@ -20,7 +20,7 @@
 #include "platform/files/streams.h"
 #include "services/files/standard_file_functions.h"
 #include "tests/services/files/file_layer_fixture.h"
-#include "tests/support/disk_files.h"
+#include "tests/support/system/disk_files.h"
 
 namespace orv {
 

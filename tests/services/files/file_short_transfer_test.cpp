@@ -15,7 +15,7 @@
 #include "host/app/state/developer_data.h"
 #include "services/files/file_object.h"
 #include "tests/services/files/file_layer_fixture.h"
-#include "tests/support/disk_files.h"
+#include "tests/support/system/disk_files.h"
 
 namespace orv {
 

@@ -15,7 +15,7 @@
 #include "services/files/file_object.h"
 #include "services/files/standard_file_functions.h"
 #include "services/ini/ini_text.h"
-#include "tests/support/bound_table.h"
+#include "tests/support/engine/bound_table.h"
 
 namespace orv {
 

@@ -9,7 +9,7 @@
 #include "host/app/state/host_state.h"
 #include "platform/joystick/joystick_devices.h"
 #include "services/joystick/joystick_tables.h"
-#include "tests/support/bound_table.h"
+#include "tests/support/engine/bound_table.h"
 
 namespace orv {
 namespace {

@@ -11,8 +11,8 @@
 #include "host/binding/live_records.h"
 #include "services/banks/bank.h"
 #include "services/network/stream_object.h"
-#include "tests/support/bound_table.h"
-#include "tests/support/loopback.h"
+#include "tests/support/engine/bound_table.h"
+#include "tests/support/system/loopback.h"
 
 namespace orv::test {
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/support/disk_files.h"
-#include "tests/support/run_program.h"
-#include "tests/support/sound_fixtures.h"
+#include "tests/support/builders/sound_fixtures.h"
+#include "tests/support/programs/run_program.h"
+#include "tests/support/system/disk_files.h"
 
 namespace orv::test {
 namespace {

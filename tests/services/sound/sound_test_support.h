@@ -24,10 +24,10 @@
 #include "services/sound/mixer/sound_output.h"
 #include "services/sound/objects/sound_object.h"
 #include "services/sound/recording/sound_record.h"
-#include "tests/support/bound_table.h"
-#include "tests/support/disk_files.h"
-#include "tests/support/run_program.h"
-#include "tests/support/sound_fixtures.h"
+#include "tests/support/builders/sound_fixtures.h"
+#include "tests/support/engine/bound_table.h"
+#include "tests/support/programs/run_program.h"
+#include "tests/support/system/disk_files.h"
 
 namespace orv::test {
 

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/bound_table.h"
-#include "tests/support/run_program.h"
+#include "tests/support/engine/bound_table.h"
+#include "tests/support/programs/run_program.h"
 
 namespace orv {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/system/local_time.h"
-#include "tests/support/bound_table.h"
-#include "tests/support/run_program.h"
+#include "tests/support/engine/bound_table.h"
+#include "tests/support/programs/run_program.h"
 
 namespace orv {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "gen/client_commands.h"
-#include "tests/support/bound_table.h"
+#include "tests/support/engine/bound_table.h"
 
 namespace orv {
 

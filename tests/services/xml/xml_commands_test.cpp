@@ -14,8 +14,8 @@
 #include "services/xml/xml_document.h"
 #include "services/xml/xml_file.h"
 #include "services/xml/xml_text_shape.h"
-#include "tests/support/bound_table.h"
-#include "tests/support/disk_files.h"
+#include "tests/support/engine/bound_table.h"
+#include "tests/support/system/disk_files.h"
 
 namespace orv {
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/support/disk_files.h"
-#include "tests/support/run_program.h"
+#include "tests/support/programs/run_program.h"
+#include "tests/support/system/disk_files.h"
 
 namespace orv {
 

@@ -6,7 +6,7 @@
 #include "platform/win/painting/painting.h"
 #include "platform/win/windows/window.h"
 #include "tests/platform/d3d9/device/device_fixture.h"
-#include "tests/support/surface_png.h"
+#include "tests/support/screen/surface_png.h"
 
 namespace orv::platform::d3d9::tests {
 namespace {

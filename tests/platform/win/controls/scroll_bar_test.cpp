@@ -22,7 +22,7 @@
 #include "platform/win/system/system_metrics.h"
 #include "platform/win/windows/window.h"
 #include "tests/platform/win/window_test_support.h"
-#include "tests/support/surface_png.h"
+#include "tests/support/screen/surface_png.h"
 
 namespace orv::platform::win {
 namespace {

@@ -20,7 +20,7 @@
 #include "platform/win/placement/window_placement.h"
 #include "platform/win/windows/window.h"
 #include "tests/platform/win/window_test_support.h"
-#include "tests/support/scripted_person.h"
+#include "tests/support/screen/scripted_person.h"
 
 namespace orv::platform::win {
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/windows/window_activation.h"
 #include "tests/platform/win/window_test_support.h"
-#include "tests/support/scripted_person.h"
+#include "tests/support/screen/scripted_person.h"
 
 namespace orv::platform::win {
 namespace {

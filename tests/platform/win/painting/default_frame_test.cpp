@@ -18,7 +18,7 @@
 #include "platform/win/windows/window_icons.h"
 #include "platform/win/windows/window_text.h"
 #include "tests/platform/win/window_test_support.h"
-#include "tests/support/surface_png.h"
+#include "tests/support/screen/surface_png.h"
 
 namespace orv::platform::win::window_tests {
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/win/placement/window_placement.h"
 #include "platform/win/system/last_error.h"
 #include "tests/platform/win/window_test_support.h"
-#include "tests/support/surface_png.h"
+#include "tests/support/screen/surface_png.h"
 
 namespace orv::platform::win::window_tests {
 namespace {

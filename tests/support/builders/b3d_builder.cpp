@@ -1,4 +1,4 @@
-#include "tests/support/b3d_builder.h"
+#include "tests/support/builders/b3d_builder.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "tests/support/zmf_builder.h"
+#include "tests/support/builders/zmf_builder.h"
 
 #include <algorithm>
 #include <cstdio>

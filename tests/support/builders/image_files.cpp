@@ -1,4 +1,4 @@
-#include "tests/support/image_files.h"
+#include "tests/support/builders/image_files.h"
 
 #include <gif_lib.h>
 #include <png.h>

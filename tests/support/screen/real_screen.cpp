@@ -1,4 +1,4 @@
-#include "tests/support/real_screen.h"
+#include "tests/support/screen/real_screen.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -1,4 +1,4 @@
-#include "tests/support/run_program.h"
+#include "tests/support/programs/run_program.h"
 
 #include <signal.h>
 #include <sys/wait.h>

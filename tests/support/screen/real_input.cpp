@@ -1,4 +1,4 @@
-#include "tests/support/real_input.h"
+#include "tests/support/screen/real_input.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

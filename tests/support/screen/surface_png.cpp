@@ -1,4 +1,4 @@
-#include "tests/support/surface_png.h"
+#include "tests/support/screen/surface_png.h"
 
 #include <png.h>
 
