@@ -59,8 +59,6 @@ std::string TextOf(const Item& item) {
 
 }  // namespace
 
-std::uint32_t CurrentDataBlock() { return g_current; }
-
 void RestoreData(std::uint32_t index) {
     g_current = index;
     if (DataBlockRecord* block = CurrentBlock()) {

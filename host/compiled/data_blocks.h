@@ -33,7 +33,4 @@ void ReadDataString(StringObject** variable);
 std::int32_t GetDataReadIndex();
 std::int32_t GetDataItemCount();
 
-// The current block index (for tests and start-up state).
-std::uint32_t CurrentDataBlock();
-
 }  // namespace orv::host

@@ -99,7 +99,6 @@ void InitThreads() {
 }
 
 void SetThreadSafeBinding(bool threadSafe) { g_threadSafe.store(threadSafe); }
-bool IsThreadSafeBinding() { return g_threadSafe.load(); }
 void SetInternalThreadAllowed(bool allowed) { g_internalAllowed.store(allowed); }
 
 ThreadObject* CreateProgramThread(ProgramThreadFunction function, std::int32_t userData) {

@@ -52,7 +52,6 @@ void InitThreads();
 // Whether the program was bound thread-safe (bind flag 8); the runtime's binder says so when its
 // first bind fixes the flags.
 void SetThreadSafeBinding(bool threadSafe);
-bool IsThreadSafeBinding();
 // Lets CreateProgramThread start a thread without the thread-safe binding, for a subsystem's own
 // thread (set around that call only).
 void SetInternalThreadAllowed(bool allowed);

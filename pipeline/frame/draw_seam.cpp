@@ -28,8 +28,6 @@ void DrawEffectGroupItem(geometry::SurfaceRecord* surface, scene::EntityRecord* 
 
 void DrawOrderTreeEntity(scene::EntityRecord& entity) { DrawTreeEntity(entity, &DrawCurrentItem); }
 
-void ForgetDeviceTransform() { ForgetTransformEntity(); }
-
 void ResetDrawnTriangles() {
     ResetTrianglesRendered();
     PublishDrawnTriangles();

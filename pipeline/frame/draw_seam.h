@@ -1,6 +1,6 @@
 #pragma once
-// Where the window frames hand work to the drawing of render items: the item to draw, the camera
-// it is drawn for, and the device transform to forget after a camera set-up.
+// Where the window frames hand work to the drawing of render items: the item to draw and the
+// camera it is drawn for.
 #include <cstdint>
 
 #include "pipeline/queue/camera_setup.h"
@@ -26,8 +26,6 @@ void DrawEffectGroupItem(geometry::SurfaceRecord* surface, scene::EntityRecord* 
                          render::core::InstanceGroup* instances);
 // Draws every surface of an entity filed whole into an order tree.
 void DrawOrderTreeEntity(scene::EntityRecord& entity);
-// The device transform must be set again by the next draw (after every camera set-up).
-void ForgetDeviceTransform();
 // The frame's drawn-triangle count back to 0 (the start of a render frame), and the count so far
 // handed to GetTrisRendered (after each window).
 void ResetDrawnTriangles();

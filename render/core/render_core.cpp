@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "render/core/occlusion.h"
 #include "render/core/render_passes.h"
 #include "render/core/render_pools.h"
 #include "render/core/render_state_cache.h"
@@ -11,12 +10,6 @@
 namespace orv::render::core {
 
 facade::RenderStateCache* CreateRenderStateCache() { return new (std::nothrow) RenderStateCache(); }
-
-void ReleaseDeviceBoundCore() {
-    DeleteQueuedQueries();
-    DetachAndDeleteOcclusionRecords();
-    ReleaseAllRenderTargetRecords();
-}
 
 void ReleaseRenderCore() {
     ReleaseAllRenderTargetRecords();

@@ -10,11 +10,6 @@ namespace orv::render::core {
 // A new render-state cache for the facade to own (null when memory runs out).
 facade::RenderStateCache* CreateRenderStateCache();
 
-// Before a device reset: the frame-query records, then every occlusion record (attached ones
-// released, pooled ones deleted with their queries), then every target record of the frame (their
-// surfaces are about to go).
-void ReleaseDeviceBoundCore();
-
 // The 3D engine's shutdown (or the last DX window): the cache back to its start (the facade frees
 // its storage with the device), every target record released and every pooled record and binding
 // freed, every pass released and the render pools emptied with their counters zeroed.

@@ -11,9 +11,7 @@ thread_local std::int32_t t_callbackDepth = 0;
 HostState& Host() { return g_host; }
 
 void* GetMainWindow() { return g_host.mainWindow; }
-std::thread::id GetMainThread() { return g_host.mainThread; }
 platform::mfc::ThreadHandle GetMainThreadHandle() { return g_host.mainThreadHandle; }
-void* GetHelperDllModule() { return g_host.dataFileModule; }
 std::string CopyInstanceFolderPath() { return g_host.appFolderPath; }
 void SetProgramEntryAlt(void (*entry)()) { g_host.programEntry = entry; }
 bool IsMainThread() { return std::this_thread::get_id() == g_host.mainThread; }

@@ -38,9 +38,7 @@ struct HostState {
 HostState& Host();
 
 void* GetMainWindow();
-std::thread::id GetMainThread();
 platform::mfc::ThreadHandle GetMainThreadHandle();
-void* GetHelperDllModule();
 std::string CopyInstanceFolderPath();
 void SetProgramEntryAlt(void (*entry)());
 bool IsMainThread();
