@@ -55,9 +55,9 @@ void Finish(EntSweepContext& context, SweepScratch& scratch) {
     context.result = context.target;
 }
 
-// The gravity step and the sweep step are built inline into the slide and the stop, which run
-// them for every character on every tick; the named functions below are the same code.
-[[gnu::always_inline]] inline void Gravity(EntSweepContext& context, SweepScratch& scratch) {
+}  // namespace
+
+void ApplySweepGravity(EntSweepContext& context, SweepScratch& scratch) {
     // The world's gravity is set by the executor's world pass and the body's world by its body
     // pass, both in the executor run (under the step lock) that also runs the sweeps: nothing
     // writes them while a sweep reads them, so no lock is taken.
@@ -67,7 +67,7 @@ void Finish(EntSweepContext& context, SweepScratch& scratch) {
     scratch.gravityDisplacement = context.target - scratch.start;
 }
 
-[[gnu::always_inline]] inline bool Sweep(EntSweepContext& context, SweepScratch& scratch) {
+bool ConvexSweepStep(EntSweepContext& context, SweepScratch& scratch) {
     scratch.move = context.target - scratch.start;
     // The squared length is 0 (or NaN) exactly when the length is.
     if (!(scratch.move.length2() > 0.0f)) return false;
@@ -92,12 +92,6 @@ void Finish(EntSweepContext& context, SweepScratch& scratch) {
     return true;
 }
 
-}  // namespace
-
-void ApplySweepGravity(EntSweepContext& context, SweepScratch& scratch) { Gravity(context, scratch); }
-
-bool ConvexSweepStep(EntSweepContext& context, SweepScratch& scratch) { return Sweep(context, scratch); }
-
 std::uint64_t ConvexSweepCount() { return g_sweeps.load(std::memory_order_relaxed); }
 
 void ResolveSweepHit(EntSweepContext& context, SweepScratch& scratch) {
@@ -113,8 +107,8 @@ void ResolveSweepHit(EntSweepContext& context, SweepScratch& scratch) {
 void SweepEntStop(EntSweepContext& context, SweepScratch& scratch) {
     CharacterContacts flag;
     if (context.body->getActivationState() != DISABLE_SIMULATION) {
-        Gravity(context, scratch);
-        if (Sweep(context, scratch)) {
+        ApplySweepGravity(context, scratch);
+        if (ConvexSweepStep(context, scratch)) {
             scratch.hitCount = 0;
             context.target = scratch.sweepOrigin + scratch.move * scratch.hit.m_closestHitFraction;
         }
@@ -128,7 +122,7 @@ void SweepEntSlide(EntSweepContext& context, SweepScratch& scratch, bool limitSl
         Finish(context, scratch);
         return;
     }
-    Gravity(context, scratch);
+    ApplySweepGravity(context, scratch);
     // Stairs hits do not count as slide hits, but count against the sweep limit: two stairs faces
     // meeting in a crease would otherwise bounce the sweep between them for ever. A slide cut off
     // by the limit stops at its last hit.
@@ -138,7 +132,7 @@ void SweepEntSlide(EntSweepContext& context, SweepScratch& scratch, bool limitSl
             context.target = scratch.sweepOrigin;
             break;
         }
-        if (!Sweep(context, scratch)) break;
+        if (!ConvexSweepStep(context, scratch)) break;
         const bool stairs = OnStairs(scratch.hit);
         const btVector3 normal = scratch.hit.m_hitNormalWorld;
         if (limitSlope) {
