@@ -263,9 +263,18 @@ void EnableEntPhysics(scene::EntityRecord& entity, bool addBodies) {
 void AddEntBodyToWorld(scene::EntityRecord& entity) {
     if (xrMotionState* motion = MotionStateOf(entity)) {
         scene::WorldRecord* world = scene::WorldRecordOf(entity);
-        if (world != nullptr && scene::AcquireWorldPhysics(*world) && !Deactivated(entity)) {
+        const bool acquired = world != nullptr && scene::AcquireWorldPhysics(*world);
+        if (acquired && !Deactivated(entity)) {
             motion->PostAddToWorldOf(world->physicsWorld);
             GetConstraintPorts().postEntConstraintWorld(entity, world->physicsWorld);
+        }
+        // A character is where the relink put it, in its new world's physics world: its sweeps
+        // start there, not where its last sweep ended (nor in the world it left, whose physics
+        // world may go).
+        if (entity.body.sweepContext != nullptr) {
+            render::Vector3 position{};
+            scene::GetEntPosition(entity, position, true);
+            GetCharacterPorts().resetSweep(entity, position, acquired ? world->physicsWorld : nullptr);
         }
     }
     scene::ForEachChild(entity, [](scene::EntityRecord& child) {

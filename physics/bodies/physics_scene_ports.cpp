@@ -26,16 +26,18 @@ void FillPhysicsScenePorts(scene::ScenePorts& ports) {
         MovementLock().unlock();
         StepLock().unlock();
     };
-    // A relink posts body commands while it holds the entity transform lock: the command lock is
-    // taken before it, as everywhere else.
+    // A relink posts body commands and places characters while it holds the entity transform
+    // lock: the movement and command locks are taken before it, as everywhere else.
     ports.lockEntityTransforms = [] {
         StepLock().lock();
+        MovementLock().lock();
         CommandLock().lock();
         EntityTransformLock().lock();
     };
     ports.unlockEntityTransforms = [] {
         EntityTransformLock().unlock();
         CommandLock().unlock();
+        MovementLock().unlock();
         StepLock().unlock();
     };
     ports.releaseEntPhysics = [](scene::EntityRecord& entity) { ReleaseEntPhysics(entity); };

@@ -18,7 +18,6 @@ IntrusiveList<EntSweepContext> g_sweeps;   // movement lock
 IntrusiveList<EntSweepContext> g_waiting;  // movement lock: entities waiting for a sweep result
 std::uint32_t g_passNumber = 0;            // movement lock
 SweepRun g_run;                            // movement lock
-std::atomic<std::size_t> g_live{0};
 
 EntSweepContext* ContextOf(const scene::EntityRecord& entity) {
     return static_cast<EntSweepContext*>(entity.body.sweepContext);
@@ -54,13 +53,11 @@ btScalar SweepHitCallback::addSingleResult(btCollisionWorld::LocalConvexResult& 
 }
 
 IntrusiveList<EntSweepContext>& SweepList() { return g_sweeps; }
-std::size_t LiveSweepContextCount() { return g_live; }
 std::uint32_t& SweepPassNumber() { return g_passNumber; }
 SweepRun& CurrentSweepRun() { return g_run; }
 IntrusiveList<EntSweepContext>& WaitingEnts() { return g_waiting; }
 
 void FreeSweepContext(EntSweepContext* context) {
-    --g_live;
     context->~EntSweepContext();
     btAlignedFree(context);
 }
@@ -69,7 +66,6 @@ void ConstructEntSweepContext(scene::EntityRecord& entity, xrMotionState& motion
     void* block = btAlignedAlloc(sizeof(EntSweepContext), alignof(EntSweepContext));
     if (block == nullptr) return;
     auto* context = ::new (block) EntSweepContext;
-    ++g_live;
     context->link.owner = context;
     render::Vector3 p{};
     scene::GetEntPosition(entity, p, true);
@@ -155,11 +151,12 @@ void RequestEntSweep(scene::EntityRecord& entity, const render::Vector3& target)
     Request(entity, target);
 }
 
-void ResetEntSweep(scene::EntityRecord& entity, const btVector3& position) {
+void ResetEntSweep(scene::EntityRecord& entity, const render::Vector3& position, xrDiscreteDynamicsWorld* world) {
     std::lock_guard movement(MovementLock());
     EntSweepContext* context = ContextOf(entity);
     if (context == nullptr) return;
-    context->resetPosition = position;
+    context->resetPosition = btVector3(position.x, position.y, position.z);
+    context->resetWorld = world;
     context->flags |= kSweepResetRequested;
     Queue(*context);
 }

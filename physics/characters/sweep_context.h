@@ -86,8 +86,8 @@ struct SweepScratch {
 // sweep list's link and what a request writes and the taking of a pass reads; the third what the
 // sweep moves and sweeps with. A request touches the first two lines, the taking of a pass only the
 // second (what the sweep needs of it is copied out of the context), the sweep the third and the
-// result on the first, the hand-over only the first. The reset position and the link of the
-// destroyed-while-running chain follow.
+// result on the first, the hand-over only the first. The reset position and world and the link of
+// the destroyed-while-running chain follow.
 struct alignas(64) EntSweepContext {
     // In the waiting list (waiting) from a request until the hand-over places the entity.
     ListNode<EntSweepContext> waitLink;
@@ -116,6 +116,7 @@ struct alignas(64) EntSweepContext {
     std::uint32_t mask = 0;
 
     btVector3 resetPosition{0, 0, 0};
+    xrDiscreteDynamicsWorld* resetWorld = nullptr;
     EntSweepContext* doomedNext = nullptr;
 };
 static_assert(offsetof(EntSweepContext, result) + sizeof(btVector3) <= 64 && offsetof(EntSweepContext, link) == 64 &&
@@ -143,12 +144,12 @@ void ConstructEntSweepContext(scene::EntityRecord& entity, xrMotionState& motion
 void DestroyEntSweepContext(scene::EntityRecord& entity);
 // A sweep of the entity's context to `target` (world space). The entity waits for the result.
 void RequestEntSweep(scene::EntityRecord& entity, const render::Vector3& target);
-// The entity is placed at `position` without a sweep at the next pass.
-void ResetEntSweep(scene::EntityRecord& entity, const btVector3& position);
+// The entity was placed at `position` (world space) in the physics world `world` (null for none)
+// without a sweep, as a relink places it: the next pass starts its sweeps there.
+void ResetEntSweep(scene::EntityRecord& entity, const render::Vector3& position, xrDiscreteDynamicsWorld* world);
 
-// The sweep list (movement lock), and live contexts (for tests).
+// The sweep list (movement lock).
 IntrusiveList<EntSweepContext>& SweepList();
-std::size_t LiveSweepContextCount();
 // The number of the running (or next) sweep pass; contexts appended during a pass carry it.
 std::uint32_t& SweepPassNumber();
 // The sweep pass's run (movement lock).

@@ -86,6 +86,7 @@ void RunSweepPass() {
         if ((context->flags & kSweepResetRequested) != 0) {
             context->flags &= ~kSweepResetRequested;
             context->result = context->target = context->resetPosition;
+            context->world = context->resetWorld;
         }
         if ((context->flags & kSweepDestroyRequested) != 0) {
             FreeSweepContext(context);
@@ -152,6 +153,7 @@ void FillCharacterPorts(CharacterPorts& ports) {
     };
     ports.destroySweepContext = [](scene::EntityRecord& entity) { DestroyEntSweepContext(entity); };
     ports.requestSweep = RequestEntSweep;
+    ports.resetSweep = ResetEntSweep;
     ports.finishWaitingEnts = [](std::uint32_t published) { return FinishWaitingEnts(published); };
 }
 

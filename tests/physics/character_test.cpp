@@ -3,7 +3,7 @@
 // at a third hit, holds on or slides down a slope by its maximum slope, climbs a stairs ramp that
 // blocks it unflagged (by the flags the mesh's collision data were built with), stops at the first
 // hit with response 2, feels gravity by its factor, sweeps once to the newest of two targets, moves
-// straight when deactivated and never hits its own body.
+// straight when deactivated, never hits its own body, and sweeps from where a relink put it.
 // The settings commands store their values for a body built later. Kills during sweeps and steps
 // run with the physics thread (and under the sanitizers).
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "physics/characters/sweep_context.h"
 #include "physics/core/work_signal.h"
 #include "scene/transforms/transforms.h"
+#include "scene/worlds/world_record.h"
 #include "tests/physics/ray_fixture.h"
 
 namespace orv::physics::test {
@@ -354,6 +355,35 @@ TEST_F(CharacterTest, ACarriedCharacterFollowsItsParentBySweeps) {
     cmd.PositionEnt(parent, 5, 0, 0, 1);
     Tick();
     ExpectAt(c, btVector3(5.5f - kOffset, 0, 0));
+}
+
+// A relink that does not keep the global place puts a character where its new parent takes it, in
+// the parent's world: its next sweep starts there (not across the wall between its old and new
+// places) and hits the bodies of that world (the wall beyond exists only there when the parent
+// lives in another world).
+TEST_F(CharacterTest, ARelinkedCharacterSweepsFromItsNewPlaceInItsNewWorld) {
+    for (bool otherWorld : {false, true}) {
+        SCOPED_TRACE(otherWorld ? "parent in another world" : "parent in the same world");
+        scene::WorldRecord* home = world;
+        scene::WorldRecord* target = otherWorld ? scene::InitWorld() : home;
+        const std::uintptr_t between = Wall({5, 0, 0}, {0.5f, 5, 5});
+        scene::SetCurrentWorld(*target);
+        const std::uintptr_t parent = cmd.MakePivot(0);
+        cmd.PositionEnt(parent, 10, 0, 0, 1);
+        const std::uintptr_t beyond = Wall({13.5f, 0, 0}, {0.5f, 5, 5});
+        scene::SetCurrentWorld(*home);
+        const std::uintptr_t c = Character({0, 0, 0});
+        Tick();
+        cmd.SetEntParent(c, parent, 0);
+        Tick();
+        ExpectAt(c, btVector3(10, 0, 0), 1e-4f);
+        Walk(c, btVector3(12, 0, 0));
+        ExpectAt(c, btVector3(12, 0, 0), 1e-4f);
+        Walk(c, btVector3(14, 0, 0));
+        ExpectAt(c, btVector3(12.5f - kOffset, 0, 0));
+        for (std::uintptr_t h : {c, parent, between, beyond}) cmd.KillEnt(h);
+        Tick();
+    }
 }
 
 // A non-finite target is refused: the body stays where it was and the character still walks.

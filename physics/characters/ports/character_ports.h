@@ -1,8 +1,8 @@
 #pragma once
 // What the body code asks of the character sweeps (physics/characters): a character's sweep
 // context made with its body and destroyed before it, program-set positions of characters handed
-// to their sweeps, and the hand-over of sweep results to the main-loop step. The fallbacks describe
-// "no characters": no contexts, nothing waiting.
+// to their sweeps, the place a relink gives them, and the hand-over of sweep results to the
+// main-loop step. The fallbacks describe "no characters": no contexts, nothing waiting.
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 namespace orv::physics {
 
+class xrDiscreteDynamicsWorld;
 class xrMotionState;
 
 struct CharacterPorts {
@@ -22,6 +23,10 @@ struct CharacterPorts {
     // A program-set world position of an entity with a sweep context: a sweep there is requested.
     void (*requestSweep)(scene::EntityRecord& entity, const render::Vector3& target) = [](scene::EntityRecord&,
                                                                                           const render::Vector3&) {};
+    // An entity with a sweep context placed without a sweep by a relink: its sweeps start at
+    // `position` (world space) in `world` from the next pass on.
+    void (*resetSweep)(scene::EntityRecord& entity, const render::Vector3& position, xrDiscreteDynamicsWorld* world) =
+        [](scene::EntityRecord&, const render::Vector3&, xrDiscreteDynamicsWorld*) {};
     // The hand-over (movement lock held by the caller): the entities that wait for a sweep result
     // leave the list in order and are placed at their results, up to the first whose request is
     // stamped with a frame not older than `published` (its sweep has not run yet); true when it
