@@ -15,6 +15,7 @@
 #include "scene/tweening/render_matrix.h"
 #include "scene/tweening/render_space.h"
 #include "scene/view/camera_record.h"
+#include "scene/view/view_queries.h"
 #include "scene/view/view_shaders.h"
 #include "scene/view/viewport_record.h"
 #include "scene/worlds/world_record.h"
@@ -104,6 +105,8 @@ void SetUpCamera(scene::CameraRecord& camera, scene::ViewportRecord& viewport) {
     scene::UpdateViewportProjection(viewport);
     state.nearPlane = camera.rangeNear;
     state.farPlane = camera.rangeFar;
+    // The far plane of the camera being drawn is the one the program's view queries test against.
+    scene::SetCurrentFarDistance(camera.rangeFar);
     if (!SetUpCameraMatrices(camera, viewport.projection, viewport.inverseProjection, &camera)) return;
     // The camera's scene, walked with the real visibility tests; the trivial ones come back after.
     state.sceneDrawn = true;

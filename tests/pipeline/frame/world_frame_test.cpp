@@ -1,7 +1,8 @@
 // A world drawn on screen end to end, on both back-ends: a DX window, a red square built vertex by
 // vertex in front of the default camera and lit by the world's default light; one main-loop step
 // draws it, and the presented frame shows it lit, with a camera-less corner viewport cleared grey.
-// Turning the light darkens the square; moving the camera moves it on screen.
+// Turning the light darkens the square; moving the camera moves it on screen. The view query
+// follows the far plane of the camera drawn.
 #include "tests/pipeline/frame/frame_fixture.h"
 
 namespace orv::pipeline::test {
@@ -52,6 +53,24 @@ TEST_P(WorldFrame, ALitRedSquareFollowsTheLightAndTheCamera) {
     EXPECT_EQ(Pixel(40, kHeight / 2), 0x112233u);
     EXPECT_GT(Red(Pixel(10, kHeight / 2)), 240);
     cmd.KillEnt(mesh);
+}
+
+// The view query tests the far plane of the camera the renderer last drew through: a square 2000
+// in front of the camera is in view after a frame drawn with the default range (far 3000), out of
+// it after one drawn with a far range of 1500, and in view again after the range comes back.
+TEST_P(WorldFrame, TheViewQueryTestsTheFarPlaneOfTheCameraLastDrawn) {
+    const std::uintptr_t square = MakeSquare(0.0f, 0.0f, 2000.0f, 4.0f);
+    const std::uintptr_t viewport = cmd.GetDefaultViewport(window);
+    struct Case {
+        float far;
+        std::int32_t inView;
+    };
+    for (const Case& c : {Case{3000.0f, 1}, Case{1500.0f, 0}, Case{3000.0f, 1}}) {
+        cmd.SetCameraRange(camera, 1.0f, c.far);
+        Step();
+        EXPECT_EQ(cmd.IsEntInView(square, viewport, 0), c.inView) << "far " << c.far;
+    }
+    cmd.KillEnt(square);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, WorldFrame, ::testing::Values(BackEnd::kD3D9, BackEnd::kD3D11), BackEndName);
