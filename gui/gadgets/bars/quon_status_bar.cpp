@@ -82,13 +82,7 @@ CQuonWnd* CreateStatusBarGadget(const WindowCreationRecord* record) {
 }
 
 CQuonWnd* CreateStatusBarGadgetSized(std::uintptr_t parent, std::int32_t style) {
-    WindowCreationRecord record{};
-    record.width = 200;
-    record.height = 200;
-    record.parent = parent;
-    record.visible = 1;
-    record.centre = 1;
-    record.styleWord = static_cast<std::uint16_t>(style);
+    const WindowCreationRecord record = DockedGadgetRecord(parent, style);
     return CreateStatusBarGadget(&record);
 }
 

@@ -290,13 +290,7 @@ void CQuonToolBar::KillItem(std::int32_t index) {
 CQuonWnd* CreateToolBarGadget(const WindowCreationRecord* record) { return CreateDockedGadget<CQuonToolBar>(record); }
 
 CQuonWnd* CreateToolBarGadgetSized(std::uintptr_t parent, std::int32_t style) {
-    WindowCreationRecord record{};
-    record.width = 200;
-    record.height = 200;
-    record.parent = parent;
-    record.visible = 1;
-    record.centre = 1;
-    record.styleWord = static_cast<std::uint16_t>(style);
+    const WindowCreationRecord record = DockedGadgetRecord(parent, style);
     return CreateToolBarGadget(&record);
 }
 

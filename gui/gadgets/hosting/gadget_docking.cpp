@@ -69,6 +69,17 @@ CQuonWnd* CreateDockedGadgetHost(const WindowCreationRecord* record, const Gadge
     return host;
 }
 
+WindowCreationRecord DockedGadgetRecord(std::uintptr_t parent, std::int32_t style) {
+    WindowCreationRecord record{};
+    record.width = 200;
+    record.height = 200;
+    record.parent = parent;
+    record.visible = 1;
+    record.centre = 1;
+    record.styleWord = static_cast<std::uint16_t>(style);
+    return record;
+}
+
 void FollowDockedControl(Gadget& gadget) {
     CQuonWnd* host = gadget.host;
     win::HWND control = gadget.Control().GetSafeHwnd();

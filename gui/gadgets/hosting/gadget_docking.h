@@ -24,6 +24,10 @@ CQuonWnd* CreateDockedGadget(const WindowCreationRecord* record) {
     return CreateDockedGadgetHost(record, G::kClass, new (std::nothrow) G);
 }
 
+// The record of the docked bars' creation commands: 200 x 200 at (0, 0) in `parent`, shown and
+// centred whatever the creation settings say, the low 16 bits of the style as the gadget style word.
+WindowCreationRecord DockedGadgetRecord(std::uintptr_t parent, std::int32_t style);
+
 // A docked control's WM_WINDOWPOSCHANGED: the host takes the control's rectangle (without
 // repainting, since it is never shown).
 void FollowDockedControl(Gadget& gadget);
