@@ -48,7 +48,10 @@ void ApplyDrawCamera() {
     // The camera transforms of the legacy pipeline (the back-end keeps those it uses).
     render::facade::IMosk3DDevice9* device = render::facade::Facade().device;
     if (device == nullptr || device->pipeline == nullptr) return;
-    render::Axe::LegacyPipeline& pipeline = *device->pipeline;
+    SetPipelineCameraTransforms(*device->pipeline, slots);
+}
+
+void SetPipelineCameraTransforms(render::Axe::LegacyPipeline& pipeline, const Matrix4x4* slots) {
     pipeline.SetViewTransform(slots[kCameraView].m);
     pipeline.SetInverseViewTransform(slots[kCameraInverseView].m);
     pipeline.SetProjectionTransform(slots[kCameraProjection].m);

@@ -5,6 +5,9 @@
 // matrices handed to the drawing.
 #include "render/math/math_types.h"
 
+namespace orv::render::Axe {
+class LegacyPipeline;
+}
 namespace orv::scene {
 struct CameraRecord;
 struct EntityRecord;
@@ -18,6 +21,9 @@ namespace orv::pipeline {
 bool PushCameraSpace(const render::Matrix4x4& pushed, const render::Matrix4x4& base);
 // Hands the current camera matrices to the drawing (after every camera set-up and restore).
 void ApplyDrawCamera();
+// Gives the legacy pipeline the six camera transforms of a camera matrix set's slots: view,
+// projection, view-projection and their inverses.
+void SetPipelineCameraTransforms(render::Axe::LegacyPipeline& pipeline, const render::Matrix4x4* slots);
 
 // The camera set-up for the entity: its rotation (its own and its ancestors', no scale), position
 // and the projection given. `camera` is the entity as a scene camera, or null for a light, which

@@ -2,6 +2,7 @@
 
 #include "pipeline/draw/draw_state.h"
 #include "pipeline/effects/drawing/effect_device.h"
+#include "pipeline/queue/camera_setup.h"
 #include "pipeline/queue/renderer_state.h"
 #include "render/facade/device/facade_state.h"
 #include "render/facade/emulation/state_emulation_tables.h"
@@ -10,20 +11,6 @@
 #include "render/math/matrix_ops.h"
 
 namespace orv::pipeline {
-
-namespace {
-
-void SetCameraTransforms(render::Axe::LegacyPipeline& pipeline, const render::Matrix4x4* slots) {
-    using namespace render::core;
-    pipeline.SetViewTransform(slots[kCameraView].m);
-    pipeline.SetInverseViewTransform(slots[kCameraInverseView].m);
-    pipeline.SetProjectionTransform(slots[kCameraProjection].m);
-    pipeline.SetInverseProjectionTransform(slots[kCameraInverseProjection].m);
-    pipeline.SetViewProjectionTransform(slots[kCameraViewProjection].m);
-    pipeline.SetInverseViewProjectionTransform(slots[kCameraInverseViewProjection].m);
-}
-
-}  // namespace
 
 ScreenQuad MakeScreenQuad(std::uint32_t colour, int texCoordPairs) {
     ScreenQuad quad;
@@ -57,7 +44,7 @@ void DrawScreenQuad(const ScreenQuad& quad) {
     pipeline->SetWorldTransform(identity.m);
     const render::Matrix4x4 identities[render::core::kCameraSlots] = {identity, identity, identity, identity, identity,
                                                                       identity, identity, identity, identity};
-    SetCameraTransforms(*pipeline, identities);
+    SetPipelineCameraTransforms(*pipeline, identities);
     bool committed = true;
     if (!NativeBackEnd()) {
         committed = ActiveEffect() != nullptr ? CommitActiveEffect()
@@ -74,7 +61,7 @@ void DrawScreenQuad(const ScreenQuad& quad) {
         record.indices = quad.indices;
         device->device->DrawIndexedFromMemory(record);
     }
-    SetCameraTransforms(*pipeline, Renderer().matrices.slots);
+    SetPipelineCameraTransforms(*pipeline, Renderer().matrices.slots);
 }
 
 }  // namespace orv::pipeline
