@@ -195,7 +195,6 @@ bool IsEntInViewCore(EntityRecord& entity, ViewportRecord* viewport, bool withCh
     return haveBox && IsBoxInViewFrustum(box, view, *projection);
 }
 
-float CurrentFarDistance() { return g_farDistance; }
 void SetCurrentFarDistance(float distance) { g_farDistance = distance; }
 
 }  // namespace orv::scene

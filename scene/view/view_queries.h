@@ -40,9 +40,8 @@ bool MeshChildrenBox(EntityRecord& entity, ViewBox& out);
 
 bool IsEntInViewCore(EntityRecord& entity, ViewportRecord* viewport, bool withChildren);
 
-// The far distance frustum tests use: set by the renderer from the camera it draws through
-// (1200 until it draws one).
-float CurrentFarDistance();
+// The far distance frustum tests use (IsBoxInViewFrustum): set by the renderer from the camera it
+// draws through (1200 until it draws one).
 void SetCurrentFarDistance(float distance);
 
 }  // namespace orv::scene
