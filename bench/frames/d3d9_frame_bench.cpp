@@ -9,7 +9,9 @@
 //
 // The ratio of the two is the cost of the Direct3D 9 shape (goal: at most 1.25): the device also
 // runs its fixed-function program (uniform upload at every draw), its state mapping and its strict
-// checks. The repetitions run interleaved (bench/interleaved_main.cpp).
+// checks. The repetitions run interleaved (bench/interleaved_main.cpp). Both sides are timed by the
+// wall clock: the rasteriser's threads do part of every frame, which the main thread's processor
+// time leaves out.
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "bench/support/plain_gl.h"
+#include "bench/support/summary_lines.h"
 #include "platform/d3d9/device9.h"
 #include "platform/d3d9/direct3d9.h"
 #include "platform/d3d9/texture_upload.h"
@@ -207,7 +210,7 @@ void Frame_Direct3D9Device(benchmark::State& state) {
     device->Release();
     direct3d->Release();
 }
-BENCHMARK(Frame_Direct3D9Device)->Arg(1000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Frame_Direct3D9Device)->Arg(1000)->Arg(20000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 constexpr const char* kVertexSource = R"(#version 450 core
 layout(location = 0) in vec3 position;
@@ -301,6 +304,11 @@ void Frame_PlainOpenGl(benchmark::State& state) {
     state.counters["covered"] = CoveredPixels(*target.colour);
     state.SetItemsProcessed(state.iterations() * scene.perSurface * kSurfaces);
 }
-BENCHMARK(Frame_PlainOpenGl)->Arg(1000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Frame_PlainOpenGl)->Arg(1000)->Arg(20000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+const bool kRatios = orv::bench::AddRatioLine({"Direct3D 9 device / plain OpenGL, 1,000 triangles",
+                                               "Frame_Direct3D9Device/1000", "Frame_PlainOpenGl/1000", 1.25}) &&
+                     orv::bench::AddRatioLine({"Direct3D 9 device / plain OpenGL, 20,000 triangles",
+                                               "Frame_Direct3D9Device/20000", "Frame_PlainOpenGl/20000", 1.25});
 
 }  // namespace

@@ -8,7 +8,12 @@
 // the frame to finish.
 //
 // The ratio is the cost of the render texture's path (the render list, its target and viewport,
-// the scene renderer) over the draws themselves. The repetitions run interleaved.
+// the scene renderer) over the draws themselves. The repetitions run interleaved. Both sides are
+// timed by the wall clock: the rasteriser's threads do part of every frame, and the engine waits
+// for them asleep where the plain side polls its fence, so the main thread's processor time would
+// compare different shares of the same work. The engine's frames are those of a settled scene
+// (bench::SettleScene): the squares and the square that shows them stand where the plain side
+// draws them.
 
 #include <benchmark/benchmark.h>
 
@@ -90,6 +95,7 @@ void Frame_RenderTexture(benchmark::State& state) {
         state.SkipWithError("no event query");
         return;
     }
+    bench::SettleScene();
     auto frame = [&] { bench::DrawWindowFrame(done); };
     frame();
     for (auto _ : state) frame();
@@ -102,7 +108,7 @@ void Frame_RenderTexture(benchmark::State& state) {
     for (auto it = meshes.rbegin(); it != meshes.rend(); ++it) geometry::DestroyMeshEnt(**it);
     scene::DeleteWorld(hidden, true);
 }
-BENCHMARK(Frame_RenderTexture)->Unit(benchmark::kMillisecond);
+BENCHMARK(Frame_RenderTexture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 constexpr const char* kTexturedVertexSource = R"(#version 450 core
 layout(location = 0) in vec3 position;
@@ -187,7 +193,7 @@ void Frame_PlainOpenGl(benchmark::State& state) {
     if (failed) state.SkipWithError("a draw failed");
     state.SetItemsProcessed(state.iterations() * kMeshes);
 }
-BENCHMARK(Frame_PlainOpenGl)->Unit(benchmark::kMillisecond);
+BENCHMARK(Frame_PlainOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const bool kRatio = orv::bench::AddRatioLine({"render-texture frame / plain OpenGL (1,000 meshes into 512 x 512)",
                                               "Frame_RenderTexture", "Frame_PlainOpenGl", 1.25});

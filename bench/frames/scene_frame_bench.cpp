@@ -10,7 +10,11 @@
 // drawn from that mesh's buffers on both sides.
 //
 // The ratio is the cost of the scene renderer's path over the draws themselves. The repetitions run
-// interleaved.
+// interleaved. Both sides are timed by the wall clock: the rasteriser's threads do part of every
+// frame, and the engine waits for them asleep where the plain side polls its fence, so the main
+// thread's processor time would compare different shares of the same work. The engine's frames are
+// those of a settled scene (bench::SettleScene): the squares are drawn where they stand, as the plain
+// side draws them.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +24,7 @@
 
 #include "bench/support/engine_start.h"
 #include "bench/support/plain_gl.h"
+#include "bench/support/summary_lines.h"
 #include "bench/support/window_frames.h"
 #include "geometry/meshes/mesh_entity.h"
 #include "platform/gfx/context.h"
@@ -64,12 +69,13 @@ void Frame_SceneRenderer(benchmark::State& state) {
         state.SkipWithError("no event query");
         return;
     }
+    bench::SettleScene();
     bench::DrawWindowFrame(done);
     for (auto _ : state) bench::DrawWindowFrame(done);
     state.SetItemsProcessed(state.iterations() * kMeshes);
     for (auto it = meshes.rbegin(); it != meshes.rend(); ++it) geometry::DestroyMeshEnt(**it);
 }
-BENCHMARK(Frame_SceneRenderer)->ArgName("instances")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Frame_SceneRenderer)->ArgName("instances")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Frame_PlainOpenGl(benchmark::State& state) {
     const bool instanced = state.range(0) != 0;
@@ -121,6 +127,12 @@ void Frame_PlainOpenGl(benchmark::State& state) {
     if (failed) state.SkipWithError("a draw failed");
     state.SetItemsProcessed(state.iterations() * kMeshes);
 }
-BENCHMARK(Frame_PlainOpenGl)->ArgName("instances")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Frame_PlainOpenGl)->ArgName("instances")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const bool kRatios =
+    orv::bench::AddRatioLine({"1,000 meshes / plain streamed squares", "Frame_SceneRenderer/instances:0",
+                              "Frame_PlainOpenGl/instances:0", 1.25}) &&
+    orv::bench::AddRatioLine({"1,000 instances of one mesh / plain", "Frame_SceneRenderer/instances:1",
+                              "Frame_PlainOpenGl/instances:1", 1.25});
 
 }  // namespace

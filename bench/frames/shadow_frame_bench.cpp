@@ -11,7 +11,11 @@
 // engine's vertex size, so that both move the same bytes.
 //
 // The ratio is the cost of the engine's shadow path (and scene renderer) over the work itself. The
-// repetitions run interleaved.
+// repetitions run interleaved. Both sides are timed by the wall clock: the rasteriser's threads do
+// part of every frame, and the engine waits for them asleep where the plain side polls its fence,
+// so the main thread's processor time would compare different shares of the same work. The
+// engine's frames are those of a settled scene (bench::SettleScene): the spheres and the light
+// stand where the plain side draws them.
 
 #include <benchmark/benchmark.h>
 
@@ -94,6 +98,7 @@ void Frame_EngineShadows(benchmark::State& state) {
         state.SkipWithError("no event query");
         return;
     }
+    bench::SettleScene();
     auto frame = [&] { bench::DrawWindowFrame(done); };
     frame();
     for (auto _ : state) frame();
@@ -101,7 +106,7 @@ void Frame_EngineShadows(benchmark::State& state) {
     scene::DestroyLight(*light);
     for (auto it = meshes.rbegin(); it != meshes.rend(); ++it) geometry::DestroyMeshEnt(**it);
 }
-BENCHMARK(Frame_EngineShadows)->Unit(benchmark::kMillisecond);
+BENCHMARK(Frame_EngineShadows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 constexpr const char* kLitVertexSource = R"(#version 450 core
 layout(location = 0) in vec3 position;
@@ -322,6 +327,6 @@ void Frame_PlainStencilShadows(benchmark::State& state) {
     if (failed) state.SkipWithError("a draw failed");
     state.SetItemsProcessed(state.iterations() * kSpheres);
 }
-BENCHMARK(Frame_PlainStencilShadows)->Unit(benchmark::kMillisecond);
+BENCHMARK(Frame_PlainStencilShadows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -7,11 +7,12 @@
 #include "geometry/meshes/mesh_entity.h"
 #include "geometry/meshes/surface_record.h"
 #include "geometry/shading/surface_material.h"
+#include "platform/clock/engine_clock.h"
 #include "platform/d3d9/device9.h"
 #include "platform/gfx/context.h"
 #include "render/d3d9/native/native_routines.h"
 #include "render/facade/frame/frame_state.h"
-#include "render/facade/windows/dx_windows.h"
+#include "render/facade/frame/frame_step.h"
 #include "scene/bounds/deferred_updates.h"
 #include "scene/tweening/render_space.h"
 
@@ -84,7 +85,7 @@ void DeviceFence::Wait() {
 void DrawWindowFrame(DeviceFence& fence) {
     scene::AdvanceRenderSpaceStep();
     scene::BeginRenderSpaceFrame();
-    render::facade::DrawAllDXWindows();
+    render::facade::RenderFrameStep(nullptr);
     scene::FreeRenderSpaceHistory();
     platform::gfx::CurrentContext context;
     fence.Wait();
@@ -94,8 +95,19 @@ void SettleScene() {
     geometry::DrainChangedSurfaces();
     geometry::DrainDirtyMeshBounds();
     scene::RunDeferredUpdates();
-    ++render::facade::Frame().frameCounter;
-    render::facade::Frame().tweenFraction = 1.0f;
+    render::facade::FrameState& frame = render::facade::Frame();
+    // The tick in which the entities were placed is taken now: the frame counter moves on and the
+    // next tick falls one period from now, so the frames that follow draw at the fraction of the
+    // tick that has passed, as a program's frames between ticks do.
+    ++frame.frameCounter;
+    frame.lastTick = platform::clock::GetTickMs();
+    frame.tickDue = false;
+    // Every step draws: with frame drop on, a step that comes more than a period late draws nothing
+    // (a loaded machine makes long frames), and the benchmarks time drawn frames.
+    frame.flags &= ~render::facade::kFrameTweenFrameDrop;
+    frame.dropping = false;
+    frame.overflow = false;
+    frame.dropCount = 0;
 }
 
 }  // namespace orv::bench

@@ -1,7 +1,7 @@
 #pragma once
 // The engine's side of the frame benchmarks: the squares most of them draw, a window frame as the
-// rendering main-loop step draws it, and the wait for the GPU. The engine is started by
-// bench/support/engine_start.h.
+// rendering main-loop step draws it (through the render frame step), and the wait for the GPU. The
+// engine is started by bench/support/engine_start.h.
 
 #include <cstdint>
 #include <vector>
@@ -52,13 +52,16 @@ class DeviceFence {
     platform::d3d9::Query9* query_ = nullptr;
 };
 
-// One rendering main-loop step's part of a frame: the render space stepped and begun, the window
-// walk of every DX window, the history freed; then the GPU waited for.
+// One rendering main-loop step's part of a frame: the render space stepped and begun, the render
+// frame step (the tick and the tween fraction on the engine clock, the device check, the window
+// walk of every DX window), the history freed; then the GPU waited for. SettleScene comes first.
 void DrawWindowFrame(DeviceFence& fence);
 
 // What the main-loop step does before it draws: the surfaces' and meshes' boxes brought up to date
 // and the entities' deferred updates. And the tick in which the entities were placed is over, so
-// that each frame draws them where they stand, not on their way from where they were made.
+// that each frame draws them where they stand, not on their way from where they were made; the
+// frames after it draw at the tween fraction the frame step takes from the clock, with frame drop
+// off so that every step draws.
 void SettleScene();
 
 }  // namespace orv::bench
