@@ -16,13 +16,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench/support/engine_start.h"
 #include "bench/support/plain_gl.h"
+#include "bench/support/scratch_file.h"
 #include "bench/support/summary_lines.h"
 #include "bench/support/window_frames.h"
 #include "geometry/meshes/mesh_entity.h"
@@ -64,10 +64,10 @@ technique Invert < string Script = "RenderColorTarget0=SceneMap; Clear=Color; Cl
 { pass P0 < string Script = "Draw=Buffer;"; > { ZEnable = false; VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }
 )";
 
-std::string WriteEffect(const char* name, const char* text) {
-    const std::string path = (std::filesystem::temp_directory_path() / name).string();
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
+// The effect's text written into its scratch file; the file's path.
+const char* WriteEffect(const bench::ScratchFile& file, const char* text) {
+    std::ofstream(file.path(), std::ios::binary) << text;
+    return file.path().c_str();
 }
 
 // The triangles OpenGL is given in one frame (counted once, before the timed frames), so that the
@@ -89,9 +89,12 @@ void Frame_EngineEffects(benchmark::State& state) {
         state.SkipWithError("no engine device");
         return;
     }
-    geometry::ShaderHandle* tint = pipeline::LoadShaderFile(WriteEffect("bench_tint.fx", kTintEffect).c_str(), 0);
+    // The effect files, removed when the benchmark returns.
+    const bench::ScratchFile tintFile("effect_frame_bench", "tint.fx");
+    const bench::ScratchFile invertFile("effect_frame_bench", "invert.fx");
+    geometry::ShaderHandle* tint = pipeline::LoadShaderFile(WriteEffect(tintFile, kTintEffect), 0);
     geometry::ShaderHandle* invert =
-        postProcessed ? pipeline::LoadShaderFile(WriteEffect("bench_invert.fx", kInvertEffect).c_str(), 0) : nullptr;
+        postProcessed ? pipeline::LoadShaderFile(WriteEffect(invertFile, kInvertEffect), 0) : nullptr;
     scene::ViewportRecord* viewport = scene::FirstViewport();
     if (tint == nullptr || (postProcessed && invert == nullptr) || viewport == nullptr) {
         state.SkipWithError("no effect");

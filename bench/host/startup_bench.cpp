@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -144,6 +145,10 @@ int main(int argc, char** argv) {
         PrintRatio(bench, "wall time", reporter.wall);
         PrintRatio(bench, "child processor time", reporter.childCpu);
     }
-    if (!g_memoryTemp.empty()) ::rmdir(g_memoryTemp.c_str());  // each run removed what it made there
+    // Each run removed its instance folder; the temp root the first run made there goes too.
+    if (!g_memoryTemp.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(g_memoryTemp, ignored);
+    }
     return 0;
 }

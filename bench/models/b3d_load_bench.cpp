@@ -7,15 +7,14 @@
 // starts. The repetitions run interleaved.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <assimp/Importer.hpp>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "bench/support/model_load_engine.h"
+#include "bench/support/scratch_file.h"
 #include "bench/support/summary_lines.h"
 #include "tests/support/builders/b3d_builder.h"
 #include "tests/support/system/disk_files.h"
@@ -26,16 +25,16 @@ using namespace orv;
 
 constexpr std::uint32_t kTriangles = 100000;
 
+// The model's file, removed when the program ends.
 const std::string& B3dPath() {
-    static const std::string path = [] {
-        const char* dir = std::getenv("TMPDIR");
-        const std::string made = std::string(dir && *dir ? dir : "/tmp") + "/orv_b3d_load_bench_" +
-                                 std::to_string(::getpid()) + "_model.b3d";
+    static const bench::ScratchFile file("b3d_load_bench", "model.b3d");
+    static const bool written = [] {
         const std::vector<std::uint8_t> bytes = test::B3dGridFile(kTriangles);
-        test::WriteDisk(made, std::string(bytes.begin(), bytes.end()));
-        return made;
+        test::WriteDisk(file.path(), std::string(bytes.begin(), bytes.end()));
+        return true;
     }();
-    return path;
+    (void)written;
+    return file.path();
 }
 
 void B3dLoad_LoadEnt(benchmark::State& state) { bench::TimeModelLoads(state, B3dPath(), false, kTriangles); }

@@ -10,15 +10,14 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "bench/support/model_grid.h"
 #include "bench/support/model_load_engine.h"
+#include "bench/support/scratch_file.h"
 #include "bench/support/summary_lines.h"
 
 namespace {
@@ -28,34 +27,20 @@ namespace d3dx = platform::d3dx9;
 
 constexpr int kTriangles = bench::kGridModelTriangles;
 
-std::string ScratchPath(const char* name) {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir && *dir ? dir : "/tmp") + "/orv_x_load_bench_" + std::to_string(::getpid()) + "_" + name;
-}
-
-// The model grid saved as a .x file of the format; the file's path, empty when it could not be
-// saved.
-std::string WriteXFile(d3dx::DWORD format, const char* fileName) {
-    const std::string made = ScratchPath(fileName);
-    return bench::WriteGridXFile(made, format) ? made : std::string();
-}
-
-// A file the program made, removed when the program ends.
-struct ScratchFile {
-    std::string path;
-    ~ScratchFile() {
-        if (!path.empty()) ::unlink(path.c_str());
-    }
-};
-
+// The model grid saved as a .x file of the format, made once and removed when the program ends
+// (also when the save failed half-way); the path is empty when it could not be saved.
 const std::string& TextPath() {
-    static const ScratchFile file{WriteXFile(d3dx::D3DXF_FILEFORMAT_TEXT, "text.x")};
-    return file.path;
+    static const bench::ScratchFile file("x_load_bench", "text.x");
+    static const std::string path =
+        bench::WriteGridXFile(file.path(), d3dx::D3DXF_FILEFORMAT_TEXT) ? file.path() : std::string();
+    return path;
 }
 
 const std::string& BinaryPath() {
-    static const ScratchFile file{WriteXFile(d3dx::D3DXF_FILEFORMAT_BINARY, "binary.x")};
-    return file.path;
+    static const bench::ScratchFile file("x_load_bench", "binary.x");
+    static const std::string path =
+        bench::WriteGridXFile(file.path(), d3dx::D3DXF_FILEFORMAT_BINARY) ? file.path() : std::string();
+    return path;
 }
 
 void Load(benchmark::State& state, const std::string& path) { bench::TimeModelLoads(state, path, false, kTriangles); }

@@ -14,18 +14,17 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "bench/support/model_grid.h"
 #include "bench/support/model_load_engine.h"
+#include "bench/support/scratch_file.h"
 #include "bench/support/summary_lines.h"
 #include "platform/d3dx9/model/model_functions.h"
 #include "platform/d3dx9/model/model_objects.h"
@@ -38,12 +37,10 @@ namespace d3dx = platform::d3dx9;
 
 constexpr int kTriangles = bench::kGridModelTriangles;
 
-std::string ScratchPath(const char* name) {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir && *dir ? dir : "/tmp") + "/orv_zmf_load_bench_" + std::to_string(::getpid()) + "_" + name;
-}
-
+// The files: made once, removed when the program ends (also when a write failed half-way); a path
+// is empty when its file could not be made.
 const std::string& ZmfPath() {
+    static const bench::ScratchFile file("zmf_load_bench", "model.zmf");
     static const std::string path = [] {
         test::ZmfBuilder builder;
         test::ZmfBrush brush;
@@ -74,17 +71,15 @@ const std::string& ZmfPath() {
         entity.kind = 2;
         entity.geometry = builder.AddMesh(mesh);
         builder.AddEntry(builder.AddEntity(entity));
-        const std::string made = ScratchPath("model.zmf");
-        return test::WriteZmfFile(made, builder.Build()) ? made : std::string();
+        return test::WriteZmfFile(file.path(), builder.Build()) ? file.path() : std::string();
     }();
     return path;
 }
 
 const std::string& XPath() {
-    static const std::string path = [] {
-        const std::string made = ScratchPath("model.x");
-        return bench::WriteGridXFile(made, d3dx::D3DXF_FILEFORMAT_BINARY) ? made : std::string();
-    }();
+    static const bench::ScratchFile file("zmf_load_bench", "model.x");
+    static const std::string path =
+        bench::WriteGridXFile(file.path(), d3dx::D3DXF_FILEFORMAT_BINARY) ? file.path() : std::string();
     return path;
 }
 

@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -21,6 +20,7 @@
 
 #include "bench/support/model_grid.h"
 #include "bench/support/model_load_engine.h"
+#include "bench/support/scratch_file.h"
 #include "bench/support/summary_lines.h"
 #include "tests/support/builders/zmf_builder.h"
 
@@ -31,11 +31,6 @@ using namespace orv;
 constexpr int kTriangles = bench::kGridModelTriangles;
 constexpr std::int32_t kSaveUnchanged = 8;
 constexpr std::int32_t kTextureSets = 2;
-
-std::string ScratchPath(const char* name) {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir && *dir ? dir : "/tmp") + "/orv_zmf_save_bench_" + std::to_string(::getpid()) + "_" + name;
-}
 
 std::vector<std::uint8_t> GridModel() {
     test::ZmfBuilder builder;
@@ -82,14 +77,14 @@ const Scene& TheScene() {
         const client::CommandCells* engine = bench::ModelLoadEngine();
         if (engine == nullptr) return made;
         const client::CommandCells& cells = *engine;
-        const std::string source = ScratchPath("source.zmf");
-        if (!test::WriteZmfFile(source, GridModel())) return made;
-        made.mesh = cells.LoadAnimEnt(source.c_str(), 0, 2);
-        std::filesystem::remove(source);
-        const std::string probe = ScratchPath("probe.zmf");
-        if (made.mesh == 0 || cells.SaveEnt(made.mesh, probe.c_str(), kSaveUnchanged, kTextureSets) != 1) return made;
-        made.savedBytes = std::filesystem::file_size(probe);
-        std::filesystem::remove(probe);
+        // Both files go when this set-up ends, also when a write or the save failed half-way.
+        const bench::ScratchFile source("zmf_save_bench", "source.zmf");
+        if (!test::WriteZmfFile(source.path(), GridModel())) return made;
+        made.mesh = cells.LoadAnimEnt(source.path().c_str(), 0, 2);
+        const bench::ScratchFile probe("zmf_save_bench", "probe.zmf");
+        if (made.mesh == 0 || cells.SaveEnt(made.mesh, probe.path().c_str(), kSaveUnchanged, kTextureSets) != 1)
+            return made;
+        made.savedBytes = std::filesystem::file_size(probe.path());
         made.cmd = &cells;
         return made;
     }();
@@ -102,10 +97,10 @@ void ZmfSave_SaveEnt(benchmark::State& state) {
         state.SkipWithError("the engine or the model could not be made");
         return;
     }
-    const std::string path = ScratchPath("saved.zmf");
+    const bench::ScratchFile saved("zmf_save_bench", "saved.zmf");
     bool failed = false;
-    for (auto _ : state) failed |= scene.cmd->SaveEnt(scene.mesh, path.c_str(), kSaveUnchanged, kTextureSets) != 1;
-    std::filesystem::remove(path);
+    for (auto _ : state)
+        failed |= scene.cmd->SaveEnt(scene.mesh, saved.path().c_str(), kSaveUnchanged, kTextureSets) != 1;
     if (failed) state.SkipWithError("a save failed");
     state.counters["triangles"] = kTriangles;
     state.counters["bytes"] = static_cast<double>(scene.savedBytes);
@@ -119,10 +114,10 @@ void ZmfSave_PlainFwriteFsync(benchmark::State& state) {
         return;
     }
     const std::vector<char> bytes(scene.savedBytes, 'z');
-    const std::string path = ScratchPath("plain.bin");
+    const bench::ScratchFile plain("zmf_save_bench", "plain.bin");
     bool failed = false;
     for (auto _ : state) {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
+        std::FILE* file = std::fopen(plain.path().c_str(), "wb");
         if (file == nullptr) {
             failed = true;
             continue;
@@ -131,7 +126,6 @@ void ZmfSave_PlainFwriteFsync(benchmark::State& state) {
         failed |= std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0;
         std::fclose(file);
     }
-    std::filesystem::remove(path);
     if (failed) state.SkipWithError("a write failed");
 }
 BENCHMARK(ZmfSave_PlainFwriteFsync)->Unit(benchmark::kMillisecond);
