@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/system/scratch_folder.h"
+
 namespace orv {
 namespace {
 
@@ -51,7 +53,8 @@ TEST(SampleModel, DeclaresTheCountsThatItsConversionIsCheckedAgainst) {
 }
 
 TEST(SampleModel, IsWrittenWholeOrReportsThatItWasNot) {
-    const std::string path = ::testing::TempDir() + "/sample_model_test.3kv";
+    const test::ScratchFolder scratch;  // goes with the file when the test ends, passed or failed
+    const std::string path = scratch.File("sample.3kv");
     ASSERT_TRUE(tools::WriteSampleModel(path));
     std::FILE* file = std::fopen(path.c_str(), "rb");
     ASSERT_NE(file, nullptr);
@@ -59,7 +62,6 @@ TEST(SampleModel, IsWrittenWholeOrReportsThatItWasNot) {
     read.resize(std::fread(read.data(), 1, read.size(), file));
     std::fclose(file);
     EXPECT_EQ(read, tools::SampleModelText());
-    std::remove(path.c_str());
     EXPECT_FALSE(tools::WriteSampleModel("/nonexistent-folder-of-the-test/sample.3kv"));
 }
 

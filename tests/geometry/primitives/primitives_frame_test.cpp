@@ -1,14 +1,12 @@
 // Primitives and a sprite drawn end to end on both back-ends: one of each builder's meshes, coloured
 // and lit by the default light, and a sprite showing an image file, in front of the default camera.
 // The frame shows each of them where it stands, and leaves a screenshot.
-#include <unistd.h>
-
-#include <filesystem>
 #include <string>
 
 #include "tests/pipeline/frame/frame_fixture.h"
 #include "tests/support/builders/image_files.h"
 #include "tests/support/system/disk_files.h"
+#include "tests/support/system/scratch_folder.h"
 
 namespace orv::pipeline::test {
 namespace {
@@ -39,13 +37,11 @@ TEST_P(PrimitivesFrame, EachPrimitiveAndASpriteShowWhereTheyStand) {
     cmd.RotateEnt(shapes[4].mesh, -90.0f, 0, 0, 1);  // the plane stood up to face the camera
 
     // A sprite of a 4 x 4 image, white left half and magenta right half.
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("orv_prims_frame_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const orv::test::ScratchFolder folder;  // goes with the image when the test ends, passed or failed
     orv::test::Picture picture{4, 4, {}};
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) picture.argb.push_back(x < 2 ? 0xFFFFFFFFu : 0xFFFF00FFu);
-    const std::string file = (folder / "half.png").string();
+    const std::string file = folder.File("half.png");
     orv::test::WriteDisk(file, orv::test::PngFile(picture));
     const std::uintptr_t sprite = cmd.LoadSprite(file.c_str(), 0, 0);
     ASSERT_NE(sprite, 0u);
@@ -109,8 +105,6 @@ TEST_P(PrimitivesFrame, EachPrimitiveAndASpriteShowWhereTheyStand) {
     EXPECT_LT(found[7].x, found[5].x) << "the image's white left half shows on the left";
     for (const auto& s : shapes) cmd.KillEnt(s.mesh);
     cmd.KillEnt(sprite);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, PrimitivesFrame, ::testing::Values(BackEnd::kD3D9, BackEnd::kD3D11),

@@ -19,6 +19,7 @@
 #include "platform/win/input/input_injection.h"
 #include "platform/win/messages/message_queue.h"
 #include "tests/gui/dialogs/dialog_fixture.h"
+#include "tests/support/system/scratch_folder.h"
 
 namespace orv::gui {
 namespace {
@@ -220,8 +221,8 @@ bool AddWeight600Face(const std::filesystem::path& copy) {
 }
 
 TEST_F(FontDialog, WeightSixHundredReportsBoldFalseAndItsWeight) {
-    const std::filesystem::path copy =
-        std::filesystem::temp_directory_path() / ("orv-demi-" + std::to_string(::getpid()) + ".ttf");
+    const test::ScratchFolder scratch;  // goes with the face's file when the test ends
+    const std::filesystem::path copy = scratch.path() / "demi.ttf";
     if (!AddWeight600Face(copy)) GTEST_SKIP() << "Liberation Sans or fontconfig is missing";
     Script([](win::HWND dialog) {
         ChooseFont(dialog, "Orrivane Demi 6", "DemiBld");
@@ -229,7 +230,6 @@ TEST_F(FontDialog, WeightSixHundredReportsBoldFalseAndItsWeight) {
         PressOk(dialog);
     });
     cmd.MakeDialogFontBox(0);
-    std::filesystem::remove(copy);
     EXPECT_EQ(cmd.GetDialogFontOk(), 1);
     EXPECT_EQ(cmd.GetDialogFontWeight(), 600);
     EXPECT_EQ(cmd.GetDialogFontIsBold(), 0);

@@ -4,7 +4,6 @@
 #include "platform/win/dialogs/file_dialog.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +16,7 @@
 #include "platform/win/messages/message_box.h"
 #include "platform/win/messages/message_queue.h"
 #include "tests/gui/dialogs/dialog_fixture.h"
+#include "tests/support/system/scratch_folder.h"
 
 namespace orv::gui {
 namespace {
@@ -28,8 +28,7 @@ class FileDialog : public test::DialogFixture {
  protected:
     void SetUp() override {
         DialogFixture::SetUp();
-        root = fs::temp_directory_path() / ("orv-file-dialog-" + std::to_string(::getpid()));
-        fs::remove_all(root);
+        root = scratch.path();
         fs::create_directories(root / "work");
         fs::create_directories(root / "docs" / "deep");
         for (const char* name : {"a.txt", "b.png", "c.txt"}) std::ofstream(root / "docs" / name) << "x";
@@ -39,7 +38,6 @@ class FileDialog : public test::DialogFixture {
     }
     void TearDown() override {
         fs::current_path(saved);
-        fs::remove_all(root);
         DialogFixture::TearDown();
     }
     // The entries of the dialog's file list.
@@ -62,6 +60,9 @@ class FileDialog : public test::DialogFixture {
         return Text(result);
     }
 
+    // The folders the boxes show; removed with the fixture, after TearDown has left them, also when
+    // a step of the test or of TearDown failed.
+    const test::ScratchFolder scratch;
     fs::path root;
     fs::path saved;
 };

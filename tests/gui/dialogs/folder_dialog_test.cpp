@@ -4,7 +4,6 @@
 #include "platform/win/dialogs/folder_dialog.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -22,6 +21,7 @@
 #include "platform/win/placement/window_coordinates.h"
 #include "platform/win/windows/window.h"
 #include "tests/gui/dialogs/dialog_fixture.h"
+#include "tests/support/system/scratch_folder.h"
 
 namespace orv::gui {
 namespace {
@@ -33,8 +33,7 @@ class FolderDialog : public test::DialogFixture {
  protected:
     void SetUp() override {
         DialogFixture::SetUp();
-        root = fs::temp_directory_path() / ("orv-folder-dialog-" + std::to_string(::getpid()));
-        fs::remove_all(root);
+        root = scratch.path();
         fs::create_directories(root / "work");
         fs::create_directories(root / "pick" / "inner");
         std::ofstream(root / "pick" / "a file") << "x";
@@ -43,7 +42,6 @@ class FolderDialog : public test::DialogFixture {
     }
     void TearDown() override {
         fs::current_path(saved);
-        fs::remove_all(root);
         DialogFixture::TearDown();
     }
 
@@ -139,6 +137,9 @@ class FolderDialog : public test::DialogFixture {
         return result == marker ? std::string(marker) : Text(result);
     }
 
+    // The folders the boxes show; removed with the fixture, after TearDown has left them, also when
+    // a step of the test or of TearDown failed.
+    const test::ScratchFolder scratch;
     fs::path root;
     fs::path saved;
 };

@@ -2,6 +2,8 @@
 // on the clipboard, the next saving what it finds), and within one, an icon going as its bitmap form.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/clipboard/clipboard_store.h"
@@ -38,7 +40,28 @@ TEST(ClipboardImageProgram, AnImageSetByOneProcessIsReadByTheNext) {
     EXPECT_EQ(PictureOf(back).argb, picture.argb);
 }
 
-using ClipboardImages = ImageFixture;
+// The clipboard of the case within one process sits beside the temp root that XDG_RUNTIME_DIR names:
+// pointed at a scratch folder for the test, it starts empty and goes with the folder, so nothing is
+// left in the user's own temp folder.
+class ClipboardImages : public ImageFixture {
+ protected:
+    void SetUp() override {
+        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) saved_ = old;
+        ::setenv("XDG_RUNTIME_DIR", clipboardRoot_.path().c_str(), 1);
+        ImageFixture::SetUp();
+    }
+    void TearDown() override {
+        ImageFixture::TearDown();
+        if (saved_)
+            ::setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
+    }
+
+ private:
+    const ScratchFolder clipboardRoot_;
+    std::optional<std::string> saved_;
+};
 
 TEST_F(ClipboardImages, AnIconGoesAsItsBitmapFormAndEachReadGivesANewImage) {
     const std::uintptr_t bitmap = Load(Gradient(16, 16, false));

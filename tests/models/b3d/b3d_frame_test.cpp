@@ -1,14 +1,12 @@
 // A loaded B3D model drawn in a window frame on both back-ends: the sample model (a textured grid
 // skinned to two bones) in front of the default camera, with a screenshot of the frame.
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "services/files/standard_file_functions.h"
 #include "tests/pipeline/frame/frame_fixture.h"
 #include "tests/support/builders/b3d_builder.h"
 #include "tests/support/builders/image_files.h"
 #include "tests/support/system/disk_files.h"
+#include "tests/support/system/scratch_folder.h"
 
 namespace orv::models::test {
 namespace {
@@ -17,8 +15,8 @@ using B3dFrame = pipeline::test::FrameTest;
 
 TEST_P(B3dFrame, TheSampleModelIsDrawnWithItsTexture) {
     services::InitFileFunctionTable();
-    std::string folder = (std::filesystem::temp_directory_path() / "orv-b3d-frame-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const orv::test::ScratchFolder scratch;  // goes with the files when the test ends, passed or failed
+    const std::string folder = scratch.path().string();
     orv::test::Picture green;
     green.width = green.height = 4;
     green.argb.assign(16, 0xFF00FF00);
@@ -41,8 +39,6 @@ TEST_P(B3dFrame, TheSampleModelIsDrawnWithItsTexture) {
     EXPECT_EQ(Pixel(2, kHeight - 2), 0x112233u) << "the background beside the model";
     EXPECT_EQ(cmd.GetTrisRendered(), 32);
     cmd.KillEnt(model);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, B3dFrame,

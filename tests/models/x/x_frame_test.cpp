@@ -1,8 +1,6 @@
 // A loaded .x model drawn in a window frame on the Direct3D 9 back-end (the one whose D3DX table
 // reaches the model library): a textured quad and a skinned quad on a bone, with a screenshot.
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 
 #include "services/files/standard_file_functions.h"
@@ -10,6 +8,7 @@
 #include "tests/pipeline/frame/frame_fixture.h"
 #include "tests/support/builders/image_files.h"
 #include "tests/support/system/disk_files.h"
+#include "tests/support/system/scratch_folder.h"
 
 namespace orv::models::test {
 namespace {
@@ -18,8 +17,8 @@ using XFrameDraw = pipeline::test::FrameTest;
 
 TEST_P(XFrameDraw, ATexturedAndASkinnedQuadAreDrawn) {
     services::InitFileFunctionTable();
-    std::string folder = (std::filesystem::temp_directory_path() / "orv-x-frame-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const orv::test::ScratchFolder scratch;  // goes with the files when the test ends, passed or failed
+    const std::string folder = scratch.path().string();
     orv::test::Picture green;
     green.width = green.height = 4;
     green.argb.assign(16, 0xFF00FF00);
@@ -54,8 +53,6 @@ TEST_P(XFrameDraw, ATexturedAndASkinnedQuadAreDrawn) {
     EXPECT_LT(Green(rightPixel), 60) << std::hex << rightPixel;
     EXPECT_EQ(Pixel(2, kHeight - 2), 0x112233u) << "the background beside the model";
     cmd.KillEnt(model);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Direct3D9, XFrameDraw, ::testing::Values(pipeline::test::BackEnd::kD3D9),

@@ -1,15 +1,13 @@
 // A loaded native model drawn in a window frame on both back-ends: the sample model (a skinned
 // mesh of two textured surfaces on two bones) in front of the default camera, lit by the world's
 // default light, with a screenshot of the frame.
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "services/files/standard_file_functions.h"
 #include "tests/pipeline/frame/frame_fixture.h"
 #include "tests/support/builders/image_files.h"
 #include "tests/support/builders/zmf_builder.h"
 #include "tests/support/system/disk_files.h"
+#include "tests/support/system/scratch_folder.h"
 
 namespace orv::models::test {
 namespace {
@@ -18,8 +16,8 @@ using ZmfFrame = pipeline::test::FrameTest;
 
 TEST_P(ZmfFrame, TheSampleModelIsDrawnWithItsTexture) {
     services::InitFileFunctionTable();
-    std::string folder = (std::filesystem::temp_directory_path() / "orv-zmf-frame-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const orv::test::ScratchFolder scratch;  // goes with the files when the test ends, passed or failed
+    const std::string folder = scratch.path().string();
     orv::test::Picture green;
     green.width = green.height = 4;
     green.argb.assign(16, 0xFF00FF00);
@@ -42,8 +40,6 @@ TEST_P(ZmfFrame, TheSampleModelIsDrawnWithItsTexture) {
     EXPECT_EQ(Pixel(2, kHeight - 2), 0x112233u) << "the background beside the model";
     EXPECT_EQ(cmd.GetTrisRendered(), 4);
     cmd.KillEnt(model);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, ZmfFrame,

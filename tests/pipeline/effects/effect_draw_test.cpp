@@ -16,6 +16,7 @@
 #include "render/facade/device/facade_state.h"
 #include "tests/pipeline/frame/frame_fixture.h"
 #include "tests/support/system/disk_files.h"
+#include "tests/support/system/scratch_folder.h"
 
 namespace orv::pipeline::test {
 namespace {
@@ -97,11 +98,11 @@ class EffectDraw : public FrameTest {
         }
         return text;
     }
-    // An effect file of the text given, loaded. The back-end's cases run side by side as separate
-    // programs and write effects of the same name in their own dialects, so the file name carries
-    // the back-end.
+    // An effect file of the text given, in the test's own scratch folder (the back-ends' cases run
+    // side by side as separate programs and write effects of the same name in their own dialects),
+    // loaded.
     std::uintptr_t LoadText(const std::string& name, const std::string& text) {
-        const std::string path = ::testing::TempDir() + (Native() ? "effect_draw_d3d9_" : "effect_draw_d3d11_") + name;
+        const std::string path = scratch_.File(name);
         orv::test::WriteDisk(path, text);
         const std::uintptr_t shader = cmd.LoadShader(path.c_str(), 0);
         EXPECT_NE(shader, 0u) << text;
@@ -130,6 +131,7 @@ class EffectDraw : public FrameTest {
         cmd.SetViewportColor(cmd.GetDefaultViewport(window), 0x332211);
     }
     static constexpr std::uint32_t kBackground = 0x112233;
+    orv::test::ScratchFolder scratch_;  // goes with the effect files after each test
 };
 
 TEST_P(EffectDraw, AConstantColourSetBySetShaderVec) {

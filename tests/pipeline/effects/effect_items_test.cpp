@@ -7,6 +7,7 @@
 
 #include "tests/pipeline/frame/frame_fixture.h"
 #include "tests/support/system/disk_files.h"
+#include "tests/support/system/scratch_folder.h"
 
 namespace orv::pipeline::test {
 namespace {
@@ -43,9 +44,8 @@ class EffectItems : public FrameTest {
                                "PS())); }\n";
         }
         text += "}\n";
-        // The back-ends' cases run side by side as separate programs: the file name carries the back-end.
-        const std::string path =
-            ::testing::TempDir() + (Native() ? "effect_items_d3d9_" : "effect_items_d3d11_") + name;
+        // In the test's own scratch folder: the back-ends' cases run side by side as separate programs.
+        const std::string path = scratch_.File(name);
         orv::test::WriteDisk(path, text);
         const std::uintptr_t shader = cmd.LoadShader(path.c_str(), 0);
         EXPECT_NE(shader, 0u) << text;
@@ -57,6 +57,7 @@ class EffectItems : public FrameTest {
     }
     static constexpr std::uint32_t kBackground = 0x112233;
     static constexpr std::uint32_t kGreen = 0x00FF00;
+    orv::test::ScratchFolder scratch_;  // goes with the effect files after each test
 };
 
 // A red square with a green effect, as an occluder, alpha-sorted, both or neither (the effect group,

@@ -8,6 +8,7 @@
 #include "platform/d3d9/device9.h"
 #include "platform/d3d9/direct3d9.h"
 #include "tests/support/builders/image_files.h"
+#include "tests/support/system/scratch_folder.h"
 
 namespace orv::platform::d3dx9::tests {
 
@@ -32,13 +33,14 @@ class DeviceTest : public ::testing::Test {
         }
         if (direct3d_ != nullptr) direct3d_->Release();
     }
-    // A path in the test's temporary folder holding the bytes.
-    static std::string FileOf(const std::string& name, const std::string& bytes) {
-        const std::string path = ::testing::TempDir() + "/d3dx9_" + name;
+    // A path in the test's scratch folder holding the bytes.
+    std::string FileOf(const std::string& name, const std::string& bytes) const {
+        const std::string path = scratch_.File(name);
         EXPECT_TRUE(test::WriteBytes(path, bytes));
         return path;
     }
 
+    test::ScratchFolder scratch_;  // goes with the files after each test
     d3d9::Direct3D9* direct3d_ = nullptr;
     d3d9::Device9* device_ = nullptr;
 };

@@ -266,7 +266,7 @@ TEST_F(TextureLoading, CubeAndVolumeTexturesComeOnlyFromFilesOfTheirKind) {
 TEST_F(TextureLoading, RefusalsMakeNothing) {
     const std::string png = FileOf("refusals.png", test::PngFile(test::Gradient(8, 8)));
     const std::string damaged = FileOf("damaged.png", test::PngFile(test::Gradient(8, 8)).substr(0, 40));
-    const std::string missing = ::testing::TempDir() + "/d3dx9_missing.png";
+    const std::string missing = scratch_.File("missing.png");
     struct Case {
         const char* name;
         Device9* device;

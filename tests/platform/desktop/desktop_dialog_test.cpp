@@ -32,6 +32,7 @@
 #include "services/files/standard_file_functions.h"
 #include "tests/platform/desktop/desktop_input_fixture.h"
 #include "tests/support/screen/surface_png.h"
+#include "tests/support/system/scratch_folder.h"
 
 namespace orv::platform::desktop::test {
 namespace {
@@ -225,8 +226,8 @@ TEST_F(DesktopDialogs, AMessageBoxWaitsForTheKeyboardOrTheMouseAndGivesTheAnswer
 
 TEST_F(DesktopDialogs, TheOpenBoxTakesATypedNameAndReturnOrCancel) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / ("orv-desktop-open-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
+    const orv::test::ScratchFolder scratch;  // goes with its file when the test ends, passed or failed
+    const fs::path& folder = scratch.path();
     std::ofstream(folder / "forest.map") << "x";
     for (const bool cancel : {false, true}) {
         SCOPED_TRACE(cancel ? "Cancel" : "a typed name");
@@ -254,7 +255,6 @@ TEST_F(DesktopDialogs, TheOpenBoxTakesATypedNameAndReturnOrCancel) {
         EXPECT_TRUE(seen.mixed) << "no sound was mixed while the box waited";
         EXPECT_EQ(Text(result), cancel ? std::string() : (folder / "desert.map").string());
     }
-    fs::remove_all(folder);
 }
 
 TEST_F(DesktopDialogs, TheColourDialogTakesAClickedSwatchAndOkOrCancel) {

@@ -11,6 +11,7 @@
 #include "tests/platform/d3d11/d3d11_fixture.h"
 #include "tests/platform/effects/effect_fixtures.h"
 #include "tests/support/system/poll_deadline.h"
+#include "tests/support/system/scratch_folder.h"
 
 namespace orv::platform::effects::tests {
 namespace {
@@ -289,7 +290,8 @@ technique11 Plain { pass P0 {
 // D3DX11CompileFromFileA and D3DX11CreateEffectFromMemory: a file compiled to effect data, the
 // data made into an effect; errors from the compile call; data that is cut short is refused.
 TEST_F(Effect11Test, CompilesFilesToEffectDataAndCreatesEffectsFromIt) {
-    const std::string path = ::testing::TempDir() + "/effects_entry_groups.fx";
+    const orv::test::ScratchFolder scratch;  // goes with the file when the test ends, passed or failed
+    const std::string path = scratch.File("effects_entry_groups.fx");
     {
         std::ofstream out(path, std::ios::binary);
         out << kGroupsFx5;
@@ -335,7 +337,6 @@ TEST_F(Effect11Test, CompilesFilesToEffectDataAndCreatesEffectsFromIt) {
     EXPECT_EQ(
         D3DX11CompileFromFileA(path.c_str(), nullptr, nullptr, "PS", "ps_5_0", 0, 0, nullptr, &data, nullptr, nullptr),
         d3d11::E_INVALIDARG);
-    std::remove(path.c_str());
 }
 
 // A pass with hull and domain shaders: applied, it binds both stages with the effect's constant

@@ -10,6 +10,7 @@
 #include "platform/effects/d3d9/effect_entries.h"
 #include "tests/platform/d3d9/device/device_fixture.h"
 #include "tests/platform/effects/effect_fixtures.h"
+#include "tests/support/system/scratch_folder.h"
 
 namespace orv::platform::effects::tests {
 namespace {
@@ -314,7 +315,8 @@ TEST_F(Effect9Test, ACompileErrorGivesNoEffectAndItsMessages) {
 
 // D3DXCreateEffectFromFileA: a real file, its definitions, its messages; what it refuses.
 TEST_F(Effect9Test, CreatesEffectsFromFilesWithDefinitionsAndMessages) {
-    const std::string folder = ::testing::TempDir();
+    const orv::test::ScratchFolder scratch;  // goes with the file when the test ends, passed or failed
+    const std::string folder = scratch.path().string();
     const std::string path = folder + "/effects_entry_two.fx";
     {
         std::ofstream out(path, std::ios::binary);
@@ -363,7 +365,6 @@ TEST_F(Effect9Test, CreatesEffectsFromFilesWithDefinitionsAndMessages) {
               d3d9::D3DERR_INVALIDCALL);
     EXPECT_EQ(D3DXCreateEffectFromFileA(device_, path.c_str(), nullptr, nullptr, 0, nullptr, nullptr, nullptr),
               d3d9::D3DERR_INVALIDCALL);
-    std::remove(path.c_str());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/images/readers/image_reader.h"
 #include "tests/support/builders/image_files.h"
+#include "tests/support/system/scratch_folder.h"
 
 namespace orv::platform::images {
 namespace {
@@ -347,7 +348,8 @@ TEST(ImageReaders, BmpAlphaMaskFollowsAShortHeader) {
 }
 
 TEST(ImageReaders, FilesAreReadWhole) {
-    const std::string path = ::testing::TempDir() + "/images_read_whole.bmp";
+    const test::ScratchFolder scratch;  // goes with the file when the test ends, passed or failed
+    const std::string path = scratch.File("read_whole.bmp");
     const std::string bytes = test::BmpFile(test::Gradient(5, 5));
     ASSERT_TRUE(test::WriteBytes(path, bytes));
     std::vector<std::uint8_t> read;
@@ -356,8 +358,7 @@ TEST(ImageReaders, FilesAreReadWhole) {
     EXPECT_EQ(std::string(read.begin(), read.end()), bytes);
     EXPECT_FALSE(ReadFileBytes(path + ".missing", &read, &error));
     EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
-    EXPECT_FALSE(ReadFileBytes(::testing::TempDir(), &read, &error));
-    std::remove(path.c_str());
+    EXPECT_FALSE(ReadFileBytes(scratch.path().string(), &read, &error));
 }
 
 }  // namespace

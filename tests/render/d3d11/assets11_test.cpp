@@ -7,14 +7,21 @@
 #include "render/interfaces/extensions.h"
 #include "tests/render/d3d11/backend11_fixture.h"
 #include "tests/support/builders/image_files.h"
+#include "tests/support/system/scratch_folder.h"
 
 namespace orv::render::d3d11::test {
 namespace {
 
 using Assets11 = Backend11Test;
 
+// The program's folder for the files the cases read, removed when the program ends.
+const orv::test::ScratchFolder& Scratch() {
+    static const orv::test::ScratchFolder folder;
+    return folder;
+}
+
 std::string Fixture(const std::string& name, const std::string& bytes) {
-    const std::string path = ::testing::TempDir() + "d3d11_backend_" + name;
+    const std::string path = Scratch().File(name);
     EXPECT_TRUE(orv::test::WriteBytes(path, bytes));
     return path;
 }
@@ -48,7 +55,7 @@ TEST_F(Assets11, ImageInformationOfFiles) {
         {"one pixel high", Fixture("line.png", orv::test::PngFile(orv::test::Gradient(8, 1))), true, 8, 1, 1, 1, 1,
          kResourceTexture2D},
         {"cube dds", Fixture("cube.dds", orv::test::DdsFile(cube)), true, 4, 4, 1, 6, 1, kResourceTexture2D},
-        {"missing", ::testing::TempDir() + "d3d11_backend_missing.png", false, 0, 0, 0, 0, 0, 0},
+        {"missing", Scratch().File("missing.png"), false, 0, 0, 0, 0, 0, 0},
         {"not an image", Fixture("text.png", "not an image at all"), false, 0, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -100,8 +107,7 @@ TEST_F(Assets11, LoadedTexturesKeepTheirPixelsOrLoseTheKeyColour) {
         EXPECT_EQ(pixels[8 + 1], c.left) << c.what;
         EXPECT_EQ(pixels[8 + 6], c.right) << c.what;
     }
-    EXPECT_EQ(assets->LoadTextureFromFile((::testing::TempDir() + "d3d11_backend_none.png").c_str(), kResourceTexture2D,
-                                          -1, 1, 0, nullptr),
+    EXPECT_EQ(assets->LoadTextureFromFile(Scratch().File("none.png").c_str(), kResourceTexture2D, -1, 1, 0, nullptr),
               nullptr);
     EXPECT_EQ(Device().textures().LiveCount(), 1) << "a failed load leaves nothing behind";
 }

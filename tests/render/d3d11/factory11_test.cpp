@@ -11,6 +11,7 @@
 #include "render/interfaces/extensions.h"
 #include "render/interfaces/queries.h"
 #include "tests/render/d3d11/backend11_fixture.h"
+#include "tests/support/system/scratch_folder.h"
 
 namespace orv::render::d3d11::test {
 namespace {
@@ -92,7 +93,8 @@ TEST_F(Factory11, TheEffectEntriesOfTheModuleTableCompileAndCreateEffects) {
               std::string::npos);
     messages->Release();
 
-    const std::string path = ::testing::TempDir() + "entries11.fx";
+    const orv::test::ScratchFolder scratch;  // goes with the effect file when the test ends
+    const std::string path = scratch.File("entries.fx");
     {
         std::ofstream file(path);
         file << "float4 gColour = float4(0, 1, 0, 1);\n"

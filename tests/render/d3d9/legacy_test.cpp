@@ -9,6 +9,7 @@
 #include "render/interfaces/legacy_pipeline.h"
 #include "tests/render/d3d9/backend_fixture.h"
 #include "tests/support/builders/image_files.h"
+#include "tests/support/system/scratch_folder.h"
 
 namespace orv::render::d3d9::test {
 namespace {
@@ -77,11 +78,11 @@ TEST_F(Legacy, AStageTextureModulatesTheVertexColour) {
     orv::test::Picture green;
     green.width = green.height = 4;
     green.argb.assign(16, kGreen);
-    const std::string path = ::testing::TempDir() + "d3d9_backend_green.png";
+    const orv::test::ScratchFolder scratch;  // goes with the file when the test ends, passed or failed
+    const std::string path = scratch.File("green.png");
     ASSERT_TRUE(orv::test::WriteBytes(path, orv::test::PngFile(green)));
     auto* assets = GetExtensionAs<Axe::AssetFactory>(factory);
     Ax::Texture* texture = assets->LoadTextureFromFile(path.c_str(), kResourceTexture2D, kFileOwnFormat, 1, 0, nullptr);
-    std::remove(path.c_str());
     ASSERT_NE(texture, nullptr);
     resources.emplace_back(texture);
 

@@ -4,23 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/system/scratch_folder.h"
+
 namespace orv::test {
 
 struct ProgramRun {
     int exitCode = -1;  // -1 when the process did not exit normally
     std::string out;
     std::string err;
-};
-
-// A fresh, empty folder for one test run, removed with the object.
-class ScratchFolder {
- public:
-    ScratchFolder();
-    ~ScratchFolder();
-    const std::filesystem::path& path() const { return path_; }
-
- private:
-    std::filesystem::path path_;
 };
 
 // How long a program may run before RunProgram kills it.
