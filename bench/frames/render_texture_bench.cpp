@@ -51,6 +51,9 @@ constexpr int kMeshes = 1000;
 
 constexpr float kSmall = 0.8f;  // the squares the texture shows
 constexpr float kLarge = 4.0f;  // the square that shows the texture
+// The depth of the texture's squares: the whole 40 x 25 grid in its camera's square view, so that
+// the engine culls none of them and both sides draw all 1,000 (at 30, 350 stood outside it).
+constexpr float kTextureDepth = 50.0f;
 
 void Frame_RenderTexture(benchmark::State& state) {
     if (!bench::StartEngine(kWidth, kHeight)) {
@@ -71,7 +74,7 @@ void Frame_RenderTexture(benchmark::State& state) {
         geometry::MeshEntity* mesh = bench::MakeSquareMesh(kSmall);
         float x = 0, y = 0;
         bench::SquareGridAt(i, x, y);
-        scene::SetEntPosition(*mesh, {x, y, 30.0f}, true);
+        scene::SetEntPosition(*mesh, {x, y, kTextureDepth}, true);
         meshes.push_back(mesh);
     }
     scene::CameraRecord* viewer = scene::CreateCamera(nullptr);
@@ -171,7 +174,7 @@ void Frame_PlainOpenGl(benchmark::State& state) {
         texture.Begin(clear);
         lit.Bind();
         for (int i = 0; i < kMeshes; ++i) {
-            lit.SetWorld(bench::SquareGridWorld(i, 30.0f), targetProjection);
+            lit.SetWorld(bench::SquareGridWorld(i, kTextureDepth), targetProjection);
             failed |= !streamed.Draw(meshVertices[static_cast<std::size_t>(i)], bench::kSquareIndices);
         }
         // The window: the square that shows the texture.

@@ -27,6 +27,7 @@
 #include "bench/support/summary_lines.h"
 #include "bench/support/window_frames.h"
 #include "geometry/meshes/mesh_entity.h"
+#include "pipeline/draw/draw_item.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/draw.h"
 #include "platform/gfx/programs.h"
@@ -42,6 +43,9 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 constexpr int kMeshes = 1000;
 constexpr float kSide = 0.8f;
+// The depth of the squares: the whole 40 x 25 grid in the camera's view, so that the engine culls
+// none of them and both sides draw all 1,000 (at 30, 150 stood outside it).
+constexpr float kDepth = 40.0f;
 
 void Frame_SceneRenderer(benchmark::State& state) {
     const bool instanced = state.range(0) != 0;
@@ -61,7 +65,7 @@ void Frame_SceneRenderer(benchmark::State& state) {
         }
         float x = 0, y = 0;
         bench::SquareGridAt(i, x, y);
-        scene::SetEntPosition(*mesh, {x, y, 30.0f}, true);
+        scene::SetEntPosition(*mesh, {x, y, kDepth}, true);
         meshes.push_back(mesh);
     }
     bench::DeviceFence done;
@@ -73,6 +77,8 @@ void Frame_SceneRenderer(benchmark::State& state) {
     bench::DrawWindowFrame(done);
     for (auto _ : state) bench::DrawWindowFrame(done);
     state.SetItemsProcessed(state.iterations() * kMeshes);
+    // What the last frame drew: two triangles a square.
+    state.counters["triangles"] = static_cast<double>(pipeline::TrianglesRenderedCount());
     for (auto it = meshes.rbegin(); it != meshes.rend(); ++it) geometry::DestroyMeshEnt(**it);
 }
 BENCHMARK(Frame_SceneRenderer)->ArgName("instances")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -110,7 +116,7 @@ void Frame_PlainOpenGl(benchmark::State& state) {
         target.Begin(clear);
         lit.Bind();
         for (int i = 0; i < kMeshes; ++i) {
-            lit.SetWorld(bench::SquareGridWorld(i, 30.0f), projection);
+            lit.SetWorld(bench::SquareGridWorld(i, kDepth), projection);
             if (instanced) {
                 gfx::BindVertexLayout(mesh.layout.get());
                 gfx::IndexedDrawCall call;
