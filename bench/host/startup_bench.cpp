@@ -145,7 +145,8 @@ int main(int argc, char** argv) {
         PrintRatio(bench, "wall time", reporter.wall);
         PrintRatio(bench, "child processor time", reporter.childCpu);
     }
-    // Each run removed its instance folder; the temp root the first run made there goes too.
+    // A run removes its instance folder and the temp root as it ends; one that failed may have left
+    // them, so the folder goes with whatever is in it.
     if (!g_memoryTemp.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(g_memoryTemp, ignored);
