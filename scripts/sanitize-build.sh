@@ -5,4 +5,5 @@
 # scripts configure the folder with exactly these options, so neither rebuilds what the other built.
 sanitize_build=build-sanitize
 sanitize_options=(-DCMAKE_CXX_COMPILER=clang++-14 -DORV_FUZZ=ON -DORV_BENCHMARKS=OFF -DORV_WERROR=ON)
-[ -n "${CI:-}" ] && sanitize_options+=(-DORV_DEBUG_INFO=OFF)
+# An if, not `[ ] &&`: a sourced file returns its last status, and scripts run with `set -e`.
+if [ -n "${CI:-}" ]; then sanitize_options+=(-DORV_DEBUG_INFO=OFF); fi
