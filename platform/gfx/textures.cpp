@@ -66,6 +66,25 @@ std::vector<std::uint8_t> Packed(const TextureRegion& region, PixelFormat format
     return packed;
 }
 
+// Gives a 2D texture of B, G, R, A bytes storage in that byte order. Immutable storage of GL_RGBA8
+// lets the driver choose R, G, B, A (Mesa does), and then every upload of the engine's B, G, R, A
+// pixels and every read-back of a frame for the display converts each pixel; levels defined from an
+// unsized internal format with the B, G, R, A transfer format let it choose the matching storage, and
+// those copies are plain copies. The levels past the last one made are cut off so that the texture
+// is complete, as immutable storage would be.
+void DefineBgra8Levels(GLuint name, const TextureDesc& made) {
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, name);
+    for (int level = 0; level < made.mipLevels; ++level) {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, std::max(1, made.width >> level), std::max(1, made.height >> level),
+                     0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    }
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    glTextureParameteri(name, GL_TEXTURE_BASE_LEVEL, 0);
+    glTextureParameteri(name, GL_TEXTURE_MAX_LEVEL, made.mipLevels - 1);
+}
+
 }  // namespace
 
 std::unique_ptr<Texture> Texture::Create(const TextureDesc& desc) {
@@ -83,6 +102,8 @@ std::unique_ptr<Texture> Texture::Create(const TextureDesc& desc) {
     glCreateTextures(TargetOf(desc.shape), 1, &name);
     if (desc.shape == TextureShape::kVolume) {
         glTextureStorage3D(name, made.mipLevels, info.internalFormat, made.width, made.height, made.depth);
+    } else if (desc.shape == TextureShape::k2D && info.layout == GL_BGRA && info.type == GL_UNSIGNED_BYTE) {
+        DefineBgra8Levels(name, made);
     } else {
         glTextureStorage2D(name, made.mipLevels, info.internalFormat, made.width, made.height);
     }

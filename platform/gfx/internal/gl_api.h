@@ -30,6 +30,7 @@
     X(PFNGLBINDBUFFERRANGEPROC, glBindBufferRange)                                 \
     X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                                 \
     X(PFNGLBINDSAMPLERPROC, glBindSampler)                                         \
+    X(PFNGLBINDTEXTUREPROC, glBindTexture)                                         \
     X(PFNGLBINDTEXTUREUNITPROC, glBindTextureUnit)                                 \
     X(PFNGLBINDVERTEXARRAYPROC, glBindVertexArray)                                 \
     X(PFNGLBLENDCOLORPROC, glBlendColor)                                           \
@@ -127,6 +128,7 @@
     X(PFNGLSTENCILFUNCSEPARATEPROC, glStencilFuncSeparate)                         \
     X(PFNGLSTENCILMASKPROC, glStencilMask)                                         \
     X(PFNGLSTENCILOPSEPARATEPROC, glStencilOpSeparate)                             \
+    X(PFNGLTEXIMAGE2DPROC, glTexImage2D)                                           \
     X(PFNGLTEXTUREPARAMETERIPROC, glTextureParameteri)                             \
     X(PFNGLTEXTURESTORAGE2DPROC, glTextureStorage2D)                               \
     X(PFNGLTEXTURESTORAGE3DPROC, glTextureStorage3D)                               \
