@@ -1,9 +1,9 @@
 // A form of the window layer: a window with a menu, buttons, a list, an edit box and a status
 // bar, each a gadget of its own, used with the mouse and the keyboard: a colour chosen in the list
-// shows in the status bar, and text is typed into the edit box.
+// shows in the status bar, text is typed into the edit box, and File > Quit ends it.
 //
-// On a desktop: build/examples/gui_form. It runs until its window is closed (or Ctrl+C in its
-// terminal). Given a number of main-loop steps as its argument, it runs that many, writes "shown"
+// On a desktop: build/examples/gui_form. It runs until its window is closed or Quit is chosen (or
+// Ctrl+C in its terminal). Given a number of main-loop steps as its argument, it runs that many, writes "shown"
 // on its standard output and ends at the next line on its standard input; scripts/test takes a
 // screenshot of the screen meanwhile.
 #include <cstdint>
@@ -29,6 +29,9 @@ int StepsToShow() {
 }
 
 std::uintptr_t g_status = 0;
+bool g_quit = false;
+
+void QuitChosen(std::uintptr_t) { g_quit = true; }
 
 // The colour chosen in the list shows in the status bar.
 void ColourChosen(std::uintptr_t list) {
@@ -64,7 +67,7 @@ ORV_PROGRAM_MAIN {
     const std::uintptr_t menu = cmd.MakeMenu();
     const std::uintptr_t file = cmd.MakeMenuItem(menu, "File", 0);
     cmd.MakeMenuItem(file, "Open", 0);
-    cmd.MakeMenuItem(file, "Quit", 0);
+    cmd.SetMenuItemCallback(cmd.MakeMenuItem(file, "Quit", 0), reinterpret_cast<void*>(&QuitChosen));
     const std::uintptr_t help = cmd.MakeMenuItem(menu, "Help", 0);
     cmd.MakeMenuItem(help, "About", 0);
     cmd.SetWindowMenu(form, menu);
@@ -97,7 +100,7 @@ ORV_PROGRAM_MAIN {
     cmd.AddStatusItem(g_status, "6 colours");
 
     orv::program::At("form.tsl", 4);
-    for (int step = 1; steps == 0 ? cmd.GetWindowCloseFlag(form) == 0 : step <= steps; ++step) {
+    for (int step = 1; steps == 0 ? cmd.GetWindowCloseFlag(form) == 0 && !g_quit : step <= steps; ++step) {
         cmd.Sync(0, 0, 0);
         cmd.Pause(16);
     }

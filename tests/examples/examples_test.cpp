@@ -136,6 +136,15 @@ TEST_P(Examples, ShowOnTheScreen) {
     EXPECT_EQ(running.End(), 0);
 }
 
+// The window of that title on the screen, waiting up to 20 seconds for it; id 0 when it never showed.
+RealScreen::XWindow WindowNamed(const RealScreen& screen, const std::string& title) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline)
+        for (const RealScreen::XWindow& window : screen.MappedWindows())
+            if (window.name == title) return window;
+    return RealScreen::XWindow{};
+}
+
 // The form used with the mouse and the keyboard as a person would (xdotool): text typed into its
 // edit box and a colour chosen in its list, which its status bar then shows; a screenshot of the
 // screen after the session is kept (example_gui_form_session.png); its close button ends it.
@@ -146,11 +155,7 @@ TEST(ExampleSession, TheFormIsUsedWithTheMouseAndTheKeyboard) {
         GTEST_SKIP() << "no desktop to use the form on: " << problem;
     ScratchFolder folder;
     RunningExample running(std::string(EXAMPLES_DIR) + "/gui_form", "0", folder.path());
-    RealScreen::XWindow form{};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (form.id == 0 && std::chrono::steady_clock::now() < deadline)
-        for (const RealScreen::XWindow& window : screen->MappedWindows())
-            if (window.name == "Orrivane: a form") form = window;
+    const RealScreen::XWindow form = WindowNamed(*screen, "Orrivane: a form");
     ASSERT_NE(form.id, 0ul) << "the form never showed";
     // Its client area is 420 wide inside an even frame, below the caption and the menu bar.
     const int frame = (form.rect.right - form.rect.left - 420) / 2;
@@ -192,6 +197,31 @@ TEST(ExampleSession, TheFormIsUsedWithTheMouseAndTheKeyboard) {
         "click",     "1"};
     ASSERT_TRUE(Xdotool(close));
     EXPECT_EQ(running.WaitForEnd(), 0);
+}
+
+// File > Quit, opened with a click on the menu bar and chosen with the keys, ends the form.
+TEST(ExampleSession, QuitInTheFileMenuEndsTheForm) {
+    std::string problem;
+    const std::unique_ptr<RealScreen> screen = RealScreen::Open(&problem);
+    if (screen == nullptr || !RealInputAvailable(&problem))
+        GTEST_SKIP() << "no desktop to use the form on: " << problem;
+    ScratchFolder folder;
+    RunningExample running(std::string(EXAMPLES_DIR) + "/gui_form", "0", folder.path());
+    const RealScreen::XWindow form = WindowNamed(*screen, "Orrivane: a form");
+    ASSERT_NE(form.id, 0ul) << "the form never showed";
+    const std::size_t windowsBefore = screen->MappedWindows().size();
+    // "File", the menu bar's first entry, just below the caption.
+    const int frame = (form.rect.right - form.rect.left - 420) / 2;
+    const int barY = form.rect.top + frame + platform::win::GetSystemMetrics(platform::win::SM_CYCAPTION) +
+                     platform::win::GetSystemMetrics(platform::win::SM_CYMENU) / 2;
+    ASSERT_TRUE(Xdotool(
+        {"mousemove", "--sync", std::to_string(form.rect.left + frame + 14), std::to_string(barY), "click", "1"}));
+    // The open menu is a window of its own on the screen.
+    const auto opened = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (screen->MappedWindows().size() == windowsBefore && std::chrono::steady_clock::now() < opened) continue;
+    ASSERT_GT(screen->MappedWindows().size(), windowsBefore) << "the File menu never opened";
+    ASSERT_TRUE(Xdotool({"key", "Down", "Down", "Return"}));  // Open, then Quit
+    EXPECT_EQ(running.WaitForEnd(), 0) << "Quit did not end the form";
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Examples,
