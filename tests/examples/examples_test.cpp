@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -145,23 +146,37 @@ RealScreen::XWindow WindowNamed(const RealScreen& screen, const std::string& tit
     return RealScreen::XWindow{};
 }
 
+// The form example running on the desktop until a session ends it, and its window on the screen.
+class ExampleSession : public ::testing::Test {
+ protected:
+    void SetUp() override {
+        std::string problem;
+        screen_ = RealScreen::Open(&problem);
+        if (screen_ == nullptr || !RealInputAvailable(&problem))
+            GTEST_SKIP() << "no desktop to use the form on: " << problem;
+        running_ = std::make_unique<RunningExample>(std::string(EXAMPLES_DIR) + "/gui_form", "0", folder_.path());
+        form_ = WindowNamed(*screen_, "Orrivane: a form");
+        ASSERT_NE(form_.id, 0ul) << "the form never showed";
+        // Its client area is 420 wide inside an even frame.
+        frame_ = (form_.rect.right - form_.rect.left - 420) / 2;
+    }
+
+    ScratchFolder folder_;  // outlives the program, which runs in it
+    std::unique_ptr<RealScreen> screen_;
+    std::unique_ptr<RunningExample> running_;
+    RealScreen::XWindow form_{};
+    int frame_ = 0;
+};
+
 // The form used with the mouse and the keyboard as a person would (xdotool): text typed into its
 // edit box and a colour chosen in its list, which its status bar then shows; a screenshot of the
 // screen after the session is kept (example_gui_form_session.png); its close button ends it.
-TEST(ExampleSession, TheFormIsUsedWithTheMouseAndTheKeyboard) {
-    std::string problem;
-    const std::unique_ptr<RealScreen> screen = RealScreen::Open(&problem);
-    if (screen == nullptr || !RealInputAvailable(&problem))
-        GTEST_SKIP() << "no desktop to use the form on: " << problem;
-    ScratchFolder folder;
-    RunningExample running(std::string(EXAMPLES_DIR) + "/gui_form", "0", folder.path());
-    const RealScreen::XWindow form = WindowNamed(*screen, "Orrivane: a form");
-    ASSERT_NE(form.id, 0ul) << "the form never showed";
-    // Its client area is 420 wide inside an even frame, below the caption and the menu bar.
-    const int frame = (form.rect.right - form.rect.left - 420) / 2;
-    const platform::win::POINT client{
-        form.rect.left + frame, form.rect.top + frame + platform::win::GetSystemMetrics(platform::win::SM_CYCAPTION) +
-                                    platform::win::GetSystemMetrics(platform::win::SM_CYMENU)};
+TEST_F(ExampleSession, TheFormIsUsedWithTheMouseAndTheKeyboard) {
+    // The client area lies below the caption and the menu bar.
+    const platform::win::POINT client{form_.rect.left + frame_,
+                                      form_.rect.top + frame_ +
+                                          platform::win::GetSystemMetrics(platform::win::SM_CYCAPTION) +
+                                          platform::win::GetSystemMetrics(platform::win::SM_CYMENU)};
     auto at = [&](int x, int y) {
         return std::vector<std::string>{std::to_string(client.x + x), std::to_string(client.y + y)};
     };
@@ -172,56 +187,51 @@ TEST(ExampleSession, TheFormIsUsedWithTheMouseAndTheKeyboard) {
         return Xdotool(arguments);
     };
     const platform::win::RECT edit{client.x + 12, client.y + 12, client.x + 252, client.y + 36};
-    const platform::win::RECT status{client.x, form.rect.bottom - frame - 16, client.x + 80, form.rect.bottom - frame};
-    const std::vector<std::uint32_t> editBefore = screen->Read(edit);
-    const std::vector<std::uint32_t> statusBefore = screen->Read(status);
+    const platform::win::RECT status{client.x, form_.rect.bottom - frame_ - 16, client.x + 80,
+                                     form_.rect.bottom - frame_};
+    const std::vector<std::uint32_t> editBefore = screen_->Read(edit);
+    const std::vector<std::uint32_t> statusBefore = screen_->Read(status);
 
-    ASSERT_TRUE(screen->AddKeys({"udiaeresis"}));
+    ASSERT_TRUE(screen_->AddKeys({"udiaeresis"}));
     ASSERT_TRUE(click(230, 12));
     ASSERT_TRUE(Xdotool({"key", "End"}));
     ASSERT_TRUE(Xdotool({"type", ": green, gr\u00fcn"}));
     ASSERT_TRUE(click(40, 48 + 1 + 16 + 8));  // "Green", the list's second item
     // The status bar shows the colour once the click was taken, and the typing before it.
     const auto shownBy = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (screen->Read(status) == statusBefore && std::chrono::steady_clock::now() < shownBy) continue;
-    EXPECT_NE(screen->Read(status), statusBefore) << "the status bar never showed the colour chosen";
-    EXPECT_NE(screen->Read(edit), editBefore) << "the typed text is not on the screen";
-    const platform::win::RECT all{0, 0, screen->width(), screen->height()};
-    platform::win::Surface shot(screen->width(), screen->height());
-    shot.pixels = screen->Read(all);
+    while (screen_->Read(status) == statusBefore && std::chrono::steady_clock::now() < shownBy) continue;
+    EXPECT_NE(screen_->Read(status), statusBefore) << "the status bar never showed the colour chosen";
+    EXPECT_NE(screen_->Read(edit), editBefore) << "the typed text is not on the screen";
+    const platform::win::RECT all{0, 0, screen_->width(), screen_->height()};
+    platform::win::Surface shot(screen_->width(), screen_->height());
+    shot.pixels = screen_->Read(all);
     EXPECT_TRUE(WriteSurfacePng(shot, ScreenshotPath("example_gui_form_session.png")));
 
     // The close button, at the caption's right end.
-    const std::vector<std::string> close{
-        "mousemove", "--sync", std::to_string(form.rect.right - frame - 10), std::to_string(form.rect.top + frame + 9),
-        "click",     "1"};
+    const std::vector<std::string> close{"mousemove",
+                                         "--sync",
+                                         std::to_string(form_.rect.right - frame_ - 10),
+                                         std::to_string(form_.rect.top + frame_ + 9),
+                                         "click",
+                                         "1"};
     ASSERT_TRUE(Xdotool(close));
-    EXPECT_EQ(running.WaitForEnd(), 0);
+    EXPECT_EQ(running_->WaitForEnd(), 0);
 }
 
 // File > Quit, opened with a click on the menu bar and chosen with the keys, ends the form.
-TEST(ExampleSession, QuitInTheFileMenuEndsTheForm) {
-    std::string problem;
-    const std::unique_ptr<RealScreen> screen = RealScreen::Open(&problem);
-    if (screen == nullptr || !RealInputAvailable(&problem))
-        GTEST_SKIP() << "no desktop to use the form on: " << problem;
-    ScratchFolder folder;
-    RunningExample running(std::string(EXAMPLES_DIR) + "/gui_form", "0", folder.path());
-    const RealScreen::XWindow form = WindowNamed(*screen, "Orrivane: a form");
-    ASSERT_NE(form.id, 0ul) << "the form never showed";
-    const std::size_t windowsBefore = screen->MappedWindows().size();
+TEST_F(ExampleSession, QuitInTheFileMenuEndsTheForm) {
+    const std::size_t windowsBefore = screen_->MappedWindows().size();
     // "File", the menu bar's first entry, just below the caption.
-    const int frame = (form.rect.right - form.rect.left - 420) / 2;
-    const int barY = form.rect.top + frame + platform::win::GetSystemMetrics(platform::win::SM_CYCAPTION) +
+    const int barY = form_.rect.top + frame_ + platform::win::GetSystemMetrics(platform::win::SM_CYCAPTION) +
                      platform::win::GetSystemMetrics(platform::win::SM_CYMENU) / 2;
     ASSERT_TRUE(Xdotool(
-        {"mousemove", "--sync", std::to_string(form.rect.left + frame + 14), std::to_string(barY), "click", "1"}));
+        {"mousemove", "--sync", std::to_string(form_.rect.left + frame_ + 14), std::to_string(barY), "click", "1"}));
     // The open menu is a window of its own on the screen.
     const auto opened = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (screen->MappedWindows().size() == windowsBefore && std::chrono::steady_clock::now() < opened) continue;
-    ASSERT_GT(screen->MappedWindows().size(), windowsBefore) << "the File menu never opened";
+    while (screen_->MappedWindows().size() == windowsBefore && std::chrono::steady_clock::now() < opened) continue;
+    ASSERT_GT(screen_->MappedWindows().size(), windowsBefore) << "the File menu never opened";
     ASSERT_TRUE(Xdotool({"key", "Down", "Down", "Return"}));  // Open, then Quit
-    EXPECT_EQ(running.WaitForEnd(), 0) << "Quit did not end the form";
+    EXPECT_EQ(running_->WaitForEnd(), 0) << "Quit did not end the form";
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Examples,
