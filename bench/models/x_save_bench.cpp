@@ -11,17 +11,16 @@
 // (bench/support/interleaved_main.cpp), which prints the ratio of the medians' processor times at the end.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "bench/support/scratch_file.h"
 #include "bench/support/summary_lines.h"
 #include "platform/d3dx9/model/model_functions.h"
 #include "platform/d3dx9/model/model_objects.h"
@@ -45,11 +44,6 @@ struct ExportVertex {
     float normal[3];
     float u, v;
 };
-
-std::string ScratchPath(const char* name) {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir && *dir ? dir : "/tmp") + "/orv_x_save_bench_" + std::to_string(::getpid()) + "_" + name;
-}
 
 // A frame holding the model, with what it owns; the mesh library keeps the device address only.
 class Model {
@@ -147,7 +141,7 @@ const Model& TheModel() {
 // The text file the converter's save writes, read back once.
 const std::string& SavedText() {
     static const std::string text = [] {
-        const std::string path = ScratchPath("reference.x");
+        const std::string path = orv::bench::ScratchPath("x_save_bench", "reference.x");
         std::string bytes;
         if (TheModel().Root() != nullptr &&
             d3dx::D3DXSaveMeshHierarchyToFileA(path.c_str(), d3dx::D3DXF_FILEFORMAT_TEXT, TheModel().Root(), nullptr,
@@ -167,7 +161,7 @@ void Save_ConverterText(benchmark::State& state) {
         state.SkipWithError("the model could not be made or saved");
         return;
     }
-    const std::string path = ScratchPath("converter.x");
+    const std::string path = orv::bench::ScratchPath("x_save_bench", "converter.x");
     bool failed = false;
     for (auto _ : state) {
         failed |=
@@ -186,7 +180,7 @@ void Save_PlainFwrite(benchmark::State& state) {
         state.SkipWithError("the model could not be made or saved");
         return;
     }
-    const std::string path = ScratchPath("plain.x");
+    const std::string path = orv::bench::ScratchPath("x_save_bench", "plain.x");
     bool failed = false;
     for (auto _ : state) {
         std::FILE* file = std::fopen(path.c_str(), "wb");

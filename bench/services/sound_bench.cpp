@@ -12,7 +12,6 @@
 // The device is the test device, whose buffers are handed back at once: only mixing is timed.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/scratch_file.h"
 #include "bench/support/summary_lines.h"
 #include "bench/support/validating_cells.h"
 #include "gen/client_commands.h"
@@ -36,11 +36,6 @@ namespace audio = orv::platform::audio;
 
 constexpr int kSounds = 64;
 constexpr std::int64_t kOutputFrames = 10 * 44100;
-
-std::string ScratchPath(const std::string& name) {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir && *dir ? dir : "/tmp") + "/orv_sound_bench_" + std::to_string(::getpid()) + "_" + name;
-}
 
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -105,7 +100,7 @@ struct MixScene {
                     44100, [i](std::int64_t f) { return (f * (i + 7)) % 3000 - 1500; },
                     [i](std::int64_t f) { return (f * (i + 2)) % 3000 - 1500; });
             }
-            const std::string path = ScratchPath("mix" + std::to_string(i) + ".wav");
+            const std::string path = orv::bench::ScratchPath("sound_bench", "mix" + std::to_string(i) + ".wav");
             WriteFile(path, orv::test::MakeWav(header, pcm));
             const std::uintptr_t s = cmd.LoadSound(path.c_str());
             std::remove(path.c_str());
@@ -180,13 +175,13 @@ const std::string& OggFile() {
     static const std::string path = [] {
         const orv::client::CommandCells& cmd = ValidatingCells();
         Device();
-        const std::string wav = ScratchPath("source.wav");
+        const std::string wav = orv::bench::ScratchPath("sound_bench", "source.wav");
         WriteFile(wav,
                   orv::test::MakeWav({}, orv::test::StereoPcm16(
                                              kOutputFrames, [](std::int64_t f) { return (f * 37) % 20000 - 10000; },
                                              [](std::int64_t f) { return (f * f) % 16000 - 8000; })));
         const std::uintptr_t s = cmd.LoadSound(wav.c_str());
-        const std::string ogg = ScratchPath("decode.ogg");
+        const std::string ogg = orv::bench::ScratchPath("sound_bench", "decode.ogg");
         cmd.SaveSoundOgg(s, ogg.c_str(), 4);
         cmd.KillSound(s);
         std::remove(wav.c_str());
