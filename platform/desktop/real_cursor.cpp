@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <vector>
@@ -27,6 +28,7 @@ struct MadeCursor {
 struct RealCursor {
     win::POINT pointer{};  // where the display has the pointer, in the stand-in's screen coordinates
     bool putting = false;  // the pointer was put at `pointer`, and the display's news of it is awaited
+    std::chrono::steady_clock::time_point lastRead{};  // when the display was last asked where the pointer is
     bool showing = true;
     win::HCURSOR shape = nullptr;  // the stand-in's shape the display shows; null: SDL's own arrow
     std::map<win::WORD, SDL_Cursor*> standard;
@@ -34,6 +36,11 @@ struct RealCursor {
 };
 
 RealCursor g_cursor;
+
+// How often the display is asked where the pointer is while it is over no window of the program:
+// each question waits for the display's answer (a round trip), and a program that runs its loop
+// thousands of times a second would otherwise spend most of it waiting.
+constexpr std::chrono::milliseconds kPointerReadInterval{4};
 
 // The display's shape of a standard cursor.
 SDL_SystemCursor SystemCursorOf(win::WORD id) {
@@ -130,7 +137,9 @@ bool PointerNewsCounts(win::POINT point, bool move) {
 
 void FollowTheCursor(const sdl::SdlVideoFunctions& sdl) {
     const SDL_Point origin = PresenterOrigin();
-    if (g_cursor.putting || sdl.GetMouseFocus() == nullptr) {
+    const auto now = std::chrono::steady_clock::now();
+    if ((g_cursor.putting || sdl.GetMouseFocus() == nullptr) && now - g_cursor.lastRead >= kPointerReadInterval) {
+        g_cursor.lastRead = now;
         int x = 0, y = 0;
         ReadDisplayPointer(sdl, &x, &y);
         const win::POINT pointer{x - origin.x, y - origin.y};
