@@ -166,9 +166,18 @@ void RealWindow::Raise() {
 void RealWindow::ShowPixels(const win::ScreenWindow& shot, bool always) {
     if (!shown_) return;
     const bool changed = !copied_ || shot.pixelVersion != version_;
+    copy_.framesOnly = false;
     if (changed) CopyPixels(shot);
     FollowShape(shot, changed);
-    if (changed || always) ShowAgain();
+    if (always || (changed && (!copy_.framesOnly || shapeable_))) {
+        ShowAgain();
+    } else if (changed && copied_) {
+        // Only the frames were read: only their parts go to the display.
+        std::vector<SDL_Rect> parts;
+        for (const win::RECT& r : copy_.frameRects)
+            parts.push_back(SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top});
+        sdl_.UpdateWindowSurfaceRects(window_, parts.data(), static_cast<int>(parts.size()));
+    }
 }
 
 void RealWindow::ShowAgain() {
@@ -181,6 +190,9 @@ void RealWindow::CopyPixels(const win::ScreenWindow& shot) {
     std::uint64_t version = 0;
     const Uint32 format = surface->format->format;
     const int w = WidthOf(shot.rect), h = HeightOf(shot.rect);
+    // A surface made anew (or other pixels put on it) holds nothing of the last copy.
+    if (!copied_ || surface->pixels != copiedInto_) copy_.held = false;
+    copiedInto_ = nullptr;
     if (covering_ && (w != surface->w || h != surface->h)) {
         // A full-screen window of another size than the display: scaled, its aspect kept.
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
@@ -195,9 +207,11 @@ void RealWindow::CopyPixels(const win::ScreenWindow& shot) {
         if (!drawn) return;
     } else if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
         // The stand-in's pixels are 0x00RRGGBB words: the display's own layout, copied straight in.
-        if (win::CopyWindowPixels(shot.hwnd, static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
-                                  surface->pitch / 4, &version) == 0)
+        if (win::CopyChangedWindowPixels(shot.hwnd, static_cast<std::uint32_t*>(surface->pixels), surface->w,
+                                         surface->h, surface->pitch / 4, &copy_) == 0)
             return;
+        version = copy_.version;
+        copiedInto_ = surface->pixels;
     } else {
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h));
         if (win::CopyWindowPixels(shot.hwnd, pixels.data(), surface->w, surface->h, surface->w, &version) == 0) return;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_video_functions.h"
+#include "platform/win/painting/painting.h"
 #include "platform/win/painting/screen_windows.h"
 
 namespace orv::platform::desktop {
@@ -54,7 +55,8 @@ class RealWindow {
     void Raise();
     // Copies the stand-in window's pixels when they changed since the last copy (or `always`),
     // cuts the window's shape when its region, its colour key or (with a key) its pixels changed,
-    // and puts the pixels on the display.
+    // and puts the pixels on the display: only the presented frames' parts when nothing else
+    // changed.
     void ShowPixels(const win::ScreenWindow& shot, bool always);
     // Puts the pixels last copied on the display again.
     void ShowAgain();
@@ -80,6 +82,9 @@ class RealWindow {
     bool shown_ = false;
     bool copied_ = false;
     std::uint64_t version_ = 0;
+    // What the window's surface holds of the stand-in window, and where the copy into it was made.
+    win::WindowPixelsCopy copy_;
+    const void* copiedInto_ = nullptr;
     win::RECT rect_{};
     SDL_Rect real_{};  // where the real window is on the display
     bool held_ = false;

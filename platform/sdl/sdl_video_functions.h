@@ -38,6 +38,7 @@ namespace orv::platform::sdl {
     X(SetWindowDisplayMode)           \
     X(GetWindowSurface)               \
     X(UpdateWindowSurface)            \
+    X(UpdateWindowSurfaceRects)       \
     X(CreateRGBSurfaceWithFormatFrom) \
     X(FreeSurface)                    \
     X(ConvertPixels)                  \

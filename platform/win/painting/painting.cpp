@@ -74,6 +74,7 @@ HDC MakeWindowDc(Window& window, bool client, const RectList* within) {
     if (top == nullptr || (window.style & WS_MINIMIZE)) return nullptr;
     std::shared_ptr<Surface> surface = SurfaceOf(*top);
     ++top->pixelVersion;  // and again when the device context is released
+    ++top->surfaceVersion;
     const internal::DrawingArea drawing = internal::VisibleAreaOf(TheState(), window, client);
     RectList visible = internal::OffsetRects(drawing.area, -drawing.origin.x, -drawing.origin.y);
     if (within != nullptr) visible = internal::CombineRects(visible, *within, SetOperation::kAnd);
@@ -116,7 +117,10 @@ int ReleaseDC(HWND /*hwnd*/, HDC dc) {
     State& state = TheState();
     std::lock_guard<std::mutex> lock(state.mutex);
     Window* window = internal::FindWindowRecord(state, drawn);
-    if (Window* top = window == nullptr ? nullptr : internal::TopLevelAncestor(window)) ++top->pixelVersion;
+    if (Window* top = window == nullptr ? nullptr : internal::TopLevelAncestor(window)) {
+        ++top->pixelVersion;
+        ++top->surfaceVersion;
+    }
     return 1;
 }
 
@@ -311,9 +315,19 @@ std::shared_ptr<const Surface> GetWindowSurface(HWND hwnd) {
 }
 
 BOOL CopyWindowPixels(HWND hwnd, std::uint32_t* target, int width, int height, int pitch, std::uint64_t* version) {
+    WindowPixelsCopy copy;
+    if (CopyChangedWindowPixels(hwnd, target, width, height, pitch, &copy) == 0) return 0;
+    if (version != nullptr) *version = copy.version;
+    return 1;
+}
+
+BOOL CopyChangedWindowPixels(HWND hwnd, std::uint32_t* target, int width, int height, int pitch,
+                             WindowPixelsCopy* copy) {
     State& state = TheState();
-    std::uint64_t shown = 0;
     std::vector<FramePart> parts;
+    std::vector<RECT> frameRects;
+    std::uint64_t shown = 0, painted = 0;
+    bool framesOnly = false;
     {
         std::lock_guard<std::mutex> lock(state.mutex);
         Window* window = internal::FindWindowOrFail(state, hwnd);
@@ -326,10 +340,21 @@ BOOL CopyWindowPixels(HWND hwnd, std::uint32_t* target, int width, int height, i
         const std::shared_ptr<Surface> surface = pending.empty() ? top->surface : SurfaceOf(*top);
         // A frame presented after this raises the version past it, so the caller copies again.
         shown = top->pixelVersion;
+        painted = top->surfaceVersion;
         internal::CanvasState& canvas = internal::TheCanvas();
         std::lock_guard<std::recursive_mutex> canvasLock(canvas.mutex);
         CollectFrameParts(state, *top, *surface, width, height, parts);
-        CopySurfaceAroundFrames(*surface, parts, target, width, height, pitch);
+        for (const FramePart& part : parts) frameRects.push_back(part.rect);
+        // The surface's pixels in the copy are still right when nothing was painted since, the
+        // copy's layout is the same, and the frames cover the same places: only they are read.
+        framesOnly =
+            copy->held && copy->surfaceVersion == painted && copy->width == width && copy->height == height &&
+            copy->pitch == pitch && !parts.empty() &&
+            std::equal(frameRects.begin(), frameRects.end(), copy->frameRects.begin(), copy->frameRects.end(),
+                       [](const RECT& a, const RECT& b) {
+                           return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+                       });
+        if (!framesOnly) CopySurfaceAroundFrames(*surface, parts, target, width, height, pitch);
     }
     // The frames are read without the state's mutex (see ComposePresentedFrames), straight into the
     // target; they stay on their windows for the next look at the surface.
@@ -339,7 +364,12 @@ BOOL CopyWindowPixels(HWND hwnd, std::uint32_t* target, int width, int height, i
                                   part.rect.right - part.rect.left, part.rect.bottom - part.rect.top, at, pitch))
             CopySurfaceInto(hwnd, part.rect, target, pitch);
     }
-    if (version != nullptr) *version = shown;
+    copy->held = true;
+    copy->width = width, copy->height = height, copy->pitch = pitch;
+    copy->version = shown;
+    copy->surfaceVersion = painted;
+    copy->frameRects = std::move(frameRects);
+    copy->framesOnly = framesOnly;
     return 1;
 }
 

@@ -19,6 +19,7 @@
 // after posted messages and before timers, for a window of the thread that needs painting.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/gdi/surface.h"
 #include "platform/win/messages/window_messages.h"  // WM_SETREDRAW
@@ -60,5 +61,24 @@ std::shared_ptr<const Surface> GetWindowSurface(HWND hwnd);
 // (screen_windows.h) that the copy shows at least. False for a bad handle or a window never drawn
 // into.
 BOOL CopyWindowPixels(HWND hwnd, std::uint32_t* target, int width, int height, int pitch, std::uint64_t* version);
+
+// What a copy of a window's pixels holds, so that the next copy into the same place reads only the
+// presented frames when nothing else changed (a 3D window presenting frame after frame).
+struct WindowPixelsCopy {
+    // The target holds this copy's pixels: set by the copy; the caller clears it when it gives the
+    // next copy another target or changed the pixels there.
+    bool held = false;
+    int width = 0, height = 0, pitch = 0;
+    std::uint64_t version = 0;         // the pixel version the copy shows at least
+    std::uint64_t surfaceVersion = 0;  // the version of the window's painted pixels it shows
+    std::vector<RECT> frameRects;      // where presented frames show in it
+    bool framesOnly = false;           // the last copy read only the frames, at frameRects
+};
+
+// As CopyWindowPixels, bringing the copy that `copy` describes up to date: when `copy` is held and
+// nothing but presented frames changed since (nothing painted, the window's size kept, the frames
+// showing in the same places), only the frames are read into `target` and copy->framesOnly is set.
+BOOL CopyChangedWindowPixels(HWND hwnd, std::uint32_t* target, int width, int height, int pitch,
+                             WindowPixelsCopy* copy);
 
 }  // namespace orv::platform::win

@@ -88,8 +88,10 @@ WINDOWPOS ApplyPlacement(State& state, Window& window, WINDOWPOS pos) {
         int cy = (pos.flags & SWP_NOSIZE) ? before.bottom - before.top : std::max(pos.cy, 0);
         window.rect = RECT{x, y, x + cx, y + cy};
         // A top-level window of another size shows other pixels, painted or not.
-        if (internal::IsTopLevel(window) && (cx != before.right - before.left || cy != before.bottom - before.top))
+        if (internal::IsTopLevel(window) && (cx != before.right - before.left || cy != before.bottom - before.top)) {
             ++window.pixelVersion;
+            ++window.surfaceVersion;
+        }
     }
     if (!(pos.flags & SWP_NOZORDER) && pos.hwndInsertAfter != window.handle) {
         bool valid = IsSpecialInsertAfter(pos.hwndInsertAfter);

@@ -277,6 +277,16 @@ TEST_P(DesktopDxWindow, ALitQuadShowsAsPresented) {
     Pump();
     ExpectScreenShows(hwnd, "the turned light");
     EXPECT_LT(screen_->Read(RECT{centre.x, centre.y, centre.x + 1, centre.y + 1}).at(0) >> 16 & 0xFF, 200u);
+
+    // A frame puts only itself on the screen, until the caption is painted anew around it.
+    cmd.SetWindowTitle(window, "Quad, lit from the side");
+    Draw();
+    Pump();
+    ExpectScreenShows(hwnd, "a new title");
+    cmd.RotateEnt(cmd.GetDefaultLight(0), 0, -60, 0, 1);
+    Draw();
+    Pump();
+    ExpectScreenShows(hwnd, "the light turned back under the new title");
     cmd.KillWindow(window);
     render::facade::ReleaseDirect3D();
     render::facade::Facade().launchOptions = 1;

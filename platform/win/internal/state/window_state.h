@@ -97,6 +97,9 @@ struct Window {
     std::shared_ptr<const ClientFrame> presentedFrame;  // presented, not yet on the surface (client_frames.h)
     // Top-level windows: raised whenever their pixels may have changed (presentation.h).
     std::uint64_t pixelVersion = 0;
+    // Top-level windows: raised with pixelVersion, but for frames presented: the surface's own
+    // pixels may have changed (painting.h).
+    std::uint64_t surfaceVersion = 0;
     DWORD threadId = 0;                  // 0 for the desktop, which belongs to no thread
     std::shared_ptr<ThreadQueue> queue;  // null for the desktop
     bool sizeMovePending = true;         // WM_SIZE and WM_MOVE not sent since creation

@@ -247,6 +247,54 @@ TEST_F(ScreenWindowsTest, TheCopyShowsPresentedFramesAndAVersionThatAFrameArrivi
     EXPECT_EQ(CopyWindowPixels(top, target.data(), 10, 8, 12, nullptr), 0);
 }
 
+// A copy brought up to date reads only the frames while nothing else changed, and the whole window
+// after anything that may have changed the pixels around them.
+TEST_F(ScreenWindowsTest, ACopyBroughtUpToDateReadsOnlyTheFramesWhileNothingElseChanged) {
+    HWND top = Make(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, nullptr, 0, RECT{0, 0, 40, 30});
+    HWND child = Make(WS_CHILD | WS_VISIBLE, top, 0, RECT{5, 5, 25, 20});
+    Paint(top, RGB(0x11, 0x22, 0x33));
+    constexpr int kWidth = 40, kHeight = 30, kPitch = 44;
+    constexpr std::uint32_t kMark = 0xDEADBEEFu;  // put beside the frame between copies
+    std::vector<std::uint32_t> target(kPitch * kHeight, 0);
+    WindowPixelsCopy copy;
+    std::uint32_t colour = 0x000100u;
+    auto presentAndCopy = [&](int width, int height, int pitch) {
+        colour += 0x010101u;
+        PresentClientFrame(child, std::make_shared<SteppingFrame>(20, 15, colour));
+        target[2 * kPitch + 2] = kMark;
+        return CopyChangedWindowPixels(top, target.data(), width, height, pitch, &copy);
+    };
+    ASSERT_EQ(presentAndCopy(kWidth, kHeight, kPitch), 1);
+    EXPECT_FALSE(copy.framesOnly) << "the first copy";
+    EXPECT_EQ(target[2 * kPitch + 2], 0x112233u);
+
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        bool framesOnly;
+    };
+    const Case cases[] = {
+        {"nothing but the frame", [] {}, true},
+        {"painting the window", [&] { Paint(top, RGB(0x44, 0x55, 0x66)); }, false},
+        {"another frame after the painting", [] {}, true},
+        {"the child moved", [&] { SetWindowPos(child, nullptr, 8, 6, 0, 0, SWP_NOSIZE | SWP_NOZORDER); }, false},
+        {"the window resized", [&] { SetWindowPos(top, nullptr, 0, 0, 38, 30, SWP_NOMOVE | SWP_NOZORDER); }, false},
+        {"the copy's target given up", [&] { copy.held = false; }, false},
+    };
+    for (const Case& c : cases) {
+        c.make();
+        ASSERT_EQ(presentAndCopy(kWidth, kHeight, kPitch), 1) << c.change;
+        EXPECT_EQ(copy.framesOnly, c.framesOnly) << c.change;
+        EXPECT_EQ(target[2 * kPitch + 2] == kMark, c.framesOnly) << c.change << ": the pixel beside the frame";
+        ASSERT_EQ(copy.frameRects.size(), 1u) << c.change;
+        const RECT& r = copy.frameRects[0];
+        EXPECT_EQ(target[r.top * kPitch + r.left], colour) << c.change << ": the new frame";
+        EXPECT_EQ(copy.version, VersionOf(top)) << c.change;
+    }
+    ASSERT_EQ(presentAndCopy(kWidth - 1, kHeight, kPitch), 1);
+    EXPECT_FALSE(copy.framesOnly) << "a copy of another size";
+}
+
 TEST_F(ScreenWindowsTest, TheCopyShowsAFrameAsTheSurfaceWillOnceLookedAtAndLeavesItWaiting) {
     // A frame larger than the client area of a window with a caption and a border, a child over
     // the client area that the frame leaves out, and a copy narrower and taller than the surface.
