@@ -142,8 +142,11 @@ void PresentChanges() {
         kept.emplace(shot.hwnd, std::move(real));
     }
     // The windows left over are gone from the window system.
-    for (auto& [hwnd, real] : p.windows)
+    bool destroyed = false;
+    for (auto& [hwnd, real] : p.windows) {
         if (real != nullptr && real->shown()) arranged = true;
+        if (real != nullptr) destroyed = true;
+    }
     p.windows = std::move(kept);
     if (stacking != p.stacking || arranged) {
         // Bottom to top, each raised above the ones before.
@@ -153,8 +156,11 @@ void PresentChanges() {
     }
     if (newlyShown) FocusAfterShowing();
     // What was asked of the display goes out now, not with the next look at its events: some of
-    // SDL's calls (a window's opacity) only queue their requests.
-    p.sdl->PumpEvents();
+    // SDL's calls (a window's opacity) only queue their requests. Pixels put on the display need
+    // nothing more (SDL waits until the display has them).
+    bool asked = destroyed;
+    for (auto& [hwnd, real] : p.windows) asked = real->TakeRequests() || asked;
+    if (asked) p.sdl->PumpEvents();
 }
 
 win::DisplayPorts PresenterPorts() {

@@ -39,6 +39,7 @@ RealWindow::~RealWindow() {
 }
 
 void RealWindow::Make(bool shaped) {
+    asked_ = true;
     SDL_Window* made = nullptr;
     // A shaped window is made at its place when it is first shaped; its place is set before then.
     if (shaped) made = sdl_.CreateShapedWindow("", 0, 0, 1, 1, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
@@ -67,17 +68,20 @@ bool RealWindow::Follow(const win::ScreenWindow& shot) {
     bool around = !shown_;
     if (shot.title != title_) {  // made with an empty title
         title_ = shot.title;
+        asked_ = true;
         sdl_.SetWindowTitle(window_, Utf8OfLatin1(title_).c_str());
     }
     if (!iconSet_ || shot.icon != icon_) SetIcon(shot.icon);
     if (shot.topmost != topmost_) {
         topmost_ = shot.topmost;
+        asked_ = true;
         sdl_.SetWindowAlwaysOnTop(window_, topmost_ ? SDL_TRUE : SDL_FALSE);
     }
     const float opacity =
         shot.layeredSet && (shot.layeredFlags & win::LWA_ALPHA) ? static_cast<float>(shot.layeredAlpha) / 255.0f : 1.0f;
     if (opacity != opacity_) {
         opacity_ = opacity;
+        asked_ = true;
         sdl_.SetWindowOpacity(window_, opacity_);  // without a compositor the display shows it opaque
     }
     // Where the display put it, until the stand-in window followed.
@@ -88,6 +92,7 @@ bool RealWindow::Follow(const win::ScreenWindow& shot) {
     if (WidthOf(shot.rect) != WidthOf(rect_) || HeightOf(shot.rect) != HeightOf(rect_)) copied_ = false;
     bool place = target.x != real_.x || target.y != real_.y || !shown_;
     if (!exclusive_ && (target.w != real_.w || target.h != real_.h)) {
+        asked_ = true;
         sdl_.SetWindowSize(window_, target.w, target.h);
         copied_ = false;  // the window's surface is a new one
         // SDL takes a shaped window off the screen when it is resized, until it is shaped again.
@@ -102,6 +107,7 @@ bool RealWindow::Follow(const win::ScreenWindow& shot) {
         around = true;
     }
     if (!shown_) {
+        asked_ = true;
         sdl_.ShowWindow(window_);
         // A window manager may place a window anew when it maps it.
         PlaceWindow();
@@ -115,6 +121,7 @@ bool RealWindow::FollowDisplayMode(const win::ScreenWindow& shot) {
     const bool wanted = shot.fullScreen && WantedDisplayMode(sdl_, &mode);
     if (!wanted) modeTried_ = false;
     if (wanted && !exclusive_ && !modeTried_) {
+        asked_ = true;
         modeTried_ = true;  // a display that refuses the mode is not asked again while it stays wanted
         exclusive_ = sdl_.SetWindowDisplayMode(window_, &mode) == 0 &&
                      sdl_.SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0;
@@ -123,6 +130,7 @@ bool RealWindow::FollowDisplayMode(const win::ScreenWindow& shot) {
         return exclusive_;
     }
     if (!wanted && exclusive_) {
+        asked_ = true;
         sdl_.SetWindowFullscreen(window_, 0);  // the desktop's mode comes back
         exclusive_ = false;
         real_ = SDL_Rect{};  // placed anew
@@ -150,17 +158,22 @@ void RealWindow::HoldAt(const win::RECT& rect) {
 }
 
 void RealWindow::PlaceWindow() {
-    if (!exclusive_) sdl_.SetWindowPosition(window_, real_.x, real_.y);
+    if (exclusive_) return;
+    asked_ = true;
+    sdl_.SetWindowPosition(window_, real_.x, real_.y);
 }
 
 void RealWindow::Hide() {
     if (!shown_) return;
+    asked_ = true;
     sdl_.HideWindow(window_);
     shown_ = false;
 }
 
 void RealWindow::Raise() {
-    if (shown_) sdl_.RaiseWindow(window_);
+    if (!shown_) return;
+    asked_ = true;
+    sdl_.RaiseWindow(window_);
 }
 
 void RealWindow::ShowPixels(const win::ScreenWindow& shot, bool always) {
@@ -257,6 +270,7 @@ void RealWindow::FollowShape(const win::ScreenWindow& shot, bool copied) {
     SDL_WindowShapeMode mode{};
     mode.mode = ShapeModeBinarizeAlpha;
     mode.parameters.binarizationCutoff = 128;
+    asked_ = true;
     const bool cut = sdl_.SetWindowShape(window_, shape, &mode) == 0;
     sdl_.FreeSurface(shape);
     if (!cut) return;
@@ -273,6 +287,7 @@ void RealWindow::FollowShape(const win::ScreenWindow& shot, bool copied) {
 void RealWindow::SetIcon(win::HICON icon) {
     icon_ = icon;
     iconSet_ = true;
+    asked_ = true;
     const win::IconPictures pictures = win::GetIconPictures(icon);
     if (pictures.colour == nullptr || pictures.mask == nullptr) {
         sdl_.SetWindowIcon(window_, nullptr);

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/sdl/sdl_video_functions.h"
@@ -53,6 +54,9 @@ class RealWindow {
     bool Follow(const win::ScreenWindow& shot);
     void Hide();
     void Raise();
+    // Whether the window asked anything of the display but pixels since the last call: some of
+    // those requests only wait in SDL's queue to the display until it is flushed.
+    bool TakeRequests() { return std::exchange(asked_, false); }
     // Copies the stand-in window's pixels when they changed since the last copy (or `always`),
     // cuts the window's shape when its region, its colour key or (with a key) its pixels changed,
     // and puts the pixels on the display: only the presented frames' parts when nothing else
@@ -80,6 +84,7 @@ class RealWindow {
     bool shapeable_ = false;          // made as a shaped window
     bool shapesUnsupported_ = false;  // the display cannot make one
     bool shown_ = false;
+    bool asked_ = false;
     bool copied_ = false;
     std::uint64_t version_ = 0;
     // What the window's surface holds of the stand-in window, and where the copy into it was made.
