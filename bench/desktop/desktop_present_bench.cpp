@@ -1,20 +1,24 @@
 // Presenting a DX window's frames on a real display (run it under Xvfb, on a screen of at least
 // 1920 x 1080: `xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/desktop_present_bench`): the
-// engine draws an empty frame of an 800 x 600 DX window (the viewport's clear), presents it, and
-// the desktop presenter, when the message queue is found empty, reads it back into its real
-// window's memory and puts it on the display; against a plain SDL program's loop that copies the
-// same pixels into its window and puts them on the display. The same at 1920 x 1080. The plain
-// window is the size of the engine's whole window (its 800 x 600 client area with the caption and
-// frame around it, which the presenter shows too), so that both put the same number of pixels on
-// the display. Both windows lie at the screen's top-left corner, one at a time. Each side puts a
-// few frames on the display before its timing starts. Wall clock. Beside the whole frame, the
-// presenter's share of it (its work when the queue is found empty, timed inside the frame) is set
-// against the same plain loop. The repetitions run interleaved (bench/interleaved_main.cpp).
+// engine, started as a program starts (the presenter and its input), presents frames of an
+// 800 x 600 DX window whose pixels are drawn already (its viewport hidden after a few drawn
+// frames, so a frame step draws nothing and presents the back buffer that holds an earlier frame),
+// and the desktop presenter, when the message queue is found empty, reads each frame back into its
+// real window's memory and puts it on the display; against a plain SDL program's loop that copies
+// the same pixels into its window, puts them on the display and takes its window's events, as
+// every SDL program does each frame. The same at 1920 x 1080. The plain window is the size of the
+// engine's whole window (its 800 x 600 client area with the caption and frame around it, which the
+// presenter shows too). Both windows lie at the screen's top-left corner, one at a time. Each side
+// puts a few frames on the display before its timing starts. Wall clock.
+//
+// Beside it, with no goal: frames drawn and presented (each frame step clears the viewport, which
+// the plain loop has no counterpart of), and the presenter's share of those frames (its work when
+// the queue is found empty, timed inside the frame). The repetitions run interleaved
+// (bench/interleaved_main.cpp).
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -25,12 +29,14 @@
 #include "gui/windows/objects/quon_wnd.h"
 #include "host/app/state/host_state.h"
 #include "host/threads/program_threads.h"
+#include "platform/desktop/presented_windows.h"
 #include "platform/desktop/presenter.h"
 #include "platform/sdl/sdl_video_functions.h"
 #include "platform/win/input/input_injection.h"
 #include "platform/win/messages/display_ports.h"
 #include "platform/win/painting/painting.h"
 #include "platform/win/placement/window_placement.h"
+#include "runtime/desktop_start.h"
 #include "runtime/engine_assembly.h"
 #include "tests/support/engine/bound_table.h"
 
@@ -42,10 +48,14 @@ const bool kRatios = bench::AddRatioLine({"presenting 800 x 600 / plain SDL uplo
                                           "Present800_PlainSdl", 1.25}) &&
                      bench::AddRatioLine({"presenting 1920 x 1080 / plain SDL upload", "Present1080_Engine",
                                           "Present1080_PlainSdl", 1.25}) &&
-                     bench::AddRatioLine({"the presenter's share, 800 x 600 / plain SDL upload", "Show800_Engine",
+                     bench::AddRatioLine({"drawing and presenting 800 x 600 / plain SDL upload", "Draw800_Engine",
                                           "Present800_PlainSdl", 0}) &&
-                     bench::AddRatioLine({"the presenter's share, 1920 x 1080 / plain SDL upload", "Show1080_Engine",
-                                          "Present1080_PlainSdl", 0});
+                     bench::AddRatioLine({"drawing and presenting 1920 x 1080 / plain SDL upload", "Draw1080_Engine",
+                                          "Present1080_PlainSdl", 0}) &&
+                     bench::AddRatioLine({"the presenter's share of a drawn frame, 800 x 600 / plain SDL upload",
+                                          "Show800_Engine", "Present800_PlainSdl", 0}) &&
+                     bench::AddRatioLine({"the presenter's share of a drawn frame, 1920 x 1080 / plain SDL upload",
+                                          "Show1080_Engine", "Present1080_PlainSdl", 0});
 
 // Frames put on the display before the timing starts: a new window's first frames set up its
 // shared memory with the display.
@@ -59,11 +69,8 @@ struct Desktop {
     const platform::sdl::SdlVideoFunctions* sdl = nullptr;
 
     Desktop() {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0' || !platform::desktop::StartPresenter()) return;
-        platform::win::DisplayPorts ports;
-        ports.idle = &platform::desktop::PresentChanges;
-        platform::win::SetDisplayPorts(ports);
+        runtime::StartDesktop();
+        if (platform::desktop::PresenterVideo() == nullptr) return;
         runtime::AssembleEngine();
         host::InitThreads();
         host::Host().mainWindow = gui::CreateMainWindow();
@@ -95,10 +102,7 @@ struct EngineWindow {
         Frame();
     }
     ~EngineWindow() { TheDesktop().cmd.KillWindow(window); }
-    void Frame() {
-        TheDesktop().cmd.Sync(1, 0, 0);
-        platform::win::PumpPendingMessages();
-    }
+    void Frame() { TheDesktop().cmd.Sync(1, 0, 0); }
 };
 
 // A plain SDL window of the size of the engine's whole window, where it lies, with that window's
@@ -125,10 +129,14 @@ struct PlainWindow {
             std::memcpy(static_cast<char*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
                         pixels.data() + static_cast<std::size_t>(y) * width, sizeof(std::uint32_t) * width);
         sdl.UpdateWindowSurface(window);
+        SDL_Event event;
+        while (sdl.PollEvent(&event) != 0) {
+        }
     }
 };
 
-void Engine(benchmark::State& state, int width, int height) {
+// Frames drawn and presented.
+void Draw(benchmark::State& state, int width, int height) {
     if (!TheDesktop().ready) {
         state.SkipWithError("no display to present on (run under xvfb-run)");
         return;
@@ -147,13 +155,13 @@ void TimedPresentChanges() {
     g_presenterSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Whole frames as in Engine, each timed by the presenter's time within it.
+// Frames drawn and presented as in Draw, each timed by the presenter's time within it.
 void Show(benchmark::State& state, int width, int height) {
     if (!TheDesktop().ready) {
         state.SkipWithError("no display to present on (run under xvfb-run)");
         return;
     }
-    platform::win::DisplayPorts ports;
+    platform::win::DisplayPorts ports = platform::desktop::PresenterPorts();
     ports.idle = &TimedPresentChanges;
     platform::win::SetDisplayPorts(ports);
     {
@@ -165,8 +173,22 @@ void Show(benchmark::State& state, int width, int height) {
             state.SetIterationTime(g_presenterSeconds);
         }
     }
-    ports.idle = &platform::desktop::PresentChanges;
-    platform::win::SetDisplayPorts(ports);
+    platform::win::SetDisplayPorts(platform::desktop::PresenterPorts());
+}
+
+// Frames presented without drawing: the viewport is hidden after the warm-up, so each frame ends
+// its scene without a clear and presents the back buffer that holds an earlier frame.
+void Present(benchmark::State& state, int width, int height) {
+    if (!TheDesktop().ready) {
+        state.SkipWithError("no display to present on (run under xvfb-run)");
+        return;
+    }
+    EngineWindow window(width, height);
+    for (int i = 0; i < kWarmUpFrames; ++i) window.Frame();
+    Desktop& d = TheDesktop();
+    d.cmd.SetViewportVisible(d.cmd.GetDefaultViewport(window.window), 0);
+    for (int i = 0; i < kWarmUpFrames; ++i) window.Frame();
+    for (auto _ : state) window.Frame();
 }
 
 void PlainSdl(benchmark::State& state, int width, int height) {
@@ -184,17 +206,21 @@ void PlainSdl(benchmark::State& state, int width, int height) {
     for (auto _ : state) plain->Frame();
 }
 
-void Present800_Engine(benchmark::State& state) { Engine(state, 800, 600); }
+void Present800_Engine(benchmark::State& state) { Present(state, 800, 600); }
+void Draw800_Engine(benchmark::State& state) { Draw(state, 800, 600); }
 void Show800_Engine(benchmark::State& state) { Show(state, 800, 600); }
 void Present800_PlainSdl(benchmark::State& state) { PlainSdl(state, 800, 600); }
-void Present1080_Engine(benchmark::State& state) { Engine(state, 1920, 1080); }
+void Present1080_Engine(benchmark::State& state) { Present(state, 1920, 1080); }
+void Draw1080_Engine(benchmark::State& state) { Draw(state, 1920, 1080); }
 void Show1080_Engine(benchmark::State& state) { Show(state, 1920, 1080); }
 void Present1080_PlainSdl(benchmark::State& state) { PlainSdl(state, 1920, 1080); }
 
 BENCHMARK(Present800_Engine)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Draw800_Engine)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Show800_Engine)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(Present800_PlainSdl)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Present1080_Engine)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Draw1080_Engine)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Show1080_Engine)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(Present1080_PlainSdl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
