@@ -135,14 +135,25 @@ struct PlainWindow {
     }
 };
 
-// Frames drawn and presented.
-void Draw(benchmark::State& state, int width, int height) {
-    if (!TheDesktop().ready) {
-        state.SkipWithError("no display to present on (run under xvfb-run)");
-        return;
-    }
+// The desktop started, or the benchmark skipped.
+bool Ready(benchmark::State& state) {
+    if (TheDesktop().ready) return true;
+    state.SkipWithError("no display to present on (run under xvfb-run)");
+    return false;
+}
+
+// Frames drawn and presented; or, not `drawn`, presented without drawing: the viewport is hidden
+// after the warm-up, so each frame ends its scene without a clear and presents the back buffer
+// that holds an earlier frame.
+void Frames(benchmark::State& state, int width, int height, bool drawn) {
+    if (!Ready(state)) return;
     EngineWindow window(width, height);
     for (int i = 0; i < kWarmUpFrames; ++i) window.Frame();
+    if (!drawn) {
+        Desktop& d = TheDesktop();
+        d.cmd.SetViewportVisible(d.cmd.GetDefaultViewport(window.window), 0);
+        for (int i = 0; i < kWarmUpFrames; ++i) window.Frame();
+    }
     for (auto _ : state) window.Frame();
 }
 
@@ -155,12 +166,9 @@ void TimedPresentChanges() {
     g_presenterSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Frames drawn and presented as in Draw, each timed by the presenter's time within it.
+// Frames drawn and presented, each timed by the presenter's time within it.
 void Show(benchmark::State& state, int width, int height) {
-    if (!TheDesktop().ready) {
-        state.SkipWithError("no display to present on (run under xvfb-run)");
-        return;
-    }
+    if (!Ready(state)) return;
     platform::win::DisplayPorts ports = platform::desktop::PresenterPorts();
     ports.idle = &TimedPresentChanges;
     platform::win::SetDisplayPorts(ports);
@@ -176,26 +184,8 @@ void Show(benchmark::State& state, int width, int height) {
     platform::win::SetDisplayPorts(platform::desktop::PresenterPorts());
 }
 
-// Frames presented without drawing: the viewport is hidden after the warm-up, so each frame ends
-// its scene without a clear and presents the back buffer that holds an earlier frame.
-void Present(benchmark::State& state, int width, int height) {
-    if (!TheDesktop().ready) {
-        state.SkipWithError("no display to present on (run under xvfb-run)");
-        return;
-    }
-    EngineWindow window(width, height);
-    for (int i = 0; i < kWarmUpFrames; ++i) window.Frame();
-    Desktop& d = TheDesktop();
-    d.cmd.SetViewportVisible(d.cmd.GetDefaultViewport(window.window), 0);
-    for (int i = 0; i < kWarmUpFrames; ++i) window.Frame();
-    for (auto _ : state) window.Frame();
-}
-
 void PlainSdl(benchmark::State& state, int width, int height) {
-    if (!TheDesktop().ready) {
-        state.SkipWithError("no display to present on (run under xvfb-run)");
-        return;
-    }
+    if (!Ready(state)) return;
     std::unique_ptr<PlainWindow> plain;
     {
         EngineWindow source(width, height);
@@ -206,12 +196,12 @@ void PlainSdl(benchmark::State& state, int width, int height) {
     for (auto _ : state) plain->Frame();
 }
 
-void Present800_Engine(benchmark::State& state) { Present(state, 800, 600); }
-void Draw800_Engine(benchmark::State& state) { Draw(state, 800, 600); }
+void Present800_Engine(benchmark::State& state) { Frames(state, 800, 600, false); }
+void Draw800_Engine(benchmark::State& state) { Frames(state, 800, 600, true); }
 void Show800_Engine(benchmark::State& state) { Show(state, 800, 600); }
 void Present800_PlainSdl(benchmark::State& state) { PlainSdl(state, 800, 600); }
-void Present1080_Engine(benchmark::State& state) { Present(state, 1920, 1080); }
-void Draw1080_Engine(benchmark::State& state) { Draw(state, 1920, 1080); }
+void Present1080_Engine(benchmark::State& state) { Frames(state, 1920, 1080, false); }
+void Draw1080_Engine(benchmark::State& state) { Frames(state, 1920, 1080, true); }
 void Show1080_Engine(benchmark::State& state) { Show(state, 1920, 1080); }
 void Present1080_PlainSdl(benchmark::State& state) { PlainSdl(state, 1920, 1080); }
 
