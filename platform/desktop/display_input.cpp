@@ -92,9 +92,11 @@ void GatherPointer(Kind kind, Uint32 realId, int x, int y, int button) {
     }
     event.value = button;
     std::deque<InputEvent>& events = g_input.events;
+    // Only the last of a run of moves matters, but for the move to where the pointer was put,
+    // which the putting waits for.
     if (kind == Kind::kMove && !events.empty() && events.back().kind == Kind::kMove &&
-        events.back().hwnd == event.hwnd) {
-        events.back().point = event.point;  // only the last of a run of moves matters
+        events.back().hwnd == event.hwnd && !AwaitedPointerNews(events.back().point)) {
+        events.back().point = event.point;
         return;
     }
     events.push_back(event);

@@ -125,6 +125,10 @@ void StopRealCursor(const sdl::SdlVideoFunctions& sdl) {
     g_cursor = RealCursor{};
 }
 
+bool AwaitedPointerNews(win::POINT point) {
+    return g_cursor.putting && point.x == g_cursor.pointer.x && point.y == g_cursor.pointer.y;
+}
+
 bool PointerNewsCounts(win::POINT point, bool move) {
     if (g_cursor.putting) {
         // Older news, until the move to where the pointer was put.

@@ -20,6 +20,10 @@ void StopRealCursor(const sdl::SdlVideoFunctions& sdl);
 // itself makes. A news that counts is where the pointer is now.
 bool PointerNewsCounts(win::POINT point, bool move);
 
+// Whether a move to this point is the news that the putting of the pointer waits for: such a move
+// is kept apart from the moves after it.
+bool AwaitedPointerNews(win::POINT point);
+
 // While the pointer is over no window of the program, the stand-in's cursor goes where it is (no
 // message goes to a window but a move posted to the window that holds the capture); then the real
 // cursor takes the stand-in's shape, visibility and position.
