@@ -59,6 +59,8 @@ struct DisplayInput {
     // display yet: focus news until then are older than the request, not a person's.
     win::HWND focused = nullptr;
     win::HWND focusAsked = nullptr;
+    // The last look for input gathered and found nothing: nothing was fed since.
+    bool foundNothing = false;
 };
 
 DisplayInput g_input;
@@ -349,13 +351,21 @@ void GatherDisplayEvents() {
     while (sdl->PollEvent(&event) != 0) Gather(event);
 }
 
+void GatherDisplayEventsAgain() {
+    if (std::exchange(g_input.foundNothing, false)) return;
+    GatherDisplayEvents();
+}
+
 bool TakeDisplayInput() {
     const sdl::SdlVideoFunctions* sdl = PresenterVideo();
-    if (sdl == nullptr || g_input.feeding) return false;
+    if (sdl == nullptr) return false;  // another thread than the presenter's, or no display
+    g_input.foundNothing = false;
+    if (g_input.feeding) return false;
     if (g_input.events.empty()) GatherDisplayEvents();
     if (g_input.events.empty()) {
         FollowTheCursor(*sdl);
         FollowActivation(*sdl);
+        g_input.foundNothing = true;
         return false;
     }
     const InputEvent event = g_input.events.front();

@@ -20,6 +20,10 @@ void StopDisplayInput();
 // once.
 void GatherDisplayEvents();
 
+// As GatherDisplayEvents, unless the input port has just gathered and found nothing to feed
+// (nothing was fed, and so no window moved, since): the queue's idle look comes right after it.
+void GatherDisplayEventsAgain();
+
 // Feeds the next event into the window system (gathering first when none waits); false when there
 // was none, on another thread than the presenter's, or while an event is being fed. With none
 // left, the display follows the stand-in: the real pointer its cursor (real_cursor.h), and the

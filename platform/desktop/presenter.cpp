@@ -110,7 +110,7 @@ void PresentChanges() {
     Presenter& p = g_presenter;
     if (p.sdl == nullptr || std::this_thread::get_id() != p.thread) return;
     // Taken before any window moves: a point of the mouse is read against where its window was.
-    GatherDisplayEvents();
+    GatherDisplayEventsAgain();
     const std::vector<win::ScreenWindow> shots = win::SnapshotScreenWindows();
     bool arranged = false;  // something was shown, hidden, moved or resized
     bool newlyShown = false;
