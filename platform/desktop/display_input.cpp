@@ -133,9 +133,7 @@ void GatherPlacement(const SDL_WindowEvent& window) {
         rect.right = rect.left + window.data1;
         rect.bottom = rect.top + window.data2;
     }
-    if (rect.left == placed.left && rect.top == placed.top && rect.right == placed.right &&
-        rect.bottom == placed.bottom)
-        return;  // where the presenter put it
+    if (rect == placed) return;  // where the presenter put it
     event.rect = rect;
     PlacedByDisplay(window.windowID, rect);
     g_input.events.push_back(event);

@@ -17,12 +17,6 @@ namespace {
 int WidthOf(const win::RECT& r) { return std::max<int>(0, r.right - r.left); }
 int HeightOf(const win::RECT& r) { return std::max<int>(0, r.bottom - r.top); }
 
-bool SameRects(const std::vector<win::RECT>& a, const std::vector<win::RECT>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const win::RECT& x, const win::RECT& y) {
-        return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
-    });
-}
-
 // A pixel (0x00RRGGBB) of a COLORREF (0x00BBGGRR).
 std::uint32_t PixelOf(win::COLORREF colour) {
     return (colour & 0xFFu) << 16 | (colour & 0xFF00u) | (colour >> 16 & 0xFFu);
@@ -240,7 +234,7 @@ void RealWindow::FollowShape(const win::ScreenWindow& shot, bool copied) {
     const bool keyed = shot.layeredSet && (shot.layeredFlags & win::LWA_COLORKEY) != 0;
     const std::uint32_t key = keyed ? PixelOf(shot.layeredKey) : 0;
     const bool same = !shapeLost_ && shaped_ == (shot.hasRegion || keyed) && hasRegion_ == shot.hasRegion &&
-                      (!shot.hasRegion || SameRects(region_, shot.region)) && keyed_ == keyed && key_ == key;
+                      (!shot.hasRegion || region_ == shot.region) && keyed_ == keyed && key_ == key;
     if (same && !(keyed && copied)) return;
     SDL_Surface* surface = sdl_.GetWindowSurface(window_);
     if (surface == nullptr) return;

@@ -60,6 +60,7 @@ struct RECT {
     LONG top;
     LONG right;
     LONG bottom;
+    friend bool operator==(const RECT&, const RECT&) = default;
 };
 
 struct SIZE {

@@ -168,9 +168,7 @@ void EdgeDragStep(CQuonWnd& window, win::POINT cursor) {
         if (height < kEdgeDragMinimumSize) height = kEdgeDragMinimumSize;
         wanted.bottom = ApplyStops(grab.top + height, stops[kBottomShrink], stops[kBottomGrow], false);
     }
-    if (wanted.left == current.left && wanted.top == current.top && wanted.right == current.right &&
-        wanted.bottom == current.bottom)
-        return;
+    if (wanted == current) return;
 
     win::HWND hwnd = window.GetSafeHwnd();
     win::RECT oldOuter{};

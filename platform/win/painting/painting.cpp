@@ -347,13 +347,8 @@ BOOL CopyChangedWindowPixels(HWND hwnd, std::uint32_t* target, int width, int he
         for (const FramePart& part : parts) frameRects.push_back(part.rect);
         // The surface's pixels in the copy are still right when nothing was painted since, the
         // copy's layout is the same, and the frames cover the same places: only they are read.
-        framesOnly =
-            copy->held && copy->surfaceVersion == painted && copy->width == width && copy->height == height &&
-            copy->pitch == pitch && !parts.empty() &&
-            std::equal(frameRects.begin(), frameRects.end(), copy->frameRects.begin(), copy->frameRects.end(),
-                       [](const RECT& a, const RECT& b) {
-                           return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-                       });
+        framesOnly = copy->held && copy->surfaceVersion == painted && copy->width == width && copy->height == height &&
+                     copy->pitch == pitch && !parts.empty() && frameRects == copy->frameRects;
         if (!framesOnly) CopySurfaceAroundFrames(*surface, parts, target, width, height, pitch);
     }
     // The frames are read without the state's mutex (see ComposePresentedFrames), straight into the

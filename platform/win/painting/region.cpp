@@ -127,11 +127,7 @@ BOOL EqualRgn(HRGN a, HRGN b) {
     Region* first = internal::FindProgramRegion(state, a);
     Region* second = first == nullptr ? nullptr : internal::FindProgramRegion(state, b);
     if (second == nullptr) return 0;
-    const RectList& x = first->rects;
-    const RectList& y = second->rects;
-    return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const RECT& p, const RECT& q) {
-        return p.left == q.left && p.top == q.top && p.right == q.right && p.bottom == q.bottom;
-    });
+    return first->rects == second->rects;
 }
 
 }  // namespace orv::platform::win
