@@ -68,6 +68,11 @@ void ShowAllAgain() {
     for (auto& [hwnd, real] : g_presenter.windows) real->ShowAgain();
 }
 
+// Whether the display shows the stand-in window: shown, with a non-empty rectangle.
+bool Shows(const win::ScreenWindow& shot) {
+    return shot.shown && shot.rect.right > shot.rect.left && shot.rect.bottom > shot.rect.top;
+}
+
 // The real window of an SDL window ID, or null.
 RealWindow* RealWindowOf(Uint32 realId) {
     for (auto& [hwnd, real] : g_presenter.windows)
@@ -120,8 +125,7 @@ void PresentChanges() {
         auto found = p.windows.find(shot.hwnd);
         std::unique_ptr<RealWindow> real;
         if (found != p.windows.end()) real = std::move(found->second);
-        const bool shows = shot.shown && shot.rect.right > shot.rect.left && shot.rect.bottom > shot.rect.top;
-        if (!shows) {
+        if (!Shows(shot)) {
             if (real != nullptr && real->shown()) {
                 real->Hide();
                 arranged = true;
@@ -163,11 +167,29 @@ void PresentChanges() {
     if (asked) p.sdl->PumpEvents();
 }
 
+void WithdrawEnded() {
+    Presenter& p = g_presenter;
+    if (p.sdl == nullptr || std::this_thread::get_id() != p.thread) return;
+    const std::vector<win::ScreenWindow> shots = win::SnapshotScreenWindows();
+    bool hidden = false;
+    for (auto& [hwnd, real] : p.windows) {
+        if (!real->shown()) continue;
+        const auto shot = std::find_if(shots.begin(), shots.end(),
+                                       [hwnd = hwnd](const win::ScreenWindow& s) { return s.hwnd == hwnd; });
+        if (shot != shots.end() && Shows(*shot)) continue;
+        real->Hide();
+        hidden = true;
+    }
+    // Out to the display now: the program may not look at its messages for a while.
+    if (hidden) p.sdl->PumpEvents();
+}
+
 win::DisplayPorts PresenterPorts() {
     win::DisplayPorts ports;
     ports.idle = &PresentChanges;
     ports.input = &TakeDisplayInput;
     ports.interactive = &DisplayIsInteractive;
+    ports.withdraw = &WithdrawEnded;
     return ports;
 }
 

@@ -22,11 +22,17 @@ bool StartPresenter();
 // presenter, or before it started. The display port's idle.
 void PresentChanges();
 
+// Takes the real windows of the windows that no longer show (hidden, minimised, being destroyed)
+// off the display at once; nothing on another thread than the one that started the presenter. The
+// display port's withdraw.
+void WithdrawEnded();
+
 // Closes every real window and SDL's video (for tests that start and stop it).
 void StopPresenter();
 
 // The display ports of a started presenter: its idle shows the changes, its input takes the real
-// keyboard and mouse, and a person drives the windows.
+// keyboard and mouse, a person drives the windows, and what stops showing leaves the display at
+// once.
 win::DisplayPorts PresenterPorts();
 
 }  // namespace orv::platform::desktop

@@ -19,6 +19,12 @@ struct DisplayPorts {
     // looking at the display between them, and DefWindowProc turns presses on a window's caption,
     // sizing edges and caption buttons into moving, sizing, minimising, maximising and closing it.
     bool (*interactive)() = [] { return false; };
+    // A top-level window of the calling thread stopped showing (hidden, minimised, or hidden on its
+    // way to being destroyed, as every window of a modal loop that ends is): the presenter takes the
+    // real windows of the windows that no longer show off the display at once, so that a program
+    // that works for a while before it next looks at its messages never shows a dead window. What
+    // they uncovered is shown again at the next idle look.
+    void (*withdraw)() = [] {};
 };
 
 const DisplayPorts& GetDisplayPorts();

@@ -8,6 +8,7 @@
 #include "platform/win/internal/state/window_state.h"
 #include "platform/win/internal/state/window_tree.h"
 #include "platform/win/internal/windows/window_notices.h"
+#include "platform/win/messages/display_ports.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/system/last_error.h"
 
@@ -176,12 +177,18 @@ BOOL SetWindowPosOnOwnerThread(HWND hwnd, HWND insertAfter, int x, int y, int wi
     if (!(pos.flags & SWP_NOSENDCHANGING))
         CallWindowProcedure(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
     WINDOWPOS done;
+    bool stoppedShowing = false;
     {
         std::lock_guard<std::mutex> lock(state.mutex);
         Window* window = FindWindowOrFail(state, hwnd);
         if (window == nullptr) return 0;
         done = ApplyPlacement(state, *window, pos);
+        // Hidden, or minimised (its frame changes with the minimised style already set).
+        stoppedShowing = IsTopLevel(*window) && ((done.flags & SWP_HIDEWINDOW) ||
+                                                 ((done.flags & SWP_FRAMECHANGED) && (window->style & WS_MINIMIZE)));
     }
+    // Off the display before the call that hid it returns.
+    if (stoppedShowing) GetDisplayPorts().withdraw();
     CallWindowProcedure(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&done));
     return 1;
 }

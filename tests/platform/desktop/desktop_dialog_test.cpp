@@ -1,14 +1,17 @@
 // Message boxes and common dialogs for a person at a real display (Xvfb, no window manager): the
 // box shows on the screen as the window system draws it, holds the program's other windows and
 // waits in its modal loop, sound mixing meanwhile, until the real keyboard or mouse (xdotool)
-// answers it; the program then reads the answer its command gives.
+// answers it; the program then reads the answer its command gives. Whatever a command ends or hides
+// (a box, a dialog, a menu, a window) is off the screen before the command returns.
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +25,7 @@
 #include "platform/win/dialogs/file_dialog.h"
 #include "platform/win/dialogs/message_box_window.h"
 #include "platform/win/input/input_messages.h"
+#include "platform/win/menus/menu.h"
 #include "platform/win/messages/message_box.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/timer.h"
@@ -272,6 +276,101 @@ TEST_F(DesktopDialogs, TheColourDialogTakesAClickedSwatchAndOkOrCancel) {
         EXPECT_TRUE(seen.mixed) << "no sound was mixed while the dialog waited";
         EXPECT_EQ(colour, cancel ? 0 : 0x0000FF);
         EXPECT_EQ(cmd.DialogColorSuccess(), cancel ? 0 : 1);
+    }
+}
+
+// What a command ends or hides is off the real screen before the command returns: the program may
+// work for seconds before it next looks at its messages, and never pumps here. A window counts as
+// gone when, within half a second, no mapped X window has its name or its rectangle.
+TEST_F(DesktopDialogs, WhatACommandEndsOrHidesLeavesTheScreenBeforeItReturns) {
+    struct Ended {
+        std::string name;
+        RECT rect{};
+    };
+    const auto gone = [](const Ended& ended) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        for (;;) {
+            bool there = false;
+            for (const RealScreen::XWindow& window : screen_->MappedWindows())
+                there = there || (!ended.name.empty() && window.name == ended.name) || window.rect == ended.rect;
+            if (!there) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    // A modal window of that title, answered with a key once it shows.
+    const auto answered = [this](const std::string& title, const std::function<void()>& program) {
+        const Seen seen = WhileShown(
+            title,
+            [](const Seen&) {
+                EXPECT_TRUE(orv::test::Xdotool({"key", "Escape"}));
+            },
+            program);
+        EXPECT_TRUE(seen.shown) << title << " never showed as drawn";
+        return Ended{title, seen.rect};
+    };
+    // A shown window of the program, then the command on it.
+    const auto shownThen = [this](const std::string& title, const std::function<void(std::uintptr_t)>& command) {
+        const std::uintptr_t window = ShownWindow(400, 300, 240, 160, title);
+        Ended ended{title, RECT{}};
+        win::GetWindowRect(HwndOf(window), &ended.rect);
+        command(window);
+        return ended;
+    };
+    struct Case {
+        const char* what;
+        std::function<Ended()> end;
+    };
+    const Case cases[] = {
+        {"a notice answered", [&] { return answered("Answered", [] { cmd.Notice("Go on?", 2, 4, 0, "Answered"); }); }},
+        {"the colour dialog closed", [&] { return answered("Color", [] { cmd.MakeDialogColor2(0, 0); }); }},
+        {"a popup menu dismissed",
+         [&] {
+             const std::uintptr_t window = ShownWindow(500, 200, 300, 200, "Menu owner");
+             const std::uintptr_t root = cmd.MakeMenu();
+             const std::uintptr_t menu = cmd.MakeMenuItem(root, "&File", 0);
+             cmd.MakeMenuItem(menu, "&New", 0);
+             cmd.MakeMenuItem(menu, "E&xit", 0);
+             Ended ended;
+             std::thread person([&] {
+                 std::string problem;
+                 const std::unique_ptr<RealScreen> own = RealScreen::Open(&problem);
+                 const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                 while (own != nullptr && std::chrono::steady_clock::now() < deadline) {
+                     RECT rect{};
+                     const HWND open = win::OpenMenuWindow(0);
+                     if (open != nullptr && win::GetWindowRect(open, &rect))
+                         for (const RealScreen::XWindow& shown : own->MappedWindows())
+                             if (shown.rect == rect) ended.rect = rect;
+                     if (ended.rect.right > ended.rect.left) break;
+                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                 }
+                 EXPECT_GT(ended.rect.right, ended.rect.left) << "the menu never showed";
+                 EXPECT_TRUE(orv::test::Xdotool({"key", "Escape"}));
+             });
+             const POINT at = ScreenPoint(HwndOf(window), POINT{40, 40});
+             cmd.MakeWindowPopupMenu(window, menu, at.x, at.y);
+             person.join();
+             cmd.KillMenuItem(root);
+             return ended;
+         }},
+        {"a window killed",
+         [&] {
+             return shownThen("Killed", [this](std::uintptr_t window) {
+                 made_.erase(std::find(made_.begin(), made_.end(), window));
+                 cmd.KillWindow(window);
+             });
+         }},
+        {"a window hidden",
+         [&] { return shownThen("Hidden", [](std::uintptr_t window) { cmd.SetWindowVisible(window, 0, 0); }); }},
+        {"a window minimised",
+         [&] { return shownThen("Minimised", [](std::uintptr_t window) { cmd.SetWindowMinimized(window); }); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ended ended = c.end();
+        EXPECT_TRUE(gone(ended)) << "still on the screen without a pump";
+        Sync();  // the rest of the screen follows at the next look
     }
 }
 
