@@ -9,4 +9,9 @@ namespace orv::runtime {
 // unless it starts a presenter itself.
 void StartDesktop();
 
+// Undoes StartDesktop at the program's end: the window system and the clipboard go back to their
+// headless fallbacks, and the presenter closes its real windows and SDL's video, leaving no
+// connection to the display server behind. Nothing when the presenter was not started.
+void StopDesktop();
+
 }  // namespace orv::runtime

@@ -5,5 +5,7 @@
 int main() {
     orv::runtime::AssembleEngine();
     orv::runtime::StartDesktop();
-    return orv::host::RunRuntime();
+    const int code = orv::host::RunRuntime();
+    orv::runtime::StopDesktop();
+    return code;
 }

@@ -71,6 +71,15 @@ class DesktopScreen : public ::testing::Test {
         if (gfx::OpenContext()) std::printf("GL renderer: %s\n", gfx::RendererName().c_str());
     }
 
+    // The presenter closes its real windows and SDL's video; the next suite starts it again.
+    static void TearDownTestSuite() {
+        if (screen_ == nullptr) return;
+        win::SetDisplayPorts(win::DisplayPorts{});
+        StopPresenter();
+        delete screen_;
+        screen_ = nullptr;
+    }
+
     void SetUp() override {
         if (screen_ == nullptr) GTEST_SKIP() << "no desktop to test on: " << problem_;
         gui::ResetCreationDefaults();

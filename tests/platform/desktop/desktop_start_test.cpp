@@ -1,7 +1,8 @@
 // The runtime's start on a real display (Xvfb): a bound program started with the display shows its
 // window there, is connected to the display server and has SDL's video started; with the
 // presenter off, or SDL told to show nothing, the same program never connects to the display that
-// is there.
+// is there. At its end the runtime stops the presenter: SDL's video is closed and no connection to
+// the display is left.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -51,6 +52,9 @@ TEST(DesktopStart, OnlyThePresenterConnectsToTheDisplayThatIsThere) {
         const bool none = run.out.find(Line("display connections: 0")) != std::string::npos;
         EXPECT_NE(run.out.find("display connections: "), std::string::npos) << c.what << ": " << run.out;
         EXPECT_EQ(!none, c.connects) << c.what << ": " << run.out;
+        // The runtime's end closed the presenter: nothing of the display is left at exit.
+        EXPECT_NE(run.out.find(Line("at exit: SDL video not started, display connections: 0")), std::string::npos)
+            << c.what << ": " << run.out;
     }
 }
 

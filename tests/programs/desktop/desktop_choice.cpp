@@ -3,7 +3,8 @@
 // there is a display), the screen's size, the libraries of a display it has mapped (SDL2 and
 // X11 come with the sound output, whose SDL audio every run starts), whether SDL's video was
 // started, how many connections to a display server it holds, and a checksum of its window's
-// pixels: what changes between runs with and without a display.
+// pixels: what changes between runs with and without a display. After the runtime ended (at exit)
+// it reports again whether SDL's video runs and how many display connections are left.
 #include <dlfcn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -70,9 +71,15 @@ int DisplayConnections() {
     return count;
 }
 
+// Registered while the program runs, so called after the runtime's own end.
+void ReportAtExit() {
+    Report("at exit: " + SdlVideo() + ", display connections: " + std::to_string(DisplayConnections()));
+}
+
 }  // namespace
 
 ORV_PROGRAM_MAIN {
+    std::atexit(&ReportAtExit);
     auto cmd = orv::program::Commands();
     orv::program::At("choice.tsl", 1);
     cmd.SetShutdownOnNoWindows(0);
