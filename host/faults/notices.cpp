@@ -64,16 +64,16 @@ std::int32_t Answer(int pressed) {
 
 std::int32_t ShowMessageBox(const char* text, std::int32_t type, std::int32_t kind, std::uintptr_t window,
                             const char* caption) {
-    // The owner would be the system window of the given window object; window objects do not exist
-    // yet, so every box is shown without an owner.
-    (void)window;
+    // Owned by the given window's system window, which it opens centred over; by none (centred on the
+    // screen) without a window, or for a handle that is no window.
+    const platform::win::HWND owner = window != 0 ? GetHostPorts().windowSystemHandle(window) : nullptr;
     if (caption == nullptr || *caption == '\0') caption = "Notice";
     const unsigned flags = ButtonFlags(type) | IconFlags(kind) | platform::win::MB_TASKMODAL |
                            platform::win::MB_SETFOREGROUND | platform::win::MB_TOPMOST;
     int pressed = 0;
     {
         ModalWait wait;
-        pressed = platform::win::MessageBoxA(nullptr, text, caption, flags);
+        pressed = platform::win::MessageBoxA(owner, text, caption, flags);
     }
     // Keys and buttons released while the box held the input would otherwise read as held.
     GetHostPorts().clearInputDownStates();

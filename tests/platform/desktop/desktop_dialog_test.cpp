@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,6 +19,7 @@
 
 #include "base/engine_memory.h"
 #include "host/app/lifecycle/engine_hooks.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/controls/button.h"
 #include "platform/win/controls/control_look.h"
 #include "platform/win/dialogs/color_dialog.h"
@@ -32,6 +34,7 @@
 #include "platform/win/painting/painting.h"
 #include "platform/win/painting/screen_windows.h"
 #include "platform/win/placement/window_placement.h"
+#include "platform/win/system/system_metrics.h"
 #include "platform/win/windows/window_activation.h"
 #include "services/files/standard_file_functions.h"
 #include "tests/platform/desktop/desktop_input_fixture.h"
@@ -225,6 +228,42 @@ TEST_F(DesktopDialogs, AMessageBoxWaitsForTheKeyboardOrTheMouseAndGivesTheAnswer
         for (int y = layout.text.top; y < layout.text.bottom; ++y)
             for (int x = layout.text.left; x < layout.text.right; ++x) ink += shown(x, y) != face ? 1 : 0;
         EXPECT_GT(ink, 60) << "the text is not on the screen";
+    }
+}
+
+// The three notice commands take the window in different places; a box given a window opens
+// centred over it and owned by it, one given none centred on the screen.
+TEST_F(DesktopDialogs, ANoticeGivenAWindowStandsCentredOverItAndIsOwnedByIt) {
+    const HWND behind = HwndOf(behind_);
+    RECT window{};
+    win::GetWindowRect(behind, &window);
+    const RECT screen{0, 0, win::GetSystemMetrics(win::SM_CXSCREEN), win::GetSystemMetrics(win::SM_CYSCREEN)};
+    struct Case {
+        const char* caption;
+        std::function<void(std::uintptr_t window, const char* caption)> notice;
+        bool given;
+    };
+    const Case cases[] = {
+        {"Notice over", [](std::uintptr_t w, const char* c) { cmd.Notice("Over the window", 1, 2, w, c); }, true},
+        {"Notice2 over", [](std::uintptr_t w, const char* c) { cmd.Notice2("Over the window", w, 1, 2, c); }, true},
+        {"Notice3 over", [](std::uintptr_t w, const char* c) { cmd.Notice3(c, "Over the window", w, 1, 2); }, true},
+        {"On the screen", [](std::uintptr_t, const char* c) { cmd.Notice("On the screen", 1, 2, 0, c); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        HWND owner = nullptr;
+        const Seen seen = WhileShown(
+            c.caption,
+            [&](const Seen& box) {
+                owner = win::GetWindow(box.hwnd, win::GW_OWNER);
+                EXPECT_TRUE(orv::test::Xdotool({"key", "Return"}));
+            },
+            [&] { c.notice(c.given ? behind_ : 0, c.caption); });
+        ASSERT_TRUE(seen.shown) << "the box never showed as drawn";
+        const RECT& around = c.given ? window : screen;
+        EXPECT_LE(std::abs((seen.rect.left + seen.rect.right) - (around.left + around.right)), 1);
+        EXPECT_LE(std::abs((seen.rect.top + seen.rect.bottom) - (around.top + around.bottom)), 1);
+        EXPECT_EQ(owner, c.given ? behind : nullptr);
     }
 }
 
