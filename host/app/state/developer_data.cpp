@@ -77,6 +77,8 @@ std::uintptr_t FetchDeveloperData(std::int32_t cell, std::uintptr_t window) {
     }
     if (cell < 1 || cell > kLastFileFunctionCell) return 0;
     if (cell == kAdoptWindowCell && window != 0) return GetHostPorts().adoptedWindowHandle(window);
+    if (cell == kRenderFactoryCell)
+        if (const std::uintptr_t inUse = GetHostPorts().facadeRenderFactory(); inUse != 0) return inUse;
     return ReadDeveloperCell(cell);
 }
 

@@ -24,6 +24,8 @@ void WriteDeveloperCell(int cell, std::uintptr_t value);
 //   refused, since the file layer calls those cells without testing them.
 // - Cell 1 read with a window gives the handle that window adopted (0 for a window that adopted
 //   none, and for anything that is no window).
+// - Cell 2 read while the render facade exists gives the factory that facade uses (the one it
+//   made itself or the one handed in through the cell); otherwise the stored value.
 // - Cell 24 acts on a window's DX back buffer, which this build does not have: storing does
 //   nothing and reading gives 0.
 // - Cell 25 is the given window's user pointer, kept in the user-data word of its system window:

@@ -2,6 +2,7 @@
 // they hold, formats convert, the depth format is chosen in order, and adapters are checked.
 #include <cstdlib>
 
+#include "gen/commands/app.h"
 #include "host/app/state/developer_data.h"
 #include "platform/d3d9/direct3d9.h"
 #include "render/facade/device/device_lifecycle.h"
@@ -30,6 +31,33 @@ TEST_F(FacadeObjectsTest, AFactoryHandedInThroughTheCellIsShutDownButNeverDelete
     ASSERT_TRUE(EnsureDirect3D());
     EXPECT_EQ(factory.Log().Count("Factory.Initialize"), 2u);
     ReleaseDirect3D();
+}
+
+TEST_F(FacadeObjectsTest, CellTwoReadsTheFactoryInUseWhileTheFacadeExists) {
+    // The factory the facade made itself: the cell still stores nothing, but reads what is in use
+    // while the DX window's facade lives, and the stored value again once the facade is gone.
+    EXPECT_EQ(cmd::GetDeveloperData(host::kRenderFactoryCell, 0), 0u);
+    ASSERT_NE(MakeDXWindow(), nullptr);
+    ASSERT_NE(Facade().facade, nullptr);
+    Ax::RenderFactory* made = Facade().facade->factory;
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(cmd::GetDeveloperData(host::kRenderFactoryCell, 0), reinterpret_cast<std::uintptr_t>(made));
+    EXPECT_EQ(host::ReadDeveloperCell(host::kRenderFactoryCell), 0u) << "reading stores nothing";
+    // A plug-in reads it as the engine's own render interface and can ask it for its adapters.
+    auto* read = reinterpret_cast<Ax::RenderFactory*>(cmd::GetDeveloperData(host::kRenderFactoryCell, 0));
+    EXPECT_EQ(read->GetAdapterCount(), made->GetAdapterCount());
+    ReleaseDirect3D();
+    EXPECT_EQ(cmd::GetDeveloperData(host::kRenderFactoryCell, 0), 0u);
+
+    // A factory handed in through the cell reads as itself, with or without a facade.
+    fake::FakeRenderFactory factory;
+    cmd::SetDeveloperData(host::kRenderFactoryCell, reinterpret_cast<std::uintptr_t>(&factory), 0);
+    ASSERT_TRUE(EnsureDirect3D());
+    EXPECT_EQ(cmd::GetDeveloperData(host::kRenderFactoryCell, 0),
+              reinterpret_cast<std::uintptr_t>(static_cast<Ax::RenderFactory*>(&factory)));
+    ReleaseDirect3D();
+    EXPECT_EQ(cmd::GetDeveloperData(host::kRenderFactoryCell, 0),
+              reinterpret_cast<std::uintptr_t>(static_cast<Ax::RenderFactory*>(&factory)));
 }
 
 TEST_F(FacadeObjectsTest, AFailingHandedInFactoryFailsTheFacadeAndStaysAlive) {
