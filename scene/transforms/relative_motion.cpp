@@ -135,12 +135,14 @@ void AlignEntCore(EntityRecord& entity, Vector3 d, std::int32_t axis, float rate
     if (!(rate > 0.0f)) return;
     rate = std::min(rate, 1.0f);
     axis = ClampAxis(axis);
-    // A zero direction points nowhere: the entity keeps its rotation.
-    if (LengthSq(d) == 0.0f || !std::isfinite(LengthSq(d))) return;
+    if (!std::isfinite(LengthSq(d))) return;
     if (orbit) {
+        // A zero direction gives no turn axis and no angle to turn by: the entity stays as it is.
+        if (LengthSq(d) == 0.0f) return;
         NormalizeUnlessUnitOrZero(d);
         AlignByOrbit(entity, d, axis, rate);
     } else {
+        // A zero direction has pitch and yaw 0, so the axis turns towards the parent's z axis.
         AlignByEuler(entity, d, axis, rate);
     }
 }

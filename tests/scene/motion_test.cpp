@@ -113,10 +113,53 @@ TEST_F(MotionTest, PointingAtNothingChangesNothing) {
     cmd.RotateEnt(e, 0, 30, 0, 0);
     cmd.PointEntAtEnt(e, 0, 3, 1.0f, 0);
     cmd.AlignEntToEnt(e, 0, 3, 1.0f, 1);
-    cmd.PointEnt(e, 0, 0, 0, 3, 1.0f, 0);  // its own position: no direction
-    cmd.PointEnt(e, 0, 0, 0, 3, 1.0f, 1);
+    cmd.PointEnt(e, 0, 0, 0, 3, 1.0f, 1);  // its own position in orbit mode: no axis to turn about
     EXPECT_NEAR(cmd.GetEntRotY(e, 0), 30.0f, 1e-4f);
     EXPECT_TRUE(VectorNear(Pos(cmd, e, 0), {0, 0, 0}));
+}
+
+// In Euler mode a zero direction (a point at the entity's own position, an entity at the same
+// place, the direction (0, 0, 0)) has pitch and yaw 0: the entity turns towards the rotation that
+// lays its axis onto its parent's z axis (x by yaw -90, y by pitch 90, z unturned), by the rate.
+TEST_F(MotionTest, PointingAlongAZeroDirectionTurnsTowardsTheAxisBasis) {
+    enum class How { PointEnt, PointEntAtEnt, AlignEnt };
+    struct Case {
+        const char* what;
+        How how;
+        int axis;
+        float rate;
+        render::EulerAngles expected;  // the local rotation after the command (from yaw 60)
+        float tolerance = 1e-4f;
+    };
+    const Case cases[] = {
+        {"PointEnt at itself, z", How::PointEnt, 3, 1.0f, {0, 0, 0}},
+        {"PointEnt at itself, x", How::PointEnt, 1, 1.0f, {0, -90, 0}},
+        // Angles read back from a matrix hold the pitch short of 90 degrees.
+        {"PointEnt at itself, y", How::PointEnt, 2, 1.0f, {90, 0, 0}, 2e-2f},
+        {"PointEnt at itself, half the way", How::PointEnt, 3, 0.5f, {0, 30, 0}},
+        {"PointEntAtEnt at the same place", How::PointEntAtEnt, 3, 1.0f, {0, 0, 0}},
+        {"AlignEnt along (0, 0, 0)", How::AlignEnt, 1, 1.0f, {0, -90, 0}},
+    };
+    const std::uintptr_t parent = cmd.MakePivot(0);
+    cmd.RotateEnt(parent, 10, -40, 0, 0);
+    cmd.PositionEnt(parent, 2, 3, 4, 0);
+    for (const Case& c : cases) {
+        const std::uintptr_t e = cmd.MakePivot(parent);
+        cmd.PositionEnt(e, 1, -2, 5, 0);
+        cmd.RotateEnt(e, 0, 60, 0, 0);
+        const Vector3 at = Pos(cmd, e, 1);
+        const std::uintptr_t other = cmd.MakePivot(0);
+        cmd.PositionEnt(other, at.x, at.y, at.z, 1);
+        if (c.how == How::PointEnt) cmd.PointEnt(e, at.x, at.y, at.z, c.axis, c.rate, 0);
+        if (c.how == How::PointEntAtEnt) cmd.PointEntAtEnt(e, other, c.axis, c.rate, 0);
+        if (c.how == How::AlignEnt) cmd.AlignEnt(e, 0, 0, 0, c.axis, c.rate, 0);
+        render::Matrix4x4 expected;
+        render::MatrixRotationEuler(expected, c.expected);
+        EXPECT_TRUE(MatrixNear(GetEntLocalRotationMatrix(E(e)), expected, c.tolerance)) << c.what;
+        EXPECT_TRUE(VectorNear(Pos(cmd, e, 0), {1, -2, 5})) << c.what;
+        cmd.KillEnt(other);
+        cmd.KillEnt(e);
+    }
 }
 
 TEST_F(MotionTest, AligningStraightAwayInOrbitModeTurnsHalfRound) {
