@@ -17,6 +17,12 @@ void FollowCastsShadows(SurfaceRecord& surface, bool on) {
     if (surface.owner != nullptr && on != was) AdjustInstanceShadowCasters(*surface.owner, on);
 }
 
+// The mesh's collision data keep a copy of each surface's stairs flag: a change, by a flag or by a
+// painted brush, builds them anew.
+void FollowStairsFlag(SurfaceRecord& surface, std::uint32_t flagsBefore) {
+    if ((surface.brush.properties.flags ^ flagsBefore) & kBrushAsStairs) MarkMeshCollisionDirty(surface.owner);
+}
+
 // A shader whose effect brought no tangents of its own has them computed once, splitting unless
 // an earlier computation already split.
 void TangentsForShader(SurfaceRecord& surface, const ShaderHandle* shader) {
@@ -51,11 +57,13 @@ void ClassifySurfaceMaterial(SurfaceRecord& surface) {
 void PaintSurfaceWithBrush(SurfaceRecord& surface, const BrushRecord& brush) {
     SetSoftwareBonesState(surface, (brush.properties.flags & kBrushCastsShadows) != 0);
     FollowCastsShadows(surface, (brush.properties.flags & kBrushCastsShadows) != 0);
+    const std::uint32_t before = surface.brush.properties.flags;
     LeaveSurfaceTextureUsers(surface);
     CopyBrushInto(surface.brush, brush, true);
     JoinSurfaceTextureUsers(surface);
     ClassifySurfaceMaterial(surface);
     TangentsForShader(surface, surface.brush.shader);
+    FollowStairsFlag(surface, before);
 }
 
 void SetSurfaceLayerTexture(SurfaceRecord& surface, TextureHandle* texture, std::uint32_t layer) {
@@ -100,8 +108,7 @@ bool SetSurfaceBrushFlag(SurfaceRecord& surface, std::uint32_t bit, bool on) {
     } else {
         flags &= ~bit;
     }
-    // The mesh's collision data keep a copy of each surface's stairs flag: a change builds them anew.
-    if ((flags ^ before) & kBrushAsStairs) MarkMeshCollisionDirty(surface.owner);
+    FollowStairsFlag(surface, before);
     return flags != before;
 }
 

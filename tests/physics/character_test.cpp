@@ -229,6 +229,46 @@ TEST_F(CharacterTest, TheSweepTakesTheStairsFlagsOfTheBuiltData) {
     }
 }
 
+// A brush painted onto the ramp's surface brings its stairs flag: the next tick builds the mesh's
+// collision data anew, so the walk after it climbs or stops by the painted flag, by each of the
+// painting commands.
+TEST_F(CharacterTest, APaintedBrushsStairsFlagCountsFromTheNextTick) {
+    enum class Paint { Surface, Entity, Mesh };
+    struct Case {
+        const char* name;
+        Paint paint;
+        bool built;
+    };
+    const Case cases[] = {
+        {"PaintSurface, stairs painted on", Paint::Surface, false},
+        {"PaintSurface, stairs painted off", Paint::Surface, true},
+        {"PaintEnt, stairs painted on", Paint::Entity, false},
+        {"PaintMesh, stairs painted off", Paint::Mesh, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uintptr_t floor = Wall({0, -1, 0}, {20, 1, 20});
+        const float h = 3.0f * std::tan(60.0f * 3.14159265f / 180.0f);
+        const std::uintptr_t ramp = Ramp({0, 0, 5}, {3, h, 5}, {3, h, -5}, {0, 0, -5}, c.built);
+        const std::uintptr_t walker = Character({-2, 0.5f + kOffset, 0}, 1.0f);
+        Tick();
+        const std::uintptr_t brush = cmd.MakeBrush();
+        cmd.SetBrushAsStairs(brush, c.built ? 0 : 1);
+        if (c.paint == Paint::Surface) cmd.PaintSurface(cmd.GetMeshSurface(ramp, 0), brush);
+        if (c.paint == Paint::Entity) cmd.PaintEnt(ramp, brush, 0);
+        if (c.paint == Paint::Mesh) cmd.PaintMesh(ramp, brush);
+        cmd.KillBrush(brush);
+        Tick();
+        Walk(walker, btVector3(1, 0.5f + kOffset, 0));
+        const btVector3 p = Pos(walker);
+        const bool climbs = !c.built;
+        EXPECT_EQ(p.y() > 0.6f, climbs) << "y " << p.y();
+        EXPECT_EQ(p.x() > 0.0f, climbs) << "x " << p.x();
+        for (std::uintptr_t e : {floor, ramp, walker}) cmd.KillEnt(e);
+        Tick();
+    }
+}
+
 // Two stairs faces meeting in a crease below the character: the slide ends after its sweep limit
 // instead of bouncing between them.
 TEST_F(CharacterTest, AStairsCreaseEndsTheSlide) {
