@@ -113,6 +113,20 @@ void PushEntChildSweeps(scene::EntityRecord& entity) {
     });
 }
 
+// A body put somewhere by the program starts there at rest: a new position drops its linear
+// velocity and a new rotation its spin, so that it does not carry on as before from its new place.
+// Step lock held.
+void StopBodyMotion(btRigidBody& body, bool isPosition) {
+    const btVector3 rest(0, 0, 0);
+    if (isPosition) {
+        body.setLinearVelocity(rest);
+        body.setInterpolationLinearVelocity(rest);
+    } else {
+        body.setAngularVelocity(rest);
+        body.setInterpolationAngularVelocity(rest);
+    }
+}
+
 }  // namespace
 
 void PushTransformToBody(scene::EntityRecord& entity, bool isPosition) {
@@ -124,6 +138,11 @@ void PushTransformToBody(scene::EntityRecord& entity, bool isPosition) {
     // state and body do, so the body need not be looked at.)
     if (entity.body.sweepContext != nullptr) {
         if (!isPosition) return;
+        // Put somewhere by the program, a character starts there at rest, as a body does.
+        {
+            std::lock_guard step(StepLock());
+            StopBodyMotion(*static_cast<xrMotionState*>(entity.body.motionState)->body, true);
+        }
         // Without a parent the global position is the one just set.
         render::Vector3 global = entity.position;
         if (entity.Parent() != nullptr) scene::GetEntPosition(entity, global, true);
@@ -144,17 +163,7 @@ void PushTransformToBody(scene::EntityRecord& entity, bool isPosition) {
     btTransform t;
     t.setFromOpenGLMatrix(m.m);
     std::lock_guard step(StepLock());
-    // A body put somewhere by the program starts there at rest: a new position drops its linear
-    // velocity and a new rotation its spin, so that it does not carry on as before from its new
-    // place.
-    const btVector3 rest(0, 0, 0);
-    if (isPosition) {
-        motion->body->setLinearVelocity(rest);
-        motion->body->setInterpolationLinearVelocity(rest);
-    } else {
-        motion->body->setAngularVelocity(rest);
-        motion->body->setInterpolationAngularVelocity(rest);
-    }
+    StopBodyMotion(*motion->body, isPosition);
     motion->body->setWorldTransform(t);
     motion->body->setInterpolationWorldTransform(t);
     motion->btDefaultMotionState::setWorldTransform(t);

@@ -3,12 +3,14 @@
 // at a third hit, holds on or slides down a slope by its maximum slope, climbs a stairs ramp that
 // blocks it unflagged (by the flags the mesh's collision data were built with), stops at the first
 // hit with response 2, feels gravity by its factor, sweeps once to the newest of two targets, moves
-// straight when deactivated, never hits its own body, and sweeps from where a relink put it.
+// straight when deactivated, never hits its own body, sweeps from where a relink put it, and
+// starts at rest where the program puts it.
 // The settings commands store their values for a body built later. Kills during sweeps and steps
 // run with the physics thread (and under the sanitizers).
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -265,6 +267,39 @@ TEST_F(CharacterTest, APaintedBrushsStairsFlagCountsFromTheNextTick) {
         EXPECT_EQ(p.y() > 0.6f, climbs) << "y " << p.y();
         EXPECT_EQ(p.x() > 0.0f, climbs) << "x " << p.x();
         for (std::uintptr_t e : {floor, ramp, walker}) cmd.KillEnt(e);
+        Tick();
+    }
+}
+
+// A character put somewhere by the program starts there at rest, as a body does: each position
+// command drops the speed it was given, at once and in the ticks after.
+TEST_F(CharacterTest, SettingThePositionStopsTheCharacter) {
+    struct Case {
+        const char* name;
+        std::function<void(std::uintptr_t)> set;
+    };
+    const Case cases[] = {
+        {"PositionEnt", [&](std::uintptr_t h) { cmd.PositionEnt(h, 1, 2, 0, 0); }},
+        {"PositionEnt global", [&](std::uintptr_t h) { cmd.PositionEnt(h, 1, 2, 0, 1); }},
+        {"TranslateEnt", [&](std::uintptr_t h) { cmd.TranslateEnt(h, 0, 1, 0, 0); }},
+        {"MoveEnt", [&](std::uintptr_t h) { cmd.MoveEnt(h, 0, 1, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uintptr_t h = Character({0, 0, 0});
+        Tick();
+        cmd.SetEntLinearVelocity(h, 3, -5, 1, 0);
+        Tick();
+        ASSERT_NEAR(cmd.GetEntLinearVelocityY(h), -5.0f, 1e-5f);
+        c.set(h);
+        for (int ticks : {0, 10}) {
+            SCOPED_TRACE(ticks);
+            Ticks(ticks);
+            float v[3] = {1, 1, 1};
+            cmd.GetEntLinearVelocityEx(h, v);
+            for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(v[axis], 0.0f, 1e-5f) << "axis " << axis;
+        }
+        cmd.KillEnt(h);
         Tick();
     }
 }
