@@ -171,6 +171,7 @@ bool CreateEntRigidBody(scene::EntityRecord& entity) {
     motion->mask = CollisionMaskOf(entity.collisionGroup);
     motion->body = body;
     motion->world = physicsWorld;
+    motion->postedScaling = scaling;
     {
         std::lock_guard transforms(EntityTransformLock());
         motion->entity = &entity;

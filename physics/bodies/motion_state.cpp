@@ -164,12 +164,14 @@ void xrMotionState::setWorldTransform(const btTransform& transform) {
 }
 
 void xrMotionState::PostAddToWorld(const btVector3& scale) {
+    postedScaling = SafeLocalScaling(scale);
     unsigned char payload[16];
     WriteVectors(payload, scale);
     Post(kBodyAddToWorld, payload, 12);
 }
 
 void xrMotionState::PostScale(const btVector3& scale) {
+    postedScaling = SafeLocalScaling(scale);
     unsigned char payload[16];
     WriteVectors(payload, scale);
     Post(kBodyScale, payload, 12);

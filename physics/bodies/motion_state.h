@@ -64,6 +64,10 @@ class xrMotionState : public btDefaultMotionState, public QueuedBody {
     std::uint32_t groupBit = 0;
     std::uint32_t mask = 0;
     ContactBuffer contacts;  // guarded by the contact lock
+    // The shape scaling the body was built with or last posted (main thread only): the executor
+    // applies a posted scale at its next run, while a mass given before that must already have the
+    // inertia of the new size.
+    btVector3 postedScaling{1, 1, 1};
 };
 
 // The prefetch a world runs its motion-state callbacks with (physics_world.h): each step's copy of

@@ -61,9 +61,13 @@ void ApplyEntMass(scene::EntityRecord& entity, float mass, bool recursive) {
         if (motion == nullptr) return;
         btVector3 inertia(0, 0, 0);
         {
-            // The executor scales the shape on the stepping thread.
+            // The executor scales the shape on the stepping thread. A scale posted since its last
+            // run is not applied yet: the shape takes it now, as the executor will (again) before
+            // it runs the mass commands, so the inertia is that of the new size.
             std::lock_guard step(StepLock());
-            motion->body->shapeRecord->shape->calculateLocalInertia(mass, inertia);
+            btCollisionShape& shape = *motion->body->shapeRecord->shape;
+            if (shape.getLocalScaling() != motion->postedScaling) shape.setLocalScaling(motion->postedScaling);
+            shape.calculateLocalInertia(mass, inertia);
         }
         e.body.localInertia = {inertia.x(), inertia.y(), inertia.z()};
         motion->PostMass(mass, inertia);

@@ -1,8 +1,9 @@
 // The body an entity's shapes make: one shape used directly, several as a compound of them in list
-// order, and the inertia of the shape as it is simulated.
+// order, and the inertia of the shape as it is simulated, also for a mass given right after a scale.
 #include <gtest/gtest.h>
 
 #include "physics/bodies/collision_groups.h"
+#include "physics/properties/body_properties.h"
 #include "scene/transforms/transforms.h"
 #include "tests/physics/physics_fixture.h"
 
@@ -94,6 +95,46 @@ TEST_F(BodyShapeTest, InertiaIsThatOfTheScaledShape) {
                                  c.mass * (a * a + b * b) / 3);
         const btVector3 inertia = BodyOf(*entity)->getLocalInertia();
         for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(inertia[axis], expected[axis], 1e-4f * expected[axis]);
+        scene::DestroyEnt(*entity);
+    }
+}
+
+// A mass given in the tick of a scale, before the executor has scaled the shape, has the inertia
+// of the new size, whichever of the two comes first; so has the inertia the entity keeps.
+TEST_F(BodyShapeTest, MassGivenAfterAScaleInTheSameTickHasTheNewSizesInertia) {
+    struct Case {
+        const char* name;
+        bool compound;
+        bool massFirst;
+    };
+    const Case cases[] = {
+        {"scale then mass", false, false},
+        {"scale then mass, compound", true, false},
+        {"mass then scale", false, true},
+    };
+    const render::Vector3 size{0.5f, 1, 0.25f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene::EntityRecord* entity = scene::CreatePivot(nullptr);
+        entity->body.mass = 1.0f;
+        AttachEntPrimitiveShape(*entity, PrimitiveShape::Box, size, false);
+        if (c.compound) AttachEntPrimitiveShape(*entity, PrimitiveShape::Box, size, false);
+        ApplyEntCollisionGroup(*entity, 1, false);
+        Tick();
+        const float scale = 2.0f, mass = 3.0f;
+        if (c.massFirst) ApplyEntMass(*entity, mass, false);
+        scene::SetEntScale(*entity, {scale, scale, scale});
+        if (!c.massFirst) ApplyEntMass(*entity, mass, false);
+        Tick();
+        const float a = size.x * scale, b = size.y * scale, d = size.z * scale;
+        const btVector3 expected(mass * (b * b + d * d) / 3, mass * (a * a + d * d) / 3, mass * (a * a + b * b) / 3);
+        const btVector3 inertia = BodyOf(*entity)->getLocalInertia();
+        for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(inertia[axis], expected[axis], 1e-4f * expected[axis]);
+        if (!c.massFirst) {
+            const render::Vector3& kept = entity->body.localInertia;
+            EXPECT_NEAR(kept.x, expected.x(), 1e-4f * expected.x());
+            EXPECT_NEAR(kept.z, expected.z(), 1e-4f * expected.z());
+        }
         scene::DestroyEnt(*entity);
     }
 }
