@@ -58,6 +58,8 @@ TEST(CatalogueGen, RefusesMalformedLines) {
         {"10 A same=11\n11 B\n", ":1: same= must name a plain slot of the same command"},
         {"10 A same=10\n", ":1: same= and fixlast= name a later slot"},
         {"10 A fixlast=11:1\n11 A family=f sig=none()\n", ":1: fixlast= target has no argument to fix"},
+        {"10 A fixlast=11:1 check=1:Entity\n11 A family=f sig=none(handle,int) check=1:Entity\n",
+         ":1: a fixlast= slot takes its checks from its target"},
         {"10 A colour=red\n", ":1: unknown field: colour"},
         {"10 A-B\n", ":1: bad command name"},
         {"10 A sig=none()\n", ":1: a command with sig= needs family="},

@@ -170,7 +170,7 @@ TEST(QuietProbes, NullRunsTheCommandOnlyWhereTheCatalogueAllowsIt) {
     TestCamera camera;
     TestLight light;
     EXPECT_EQ(cmd.MakeThing(0, 3), 3u) << "null allowed (1:Entity?)";
-    EXPECT_EQ(cmd.MakeThing_10(0), 7u) << "the earlier slot has its own check, null allowed too";
+    EXPECT_EQ(cmd.MakeThing_10(0), 7u) << "the earlier slot takes the later slot's check, null allowed too";
     EXPECT_EQ(cmd.MakeThing_10(H(plugin)), 0u);
     EXPECT_FLOAT_EQ(cmd.MixThree(H(plugin), H(camera), 0, 1.0f), 2.0f) << "null allowed (3:Camera?)";
     EXPECT_FLOAT_EQ(cmd.MixThree(H(plugin), H(light), H(camera), 1.0f), 2.0f) << "a light is an entity";

@@ -201,12 +201,18 @@ void Validate(std::vector<Command>& all) {
             if (t.name != c.name || t.same || t.fixLastOf)
                 Fail(c.line, "fixlast= must name a plain slot of the same command");
             if (c.hasSig) Fail(c.line, "a fixlast= slot takes its signature from its target");
+            // The shorter form validates as the longer one does: one list of checks serves both.
+            if (!c.checks.empty()) Fail(c.line, "a fixlast= slot takes its checks from its target");
+            c.checks = t.checks;
             if (t.hasSig) {
                 if (t.args.empty()) Fail(c.line, "fixlast= target has no argument to fix");
                 c.hasSig = true;
                 c.result = t.result;
                 c.args.assign(t.args.begin(), t.args.end() - 1);
                 c.family = t.family;
+                // A check of the fixed argument has nothing to check in the shorter form.
+                const auto kept = static_cast<int>(c.args.size());
+                std::erase_if(c.checks, [kept](const Check& k) { return k.position > kept; });
             }
         }
         if (c.hasSig) {

@@ -51,6 +51,24 @@ TEST(CommandCatalogue, NinteenNamesHaveTwoSlotsAndTheEarlierSlotSaysHowItBehaves
     EXPECT_EQ(AtSlot(224).fixLastOf, 2150u);
 }
 
+// A slot that is another's form with its last argument fixed validates as that form does: the
+// same handle checks, each argument of the same type, null allowed alike.
+TEST(CommandCatalogue, EveryShortFormChecksAsItsLongFormDoes) {
+    int shortForms = 0;
+    for (const host::CommandInfo& c : gen::kCommandCatalogue) {
+        if (c.fixLastOf == 0) continue;
+        ++shortForms;
+        const host::CommandInfo& longForm = AtSlot(c.fixLastOf);
+        ASSERT_EQ(c.checkCount, longForm.checkCount) << c.name << " slot " << c.slot;
+        for (std::uint32_t k = 0; k < c.checkCount; ++k) {
+            EXPECT_EQ(c.checks[k].argument, longForm.checks[k].argument) << c.name << " slot " << c.slot;
+            EXPECT_EQ(c.checks[k].type, longForm.checks[k].type) << c.name << " slot " << c.slot;
+            EXPECT_EQ(c.checks[k].nullAllowed, longForm.checks[k].nullAllowed) << c.name << " slot " << c.slot;
+        }
+    }
+    EXPECT_EQ(shortForms, 8);
+}
+
 TEST(CommandCatalogue, RecordsEveryArgumentThatMayBeNull) {
     int nullable = 0;
     for (const host::CommandInfo& c : gen::kCommandCatalogue)
