@@ -1,4 +1,6 @@
 #pragma once
+// The runtime's general heap, from which come the texts that commands hand out to programs and
+// clients.
 #include <cstddef>
 
 namespace orv {

@@ -1,9 +1,9 @@
 #pragma once
-#include <cstdint>
-
 // A handle is the address of the record it stands for, passed as a pointer-sized integer. These
 // are the only conversions between the two; a handle is converted only after the live-record
 // registry (or the command's own rule) accepted it.
+#include <cstdint>
+
 namespace orv {
 
 template <typename Record>

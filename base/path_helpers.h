@@ -1,8 +1,4 @@
 #pragma once
-#include <cstdint>
-#include <string>
-#include <string_view>
-
 // Small text helpers shared by the file, folder, sound, image and model commands: the normalisation
 // applied to every path before it reaches the file system, the split of a path into folder, file name
 // and extension, ASCII lower-casing, character replacement and decimal integers.
@@ -12,6 +8,9 @@
 //
 // Texts that programs pass to commands may be null, meaning empty; turn them into views with
 // TextOrEmpty before calling these helpers.
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace orv {
 

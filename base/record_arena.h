@@ -1,7 +1,4 @@
 #pragma once
-#include <cstddef>
-#include <new>
-
 // The heap of the records the renderer reads every frame by the thousand (entities, surfaces).
 // Such a record is kilobytes long and the fields a frame reads lie spread over it, so that a frame
 // touches several pages per record; from the general heap, thousands of them need more address
@@ -10,6 +7,9 @@
 // same size class; the memory of records that are all gone goes back to the system (see
 // kRecordChunkBytes). In sanitizer builds the records come from the general heap, where the
 // sanitizers watch them.
+#include <cstddef>
+#include <new>
+
 namespace orv {
 
 // A block of at least `size` bytes aligned to 64 bytes; null when there is no memory.

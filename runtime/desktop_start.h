@@ -1,4 +1,6 @@
 #pragma once
+// The runtime's start of the desktop: the windows shown on the display through the presenter, or a
+// headless run.
 
 namespace orv::runtime {
 

@@ -1,7 +1,8 @@
 // The ports of the scene: what the entities ask of cameras, lights, bones, meshes and playback;
 // what tracks and playback ask of playback and meshes; what lights, the view queries and bones ask
-// of surfaces and meshes; what cameras and viewports ask of render textures. Physics and the
-// shader code are not built: their members keep the fallbacks.
+// of surfaces and meshes; what cameras and viewports ask of render textures; and the physics wiring:
+// rigid bodies and their thread, the physics part of an entity copy, and what mesh shapes,
+// constraints, character sweeps, rays and contacts ask of the bodies and the executor.
 #include <functional>
 
 #include "geometry/copies/entity_copy.h"

@@ -1,11 +1,11 @@
 #pragma once
+// The colour, file and font dialogs as the commands run them. Every one is modal and owned by the
+// window given (the class library's default owner for none). The input's down states are cleared
+// after the colour and file dialogs (and for the colour dialog before it too).
 #include <cstdint>
 #include <optional>
 #include <string>
 
-// The colour, file and font dialogs as the commands run them. Every one is modal and owned by the
-// window given (the class library's default owner for none). The input's down states are cleared
-// after the colour and file dialogs (and for the colour dialog before it too).
 namespace orv::gui {
 
 class CQuonWnd;

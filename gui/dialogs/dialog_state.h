@@ -1,9 +1,9 @@
 #pragma once
+// What the common dialogs keep for the whole run: the colour dialog's last outcome, the default
+// titles and first-use flags of the open, save and folder boxes, and the font dialog's last answer.
 #include <cstdint>
 #include <string>
 
-// What the common dialogs keep for the whole run: the colour dialog's last outcome, the default
-// titles and first-use flags of the open, save and folder boxes, and the font dialog's last answer.
 namespace orv::gui {
 
 struct FontDialogResult {

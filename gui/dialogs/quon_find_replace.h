@@ -1,12 +1,12 @@
 #pragma once
+// A window's find box or find-and-replace box. The box searches nothing itself: each press is
+// recorded (the button, the texts, the options) and reported to the program's callback with the
+// owner window; the program may also poll the record.
 #include <cstdint>
 #include <string>
 
 #include "platform/mfc/common_dialogs.h"
 
-// A window's find box or find-and-replace box. The box searches nothing itself: each press is
-// recorded (the button, the texts, the options) and reported to the program's callback with the
-// owner window; the program may also poll the record.
 namespace orv::gui {
 
 class CQuonWnd;

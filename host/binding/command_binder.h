@@ -1,4 +1,6 @@
 #pragma once
+// Binding the command tables of clients (the compiled program, plug-ins) to the runtime's entries,
+// and the entry of a slot past the runtime's commands.
 #include <cstdint>
 
 #include "host/binding/command_tables.h"

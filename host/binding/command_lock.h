@@ -1,7 +1,4 @@
 #pragma once
-#include <chrono>
-#include <cstdint>
-
 // The command lock: one process-wide recursive lock under which every command runs when the
 // program was bound thread-safe (bind flag 8). Each thread-safe stub takes one level around its
 // command, so a command that a user callback calls from inside another command takes a second
@@ -10,6 +7,9 @@
 // The depth is counted per thread: each thread knows only the levels that it holds itself, and
 // every release below releases only the calling thread's own levels. A thread that holds none
 // releases nothing, whoever else holds the lock.
+#include <chrono>
+#include <cstdint>
+
 namespace orv::host {
 
 // Takes one level, waiting while another thread holds the lock. Waiting threads get the lock in

@@ -1,4 +1,6 @@
 #pragma once
+// The words of a command table, the catalogue's record of each slot with its handle checks, and the
+// set of tables that a binder copies entries from.
 #include <cstdint>
 
 #include "host/binding/handle_type.h"

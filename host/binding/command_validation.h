@@ -1,14 +1,14 @@
 #pragma once
+// What the validating entries use: the name of the running command, the type of the handle that
+// failed a strict check, and the four checks, which the generated entries run inline. Strict and
+// quiet entries are separate functions in separate tables (the binder picks the table by the bind
+// flags), so no check is chosen at run time.
 #include <atomic>
 #include <cstdint>
 
 #include "host/binding/handle_type.h"
 #include "host/binding/live_records.h"
 
-// What the validating entries use: the name of the running command, the type of the handle that
-// failed a strict check, and the four checks, which the generated entries run inline. Strict and
-// quiet entries are separate functions in separate tables (the binder picks the table by the bind
-// flags), so no check is chosen at run time.
 namespace orv::host {
 
 // A name cell of one thread. Each thread has its own pair of cells, so a report names what its own

@@ -1,4 +1,5 @@
 #pragma once
+// The type tags of the engine's records, and the names that error reports give them.
 #include <cstdint>
 
 namespace orv::host {

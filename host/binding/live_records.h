@@ -1,4 +1,6 @@
 #pragma once
+// The registry of live records, which a handle check asks whether a record of a type stands at an
+// address.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>

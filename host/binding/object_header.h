@@ -1,4 +1,6 @@
 #pragma once
+// The header that every engine record carries: its type tag and its own address, registered as live
+// while the record stands.
 #include <cstdint>
 
 #include "host/binding/handle_type.h"

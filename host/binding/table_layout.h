@@ -1,9 +1,9 @@
 #pragma once
-#include <cstdint>
-
 // The layout of every command table, shared by the runtime, the catalogue generator, plug-ins and
 // compiled programs: word 0 the bind flags, word 1 the client's command count, word 2 the free
 // function, words 3 to 9 reserved, word 10 + i the entry of command i.
+#include <cstdint>
+
 namespace orv::host {
 
 inline constexpr std::uint32_t kFreeFunctionSlot = 2;

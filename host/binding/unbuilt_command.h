@@ -1,4 +1,5 @@
 #pragma once
+// The stop of a command whose family this build does not have.
 
 namespace orv::host {
 

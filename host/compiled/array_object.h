@@ -1,10 +1,4 @@
 #pragma once
-#include <cstddef>
-#include <cstdint>
-
-#include "base/intrusive_list.h"
-#include "host/binding/object_header.h"
-
 // The arrays of compiled code. Compiled code indexes arrays without calling the runtime, so the
 // row blocks below are part of the program interface; the ArrayObject that owns them is not.
 //
@@ -41,6 +35,12 @@
 // child row. In the last dimension every slot past the count holds 0 (numbers) or the program's
 // empty string object (strings), so a bound can grow within the capacity by changing only the
 // count words.
+#include <cstddef>
+#include <cstdint>
+
+#include "base/intrusive_list.h"
+#include "host/binding/object_header.h"
+
 namespace orv::host {
 
 inline constexpr std::int32_t kArrayOfDoubles = 2;

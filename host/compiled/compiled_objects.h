@@ -1,4 +1,5 @@
 #pragma once
+// The shutdown of compiled-code support's objects: user-type instances, arrays, lends and strings.
 
 namespace orv::host {
 

@@ -1,8 +1,4 @@
 #pragma once
-#include <cstdint>
-
-#include "host/compiled/string_object.h"
-
 // The DATA blocks of compiled code: numbered blocks of constant items in the program image's DATA
 // table (host/image/program_image.h), read back in order. Each block record keeps its read cursor and
 // the number of items read in place; one process-wide current block index selects the block that
@@ -15,6 +11,10 @@
 //   integer: any other kind, 32-bit signed value                                (8 bytes)
 // A read converts the item to the kind asked for; a read with no block selected, or past a
 // block's last item, gives 0, 0.0 or the empty text.
+#include <cstdint>
+
+#include "host/compiled/string_object.h"
+
 namespace orv::host {
 
 inline constexpr std::uint32_t kNoDataBlock = 0xFFFFFFFFu;

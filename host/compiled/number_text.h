@@ -1,8 +1,8 @@
 #pragma once
-#include <cstdint>
-
 // The number texts of compiled code and the rules for reading numbers from texts. Every string
 // routine and conversion uses these, so a number converts the same way everywhere.
+#include <cstdint>
+
 namespace orv::host {
 
 // A number's text: the value formatted like "%#.12f" (fixed notation, 12 decimals), then

@@ -1,8 +1,4 @@
 #pragma once
-#include <cstdint>
-
-#include "host/compiled/string_object.h"
-
 // Lending strings to commands. Commands take zero-terminated texts and hand texts back through a
 // text out-pointer; a string is lent to them either as a plain text to read or, through its view
 // word, as a text cell that the command may fill, optionally tied to a number variable. Every lend
@@ -10,6 +6,10 @@
 // calls tzStrTmpClean with the number of lends it made: the clean releases the temporaries, adopts
 // texts that commands stored into their strings without copying, and writes numbers back.
 // No text is copied to lend a string: the view is the body's own buffer.
+#include <cstdint>
+
+#include "host/compiled/string_object.h"
+
 namespace orv::host {
 
 // Lends the object's text to be read: the view is set to the body's characters and the object is

@@ -1,10 +1,4 @@
 #pragma once
-#include <cstddef>
-#include <cstdint>
-
-#include "base/intrusive_list.h"
-#include "host/binding/handle_type.h"
-
 // The strings of compiled code: reference-counted StringObjects that share copy-on-write
 // StringBody buffers. Compiled code holds object addresses in its variables, array elements and
 // type fields and changes the objects' reference counts itself, and string constants sit in the
@@ -28,6 +22,12 @@
 //
 // An object's reference count counts its holders (0 marks a temporary); a body's counts the
 // objects that use it.
+#include <cstddef>
+#include <cstdint>
+
+#include "base/intrusive_list.h"
+#include "host/binding/handle_type.h"
+
 namespace orv::host {
 
 struct StringObject;

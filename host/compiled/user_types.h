@@ -1,10 +1,4 @@
 #pragma once
-#include <cstddef>
-#include <cstdint>
-
-#include "base/intrusive_list.h"
-#include "host/image/program_image.h"
-
 // The user types of compiled code. Each type's descriptor lies in the program image's type table
 // (host/image/program_image.h); its instances live in the descriptor's live list in creation order, and
 // killed instances wait in its free list (at most kMaxPooledInstances) for the next creation.
@@ -23,6 +17,12 @@
 // The template of a type (the descriptor's template address, instance size bytes) is this header
 // with a zero node and the live identifier, followed by the fields' initial values; string fields
 // hold the program's empty string object.
+#include <cstddef>
+#include <cstdint>
+
+#include "base/intrusive_list.h"
+#include "host/image/program_image.h"
+
 namespace orv::host {
 
 struct TypeInstanceHeader {

@@ -1,4 +1,5 @@
 #pragma once
+// The fatal "Debug Error" box and the end of the program that follows it.
 
 namespace orv::host {
 

@@ -1,4 +1,6 @@
 #pragma once
+// The engine's last-chance fault handlers, and the alternate signal stack of each thread that they
+// run on.
 
 namespace orv::host {
 

@@ -1,4 +1,6 @@
 #pragma once
+// The message box that the program's notices show, with the language's codes for its buttons, icons
+// and answers.
 #include <cstdint>
 
 namespace orv::host {

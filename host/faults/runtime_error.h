@@ -1,4 +1,5 @@
 #pragma once
+// The run-time stop of compiled-code support, and the text of its out-of-memory stop.
 
 namespace orv::host {
 

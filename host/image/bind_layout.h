@@ -1,8 +1,8 @@
 #pragma once
-#include <cstddef>
-
 // What the runtime and the binding tool (tools/bind_image) agree on: the bind record's size and
 // unbound marker, and the symbols through which the tool finds the record and the program image.
+#include <cstddef>
+
 #define ORV_BIND_MARKER "-----BIND----"
 
 namespace orv::host {

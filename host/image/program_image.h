@@ -1,11 +1,4 @@
 #pragma once
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-
-#include "base/intrusive_list.h"
-#include "host/image/bind_layout.h"
-
 // The compiled program as it sits in the runtime's own executable: a section named ".ucode" whose
 // first bytes are the ProgramImageHeader, and a 16-byte BindRecord in the runtime's data that
 // holds the header's address once a program is bound. Every address in the image is absolute (the
@@ -14,6 +7,12 @@
 //
 // Layouts follow one rule: a word that holds an address is pointer-sized, every other word
 // (offsets, counts, line numbers) stays 32-bit; field order is fixed.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "base/intrusive_list.h"
+#include "host/image/bind_layout.h"
 
 namespace orv::host {
 

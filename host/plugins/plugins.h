@@ -1,10 +1,4 @@
 #pragma once
-#include <cstdint>
-#include <string>
-
-#include "base/intrusive_list.h"
-#include "host/binding/object_header.h"
-
 // Plug-ins: shared libraries that a program loads at run time. A plain library is used only through
 // the addresses of its exports. An engine plug-in also hands over a CommandImportTable through its
 // init export ("initDll", else "_initDll", else "_xrInitCommands"), which is bound through pointers
@@ -14,6 +8,12 @@
 //
 // Plug-in commands run under the command lock when the program is bound thread-safe; the list has
 // no lock of its own.
+#include <cstdint>
+#include <string>
+
+#include "base/intrusive_list.h"
+#include "host/binding/object_header.h"
+
 namespace orv::host {
 
 struct PluginObject {

@@ -1,12 +1,4 @@
 #pragma once
-#include <atomic>
-#include <cstdint>
-#include <mutex>
-#include <thread>
-
-#include "base/intrusive_list.h"
-#include "host/binding/object_header.h"
-
 // Program locks (handle type "threadlock"): recursive locks that program threads coordinate with.
 // A thread waiting for one holds no level of the command lock: it gives every level it holds back
 // while it waits and takes the same number again once it owns the lock, so threads that call
@@ -16,6 +8,14 @@
 //
 // Only threads with a class-library thread object (the main thread and program threads) capture
 // and kill locks; on any other thread those calls do nothing.
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "base/intrusive_list.h"
+#include "host/binding/object_header.h"
+
 namespace orv::host {
 
 struct ThreadObject;

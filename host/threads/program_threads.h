@@ -1,4 +1,13 @@
 #pragma once
+// Program threads (handle type "thread"): compiled functions running on worker threads of their
+// own. They are allowed only when the program was bound thread-safe, so that every command call
+// takes the command lock. Threads end cooperatively: a kill request is obeyed at the thread's
+// next kill check (a main-loop step on that thread, or the end of a watchdog cycle), or at once
+// when a thread kills itself; a thread also ends when its function returns. Either way its kill
+// callback runs once (through the callback guard), the locks it still holds are released, and it
+// gives back every level of the command lock.
+//
+// The thread list is changed and walked under ThreadListLock, a program lock of the runtime's own.
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -10,15 +19,6 @@ namespace orv::platform::mfc {
 class CWinThread;
 }
 
-// Program threads (handle type "thread"): compiled functions running on worker threads of their
-// own. They are allowed only when the program was bound thread-safe, so that every command call
-// takes the command lock. Threads end cooperatively: a kill request is obeyed at the thread's
-// next kill check (a main-loop step on that thread, or the end of a watchdog cycle), or at once
-// when a thread kills itself; a thread also ends when its function returns. Either way its kill
-// callback runs once (through the callback guard), the locks it still holds are released, and it
-// gives back every level of the command lock.
-//
-// The thread list is changed and walked under ThreadListLock, a program lock of the runtime's own.
 namespace orv::host {
 
 struct LockObject;

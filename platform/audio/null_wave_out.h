@@ -1,4 +1,5 @@
 #pragma once
+// The wave-out device without sound, which hands its buffers back at the pace of a real device.
 #include <chrono>
 #include <condition_variable>
 #include <thread>

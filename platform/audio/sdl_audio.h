@@ -1,11 +1,11 @@
 #pragma once
-#include "platform/audio/wave_buffers.h"
-#include "platform/sdl/sdl_functions.h"
-
 // SDL's audio, shared by the playing and the recording device: SDL is started for audio only, and
 // opens its default device of either side with the format asked for (SDL converts when the
 // hardware wants another), honouring SDL's own variables (SDL_AUDIODRIVER, the drivers' device
 // variables).
+#include "platform/audio/wave_buffers.h"
+#include "platform/sdl/sdl_functions.h"
+
 namespace orv::platform::audio {
 
 // Opens SDL's default output (or, with `capture`, input) device, started, whose thread calls

@@ -1,4 +1,5 @@
 #pragma once
+// The recording device over SDL2's default capture device.
 #include <memory>
 
 #include "platform/audio/wave_in.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The playing device over SDL2's default output device.
 #include <memory>
 
 #include "platform/audio/wave_out.h"

@@ -1,4 +1,6 @@
 #pragma once
+// The recording device of tests, which records what the test scripts and reports its events into a
+// record the test keeps.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>

@@ -1,4 +1,6 @@
 #pragma once
+// The wave-out device of tests, whose buffers come back only when the test says so, and the switch
+// that has WaveOutOpen open it.
 #include <cstdint>
 #include <string>
 #include <vector>

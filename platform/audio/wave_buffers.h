@@ -1,13 +1,13 @@
 #pragma once
+// What wave-out and wave-in devices share: the PCM format, the buffer header the caller owns, and
+// the device's queue of headers, handed back oldest first. A buffer's life on either side:
+// prepared → queued at the device (kWaveHeaderQueued) → played or filled, marked done and handed
+// back through the device's callback, on a thread of the device's own → unprepared or queued again.
 #include <cstdint>
 #include <deque>
 #include <mutex>
 #include <utility>
 
-// What wave-out and wave-in devices share: the PCM format, the buffer header the caller owns, and
-// the device's queue of headers, handed back oldest first. A buffer's life on either side:
-// prepared → queued at the device (kWaveHeaderQueued) → played or filled, marked done and handed
-// back through the device's callback, on a thread of the device's own → unprepared or queued again.
 namespace orv::platform::audio {
 
 // The format of the PCM a device plays or records.

@@ -1,10 +1,4 @@
 #pragma once
-#include <cstdint>
-#include <functional>
-#include <memory>
-
-#include "platform/audio/wave_buffers.h"
-
 // Wave-in: a device that records PCM into the buffers added to it, in the order they were added,
 // and hands each one back, through a callback on a thread of the device's own, once it is full
 // (or at a stop or reset, with what it holds). The device records only while started, and only
@@ -16,6 +10,12 @@
 //
 // A buffer's life: prepared (WaveInPrepareHeader) → added (queued) → filled, marked done with its
 // byte count in `bytesRecorded` and handed back by the callback → added again, or unprepared.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/audio/wave_buffers.h"
+
 namespace orv::platform::audio {
 
 // The messages of a device's callback: the device opened, closed, and a buffer came back with data.

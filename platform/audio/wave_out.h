@@ -1,10 +1,4 @@
 #pragma once
-#include <cstdint>
-#include <functional>
-#include <memory>
-
-#include "platform/audio/wave_buffers.h"
-
 // Wave-out: a device that plays buffers of PCM in the order they were written and gives each one
 // back, through a callback on a thread of the device's own, once it has been played. The device
 // never asks for data; whoever writes the buffers decides what and when (the engine's mixer, on
@@ -19,6 +13,12 @@
 // A buffer's life: prepared (WaveOutPrepareHeader) → written (queued; kWaveHeaderQueued) →
 // played, marked done and handed back by the callback → unprepared, refilled and written again.
 // Wave-in, the recording side, is wave_in.h.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/audio/wave_buffers.h"
+
 namespace orv::platform::audio {
 
 // The message a device's callback gets for a buffer it has played.

@@ -1,15 +1,15 @@
 #pragma once
-#include <cstddef>
-#include <cstdint>
-#include <string>
-#include <vector>
-
 // The clipboard shared by every process of one user: one file per format in the folder
 // "Orrivane-clipboard" beside the private temp root (in $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp),
 // made mode 0700 and refused when it is a link or belongs to another user. A format is replaced
 // by writing a new file next to it and renaming it over the old one, so a reader in another
 // process sees either the old content or the new, never a part. Storing one format leaves the
 // others as they are.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace orv::platform::clipboard {
 
 // The clipboard folder's path (it may not exist yet).

@@ -1,9 +1,9 @@
 #pragma once
-#include <cstdint>
-
 // The engine clock: milliseconds on a monotonic clock, as an unsigned 32-bit count that wraps
 // about every 49.7 days. Everything in the runtime that waits or schedules by time (timers, frame
 // pacing) reads it here, so that tests can replace it with a clock that only moves when told.
+#include <cstdint>
+
 namespace orv::platform::clock {
 
 // The current time in milliseconds. Compare two readings by their unsigned difference

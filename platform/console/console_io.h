@@ -1,12 +1,12 @@
 #pragma once
+// The console's input and output: the process's standard input and output, or two descriptors that
+// a test chose. Input is never waited for: a read takes what has arrived and says when there is
+// nothing yet, so that a caller can keep the engine running between polls.
 #include <termios.h>
 
 #include <cstddef>
 #include <string_view>
 
-// The console's input and output: the process's standard input and output, or two descriptors that
-// a test chose. Input is never waited for: a read takes what has arrived and says when there is
-// nothing yet, so that a caller can keep the engine running between polls.
 namespace orv::platform::console {
 
 // The descriptors the console uses from now on (not owned); tests give a terminal or a pipe here.

@@ -1,11 +1,11 @@
 #pragma once
+// The keys that a terminal's bytes stand for. A terminal sends a typed character as its bytes
+// (UTF-8 for characters beyond ASCII), Enter as a carriage return or a line feed, Backspace as
+// DEL or Ctrl+H, and keys without a character (arrows, function keys, Escape) as escape sequences.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// The keys that a terminal's bytes stand for. A terminal sends a typed character as its bytes
-// (UTF-8 for characters beyond ASCII), Enter as a carriage return or a line feed, Backspace as
-// DEL or Ctrl+H, and keys without a character (arrows, function keys, Escape) as escape sequences.
 namespace orv::platform::console {
 
 enum class KeyKind : std::uint8_t {

@@ -1,12 +1,12 @@
 #pragma once
+// Shared libraries loaded at run time (plug-ins), the modules built into the program that are loaded
+// by name like them (built_in_modules.h), and the running executable's own path.
 #include <cstdint>
 #include <string>
 #include <typeinfo>
 
 #include "platform/dll/typed_export.h"
 
-// Shared libraries loaded at run time (plug-ins), the modules built into the program that are loaded
-// by name like them (built_in_modules.h), and the running executable's own path.
 namespace orv::platform::dll {
 
 struct LibraryObject;

@@ -1,8 +1,8 @@
 #pragma once
-#include <string>
-
 // System libraries that a stand-in opens at its first use instead of linking them into every
 // program, so that a program that never uses them pays nothing for them at start-up.
+#include <string>
+
 namespace orv::platform::dll {
 
 // Opens the system library `soname` ("libSDL2-2.0.so.0") with every symbol it needs resolved now,

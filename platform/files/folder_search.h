@@ -1,8 +1,8 @@
 #pragma once
+// Walking the entries of a folder that match a name pattern, and the process's current folder.
 #include <cstdint>
 #include <string>
 
-// Walking the entries of a folder that match a name pattern, and the process's current folder.
 namespace orv::platform::files {
 
 struct FolderEntry {

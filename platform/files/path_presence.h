@@ -1,4 +1,6 @@
 #pragma once
+// Whether anything is at a path, and whether a path holds a regular file or nothing, links not
+// followed.
 #include <string>
 
 namespace orv::platform::files {

@@ -1,9 +1,9 @@
 #pragma once
+// Folder and file primitives for the runtime's private temp folders: nothing here follows a
+// symbolic link, and folders are made for this user alone.
 #include <string>
 #include <vector>
 
-// Folder and file primitives for the runtime's private temp folders: nothing here follows a
-// symbolic link, and folders are made for this user alone.
 namespace orv::platform::files {
 
 // The user's private temp folder: $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp; no trailing '/'.

@@ -1,8 +1,4 @@
 #pragma once
-#include <cstdint>
-#include <cstdio>
-#include <string>
-
 // Buffered file streams with the mode letters that the engine's file layer passes, and the folder
 // walk of the file function table, over the C library and POSIX.
 //
@@ -18,6 +14,10 @@
 //   so it never commits.
 // A flush of a stream opened for reading discards its read-ahead, so the next read comes from the
 // file. Folders are not opened as streams.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
 namespace orv::platform::files {
 
 // Opens a stream as above; null when the file cannot be opened, the mode text is not one of the

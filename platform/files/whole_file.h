@@ -1,4 +1,6 @@
 #pragma once
+// Writing a whole file, or a whole block to a descriptor, with interrupted and partial writes
+// retried.
 #include <cstddef>
 #include <string>
 

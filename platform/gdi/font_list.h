@@ -1,8 +1,8 @@
 #pragma once
+// The scalable fonts installed, as fontconfig lists them: one entry per family and style.
 #include <string>
 #include <vector>
 
-// The scalable fonts installed, as fontconfig lists them: one entry per family and style.
 namespace orv::platform::win {
 
 struct InstalledFontStyle {

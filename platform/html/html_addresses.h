@@ -1,11 +1,11 @@
 #pragma once
-#include <string>
-#include <string_view>
-
 // Addresses of the HTML view. A page is a local file named by a "file:" address
 // ("file:///folder/page.html", percent escapes allowed, "#fragment" after it) or the built-in
 // blank page "about:blank". Every other scheme (http, https, ftp, javascript, ...) is refused: the
 // view reads nothing but local files.
+#include <string>
+#include <string_view>
+
 namespace orv::platform::html {
 
 inline constexpr std::string_view kBlankAddress = "about:blank";

@@ -1,8 +1,8 @@
 #pragma once
+// The view's own texts: the style every page starts from, the blank page and the error page.
 #include <string>
 #include <string_view>
 
-// The view's own texts: the style every page starts from, the blank page and the error page.
 namespace orv::platform::html {
 
 // The style sheet under every page's own: block and inline elements, headings, lists, tables,

@@ -1,17 +1,4 @@
 #pragma once
-#include <cstdint>
-#include <functional>
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "platform/win/win_types.h"
-
-namespace litehtml {
-class document;
-}
-
 // The HTML view control: a child window of the class "OrvHtmlView" that shows one page at a time
 // (html_addresses.h says which), laid out by litehtml and painted on the software canvas, with the
 // standard vertical scroll bar when the page is taller than the client area.
@@ -28,6 +15,19 @@ class document;
 // Embedded objects. Each <embed>, and each <object> that holds no <embed>, becomes a child window
 // where the layout puts it, made by the factory given to the view (none without a factory).
 // Percent sizes in their width and height attributes are shares of the client area.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win/win_types.h"
+
+namespace litehtml {
+class document;
+}
+
 namespace orv::platform::html {
 
 class PageContainer;

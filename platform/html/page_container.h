@@ -1,4 +1,8 @@
 #pragma once
+// What litehtml asks of the view while it lays a page out and paints it: fonts and text through
+// the software canvas (FreeType; text is shown as Latin-1, other characters as '?'), colours,
+// borders, backgrounds and pictures on a memory device context, style sheets from local files, the
+// page's title and link clicks. Nothing is read but local files.
 #include <litehtml.h>
 
 #include <functional>
@@ -7,10 +11,6 @@
 #include "platform/gdi/gdi_types.h"
 #include "platform/html/page_images.h"
 
-// What litehtml asks of the view while it lays a page out and paints it: fonts and text through
-// the software canvas (FreeType; text is shown as Latin-1, other characters as '?'), colours,
-// borders, backgrounds and pictures on a memory device context, style sheets from local files, the
-// page's title and link clicks. Nothing is read but local files.
 namespace orv::platform::html {
 
 class PageContainer final : public litehtml::document_container {

@@ -1,4 +1,6 @@
 #pragma once
+// The pictures of a page: read from local files through the image kit once per address, drawn
+// scaled (nearest pixel) and blended by their alpha over what is already drawn.
 #include <map>
 #include <memory>
 #include <string>
@@ -6,8 +8,6 @@
 #include "platform/gdi/gdi_types.h"
 #include "platform/images/pixels/image.h"
 
-// The pictures of a page: read from local files through the image kit once per address, drawn
-// scaled (nearest pixel) and blended by their alpha over what is already drawn.
 namespace orv::platform::html {
 
 class PageImages {

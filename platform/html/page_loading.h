@@ -1,11 +1,11 @@
 #pragma once
+// Reading a page for an address and making its litehtml document.
 #include <litehtml.h>
 
 #include <string>
 
 #include "platform/html/page_container.h"
 
-// Reading a page for an address and making its litehtml document.
 namespace orv::platform::html {
 
 // Local page files larger than this are refused.

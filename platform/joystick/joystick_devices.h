@@ -1,7 +1,4 @@
 #pragma once
-#include <cstdint>
-#include <string>
-
 // Game controllers by system id 0 to 14, in the shapes of the platform's multimedia joystick calls:
 // capture a joystick, read its capabilities, read its position. Real devices come from SDL's
 // joystick subsystem (started for joysticks only, while any joystick is captured); tests replace
@@ -10,6 +7,9 @@
 // Axes read as unsigned values from 0 to the axis's maximum (65535 for an axis the device has, 0
 // for one it lacks); the point-of-view hat in hundredths of a degree clockwise from forward, or
 // kPovCentered; buttons as a word with bit i for button i.
+#include <cstdint>
+#include <string>
+
 namespace orv::platform::joystick {
 
 inline constexpr std::uint32_t kJoystickIds = 15;

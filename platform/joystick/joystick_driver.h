@@ -1,9 +1,9 @@
 #pragma once
+// What the joystick calls reach: SDL's devices, or the test devices. Ids are checked by the caller.
 #include <cstdint>
 
 #include "platform/joystick/joystick_devices.h"
 
-// What the joystick calls reach: SDL's devices, or the test devices. Ids are checked by the caller.
 namespace orv::platform::joystick {
 
 class JoystickDriver {

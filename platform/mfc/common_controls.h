@@ -1,4 +1,7 @@
 #pragma once
+// The class library's wrappers of the common controls and of image lists. Each control creates a
+// window of its system class as a child and subclasses it, as the standard controls' wrappers do
+// (controls.h); the calls send the control's messages and give back its answers.
 #include <string>
 
 #include "platform/mfc/wnd.h"
@@ -8,9 +11,6 @@
 #include "platform/win/controls/tree_view.h"
 #include "platform/win/win_types.h"
 
-// The class library's wrappers of the common controls and of image lists. Each control creates a
-// window of its system class as a child and subclasses it, as the standard controls' wrappers do
-// (controls.h); the calls send the control's messages and give back its answers.
 namespace orv::platform::mfc {
 
 class CImageList {

@@ -1,4 +1,6 @@
 #pragma once
+// The class library's common dialogs over the system's. A modal dialog without a parent is owned by
+// the calling thread's main window (none when there is none). DoModal answers IDOK or IDCANCEL.
 #include <string>
 
 #include "platform/mfc/wnd.h"
@@ -7,8 +9,6 @@
 #include "platform/win/dialogs/find_dialog.h"
 #include "platform/win/dialogs/font_dialog.h"
 
-// The class library's common dialogs over the system's. A modal dialog without a parent is owned by
-// the calling thread's main window (none when there is none). DoModal answers IDOK or IDCANCEL.
 namespace orv::platform::mfc {
 
 // The owner of a modal dialog: the parent's window, else the thread's main window, else none.

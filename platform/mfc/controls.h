@@ -1,4 +1,8 @@
 #pragma once
+// The class library's wrappers of the system's controls: each creates a window of its system class
+// as a child and subclasses it (CWnd::SubclassWindow), so that a derived class sees every later
+// message in WindowProc and passes it on to the control's own procedure by the default handling.
+// The calls send the control's messages and give back the control's answers.
 #include <string>
 
 #include "platform/mfc/wnd.h"
@@ -6,10 +10,6 @@
 #include "platform/win/controls/scroll_bar.h"
 #include "platform/win/win_types.h"
 
-// The class library's wrappers of the system's controls: each creates a window of its system class
-// as a child and subclasses it (CWnd::SubclassWindow), so that a derived class sees every later
-// message in WindowProc and passes it on to the control's own procedure by the default handling.
-// The calls send the control's messages and give back the control's answers.
 namespace orv::platform::mfc {
 
 class CButton : public CWnd {

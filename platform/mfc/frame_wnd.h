@@ -1,10 +1,10 @@
 #pragma once
-#include "platform/mfc/wnd.h"
-#include "platform/win/win_types.h"
-
 // The class library's frame window: a top-level or child window of the library's default frame
 // class whose object lives as long as its window. The object deletes itself once its window is
 // gone, so frame windows are made with new and never deleted by their makers.
+#include "platform/mfc/wnd.h"
+#include "platform/win/win_types.h"
+
 namespace orv::platform::mfc {
 
 class CFrameWnd : public CWnd {

@@ -1,12 +1,12 @@
 #pragma once
+// The class library's HTML view: a window object over the HTML view control (platform/html), with
+// the browser's navigation calls. Navigations complete when the pump hands the view its own
+// message; OnNavigateComplete2 and OnTitleChange tell a derived class about them.
 #include <string>
 
 #include "platform/html/html_view.h"
 #include "platform/mfc/wnd.h"
 
-// The class library's HTML view: a window object over the HTML view control (platform/html), with
-// the browser's navigation calls. Navigations complete when the pump hands the view its own
-// message; OnNavigateComplete2 and OnTitleChange tell a derived class about them.
 namespace orv::platform::mfc {
 
 class CHtmlView : public CWnd, private platform::html::HtmlViewListener {

@@ -1,11 +1,11 @@
 #pragma once
+// A handle to an OS thread, through which another thread can act on it (the freeze-relief watchdog
+// suspends the main thread with a signal sent through it). It names the thread by its pthread id,
+// which stays meaningful only while the thread runs.
 #include <pthread.h>
 
 #include "platform/win/win_types.h"
 
-// A handle to an OS thread, through which another thread can act on it (the freeze-relief watchdog
-// suspends the main thread with a signal sent through it). It names the thread by its pthread id,
-// which stays meaningful only while the thread runs.
 namespace orv::platform::mfc {
 
 class ThreadHandle {

@@ -1,9 +1,9 @@
 #pragma once
+// The class library's application object. Exactly one exists at a time; its constructor makes it
+// the application (AfxGetApp) and the constructing thread's thread object.
 #include "platform/mfc/win_thread.h"
 #include "platform/win/win_types.h"
 
-// The class library's application object. Exactly one exists at a time; its constructor makes it
-// the application (AfxGetApp) and the constructing thread's thread object.
 namespace orv::platform::mfc {
 
 class CWinApp : public CWinThread {

@@ -1,9 +1,9 @@
 #pragma once
+// The class library's thread object: a thread with a message loop and, optionally, a main window.
 #include "platform/mfc/thread_handle.h"
 #include "platform/mfc/wnd.h"
 #include "platform/win/win_types.h"
 
-// The class library's thread object: a thread with a message loop and, optionally, a main window.
 namespace orv::platform::mfc {
 
 class CWinThread {

@@ -1,9 +1,9 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // The class library's window object: a C++ object bound to one window of the window system. The
 // messages of a window of the library's own classes reach the bound object's virtual WindowProc;
 // Attach binds an object to a foreign window without routing its messages.
+#include "platform/win/win_types.h"
+
 namespace orv::platform::mfc {
 
 class CWnd {

@@ -1,8 +1,8 @@
 #pragma once
-#include "platform/mfc/win_thread.h"
-
 // Worker threads of the class library: a thread with a thread object of its own (AfxGetThread on
 // it gives the object) that runs one function.
+#include "platform/mfc/win_thread.h"
+
 namespace orv::platform::mfc {
 
 using AFX_THREADPROC = unsigned (*)(void* param);

@@ -1,9 +1,9 @@
 #pragma once
-#include <SDL.h>
-
 // SDL2, which the real audio devices and the joysticks call. It is not linked: libSDL2 (with the
 // sound servers, display and bus libraries it brings) is opened at the first use of a real audio
 // device or joystick, so a program that uses neither never loads it.
+#include <SDL.h>
+
 namespace orv::platform::sdl {
 
 // The library's name, which the system's loader finds.

@@ -1,13 +1,13 @@
 #pragma once
-#include <SDL.h>
-
-#include <string>
-
 // SDL2's video, which the desktop presenter calls to show the window system's windows on a real
 // display and to take the real keyboard and mouse. Like the audio and joystick functions
 // (sdl_functions.h) it is not linked: libSDL2 is opened when the presenter starts. The table is its
 // own, so that a video function missing from the library never takes the real audio devices or
 // joysticks away, nor the other way round.
+#include <SDL.h>
+
+#include <string>
+
 namespace orv::platform::sdl {
 
 // The SDL functions the presenter calls, by their names without "SDL_".

@@ -1,10 +1,10 @@
 #pragma once
-#include <cstddef>
-#include <cstdio>
-
 // The process's last-chance handling of faults (invalid memory access, bus errors, arithmetic and
 // illegal-instruction faults), on an alternate stack so that it also runs after a stack overflow,
 // and the async-signal-safe calls that such a handler may make.
+#include <cstddef>
+#include <cstdio>
+
 namespace orv::platform::signals {
 
 // Runs `handler` on any fault, on the faulting thread's alternate stack. The handler must only make

@@ -1,13 +1,13 @@
 #pragma once
+// IPv4 sockets over POSIX, with the blocking and polling behaviour the network streams rely on.
+// Every call that a signal can interrupt is retried on EINTR (with the time left, where it waits),
+// so an interruption never reads as a closed or failed socket. Every socket is close-on-exec, and
+// sends never raise SIGPIPE: a send to a closed peer is an error like any other.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// IPv4 sockets over POSIX, with the blocking and polling behaviour the network streams rely on.
-// Every call that a signal can interrupt is retried on EINTR (with the time left, where it waits),
-// so an interruption never reads as a closed or failed socket. Every socket is close-on-exec, and
-// sends never raise SIGPIPE: a send to a closed peer is an error like any other.
 namespace orv::platform::sockets {
 
 inline constexpr int kNoSocket = -1;

@@ -1,10 +1,10 @@
 #pragma once
+// The frame actions a movie carries, as read. The actions the player runs have their operands
+// decoded; any other action is kept by code only and skipped when run.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// The frame actions a movie carries, as read. The actions the player runs have their operands
-// decoded; any other action is kept by code only and skipped when run.
 namespace orv::platform::swf {
 
 // A value on the action stack or in a variable.

@@ -1,13 +1,13 @@
 #pragma once
+// Reads the movie format's fields from a byte range: little-endian integers, bit fields read from
+// the most significant bit of each byte, and the records built from them. A read past the end
+// gives zeros and marks the reader failed, so that a parser checks once at the end of a record.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "platform/swf/swf_types.h"
 
-// Reads the movie format's fields from a byte range: little-endian integers, bit fields read from
-// the most significant bit of each byte, and the records built from them. A read past the end
-// gives zeros and marks the reader failed, so that a parser checks once at the end of a record.
 namespace orv::platform::swf {
 
 class BitReader {

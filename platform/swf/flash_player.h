@@ -1,4 +1,9 @@
 #pragma once
+// The movie player control: a movie and its play state behind the automation interface programs
+// drive it with. Every method and property gives a status: S_OK, or a failure (nothing changed)
+// when no movie is loaded, a target names no clip, a frame or label does not exist, or an
+// argument is missing. A player may live in a window (flash_window.h), whose timer on the engine
+// clock advances its frames and whose right click opens its menu; without one it still answers.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -9,11 +14,6 @@
 #include "platform/swf/movie_state.h"
 #include "platform/win/win_types.h"
 
-// The movie player control: a movie and its play state behind the automation interface programs
-// drive it with. Every method and property gives a status: S_OK, or a failure (nothing changed)
-// when no movie is loaded, a target names no clip, a frame or label does not exist, or an
-// argument is missing. A player may live in a window (flash_window.h), whose timer on the engine
-// clock advances its frames and whose right click opens its menu; without one it still answers.
 namespace orv::platform::swf {
 
 using HRESULT = std::int32_t;

@@ -1,15 +1,15 @@
 #pragma once
+// The player's window: a child window of the class "OrvFlashPlayer" that shows a player's current
+// frame, advances its frames on a timer of the engine clock (frames missed while no message was
+// taken are made up, at most a second's worth at a time), and on a right click, while the player's
+// menu is on, opens the menu Play, Loop, Rewind, Forward, Back. The window holds its player; whoever
+// else holds it keeps it alive after the window is gone (it then no longer advances).
 #include <memory>
 #include <string>
 
 #include "platform/swf/flash_player.h"
 #include "platform/win/win_types.h"
 
-// The player's window: a child window of the class "OrvFlashPlayer" that shows a player's current
-// frame, advances its frames on a timer of the engine clock (frames missed while no message was
-// taken are made up, at most a second's worth at a time), and on a right click, while the player's
-// menu is on, opens the menu Play, Loop, Rewind, Forward, Back. The window holds its player; whoever
-// else holds it keeps it alive after the window is gone (it then no longer advances).
 namespace orv::platform::swf {
 
 inline constexpr const char* kFlashPlayerClass = "OrvFlashPlayer";

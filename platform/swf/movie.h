@@ -1,4 +1,7 @@
 #pragma once
+// A movie as read: its stage, rate and background, the dictionary of characters (shapes and movie
+// clips) and the root timeline. A timeline is a list of frames, each the control tags that build
+// it (place, move and remove on the display list, and the frame's actions) and an optional label.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -9,9 +12,6 @@
 #include "platform/swf/shape.h"
 #include "platform/swf/swf_types.h"
 
-// A movie as read: its stage, rate and background, the dictionary of characters (shapes and movie
-// clips) and the root timeline. A timeline is a list of frames, each the control tags that build
-// it (place, move and remove on the display list, and the frame's actions) and an optional label.
 namespace orv::platform::swf {
 
 struct PlaceTag {

@@ -1,4 +1,7 @@
 #pragma once
+// Reads a movie file: the plain ("FWS") and zlib-compressed ("CWS") forms. The header must be
+// whole; a tag list that ends early or a damaged tag ends the reading there and the movie keeps what
+// was read before it (frames it lacks are empty). Tags the player does not use are skipped.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -6,9 +9,6 @@
 
 #include "platform/swf/movie.h"
 
-// Reads a movie file: the plain ("FWS") and zlib-compressed ("CWS") forms. The header must be
-// whole; a tag list that ends early or a damaged tag ends the reading there and the movie keeps what
-// was read before it (frames it lacks are empty). Tags the player does not use are skipped.
 namespace orv::platform::swf {
 
 // The largest movie body read (after decompression).

@@ -1,4 +1,7 @@
 #pragma once
+// A movie being played: the root clip and the movie clips placed in it, each with its display list
+// (objects by depth), its current frame, whether it plays and its variables; frame changes, the
+// frame actions they run, paths to clips and variables, and drawing the current frame.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -10,9 +13,6 @@
 #include "platform/swf/movie.h"
 #include "platform/swf/rasterizer.h"
 
-// A movie being played: the root clip and the movie clips placed in it, each with its display list
-// (objects by depth), its current frame, whether it plays and its variables; frame changes, the
-// frame actions they run, paths to clips and variables, and drawing the current frame.
 namespace orv::platform::swf {
 
 struct ClipInstance;

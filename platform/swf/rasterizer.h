@@ -1,4 +1,7 @@
 #pragma once
+// Anti-aliased filling of paths on the software canvas (a 32-bit pixel surface): edges in device
+// pixels are filled by the non-zero winding rule, with each pixel covered by the exact horizontal
+// extent of four sample rows, and the paint blended over the surface by that coverage.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -6,9 +9,6 @@
 #include "platform/gdi/surface.h"
 #include "platform/swf/swf_types.h"
 
-// Anti-aliased filling of paths on the software canvas (a 32-bit pixel surface): edges in device
-// pixels are filled by the non-zero winding rule, with each pixel covered by the exact horizontal
-// extent of four sample rows, and the paint blended over the surface by that coverage.
 namespace orv::platform::swf {
 
 // What a filled area is painted with.

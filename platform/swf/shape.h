@@ -1,12 +1,12 @@
 #pragma once
+// A shape as read: its fill and line styles and its edges, each edge carrying the styles on its
+// two sides and its line style. Style indices are into the shape's whole style lists (the styles of
+// every new-styles record appended), 0 for none.
 #include <cstdint>
 #include <vector>
 
 #include "platform/swf/swf_types.h"
 
-// A shape as read: its fill and line styles and its edges, each edge carrying the styles on its
-// two sides and its line style. Style indices are into the shape's whole style lists (the styles of
-// every new-styles record appended), 0 for none.
 namespace orv::platform::swf {
 
 struct GradientStop {

@@ -1,4 +1,5 @@
 #pragma once
+// Reading the body of a shape definition tag into a Shape.
 #include <cstdint>
 
 #include "platform/swf/bit_reader.h"

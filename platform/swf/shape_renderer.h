@@ -1,4 +1,5 @@
 #pragma once
+// Drawing a shape's fills and line strokes on the software canvas.
 #include "platform/gdi/surface.h"
 #include "platform/swf/rasterizer.h"
 #include "platform/swf/shape.h"

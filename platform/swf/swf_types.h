@@ -1,8 +1,8 @@
 #pragma once
-#include <cstdint>
-
 // The value types of a movie: colours, rectangles, matrices and colour transforms. Coordinates are
 // in twips (1/20 pixel) unless a name says otherwise.
+#include <cstdint>
+
 namespace orv::platform::swf {
 
 struct Rgba {

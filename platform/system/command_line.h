@@ -1,11 +1,11 @@
 #pragma once
+// Command lines as Windows programs write and read them: one text with the arguments separated by
+// blanks, quoted where needed. Processes here get their arguments as a list; these turn a list into
+// such a text and back.
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Command lines as Windows programs write and read them: one text with the arguments separated by
-// blanks, quoted where needed. Processes here get their arguments as a list; these turn a list into
-// such a text and back.
 namespace orv::platform::system {
 
 // Splits a text of arguments the way the C run-time of a Windows program does:

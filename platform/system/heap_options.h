@@ -1,7 +1,7 @@
 #pragma once
+// How the process's general heap hands out and gives back large blocks.
 #include <cstddef>
 
-// How the process's general heap hands out and gives back large blocks.
 namespace orv::platform::system {
 
 // Blocks below this size come from the heap rather than from mappings of their own.

@@ -1,8 +1,8 @@
 #pragma once
-#include <cstddef>
-
 // Memory in large pages, for records that are read all over every frame: one translation entry of
 // the processor then covers two megabytes instead of four kilobytes.
+#include <cstddef>
+
 namespace orv::platform::system {
 
 // The size of a large page, and the unit ReserveLargePages hands out.

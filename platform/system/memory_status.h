@@ -1,7 +1,7 @@
 #pragma once
+// The machine's physical memory.
 #include <cstdint>
 
-// The machine's physical memory.
 namespace orv::platform::system {
 
 struct MemoryStatus {

@@ -1,10 +1,10 @@
 #pragma once
+// The machine's processors: how many there are, and the kernel's running totals of their time,
+// from which a caller computes how busy they were between two readings.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// The machine's processors: how many there are, and the kernel's running totals of their time,
-// from which a caller computes how busy they were between two readings.
 namespace orv::platform::system {
 
 // The number of processors online; at least 1.

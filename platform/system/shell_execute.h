@@ -1,10 +1,10 @@
 #pragma once
-#include <string>
-#include <string_view>
-
 // Opening a file the way a desktop's shell does: a program runs, and a document opens in the
 // program the desktop chose for it (through xdg-open). No command shell ever reads the names or
 // arguments: the program is started directly with an argument list.
+#include <string>
+#include <string_view>
+
 namespace orv::platform::system {
 
 // A started process; 0 for none.

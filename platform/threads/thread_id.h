@@ -1,4 +1,5 @@
 #pragma once
+// The calling thread's identifier, as the system numbers threads.
 #include <cstdint>
 
 namespace orv::platform::threads {

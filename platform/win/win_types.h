@@ -1,8 +1,8 @@
 #pragma once
-#include <cstdint>
-
 // The basic types of the window system: integer widths, handles, points, rectangles and the
 // message record, under the names the window procedures of the runtime use.
+#include <cstdint>
+
 namespace orv::platform::win {
 
 using BOOL = int;  // nonzero for true; an int, not bool, since GetMessage answers -1 for an error

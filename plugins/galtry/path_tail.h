@@ -1,4 +1,5 @@
 #pragma once
+// The file-name part of a path, by which a material names its texture.
 #include <string>
 
 namespace orv::galtry {

@@ -1,10 +1,4 @@
 #pragma once
-#include <cstddef>
-#include <cstdint>
-
-#include "base/intrusive_list.h"
-#include "host/binding/object_header.h"
-
 // Banks: the engine's growable byte stores (handle type "memory"). A bank is a list of separately
 // allocated chunks rather than one block, so growing it never copies its contents and never needs
 // one huge allocation: each growth step appends chunks of 512 KB and one last chunk of 1 KB to
@@ -15,6 +9,12 @@
 // same record as a growable array through NewBank, ResizeBank, ReadBankBytes, WriteBankBytes,
 // CopyBankRange and DeleteBank. Banks carry no lock: commands reach them under the command lock
 // when the program runs threads, and internal users own their banks.
+#include <cstddef>
+#include <cstdint>
+
+#include "base/intrusive_list.h"
+#include "host/binding/object_header.h"
+
 namespace orv::services {
 
 // Size of every chunk of a growth step but its last, and the least size of that last chunk.

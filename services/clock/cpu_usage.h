@@ -1,12 +1,12 @@
 #pragma once
-#include <string>
-
 // The CPU-usage sampler and the CPU-tracking settings that the main-loop step paces itself by.
 // The sampler reads the kernel's processor times (a pair per processor and one for all of them)
 // and computes the share of time that all processors together were busy between two samples,
 // at most every 200 ms. It is set up on first demand; a failure is remembered for the rest of the
 // run. Commands and the main-loop step use it, under the command lock when the program runs
 // threads.
+#include <string>
+
 namespace orv::services {
 
 // Sets the sampler up on the first call (taking its first sample); whether it works.

@@ -1,8 +1,8 @@
 #pragma once
-#include <cstdint>
-
 // The processor count and the physical memory, as the commands and other subsystems ask for them.
 // Byte counts are 32-bit: a count above 2,147,483,647 is given as 2,147,483,647, never wrapped.
+#include <cstdint>
+
 namespace orv::services {
 
 inline constexpr std::uint32_t kLargestMemoryCount = 2'147'483'647;

@@ -1,13 +1,13 @@
 #pragma once
+// The program's timers (handle type "timer"): a start time on the engine clock, an alert pace,
+// and a start on the high-resolution counter for microsecond readings. The main-loop step keeps
+// one too, for pacing. Timers carry no lock: commands reach them under the command lock when the
+// program runs threads.
 #include <cstdint>
 
 #include "base/intrusive_list.h"
 #include "host/binding/object_header.h"
 
-// The program's timers (handle type "timer"): a start time on the engine clock, an alert pace,
-// and a start on the high-resolution counter for microsecond readings. The main-loop step keeps
-// one too, for pacing. Timers carry no lock: commands reach them under the command lock when the
-// program runs threads.
 namespace orv::services {
 
 struct TimerObject {

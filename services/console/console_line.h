@@ -1,13 +1,13 @@
 #pragma once
+// The line that the console's line input edits on one row: typed characters are added at the end
+// and shown, Backspace takes the last one back and blanks it, and Enter completes the line. Keys
+// without a character add nothing, and Backspace at the start of the line does nothing.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/console/terminal_keys.h"
 
-// The line that the console's line input edits on one row: typed characters are added at the end
-// and shown, Backspace takes the last one back and blanks it, and Enter completes the line. Keys
-// without a character add nothing, and Backspace at the start of the line does nothing.
 namespace orv::services::console {
 
 class ConsoleLineEdit {

@@ -1,11 +1,11 @@
 #pragma once
-#include <string_view>
-
 // The console: the process's own terminal, which the program opens on demand and writes to. Two
 // process-wide flags: the console is open (this engine opened it and has not closed it), and the
 // console was closed by the user (the terminal hung up, or its input ended), which ends the program
 // at the main thread's next main-loop step or console wait. A program thread's End sets the closed
 // flag too, to have the main thread end the program.
+#include <string_view>
+
 namespace orv::services::console {
 
 // Start-up: the console not open and not closed.

@@ -1,15 +1,15 @@
 #pragma once
+// The runtime's side of DFS and KFS data files. The files themselves live in the data-file library
+// (services/datafiles/library/datafile_library.h), which the runtime writes out and loads at the
+// run's first opening of a data file and whose 20 functions it binds by name. The library knows an
+// open file only by a slot number from 1 to 256; the runtime hands those numbers out, lowest free
+// first, from one table shared by DFS and KFS files, and gives the program a handle per open file.
 #include <cstdint>
 #include <string>
 
 #include "base/intrusive_list.h"
 #include "host/binding/object_header.h"
 
-// The runtime's side of DFS and KFS data files. The files themselves live in the data-file library
-// (services/datafiles/library/datafile_library.h), which the runtime writes out and loads at the
-// run's first opening of a data file and whose 20 functions it binds by name. The library knows an
-// open file only by a slot number from 1 to 256; the runtime hands those numbers out, lowest free
-// first, from one table shared by DFS and KFS files, and gives the program a handle per open file.
 namespace orv::services {
 
 inline constexpr std::int32_t kDataFileSlotCount = 256;

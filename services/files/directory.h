@@ -1,14 +1,14 @@
 #pragma once
+// Folder listings, making and removing folders, and the process's current folder. Listings and the
+// current folder go through the file function table (findFirst, findNext, setCurrentFolder,
+// getCurrentFolder), making and removing folders through its override cells when they are set, so
+// that a plug-in that redirects file access redirects these too.
 #include <cstdint>
 #include <string>
 
 #include "base/intrusive_list.h"
 #include "host/binding/object_header.h"
 
-// Folder listings, making and removing folders, and the process's current folder. Listings and the
-// current folder go through the file function table (findFirst, findNext, setCurrentFolder,
-// getCurrentFolder), making and removing folders through its override cells when they are set, so
-// that a plug-in that redirects file access redirects these too.
 namespace orv::services {
 
 // One open listing (handle type "dir"); the handle is the record's address.

@@ -1,10 +1,4 @@
 #pragma once
-#include <cstdint>
-#include <string>
-
-#include "services/banks/bank.h"
-#include "services/files/file_object.h"
-
 // The work behind the file commands, for the commands themselves and for other subsystems (the
 // loaders and savers, the INI and sound code) that read and write the program's files the same way.
 //
@@ -13,6 +7,12 @@
 // byte; a line is its bytes and one line feed (a text-mode file holds carriage return and line
 // feed). Reads at the end of the file or on a file that may not be read give 0 for the missing
 // bytes; writes on a file that may not be written do nothing.
+#include <cstdint>
+#include <string>
+
+#include "services/banks/bank.h"
+#include "services/files/file_object.h"
+
 namespace orv::services {
 
 std::int32_t ReadFileByte(FileObject* file);   // 0..255

@@ -1,11 +1,4 @@
 #pragma once
-#include <cstdint>
-#include <cstdio>
-#include <string>
-
-#include "base/intrusive_list.h"
-#include "host/binding/object_header.h"
-
 // The engine's file layer: every file the runtime opens (for the program's file commands, loaders,
 // savers, the instance folder) is a FileObject made here, and every open, read, seek, tell and
 // flush goes through the file function table (host/app/state/file_functions.h), read at each call.
@@ -21,6 +14,13 @@
 // Sizes and positions are 64-bit. The layer takes no lock: its callers serialise every call (the
 // command lock, or one thread that owns its files). For the same reason its reads and writes skip
 // the C library's per-call stream lock.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "base/intrusive_list.h"
+#include "host/binding/object_header.h"
+
 namespace orv::services {
 
 struct PathShareRecord;

@@ -1,7 +1,7 @@
 #pragma once
+// The platform's own file functions, which fill the file function table at start-up.
 #include "host/app/state/file_functions.h"
 
-// The platform's own file functions, which fill the file function table at start-up.
 namespace orv::services {
 
 // The table of standard functions: open, read, seek, tell, flush, the end-of-file and error tests,

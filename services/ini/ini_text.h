@@ -1,8 +1,4 @@
 #pragma once
-#include <cstdint>
-#include <string>
-#include <string_view>
-
 // The contents of an initialisation file, read and edited as text: lines of "[section]" headers
 // and "key=value" assignments. Section and key names are matched without regard to ASCII case,
 // and names and values lose the spaces and tabs around them. The first matching section and, in
@@ -10,6 +6,10 @@
 // nothing. A line ends with CR LF, LF or a lone CR. Edits change only the lines they concern:
 // every other byte, line ends included, stays as it was; a line an edit adds ends with the first
 // line end in the file, so the file keeps one style (CR LF when no line has an end yet).
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 namespace orv::services::ini {
 
 // The value of `key` in `section`, without its double quotes when it starts and ends with one, so

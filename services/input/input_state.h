@@ -1,13 +1,13 @@
 #pragma once
-#include <cstdint>
-#include <string>
-
 // The keyboard and mouse as the program polls them: one global record for all windows, and one per
 // window object for what reached that window. The window procedure records every key, character,
 // button and wheel message here; the commands read and reset what was recorded.
 //
 // Key codes are scan codes, plus 128 for extended keys (1..255); the tables take codes 1..256.
 // Buttons are 0 left, 1 right, 2 middle. A window is named by its object's handle; 0 is none.
+#include <cstdint>
+#include <string>
+
 namespace orv::services::input {
 
 inline constexpr int kKeyCodes = 256;

@@ -1,9 +1,4 @@
 #pragma once
-#include <cstdint>
-#include <string>
-
-#include "platform/joystick/joystick_devices.h"
-
 // Up to 15 joysticks (numbers 1 to 15 in the commands, system ids 0 to 14), found once, for the
 // main window of the start-up, and polled once per main-loop step on the main thread. They are
 // found at their first use: the first joystick command, or the first poll after the start-up's own
@@ -11,6 +6,11 @@
 // devices. Each has current tables, which the poll fills, and command-visible copies, which the
 // commands read: every poll first copies the current tables to the visible ones and then reads the
 // devices, so the commands see what the poll before the latest one read.
+#include <cstdint>
+#include <string>
+
+#include "platform/joystick/joystick_devices.h"
+
 namespace orv::services::joystick {
 
 inline constexpr int kJoysticks = 15;

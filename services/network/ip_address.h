@@ -1,10 +1,10 @@
 #pragma once
+// IPv4 addresses as programs see them: one 32-bit integer with the first octet of the dotted form
+// in the top byte (192.168.1.2 is 0xC0A80102), and their dotted texts.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-// IPv4 addresses as programs see them: one 32-bit integer with the first octet of the dotted form
-// in the top byte (192.168.1.2 is 0xC0A80102), and their dotted texts.
 namespace orv::services {
 
 // "a.b.c.d": the four octets, top byte first, in decimal without leading zeros.

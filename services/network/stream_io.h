@@ -1,10 +1,10 @@
 #pragma once
+// Opening streams, and moving bytes through them: receiving into the receive bank, consuming what
+// the program reads, sending, and the UDP send queue.
 #include <cstdint>
 
 #include "services/network/stream_object.h"
 
-// Opening streams, and moving bytes through them: receiving into the receive bank, consuming what
-// the program reads, sending, and the UDP send queue.
 namespace orv::services {
 
 // A stream to the host named by the text (see ResolveHostText) and remote port, bound to the local

@@ -1,4 +1,8 @@
 #pragma once
+// Network streams and TCP servers: the records the stream commands hand out as handles, the lists
+// that hold them, and the bounds that keep a peer from growing memory or holding the main thread.
+// Streams are used on the thread that calls the commands or runs the main-loop step; they carry
+// no lock.
 #include <cstdint>
 
 #include "base/intrusive_list.h"
@@ -6,10 +10,6 @@
 #include "platform/sockets/sockets.h"
 #include "services/banks/bank.h"
 
-// Network streams and TCP servers: the records the stream commands hand out as handles, the lists
-// that hold them, and the bounds that keep a peer from growing memory or holding the main thread.
-// Streams are used on the thread that calls the commands or runs the main-loop step; they carry
-// no lock.
 namespace orv::services {
 
 // flags: bit 0 a TCP stream; bit 1 a UDP stream ready to take its next datagram.

@@ -1,7 +1,7 @@
 #pragma once
+// Opening a document or starting a program for the program, as ExecFile does.
 #include <string>
 
-// Opening a document or starting a program for the program, as ExecFile does.
 namespace orv::services {
 
 // Opens `file` with the parameters text (split as a Windows program splits its command line) in

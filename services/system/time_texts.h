@@ -1,9 +1,9 @@
 #pragma once
+// The local time and date as GetTime and GetDate write them.
 #include <string>
 
 #include "platform/system/local_time.h"
 
-// The local time and date as GetTime and GetDate write them.
 namespace orv::services {
 
 // Hours, minutes and seconds, two digits each, joined by ":" ("07:03:09").

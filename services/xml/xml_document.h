@@ -1,11 +1,4 @@
 #pragma once
-#include <tinyxml.h>
-
-#include <cstdint>
-
-#include "base/intrusive_list.h"
-#include "host/binding/object_header.h"
-
 // XML documents (handle type "xml") and the element handles (handle type "xml element") that the
 // XML commands hand out. The tree itself is a TinyXML document; the engine's records only name its
 // nodes, and the nodes belong to the tree.
@@ -14,6 +7,13 @@
 // and every record lives until its document is closed. A record sits in the document whose tree
 // holds the node it names, so closing that document invalidates every handle that could still
 // reach one of its nodes.
+#include <tinyxml.h>
+
+#include <cstdint>
+
+#include "base/intrusive_list.h"
+#include "host/binding/object_header.h"
+
 namespace orv::services {
 
 struct XmlDocumentObject;

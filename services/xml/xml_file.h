@@ -1,11 +1,4 @@
 #pragma once
-#include <tinyxml.h>
-
-#include <cstddef>
-#include <string>
-
-#include "services/xml/xml_text_shape.h"
-
 // Loading and saving XML files with TinyXML. A file is read whole through a platform stream, and its
 // text is handed to TinyXML's parser only after a pass over it has shown that the parser will read
 // it safely and whole:
@@ -18,6 +11,13 @@
 // - the parser drops a "&" that starts no reference it knows;
 // - reading a text as UTF-8, the parser takes the bytes after a byte that starts a character of
 //   several bytes for the rest of that character, whatever they are.
+#include <tinyxml.h>
+
+#include <cstddef>
+#include <string>
+
+#include "services/xml/xml_text_shape.h"
+
 namespace orv::services {
 
 // The deepest element nesting a loaded file may have. Far above what documents use, far below what

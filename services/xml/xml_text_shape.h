@@ -1,12 +1,12 @@
 #pragma once
-#include <cstddef>
-#include <string_view>
-
 // A pass over the text of an XML file before TinyXML parses it, which finds what TinyXML would not
 // read safely or whole. It follows TinyXML's own markup rules: "<!--" comments and "<![CDATA["
 // sections run to their ends, "<" and a letter, "_" or a byte from 127 on starts an element whose
 // tag runs to the first ">" outside quotes, "<?xml" in any case is a declaration, and any other
 // markup ("<!", "<?", "<" and anything else) runs to its first ">".
+#include <cstddef>
+#include <string_view>
+
 namespace orv::services {
 
 // What the pass over a text finds.

@@ -1,13 +1,13 @@
 #pragma once
+// The status bar gadget: a status bar docked along the bottom of a top-level window, whose items
+// are the control's parts after its first one (item k is part k + 1), each ending k + 1 times 100
+// pixels from the bar's left edge. The control is painted off-screen and copied in one piece.
 #include <cstdint>
 
 #include "gui/gadgets/hosting/gadget.h"
 #include "gui/gadgets/hosting/gadget_docking.h"
 #include "platform/mfc/common_controls.h"
 
-// The status bar gadget: a status bar docked along the bottom of a top-level window, whose items
-// are the control's parts after its first one (item k is part k + 1), each ending k + 1 times 100
-// pixels from the bar's left edge. The control is painted off-screen and copied in one piece.
 namespace orv::gui {
 
 class CQuonStatusBar : public HostedControl<platform::mfc::CStatusBarCtrl> {

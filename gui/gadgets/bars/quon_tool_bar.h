@@ -1,4 +1,10 @@
 #pragma once
+// The tool bar gadget: a tool bar docked along the top of a top-level window, with text buttons and
+// image buttons addressed by their position. Each button has a record in the gadget, in the order
+// of the control's buttons, with its command ID in the control (the smallest no other button has),
+// its hit count, its callback and the image entry it was made with. Every image given to the bar
+// becomes an entry of its own holding one use of the image, with its icon appended to the bar's
+// image list (made with the first image, at that image's size).
 #include <cstdint>
 
 #include "base/intrusive_list.h"
@@ -7,12 +13,6 @@
 #include "gui/images/win_image.h"
 #include "platform/mfc/common_controls.h"
 
-// The tool bar gadget: a tool bar docked along the top of a top-level window, with text buttons and
-// image buttons addressed by their position. Each button has a record in the gadget, in the order
-// of the control's buttons, with its command ID in the control (the smallest no other button has),
-// its hit count, its callback and the image entry it was made with. Every image given to the bar
-// becomes an entry of its own holding one use of the image, with its icon appended to the bar's
-// image list (made with the first image, at that image's size).
 namespace orv::gui {
 
 // A program function called with the host window and the button's index on each click.

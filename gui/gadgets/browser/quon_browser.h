@@ -1,4 +1,7 @@
 #pragma once
+// The browser gadget: an HTML view in a host window of its own. Its commands navigate it to a
+// location, read the page's title and address, and drive back, forward, home, search, refresh and
+// stop; the page, its history and the navigation state are the view's.
 #include <cstdint>
 #include <string>
 
@@ -6,9 +9,6 @@
 #include "gui/gadgets/hosting/gadget_creation.h"
 #include "platform/mfc/html_view.h"
 
-// The browser gadget: an HTML view in a host window of its own. Its commands navigate it to a
-// location, read the page's title and address, and drive back, forward, home, search, refresh and
-// stop; the page, its history and the navigation state are the view's.
 namespace orv::gui {
 
 class CQuonBrowser : public HostedControl<platform::mfc::CHtmlView> {

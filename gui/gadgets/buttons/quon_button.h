@@ -1,4 +1,6 @@
 #pragma once
+// The button gadget: push button, check box or radio button by two bits of the gadget style word.
+// Every click (BN_CLICKED) counts a hit and calls the program's callback with the host.
 #include <cstdint>
 
 #include "gui/gadgets/hosting/gadget.h"
@@ -6,8 +8,6 @@
 #include "gui/gadgets/hosting/gadget_creation.h"
 #include "platform/mfc/controls.h"
 
-// The button gadget: push button, check box or radio button by two bits of the gadget style word.
-// Every click (BN_CLICKED) counts a hit and calls the program's callback with the host.
 namespace orv::gui {
 
 class CQuonButton : public HostedControl<platform::mfc::CButton> {

@@ -1,6 +1,4 @@
 #pragma once
-#include <cstdint>
-
 // The pass that runs after every handled change of an edit's text (and for HandleEditAutoFormat):
 // over the lines of the change, from the first changed line to the caret's line, the characters
 // that are not legal (or past their maximum count, counted from behind the caret first) are
@@ -10,6 +8,8 @@
 // raise no change handling (the busy flag), and the selection is kept (moved back over removed
 // characters). Nothing for a window without an edit, or an edit with neither rules nor legal
 // characters.
+#include <cstdint>
+
 namespace orv::gui {
 
 void ApplyEditAutoFormat(std::uintptr_t window);

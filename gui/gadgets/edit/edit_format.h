@@ -1,10 +1,10 @@
 #pragma once
+// The edit's fonts, auto-format rules and legal characters.
 #include <cstdint>
 
 #include "gui/gadgets/edit/edit_record.h"
 #include "platform/win/controls/richedit/rich_edit.h"
 
-// The edit's fonts, auto-format rules and legal characters.
 namespace orv::gui {
 
 class CQuonEdit;

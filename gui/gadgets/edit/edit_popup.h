@@ -1,10 +1,10 @@
 #pragma once
-#include <cstdint>
-
 // The right-click menu that every edit shows unless the program gives it another one or none:
 // "Find", "Replace", a spacer, "Minimize" and "Maximize" under the item "Edit". Find and Replace
 // open a find box on the host of the edit the menu was opened on, whose presses the built-in
 // handler carries out on the edit clicked last.
+#include <cstdint>
+
 namespace orv::gui {
 
 struct MenuItem;

@@ -1,10 +1,10 @@
 #pragma once
-#include <cstddef>
-#include <cstdint>
-
 // The record through which the edit commands of the Ex form exchange values with the program,
 // which passes the address of its own instance. Addresses and handles are pointer-sized; the other
 // fields are 32-bit, in the record's order.
+#include <cstddef>
+#include <cstdint>
+
 namespace orv::gui {
 
 struct EditRecord {

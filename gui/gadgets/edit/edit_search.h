@@ -1,7 +1,7 @@
 #pragma once
+// The search through an edit's text that the popup menu's find box and SearchEditText use.
 #include <cstdint>
 
-// The search through an edit's text that the popup menu's find box and SearchEditText use.
 namespace orv::gui {
 
 // Search flags.

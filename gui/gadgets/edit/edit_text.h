@@ -1,11 +1,11 @@
 #pragma once
+// The edit's text operations on its control, shared by the commands and the auto-format pass.
+// Positions are bytes of the text; a line break is one position.
 #include <cstdint>
 #include <string>
 
 #include "gui/gadgets/edit/edit_record.h"
 
-// The edit's text operations on its control, shared by the commands and the auto-format pass.
-// Positions are bytes of the text; a line break is one position.
 namespace orv::gui {
 
 class CQuonEdit;

@@ -1,4 +1,7 @@
 #pragma once
+// The edit gadget: a rich edit control in a host window of its own. Every change of its text runs
+// the change handling: the auto-format pass (rules and legal characters), then the program's
+// modify callback with (host, 0), then the stored line count follows the control.
 #include <cstdint>
 #include <memory>
 
@@ -8,9 +11,6 @@
 #include "gui/menus/menu_item.h"
 #include "platform/mfc/controls.h"
 
-// The edit gadget: a rich edit control in a host window of its own. Every change of its text runs
-// the change handling: the auto-format pass (rules and legal characters), then the program's
-// modify callback with (host, 0), then the stored line count follows the control.
 namespace orv::gui {
 
 struct CQuonFont;

@@ -1,9 +1,9 @@
 #pragma once
-#include <string>
-
 // The page the Flash gadget writes for its movie: a body without margins holding an object whose
 // movie parameter and embed source are the movie path. Lines end in CR LF and the text is followed
 // by one zero byte.
+#include <string>
+
 namespace orv::gui {
 
 // The path made safe inside a double-quoted HTML attribute: '&', '"', '\'', '<' and '>' as

@@ -1,4 +1,8 @@
 #pragma once
+// The Flash gadget: an HTML view in a host window of its own that shows a page the gadget writes
+// into the instance folder, whose embedded object is the movie player. Each command that acts on the
+// movie first attaches: it lets the view finish its navigation and takes the player of the page's
+// first embedded object, which it holds (and so keeps alive) until the next attach.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,10 +12,6 @@
 #include "platform/mfc/html_view.h"
 #include "platform/swf/flash_player.h"
 
-// The Flash gadget: an HTML view in a host window of its own that shows a page the gadget writes
-// into the instance folder, whose embedded object is the movie player. Each command that acts on the
-// movie first attaches: it lets the view finish its navigation and takes the player of the page's
-// first embedded object, which it holds (and so keeps alive) until the next attach.
 namespace orv::gui {
 
 class CQuonFlash : public HostedControl<platform::mfc::CHtmlView> {

@@ -1,4 +1,8 @@
 #pragma once
+// A gadget: a system control hosted by a window created for it alone. The program's handle is the
+// host; the host names its gadget (hostedControl, which points at the Gadget, and gadgetKind), the
+// gadget names its host, and the gadget's GUI ID entry names the gadget, so that the control's
+// notifications to the host find it.
 #include <cstdint>
 
 #include "gui/windows/objects/quon_wnd.h"
@@ -7,10 +11,6 @@
 #include "platform/mfc/wnd.h"
 #include "platform/win/win_types.h"
 
-// A gadget: a system control hosted by a window created for it alone. The program's handle is the
-// host; the host names its gadget (hostedControl, which points at the Gadget, and gadgetKind), the
-// gadget names its host, and the gadget's GUI ID entry names the gadget, so that the control's
-// notifications to the host find it.
 namespace orv::gui {
 
 class Gadget {

@@ -1,8 +1,8 @@
 #pragma once
+// What the gadget commands share.
 #include <cstdint>
 #include <string>
 
-// What the gadget commands share.
 namespace orv::gui {
 
 // A program function a gadget calls with its host window's handle.

@@ -1,12 +1,12 @@
 #pragma once
+// The making of gadgets: a host window from the creation record, then the gadget and its control
+// inside it.
 #include <cstdint>
 
 #include "gui/gadgets/hosting/gadget.h"
 #include "gui/windows/core/gui_ids.h"
 #include "gui/windows/objects/window_creation.h"
 
-// The making of gadgets: a host window from the creation record, then the gadget and its control
-// inside it.
 namespace orv::gui {
 
 // The record of the sized creation commands: x = y = 0, the size and parent, shown unless

@@ -1,12 +1,12 @@
 #pragma once
-#include "gui/gadgets/hosting/gadget.h"
-#include "gui/gadgets/hosting/gadget_creation.h"
-
 // The docked gadgets (status bar, tool bar): their control is a child of the record's parent, not
 // of the host, which only stands for the gadget (the program's handle, never shown) in the parent's
 // list of docked bars. The parent's window procedure moves the bars on every resize and the
 // controls dock themselves along its edges; the host's rectangle follows its control's, so that the
 // parent's tool-bar and status-bar heights are the bars' own.
+#include "gui/gadgets/hosting/gadget.h"
+#include "gui/gadgets/hosting/gadget_creation.h"
+
 namespace orv::gui {
 
 // Makes a docked gadget from the record: null for a null record, a parent that itself has a parent

@@ -1,9 +1,9 @@
 #pragma once
-#include "gui/gadgets/hosting/gadget.h"
-
 // What the window layer asks of the gadgets through its ports (the runtime installs these): a
 // control's report handed to its gadget, the teardown of a host's gadget, the control's window.
 // The DX windows, which hosts hold too (kind 12), are no gadgets: the runtime keeps them apart.
+#include "gui/gadgets/hosting/gadget.h"
+
 namespace orv::gui {
 
 // The control reported to its host: the gadget acts on it (counts, callbacks).

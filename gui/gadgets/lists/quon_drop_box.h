@@ -1,11 +1,4 @@
 #pragma once
-#include <cstdint>
-
-#include "gui/gadgets/hosting/gadget.h"
-#include "gui/gadgets/hosting/gadget_commands.h"
-#include "gui/gadgets/hosting/gadget_creation.h"
-#include "platform/mfc/controls.h"
-
 // The drop box gadget: a drop-down list of text items, each with a data value; the user's pick of
 // another item (CBN_SELCHANGE) calls the program's callback with the host.
 //
@@ -13,6 +6,13 @@
 // creation height (the host's client height) plus 60 pixels for every item. It changes only when an
 // item is really added or removed, never goes below the creation height, and resizing the host
 // leaves it.
+#include <cstdint>
+
+#include "gui/gadgets/hosting/gadget.h"
+#include "gui/gadgets/hosting/gadget_commands.h"
+#include "gui/gadgets/hosting/gadget_creation.h"
+#include "platform/mfc/controls.h"
+
 namespace orv::gui {
 
 class CQuonDropBox : public HostedControl<platform::mfc::CComboBox> {

@@ -1,4 +1,6 @@
 #pragma once
+// The list box gadget: a list of text items, each with a data value, from which the user selects
+// one; the user's change of selection (LBN_SELCHANGE) calls the program's callback with the host.
 #include <cstdint>
 
 #include "gui/gadgets/hosting/gadget.h"
@@ -6,8 +8,6 @@
 #include "gui/gadgets/hosting/gadget_creation.h"
 #include "platform/mfc/controls.h"
 
-// The list box gadget: a list of text items, each with a data value, from which the user selects
-// one; the user's change of selection (LBN_SELCHANGE) calls the program's callback with the host.
 namespace orv::gui {
 
 class CQuonListBox : public HostedControl<platform::mfc::CListBox> {

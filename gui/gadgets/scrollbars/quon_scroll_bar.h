@@ -1,4 +1,9 @@
 #pragma once
+// The scroll bar gadget: a scroll bar control (vertical with bit 0 of the gadget style word) whose
+// range and position the program sets. Each scroll request the user makes moves the bar (the host's
+// window procedure does that) and calls the program's callback with the host. The gadget keeps a
+// range and position of its own, which stand in for the control while the gadget is disabled: the
+// control then shows an empty, disabled bar, and enabling gives it the stored values again.
 #include <cstdint>
 
 #include "gui/gadgets/hosting/gadget.h"
@@ -6,11 +11,6 @@
 #include "gui/gadgets/hosting/gadget_creation.h"
 #include "platform/mfc/controls.h"
 
-// The scroll bar gadget: a scroll bar control (vertical with bit 0 of the gadget style word) whose
-// range and position the program sets. Each scroll request the user makes moves the bar (the host's
-// window procedure does that) and calls the program's callback with the host. The gadget keeps a
-// range and position of its own, which stand in for the control while the gadget is disabled: the
-// control then shows an empty, disabled bar, and enabling gives it the stored values again.
 namespace orv::gui {
 
 class CQuonScrollBar : public HostedControl<platform::mfc::CScrollBar> {

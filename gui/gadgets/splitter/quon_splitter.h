@@ -1,11 +1,4 @@
 #pragma once
-#include <cstdint>
-#include <vector>
-
-#include "gui/gadgets/hosting/gadget.h"
-#include "gui/gadgets/hosting/gadget_creation.h"
-#include "platform/mfc/wnd.h"
-
 // The splitter gadget: the host's client area divided into panes by slice bars the user drags.
 // Each pane is a window of its own; a sliced pane holds a grid of child panes separated by slices
 // (windows that move along one axis only, whose modify callback is the slice handler). The control
@@ -15,6 +8,13 @@
 // windows the panes and slices name are looked up among the live windows before use, since the
 // program may kill them. A slice that the slice callback did not make is a hole: layout and the
 // slice handler take the next slice's edge or the pane's instead.
+#include <cstdint>
+#include <vector>
+
+#include "gui/gadgets/hosting/gadget.h"
+#include "gui/gadgets/hosting/gadget_creation.h"
+#include "platform/mfc/wnd.h"
+
 namespace orv::gui {
 
 // Makes a slice bar: called like MakeWindow with width, height, the pane's window, centre 1 and

@@ -1,12 +1,12 @@
 #pragma once
-#include <cstdint>
-
-#include "gui/gadgets/splitter/quon_splitter.h"
-
 // The panes' geometry and their slicing: slicing a pane into a grid with its slices, clearing it,
 // placing a window in it, laying the slices out evenly, placing a pane's rectangle, the row heights
 // and column widths, and the slice handler that constrains a slice's move and places the panes
 // beside it.
+#include <cstdint>
+
+#include "gui/gadgets/splitter/quon_splitter.h"
+
 namespace orv::gui {
 
 // Slices the pane into (columns + 1) x (rows + 1) panes; nothing for an already sliced pane or when

@@ -1,12 +1,12 @@
 #pragma once
+// The tab gadget: a row of tabs with texts (a column with bit 0 of the gadget style word), one of
+// them selected. It raises no callback: the program reads the selection when it wants it.
 #include <cstdint>
 
 #include "gui/gadgets/hosting/gadget.h"
 #include "gui/gadgets/hosting/gadget_creation.h"
 #include "platform/mfc/common_controls.h"
 
-// The tab gadget: a row of tabs with texts (a column with bit 0 of the gadget style word), one of
-// them selected. It raises no callback: the program reads the selection when it wants it.
 namespace orv::gui {
 
 class CQuonTab : public HostedControl<platform::mfc::CTabCtrl> {

@@ -1,13 +1,4 @@
 #pragma once
-#include <cstdint>
-#include <string>
-
-#include "base/intrusive_list.h"
-#include "gui/gadgets/hosting/gadget.h"
-#include "gui/gadgets/hosting/gadget_creation.h"
-#include "gui/images/win_image.h"
-#include "platform/mfc/common_controls.h"
-
 // The tree gadget: a tree view whose items the program makes, names, decorates with images and
 // reacts to. Every item the program makes is a TreeItem record, whose address is the program's item
 // handle and the control item's parameter. A tree that holds no item of the program's shows one
@@ -25,6 +16,15 @@
 //
 // Activation (a double click in the control, or Return): the selected item opens or shuts, counts a
 // hit and calls its callback with the host and the item.
+#include <cstdint>
+#include <string>
+
+#include "base/intrusive_list.h"
+#include "gui/gadgets/hosting/gadget.h"
+#include "gui/gadgets/hosting/gadget_creation.h"
+#include "gui/images/win_image.h"
+#include "platform/mfc/common_controls.h"
+
 namespace orv::gui {
 
 class CQuonTree;

@@ -1,13 +1,13 @@
 #pragma once
+// The progress bar gadget: a position within a range shown as a filled bar, smooth with bit 0 of
+// the gadget style word and vertical with bit 2. Range and position are the control's 16-bit
+// values; the range starts at 0..100.
 #include <cstdint>
 
 #include "gui/gadgets/hosting/gadget.h"
 #include "gui/gadgets/hosting/gadget_creation.h"
 #include "platform/mfc/common_controls.h"
 
-// The progress bar gadget: a position within a range shown as a filled bar, smooth with bit 0 of
-// the gadget style word and vertical with bit 2. Range and position are the control's 16-bit
-// values; the range starts at 0..100.
 namespace orv::gui {
 
 class CQuonProgress : public HostedControl<platform::mfc::CProgressCtrl> {

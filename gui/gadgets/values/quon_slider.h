@@ -1,4 +1,8 @@
 #pragma once
+// The slider gadget: a horizontal trackbar whose hand stands on one of a number of slots (0 to the
+// slot count - 1; 10 slots at creation), with tick marks at slots the program chooses. The control
+// marks the first and last slots itself; the gadget remembers the marks in between, one entry per
+// slot, so that they survive a change of the slot count where they still fit.
 #include <cstdint>
 #include <vector>
 
@@ -6,10 +10,6 @@
 #include "gui/gadgets/hosting/gadget_creation.h"
 #include "platform/mfc/common_controls.h"
 
-// The slider gadget: a horizontal trackbar whose hand stands on one of a number of slots (0 to the
-// slot count - 1; 10 slots at creation), with tick marks at slots the program chooses. The control
-// marks the first and last slots itself; the gadget remembers the marks in between, one entry per
-// slot, so that they survive a change of the slot count where they still fit.
 namespace orv::gui {
 
 class CQuonSlider : public HostedControl<platform::mfc::CSliderCtrl> {

@@ -1,13 +1,13 @@
 #pragma once
+// The spinner gadget: an up-down control (up and down arrows with bit 0 of the gadget style word,
+// left and right arrows without it) that steps a value within a range of two signed 16-bit limits,
+// 0 to 100 at creation. The program reads the value when it needs it.
 #include <cstdint>
 
 #include "gui/gadgets/hosting/gadget.h"
 #include "gui/gadgets/hosting/gadget_creation.h"
 #include "platform/mfc/common_controls.h"
 
-// The spinner gadget: an up-down control (up and down arrows with bit 0 of the gadget style word,
-// left and right arrows without it) that steps a value within a range of two signed 16-bit limits,
-// 0 to 100 at creation. The program reads the value when it needs it.
 namespace orv::gui {
 
 class CQuonSpinner : public HostedControl<platform::mfc::CSpinButtonCtrl> {

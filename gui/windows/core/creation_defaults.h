@@ -1,8 +1,8 @@
 #pragma once
-#include <cstdint>
-
 // The settings that every window and gadget creation reads. The switches keep one byte (any
 // non-zero low byte is on); the visual-styles value is kept whole.
+#include <cstdint>
+
 namespace orv::gui {
 
 struct CreationDefaults {

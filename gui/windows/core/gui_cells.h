@@ -1,10 +1,10 @@
 #pragma once
+// The cells that every window, gadget and menu shares.
 #include <cstdint>
 
 #include "base/intrusive_list.h"
 #include "platform/win/win_types.h"
 
-// The cells that every window, gadget and menu shares.
 namespace orv::gui {
 
 class CQuonWnd;

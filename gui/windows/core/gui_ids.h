@@ -1,8 +1,8 @@
 #pragma once
-#include <cstdint>
-
 // The table of GUI object IDs: the IDs through which control notifications and menu commands find
 // their objects. Slot s carries ID s + 20000; the table starts with 50 free slots and grows by 50.
+#include <cstdint>
+
 namespace orv::gui {
 
 inline constexpr std::int32_t kFirstGuiId = 20000;

@@ -1,11 +1,11 @@
 #pragma once
+// The theme library's functions and the layered-window function, bound at GUI start-up from the
+// modules the process already has loaded; the runtime never loads them itself. Every caller skips
+// a null entry, so a missing library leaves its features off (the unthemed paths).
 #include <cstdint>
 
 #include "platform/win/win_types.h"
 
-// The theme library's functions and the layered-window function, bound at GUI start-up from the
-// modules the process already has loaded; the runtime never loads them itself. Every caller skips
-// a null entry, so a missing library leaves its features off (the unthemed paths).
 namespace orv::gui {
 
 struct ThemeFunctions {

@@ -1,8 +1,8 @@
 #pragma once
-#include <cstdint>
-
 // A window's place in the window tree: its parent, its children in creation order, and the window
 // at the top of a window's children (or of the screen).
+#include <cstdint>
+
 namespace orv::gui {
 
 class CQuonWnd;

@@ -1,8 +1,8 @@
 #pragma once
-#include <cstdint>
-
 // A window's place among its siblings in the system's stacking order (its system siblings: for a
 // top-level window every top-level window of the screen), its activation and its focus.
+#include <cstdint>
+
 namespace orv::gui {
 
 class CQuonWnd;

@@ -1,9 +1,9 @@
 #pragma once
-#include <cstdint>
-
 // What a window shows of colours and images: its background colour, background image and the
 // image's placement, its icon and its cursor. The window keeps a use of every image it shows and
 // gives it back when the image is replaced or the window goes.
+#include <cstdint>
+
 namespace orv::gui {
 
 class CQuonWnd;

@@ -1,8 +1,8 @@
 #pragma once
-#include <cstdint>
-
 // The caption's system buttons, and the switch between the system frame and the skin that the
 // window layer paints instead of it.
+#include <cstdint>
+
 namespace orv::gui {
 
 class CQuonWnd;

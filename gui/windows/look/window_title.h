@@ -1,10 +1,10 @@
 #pragma once
-#include <optional>
-#include <string>
-
 // A window's caption text, the font the window procedure draws it in, and the program's name for the
 // window. While a title font is set and the skin is off, the system caption stays empty and the
 // text is kept aside for the window procedure to draw.
+#include <optional>
+#include <string>
+
 namespace orv::gui {
 
 class CQuonWnd;

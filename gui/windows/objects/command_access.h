@@ -1,11 +1,11 @@
 #pragma once
+// How the window commands reach their window: a handle that names no live window changes nothing
+// and reads as the empty result (0, null, false).
 #include <cstdint>
 #include <utility>
 
 #include "gui/windows/objects/quon_wnd.h"
 
-// How the window commands reach their window: a handle that names no live window changes nothing
-// and reads as the empty result (0, null, false).
 namespace orv::gui {
 
 // What `read` gives for the window the handle names; the result type's zero for none.

@@ -1,4 +1,6 @@
 #pragma once
+// CQuonWnd, the object behind every window the program sees, with its flag words, its program
+// callbacks and the kinds of gadget a window hosts.
 #include <cstdint>
 #include <string>
 

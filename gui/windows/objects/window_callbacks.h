@@ -1,4 +1,6 @@
 #pragma once
+// Calling a window's program callbacks inside the callback guard, with the window kept busy
+// meanwhile.
 #include "gui/windows/objects/quon_wnd.h"
 #include "host/app/state/host_state.h"
 

@@ -1,9 +1,9 @@
 #pragma once
+// The one way windows are made: program windows, gadget hosts, DX windows and the hidden main
+// window all come from a WindowCreationRecord through CreateQuonWindow.
 #include <cstddef>
 #include <cstdint>
 
-// The one way windows are made: program windows, gadget hosts, DX windows and the hidden main
-// window all come from a WindowCreationRecord through CreateQuonWindow.
 namespace orv::gui {
 
 class CQuonWnd;

@@ -1,11 +1,11 @@
 #pragma once
+// The global list of top-level windows and the walks over the window trees.
 #include <cstdint>
 #include <vector>
 
 #include "base/intrusive_list.h"
 #include "platform/win/win_types.h"
 
-// The global list of top-level windows and the walks over the window trees.
 namespace orv::gui {
 
 class CQuonWnd;

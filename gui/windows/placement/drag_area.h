@@ -1,10 +1,10 @@
 #pragma once
+// The areas of a window's client area by which the user moves the window with the left button.
 #include <cstdint>
 
 #include "base/intrusive_list.h"
 #include "platform/win/win_types.h"
 
-// The areas of a window's client area by which the user moves the window with the left button.
 namespace orv::gui {
 
 class CQuonWnd;

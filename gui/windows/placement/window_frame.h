@@ -1,8 +1,8 @@
 #pragma once
-#include <cstdint>
-
 // The frame of a window: whether it has caption and border, in which directions the user may
 // resize and move it, and whether an image shapes it.
+#include <cstdint>
+
 namespace orv::gui {
 
 class CQuonWnd;

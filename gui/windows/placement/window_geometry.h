@@ -1,10 +1,10 @@
 #pragma once
+// Position and size of windows, as outer values (the whole window) or client values (the client
+// area). Positions are in the parent's client coordinates, on the screen for a top-level window.
 #include <cstdint>
 
 #include "platform/win/win_types.h"
 
-// Position and size of windows, as outer values (the whole window) or client values (the client
-// area). Positions are in the parent's client coordinates, on the screen for a top-level window.
 namespace orv::gui {
 
 class CQuonWnd;

@@ -1,9 +1,9 @@
 #pragma once
-#include <cstdint>
-
 // Where a window goes when it is minimised and when it is restored: the system's placement record
 // of the window, read and changed in outer or client terms. The frame taken off or added in client
 // terms is the one the window's style gives (no menu bar).
+#include <cstdint>
+
 namespace orv::gui {
 
 class CQuonWnd;

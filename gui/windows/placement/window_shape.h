@@ -1,7 +1,7 @@
 #pragma once
+// A window's outline taken from an image, and layered transparency.
 #include <cstdint>
 
-// A window's outline taken from an image, and layered transparency.
 namespace orv::gui {
 
 class CQuonWnd;

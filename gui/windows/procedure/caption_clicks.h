@@ -1,10 +1,10 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // Clicks on a window's caption and frame: the skin system menu that a skinned window (or one
 // without a system menu) shows in place of the system's, its commands, and the caption icon's
 // double click. CQuonWnd::OnClickActivate is here too. Each Handle... that returns bool tells
 // whether it finished the message (result 0); else the default processing runs.
+#include "platform/win/win_types.h"
+
 namespace orv::gui {
 
 class CQuonWnd;

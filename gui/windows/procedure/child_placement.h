@@ -1,9 +1,9 @@
 #pragma once
+// Child windows inside their parent's client area: a maximised child fills it between the docked
+// bars, and the user's moving and sizing keep a child between the tool bar and the status bar.
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/win_types.h"
 
-// Child windows inside their parent's client area: a maximised child fills it between the docked
-// bars, and the user's moving and sizing keep a child between the tool bar and the status bar.
 namespace orv::gui {
 
 class CQuonWnd;

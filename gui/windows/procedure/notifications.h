@@ -1,14 +1,14 @@
 #pragma once
-#include <cstdint>
-
-#include "platform/win/win_types.h"
-
 // What the window procedure does with what controls, menus and dialogs report to a window: menu
 // commands and control notifications (WM_COMMAND, WM_NOTIFY), owner-drawn items, the scroll
 // requests of a scroll-bar host and the find and replace box's registered message. The menus, the
 // gadgets and the dialogs act through the window layer's ports. Each Handle... that returns bool tells
 // whether it finished the message (with *result where it has one); else the default processing
 // runs.
+#include <cstdint>
+
+#include "platform/win/win_types.h"
+
 namespace orv::gui {
 
 class CQuonWnd;

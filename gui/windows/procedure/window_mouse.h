@@ -1,10 +1,10 @@
 #pragma once
+// The left button's drags in the window procedure: a frameless window resized at its client edges,
+// and any window moved by one of its drag areas. Both hold the mouse capture from press to release.
 #include <cstdint>
 
 #include "platform/win/win_types.h"
 
-// The left button's drags in the window procedure: a frameless window resized at its client edges,
-// and any window moved by one of its drag areas. Both hold the mouse capture from press to release.
 namespace orv::gui {
 
 class CQuonWnd;

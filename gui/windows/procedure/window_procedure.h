@@ -1,11 +1,11 @@
 #pragma once
+// The parts of CQuonWnd's window procedure that are more than a line: each returns whether it
+// finished the message (then with *result), else the default processing runs.
 #include <cstdint>
 
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/win_types.h"
 
-// The parts of CQuonWnd's window procedure that are more than a line: each returns whether it
-// finished the message (then with *result), else the default processing runs.
 namespace orv::gui {
 
 class CQuonWnd;

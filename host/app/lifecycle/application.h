@@ -1,4 +1,6 @@
 #pragma once
+// The application's start: the runtime brought up in its fixed order, the compiled program bound
+// and its main function run.
 
 namespace orv::host {
 

@@ -1,11 +1,4 @@
 #pragma once
-#include <cstdint>
-#include <string>
-
-namespace orv::platform::mfc {
-class CWnd;
-}
-
 // The host's ordered list: the program's life-cycle (start-up, main-loop step, pacing, physics
 // hand-off, shutdown) as the steps in engine_hooks.def, the virtual methods of EngineSubsystems. The
 // host calls them in the fixed order its own code gives; the runtime installs a subclass whose
@@ -13,6 +6,13 @@ class CWnd;
 // fallback: the host's own work for the host's steps, and for a missing layer what the step amounts
 // to without it. Every other call upward goes through a port owned by the layer that makes it (the
 // host's own: host/app/state/host_ports.h), never through this list.
+#include <cstdint>
+#include <string>
+
+namespace orv::platform::mfc {
+class CWnd;
+}
+
 namespace orv::host {
 
 class EngineSubsystems {

@@ -1,4 +1,5 @@
 #pragma once
+// The hidden main window of a build without the window layer.
 #include "platform/mfc/wnd.h"
 
 namespace orv::host {

@@ -1,4 +1,6 @@
 #pragma once
+// Ending the program: the jump that carries control back to the run operation or to a program
+// thread's top frame, and the decision whether to take it.
 #include <cstdint>
 
 namespace orv::host {

@@ -1,4 +1,5 @@
 #pragma once
+// The application object CQuonApp and the runtime executable's entry.
 #include "platform/mfc/app_entry.h"
 #include "platform/mfc/win_app.h"
 

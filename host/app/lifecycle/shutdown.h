@@ -1,4 +1,6 @@
 #pragma once
+// The shutdown sequence: every subsystem's teardown in its fixed order, the 3D subsystems' own, and
+// the application's exit.
 
 namespace orv::host {
 

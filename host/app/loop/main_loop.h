@@ -1,4 +1,6 @@
 #pragma once
+// The main-loop step that start-up, Sync and Pause run, Pause's wait, the reduced step of modal
+// loops, and what the step keeps between calls.
 #include <cstdint>
 
 namespace orv::host {

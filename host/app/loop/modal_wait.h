@@ -1,4 +1,6 @@
 #pragma once
+// The guard held while a message box or common dialog that the program opened waits for its answer
+// on the main thread.
 #include "host/app/state/host_state.h"
 
 namespace orv::host {

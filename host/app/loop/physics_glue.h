@@ -1,8 +1,8 @@
 #pragma once
+// The physics work that the main-loop step, or the physics thread, drives.
 #include <atomic>
 #include <cstdint>
 
-// The physics work that the main-loop step, or the physics thread, drives.
 namespace orv::host {
 
 // Runs the queued physics commands once, then publishes the physics frame number they saw.

@@ -1,9 +1,9 @@
 #pragma once
-#include <cstdint>
-
 // The developer-data cells through which a plug-in or program reads or replaces engine internals.
 // Each consumer reads its cell when it needs it, so a replacement takes effect at the next use.
 // Cells 5 to 23 are the file function table (host/app/state/file_functions.h).
+#include <cstdint>
+
 namespace orv::host {
 
 inline constexpr int kDeveloperDataCellCount = 25;

@@ -1,12 +1,12 @@
 #pragma once
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-
 // The file function table: the functions through which the file layer opens, reads, seeks and
 // walks files and folders. Developer-data cells 5 to 23 are this table, cell 5 its first entry, so
 // that a plug-in can redirect every file access of the engine by storing its own functions there.
 // Offsets, positions and sizes are 64-bit; a folder walk reports entries in a FindData record.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
 namespace orv::host {
 
 // One folder entry as the find functions report it.

@@ -1,4 +1,6 @@
 #pragma once
+// The host's global record (the application, the main thread and window, the end-of-program flags),
+// its accessors, and the callback guard that keeps user callbacks from nesting.
 #include <atomic>
 #include <cstdint>
 #include <string>

@@ -1,6 +1,4 @@
 #pragma once
-#include <string>
-
 // Every run owns a numbered folder under the user's private temp folder: `app` for the runtime's
 // own temp files, `usr` for the program's, and a lock file held for the whole run, so that the
 // next run can remove the folders of runs that ended, however they ended, and leave live runs'
@@ -10,6 +8,8 @@
 //   <root>/<n>                   one run; n the smallest number not taken
 //   <root>/<n>/0.xrlock          the lock file, locked (flock) for the whole run
 //   <root>/<n>/usr, .../app      temp files, by kind: <side>/<kind>/<m>.<kind>
+#include <string>
+
 namespace orv::host {
 
 // Appends the instance root to `out`.

@@ -1,10 +1,10 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // Reading and changing the class of a window through one of its windows: the defaults that new
 // windows of the class start with, and the class's extra bytes (index 0 and up, pointer-sized). A
 // change reaches every window of the class that reads the class (cursor, background), but not the
 // procedure of windows that exist already: GCLP_WNDPROC only gives later windows their procedure.
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 inline constexpr int GCLP_MENUNAME = -8;

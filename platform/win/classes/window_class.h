@@ -1,10 +1,10 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // Window classes: a name (or atom) with the window procedure and defaults that windows of the
 // class start with. Application classes belong to an instance; the system's own classes (the menu
 // class "#32768", the desktop class "#32769" and the controls' classes such as "ScrollBar") belong to none and can be
 // read with a null instance, copied and registered again under an application's instance.
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 struct WNDCLASS {

@@ -1,8 +1,8 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // Reading and changing a window's data: style, extended style, user data, window procedure, a
 // child's control ID and the class's extra window bytes (index 0 and up, pointer-sized).
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 // Returns the value, or 0 with ERROR_INVALID_WINDOW_HANDLE or ERROR_INVALID_INDEX.

@@ -1,7 +1,7 @@
 #pragma once
+// Window and class styles, show commands, placement flags and window-data indices.
 #include "platform/win/win_types.h"
 
-// Window and class styles, show commands, placement flags and window-data indices.
 namespace orv::platform::win {
 
 inline constexpr DWORD WS_OVERLAPPED = 0x00000000;

@@ -1,11 +1,11 @@
 #pragma once
-#include "platform/gdi/gdi_types.h"
-#include "platform/win/win_types.h"
-
 // The system's image lists: numbered pictures of one size that controls draw (a tool bar's button
 // images). Each picture is kept as an icon of the list's size, colour with mask, made from the icon
 // given (stretched to the size); the list starts with room for `initial` pictures and grows by
 // `grow` at a time.
+#include "platform/gdi/gdi_types.h"
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 struct ImageListRecord;

@@ -1,10 +1,10 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // The system's progress bar control: a child window of the class "msctls_progress32" that shows a
 // position within a range as a filled bar, in blocks or (PBS_SMOOTH) continuous, from left to
 // right or (PBS_VERTICAL) from bottom to top. The range is two unsigned 16-bit limits (0..100 at
 // creation); the position is kept within the range. The control takes no input and tells nothing.
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 inline constexpr const char* kProgressClass = "msctls_progress32";

@@ -1,6 +1,4 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // The system's status bar control: a child window of the class "msctls_statusbar32" that docks
 // itself along the bottom of its parent's client area, across its width at its own height
 // (kStatusBarHeight), whenever it is moved or sized, and shows texts in parts laid side by side.
@@ -8,6 +6,8 @@
 // edge) and starts where the part before it ends. A new bar has one part reaching the edge. At
 // most 256 parts exist; changing the parts keeps the texts of those that stay. It takes no input.
 // WM_PAINT with a device context in wParam paints into that context.
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 inline constexpr const char* kStatusBarClass = "msctls_statusbar32";

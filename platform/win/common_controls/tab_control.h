@@ -1,11 +1,11 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // The system's tab control: a child window of the class "SysTabControl32" that shows a row of tabs
 // with texts along its top (TCS_VERTICAL: a column along its left side) over a raised panel, one
 // tab selected. Tabs are addressed by 0-based index; the first tab placed into an empty control is
 // selected. A left press on a tab selects it and tells the parent (WM_NOTIFY, TCN_SELCHANGE); the
 // messages never notify.
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 inline constexpr const char* kTabControlClass = "SysTabControl32";

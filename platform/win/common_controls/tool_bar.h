@@ -1,7 +1,4 @@
 #pragma once
-#include "platform/win/common_controls/image_list.h"
-#include "platform/win/win_types.h"
-
 // The system's tool bar control: a child window of the class "ToolbarWindow32" that docks itself
 // along the top of its parent's client area (CCS_TOP), across its width at its own height, whenever
 // it is moved or sized, with a two-pixel divider line at its top (none with CCS_NODIVIDER). Its
@@ -15,6 +12,9 @@
 // NM_CLICK, an NMMOUSE whose item is the command ID of the button pushed when the release is still
 // on it, else -1, and whose point is the release's (client coordinates). A click beside the buttons
 // tells NM_CLICK with -1 as well.
+#include "platform/win/common_controls/image_list.h"
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 inline constexpr const char* kToolBarClass = "ToolbarWindow32";

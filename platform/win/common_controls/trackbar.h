@@ -1,6 +1,4 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // The system's trackbar control: a child window of the class "msctls_trackbar32", a horizontal
 // channel with a thumb (the hand) standing at a position within a range (0..100 at creation, the
 // position kept within it) and tick marks below the channel: one at each end of the range, which
@@ -8,6 +6,8 @@
 // it, a press on the channel beside it moves it a page (a fifth of the range, at least one) towards
 // the press, and the arrow keys move it a line (one); a press takes the focus. The control tells
 // its parent nothing.
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 inline constexpr const char* kTrackbarClass = "msctls_trackbar32";

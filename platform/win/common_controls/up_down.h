@@ -1,6 +1,4 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // The system's up-down control: a child window of the class "msctls_updown32", a pair of arrow
 // buttons (one above the other, or side by side with UDS_HORZ) that step a position within a range
 // of two signed 16-bit limits, the lower (0 at creation) and the upper (100). A left press on the
@@ -8,6 +6,8 @@
 // towards the lower limit, never past either: with the lower limit above the upper one the up arrow
 // lowers the position. The position is kept between the limits. The control has no partner window
 // and tells its parent nothing.
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 inline constexpr const char* kUpDownClass = "msctls_updown32";

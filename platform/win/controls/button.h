@@ -1,6 +1,4 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // The system's button control: a child window of the class "Button" whose style picks push
 // button, check box, radio button or owner-drawn button (the low four bits, BS_*).
 //
@@ -15,6 +13,8 @@
 // The classic look: a push button is a raised face with its label centred (sunken while pushed);
 // check boxes and radio buttons draw a white box or circle with their mark at the left and the
 // label beside it; an owner-drawn button sends WM_DRAWITEM to its parent and draws nothing itself.
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 inline constexpr const char* kButtonClass = "Button";

@@ -1,6 +1,4 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // The system's drop-down list control: a child window of the class "ComboBox" with
 // CBS_DROPDOWNLIST, a closed field that shows the selected item's text and a button, and a list of
 // text items (unsorted, each with a data value, 0 when placed) that opens below the field.
@@ -13,6 +11,8 @@
 // it and closes the list, and a press elsewhere closes it unchanged. A pick that changes the
 // selection sends CBN_SELCHANGE to the box's parent; the messages (CB_SETCURSEL and the rest) never
 // notify.
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 inline constexpr const char* kComboBoxClass = "ComboBox";

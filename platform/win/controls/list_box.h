@@ -1,6 +1,4 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // The system's list box control: a child window of the class "ListBox" that shows text items one
 // under the other from its top index and keeps one selected item (single selection, unsorted:
 // items stay where they were placed). Items carry a data value (0 when placed).
@@ -13,6 +11,8 @@
 //
 // The classic look: a sunken edge (WS_EX_CLIENTEDGE is not needed), white ground, items in the GUI
 // font, the selected item in the highlight colours.
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 inline constexpr const char* kListBoxClass = "ListBox";

@@ -1,6 +1,4 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // The system's scroll bar control: a child window of the class "ScrollBar" (SBS_VERT for a
 // vertical bar, else horizontal) that keeps a range, a page and a position and tells its parent
 // what the user asks of it. The control never moves its own position: its parent answers each
@@ -17,6 +15,8 @@
 //
 // A window's standard bars (SB_HORZ, SB_VERT) keep a range, page and position too, shown in the
 // frame of a window with WS_HSCROLL or WS_VSCROLL; SB_BOTH is refused (ERROR_INVALID_PARAMETER).
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 inline constexpr const char* kScrollBarClass = "ScrollBar";

@@ -1,9 +1,4 @@
 #pragma once
-#include "platform/win/common_controls/image_list.h"
-#include "platform/win/messages/control_messages.h"
-#include "platform/win/messages/control_notifications.h"
-#include "platform/win/win_types.h"
-
 // The system's tree view: a child window of the class "SysTreeView32" that shows items in a tree,
 // each with a text, an image from its image list and a parameter. An item is shown while every
 // ancestor is expanded; the shown items form rows of one height from the first visible row down,
@@ -23,6 +18,11 @@
 // standard vertical bar only while the shown rows do not all fit in the client area (the window's
 // WS_VSCROLL style comes and goes with it); the bar shows the first visible row over the shown rows,
 // and its requests and the wheel scroll.
+#include "platform/win/common_controls/image_list.h"
+#include "platform/win/messages/control_messages.h"
+#include "platform/win/messages/control_notifications.h"
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 inline constexpr const char* kTreeViewClass = "SysTreeView32";

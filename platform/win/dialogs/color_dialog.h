@@ -1,9 +1,9 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // The colour dialog: 48 basic colours and 16 custom colours as swatches (a click chooses one), and
 // in its full form the chosen colour's red, green and blue fields, its sample and "Add to Custom
 // Colors", which puts the colour into the next custom slot (and the caller's array).
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 inline constexpr DWORD CC_RGBINIT = 0x1;

@@ -1,8 +1,4 @@
 #pragma once
-#include <functional>
-
-#include "platform/win/win_types.h"
-
 // The common dialogs. Each dialog, as it opens, writes one line to standard error ("[Dialog]
 // kind=... title=\"...\""). A modal dialog then takes the next queued script: with one it makes its
 // window and controls, runs the script with its window (the script drives it through injected
@@ -11,6 +7,10 @@
 // on its owner and the calling thread's messages run until it ends (Return presses the default
 // button, Escape Cancel); without a display it ends at once as Cancel. The modeless find and
 // replace box takes no script: it stays until it is closed.
+#include <functional>
+
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 using DialogScript = std::function<void(HWND dialog)>;

@@ -1,8 +1,4 @@
 #pragma once
-#include <string>
-
-#include "platform/win/win_types.h"
-
 // The open and save file dialogs: the folder shown at the top, a list of its folders ("name/", with
 // ".." first below the root) and of its files that match the chosen filter, the filter list and the
 // name field. Choosing a list entry puts its name into the field; OK with a folder's name (or "..")
@@ -12,6 +8,10 @@
 // naming a file that exists. A dialog given no initial folder, or one that does not exist, opens
 // where the last file dialog ended, at first in the current directory. On OK the current directory
 // becomes the chosen file's folder unless OFN_NOCHANGEDIR.
+#include <string>
+
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 inline constexpr DWORD OFN_OVERWRITEPROMPT = 0x2;

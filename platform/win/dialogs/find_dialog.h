@@ -1,7 +1,4 @@
 #pragma once
-#include "platform/win/messages/find_replace.h"
-#include "platform/win/win_types.h"
-
 // The modeless find box and find-and-replace box. The find box has the find field, "Match whole
 // word only", "Match case", the direction (Up, Down) and Find Next; the replace box has the find
 // and replace fields, the two options and Find Next, Replace and Replace All, and always searches
@@ -12,6 +9,9 @@
 // must live as long as the box. The box takes no script: tests drive it directly. With a person at
 // the display the find field has the focus when it opens, and Return (Find Next) and Escape
 // (Cancel) reach it through IsDialogMessage, which the class library's message pump calls.
+#include "platform/win/messages/find_replace.h"
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 // Make the box (visible, owned by the record's owner) and return its window; null without a record,

@@ -1,13 +1,13 @@
 #pragma once
-#include <string>
-
-#include "platform/win/win_types.h"
-
 // The shell's folder browser: a tree of the file system's folders from "/" (folders only, never
 // files), the caller's text above it, OK and Cancel. A folder's children are listed when it is
 // first expanded. OK with a folder selected ends the dialog with that folder; OK with none
 // selected does nothing. The caller's text is the window's caption and the dialog line's title,
 // and is shown above the tree.
+#include <string>
+
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 inline constexpr UINT BIF_RETURNONLYFSDIRS = 0x0001;

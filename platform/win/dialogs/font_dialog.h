@@ -1,12 +1,12 @@
 #pragma once
-#include "platform/gdi/gdi_types.h"
-#include "platform/win/win_types.h"
-
 // The font dialog: the installed families (fontconfig's, scalable ones), the chosen family's styles
 // with their weights, the size field in points (a decimal point allowed), and with CF_EFFECTS the
 // strike-out and underline boxes and the colour list. OK fills the logical font (face, weight,
 // italic, underline, strike-out, and the height in pixels at 96 dots per inch), the size in tenths
 // of a point, the colour and, when a buffer is given, the style name.
+#include "platform/gdi/gdi_types.h"
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 inline constexpr DWORD CF_SCREENFONTS = 0x1;

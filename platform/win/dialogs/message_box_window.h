@@ -1,12 +1,12 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // The message box as a window, for a person at a display: its icon at the top left, its text beside
 // the icon (lines broken at each '\n' and between words where a line is wider than the box allows),
 // its buttons in a row centred below, the first of them the default one with the focus. Return
 // presses the push button that has the focus; Escape and the close button answer Cancel in a box
 // with a Cancel button and OK in a box with OK alone, and do nothing in the others. The box opens
 // centred on its owner, or on the screen without one.
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 // Where the parts of a box of that text and type (MB_* buttons and icon) lie, in client

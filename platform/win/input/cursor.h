@@ -1,7 +1,7 @@
 #pragma once
+// The cursor, the mouse capture and the windows under a point.
 #include "platform/win/win_types.h"
 
-// The cursor, the mouse capture and the windows under a point.
 namespace orv::platform::win {
 
 // The cursor's screen position.

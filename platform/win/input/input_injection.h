@@ -1,10 +1,10 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // Input from outside the program: tests, and the presenter on a real display, feed the keyboard
 // and the mouse through these calls only. Each call posts the messages the event makes to
 // the queue of the window that takes it, as the system's input would; they run when that thread
 // pumps its messages (TranslateMessage adds the characters of typed keys).
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 // A key by its set-1 scan code (1..255); `extended` for the keys of the extended set (right

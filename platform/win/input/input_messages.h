@@ -1,7 +1,7 @@
 #pragma once
+// Keyboard, mouse, hit-test, command and modal-loop message numbers, and the values they carry.
 #include "platform/win/win_types.h"
 
-// Keyboard, mouse, hit-test, command and modal-loop message numbers, and the values they carry.
 namespace orv::platform::win {
 
 inline constexpr UINT WM_SETCURSOR = 0x0020;

@@ -1,11 +1,11 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // Menus: the program's menus and submenus with their entries (text, command ID, submenu, separator,
 // check mark and radio style, enabled state, owner drawing, check-mark bitmaps, item data), each
 // window's system menu, and TrackPopupMenu, whose choice is queued by a test or made by a person at
 // the display with the mouse and keys. Menu handles are never reused. A window's menu bar is in
 // menu_bar.h.
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 // Item flags: how EnableMenuItem and GetMenuState name the item, and its state.

@@ -1,9 +1,9 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // A top-level window's menu bar: one line between the caption and the client area, drawn with the
 // frame. Entries are laid out from the left; an owner-drawn entry is measured (WM_MEASUREITEM) and
 // drawn (WM_DRAWITEM, wParam 0) by the window itself.
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 // Gives the window the menu as its bar (null: no bar) and recalculates its frame (the client area

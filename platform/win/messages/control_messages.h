@@ -1,8 +1,8 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // Messages that a window sends to the common controls it hosts. The controls themselves come with
 // the gadgets; these are their numbers.
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 // A rich edit's background colour: wParam 0, lParam the COLORREF.

@@ -1,9 +1,9 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // What controls tell their parent: the notification codes of WM_COMMAND (high word of wParam, the
 // control's ID in the low word, its window in lParam) and WM_NOTIFY (lParam points to an NMHDR),
 // and the records of owner-drawn items (WM_DRAWITEM, WM_MEASUREITEM).
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 // WM_COMMAND codes.

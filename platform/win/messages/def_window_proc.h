@@ -1,7 +1,7 @@
 #pragma once
+// The default handling of messages that a window procedure passes on.
 #include "platform/win/win_types.h"
 
-// The default handling of messages that a window procedure passes on.
 namespace orv::platform::win {
 
 // WM_NCCREATE: stores the window name of the creation as the window's text and answers 1 (creation

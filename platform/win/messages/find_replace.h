@@ -1,8 +1,8 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // The record that the find and replace box hands its owner with every user action, in the message
 // registered under FINDMSGSTRING (lParam points to it).
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 inline constexpr const char* FINDMSGSTRING = "commdlg_FindReplace";

@@ -1,10 +1,10 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // Message boxes: each box is written to standard error as one line (caption, icon, buttons, text).
 // An answer a test queued answers it at once; else, with a person at the display (the display
 // port's `interactive`), the box is a modal window that waits for a button (dialogs/
 // message_box_window.h); else it is answered at once with its first button.
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 // Button sets (low 4 bits of the type).

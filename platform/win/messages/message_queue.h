@@ -1,11 +1,11 @@
 #pragma once
-#include "platform/win/messages/window_messages.h"  // WM_QUIT, WM_TIMER
-#include "platform/win/win_types.h"
-
 // Each thread has one message queue. Retrieval (PeekMessage, GetMessage) first runs the messages
 // that other threads sent to this thread's windows, then takes, in this order: the oldest matching
 // posted message; WM_QUIT when PostQuitMessage was called; WM_TIMER for the matching timer that is
 // due soonest on the engine clock (see platform/win/messages/timer.h).
+#include "platform/win/messages/window_messages.h"  // WM_QUIT, WM_TIMER
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 // PeekMessage flags.

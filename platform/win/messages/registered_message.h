@@ -1,7 +1,7 @@
 #pragma once
+// Message numbers that programs and the system's dialogs agree on by name.
 #include "platform/win/win_types.h"
 
-// Message numbers that programs and the system's dialogs agree on by name.
 namespace orv::platform::win {
 
 // The message number (0xC000 to 0xFFFF) of the name, the same for every call with that name

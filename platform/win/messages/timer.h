@@ -1,11 +1,11 @@
 #pragma once
-#include "platform/win/messages/window_messages.h"  // WM_TIMER
-#include "platform/win/win_types.h"
-
 // Timers on the engine clock (platform/clock/engine_clock.h). A timer posts nothing: message
 // retrieval makes one WM_TIMER (wParam = id, lParam = timer procedure) when the queue holds no
 // posted message and the timer is due; removing that message restarts the period from then, so
 // periods missed while nobody retrieved messages are not made up.
+#include "platform/win/messages/window_messages.h"  // WM_TIMER
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 inline constexpr UINT USER_TIMER_MINIMUM = 0x0000000A;

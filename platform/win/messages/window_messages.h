@@ -1,7 +1,7 @@
 #pragma once
+// Message numbers and the records that messages point to.
 #include "platform/win/win_types.h"
 
-// Message numbers and the records that messages point to.
 namespace orv::platform::win {
 
 inline constexpr UINT WM_NULL = 0x0000;

@@ -1,10 +1,10 @@
 #pragma once
+// Work handed to the thread that owns a window without waiting for it: how input from outside the
+// program reaches a window of another thread, whose thread may be busy or blocked.
 #include <functional>
 
 #include "platform/win/win_types.h"
 
-// Work handed to the thread that owns a window without waiting for it: how input from outside the
-// program reaches a window of another thread, whose thread may be busy or blocked.
 namespace orv::platform::win {
 
 // Runs `work` on the thread that owns the window: at once when that is the calling thread (or for

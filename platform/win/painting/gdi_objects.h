@@ -1,8 +1,8 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // Drawing objects in general: regions (region.h) and the canvas's pens, brushes, bitmaps and fonts
 // (platform/gdi).
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 // Deletes the object (a region the program owns, or a pen, brush, bitmap or font). False with

@@ -1,6 +1,4 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // Update regions: which part of each window's client area is out of date, and whether its
 // background is still to be erased and its frame still to be drawn.
 //
@@ -21,6 +19,8 @@
 // descendants that lie there, and a moved child is invalid all over, as a shown one; a top-level
 // window keeps its own pixels and uncovers nothing. SWP_NOREDRAW (or SetWindowRgn without redraw)
 // leaves the uncovered part as it was.
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 inline constexpr UINT RDW_INVALIDATE = 0x0001;

@@ -1,11 +1,11 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // Regions: sets of points made of rectangles, for window shapes (SetWindowRgn) and update regions.
 // A region handle is a number looked up in the window system's table and never reused; a deleted,
 // made-up or window-owned region handle fails with ERROR_INVALID_HANDLE (once SetWindowRgn has given
 // a region to a window, the window owns it and the program may not use that handle any more).
 // Coordinates are those the caller chooses; rectangles hold left <= x < right, top <= y < bottom.
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 // Region kinds (the results of CombineRgn, GetRgnBox, OffsetRgn, GetWindowRgn).

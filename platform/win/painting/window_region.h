@@ -1,9 +1,9 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // A window's shape: the region of its window rectangle that belongs to it (frameless and rounded
 // windows). The region is in window coordinates (the window's top-left corner is 0, 0). It is
 // kept and answered; hit testing and drawing do not exist yet to be clipped by it.
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 // Gives the window the region (null: the whole window rectangle again). The window owns the region

@@ -1,11 +1,11 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // Layered windows: a window with WS_EX_LAYERED is blended onto what lies below it on the screen,
 // with a constant alpha (LWA_ALPHA) and without the pixels of one key colour (LWA_COLORKEY), as
 // SetLayeredWindowAttributes last said. Until that call a layered window does not show on the
 // screen; taking WS_EX_LAYERED away forgets the attributes. The screen image (screen_image.h) is
 // where the blending shows; a window's own surface keeps its pixels unblended.
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 inline constexpr DWORD WS_EX_LAYERED = 0x00080000;

@@ -1,10 +1,10 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // A window's client area and the conversion of points between a window's client coordinates and
 // the screen. The client area is the window less its frame, caption, menu bar and scroll bars as
 // fixed at creation and at each SetWindowPos with SWP_FRAMECHANGED: a style changed through
 // SetWindowLongPtr moves the client area only then, as on Windows.
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 // The client rectangle in client coordinates: (0, 0, width, height). False with

@@ -1,9 +1,9 @@
 #pragma once
+// Showing, placing and stacking windows. Called for a window of another thread, the operation runs
+// on the owning thread (in its next message retrieval) while the caller waits.
 #include "platform/win/placement/window_show_state.h"  // minimised and maximised windows, WINDOWPLACEMENT
 #include "platform/win/win_types.h"
 
-// Showing, placing and stacking windows. Called for a window of another thread, the operation runs
-// on the owning thread (in its next message retrieval) while the caller waits.
 namespace orv::platform::win {
 
 // Shows, hides, minimises, maximises or restores the window (see window_show_state.h):

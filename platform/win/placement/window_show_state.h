@@ -1,6 +1,4 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // Minimised, maximised and normal windows. ShowWindow (window_placement.h) moves a window between
 // these states; a window keeps its normal (restored) rectangle while it is minimised or maximised.
 //   Minimised: WS_MINIMIZE, an empty client area, SM_CXMINIMIZED x SM_CYMINIMIZED in size. A
@@ -12,6 +10,8 @@
 //   pushed beyond each edge so that only the caption and client area show.
 // Positions are in the parent's client coordinates (screen for top-level windows; the work area
 // starts at the screen's corner, so work-area and screen coordinates agree).
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 inline constexpr UINT WPF_SETMINPOSITION = 0x0001;

@@ -1,8 +1,8 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // The calling thread's last error code, which a failing window-system call sets. Successful calls
 // leave it unchanged, so a caller that must tell a 0 result from a failure clears it first.
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 inline constexpr DWORD ERROR_SUCCESS = 0;

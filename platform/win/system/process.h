@@ -1,8 +1,8 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // The process's own identity in window-system terms: its instance handle and thread ids, and the
 // system library that every window program has loaded.
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 // With no name, the instance handle of the running program (one fixed value per process). The

@@ -1,10 +1,10 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // The sizes of the screen and of the parts of a window's frame, and the rectangle arithmetic that
 // follows from them. The window system draws nothing, so the sizes are one fixed set: those of the
 // classic (unthemed) look at 96 dots per inch, on a 1920 x 1080 screen with a 40-pixel task bar at
 // its bottom edge. Every size the window system uses comes from the table in system_metrics.cpp.
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 // GetSystemMetrics indices (the sizes answered are in the table in system_metrics.cpp).

@@ -1,10 +1,10 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // The version of the window system that the runtime sees. It answers Windows 7 with Service
 // Pack 1 (6.1, build 7601), so that the window layer takes its paths for Windows XP and later;
 // the look it draws for stays the classic one, since no theme library is found (GetModuleHandle
 // names no system module: every theme query of the runtime answers "not themed").
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 inline constexpr DWORD VER_PLATFORM_WIN32_NT = 2;

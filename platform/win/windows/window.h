@@ -1,8 +1,8 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // Creating and destroying windows. A window belongs to the thread that created it: its messages
 // are queued to that thread and it may only be destroyed there.
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 // Creates a window of the class found for `instance` and `className` (see GetClassInfo) and returns

@@ -1,6 +1,4 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // The active window, the keyboard focus and enabled windows. There is one active window and one
 // focus window for the whole process (not one per thread as on Windows), and the foreground window
 // is the active window, since the process is the only program on its screen. Only top-level windows
@@ -20,6 +18,8 @@
 // activates another: its owner when that is visible and enabled, else the first visible, enabled
 // top-level window in Z order, else none. Hiding or destroying a window that holds the focus gives
 // the focus to its parent (child windows) or drops it. SetWindowPos does not activate.
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 // Activates the window's top-level window (null deactivates). Returns the previously active

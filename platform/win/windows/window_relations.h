@@ -1,7 +1,7 @@
 #pragma once
+// The parent, owner and ancestors of a window, and moving a window to another parent.
 #include "platform/win/win_types.h"
 
-// The parent, owner and ancestors of a window, and moving a window to another parent.
 namespace orv::platform::win {
 
 // GetAncestor relations.

@@ -1,10 +1,10 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // A window's text (the caption of a frame window, the label of a control). The calls go through
 // messages, so a window procedure may keep its text itself; DefWindowProc keeps it in the window
 // record: WM_NCCREATE stores the name given to CreateWindowEx, WM_SETTEXT replaces it (null gives
 // the empty text), WM_GETTEXT copies it and WM_GETTEXTLENGTH gives its length.
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 // Sends WM_SETTEXT and returns its result (nonzero when the text was set). False with

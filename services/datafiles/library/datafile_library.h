@@ -1,6 +1,4 @@
 #pragma once
-#include <cstdint>
-
 // The data-file library: a small shared library that the runtime carries in its own data, writes
 // to a temp file at start-up, loads and binds by name. It keeps up to 256 open data files at once,
 // each in a slot numbered 1 to 256 that the caller chooses; what is open in one slot never affects
@@ -61,6 +59,8 @@
 //   DFS: "ODF1", record count, then per record: field count, then per field: byte length, bytes.
 //   KFS: "OKF1", key length n, flags (bit 0 duplicates, bit 1 folded), entry count, then per
 //        entry in key order: key byte length, key bytes, record number.
+#include <cstdint>
+
 namespace orv::datafile {
 
 inline constexpr std::int32_t kSlotCount = 256;

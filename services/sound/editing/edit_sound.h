@@ -1,15 +1,15 @@
 #pragma once
-#include <cstdint>
-#include <string>
-
-#include "services/sound/objects/sound_object.h"
-
 // Editable sounds: sounds whose 44,100 Hz 16-bit stereo samples live in a WAV file of their own in
 // the instance's temporary folder ("app" side, kind "wav"). The sound plays from that file as a
 // streamed WAV; the sample commands read and write the same file through two more file objects,
 // which the file layer keeps in step with the stream. A frame is 4 bytes (left, then right); the
 // sample (frame f, channel c) is at data byte f x 4 + c x 2. The WAV header in the file keeps the
 // sizes it was made with; the sound's data size is what counts.
+#include <cstdint>
+#include <string>
+
+#include "services/sound/objects/sound_object.h"
+
 namespace orv::services::sound {
 
 // The most frames an editable sound holds: what a WAV's 32-bit data size can announce.

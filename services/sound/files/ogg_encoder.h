@@ -1,10 +1,10 @@
 #pragma once
+// The Ogg Vorbis encoder of one save: 2 channels at 44,100 Hz, variable bit rate, written page by
+// page to the save's file.
 #include <cstdint>
 
 #include "services/files/file_object.h"
 
-// The Ogg Vorbis encoder of one save: 2 channels at 44,100 Hz, variable bit rate, written page by
-// page to the save's file.
 namespace orv::services::sound {
 
 struct OggEncoder;

@@ -1,11 +1,11 @@
 #pragma once
+// Ogg Vorbis sources, decoded while they play through the Vorbis file layer: 16-bit signed
+// little-endian frames of the stream's own rate and channels.
 #include <cstdint>
 #include <string>
 
 #include "services/sound/objects/sound_object.h"
 
-// Ogg Vorbis sources, decoded while they play through the Vorbis file layer: 16-bit signed
-// little-endian frames of the stream's own rate and channels.
 namespace orv::services::sound {
 
 // Opens the file as the sound's source and takes its format; false (nothing kept) when it is no

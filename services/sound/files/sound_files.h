@@ -1,10 +1,10 @@
 #pragma once
+// Sound files: WAV (the 44-byte canonical header, PCM of 8 or 16 bits) and Ogg Vorbis.
 #include <cstdint>
 
 #include "services/files/file_object.h"
 #include "services/sound/objects/sound_object.h"
 
-// Sound files: WAV (the 44-byte canonical header, PCM of 8 or 16 bits) and Ogg Vorbis.
 namespace orv::services::sound {
 
 // A WAV whose data is larger than this is read from its file while it plays.

@@ -1,13 +1,13 @@
 #pragma once
+// Saving a sound renders it through the mixer's own per-sound pipeline (resampling, the sound's
+// gains, pan and mono, the master settings and the per-sound callback) into 44,100 Hz 16-bit
+// stereo, as a WAV or an Ogg Vorbis file: a saved file sounds as the sound would play. A save runs
+// in steps with a time budget; while it runs the sound is busy and out of the play list.
 #include <cstdint>
 
 #include "services/files/file_object.h"
 #include "services/sound/objects/sound_object.h"
 
-// Saving a sound renders it through the mixer's own per-sound pipeline (resampling, the sound's
-// gains, pan and mono, the master settings and the per-sound callback) into 44,100 Hz 16-bit
-// stereo, as a WAV or an Ogg Vorbis file: a saved file sounds as the sound would play. A save runs
-// in steps with a time budget; while it runs the sound is busy and out of the play list.
 namespace orv::services::sound {
 
 struct OggEncoder;

@@ -1,10 +1,10 @@
 #pragma once
-#include <cstdint>
-
 // The gains one sound's converted frames go through before they are mixed or saved: master
 // channel volumes, then (for a sound with effects or a pan) the sound's channel volumes, mono
 // fold, pan and volumes, then the master volumes. Every product is taken in double and truncated
 // toward zero before the next one.
+#include <cstdint>
+
 namespace orv::services::sound {
 
 struct GainChain {

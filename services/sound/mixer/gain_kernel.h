@@ -1,6 +1,4 @@
 #pragma once
-#include <cstdint>
-
 // The SIMD form of the gain chain, for gains within 0..4 and a pan within -1..1. Every value of
 // the chain is then a whole number below 2^26 (16-bit samples, four gains of at most 4, a mono sum
 // and a pan move), so doubles hold it exactly, each product is the reference's double product,
@@ -10,6 +8,8 @@
 // The kernel is written once over a set of vector operations (`Ops`) and compiled for SSE2 (the
 // x86-64 baseline) and, in a file of its own built for it, for AVX2. Everything here has internal
 // linkage, so that no function compiled for AVX2 can stand in for the baseline one.
+#include <cstdint>
+
 namespace orv::services::sound {
 
 // The chain of one block with its gains of 1 (which change nothing) left out: the scale stages

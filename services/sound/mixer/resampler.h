@@ -1,13 +1,13 @@
 #pragma once
-#include <cstdint>
-
-#include "services/sound/objects/sound_object.h"
-
 // The resampler: a zero-order hold that turns a sound's source frames (8 or 16 bits, any channel
 // count, any rate and speed) into 44,100 Hz 16-bit stereo frames. Each output frame takes the
 // source frame at the current position; channel c takes source channel min(c, channels - 1) and
 // 8-bit unsigned samples are widened to 16 bits. The position then moves by the sound's step: the
 // fraction adds the step in double arithmetic and its whole part moves the position.
+#include <cstdint>
+
+#include "services/sound/objects/sound_object.h"
+
 namespace orv::services::sound {
 
 // Produces up to one mix block of frames at `work` (room for kFramesPerBlock frames); how many.

@@ -1,8 +1,8 @@
 #pragma once
+// The arithmetic the resampler and the gain chain share.
 #include <algorithm>
 #include <cstdint>
 
-// The arithmetic the resampler and the gain chain share.
 namespace orv::services::sound {
 
 // Frames, positions and products are truncated toward zero; values beyond any sound's reach

@@ -1,4 +1,8 @@
 #pragma once
+// The sound output: one software mixer that writes 16-bit stereo PCM at 44,100 Hz to the wave-out
+// device through a ring of buffers. There is no audio thread of the engine's own: the main thread
+// mixes when the main-loop step, the window procedure or HandleSound asks, and the device's thread
+// only counts the buffers that came back.
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -7,10 +11,6 @@
 #include "platform/audio/wave_out.h"
 #include "services/sound/objects/sound_object.h"
 
-// The sound output: one software mixer that writes 16-bit stereo PCM at 44,100 Hz to the wave-out
-// device through a ring of buffers. There is no audio thread of the engine's own: the main thread
-// mixes when the main-loop step, the window procedure or HandleSound asks, and the device's thread
-// only counts the buffers that came back.
 namespace orv::services::sound {
 
 inline constexpr std::uint32_t kOutputRate = 44100;

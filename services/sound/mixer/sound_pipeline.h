@@ -1,11 +1,11 @@
 #pragma once
+// The per-sound pipeline that the mixer, the savers and conversions share: frames are pulled from
+// a sound's source and converted to 44,100 Hz 16-bit stereo in the output's work block, then run
+// through the gain chain and either added into the mix block or left in the work block.
 #include <cstdint>
 
 #include "services/sound/objects/sound_object.h"
 
-// The per-sound pipeline that the mixer, the savers and conversions share: frames are pulled from
-// a sound's source and converted to 44,100 Hz 16-bit stereo in the output's work block, then run
-// through the gain chain and either added into the mix block or left in the work block.
 namespace orv::services::sound {
 
 // Produces up to 512 output frames of the sound into the work block; how many (0 when none). A

@@ -1,8 +1,8 @@
 #pragma once
-#include <cstdint>
-
 // The channel argument of the volume commands: 0 both, 1 left, 2 right, any other value neither.
 // Reading, 0 and 1 give the left value and anything else the right one.
+#include <cstdint>
+
 namespace orv::services::sound {
 
 // Stores the volume (negative becomes 0) into the channels the argument names.

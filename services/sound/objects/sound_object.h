@@ -1,4 +1,7 @@
 #pragma once
+// One loaded sound (handle type "sound"): its source (PCM held in memory, a WAV file read while it
+// plays, or an Ogg Vorbis stream), its format, its play state and position, and the settings the
+// mixer applies to it. Sounds are used on the main thread (or under the command lock).
 #include <cstdint>
 #include <string>
 
@@ -12,9 +15,6 @@ namespace orv::scene {
 struct EntityRecord;
 }
 
-// One loaded sound (handle type "sound"): its source (PCM held in memory, a WAV file read while it
-// plays, or an Ogg Vorbis stream), its format, its play state and position, and the settings the
-// mixer applies to it. Sounds are used on the main thread (or under the command lock).
 namespace orv::services::sound {
 
 // SoundObject::flags.

@@ -1,4 +1,12 @@
 #pragma once
+// Recording into editable sounds from the sound-input device. The device records one 2048-byte
+// buffer at a time (512 frames of 16-bit stereo at 44,100 Hz, about 11.6 ms). Its thread only
+// copies each filled buffer into a queue and hands the buffer straight back. The main thread takes
+// the recorded blocks out of the queue in order and writes each to every sound that records: in
+// its sound step, and first thing in every command that changes a recording, so that each block
+// lands in the sounds that were recording when it arrived. The program's record callback sees
+// every block, in order, in the sound step only: no command runs program code that could free the
+// sound it works on. So program code and the file layer never run on the device's thread.
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -11,14 +19,6 @@
 #include "services/files/file_object.h"
 #include "services/sound/objects/sound_object.h"
 
-// Recording into editable sounds from the sound-input device. The device records one 2048-byte
-// buffer at a time (512 frames of 16-bit stereo at 44,100 Hz, about 11.6 ms). Its thread only
-// copies each filled buffer into a queue and hands the buffer straight back. The main thread takes
-// the recorded blocks out of the queue in order and writes each to every sound that records: in
-// its sound step, and first thing in every command that changes a recording, so that each block
-// lands in the sounds that were recording when it arrived. The program's record callback sees
-// every block, in order, in the sound step only: no command runs program code that could free the
-// sound it works on. So program code and the file layer never run on the device's thread.
 namespace orv::services::sound {
 
 inline constexpr std::uint32_t kInputBufferBytes = 2048;

@@ -1,4 +1,6 @@
 #pragma once
+// Running a built program in a folder of its own (headless unless asked otherwise) with a time
+// limit, and collecting its exit code and output.
 #include <chrono>
 #include <filesystem>
 #include <string>

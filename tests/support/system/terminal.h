@@ -1,4 +1,6 @@
 #pragma once
+// Pipes and pseudo-terminals for tests of console input and output, and a bound program run on a
+// terminal of its own.
 #include <sys/types.h>
 
 #include <filesystem>

@@ -1,6 +1,4 @@
 #pragma once
-#include "platform/win/win_types.h"
-
 // The system's rich edit control: a child window of the class "RichEdit20A" that holds a text in
 // which every character has a format of its own (face, size, colour, bold, italic, underline,
 // strike-out), a selection with a caret at its active end, and a limit on the text's length.
@@ -34,6 +32,8 @@
 // highlight colours while the control has the focus or has ES_NOHIDESEL, a one-pixel caret while
 // it has the focus; the standard scroll bars of WS_VSCROLL and WS_HSCROLL follow the first visible
 // line and the sideways scroll, and their requests and the wheel scroll the text.
+#include "platform/win/win_types.h"
+
 namespace orv::platform::win {
 
 inline constexpr const char* kRichEditClass = "RichEdit20A";
