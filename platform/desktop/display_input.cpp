@@ -50,7 +50,6 @@ struct InputEvent {
 
 struct DisplayInput {
     std::deque<InputEvent> events;
-    bool feeding = false;
     // The real window of the last news of the pointer: a button that the display reports over no
     // window (the pointer left the window while the button was held) belongs there.
     Uint32 pointerWindow = 0;
@@ -358,7 +357,6 @@ bool TakeDisplayInput() {
     const sdl::SdlVideoFunctions* sdl = PresenterVideo();
     if (sdl == nullptr) return false;  // another thread than the presenter's, or no display
     g_input.foundNothing = false;
-    if (g_input.feeding) return false;
     if (g_input.events.empty()) GatherDisplayEvents();
     if (g_input.events.empty()) {
         FollowTheCursor(*sdl);
@@ -366,12 +364,10 @@ bool TakeDisplayInput() {
         g_input.foundNothing = true;
         return false;
     }
+    // Taken off the queue before it is fed: a modal loop that its messages open (a callback showing a
+    // box) takes the events after it from here, as the system's own modal loops take input.
     const InputEvent event = g_input.events.front();
     g_input.events.pop_front();
-    struct Feeding {
-        Feeding() { g_input.feeding = true; }
-        ~Feeding() { g_input.feeding = false; }  // also when a callback ends the program
-    } feeding;
     Feed(event);
     return true;
 }

@@ -25,7 +25,8 @@ void GatherDisplayEvents();
 void GatherDisplayEventsAgain();
 
 // Feeds the next event into the window system (gathering first when none waits); false when there
-// was none, on another thread than the presenter's, or while an event is being fed. With none
+// was none, or on another thread than the presenter's. A message retrieval inside the feeding (a
+// callback that the event raised opens a box) feeds the events after it. With none
 // left, the display follows the stand-in: the real pointer its cursor (real_cursor.h), and the
 // display's keyboard focus its active window.
 bool TakeDisplayInput();

@@ -267,6 +267,44 @@ TEST_F(DesktopDialogs, ANoticeGivenAWindowStandsCentredOverItAndIsOwnedByIt) {
     }
 }
 
+// A box that a callback opens while the display's input is being fed in (here the window's modify
+// callback, which the window's move on the display raises) takes the person's keys like any other.
+std::atomic<bool> g_openOnModify{false};
+std::atomic<std::int32_t> g_modifyAnswer{-1};
+
+TEST_F(DesktopDialogs, ABoxOpenedByACallbackOfTheDisplaysInputTakesTheKeyboard) {
+    const std::uintptr_t window = ShownWindow(500, 300, 240, 160, "Moved on the display");
+    cmd.SetWindowModifyCallback(window, reinterpret_cast<void*>(+[](std::uintptr_t, std::int32_t*, std::int32_t*,
+                                                                    std::int32_t*, std::int32_t*, std::int32_t) {
+                                    if (g_openOnModify.exchange(false))
+                                        g_modifyAnswer = cmd.Notice("Keep it there?", 32, 4, 0, "Moved");
+                                }));
+    const unsigned long real = RealWindow("Moved on the display").id;
+    ASSERT_NE(real, 0u);
+    g_modifyAnswer = -1;
+    bool posted = false;  // the person's key never reached the box: answered for them instead
+    const Seen seen = WhileShown(
+        "Moved",
+        [&](const Seen& box) {
+            EXPECT_TRUE(orv::test::Xdotool({"key", "Return"}));
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (g_modifyAnswer == -1 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+            if (g_modifyAnswer != -1) return;
+            posted = true;
+            win::PostMessage(box.hwnd, win::WM_KEYDOWN, win::VK_RETURN, 0);
+        },
+        [&] {
+            g_openOnModify = true;
+            ASSERT_TRUE(orv::test::Xdotool({"windowmove", std::to_string(real), "620", "340"}));
+            EXPECT_TRUE(SyncUntil([] { return g_modifyAnswer != -1; })) << "the move never raised the callback";
+        });
+    g_openOnModify = false;
+    ASSERT_TRUE(seen.shown) << "the box never showed as drawn";
+    EXPECT_FALSE(posted) << "the box took no input from the display";
+    EXPECT_EQ(g_modifyAnswer, 7);  // Yes, the default button
+    EXPECT_EQ(cmd.GetWindowPosX(window, 0), 620) << "the move went on after the box";
+}
+
 TEST_F(DesktopDialogs, TheOpenBoxTakesATypedNameAndReturnOrCancel) {
     namespace fs = std::filesystem;
     const orv::test::ScratchFolder scratch;  // goes with its file when the test ends, passed or failed
