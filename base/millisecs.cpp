@@ -21,7 +21,6 @@ std::uint32_t GetMillisecs() {
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(elapsed / (g_frequency / 1000)));
 }
 
-std::int64_t ClockStartCount() { return g_startCount; }
 std::int64_t ClockFrequency() { return g_frequency; }
 
 }  // namespace orv

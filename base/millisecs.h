@@ -9,9 +9,7 @@ namespace orv {
 // Milliseconds since InitTimers, as an unsigned 32-bit count that wraps after 2^32 ms.
 std::uint32_t GetMillisecs();
 
-// The counter reading of start-up and the counter's rate, for timers that count finer than
-// milliseconds.
-std::int64_t ClockStartCount();
+// The counter's rate, for timers that count finer than milliseconds.
 std::int64_t ClockFrequency();
 
 // A start-up step: fixes the clock's zero, before anything reads the clock.

@@ -244,8 +244,6 @@ void RegroupShadowCasters(scene::EntityRecord& entity, bool subtree) {
     if (!PlaceCaster(*mesh, *mesh->caster)) TearDown(*mesh, true);
 }
 
-std::uint32_t ShadowCasterCount() { return g_casters; }
-
 // The hidden mesh of a caster destroyed by someone else (its world going): the caster forgets it.
 void ForgetShadowCasterMesh(MeshEntity& hidden) {
     MeshEntity* owner = hidden.shadowOwner;

@@ -106,8 +106,6 @@ void CopyShadowCaster(MeshEntity& copy, const MeshEntity& source);
 void RegroupShadowCasters(scene::EntityRecord& entity, bool subtree);
 // Destroys the shadow surfaces of one light slot (their arrays are not freed).
 void DestroyShadowSlotSurfaces(ShadowCaster& caster, ShadowSlot& slot);
-// The number of entities that have a caster.
-std::uint32_t ShadowCasterCount();
 // A caster's hidden mesh is being destroyed by its world: its caster forgets it (the count stays).
 void ForgetShadowCasterMesh(MeshEntity& hidden);
 

@@ -76,7 +76,6 @@ void AddTextureImage(TextureImage* image) { AppendListNode(g_images, image->imag
 
 std::int32_t TextureMaskColour() { return g_maskColour; }
 void SetTextureMaskColour(std::int32_t colour) { g_maskColour = colour; }
-std::int32_t CurrentLoadFlags() { return g_loadFlags; }
 void SetCurrentLoadFlags(std::int32_t flags) { g_loadFlags = flags; }
 
 std::uint32_t CurrentColourKey() {

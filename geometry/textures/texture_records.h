@@ -129,7 +129,6 @@ std::int32_t TextureRecordCount();
 // The mask colour (packed red in the low byte) and the flags of the load in progress.
 std::int32_t TextureMaskColour();
 void SetTextureMaskColour(std::int32_t colour);
-std::int32_t CurrentLoadFlags();
 void SetCurrentLoadFlags(std::int32_t flags);
 // The colour key that the current load flags and the mask colour give: 0xFF000000 plus the mask
 // with red and blue swapped, or 0 when neither colour-key flag is set.

@@ -32,8 +32,6 @@ void ResetFindReplaceState(CQuonFindReplace& box) {
     box.searchDown = true;
 }
 
-CQuonFindReplace* FindReplaceOf(CQuonWnd& window) { return window.findReplace; }
-
 namespace {
 
 // Destroys the box's window; the box object goes with it (or after the report that is running).

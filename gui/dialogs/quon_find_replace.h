@@ -44,8 +44,6 @@ void ResetFindReplaceState(CQuonFindReplace& box);
 void CreateFindReplaceBox(CQuonWnd* window, bool findOnly);
 // Closes the window's box at once, as its close button would.
 void CloseFindReplaceBox(CQuonWnd& window);
-// The window's box; null for none.
-CQuonFindReplace* FindReplaceOf(CQuonWnd& window);
 
 // The window layer's ports: a press of the window's box (recorded, then the callback under the
 // guard), the box's end (its window destroyed and the owner's field cleared), and the window's own

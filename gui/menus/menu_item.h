@@ -89,7 +89,6 @@ struct MenuHolder {
 
 // The menu-creation setting that MakeMenu records.
 void SetMenuCreationXP(bool on);
-bool GetMenuCreationXP();
 
 // A new menu; its root item, or null when anything failed (all that was made is undone).
 MenuItem* MakeMenuCore();

@@ -96,7 +96,6 @@ void FreeHolder(MenuHolder* holder) {
 }  // namespace
 
 void SetMenuCreationXP(bool on) { g_creationXP = on; }
-bool GetMenuCreationXP() { return g_creationXP; }
 
 MenuItem* MenuItemFromHandle(std::uintptr_t handle) {
     return handle != 0 && host::IsLiveRecord(handle, host::HandleType::MenuItem) ? reinterpret_cast<MenuItem*>(handle)

@@ -44,8 +44,6 @@ std::array<scene::EntityRecord*, 8>& LightTable();
 // The item to draw: the current draw entity and the current surface. The surface's instance group
 // (SurfaceRecord::instanceGroup) names the further entities.
 void SetDrawItem(scene::EntityRecord* entity, geometry::SurfaceRecord* surface);
-scene::EntityRecord* CurrentDrawEntity();
-geometry::SurfaceRecord* CurrentDrawSurface();
 
 // Draws the current item (see above). Without vertices to draw nothing is drawn and the surface
 // stays queued; otherwise the surface's queued-in pass is cleared whatever happened.
@@ -62,9 +60,7 @@ std::uint32_t TrianglesRenderedCount();
 void ResetTrianglesRendered();
 void AddTrianglesRendered(std::uint32_t triangles);
 
-// True while the fixed-function states of the surface being drawn use alpha blending; whether the
-// last draw used the surface's GPU buffers (false: system memory).
-bool BlendingActive();
+// Whether the last draw used the surface's GPU buffers (false: system memory).
 bool DrawFromBuffers();
 
 }  // namespace orv::pipeline

@@ -68,8 +68,6 @@ void SetDrawItem(scene::EntityRecord* entity, geometry::SurfaceRecord* surface) 
     Draw().entity = entity;
     Draw().surface = surface;
 }
-scene::EntityRecord* CurrentDrawEntity() { return Draw().entity; }
-geometry::SurfaceRecord* CurrentDrawSurface() { return Draw().surface; }
 
 scene::EntityRecord* TransformEntity() { return Draw().transformEntity; }
 void ForgetTransformEntity() { Draw().transformEntity = nullptr; }
@@ -78,7 +76,6 @@ std::uint32_t TrianglesRenderedCount() { return Draw().trianglesRendered; }
 void ResetTrianglesRendered() { Draw().trianglesRendered = 0; }
 void AddTrianglesRendered(std::uint32_t triangles) { Draw().trianglesRendered += triangles; }
 
-bool BlendingActive() { return Draw().blendingActive; }
 bool DrawFromBuffers() { return Draw().drawFromBuffers; }
 
 }  // namespace orv::pipeline

@@ -143,10 +143,6 @@ void DeviceContext11::RSSetViewports(std::uint32_t count, const Viewport11* view
     viewport_ = count > 0 && viewports ? viewports[0] : Viewport11{};
 }
 
-void DeviceContext11::RSSetScissorRects(std::uint32_t count, const Rect11* rects) {
-    scissor_ = count > 0 && rects ? rects[0] : Rect11{};
-}
-
 void DeviceContext11::ClearRenderTargetView(RenderTargetView11* view, const float rgba[4]) {
     ClearColourIn(view, rgba, nullptr);
 }

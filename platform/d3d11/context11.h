@@ -56,7 +56,6 @@ class DeviceContext11 final : public Unknown11 {
     void OMSetDepthStencilState(DepthStencilState11* state, std::uint32_t stencilReference);
     void RSSetState(RasterizerState11* state);
     void RSSetViewports(std::uint32_t count, const Viewport11* viewports);  // the first one counts
-    void RSSetScissorRects(std::uint32_t count, const Rect11* rects);
     void ClearRenderTargetView(RenderTargetView11* view, const float rgba[4]);
     void ClearDepthStencilView(DepthStencilView11* view, std::uint32_t flags, float depth, std::uint8_t stencil);
     // The same clears limited to a rectangle (rows from the top), as ClearView of Direct3D 11.1

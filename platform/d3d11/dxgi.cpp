@@ -153,7 +153,7 @@ HRESULT DXGIFactory::CreateSwapChain(Device11* device, const SwapChainDesc11* de
 }
 
 DXGISwapChain::DXGISwapChain(Device11* device, const SwapChainDesc11& desc, Texture11* backBuffer)
-    : device_(device), desc_(desc), backBuffer_(backBuffer), fullscreen_(desc.Windowed == 0) {}
+    : device_(device), desc_(desc), backBuffer_(backBuffer) {}
 
 DXGISwapChain::~DXGISwapChain() {
     gfx::CurrentContext current;
@@ -186,39 +186,6 @@ HRESULT DXGISwapChain::GetBuffer(std::uint32_t index, Texture11** out) {
 HRESULT DXGISwapChain::GetDesc(SwapChainDesc11* out) const {
     if (out == nullptr) return E_INVALIDARG;
     *out = desc_;
-    return S_OK;
-}
-
-HRESULT DXGISwapChain::ResizeBuffers(std::uint32_t count, std::uint32_t width, std::uint32_t height, DXGI_FORMAT format,
-                                     std::uint32_t flags) {
-    if (backBuffer_->references() > 1) return DXGI_ERROR_INVALID_CALL;  // someone still holds the old buffer
-    SwapChainDesc11 desc = desc_;
-    if (count != 0) desc.BufferCount = count;
-    if (width != 0) desc.BufferDesc.Width = width;
-    if (height != 0) desc.BufferDesc.Height = height;
-    if (format != DXGI_FORMAT_UNKNOWN) desc.BufferDesc.Format = format;
-    desc.Flags = flags;
-    if (!Presentable(desc.BufferDesc.Format)) return E_INVALIDARG;
-    Texture11* back =
-        MakeBackBuffer(device_.get(), desc.BufferDesc.Width, desc.BufferDesc.Height, desc.BufferDesc.Format);
-    if (back == nullptr) return E_OUTOFMEMORY;
-    gfx::CurrentContext current;
-    backBuffer_.Reset(back);
-    back->Release();
-    front_.reset();
-    desc_ = desc;
-    return S_OK;
-}
-
-HRESULT DXGISwapChain::SetFullscreenState(int fullscreen, DXGIOutput* /*target*/) {
-    fullscreen_ = fullscreen != 0;
-    desc_.Windowed = fullscreen_ ? 0 : 1;
-    return S_OK;
-}
-
-HRESULT DXGISwapChain::GetFullscreenState(int* fullscreen, DXGIOutput** target) const {
-    if (fullscreen) *fullscreen = fullscreen_ ? 1 : 0;
-    if (target) *target = nullptr;
     return S_OK;
 }
 

@@ -105,13 +105,6 @@ class DXGISwapChain final : public Unknown11 {
     // Buffer 0 (the only one reachable with the discard effect) with one reference for the caller.
     HRESULT GetBuffer(std::uint32_t index, Texture11** out);
     HRESULT GetDesc(SwapChainDesc11* out) const;
-    // New back buffers; DXGI_ERROR_INVALID_CALL while someone else holds the old one. Zero sizes keep
-    // the current ones; format UNKNOWN keeps the format.
-    HRESULT ResizeBuffers(std::uint32_t count, std::uint32_t width, std::uint32_t height, DXGI_FORMAT format,
-                          std::uint32_t flags);
-    // Records the state; the window stand-in shows no real display mode.
-    HRESULT SetFullscreenState(int fullscreen, DXGIOutput* target);
-    HRESULT GetFullscreenState(int* fullscreen, DXGIOutput** target) const;
 
  private:
     ~DXGISwapChain() override;
@@ -119,7 +112,6 @@ class DXGISwapChain final : public Unknown11 {
     SwapChainDesc11 desc_;
     Ref<Texture11> backBuffer_;
     std::shared_ptr<gfx::Texture> front_;
-    bool fullscreen_ = false;
 };
 
 class DXGIFactory final : public Unknown11 {

@@ -253,11 +253,4 @@ std::uint32_t Device9::GetAvailableTextureMem() const {
     return 512u * 1024u * 1024u;  // a fixed, plausible amount: OpenGL does not tell
 }
 
-HRESULT Device9::GetDirect3D(Direct3D9** direct3d) {
-    if (direct3d == nullptr) return D3DERR_INVALIDCALL;
-    direct3d_->AddRef();
-    *direct3d = direct3d_;
-    return D3D_OK;
-}
-
 }  // namespace orv::platform::d3d9

@@ -72,7 +72,6 @@ class Device9 final : public Unknown9 {
     HRESULT CreateAdditionalSwapChain(PresentParameters9* parameters, SwapChain9** chain);
     HRESULT GetDeviceCaps(Caps9* caps) const;
     std::uint32_t GetAvailableTextureMem() const;
-    HRESULT GetDirect3D(Direct3D9** direct3d);
 
     // Frames.
     HRESULT BeginScene();

@@ -164,14 +164,12 @@ HRESULT Device9::CreateVertexDeclaration(const VertexElement9* elements, VertexD
     if (elements == nullptr || declaration == nullptr) return D3DERR_INVALIDCALL;
     *declaration = nullptr;
     constexpr std::size_t kMaxElements = 64;
-    std::vector<VertexElement9> given;
     std::vector<gfx::VertexAttribute> attributes;
     std::set<int> locations;
     std::uint32_t span = 0;
     for (std::size_t i = 0;; ++i) {
         if (i > kMaxElements) return D3DERR_INVALIDCALL;  // no end marker within the limit
         const VertexElement9& e = elements[i];
-        given.push_back(e);
         if (e.Stream == 0xFF) break;
         std::uint32_t bytes = 0;
         const std::optional<int> location = AttributeLocationOf(e.Usage, e.UsageIndex);
@@ -186,7 +184,7 @@ HRESULT Device9::CreateVertexDeclaration(const VertexElement9* elements, VertexD
     }
     std::unique_ptr<gfx::VertexLayout> layout = gfx::VertexLayout::Create(attributes);
     if (layout == nullptr) return D3DERR_INVALIDCALL;
-    *declaration = new VertexDeclaration9(this, std::move(given), std::move(layout), span);
+    *declaration = new VertexDeclaration9(this, std::move(layout), span);
     return D3D_OK;
 }
 

@@ -61,14 +61,6 @@ int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
     return Change(dc, left, top, right, bottom, SetOperation::kAnd);
 }
 
-int OffsetClipRgn(HDC handle, int dx, int dy) {
-    return WithDc(handle, kError, [&](DeviceContextRecord& dc) {
-        if (!dc.state.clip) return kSimpleRegion;
-        dc.state.clip = internal::OffsetRects(*dc.state.clip, dx, dy);
-        return KindOf(*dc.state.clip);
-    });
-}
-
 int GetClipBox(HDC handle, RECT* box) {
     return WithDc(handle, kError, [&](DeviceContextRecord& dc) {
         const RectList drawable =

@@ -9,7 +9,6 @@ namespace orv::platform::win {
 // COMPLEXREGION), or ERROR (0) for a bad device context.
 int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom);
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
-int OffsetClipRgn(HDC dc, int dx, int dy);
 
 // The smallest rectangle holding what can be drawn (clip region and visible area), logical.
 int GetClipBox(HDC dc, RECT* box);

@@ -178,9 +178,6 @@ int SetBkMode(HDC handle, int mode) {
     if (mode != TRANSPARENT && mode != OPAQUE) return 0;
     return WithDc(handle, 0, [&](DeviceContextRecord& dc) { return std::exchange(dc.state.bkMode, mode); });
 }
-int GetBkMode(HDC handle) {
-    return WithDc(handle, 0, [&](DeviceContextRecord& dc) { return dc.state.bkMode; });
-}
 int SetMapMode(HDC handle, int mode) {
     if (mode != MM_TEXT) return 0;
     return WithDc(handle, 0, [&](DeviceContextRecord& dc) { return std::exchange(dc.state.mapMode, mode); });
@@ -200,31 +197,6 @@ BOOL GetWindowOrgEx(HDC dc, POINT* origin) {
 }
 BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* previous) {
     return SetOrigin(dc, &internal::DcState::viewportOrigin, x, y, false, previous);
-}
-BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, POINT* previous) {
-    return SetOrigin(dc, &internal::DcState::viewportOrigin, dx, dy, true, previous);
-}
-BOOL GetViewportOrgEx(HDC dc, POINT* origin) {
-    return SetOrigin(dc, &internal::DcState::viewportOrigin, 0, 0, true, origin);
-}
-BOOL SetBrushOrgEx(HDC dc, int x, int y, POINT* previous) {
-    return SetOrigin(dc, &internal::DcState::brushOrigin, x, y, false, previous);
-}
-
-BOOL LPtoDP(HDC handle, POINT* points, int count) {
-    return WithDc(handle, BOOL{0}, [&](DeviceContextRecord& dc) {
-        if (points == nullptr && count > 0) return BOOL{0};
-        for (int i = 0; i < count; ++i) points[i] = internal::ToDevice(dc.state, points[i].x, points[i].y);
-        return BOOL{1};
-    });
-}
-
-BOOL DPtoLP(HDC handle, POINT* points, int count) {
-    return WithDc(handle, BOOL{0}, [&](DeviceContextRecord& dc) {
-        if (points == nullptr && count > 0) return BOOL{0};
-        for (int i = 0; i < count; ++i) points[i] = internal::ToLogical(dc.state, points[i].x, points[i].y);
-        return BOOL{1};
-    });
 }
 
 int GetDeviceCaps(HDC handle, int index) {

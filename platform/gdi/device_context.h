@@ -33,8 +33,7 @@ COLORREF SetTextColor(HDC dc, COLORREF colour);  // the previous one, CLR_INVALI
 COLORREF GetTextColor(HDC dc);
 COLORREF SetBkColor(HDC dc, COLORREF colour);
 COLORREF GetBkColor(HDC dc);
-int SetBkMode(HDC dc, int mode);  // TRANSPARENT or OPAQUE; the previous one, 0 on failure
-int GetBkMode(HDC dc);
+int SetBkMode(HDC dc, int mode);   // TRANSPARENT or OPAQUE; the previous one, 0 on failure
 int SetMapMode(HDC dc, int mode);  // only MM_TEXT; 0 for any other (nothing changes)
 int GetMapMode(HDC dc);
 
@@ -42,11 +41,6 @@ BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* previous);
 BOOL GetWindowOrgEx(HDC dc, POINT* origin);
 BOOL OffsetWindowOrgEx(HDC dc, int dx, int dy, POINT* previous);
 BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* previous);
-BOOL GetViewportOrgEx(HDC dc, POINT* origin);
-BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, POINT* previous);
-BOOL SetBrushOrgEx(HDC dc, int x, int y, POINT* previous);  // device units
-BOOL LPtoDP(HDC dc, POINT* points, int count);
-BOOL DPtoLP(HDC dc, POINT* points, int count);
 
 // Device capabilities: 32 bits per pixel and 96 pixels per logical inch.
 inline constexpr int BITSPIXEL = 12;

@@ -135,11 +135,6 @@ int Program::UniformLocation(const char* name) const {
     return context.ok() && name != nullptr ? glGetUniformLocation(name_, name) : -1;
 }
 
-int Program::AttributeLocation(const char* name) const {
-    CurrentContext context;
-    return context.ok() && name != nullptr ? glGetAttribLocation(name_, name) : -1;
-}
-
 int Program::UniformBlockIndex(const char* name) const {
     CurrentContext context;
     if (!context.ok() || name == nullptr) return -1;

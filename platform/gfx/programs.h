@@ -27,7 +27,6 @@ class Program {
 
     // Locations and indices by name; -1 for a name the program does not use.
     int UniformLocation(const char* name) const;
-    int AttributeLocation(const char* name) const;
     int UniformBlockIndex(const char* name) const;
     // Makes the uniform block read the buffer bound to `slot` (BindUniformBuffer of draw.h).
     bool SetUniformBlockSlot(int blockIndex, int slot);

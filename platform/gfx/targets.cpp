@@ -86,10 +86,6 @@ bool Framebuffer::SetDepthStencilTarget(TargetView view) {
     return true;
 }
 
-TargetView Framebuffer::ColorTarget(int slot) const {
-    return slot >= 0 && slot < kMaxColorTargets ? color_[slot] : TargetView{};
-}
-
 void Framebuffer::UpdateDrawBuffers() {
     GLenum buffers[kMaxColorTargets];
     for (int slot = 0; slot < kMaxColorTargets; ++slot) {

@@ -53,7 +53,6 @@ class Framebuffer {
     // Attaches the depth (and stencil, kDepth24Stencil8) target. False, as above, for a texture
     // whose format has no depth.
     bool SetDepthStencilTarget(TargetView view);
-    TargetView ColorTarget(int slot) const;
     TargetView DepthStencilTarget() const { return depthStencil_; }
 
     // True when at least one target is attached and OpenGL can draw into the combination (targets

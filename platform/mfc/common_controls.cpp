@@ -43,7 +43,6 @@ bool CImageList::DeleteImageList() {
 }
 int CImageList::Replace(int index, win::HICON icon) { return win::ImageList_ReplaceIcon(m_hImageList, index, icon); }
 bool CImageList::Remove(int index) { return win::ImageList_Remove(m_hImageList, index) != 0; }
-int CImageList::GetImageCount() const { return win::ImageList_GetImageCount(m_hImageList); }
 bool CImageList::Draw(win::HDC dc, int index, win::POINT at, win::UINT style) const {
     return win::ImageList_Draw(m_hImageList, index, dc, at.x, at.y, style) != 0;
 }
@@ -73,7 +72,6 @@ int CSliderCtrl::GetPos() const { return static_cast<int>(Send(m_hWnd, win::TBM_
 void CSliderCtrl::SetPos(int position) { Send(m_hWnd, win::TBM_SETPOS, 1, position); }
 bool CSliderCtrl::SetTic(int position) { return Send(m_hWnd, win::TBM_SETTIC, 0, position) != 0; }
 void CSliderCtrl::ClearTics(bool redraw) { Send(m_hWnd, win::TBM_CLEARTICS, redraw); }
-int CSliderCtrl::GetNumTics() const { return static_cast<int>(Send(m_hWnd, win::TBM_GETNUMTICS)); }
 void CSliderCtrl::GetThumbRect(win::RECT* rect) const { Send(m_hWnd, win::TBM_GETTHUMBRECT, 0, Pointer(rect)); }
 
 bool CSpinButtonCtrl::Create(win::DWORD style, const win::RECT& rect, CWnd* parent, win::UINT id) {
@@ -273,7 +271,6 @@ win::COLORREF CTreeCtrl::GetBkColor() const { return static_cast<win::COLORREF>(
 short CTreeCtrl::SetItemHeight(short height) {
     return static_cast<short>(Send(m_hWnd, win::TVM_SETITEMHEIGHT, Index(height)));
 }
-short CTreeCtrl::GetItemHeight() const { return static_cast<short>(Send(m_hWnd, win::TVM_GETITEMHEIGHT)); }
 win::UINT CTreeCtrl::GetVisibleCount() const { return static_cast<win::UINT>(Send(m_hWnd, win::TVM_GETVISIBLECOUNT)); }
 win::UINT CTreeCtrl::GetCount() const { return static_cast<win::UINT>(Send(m_hWnd, win::TVM_GETCOUNT)); }
 CImageList* CTreeCtrl::SetImageList(CImageList* list, int which) {

@@ -25,7 +25,6 @@ class CImageList {
     // ImageList_ReplaceIcon: -1 appends; the picture's index or -1.
     int Replace(int index, platform::win::HICON icon);
     bool Remove(int index);
-    int GetImageCount() const;
     bool Draw(platform::win::HDC dc, int index, platform::win::POINT at, platform::win::UINT style) const;
     platform::win::HIMAGELIST GetSafeHandle() const { return m_hImageList; }
 
@@ -51,7 +50,6 @@ class CSliderCtrl : public CWnd {
     void SetPos(int position);
     bool SetTic(int position);
     void ClearTics(bool redraw = false);
-    int GetNumTics() const;
     void GetThumbRect(platform::win::RECT* rect) const;
 };
 
@@ -146,7 +144,6 @@ class CTreeCtrl : public CWnd {
     platform::win::COLORREF SetBkColor(platform::win::COLORREF colour);
     platform::win::COLORREF GetBkColor() const;
     short SetItemHeight(short height);
-    short GetItemHeight() const;
     platform::win::UINT GetVisibleCount() const;
     platform::win::UINT GetCount() const;
     // TVM_SETIMAGELIST with the list (null: none); the list set before, when it was this one's.

@@ -56,7 +56,6 @@ void CListBox::ResetContent() { Send(m_hWnd, win::LB_RESETCONTENT); }
 int CListBox::SetCurSel(int index) { return static_cast<int>(Send(m_hWnd, win::LB_SETCURSEL, Index(index))); }
 int CListBox::GetCurSel() const { return static_cast<int>(Send(m_hWnd, win::LB_GETCURSEL)); }
 int CListBox::GetCount() const { return static_cast<int>(Send(m_hWnd, win::LB_GETCOUNT)); }
-int CListBox::GetTextLen(int index) const { return static_cast<int>(Send(m_hWnd, win::LB_GETTEXTLEN, Index(index))); }
 int CListBox::GetText(int index, std::string& text) const {
     return ReadText(m_hWnd, win::LB_GETTEXTLEN, win::LB_GETTEXT, index, text);
 }
@@ -77,9 +76,6 @@ void CComboBox::ResetContent() { Send(m_hWnd, win::CB_RESETCONTENT); }
 int CComboBox::SetCurSel(int index) { return static_cast<int>(Send(m_hWnd, win::CB_SETCURSEL, Index(index))); }
 int CComboBox::GetCurSel() const { return static_cast<int>(Send(m_hWnd, win::CB_GETCURSEL)); }
 int CComboBox::GetCount() const { return static_cast<int>(Send(m_hWnd, win::CB_GETCOUNT)); }
-int CComboBox::GetLBTextLen(int index) const {
-    return static_cast<int>(Send(m_hWnd, win::CB_GETLBTEXTLEN, Index(index)));
-}
 int CComboBox::GetLBText(int index, std::string& text) const {
     return ReadText(m_hWnd, win::CB_GETLBTEXTLEN, win::CB_GETLBTEXT, index, text);
 }
@@ -87,7 +83,6 @@ win::LONG_PTR CComboBox::GetItemData(int index) const { return Send(m_hWnd, win:
 int CComboBox::SetItemData(int index, win::LONG_PTR data) {
     return static_cast<int>(Send(m_hWnd, win::CB_SETITEMDATA, Index(index), data));
 }
-void CComboBox::ShowDropDown(bool open) { Send(m_hWnd, win::CB_SHOWDROPDOWN, open ? 1 : 0); }
 
 bool CScrollBar::Create(win::DWORD style, const win::RECT& rect, CWnd* parent, win::UINT id) {
     return CreateSystemControl(win::kScrollBarClass, style, rect, parent, id);
@@ -158,11 +153,6 @@ win::DWORD CRichEditCtrl::GetSelectionCharFormat(win::CHARFORMAT& format) const 
     return static_cast<win::DWORD>(
         Send(m_hWnd, win::EM_GETCHARFORMAT, win::SCF_SELECTION, reinterpret_cast<win::LPARAM>(&format)));
 }
-win::DWORD CRichEditCtrl::GetDefaultCharFormat(win::CHARFORMAT& format) const {
-    format.cbSize = sizeof format;
-    return static_cast<win::DWORD>(
-        Send(m_hWnd, win::EM_GETCHARFORMAT, win::SCF_DEFAULT, reinterpret_cast<win::LPARAM>(&format)));
-}
 bool CRichEditCtrl::SetSelectionCharFormat(win::CHARFORMAT& format) {
     format.cbSize = sizeof format;
     return Send(m_hWnd, win::EM_SETCHARFORMAT, win::SCF_SELECTION, reinterpret_cast<win::LPARAM>(&format)) != 0;
@@ -170,10 +160,6 @@ bool CRichEditCtrl::SetSelectionCharFormat(win::CHARFORMAT& format) {
 bool CRichEditCtrl::SetDefaultCharFormat(win::CHARFORMAT& format) {
     format.cbSize = sizeof format;
     return Send(m_hWnd, win::EM_SETCHARFORMAT, win::SCF_DEFAULT, reinterpret_cast<win::LPARAM>(&format)) != 0;
-}
-win::COLORREF CRichEditCtrl::SetBackgroundColor(bool system, win::COLORREF colour) {
-    return static_cast<win::COLORREF>(
-        Send(m_hWnd, win::EM_SETBKGNDCOLOR, system ? 1 : 0, static_cast<win::LPARAM>(colour)));
 }
 
 }  // namespace orv::platform::mfc

@@ -30,7 +30,6 @@ class CListBox : public CWnd {
     int SetCurSel(int index);
     int GetCurSel() const;
     int GetCount() const;
-    int GetTextLen(int index) const;
     // The item's text into `text`; the control's answer (the length, or LB_ERR leaving it empty).
     int GetText(int index, std::string& text) const;
     platform::win::LONG_PTR GetItemData(int index) const;
@@ -47,11 +46,9 @@ class CComboBox : public CWnd {
     int SetCurSel(int index);
     int GetCurSel() const;
     int GetCount() const;
-    int GetLBTextLen(int index) const;
     int GetLBText(int index, std::string& text) const;
     platform::win::LONG_PTR GetItemData(int index) const;
     int SetItemData(int index, platform::win::LONG_PTR data);
-    void ShowDropDown(bool open = true);
 };
 
 class CScrollBar : public CWnd {
@@ -84,10 +81,8 @@ class CRichEditCtrl : public CWnd {
     void LimitText(long limit);
     platform::win::DWORD SetEventMask(platform::win::DWORD mask);
     platform::win::DWORD GetSelectionCharFormat(platform::win::CHARFORMAT& format) const;
-    platform::win::DWORD GetDefaultCharFormat(platform::win::CHARFORMAT& format) const;
     bool SetSelectionCharFormat(platform::win::CHARFORMAT& format);
     bool SetDefaultCharFormat(platform::win::CHARFORMAT& format);
-    platform::win::COLORREF SetBackgroundColor(bool system, platform::win::COLORREF colour);
 };
 
 }  // namespace orv::platform::mfc

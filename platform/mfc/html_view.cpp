@@ -43,10 +43,6 @@ html::HRESULT CHtmlView::Stop() {
     html::HtmlView* view = View();
     return view != nullptr ? view->Stop() : html::E_FAIL;
 }
-bool CHtmlView::GetBusy() const {
-    html::HtmlView* view = View();
-    return view != nullptr && view->Busy();
-}
 std::string CHtmlView::GetLocationName() const {
     html::HtmlView* view = View();
     return view != nullptr ? view->LocationName() : std::string();

@@ -24,7 +24,6 @@ class CHtmlView : public CWnd, private platform::html::HtmlViewListener {
     platform::html::HRESULT GoSearch();
     platform::html::HRESULT Refresh();
     platform::html::HRESULT Stop();
-    bool GetBusy() const;
     // The page shown: its title and address; empty before any page and without a view.
     std::string GetLocationName() const;
     std::string GetLocationURL() const;

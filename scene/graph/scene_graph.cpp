@@ -161,8 +161,6 @@ void CarryDown(SceneNode& node, std::int32_t z, int kind, bool isVisible) {
 
 bool GrowZGroupSlotPool(std::uint32_t count) { return Grow<ZGroupSlot>(g_slotPool, count); }
 bool GrowWorldGroupPool(std::uint32_t count) { return Grow<WorldGroup>(g_groupPool, count); }
-std::uint32_t ZGroupSlotPoolSize() { return g_slotPool.count; }
-std::uint32_t WorldGroupPoolSize() { return g_groupPool.count; }
 
 void FreeScenePools() {
     ++g_revision;

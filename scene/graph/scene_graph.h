@@ -11,8 +11,6 @@ namespace orv::scene {
 // Pools of records made ahead of need, so that linking never allocates in its counting loops.
 bool GrowZGroupSlotPool(std::uint32_t count);
 bool GrowWorldGroupPool(std::uint32_t count);
-std::uint32_t ZGroupSlotPoolSize();
-std::uint32_t WorldGroupPoolSize();
 // Frees the pooled records (the engine's shutdown).
 void FreeScenePools();
 

@@ -212,6 +212,4 @@ void SetTweenStepPooling(bool on) {
     g_pooled = 0;
 }
 
-std::uint32_t PooledTweenStepCount() { return g_pooled; }
-
 }  // namespace orv::scene

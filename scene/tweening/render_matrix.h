@@ -42,6 +42,5 @@ TweenStep* FirstTweenStep(const EntityRecord& entity);
 // While the last DX window goes and at shutdown released steps are freed instead of pooled; the
 // pool is emptied when pooling is switched off.
 void SetTweenStepPooling(bool on);
-std::uint32_t PooledTweenStepCount();
 
 }  // namespace orv::scene

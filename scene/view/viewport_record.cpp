@@ -206,7 +206,6 @@ std::int32_t ViewportWindowOrder(const ViewportRecord& viewport) {
 ViewportRecord* DefaultViewport() { return g_default; }
 void SetDefaultViewport(ViewportRecord* viewport) { g_default = viewport != nullptr ? viewport : FirstViewport(); }
 ViewportRecord* FirstViewport() { return g_viewports.first != nullptr ? g_viewports.first->owner : nullptr; }
-std::uint32_t ViewportCount() { return g_viewportCount; }
 
 void KillAllViewports() {
     while (ViewportRecord* first = FirstViewport()) KillViewport(first);

@@ -104,7 +104,6 @@ void ConvertViewportPointFrom3D(ViewportRecord* viewport, float& x, float& y, re
 ViewportRecord* DefaultViewport();
 void SetDefaultViewport(ViewportRecord* viewport);
 ViewportRecord* FirstViewport();
-std::uint32_t ViewportCount();
 // Kills every viewport (the last DX window).
 void KillAllViewports();
 

@@ -167,10 +167,4 @@ void OnTrayMessage(std::uintptr_t window, std::uint32_t message, std::uintptr_t,
     }
 }
 
-std::size_t TrayIconCount() {
-    std::size_t count = 0;
-    for (auto* node = TrayList().first; node != nullptr; node = node->next) ++count;
-    return count;
-}
-
 }  // namespace orv::services::tray

@@ -64,7 +64,5 @@ std::uint16_t TakeTrayMouseHits(TrayIconObject& icon, std::int32_t button);
 std::uint16_t TakeTrayDoubleMouseHits(TrayIconObject& icon, std::int32_t button);
 // Takes the icon out of the area and frees it.
 void DestroyTrayIcon(TrayIconObject* icon);
-// The number of icons (tests).
-std::size_t TrayIconCount();
 
 }  // namespace orv::services::tray

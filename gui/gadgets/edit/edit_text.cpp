@@ -27,8 +27,6 @@ std::int32_t PositionsOf(const char* text) {
 
 }  // namespace
 
-std::int32_t EditLineIndex(CQuonEdit& edit, std::int32_t line) { return edit.LineIndex(line); }
-
 void GetEditSelection(CQuonEdit& edit, std::int32_t& start, std::int32_t& end) {
     long s = 0;
     long e = 0;

@@ -30,8 +30,6 @@ void ReadEditRange(CQuonEdit& edit, EditRecord& record);
 // The same as a string.
 std::string EditRangeText(CQuonEdit& edit, std::int32_t start, std::int32_t end);
 
-// The first position of a line, -1 for a line that does not exist.
-std::int32_t EditLineIndex(CQuonEdit& edit, std::int32_t line);
 // The selection.
 void GetEditSelection(CQuonEdit& edit, std::int32_t& start, std::int32_t& end);
 void SetEditSelection(CQuonEdit& edit, std::int32_t start, std::int32_t end);

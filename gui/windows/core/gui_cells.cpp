@@ -12,7 +12,6 @@ CQuonWnd* GetPendingCloseWindow() { return Gui().pendingClose; }
 void SetPendingCloseWindow(CQuonWnd* window) { Gui().pendingClose = window; }
 std::int32_t GetCaptionTrackMouseX() { return Gui().captionTrackX; }
 std::int32_t GetCaptionTrackMouseY() { return Gui().captionTrackY; }
-bool IsXpOrLater() { return Gui().xpOrLater; }
 
 void ClearEdgeDragGrab() {
     GuiCells& gui = Gui();

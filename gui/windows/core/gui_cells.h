@@ -39,7 +39,6 @@ CQuonWnd* GetPendingCloseWindow();
 void SetPendingCloseWindow(CQuonWnd* window);
 std::int32_t GetCaptionTrackMouseX();
 std::int32_t GetCaptionTrackMouseY();
-bool IsXpOrLater();
 
 // Clears the edge-drag grab and sets the eight edge stops to -1.
 void ClearEdgeDragGrab();

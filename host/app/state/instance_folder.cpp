@@ -133,6 +133,4 @@ void RemoveInstanceFolders() {
     platform::files::RemoveEmptyFolder(root);  // when no other run is left in it
 }
 
-bool HideFile(const std::string&) { return true; }
-
 }  // namespace orv::host

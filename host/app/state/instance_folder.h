@@ -35,7 +35,4 @@ void DeleteStaleInstanceFolder(const std::string& path);
 // Shutdown: releases this run's lock and removes the folders of every ended run, this one included.
 void RemoveInstanceFolders();
 
-// There is no hidden attribute on this platform; hiding always succeeds.
-bool HideFile(const std::string& path);
-
 }  // namespace orv::host

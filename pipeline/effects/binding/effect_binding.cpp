@@ -219,8 +219,6 @@ void FreeList(IntrusiveList<SemanticBinding>& list) {
 
 }  // namespace
 
-const SemanticInfo& SemanticAt(std::uint32_t index) { return kSemantics[index]; }
-
 bool IsWorldSemantic(std::uint32_t index) {
     return std::string_view(kSemantics[index].name).find("WORLD") != std::string_view::npos;
 }
@@ -228,8 +226,6 @@ bool IsWorldSemantic(std::uint32_t index) {
 void InitShaderSemanticIndices() {
     for (std::uint32_t i = 0; i < kSemanticCount; ++i) indexCells[i] = i;
 }
-
-std::uint32_t SemanticIndexCell(std::uint32_t semantic) { return indexCells[semantic]; }
 
 std::vector<AnnotationValue> ReadObjectAnnotations(render::Ax::Effect& effect, EffectHandle object) {
     std::vector<AnnotationValue> values;

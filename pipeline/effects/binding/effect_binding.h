@@ -17,13 +17,11 @@ struct SemanticInfo {
     const char* name;
     std::uint32_t minimumBytes;
 };
-// The table in index order; a name containing "WORLD" goes to the world list.
-const SemanticInfo& SemanticAt(std::uint32_t index);
+// Whether the semantic at `index` of the table goes to the world list: its name contains "WORLD".
 bool IsWorldSemantic(std::uint32_t index);
 
 // Sets the 37 index cells to 0 to 36 in table order (start-up and the last window's teardown).
 void InitShaderSemanticIndices();
-std::uint32_t SemanticIndexCell(std::uint32_t semantic);
 
 // The annotations of an effect object (parameter, technique or pass) as values.
 std::vector<AnnotationValue> ReadObjectAnnotations(render::Ax::Effect& effect, EffectHandle object);

@@ -186,7 +186,6 @@ class FolderGuard {
 
 }  // namespace
 
-const IntrusiveList<ShaderHandle>& ShaderHandles() { return g_handles; }
 const IntrusiveList<ShaderEffect>& ShaderEffects() { return g_effects; }
 std::int32_t ShaderEffectCount() { return g_effectCount; }
 

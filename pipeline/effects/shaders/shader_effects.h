@@ -30,7 +30,6 @@ void SelectTechnique(ShaderEffect& effect, std::uint32_t index);
 // The current technique's name; empty while no technique is selected.
 const char* CurrentTechniqueName(const ShaderEffect& effect);
 
-const IntrusiveList<ShaderHandle>& ShaderHandles();
 const IntrusiveList<ShaderEffect>& ShaderEffects();
 std::int32_t ShaderEffectCount();
 

@@ -13,10 +13,7 @@ namespace orv::platform::d3d9 {
 
 class VertexDeclaration9 final : public DeviceChild9 {
  public:
-    VertexDeclaration9(Device9* device, std::vector<VertexElement9> elements, std::unique_ptr<gfx::VertexLayout> layout,
-                       std::uint32_t stride);
-    // The elements with the end marker; *count (the number with the end marker) when elements is null.
-    HRESULT GetDeclaration(VertexElement9* elements, std::uint32_t* count) const;
+    VertexDeclaration9(Device9* device, std::unique_ptr<gfx::VertexLayout> layout, std::uint32_t stride);
 
     // For the device.
     gfx::VertexLayout* layout() const { return layout_.get(); }
@@ -27,7 +24,6 @@ class VertexDeclaration9 final : public DeviceChild9 {
     ~VertexDeclaration9() override = default;
     void Orphan() override { layout_.reset(); }
 
-    std::vector<VertexElement9> elements_;
     std::unique_ptr<gfx::VertexLayout> layout_;
     std::uint32_t span_;
 };

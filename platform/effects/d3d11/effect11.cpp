@@ -365,13 +365,6 @@ Handle11 Effect11::GetVariableBySemantic(const char* semantic) const {
     return nullptr;
 }
 
-Handle11 Effect11::GetConstantBufferByName(const char* name) const {
-    for (std::size_t b = 0; b < compiled_->buffers.size(); ++b) {
-        if (Named(name, compiled_->buffers[b].name)) return HandleOf(Kind::kConstantBuffer, b);
-    }
-    return nullptr;
-}
-
 Handle11 Effect11::GetParentConstantBuffer(Handle11 variable) const {
     const Record* r = Find(variable, Kind::kVariable);
     if (r == nullptr || compiled_->places[r->index].buffer < 0) return nullptr;
@@ -637,10 +630,6 @@ HRESULT Effect11::GetString(Handle11 object, const char** text) const {
     if (r == nullptr || compiled_->source.parameters[r->index].type != ParameterType::kString) return E_INVALIDARG;
     *text = values_.Text(r->index).c_str();
     return S_OK;
-}
-
-HRESULT Effect11::SetResource(Handle11 variable, d3d11::ShaderResourceView11* view) {
-    return SetResourceArray(variable, &view, 0, 1);
 }
 
 HRESULT Effect11::SetResourceArray(Handle11 variable, d3d11::ShaderResourceView11* const* views, std::uint32_t first,

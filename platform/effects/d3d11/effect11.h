@@ -51,7 +51,6 @@ class Effect11 {
     Handle11 GetVariableByIndex(std::uint32_t index) const;
     Handle11 GetVariableByName(const char* name) const;
     Handle11 GetVariableBySemantic(const char* semantic) const;  // without regard to case
-    Handle11 GetConstantBufferByName(const char* name) const;
     Handle11 GetParentConstantBuffer(Handle11 variable) const;
     Handle11 GetGroupByIndex(std::uint32_t index) const;
     Handle11 GetGroupByName(const char* name) const;
@@ -83,7 +82,6 @@ class Effect11 {
     d3d11::HRESULT SetRawValue(Handle11 variable, const void* data, std::uint32_t offset, std::uint32_t bytes);
     d3d11::HRESULT GetRawValue(Handle11 variable, void* data, std::uint32_t offset, std::uint32_t bytes) const;
     d3d11::HRESULT GetString(Handle11 variableOrAnnotation, const char** text) const;
-    d3d11::HRESULT SetResource(Handle11 variable, d3d11::ShaderResourceView11* view);
     // Elements first to first + count - 1 of a texture variable (an array or not).
     d3d11::HRESULT SetResourceArray(Handle11 variable, d3d11::ShaderResourceView11* const* views, std::uint32_t first,
                                     std::uint32_t count);

@@ -104,11 +104,6 @@ int ImageList_GetImageCount(HIMAGELIST list) {
     return Live(list) ? static_cast<int>(list->pictures.size()) : 0;
 }
 
-int ImageList_GetCapacity(HIMAGELIST list) {
-    std::lock_guard<std::mutex> lock(Mutex());
-    return Live(list) ? static_cast<int>(list->pictures.capacity()) : 0;
-}
-
 BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy) {
     std::lock_guard<std::mutex> lock(Mutex());
     if (!Live(list) || cx == nullptr || cy == nullptr) return 0;

@@ -28,8 +28,6 @@ int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon);
 BOOL ImageList_Remove(HIMAGELIST list, int index);
 int ImageList_GetImageCount(HIMAGELIST list);
 BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
-// How many pictures the list holds room for now.
-int ImageList_GetCapacity(HIMAGELIST list);
 // Draws the picture with its top-left corner at (x, y), its mask letting the ground show through;
 // false for no list, an index with no picture or a bad device context.
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);

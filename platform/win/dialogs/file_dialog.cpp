@@ -253,7 +253,6 @@ std::string FileDialogFolder(HWND dialog) {
     return frame != nullptr ? frame->Folder() : std::string();
 }
 
-const char* LastFileDialogFolder() { return LastFolder().c_str(); }
 void SetLastFileDialogFolder(const char* folder) { LastFolder() = folder != nullptr ? folder : ""; }
 
 }  // namespace orv::platform::win

@@ -54,8 +54,8 @@ inline constexpr int kFileName = 1152;
 // The folder a file dialog shows (scripts); empty for a window that is none.
 std::string FileDialogFolder(HWND dialog);
 
-// The folder the last file dialog ended in (empty before the first); a test may set it.
-const char* LastFileDialogFolder();
+// Sets the folder that the last file dialog ended in (empty before the first), where the next dialog
+// without a folder of its own starts; for tests.
 void SetLastFileDialogFolder(const char* folder);
 
 }  // namespace orv::platform::win

@@ -107,15 +107,6 @@ BOOL ClipCursor(const RECT* rect) {
     return 1;
 }
 
-BOOL GetClipCursor(RECT* rect) {
-    if (rect == nullptr) return 0;
-    State& state = TheState();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    const internal::PointerState& pointer = internal::ThePointer();
-    *rect = pointer.clipped ? pointer.clip : state.desktop->rect;
-    return 1;
-}
-
 int ShowCursor(BOOL show) {
     std::lock_guard<std::mutex> lock(TheState().mutex);
     int& count = internal::ThePointer().showCount;

@@ -12,7 +12,6 @@ BOOL SetCursorPos(int x, int y);
 // Keeps the cursor inside the rectangle (screen coordinates, right and bottom excluded); null frees
 // it. The cursor is moved inside at once.
 BOOL ClipCursor(const RECT* rect);
-BOOL GetClipCursor(RECT* rect);
 // Adds 1 (show) or subtracts 1 from the display count; the cursor shows while it is 0 or more.
 // Returns the new count.
 int ShowCursor(BOOL show);

@@ -37,12 +37,4 @@ BOOL HandToWindowThread(HWND hwnd, std::function<void()> work) {
     return 1;
 }
 
-bool IsWindowOfCallingThread(HWND hwnd) {
-    std::shared_ptr<internal::ThreadQueue> me = internal::CurrentThreadQueue();
-    State& state = TheState();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    internal::Window* window = internal::FindWindowRecord(state, hwnd);
-    return window != nullptr && window->queue == me;
-}
-
 }  // namespace orv::platform::win

@@ -12,7 +12,4 @@ namespace orv::platform::win {
 // calling thread goes on. False with ERROR_INVALID_WINDOW_HANDLE when there is no such window.
 BOOL HandToWindowThread(HWND hwnd, std::function<void()> work);
 
-// Whether the window belongs to the calling thread (false for no window).
-bool IsWindowOfCallingThread(HWND hwnd);
-
 }  // namespace orv::platform::win

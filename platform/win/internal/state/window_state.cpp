@@ -215,10 +215,4 @@ void RunSentItems(std::unique_lock<std::mutex>& lock, ThreadQueue& queue) {
     }
 }
 
-void StopUnsupported(const char* what) {
-    std::fprintf(stderr, "Window system: %s is not available yet.\n", what);
-    std::fflush(stderr);
-    std::abort();
-}
-
 }  // namespace orv::platform::win::internal

@@ -199,7 +199,4 @@ LRESULT RunOnOwnerThread(HWND hwnd, const std::function<LRESULT()>& work);
 // around each.
 void RunSentItems(std::unique_lock<std::mutex>& lock, ThreadQueue& queue);
 
-// Ends the process with a message naming a feature that the window model does not have yet.
-[[noreturn]] void StopUnsupported(const char* what);
-
 }  // namespace orv::platform::win::internal
