@@ -165,11 +165,12 @@ HRESULT Device9::Start(PresentParameters9* parameters) {
     } else {
         implicitChain_->Rebuild(resolved, std::move(backBuffer));
     }
-    // Exclusive full screen: the device window covers the mode.
-    if (resolved.Windowed == 0) {
-        win::SetWindowPos(resolved.hDeviceWindow, nullptr, 0, 0, static_cast<int>(resolved.BackBufferWidth),
-                          static_cast<int>(resolved.BackBufferHeight), win::SWP_NOZORDER);
-    }
+    // Exclusive full screen: the display in the mode (the adapters list modes of 32 bits only), the
+    // device window over all of it; windowed, both given back.
+    if (resolved.Windowed == 0)
+        exclusive_.Take(resolved.hDeviceWindow, resolved.BackBufferWidth, resolved.BackBufferHeight, 32);
+    else
+        exclusive_.GiveBack();
     RestoreDefaults();
     *parameters = resolved;
     return D3D_OK;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "gui/windows/objects/quon_wnd.h"
+#include "gui/windows/placement/window_geometry.h"
 #include "host/app/state/host_state.h"
 #include "platform/mfc/wnd.h"
 #include "platform/win/classes/window_styles.h"
@@ -112,7 +113,13 @@ bool EnsureDeviceReady(bool* createdNow) {
                               request.window->height, win::SWP_NOZORDER);
         if (win::HWND main = MainWindowHandle()) {
             win::ShowWindow(main, win::SW_SHOW);
-            win::SetWindowPos(main, nullptr, 0, 0, request.window->width, request.window->height, win::SWP_NOZORDER);
+            // The device window takes the mode's size whatever sizing the program allows its window
+            // (the main window allows none): the display shows the frames at that size.
+            if (auto* quon = dynamic_cast<gui::CQuonWnd*>(host::Host().mainWindow))
+                gui::SetWindowRectangle(*quon, win::RECT{0, 0, request.window->width, request.window->height}, false);
+            else
+                win::SetWindowPos(main, nullptr, 0, 0, request.window->width, request.window->height,
+                                  win::SWP_NOZORDER);
         }
     } else {
         present.BackBufferFormat = 0;

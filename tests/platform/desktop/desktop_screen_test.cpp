@@ -448,17 +448,28 @@ TEST_F(DesktopScreen, NewFramesChangeNothingButTheRealWindowsPixels) {
 // A DX window put into full screen covers the real display and comes back to its place. The mode
 // asked for is the desktop's (the window covers the display pixel for pixel), or one the display
 // lists but does not take (Xvfb keeps one mode): the stand-in's screen takes the mode's size, the
-// display keeps its own and shows the window scaled with its aspect kept, between black bars.
+// display keeps its own and shows the window scaled with its aspect kept, between black bars. In
+// exclusive full screen (flag 1) the frames go to the device window, which covers the display the
+// same way; the engine's choice of mode for it keeps the desktop's, the first the adapter lists.
 struct FullScreenCase {
     const char* name;
     int width = 0;  // the mode asked for; 0: the window's size, which the desktop's mode stands for
     int height = 0;
+    int flags = 0;
+    bool desktopsMode = false;  // the mode taken is the desktop's whatever is asked for
 };
 
 class DesktopFullScreen : public DesktopScreen, public ::testing::WithParamInterface<FullScreenCase> {
  protected:
     static bool Same(const RECT& a, const RECT& b) {
         return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    }
+
+    // Whether the window system's snapshot marks the window full screen.
+    static bool MarkedFullScreen(HWND hwnd) {
+        for (const win::ScreenWindow& window : win::SnapshotScreenWindows())
+            if (window.hwnd == hwnd) return window.fullScreen;
+        return false;
     }
 
     // The real window of that name, where the display has it.
@@ -536,16 +547,23 @@ TEST_P(DesktopFullScreen, ADxWindowCoversTheDisplayAndGoesBackToItsPlace) {
     const RECT before = RectOf(hwnd);
     ExpectScreenShows(hwnd, "windowed");
 
-    ASSERT_EQ(cmd.SetWindowFullscreen(window, 1, mode.width, mode.height, 32, 0), 1);
+    ASSERT_EQ(cmd.SetWindowFullscreen(window, 1, mode.width, mode.height, 32, mode.flags), 1);
     Draw();
     Pump();
-    const int w = mode.width != 0 ? mode.width : sw, h = mode.height != 0 ? mode.height : sh;
+    const bool exclusive = (mode.flags & 1) != 0;
+    const HWND shows = exclusive ? host::Host().mainWindow->GetSafeHwnd() : hwnd;  // the frames' window
+    const int w = mode.width != 0 && !mode.desktopsMode ? mode.width : sw;
+    const int h = mode.height != 0 && !mode.desktopsMode ? mode.height : sh;
     EXPECT_EQ(win::GetSystemMetrics(win::SM_CXSCREEN), w);
     EXPECT_EQ(win::GetSystemMetrics(win::SM_CYSCREEN), h);
-    EXPECT_TRUE(Same(RectOf(hwnd), RECT{0, 0, w, h})) << "the window covers the stand-in's screen";
-    EXPECT_TRUE(Same(RealRect("Full screen"), RECT{0, 0, sw, sh})) << "the real window covers the display";
-    if (w == sw && h == sh) ExpectScreenShows(hwnd, "full screen");
-    ExpectScreenShowsScaled(hwnd, "full screen");
+    const bool covers = Same(RectOf(shows), RECT{0, 0, w, h});
+    EXPECT_TRUE(covers) << "the window covers the stand-in's screen";
+    EXPECT_TRUE(MarkedFullScreen(shows)) << "the window is marked full screen";
+    if (!exclusive) {
+        EXPECT_TRUE(Same(RealRect("Full screen"), RECT{0, 0, sw, sh})) << "the real window covers the display";
+    }
+    if (covers && w == sw && h == sh) ExpectScreenShows(shows, "full screen");
+    if (covers) ExpectScreenShowsScaled(shows, "full screen");
     const std::uint32_t middle = screen_->Read(RECT{sw / 2, sh / 2, sw / 2 + 1, sh / 2 + 1}).at(0);
     EXPECT_GT(middle >> 16 & 0xFF, 200u) << "the quad in the middle of the display";
     win::Surface shot(sw, sh);
@@ -556,9 +574,14 @@ TEST_P(DesktopFullScreen, ADxWindowCoversTheDisplayAndGoesBackToItsPlace) {
     ASSERT_EQ(cmd.SetWindowFullscreen(window, 0, 0, 0, 32, 0), 1);
     Draw();
     Pump();
+    if (exclusive) {
+        EXPECT_FALSE(win::IsWindowVisible(shows)) << "the device window is hidden again";
+    }
     EXPECT_EQ(win::GetSystemMetrics(win::SM_CXSCREEN), sw);
-    EXPECT_TRUE(Same(RectOf(hwnd), before)) << "the window is back in its place";
-    EXPECT_TRUE(Same(RealRect("Full screen"), before)) << "the real window is back in its place";
+    if (!exclusive) {  // the engine leaves exclusive full screen with the window where it put it
+        EXPECT_TRUE(Same(RectOf(hwnd), before)) << "the window is back in its place";
+        EXPECT_TRUE(Same(RealRect("Full screen"), before)) << "the real window is back in its place";
+    }
     ExpectScreenShows(hwnd, "back in its place");
 
     cmd.KillWindow(window);
@@ -568,7 +591,9 @@ TEST_P(DesktopFullScreen, ADxWindowCoversTheDisplayAndGoesBackToItsPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DesktopFullScreen,
-                         ::testing::Values(FullScreenCase{"TheDesktops"}, FullScreenCase{"NotTaken", 800, 600}),
+                         ::testing::Values(FullScreenCase{"TheDesktops"}, FullScreenCase{"NotTaken", 800, 600},
+                                           FullScreenCase{"ExclusiveTheDesktops", 0, 0, 1},
+                                           FullScreenCase{"ExclusiveNotTaken", 800, 600, 1, true}),
                          [](const ::testing::TestParamInfo<FullScreenCase>& info) { return info.param.name; });
 
 }  // namespace
