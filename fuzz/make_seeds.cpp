@@ -593,7 +593,8 @@ void TolvaneSeeds(Seeds& seeds) {
     }
 }
 
-// B3D files from the test writer: a quad, the skinned and animated sample, and a small grid.
+// B3D files from the test writer: a quad, the skinned and animated sample, a small grid, and a
+// skin without normals whose smoothing joins vertices (weights once read past its vertices).
 void B3dSeeds(Seeds& seeds) {
     const auto add = [&seeds](const char* name, const std::vector<std::uint8_t>& bytes) {
         seeds.Add("b3d_fuzz", name, std::string(bytes.begin(), bytes.end()));
@@ -601,6 +602,7 @@ void B3dSeeds(Seeds& seeds) {
     add("quad", test::B3dQuadFile());
     add("sample", test::B3dSampleFile(2));
     add("grid", test::B3dGridFile(8));
+    add("doubled_skin", test::B3dSkinFile(test::DoubledTrianglesSkin(6)));
 }
 
 // Native model files from the fixture builder: the unnamed pivot, the skinned sample model, a

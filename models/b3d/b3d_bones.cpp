@@ -75,9 +75,10 @@ void ApplyB3dBoneWeights(B3dNode& node) {
         for (B3dSurfaceRemap& remap : mesh.remaps) {
             const std::int64_t vertex = remap.Find(fileVertex);
             if (vertex < 0) continue;  // not in this surface (or outside the vertex set)
+            const auto v = static_cast<std::uint32_t>(vertex);
+            if (v >= remap.surface->vertexCount) continue;  // a vertex the surface does not have
             const std::uint32_t slot = SlotOf(remap, *bone);
             if (slot == 0) continue;  // the surface has no slot left for a further bone
-            const auto v = static_cast<std::uint32_t>(vertex);
             const std::int32_t w = WeightNumberFor(remap.surface->vertices[v], slot);
             if (w < 0) continue;
             geometry::AssignVertexBone(*remap.surface, v, static_cast<std::uint32_t>(w), slot);

@@ -17,6 +17,10 @@ geometry::BrushRecord* B3dBrushOf(B3dLoad& load, std::int32_t index);
 // Every surface of a mesh node (its entity made); false when a surface cannot be made.
 bool BuildB3dSurfaces(B3dLoad& load, B3dNode& node);
 
+// Smoothed normals (60 degrees) for a surface whose vertex set has none; smoothing may lay its
+// vertices out anew.
+void SmoothB3dNormals(geometry::SurfaceRecord& surface);
+
 // The weights of a bone node on the surfaces of its nearest animated mesh node (animated loads).
 void ApplyB3dBoneWeights(B3dNode& bone);
 

@@ -86,6 +86,9 @@ struct B3dMeshRecord {
     std::vector<B3dVertexSet> vertexSets;
     geometry::MeshEntity* entity = nullptr;
     std::vector<B3dSurfaceRemap> remaps;
+    // Animated loads: the surfaces whose vertex set has no normals, smoothed once the bone weights
+    // are on (smoothing lays the vertices out anew, which the remaps would no longer match).
+    std::vector<geometry::SurfaceRecord*> awaitingNormals;
     bool customBoxSet = false;
 };
 

@@ -56,7 +56,12 @@ bool BuildNode(B3dLoad& load, B3dNode& node) {
     }
     for (B3dNode* child : node.children)
         if (!BuildNode(load, *child)) return false;
-    if (load.animated && node.mesh != nullptr) ClampMeshWeights(node);
+    if (load.animated && node.mesh != nullptr) {
+        // Every bone weighting this mesh is below it and built by now.
+        ClampMeshWeights(node);
+        for (geometry::SurfaceRecord* surface : node.mesh->awaitingNormals) SmoothB3dNormals(*surface);
+        node.mesh->awaitingNormals.clear();
+    }
     return !load.animated || MergeB3dKeyTracks(load, node);
 }
 

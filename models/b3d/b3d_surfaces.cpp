@@ -1,7 +1,8 @@
 // Surfaces of a B3D mesh node: each triangle set of each vertex set fills surfaces of at most
 // 65,535 triangles and 65,533 vertices, a file vertex taking the next surface vertex number on its
 // first use in a surface. A static load carries vertices and normals into the root's space and
-// gathers every surface in the root's mesh.
+// gathers every surface in the root's mesh. A vertex set without normals gets smoothed ones: at
+// once in a static load, after the mesh's bone weights in an animated one.
 #include <algorithm>
 #include <cstring>
 
@@ -123,7 +124,6 @@ bool FillSurface(B3dLoad& load, B3dNode& node, const B3dVertexSet& vertices, con
     surface.alphaVertexCount = alphaVertices;
     const std::int32_t brushIndex = set.brush >= 0 ? set.brush : node.mesh->brush;
     if (geometry::BrushRecord* brush = B3dBrushOf(load, brushIndex)) geometry::PaintSurfaceWithBrush(surface, *brush);
-    if ((vertices.flags & kVertexNormals) == 0) geometry::RecalculateSurfaceNormals(surface, true, 60.0f);
     geometry::ClassifySurfaceRender(surface);
     geometry::SyncSurfaceTriangleCount(surface);
     geometry::RecomputeSurfaceBounding(surface);
@@ -132,10 +132,24 @@ bool FillSurface(B3dLoad& load, B3dNode& node, const B3dVertexSet& vertices, con
     surface.indexDataDirty = true;
     surface.anyDirty = true;
     if (node.anim != nullptr) node.mesh->remaps.push_back(std::move(remap));
+    // Smoothing splits a vertex at a sharp edge and joins equal vertices, so the surface's vertices
+    // no longer follow `fileOf`: an animated load smooths after the bone weights went on through the
+    // remap (which also keeps apart the vertices that the weights tell apart).
+    if ((vertices.flags & kVertexNormals) == 0) {
+        if (load.animated)
+            node.mesh->awaitingNormals.push_back(&surface);
+        else
+            SmoothB3dNormals(surface);
+    }
     return true;
 }
 
 }  // namespace
+
+void SmoothB3dNormals(geometry::SurfaceRecord& surface) {
+    geometry::RecalculateSurfaceNormals(surface, true, 60.0f);
+    geometry::FlushSurfaceBounds(surface);  // the box's holders, after vertices laid out anew
+}
 
 bool BuildB3dSurfaces(B3dLoad& load, B3dNode& node) {
     geometry::MeshEntity& entity = *node.mesh->entity;

@@ -1,6 +1,10 @@
 // Animated B3D loads: the root track made from the children's tracks, key tracks merged into one
-// track per node, bone weights within the surface's bone slots, and skinned positions after a pose.
+// track per node, bone weights within the surface's bone slots and on their file vertices through
+// smoothed normals, and skinned positions after a pose.
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "geometry/meshes/surface_bones.h"
 #include "geometry/shading/surface_skinning.h"
@@ -144,6 +148,44 @@ TEST_F(B3dAnimation, WeightsStayWithinTheVertexSetAndTheSurfacesBoneSlots) {
     EXPECT_FLOAT_EQ(MeshOf(root).customBox[0], -0.5f);
     EXPECT_FLOAT_EQ(MeshOf(root).customBox[3], 1.5f);
     cmd.KillEnt(root);
+}
+
+// Smoothing lays a surface's vertices out anew: it joins vertices that agree in all but their
+// normals where their triangles meet (six triangles, each given twice over vertices of its own, the
+// second copy weighted: the vertex count would fall from 36 to 18, and the copies' file vertices 18
+// to 35 pointed past the surface's vertices), and splits a vertex where its triangles meet at a
+// sharp edge (a fold of 90 degrees: file vertices 0 and 1 become two surface vertices each, so file
+// vertex 3 was no longer surface vertex 3). Each corner's vertex carries the bone exactly when the
+// corner's file vertex is weighted. Loaded without the assimp comparison: smoothing splits vertices
+// that assimp's import keeps whole.
+TEST_F(B3dAnimation, WeightsFollowTheirFileVerticesThroughSmoothedNormals) {
+    const struct {
+        const char* name;
+        orv::test::B3dSkin skin;
+        std::uint32_t vertices;  // the surface's vertex count once smoothed
+    } cases[] = {
+        {"doubled triangles", orv::test::DoubledTrianglesSkin(6), 36},
+        {"a fold", {{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 1, 2, 1, 0, 3}, {1, 3}}, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const orv::test::B3dSkin& skin = c.skin;
+        const std::string path = Write(orv::test::B3dSkinFile(skin), "skin.b3d");
+        const std::uintptr_t root = cmd.LoadAnimEnt(path.c_str(), 0, 3);
+        ASSERT_NE(root, 0u);
+        const geometry::SurfaceRecord& s = SurfaceOf(root, 0);
+        EXPECT_EQ(s.vertexCount, c.vertices);
+        ASSERT_EQ(s.triangleCount * 3, skin.triangles.size());
+        for (std::size_t corner = 0; corner < skin.triangles.size(); ++corner) {
+            const std::int32_t file = skin.triangles[corner];
+            const bool weighted = std::find(skin.weighted.begin(), skin.weighted.end(), file) != skin.weighted.end();
+            const geometry::EngineVertex& v = s.vertices[s.indices[corner]];
+            EXPECT_EQ(v.boneIndices[0], weighted ? 1 : 0) << "corner " << corner << ", file vertex " << file;
+            EXPECT_FLOAT_EQ(v.blendWeights[0], weighted ? 0.75f : 0.0f) << "corner " << corner;
+            EXPECT_FLOAT_EQ(v.position[0], skin.positions[3 * std::size_t(file)]) << "corner " << corner;
+        }
+        cmd.KillEnt(root);
+    }
 }
 
 }  // namespace

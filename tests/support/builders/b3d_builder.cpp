@@ -164,4 +164,39 @@ std::vector<std::uint8_t> B3dGridFile(std::uint32_t triangles) {
     });
 }
 
+std::vector<std::uint8_t> B3dSkinFile(const B3dSkin& skin) {
+    return B3dFile([&skin](B3dWriter& w) {
+        w.Begin("NODE");
+        w.NodeFields("skin");
+        w.Begin("MESH");
+        w.I32(-1);
+        w.Positions(skin.positions);
+        w.Triangles(-1, skin.triangles);
+        w.End();
+        w.Begin("ANIM");
+        w.I32(0).I32(1).F32(30);
+        w.End();
+        w.Begin("NODE");
+        w.NodeFields("bone");
+        w.Begin("BONE");
+        for (const std::int32_t v : skin.weighted) w.I32(v).F32(0.75f);
+        w.End();
+        w.End();
+        w.End();
+    });
+}
+
+B3dSkin DoubledTrianglesSkin(int triangles) {
+    B3dSkin skin;
+    for (int copy = 0; copy < 2; ++copy)
+        for (int t = 0; t < triangles; ++t) {
+            const auto x = static_cast<float>(10 * t);
+            skin.positions.insert(skin.positions.end(), {x, 0, 0, x + 1, 0, 0, x, 1, 0});
+            const std::int32_t first = 3 * (triangles * copy + t);
+            skin.triangles.insert(skin.triangles.end(), {first, first + 1, first + 2});
+            if (copy == 1) skin.weighted.insert(skin.weighted.end(), {first, first + 1, first + 2});
+        }
+    return skin;
+}
+
 }  // namespace orv::test

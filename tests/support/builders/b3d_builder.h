@@ -52,4 +52,17 @@ std::vector<std::uint8_t> B3dSampleFile(int rows = 4);
 // A flat grid of at least `triangles` triangles in one surface-sized piece after another.
 std::vector<std::uint8_t> B3dGridFile(std::uint32_t triangles);
 
+// A skinned mesh whose file gives no normals (the loader smooths them).
+struct B3dSkin {
+    std::vector<float> positions;         // x, y, z per file vertex
+    std::vector<std::int32_t> triangles;  // three file vertices each
+    std::vector<std::int32_t> weighted;   // the file vertices the bone weights
+};
+// An animated mesh node "skin" of the skin's positions and triangles, with one bone node below it
+// weighting the skin's weighted vertices with 0.75.
+std::vector<std::uint8_t> B3dSkinFile(const B3dSkin& skin);
+// `triangles` triangles side by side, each given twice over vertices of its own; the second copies
+// are weighted. Smoothing would join each copy with its first.
+B3dSkin DoubledTrianglesSkin(int triangles);
+
 }  // namespace orv::test
