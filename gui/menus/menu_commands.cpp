@@ -1,5 +1,6 @@
 // The menu commands: menus, items, their states, the window's menu bar and popup menus. An item
 // argument that names no live menu item does nothing and reads 0 (a text command writes no text).
+// A switch argument counts by its low byte (256 is off); the check style by its low 16 bits.
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "gui/menus/menu_item.h"
 #include "gui/menus/menu_item_state.h"
 #include "gui/menus/menu_windows.h"
+#include "gui/windows/objects/command_access.h"
 #include "gui/windows/objects/quon_wnd.h"
 
 namespace orv::cmd {
@@ -36,10 +38,10 @@ std::uintptr_t HandleOf(const MenuItem* item) { return item != nullptr ? item->H
 }  // namespace
 
 std::uintptr_t MakeMenu() { return HandleOf(MakeMenuCore()); }
-void SetMenuCreationXP(std::int32_t on) { gui::SetMenuCreationXP(on != 0); }
+void SetMenuCreationXP(std::int32_t on) { gui::SetMenuCreationXP(SwitchOn(on)); }
 
 std::uintptr_t MakeMenuItem(std::uintptr_t parent, const char* text, std::int32_t separator) {
-    return HandleOf(MakeMenuItemCore(MenuItemFromHandle(parent), text, separator != 0));
+    return HandleOf(MakeMenuItemCore(MenuItemFromHandle(parent), text, SwitchOn(separator)));
 }
 std::uintptr_t MakeMenuSpacer(std::uintptr_t parent) {
     return HandleOf(MakeMenuSpacerCore(MenuItemFromHandle(parent)));
@@ -73,19 +75,19 @@ std::int32_t GetMenuItemActive(std::uintptr_t item) {
     return Read(item, [](MenuItem& i) { return static_cast<std::int32_t>(gui::GetMenuItemActive(i)); });
 }
 void SetMenuItemActive(std::uintptr_t item, std::int32_t on) {
-    Change(item, [&](MenuItem& i) { gui::SetMenuItemActive(i, on != 0); });
+    Change(item, [&](MenuItem& i) { gui::SetMenuItemActive(i, SwitchOn(on)); });
 }
 std::int32_t GetMenuItemAutoCheckMode(std::uintptr_t item) {
     return Read(item, [](MenuItem& i) { return static_cast<std::int32_t>(GetMenuItemAutoCheck(i)); });
 }
 void SetMenuItemAutoCheckMode(std::uintptr_t item, std::int32_t on) {
-    Change(item, [&](MenuItem& i) { SetMenuItemAutoCheck(i, on != 0); });
+    Change(item, [&](MenuItem& i) { SetMenuItemAutoCheck(i, SwitchOn(on)); });
 }
 std::int32_t GetMenuItemCheck(std::uintptr_t item) {
     return Read(item, [](MenuItem& i) { return static_cast<std::int32_t>(gui::GetMenuItemCheck(i)); });
 }
 void SetMenuItemCheck(std::uintptr_t item, std::int32_t on) {
-    Change(item, [&](MenuItem& i) { gui::SetMenuItemCheck(i, on != 0); });
+    Change(item, [&](MenuItem& i) { gui::SetMenuItemCheck(i, SwitchOn(on)); });
 }
 std::int32_t GetMenuItemCheckStyle(std::uintptr_t item) {
     return Read(item, [](MenuItem& i) { return gui::GetMenuItemCheckStyle(i); });

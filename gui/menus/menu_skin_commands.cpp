@@ -10,6 +10,7 @@
 #include "gui/fonts/font_list.h"
 #include "gui/menus/menu_item.h"
 #include "gui/menus/menu_skin.h"
+#include "gui/windows/objects/command_access.h"
 
 namespace orv::cmd {
 
@@ -117,7 +118,7 @@ std::int32_t GetMenuImgMaskXP(std::uintptr_t item, std::int32_t part, std::int32
 }
 std::int32_t GetMenuGradXP(std::uintptr_t item, std::int32_t part, std::int32_t second, std::int32_t state) {
     return Get(item, part, state,
-               [&](const MenuSkinState& s) { return Int((second & 0xFF) != 0 ? s.GradColour2 : s.GradColour1); });
+               [&](const MenuSkinState& s) { return Int(SwitchOn(second) ? s.GradColour2 : s.GradColour1); });
 }
 std::int32_t GetMenuGradModeXP(std::uintptr_t item, std::int32_t part, std::int32_t state) {
     return Get(item, part, state, [](const MenuSkinState& s) { return std::int32_t{s.GradMode}; });

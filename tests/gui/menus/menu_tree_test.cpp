@@ -133,6 +133,53 @@ TEST_F(Menus, PicksCountOnceAutoCheckInSubmenusAndCallTheCallback) {
     EXPECT_EQ(cmd.GetMenuItemCallback(grid), 0u);
 }
 
+// Every switch of the menu commands counts by its low byte: 256 is off and 257 on; the check style
+// counts by its low 16 bits.
+TEST_F(Menus, SwitchesCountByTheirLowByte) {
+    const std::uintptr_t root = cmd.MakeMenu();
+    const std::uintptr_t view = cmd.MakeMenuItem(root, "&View", 0);
+    const std::uintptr_t grid = cmd.MakeMenuItem(view, "Grid", 0);
+    using Cells = client::CommandCells;
+    struct Case {
+        const char* what;
+        void (Cells::*set)(std::uintptr_t, std::int32_t) const;
+        std::int32_t (Cells::*get)(std::uintptr_t) const;
+    } cases[] = {
+        {"SetMenuItemCheck", &Cells::SetMenuItemCheck, &Cells::GetMenuItemCheck},
+        {"SetMenuItemActive", &Cells::SetMenuItemActive, &Cells::GetMenuItemActive},
+        {"SetMenuItemAutoCheckMode", &Cells::SetMenuItemAutoCheckMode, &Cells::GetMenuItemAutoCheckMode},
+    };
+    for (const Case& c : cases) {
+        for (const std::int32_t on : {1, 0x101, -1, 0x7FFFFF01}) {
+            (cmd.*c.set)(grid, 0);
+            (cmd.*c.set)(grid, on);
+            EXPECT_EQ((cmd.*c.get)(grid), 1) << c.what << " with " << on;
+        }
+        for (const std::int32_t off : {0, 0x100, 0x200, -256, static_cast<std::int32_t>(0x80000000)}) {
+            (cmd.*c.set)(grid, 1);
+            (cmd.*c.set)(grid, off);
+            EXPECT_EQ((cmd.*c.get)(grid), 0) << c.what << " with " << off;
+        }
+    }
+
+    // The check style by its low 16 bits.
+    for (const auto& [style, radio] : {std::pair{0x100, 1}, std::pair{0x10000, 0}, std::pair{-65536, 0}}) {
+        cmd.SetMenuItemCheckStyle(grid, 1 - radio);
+        cmd.SetMenuItemCheckStyle(grid, style);
+        EXPECT_EQ(cmd.GetMenuItemCheckStyle(grid), radio) << style;
+    }
+
+    // The separator switch of a new item, and the setting that makes skinned menus.
+    const std::uintptr_t plain = cmd.MakeMenuItem(view, "Plain", 0x100);
+    ASSERT_NE(plain, 0u);
+    EXPECT_FALSE(Item(plain)->IsSpacer());
+    EXPECT_TRUE(Item(cmd.MakeMenuItem(view, "", 0x101))->IsSpacer());
+    cmd.SetMenuCreationXP(0x100);
+    EXPECT_FALSE(Item(cmd.MakeMenu())->holder->xp);
+    cmd.SetMenuCreationXP(0x201);
+    EXPECT_TRUE(Item(cmd.MakeMenu())->holder->xp);
+}
+
 // A callback that picks its own item again (a pick that arrives while a callback runs), or kills it.
 win::HWND g_pickWindow = nullptr;
 win::UINT g_pickId = 0;
