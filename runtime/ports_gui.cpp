@@ -135,6 +135,9 @@ void FillGuiPorts() {
     windows.drawOwnerDrawnMenuItem = [](gui::CQuonWnd&, platform::win::DRAWITEMSTRUCT& item) {
         gui::DrawOwnerDrawnMenuItem(item);
     };
+    windows.measureOwnerDrawnMenuItem = [](gui::CQuonWnd&, platform::win::MEASUREITEMSTRUCT& item) {
+        gui::MeasureOwnerDrawnMenuItem(item);
+    };
     windows.reportFindReplace = &gui::ReportFindReplace;
     windows.destroyFindReplaceBox = &gui::DestroyFindReplaceBox;
     gui::SetWindowPorts(windows);

@@ -106,10 +106,13 @@ struct WindowPorts {
 
     // Menus: a chosen item (an auto-check item toggles its check mark, its hit count grows by one and
     // its callback is called with the item under the callback guard; an item that is no longer live
-    // does nothing), and an owner-drawn item of a skinned menu drawn as its DRAWITEMSTRUCT asks.
+    // does nothing), and an owner-drawn item of a skinned menu drawn as its DRAWITEMSTRUCT asks and
+    // measured into its MEASUREITEMSTRUCT.
     void (*runMenuItemCommand)(MenuItem* item) = [](MenuItem*) {};
     void (*drawOwnerDrawnMenuItem)(CQuonWnd& window, platform::win::DRAWITEMSTRUCT& item) =
         [](CQuonWnd&, platform::win::DRAWITEMSTRUCT&) {};
+    void (*measureOwnerDrawnMenuItem)(CQuonWnd& window, platform::win::MEASUREITEMSTRUCT& item) =
+        [](CQuonWnd&, platform::win::MEASUREITEMSTRUCT&) {};
 
     // Gadgets: what a control reported to the window, for the gadget it names (the object of its GUI
     // ID or the window's hosted control, when the ID's kind or the window's gadget kind says it is a

@@ -154,7 +154,7 @@ win::LRESULT CQuonWnd::Dispatch(win::UINT message, win::WPARAM wParam, win::LPAR
             if (HandleDrawItem(*this, wParam, lParam)) return 1;
             break;
         case win::WM_MEASUREITEM:
-            if (HandleMeasureItem(wParam, lParam)) return 1;
+            if (HandleMeasureItem(*this, wParam, lParam)) return 1;
             break;
         case win::WM_NCPAINT:
             return PaintWindowFrame(*this, wParam, lParam);

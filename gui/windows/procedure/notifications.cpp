@@ -86,9 +86,10 @@ bool HandleDrawItem(CQuonWnd& window, win::WPARAM wParam, win::LPARAM lParam) {
     return item->CtlType == win::ODT_BUTTON;
 }
 
-bool HandleMeasureItem(win::WPARAM wParam, win::LPARAM lParam) {
+bool HandleMeasureItem(CQuonWnd& window, win::WPARAM wParam, win::LPARAM lParam) {
     if (wParam != 0) return false;
-    if (auto* item = reinterpret_cast<win::MEASUREITEMSTRUCT*>(lParam)) item->itemWidth = 100;
+    auto* item = reinterpret_cast<win::MEASUREITEMSTRUCT*>(lParam);
+    if (item != nullptr && item->CtlType == win::ODT_MENU) GetWindowPorts().measureOwnerDrawnMenuItem(window, *item);
     return true;
 }
 

@@ -25,8 +25,9 @@ bool HandleNotify(CQuonWnd& window, platform::win::LPARAM lParam, platform::win:
 // True (result 1) for both.
 bool HandleDrawItem(CQuonWnd& window, platform::win::WPARAM wParam, platform::win::LPARAM lParam);
 
-// WM_MEASUREITEM of a menu item (wParam 0): 100 pixels wide. True (result 1) for menu items.
-bool HandleMeasureItem(platform::win::WPARAM wParam, platform::win::LPARAM lParam);
+// WM_MEASUREITEM of a menu item (wParam 0): an owner-drawn menu item is measured as it is drawn.
+// True (result 1) for menu items, also without a record.
+bool HandleMeasureItem(CQuonWnd& window, platform::win::WPARAM wParam, platform::win::LPARAM lParam);
 
 // WM_HSCROLL and WM_VSCROLL of a scroll-bar host: the control (lParam) moves as the request asks
 // (ScrollRequestPosition, a thumb request to the control's 32-bit track position), then the

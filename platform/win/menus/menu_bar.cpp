@@ -12,11 +12,11 @@
 #include "platform/win/classes/window_styles.h"
 #include "platform/win/input/input_messages.h"
 #include "platform/win/internal/menus/menu_bar_painting.h"
-#include "platform/win/internal/menus/menu_labels.h"
 #include "platform/win/internal/menus/menu_state.h"
 #include "platform/win/internal/painting/default_caption.h"
 #include "platform/win/internal/state/window_state.h"
 #include "platform/win/internal/state/window_tree.h"
+#include "platform/win/menus/menu_labels.h"
 #include "platform/win/messages/control_notifications.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/painting/invalidation.h"
@@ -133,7 +133,7 @@ void PaintMenuBar(HWND hwnd, HDC dc, RECT band) {
     FillRect(dc, &band, GetSysColorBrush(COLOR_MENU));
     const int saved = SaveDC(dc);
     SetBkMode(dc, TRANSPARENT);
-    SelectObject(dc, MenuBarFont());
+    SelectObject(dc, MenuFont());
     std::vector<RECT> drawn;
     LONG x = band.left;
     for (std::size_t position = 0; position < entries.size(); ++position) {

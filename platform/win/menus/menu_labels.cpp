@@ -1,4 +1,4 @@
-#include "platform/win/internal/menus/menu_labels.h"
+#include "platform/win/menus/menu_labels.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@
 #include "platform/gdi/text.h"
 #include "platform/win/painting/gdi_objects.h"
 
-namespace orv::platform::win::internal {
+namespace orv::platform::win {
 
 MenuLabel ParseMenuLabel(const std::string& text) {
     MenuLabel label;
@@ -53,4 +53,4 @@ void DrawMenuLabel(HDC dc, int x, int y, const RECT& clip, const MenuLabel& labe
     DeleteObject(brush);
 }
 
-}  // namespace orv::platform::win::internal
+}  // namespace orv::platform::win

@@ -14,11 +14,11 @@
 #include "platform/win/classes/window_styles.h"
 #include "platform/win/controls/control_look.h"
 #include "platform/win/input/input_messages.h"
-#include "platform/win/internal/menus/menu_labels.h"
 #include "platform/win/internal/menus/menu_state.h"
 #include "platform/win/internal/painting/default_caption.h"
 #include "platform/win/internal/state/frame_metrics.h"
 #include "platform/win/internal/state/window_state.h"
+#include "platform/win/menus/menu_labels.h"
 #include "platform/win/messages/control_notifications.h"
 #include "platform/win/messages/def_window_proc.h"
 #include "platform/win/messages/message_queue.h"
@@ -63,7 +63,7 @@ struct MenuLayout {
 
 MenuLayout LayOut(HWND owner, const std::vector<MenuEntry>& entries) {
     HDC dc = CreateCompatibleDC(nullptr);
-    SelectObject(dc, MenuBarFont());
+    SelectObject(dc, MenuFont());
     const int line = LineHeight(dc);
     std::vector<SIZE> sizes;
     LONG width = 0;
@@ -212,7 +212,7 @@ void PaintMenuWindow(HWND hwnd, HDC dc) {
     FillColour(dc, client, GetSysColor(COLOR_MENU));
     look::RaisedEdge(dc, client);
     const int saved = SaveDC(dc);
-    SelectObject(dc, MenuBarFont());
+    SelectObject(dc, MenuFont());
     SetBkMode(dc, TRANSPARENT);
     const std::size_t count = std::min(entries.size(), view.cells.size());
     for (std::size_t i = 0; i < count; ++i) {

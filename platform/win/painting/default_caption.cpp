@@ -10,6 +10,7 @@
 #include "platform/gdi/shapes.h"
 #include "platform/gdi/text.h"
 #include "platform/win/classes/window_styles.h"
+#include "platform/win/menus/menu_labels.h"
 #include "platform/win/system/system_metrics.h"
 
 namespace orv::platform::win::internal {
@@ -53,11 +54,6 @@ LONG PaintButtons(HDC dc, const CaptionLayout& caption) {
 
 }  // namespace
 
-HFONT MenuBarFont() {
-    static HFONT font = MakeUiFont(FW_NORMAL);
-    return font;
-}
-
 void PaintCaption(HDC dc, const CaptionLayout& caption) {
     const RECT& band = caption.band;
     FillRect(dc, &band, GetSysColorBrush(caption.active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
@@ -85,3 +81,13 @@ void PaintCaption(HDC dc, const CaptionLayout& caption) {
 }
 
 }  // namespace orv::platform::win::internal
+
+namespace orv::platform::win {
+
+// The caption's 8-point "Arial" at normal weight.
+HFONT MenuFont() {
+    static HFONT font = internal::MakeUiFont(FW_NORMAL);
+    return font;
+}
+
+}  // namespace orv::platform::win

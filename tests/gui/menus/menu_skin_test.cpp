@@ -9,12 +9,18 @@
 #include <set>
 
 #include "gui/fonts/font_list.h"
+#include "gui/fonts/quon_font.h"
 #include "gui/menus/menu_item.h"
 #include "gui/menus/menu_painting.h"
+#include "platform/gdi/device_context.h"
 #include "platform/gdi/drawing_objects.h"
+#include "platform/gdi/shapes.h"
+#include "platform/gdi/text.h"
 #include "platform/win/input/input_injection.h"
 #include "platform/win/menus/menu.h"
 #include "platform/win/menus/menu_bar.h"
+#include "platform/win/menus/menu_labels.h"
+#include "platform/win/painting/gdi_objects.h"
 #include "platform/win/painting/painting.h"
 #include "platform/win/placement/window_placement.h"
 #include "tests/gui/menus/menu_fixture.h"
@@ -35,6 +41,42 @@ class ImageStandIn : public test::EngineRecorder {
     }
     std::set<void*> bitmaps;
 };
+
+// Window images whose bitmap form is a real bitmap of one colour.
+class SolidImages : public test::EngineRecorder {
+ public:
+    SolidImages(int width, int height, win::COLORREF colour) {
+        win::HDC screen = win::CreateCompatibleDC(nullptr);
+        bitmap = win::CreateCompatibleBitmap(screen, width, height);
+        win::HGDIOBJ old = win::SelectObject(screen, bitmap);
+        win::RECT all{0, 0, width, height};
+        win::HBRUSH brush = win::CreateSolidBrush(colour);
+        win::FillRect(screen, &all, brush);
+        win::DeleteObject(brush);
+        win::SelectObject(screen, old);
+        win::DeleteDC(screen);
+    }
+    ~SolidImages() override { win::DeleteObject(bitmap); }
+    win::HBITMAP ImageBitmap(void*) override { return bitmap; }
+    // The menus are drawn and measured as the engine does.
+    void DrawOwnerDrawnMenuItem(void*, void* draw) override {
+        gui::DrawOwnerDrawnMenuItem(*static_cast<win::DRAWITEMSTRUCT*>(draw));
+    }
+    void MeasureOwnerDrawnMenuItem(void*, void* measure) override {
+        gui::MeasureOwnerDrawnMenuItem(*static_cast<win::MEASUREITEMSTRUCT*>(measure));
+    }
+    win::HBITMAP bitmap = nullptr;
+};
+
+// How wide and high text is in the font.
+win::SIZE TextSize(win::HFONT font, const std::string& text) {
+    win::HDC dc = win::CreateCompatibleDC(nullptr);
+    win::SelectObject(dc, font);
+    win::SIZE size{};
+    win::GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    win::DeleteDC(dc);
+    return size;
+}
 
 TEST_F(MenuSkins, SettingsAreStoredPerPartAndStateAndReadAsZeroWithoutThem) {
     const std::uintptr_t root = cmd.MakeMenu();
@@ -169,12 +211,15 @@ TEST_F(MenuSkins, AnXpMenuBarIsOwnerDrawnInTheSkinsColours) {
     const win::RECT plain = win::MenuBarItemRect(Hwnd(window), 0);
     const win::RECT gold = win::MenuBarItemRect(Hwnd(window), 1);
     const win::RECT gradient = win::MenuBarItemRect(Hwnd(window), 2);
-    EXPECT_EQ(gold.right - gold.left, 100) << "the window procedure measures 100 wide";
+    // Each entry as wide as its label needs beside the strip.
+    EXPECT_GT(gold.right - gold.left, kMenuStripWidth + TextSize(win::MenuFont(), "View").cx);
+    EXPECT_LT(gold.right - gold.left, 100);
     EXPECT_EQ(pixel(plain, kMenuStripWidth + 2, 1), 0xF7F3EFu) << "the default background";
     EXPECT_EQ(pixel(gold, 2, 2), 0x0080C0u) << "the strip";
-    EXPECT_EQ(pixel(gold, 95, 2), 0x00E0FFu) << "the background";
-    EXPECT_EQ(pixel(gradient, 95, 0), 0xFFE0C0u) << "the gradient's top";
-    EXPECT_EQ(pixel(gradient, 95, gradient.bottom - gradient.top - 1), 0x804000u) << "and bottom";
+    EXPECT_EQ(pixel(gold, gold.right - gold.left - 5, 2), 0x00E0FFu) << "the background";
+    const int gradientRight = gradient.right - gradient.left - 5;
+    EXPECT_EQ(pixel(gradient, gradientRight, 0), 0xFFE0C0u) << "the gradient's top";
+    EXPECT_EQ(pixel(gradient, gradientRight, gradient.bottom - gradient.top - 1), 0x804000u) << "and bottom";
     EXPECT_TRUE(test::WriteSurfacePng(*surface, test::ScreenshotPath("xp_menu_bar.png")));
 }
 
@@ -231,6 +276,78 @@ TEST_F(MenuSkins, AnOpenXPMenuIsDrawnWithItsSkinAndItsChoiceCounts) {
     win::PumpPendingMessages();
     EXPECT_EQ(cmd.GetMenuItemHitCount(save), 1);
     EXPECT_EQ(cmd.GetMenuItemHitCount(open), 0);
+}
+
+// An open XP menu is as wide as its longest label with its shortcut needs, its strip as wide as its
+// widest image, and an entry as high as its image or the font its skin sets; the whole label, its
+// shortcut and the image are drawn.
+TEST_F(MenuSkins, AnOpenXPMenuIsMeasuredByItsLabelsShortcutsImagesAndFonts) {
+    CQuonWnd* window = Make(100, 100, 320, 160);
+    cmd.SetMenuCreationXP(1);
+    const std::uintptr_t root = cmd.MakeMenu();
+    cmd.SetMenuCreationXP(0);
+    const std::uintptr_t file = cmd.MakeMenuItem(root, "File", 0);
+    cmd.MakeMenuItem(file, "Open", 0);
+    const std::string label = "Export the whole scene as a picture", shortcut = "Ctrl+Shift+E";
+    cmd.MakeMenuItem(file, ("&" + label + "\t" + shortcut).c_str(), 0);
+    const std::uintptr_t zoom = cmd.MakeMenuItem(file, "Zoom", 0);
+    const std::uintptr_t print = cmd.MakeMenuItem(file, "Print", 0);
+    const std::uintptr_t big = cmd.LoadFont("Arial", 28, 0, 0);
+    ASSERT_NE(big, 0u);
+    cmd.SetMenuFontXP(print, 3, big, 1);  // a large font while highlighted only
+    SolidImages images(40, 30, 0x00C000);
+    cmd.SetMenuItemImage(zoom, ImageHandle(0));
+    win::PumpPendingMessages();
+
+    const win::SIZE labelSize = TextSize(win::MenuFont(), label);
+    const win::SIZE shortcutSize = TextSize(win::MenuFont(), shortcut);
+    const win::SIZE printSize = TextSize(FontFromHandle(big)->systemFont, "Print");
+    auto look = [&] {
+        const win::HWND menu = win::OpenMenuWindow(0);
+        auto surface = win::GetWindowSurface(menu);
+        ASSERT_TRUE(surface);
+        win::RECT outer{};
+        win::GetWindowRect(menu, &outer);
+        auto entry = [&](int position) {
+            const win::RECT r = win::OpenMenuEntryRect(0, position);
+            return win::RECT{r.left - outer.left, r.top - outer.top, r.right - outer.left, r.bottom - outer.top};
+        };
+        auto pixel = [&](int x, int y) {
+            const std::uint32_t v = surface->At(x, y);
+            return win::RGB(v >> 16 & 0xFF, v >> 8 & 0xFF, v & 0xFF);
+        };
+        // Whether text is drawn (black) in the columns left..right of the entry.
+        auto inked = [&](const win::RECT& cell, int left, int right) {
+            for (int x = left; x < right; ++x)
+                for (int y = cell.top; y < cell.bottom; ++y)
+                    if (pixel(x, y) == 0) return true;
+            return false;
+        };
+        const win::RECT open = entry(0), exporting = entry(1), zoomed = entry(2), printing = entry(3);
+        const int strip = 40 + 4;  // the image and its room
+        EXPECT_GE(exporting.right - exporting.left, strip + 4 + labelSize.cx + 16 + shortcutSize.cx)
+            << "as wide as the label, the shortcut and the strip";
+        const int labelEnd = exporting.left + strip + 4 + labelSize.cx;
+        EXPECT_TRUE(inked(exporting, labelEnd - 4, labelEnd)) << "the label's end is drawn";
+        const int shortcutEnd = exporting.right - 18;
+        EXPECT_TRUE(inked(exporting, shortcutEnd - 4, shortcutEnd)) << "the shortcut at the right";
+        EXPECT_FALSE(inked(exporting, labelEnd + 2, shortcutEnd - shortcutSize.cx - 1)) << "apart from the label";
+        EXPECT_EQ(pixel(open.left + strip - 3, (open.top + open.bottom) / 2), 0xD8D0C8u)
+            << "every entry's strip is as wide as the widest image";
+        EXPECT_EQ(pixel(open.left + strip + 2, (open.top + open.bottom) / 2), 0xF7F3EFu) << "and no wider";
+        EXPECT_GE(zoomed.bottom - zoomed.top, 30 + 4) << "as high as the image";
+        EXPECT_EQ(pixel(zoomed.left + strip / 2, (zoomed.top + zoomed.bottom) / 2), 0x00C000u) << "the image";
+        EXPECT_GE(printing.bottom - printing.top, printSize.cy) << "as high as the largest font of its states";
+        EXPECT_GE(printing.right - printing.left, strip + 4 + printSize.cx);
+        EXPECT_TRUE(test::WriteSurfacePng(*surface, test::ScreenshotPath("xp_menu_measured.png")));
+    };
+    test::ScriptedPerson person({look, [] {
+                                     win::InjectKeyDown(0x01);  // Escape
+                                     win::InjectKeyUp(0x01);
+                                 }});
+    cmd.MakeWindowPopupMenu(window->Handle(), file, 150, 150);
+    EXPECT_TRUE(person.finished());
+    EXPECT_EQ(person.overruns(), 0);
 }
 
 }  // namespace

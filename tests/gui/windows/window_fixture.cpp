@@ -136,6 +136,9 @@ gui::WindowPorts RecordingWindowPorts() {
     ports.drawOwnerDrawnMenuItem = [](CQuonWnd& window, win::DRAWITEMSTRUCT& item) {
         Recorder().DrawOwnerDrawnMenuItem(&window, &item);
     };
+    ports.measureOwnerDrawnMenuItem = [](CQuonWnd& window, win::MEASUREITEMSTRUCT& item) {
+        Recorder().MeasureOwnerDrawnMenuItem(&window, &item);
+    };
     ports.notifyGadget = [](CQuonWnd& window, gui::GadgetEvent event, gui::Gadget* gadget, std::intptr_t item) {
         Recorder().NotifyGadget(&window, event, gadget, item);
     };

@@ -94,6 +94,9 @@ class EngineRecorder : public host::EngineSubsystems {
     virtual void SetDxWindowInactive(void* dxWindow, bool inactive);
     virtual void RunMenuItemCommand(void* item);
     virtual void DrawOwnerDrawnMenuItem(void* window, void* drawItem);
+    virtual void MeasureOwnerDrawnMenuItem(void* window, void* measureItem) {
+        measuredItems.emplace_back(window, measureItem);
+    }
     virtual void ShowMenuPopup(void*, void*, std::int32_t, std::int32_t) {}
     virtual void NotifyGadget(void* window, GadgetEvent event, void* gadget, std::intptr_t item);
     virtual void ReportFindReplace(void* window, const FindReplaceReport& report);
@@ -111,6 +114,7 @@ class EngineRecorder : public host::EngineSubsystems {
     std::vector<std::pair<void*, bool>> dxInactive;
     std::vector<void*> menuItems;
     std::vector<std::pair<void*, void*>> drawnItems;
+    std::vector<std::pair<void*, void*>> measuredItems;
     std::vector<Notice> notices;
     std::vector<FindReplaceReport> findReplaceReports;  // texts not kept: see the copies below
     std::vector<std::string> findTexts, replaceTexts;

@@ -171,13 +171,14 @@ TEST_F(WindowNotifications, OwnerDrawnMenuItemsAreDrawnAndMeasuredAndButtonsLeft
     EXPECT_EQ(engine.drawnItems[0].second, &menuItem);
 
     win::MEASUREITEMSTRUCT measured{};
-    measured.itemWidth = 7;
+    measured.CtlType = win::ODT_MENU;
     EXPECT_EQ(Send(win::WM_MEASUREITEM, 0, reinterpret_cast<win::LPARAM>(&measured)), 1);
-    EXPECT_EQ(measured.itemWidth, 100u);
     EXPECT_EQ(Send(win::WM_MEASUREITEM, 0, 0), 1);
-    measured.itemWidth = 7;
-    EXPECT_EQ(Send(win::WM_MEASUREITEM, 20001, reinterpret_cast<win::LPARAM>(&measured)), 0);
-    EXPECT_EQ(measured.itemWidth, 7u) << "a control's item is the default's";
+    EXPECT_EQ(Send(win::WM_MEASUREITEM, 20001, reinterpret_cast<win::LPARAM>(&measured)), 0)
+        << "a control's item is the default's";
+    ASSERT_EQ(engine.measuredItems.size(), 1u) << "only the menu item is measured";
+    EXPECT_EQ(engine.measuredItems[0].first, window);
+    EXPECT_EQ(engine.measuredItems[0].second, &measured);
 }
 
 TEST_F(WindowNotifications, AScrollBarHostMovesItsControlAsTheClicksAskAndCallsTheGadgetEachTime) {

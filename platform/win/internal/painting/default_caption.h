@@ -25,7 +25,4 @@ struct CaptionLayout {
 // cut before the buttons, in the caption text colour.
 void PaintCaption(HDC dc, const CaptionLayout& caption);
 
-// The menu bar's font: the caption's 8-point "Arial" at normal weight, made once for the run.
-HFONT MenuBarFont();
-
 }  // namespace orv::platform::win::internal

@@ -1,12 +1,12 @@
 #pragma once
 // The text of a menu entry as it is shown: "&" marks the next character as the entry's mnemonic
 // (shown underlined, "&&" shows one "&"), and a tab parts the label from the shortcut shown at the
-// right. Internal to platform/win.
+// right; and the font menus show it in. Owner-drawn entries show and measure their text so too.
 #include <string>
 
 #include "platform/win/win_types.h"
 
-namespace orv::platform::win::internal {
+namespace orv::platform::win {
 
 struct MenuLabel {
     std::string text;       // the label without its marks
@@ -24,4 +24,8 @@ unsigned LowerLatin1(unsigned character);
 // context's font and text colour, with the mnemonic underlined.
 void DrawMenuLabel(HDC dc, int x, int y, const RECT& clip, const MenuLabel& label);
 
-}  // namespace orv::platform::win::internal
+// The font that menu bars and menus show their entries in (an 8-point "Arial"), made once and kept
+// for the whole run.
+HFONT MenuFont();
+
+}  // namespace orv::platform::win
