@@ -78,6 +78,8 @@ ORV_PROGRAM_MAIN {
     cmd.AddEditText(name, "Choose a colour");
     cmd.SetWindowPosX(name, 12, 1);
     cmd.SetWindowPosY(name, 12, 1);
+    // Its border, a grey line round it on the form, tells it from a label.
+    cmd.MakeWindowSquare(form, 11, 11, 242, 26, 0x7A7A7A, 0xFFFFFF, 1);
     const std::uintptr_t list = cmd.MakeListBoxWindow(240, 150, form, 0);
     cmd.SetWindowHasFrame(list, 0);
     cmd.SetWindowPosX(list, 12, 1);

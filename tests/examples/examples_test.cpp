@@ -234,6 +234,38 @@ TEST_F(ExampleSession, QuitInTheFileMenuEndsTheForm) {
     EXPECT_EQ(running_->WaitForEnd(), 0) << "Quit did not end the form";
 }
 
+// Waits up to 20 seconds for the condition; whether it came.
+template <typename Condition>
+bool WaitFor(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition())
+        if (std::chrono::steady_clock::now() > deadline) return false;
+    return true;
+}
+
+// The form's edit box has a border of its own: a line round it, in a colour unlike the form's
+// background just outside it and unlike the box's inside.
+TEST_F(ExampleSession, TheEditBoxHasABorder) {
+    using platform::win::RECT;
+    const int left = form_.rect.left + frame_ + 12,
+              top = form_.rect.top + frame_ + platform::win::GetSystemMetrics(platform::win::SM_CYCAPTION) +
+                    platform::win::GetSystemMetrics(platform::win::SM_CYMENU) + 12;
+    const RECT edit{left, top, left + 240, top + 24};
+    auto pixel = [&](int x, int y) { return screen_->Read(RECT{x, y, x + 1, y + 1})[0]; };
+    const std::pair<int, int> sides[] = {{edit.left - 1, edit.top + 12},
+                                         {edit.right, edit.top + 12},
+                                         {edit.left + 120, edit.top - 1},
+                                         {edit.left + 120, edit.bottom},
+                                         {edit.left - 1, edit.bottom}};
+    auto bordered = [&] {
+        const std::uint32_t border = pixel(sides[0].first, sides[0].second);
+        for (const auto& [x, y] : sides)
+            if (pixel(x, y) != border) return false;
+        return pixel(edit.left - 3, edit.top + 12) != border && pixel(edit.right - 2, edit.top + 12) != border;
+    };
+    EXPECT_TRUE(WaitFor(bordered)) << "no line of one colour round the edit box, apart from the form and the box";
+}
+
 INSTANTIATE_TEST_SUITE_P(All, Examples,
                          ::testing::Values(Example{"spinning_cube", "Orrivane: a turning cube", "30"},
                                            Example{"falling_boxes", "Orrivane: falling boxes", "60"},
