@@ -65,11 +65,11 @@ ORV_PROGRAM_MAIN {
 
     orv::program::At("form.tsl", 2);
     const std::uintptr_t menu = cmd.MakeMenu();
-    const std::uintptr_t file = cmd.MakeMenuItem(menu, "File", 0);
-    cmd.MakeMenuItem(file, "Open", 0);
-    cmd.SetMenuItemCallback(cmd.MakeMenuItem(file, "Quit", 0), reinterpret_cast<void*>(&QuitChosen));
-    const std::uintptr_t help = cmd.MakeMenuItem(menu, "Help", 0);
-    cmd.MakeMenuItem(help, "About", 0);
+    const std::uintptr_t file = cmd.MakeMenuItem(menu, "&File", 0);  // Alt+F opens it
+    cmd.MakeMenuItem(file, "&Open", 0);
+    cmd.SetMenuItemCallback(cmd.MakeMenuItem(file, "&Quit", 0), reinterpret_cast<void*>(&QuitChosen));
+    const std::uintptr_t help = cmd.MakeMenuItem(menu, "&Help", 0);
+    cmd.MakeMenuItem(help, "&About", 0);
     cmd.SetWindowMenu(form, menu);
 
     orv::program::At("form.tsl", 3);

@@ -266,6 +266,57 @@ TEST_F(ExampleSession, TheEditBoxHasABorder) {
     EXPECT_TRUE(WaitFor(bordered)) << "no line of one colour round the edit box, apart from the form and the box";
 }
 
+// The menu bar used from the keyboard as on any desktop: F10 selects it with no menu open, the
+// arrows move along it and Down opens the menu; Escape goes back to the bar and then leaves it; Alt
+// alone selects it too; Alt+F opens the File menu, in which Q (Quit's mnemonic) ends the form. A
+// screenshot of the menu opened so is kept (example_gui_form_menu_keys.png).
+TEST_F(ExampleSession, TheMenuBarIsUsedFromTheKeyboard) {
+    using platform::win::RECT;
+    const std::size_t windowsBefore = screen_->MappedWindows().size();
+    const int client = form_.rect.top + frame_ + platform::win::GetSystemMetrics(platform::win::SM_CYCAPTION);
+    const int barBottom = client + platform::win::GetSystemMetrics(platform::win::SM_CYMENU);
+    // Inside "File" (the bar's first entry) and inside "Help" (the second) of the bar.
+    const RECT file{form_.rect.left + frame_ + 2, client + 3, form_.rect.left + frame_ + 30, barBottom - 3};
+    const RECT help{form_.rect.left + frame_ + 46, client + 3, form_.rect.left + frame_ + 66, barBottom - 3};
+    const std::vector<std::uint32_t> fileClosed = screen_->Read(file), helpClosed = screen_->Read(help);
+    auto selected = [&](const RECT& entry, const std::vector<std::uint32_t>& closed) {
+        return screen_->Read(entry) != closed;
+    };
+    auto menus = [&] { return screen_->MappedWindows().size() - windowsBefore; };
+    // A click on an empty part of the form makes it the window that takes the keys.
+    ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(form_.rect.left + frame_ + 330),
+                         std::to_string(barBottom + 150), "click", "1"}));
+
+    ASSERT_TRUE(Xdotool({"key", "F10"}));
+    ASSERT_TRUE(WaitFor([&] { return selected(file, fileClosed); })) << "F10 did not select the bar";
+    EXPECT_EQ(menus(), 0u) << "F10 opens no menu";
+    ASSERT_TRUE(Xdotool({"key", "Right"}));
+    ASSERT_TRUE(WaitFor([&] { return selected(help, helpClosed) && !selected(file, fileClosed); }))
+        << "Right did not move to Help";
+    ASSERT_TRUE(Xdotool({"key", "Left", "Down"}));
+    ASSERT_TRUE(WaitFor([&] { return menus() == 1; })) << "Down did not open the File menu";
+    EXPECT_TRUE(selected(file, fileClosed));
+    const RECT all{0, 0, screen_->width(), screen_->height()};
+    platform::win::Surface shot(screen_->width(), screen_->height());
+    shot.pixels = screen_->Read(all);
+    EXPECT_TRUE(WriteSurfacePng(shot, ScreenshotPath("example_gui_form_menu_keys.png")));
+    ASSERT_TRUE(Xdotool({"key", "Escape"}));
+    ASSERT_TRUE(WaitFor([&] { return menus() == 0; })) << "Escape did not close the menu";
+    EXPECT_TRUE(selected(file, fileClosed)) << "Escape goes back to the bar";
+    ASSERT_TRUE(Xdotool({"key", "Escape"}));
+    ASSERT_TRUE(WaitFor([&] { return !selected(file, fileClosed); })) << "Escape did not leave the bar";
+
+    ASSERT_TRUE(Xdotool({"key", "alt"}));
+    ASSERT_TRUE(WaitFor([&] { return selected(file, fileClosed); })) << "Alt did not select the bar";
+    ASSERT_TRUE(Xdotool({"key", "Escape"}));
+    ASSERT_TRUE(WaitFor([&] { return !selected(file, fileClosed); }));
+
+    ASSERT_TRUE(Xdotool({"key", "alt+f"}));
+    ASSERT_TRUE(WaitFor([&] { return menus() == 1; })) << "Alt+F did not open the File menu";
+    ASSERT_TRUE(Xdotool({"key", "q"}));
+    EXPECT_EQ(running_->WaitForEnd(), 0) << "Q in the File menu did not choose Quit";
+}
+
 INSTANTIATE_TEST_SUITE_P(All, Examples,
                          ::testing::Values(Example{"spinning_cube", "Orrivane: a turning cube", "30"},
                                            Example{"falling_boxes", "Orrivane: falling boxes", "60"},

@@ -133,7 +133,7 @@ win::LRESULT CQuonWnd::Dispatch(win::UINT message, win::WPARAM wParam, win::LPAR
         default:
             break;
     }
-    if (HandleInputMessage(*this, message, wParam, lParam, &result)) return result;
+    RecordInputMessage(*this, message, wParam, lParam);
     switch (message) {
         case win::WM_SIZE:
             HandleSize(*this, wParam, lParam);

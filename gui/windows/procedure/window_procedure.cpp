@@ -43,50 +43,41 @@ std::uintptr_t RecordingWindow(const CQuonWnd& window) {
     return IsMainWindow(&window) ? GetWindowPorts().fullScreenDxWindow() : window.Handle();
 }
 
-bool HandleInputMessage(CQuonWnd& window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
-                        win::LRESULT* result) {
+void RecordInputMessage(CQuonWnd& window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     const std::uintptr_t recorder = RecordingWindow(window);
     switch (message) {
         case win::WM_KEYDOWN:
         case win::WM_SYSKEYDOWN:
             input::RecordKeyDown(KeyCode(lParam), recorder);
-            if (message == win::WM_SYSKEYDOWN) {
-                *result = 0;
-                return true;
-            }
-            return false;
+            break;
         case win::WM_KEYUP:
         case win::WM_SYSKEYUP:
             input::RecordKeyUp(KeyCode(lParam), recorder);
-            if (message == win::WM_SYSKEYUP) {
-                *result = 0;
-                return true;
-            }
-            return false;
+            break;
         case win::WM_CHAR:
             input::AppendKeyLogText(std::string(1, static_cast<char>(wParam & 0xFF)), recorder);
-            return false;
+            break;
         case win::WM_MOUSEMOVE:
             input::MarkMouseMoved(recorder);
-            return false;
+            break;
         case win::WM_LBUTTONDOWN:
             input::RecordMouseButtonDown(0, recorder);
-            return false;
+            break;
         case win::WM_RBUTTONDOWN:
             input::RecordMouseButtonDown(1, recorder);
-            return false;
+            break;
         case win::WM_MBUTTONDOWN:
             input::RecordMouseButtonDown(2, recorder);
-            return false;
+            break;
         case win::WM_LBUTTONUP:
             input::RecordMouseButtonUp(0, recorder);
-            return false;
+            break;
         case win::WM_RBUTTONUP:
             input::RecordMouseButtonUp(1, recorder);
-            return false;
+            break;
         case win::WM_MBUTTONUP:
             input::RecordMouseButtonUp(2, recorder);
-            return false;
+            break;
         case win::WM_LBUTTONDBLCLK:
         case win::WM_RBUTTONDBLCLK:
         case win::WM_MBUTTONDBLCLK: {
@@ -94,13 +85,13 @@ bool HandleInputMessage(CQuonWnd& window, win::UINT message, win::WPARAM wParam,
             const int button = static_cast<int>((message - win::WM_LBUTTONDBLCLK) / 3);
             input::RecordMouseDoubleClick(button, recorder);
             input::RecordMouseButtonDown(button, recorder);
-            return false;
+            break;
         }
         case win::WM_MOUSEWHEEL:
             input::AddMouseWheelDelta(win::GET_WHEEL_DELTA_WPARAM(wParam));
-            return false;
+            break;
         default:
-            return false;
+            break;
     }
 }
 

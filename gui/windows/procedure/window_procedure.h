@@ -10,9 +10,10 @@ namespace orv::gui {
 
 class CQuonWnd;
 
-// Keys, characters, buttons, the wheel and moves, recorded for the program's polling.
-bool HandleInputMessage(CQuonWnd& window, platform::win::UINT message, platform::win::WPARAM wParam,
-                        platform::win::LPARAM lParam, platform::win::LRESULT* result);
+// Keys, characters, buttons, the wheel and moves, recorded for the program's polling; each goes on
+// to the default processing as well (the system keys open the menu bar from the keyboard).
+void RecordInputMessage(CQuonWnd& window, platform::win::UINT message, platform::win::WPARAM wParam,
+                        platform::win::LPARAM lParam);
 
 // The window that records the input of `window`: itself, except that the main window stands for the
 // fullscreen DX window's object (0 when there is none).

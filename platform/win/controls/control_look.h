@@ -1,25 +1,13 @@
 #pragma once
-// What the system's controls share: telling the parent (WM_COMMAND with the control's ID), the
-// keys they answer, and the pieces of the classic look they paint with (edges, faces, labels).
+// What the system's controls share: telling the parent (WM_COMMAND with the control's ID) and the
+// pieces of the classic look they paint with (edges, faces, labels).
 #include <string>
 
 #include "platform/gdi/gdi_types.h"
+#include "platform/win/input/input_messages.h"  // the virtual keys the controls answer
 #include "platform/win/win_types.h"
 
 namespace orv::platform::win {
-
-// Virtual keys the controls answer.
-inline constexpr WPARAM VK_RETURN = 0x0D;
-inline constexpr WPARAM VK_SPACE = 0x20;
-inline constexpr WPARAM VK_PRIOR = 0x21;
-inline constexpr WPARAM VK_NEXT = 0x22;
-inline constexpr WPARAM VK_END = 0x23;
-inline constexpr WPARAM VK_HOME = 0x24;
-inline constexpr WPARAM VK_LEFT = 0x25;
-inline constexpr WPARAM VK_UP = 0x26;
-inline constexpr WPARAM VK_RIGHT = 0x27;
-inline constexpr WPARAM VK_DOWN = 0x28;
-inline constexpr WPARAM VK_DELETE = 0x2E;
 
 // The control's ID (GWLP_ID), the low word of what it tells its parent.
 UINT ControlId(HWND control);

@@ -24,6 +24,7 @@ using internal::TheState;
 namespace {
 
 constexpr int kAltScan = 0x38;
+constexpr int kF10Scan = 0x44;
 
 int KeyIndex(int scanCode, bool extended) { return (scanCode & 0xFF) + (extended ? 256 : 0); }
 
@@ -47,7 +48,8 @@ void PostKey(int scanCode, bool extended, bool down) {
         altHeld = pointer.keyHeld[kAltScan] || pointer.keyHeld[kAltScan + 256];
     }
     if (!down && !wasHeld) return;  // a release of a key that is not held makes nothing
-    bool system = altHeld || (!down && (scanCode & 0xFF) == kAltScan);
+    // F10 is a system key, as is every key while Alt is held and Alt's own release.
+    bool system = altHeld || (scanCode & 0xFF) == kF10Scan || (!down && (scanCode & 0xFF) == kAltScan);
     HWND target = KeyTarget(system);
     if (target == nullptr) return;
     LPARAM data = 1 | (static_cast<LPARAM>(scanCode & 0xFF) << 16);
@@ -174,9 +176,15 @@ void InjectKeyDown(int scanCode, bool extended) { PostKey(scanCode, extended, tr
 void InjectKeyUp(int scanCode, bool extended) { PostKey(scanCode, extended, false); }
 
 void InjectCharacter(unsigned character) {
-    bool system = false;
+    bool leftAltHeld = false;
+    {
+        std::lock_guard<std::mutex> lock(TheState().mutex);
+        leftAltHeld = internal::ThePointer().keyHeld[kAltScan];
+    }
+    bool system = leftAltHeld;
     HWND target = KeyTarget(system);
-    if (target != nullptr) PostMessage(target, system ? WM_SYSCHAR : WM_CHAR, character, 1);
+    const LPARAM data = leftAltHeld ? 1 | (static_cast<LPARAM>(KF_ALTDOWN) << 16) : 1;
+    if (target != nullptr) PostMessage(target, system ? WM_SYSCHAR : WM_CHAR, character, data);
 }
 
 void SetKeysTypePrintableCharacters(bool on) {

@@ -10,10 +10,13 @@ namespace orv::platform::win {
 // A key by its set-1 scan code (1..255); `extended` for the keys of the extended set (right
 // Control and Alt, the arrow block, ...). The key goes to the focus window, or as a system key to
 // the active window when no window has the focus; nowhere when there is neither. While Alt is held
-// keys are system keys. A key pressed again while held is a repeat (bit 30 of lParam set).
+// keys are system keys (WM_SYSKEYDOWN, WM_SYSKEYUP; KF_ALTDOWN in lParam's high word), and so is
+// F10. A key pressed again while held is a repeat (bit 30 of lParam set).
 void InjectKeyDown(int scanCode, bool extended = false);
 void InjectKeyUp(int scanCode, bool extended = false);
-// A typed character (WM_CHAR) to the window that takes keys.
+// A typed character (WM_CHAR) to the window that takes keys; typed while the left Alt key is held,
+// a system character (WM_SYSCHAR, KF_ALTDOWN set), which opens the menu bar's entry of that
+// mnemonic. The right Alt key types characters of its own on many keyboards (AltGr).
 void InjectCharacter(unsigned character);
 // Whether TranslateMessage types the printable characters of injected keys: on at start. A display
 // that delivers the text typed as characters of its own (InjectCharacter) turns it off, so that a

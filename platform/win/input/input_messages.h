@@ -95,7 +95,28 @@ inline constexpr WPARAM SC_MOVE = 0xF010;
 inline constexpr WPARAM SC_MINIMIZE = 0xF020;
 inline constexpr WPARAM SC_MAXIMIZE = 0xF030;
 inline constexpr WPARAM SC_CLOSE = 0xF060;
+inline constexpr WPARAM SC_KEYMENU = 0xF100;  // lParam: 0 selects the bar, a character opens its entry
 inline constexpr WPARAM SC_RESTORE = 0xF120;
+
+// The virtual keys that the window system acts on itself: the controls' and the menus' keys.
+inline constexpr WPARAM VK_RETURN = 0x0D;
+inline constexpr WPARAM VK_MENU = 0x12;  // either Alt key
+inline constexpr WPARAM VK_ESCAPE = 0x1B;
+inline constexpr WPARAM VK_SPACE = 0x20;
+inline constexpr WPARAM VK_PRIOR = 0x21;
+inline constexpr WPARAM VK_NEXT = 0x22;
+inline constexpr WPARAM VK_END = 0x23;
+inline constexpr WPARAM VK_HOME = 0x24;
+inline constexpr WPARAM VK_LEFT = 0x25;
+inline constexpr WPARAM VK_UP = 0x26;
+inline constexpr WPARAM VK_RIGHT = 0x27;
+inline constexpr WPARAM VK_DOWN = 0x28;
+inline constexpr WPARAM VK_DELETE = 0x2E;
+inline constexpr WPARAM VK_F10 = 0x79;
+
+// Bits of the high word of a key message's lParam: Alt was held, the key was held already.
+inline constexpr WORD KF_ALTDOWN = 0x2000;
+inline constexpr WORD KF_REPEAT = 0x4000;
 
 // WM_SIZING's edges.
 inline constexpr WPARAM WMSZ_LEFT = 1;

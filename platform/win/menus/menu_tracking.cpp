@@ -24,15 +24,18 @@
 namespace orv::platform::win::internal {
 namespace {
 
-constexpr WPARAM kEscape = 0x1B;
-constexpr WPARAM kReturn = 0x0D;
-constexpr WPARAM kLeft = 0x25;
-constexpr WPARAM kUp = 0x26;
-constexpr WPARAM kRight = 0x27;
-constexpr WPARAM kDown = 0x28;
-
 // An entry whose submenu can be opened.
 bool Opens(const MenuEntry& entry) { return entry.submenu != nullptr && IsEnabledEntry(entry); }
+
+// The positions of the entries whose mnemonic the character is.
+std::vector<int> MnemonicMatches(const std::vector<MenuEntry>& entries, unsigned character) {
+    const unsigned wanted = LowerLatin1(character);
+    std::vector<int> matches;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (!IsSeparatorEntry(entries[i]) && ParseMenuLabel(entries[i].text).mnemonic == wanted)
+            matches.push_back(static_cast<int>(i));
+    return matches;
+}
 
 bool IsClientMouse(UINT message) { return message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK; }
 bool IsNonClientMouse(UINT message) { return message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK; }
@@ -74,8 +77,10 @@ bool WindowHolds(HWND window, POINT point) {
 
 class Tracking {
  public:
-    // `bar`: the owner's menu bar is followed, its entries opening their menus.
-    Tracking(HWND owner, bool bar) : owner_(owner), bar_(bar), active_(GetActiveWindow()) {}
+    // `bar`: the owner's menu bar is followed, its entries opening their menus. `keyboard`: the bar
+    // was selected from the keyboard, and stays selected while no menu of it is open.
+    Tracking(HWND owner, bool bar, bool keyboard = false)
+        : owner_(owner), bar_(bar), keyboard_(keyboard), active_(GetActiveWindow()) {}
     ~Tracking() {
         CloseFrom(0);
         if (bar_) SetOpenMenuBarEntry(owner_, -1);
@@ -100,10 +105,42 @@ class Tracking {
         return Open(entry.submenu, POINT{cell.left, cell.bottom}, nullptr, highlightFirst);
     }
 
+    // Highlights the bar entry at the position with no menu open (the bar selected from the
+    // keyboard); false for no such entry or a separator.
+    bool SelectBarEntry(int position) {
+        const std::vector<MenuEntry> entries = CopyMenuEntries(GetMenu(owner_));
+        if (position < 0 || static_cast<std::size_t>(position) >= entries.size() ||
+            IsSeparatorEntry(entries[static_cast<std::size_t>(position)]))
+            return false;
+        CloseFrom(0);
+        barEntry_ = position;
+        SetOpenMenuBarEntry(owner_, position);
+        return true;
+    }
+
+    // The bar entry whose mnemonic the character is opens its menu with its first entry
+    // highlighted, or is chosen when it is a command; false when no entry has that mnemonic.
+    bool OpenBarMnemonic(unsigned character) {
+        const std::vector<MenuEntry> entries = CopyMenuEntries(GetMenu(owner_));
+        const std::vector<int> matches = MnemonicMatches(entries, character);
+        if (matches.empty()) return false;
+        int next = matches[0];
+        for (const int match : matches)
+            if (match > barEntry_) {
+                next = match;
+                break;
+            }
+        if (matches.size() > 1 || !OpenBarEntry(next, true)) {
+            if (!SelectBarEntry(next)) return false;
+            if (matches.size() == 1) ChooseBarCommand(next);
+        }
+        return true;
+    }
+
     // Runs the loop until the menus close: the command chosen, 0 for none.
     UINT Run() {
         MSG msg{};
-        while (!done_ && !levels_.empty()) {
+        while (!done_ && (!levels_.empty() || BarSelected())) {
             const BOOL got = GetMessage(&msg, nullptr, 0, 0);
             if (got == 0) {
                 PostQuitMessage(static_cast<int>(msg.wParam));
@@ -114,7 +151,7 @@ class Tracking {
                 Mouse(msg);
             } else if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
                 TranslateMessage(&msg);
-                Key(msg.wParam);
+                Key(msg.wParam, (HIWORD(static_cast<std::uintptr_t>(msg.lParam)) & KF_REPEAT) != 0);
             } else if (msg.message == WM_CHAR || msg.message == WM_SYSCHAR) {
                 Character(static_cast<unsigned>(msg.wParam));
             } else if (msg.message != WM_KEYUP && msg.message != WM_SYSKEYUP) {
@@ -133,8 +170,14 @@ class Tracking {
         HWND window;
     };
 
+    // The bar selected from the keyboard with none of its menus open.
+    bool BarSelected() const { return keyboard_ && levels_.empty() && barEntry_ >= 0; }
+
     bool StillWanted() const {
-        if (levels_.empty() || !IsWindow(owner_) || GetCapture() != levels_[0].window) return false;
+        if (!IsWindow(owner_)) return false;
+        // A menu that is open holds the mouse; the bar alone holds nothing, which no other window may take.
+        if (levels_.empty() ? !BarSelected() || GetCapture() != nullptr : GetCapture() != levels_[0].window)
+            return false;
         const HWND active = GetActiveWindow();
         if (active == active_) return true;
         for (const Level& level : levels_)
@@ -227,14 +270,16 @@ class Tracking {
         }
     }
 
-    // The next bar entry in the direction whose menu can open, round the ends; -1 for none.
-    int NextBarEntry(int direction) const {
+    // The next bar entry in the direction whose menu can open (`opening`), or that is no
+    // separator, round the ends; -1 for none.
+    int NextBarEntry(int direction, bool opening) const {
         const std::vector<MenuEntry> entries = CopyMenuEntries(GetMenu(owner_));
         const int count = static_cast<int>(entries.size());
         int position = barEntry_;
         for (int step = 0; step < count; ++step) {
             position = ((position + direction) % count + count) % count;
-            if (Opens(entries[static_cast<std::size_t>(position)])) return position;
+            const MenuEntry& entry = entries[static_cast<std::size_t>(position)];
+            if (opening ? Opens(entry) : !IsSeparatorEntry(entry)) return position;
         }
         return -1;
     }
@@ -255,6 +300,8 @@ class Tracking {
         if (IsPointerMove(msg.message)) {
             if (level >= 0 && position >= 0)
                 Hover(static_cast<std::size_t>(level), position);
+            else if (barEntry >= 0 && barEntry != barEntry_ && BarSelected())
+                SelectBarEntry(barEntry);
             else if (barEntry >= 0 && barEntry != barEntry_)
                 OpenBarEntry(barEntry, false);
             return;
@@ -265,7 +312,7 @@ class Tracking {
                 if (position >= 0) Hover(static_cast<std::size_t>(level), position);
                 return;
             }
-            if (barEntry >= 0 && barEntry != barEntry_) {
+            if (barEntry >= 0 && (barEntry != barEntry_ || BarSelected())) {
                 if (!OpenBarEntry(barEntry, false)) ChooseBarCommand(barEntry);
                 return;
             }
@@ -286,37 +333,66 @@ class Tracking {
         done_ = true;
     }
 
-    void Key(WPARAM key) {
+    void Key(WPARAM key, bool repeat) {
+        if (key == VK_MENU || key == VK_F10) {  // the menu keys leave the menus (a held key once)
+            if (!repeat) done_ = true;
+            return;
+        }
+        if (levels_.empty()) {
+            BarKey(key);
+            return;
+        }
         const std::size_t deepest = levels_.size() - 1;
         const int highlighted = MenuWindowSelection(levels_[deepest].window);
         switch (key) {
-            case kEscape:
-                if (deepest > 0)
-                    CloseFrom(deepest);
+            case VK_ESCAPE:
+                if (deepest > 0 || keyboard_)
+                    CloseFrom(deepest);  // from the bar's first menu, back to the bar
                 else
                     done_ = true;
                 break;
-            case kUp:
-            case kDown:
-                MoveHighlight(deepest, key == kDown ? 1 : -1);
+            case VK_UP:
+            case VK_DOWN:
+                MoveHighlight(deepest, key == VK_DOWN ? 1 : -1);
                 break;
-            case kRight: {
+            case VK_RIGHT: {
                 const std::vector<MenuEntry> entries = CopyMenuEntries(levels_[deepest].menu);
                 if (highlighted >= 0 && static_cast<std::size_t>(highlighted) < entries.size() &&
                     Opens(entries[static_cast<std::size_t>(highlighted)]))
                     OpenSubmenu(deepest, highlighted, true);
                 else if (bar_)
-                    OpenBarEntry(NextBarEntry(1), true);
+                    OpenBarEntry(NextBarEntry(1, true), true);
                 break;
             }
-            case kLeft:
+            case VK_LEFT:
                 if (deepest > 0)
                     CloseFrom(deepest);
                 else if (bar_)
-                    OpenBarEntry(NextBarEntry(-1), true);
+                    OpenBarEntry(NextBarEntry(-1, true), true);
                 break;
-            case kReturn:
+            case VK_RETURN:
                 Choose(deepest, highlighted);
+                break;
+            default:
+                break;
+        }
+    }
+
+    // A key while the bar is selected with no menu open: left and right move along the bar, down,
+    // up and Return open the entry's menu (Return chooses a command of the bar), Escape leaves.
+    void BarKey(WPARAM key) {
+        switch (key) {
+            case VK_ESCAPE:
+                done_ = true;
+                break;
+            case VK_LEFT:
+            case VK_RIGHT:
+                SelectBarEntry(NextBarEntry(key == VK_RIGHT ? 1 : -1, false));
+                break;
+            case VK_UP:
+            case VK_DOWN:
+            case VK_RETURN:
+                if (!OpenBarEntry(barEntry_, true) && key == VK_RETURN) ChooseBarCommand(barEntry_);
                 break;
             default:
                 break;
@@ -325,13 +401,13 @@ class Tracking {
 
     void Character(unsigned character) {
         if (character < 0x20) return;  // the control characters of the keys above
+        if (levels_.empty()) {
+            OpenBarMnemonic(character);
+            return;
+        }
         const std::size_t deepest = levels_.size() - 1;
         const std::vector<MenuEntry> entries = CopyMenuEntries(levels_[deepest].menu);
-        const unsigned wanted = LowerLatin1(character);
-        std::vector<int> matches;
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            if (!IsSeparatorEntry(entries[i]) && ParseMenuLabel(entries[i].text).mnemonic == wanted)
-                matches.push_back(static_cast<int>(i));
+        const std::vector<int> matches = MnemonicMatches(entries, character);
         if (matches.empty()) return;
         if (matches.size() == 1) {
             SelectInMenuWindow(levels_[deepest].window, matches[0]);
@@ -351,6 +427,7 @@ class Tracking {
 
     HWND owner_;
     bool bar_;
+    bool keyboard_;
     HWND active_;
     int barEntry_ = -1;
     std::vector<Level> levels_;
@@ -367,10 +444,27 @@ UINT FollowPopupMenu(HMENU menu, POINT at, HWND owner) {
     return tracking.Run();
 }
 
+namespace {
+
+// Follows the window's menu bar (WM_INITMENU first) from what `start` opened or selected until the
+// menus close; the command chosen is posted to the window.
+template <typename Start>
+void FollowMenuBar(HWND hwnd, bool keyboard, Start start) {
+    SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(GetMenu(hwnd)), 0);
+    UINT chosen = 0;
+    {
+        Tracking tracking(hwnd, true, keyboard);
+        if (!start(tracking)) return;
+        chosen = tracking.Run();
+    }
+    if (chosen != 0 && IsWindow(hwnd)) PostMessage(hwnd, WM_COMMAND, chosen, 0);
+}
+
+}  // namespace
+
 void PressMenuBar(HWND hwnd, POINT point) {
     const int position = MenuBarEntryAt(hwnd, point);
-    const HMENU bar = GetMenu(hwnd);
-    const std::vector<MenuEntry> entries = CopyMenuEntries(bar);
+    const std::vector<MenuEntry> entries = CopyMenuEntries(GetMenu(hwnd));
     if (position < 0 || static_cast<std::size_t>(position) >= entries.size()) return;
     const MenuEntry entry = entries[static_cast<std::size_t>(position)];
     if (IsSeparatorEntry(entry) || !IsEnabledEntry(entry)) return;
@@ -380,14 +474,18 @@ void PressMenuBar(HWND hwnd, POINT point) {
             PostMessage(hwnd, WM_COMMAND, entry.id, 0);
         return;
     }
-    SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
-    UINT chosen = 0;
-    {
-        Tracking tracking(hwnd, true);
-        if (!tracking.OpenBarEntry(position, false)) return;
-        chosen = tracking.Run();
-    }
-    if (chosen != 0 && IsWindow(hwnd)) PostMessage(hwnd, WM_COMMAND, chosen, 0);
+    FollowMenuBar(hwnd, false, [position](Tracking& tracking) { return tracking.OpenBarEntry(position, false); });
+}
+
+void FollowMenuBarKeys(HWND hwnd, unsigned character) {
+    const std::vector<MenuEntry> entries = CopyMenuEntries(GetMenu(hwnd));
+    if (character != 0 && MnemonicMatches(entries, character).empty()) return;
+    FollowMenuBar(hwnd, true, [character, &entries](Tracking& tracking) {
+        if (character != 0) return tracking.OpenBarMnemonic(character);
+        for (int position = 0; position < static_cast<int>(entries.size()); ++position)
+            if (tracking.SelectBarEntry(position)) return true;
+        return false;
+    });
 }
 
 }  // namespace orv::platform::win::internal

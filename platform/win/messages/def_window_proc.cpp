@@ -19,6 +19,7 @@
 #include "platform/win/internal/windows/default_icons.h"
 #include "platform/win/internal/windows/default_text.h"
 #include "platform/win/internal/windows/window_notices.h"
+#include "platform/win/menus/menu_bar.h"
 #include "platform/win/messages/display_ports.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/window_messages.h"
@@ -115,8 +116,45 @@ LRESULT DefaultMouseActivate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     return MA_ACTIVATE;
 }
 
+// The menu key (Alt or F10) pressed on this thread with no other key since; 0 for none.
+thread_local WPARAM t_menuKeyAlone = 0;
+
+// Asks the top-level window that holds the window to open its menu bar from the keyboard
+// (WM_SYSCOMMAND, SC_KEYMENU): 0 selects the bar, a character opens the entry of that mnemonic.
+// A window without a menu bar is not asked.
+void AskForKeyboardMenu(HWND hwnd, LPARAM character) {
+    HWND top = GetAncestor(hwnd, GA_ROOT);
+    if (top != nullptr && GetMenu(top) != nullptr) SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, character);
+}
+
+// The system keys: Alt or F10 released with no other key pressed since selects the menu bar; a
+// character typed with Alt held opens the bar's entry whose mnemonic it is.
+void SystemKey(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const bool repeat = (HIWORD(static_cast<std::uintptr_t>(lParam)) & KF_REPEAT) != 0;
+    switch (message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            if (!repeat)
+                t_menuKeyAlone = message == WM_SYSKEYDOWN && (wParam == VK_MENU || wParam == VK_F10) ? wParam : 0;
+            break;
+        case WM_SYSKEYUP: {
+            const bool alone = t_menuKeyAlone != 0 && wParam == t_menuKeyAlone;
+            t_menuKeyAlone = 0;
+            if (alone) AskForKeyboardMenu(hwnd, 0);
+            break;
+        }
+        case WM_SYSCHAR:
+            t_menuKeyAlone = 0;
+            if ((HIWORD(static_cast<std::uintptr_t>(lParam)) & KF_ALTDOWN) && wParam >= 0x20)
+                AskForKeyboardMenu(hwnd, static_cast<LPARAM>(wParam));
+            break;
+        default:
+            break;
+    }
+}
+
 // WM_SYSCOMMAND: closing, minimising, maximising and restoring; moving and sizing with the mouse
-// while a person drives the windows.
+// and following the menu bar from the keyboard while a person drives the windows.
 void SystemCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     switch (wParam & 0xFFF0) {
         case SC_CLOSE:
@@ -134,6 +172,9 @@ void SystemCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
         case SC_MOVE:
         case SC_SIZE:
             if (GetDisplayPorts().interactive()) internal::RunMouseSizeMove(hwnd, wParam, lParam);
+            break;
+        case SC_KEYMENU:
+            if (GetDisplayPorts().interactive()) internal::FollowMenuBarKeys(hwnd, static_cast<unsigned>(lParam));
             break;
         default:
             break;
@@ -200,6 +241,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 internal::PressMenuBar(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             else if (message == WM_NCLBUTTONDOWN && GetDisplayPorts().interactive())
                 internal::PressFrame(hwnd, wParam, lParam);
+            return 0;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP:
+        case WM_SYSCHAR:
+            SystemKey(hwnd, message, wParam, lParam);
             return 0;
         case WM_SYSCOMMAND:
             SystemCommand(hwnd, wParam, lParam);

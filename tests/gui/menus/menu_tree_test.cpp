@@ -12,7 +12,9 @@
 #include "platform/win/menus/menu_bar.h"
 #include "platform/win/placement/window_coordinates.h"
 #include "platform/win/system/system_metrics.h"
+#include "platform/win/windows/window_activation.h"
 #include "tests/gui/menus/menu_fixture.h"
+#include "tests/support/screen/scripted_person.h"
 
 namespace orv::gui {
 namespace {
@@ -178,6 +180,41 @@ TEST_F(Menus, SwitchesCountByTheirLowByte) {
     EXPECT_FALSE(Item(cmd.MakeMenu())->holder->xp);
     cmd.SetMenuCreationXP(0x201);
     EXPECT_TRUE(Item(cmd.MakeMenu())->holder->xp);
+}
+
+// A window's menu bar opens from the keyboard: the window passes the system keys on, after it
+// recorded them, to the processing that follows the bar (Alt+F opens File, Down and Return choose).
+TEST_F(Menus, AWindowsMenuBarOpensFromTheKeyboard) {
+    CQuonWnd* window = Make(100, 100, 300, 200);
+    const std::uintptr_t root = cmd.MakeMenu();
+    const std::uintptr_t file = cmd.MakeMenuItem(root, "&File", 0);
+    const std::uintptr_t open = cmd.MakeMenuItem(file, "&Open", 0);
+    const std::uintptr_t quit = cmd.MakeMenuItem(file, "&Quit", 0);
+    cmd.SetWindowMenu(window->Handle(), root);
+    win::SetActiveWindow(Hwnd(window));
+    win::SetFocus(Hwnd(window));
+    auto press = [](int scan, bool extended) {
+        return [=] {
+            win::InjectKeyDown(scan, extended);
+            win::InjectKeyUp(scan, extended);
+        };
+    };
+    {
+        test::ScriptedPerson person({[] {
+                                         win::InjectKeyDown(0x38);  // Alt+F
+                                         win::InjectKeyDown(0x21);
+                                         win::InjectKeyUp(0x21);
+                                         win::InjectKeyUp(0x38);
+                                     },
+                                     [] { EXPECT_NE(win::OpenMenuWindow(0), nullptr) << "File is open"; },
+                                     press(0x50, true), press(0x1C, false)});  // Down, Return
+        person.RunScript();
+        EXPECT_TRUE(person.finished());
+        EXPECT_EQ(person.overruns(), 0);
+    }
+    win::PumpPendingMessages();
+    EXPECT_EQ(cmd.GetMenuItemHitCount(quit), 1);
+    EXPECT_EQ(cmd.GetMenuItemHitCount(open), 0);
 }
 
 // A callback that picks its own item again (a pick that arrives while a callback runs), or kills it.

@@ -19,6 +19,7 @@
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/placement/window_placement.h"
 #include "platform/win/windows/window.h"
+#include "platform/win/windows/window_activation.h"
 #include "tests/platform/win/window_test_support.h"
 #include "tests/support/screen/scripted_person.h"
 
@@ -36,12 +37,23 @@ struct Key {
     bool extended;
 };
 constexpr Key kDown{0x50, true}, kUp{0x48, true}, kLeft{0x4B, true}, kRight{0x4D, true}, kReturn{0x1C, false},
-    kEscape{0x01, false}, kS{0x1F, false}, kC{0x2E, false};
+    kEscape{0x01, false}, kS{0x1F, false}, kC{0x2E, false}, kAlt{0x38, false}, kF10{0x44, false}, kF{0x21, false},
+    kE{0x12, false}, kH{0x23, false}, kQ{0x10, false};
 
 std::function<void()> Press(Key key) {
     return [key] {
         InjectKeyDown(key.scan, key.extended);
         InjectKeyUp(key.scan, key.extended);
+    };
+}
+
+// The key pressed and released while Alt is held.
+std::function<void()> WithAlt(Key key) {
+    return [key] {
+        InjectKeyDown(kAlt.scan);
+        InjectKeyDown(key.scan, key.extended);
+        InjectKeyUp(key.scan, key.extended);
+        InjectKeyUp(kAlt.scan);
     };
 }
 
@@ -156,6 +168,89 @@ TEST_F(MenuTracking, AClickOnTheBarOpensItsMenuWhichTheKeysFollow) {
         EXPECT_EQ(OpenMenuWindow(0), nullptr) << c.what;
         EXPECT_EQ(GetCapture(), nullptr) << c.what;
         EXPECT_EQ(Logged(WM_INITMENU).size(), 1u) << c.what;
+    }
+}
+
+// The bar selected from the keyboard: Alt or F10 alone selects its first entry with no menu open;
+// Alt with a mnemonic opens that entry's menu at once, its first entry highlighted.
+TEST_F(MenuTracking, TheKeyboardSelectsTheBarAndOpensItsMenus) {
+    auto barShows = [this](int position, bool highlighted, const char* what) {
+        return [=, this] {
+            RECT frame{};
+            GetWindowRect(window, &frame);
+            const RECT entry = MenuBarItemRect(window, position);
+            EXPECT_EQ(WindowPixel(window, entry.left - frame.left + 1, entry.top - frame.top + 1) ==
+                          GetSysColor(COLOR_HIGHLIGHT),
+                      highlighted)
+                << what << ": bar entry " << position;
+        };
+    };
+    auto menuShows = [](int highlight, const char* what) {
+        return [=] {
+            EXPECT_NE(OpenMenuWindow(0), nullptr) << what << ": a menu is open";
+            EXPECT_EQ(OpenMenuHighlight(0), highlight) << what;
+        };
+    };
+    auto noMenu = [](const char* what) {
+        return [=] { EXPECT_EQ(OpenMenuWindow(0), nullptr) << what << ": no menu is open"; };
+    };
+    struct Case {
+        const char* what;
+        Steps steps;
+        std::vector<WPARAM> commands;
+    } cases[] = {
+        {"Alt alone selects the bar, Down opens its menu",
+         {Press(kAlt), barShows(0, true, "Alt"), noMenu("Alt"), Press(kDown), menuShows(0, "Down"), Press(kDown),
+          Press(kReturn)},
+         {102}},
+        {"F10 selects the bar, Right moves along it",
+         {Press(kF10), barShows(0, true, "F10"), Press(kRight), barShows(0, false, "Right"), barShows(1, true, "Right"),
+          noMenu("Right"), Press(kReturn), menuShows(0, "Return"), Press(kDown), Press(kReturn)},
+         {202}},
+        {"Left goes round to a command of the bar, which Return chooses",
+         {Press(kF10), Press(kLeft), Press(kReturn)},
+         {301}},
+        {"Escape leaves the bar", {Press(kF10), Press(kEscape), barShows(0, false, "Escape")}, {}},
+        {"Alt or F10 again leaves it",
+         {Press(kAlt), Press(kF10), barShows(0, false, "F10"), Press(kF10), Press(kAlt)},
+         {}},
+        {"a typed mnemonic opens its entry", {Press(kF10), Press(kE), menuShows(0, "E"), Press(kReturn)}, {201}},
+        {"Alt+F opens File with Open highlighted", {WithAlt(kF), menuShows(0, "Alt+F"), Press(kReturn)}, {101}},
+        {"Alt+E and a mnemonic in its menu", {WithAlt(kE), Press(kC)}, {202}},
+        {"Alt+H chooses the bar's command", {WithAlt(kH)}, {301}},
+        {"Escape in the menu goes back to the bar",
+         {WithAlt(kF), Press(kEscape), noMenu("Escape"), barShows(0, true, "Escape"), Press(kRight), Press(kDown),
+          Press(kReturn)},
+         {201}},
+        {"Alt in an open menu closes everything",
+         {WithAlt(kF), Press(kAlt), noMenu("Alt"), barShows(0, false, "Alt")},
+         {}},
+        {"Alt with a letter no entry has opens nothing",
+         {WithAlt(kQ), noMenu("Alt+Q"), barShows(0, false, "Alt+Q")},
+         {}},
+        {"Alt held while another key is pressed is no tap",
+         {[] {
+              InjectKeyDown(kAlt.scan);
+              InjectKeyDown(kLeft.scan, true);
+              InjectKeyUp(kLeft.scan, true);
+              InjectKeyUp(kAlt.scan);
+          },
+          barShows(0, false, "Alt+Left")},
+         {}},
+    };
+    SetActiveWindow(window);
+    SetFocus(window);
+    for (const Case& c : cases) {
+        ClearLog();
+        {
+            ScriptedPerson person(c.steps);
+            person.RunScript();
+            EXPECT_TRUE(person.finished()) << c.what;
+            EXPECT_EQ(person.overruns(), 0) << c.what << ": the menus closed";
+        }
+        EXPECT_EQ(Commands(), c.commands) << c.what;
+        EXPECT_EQ(OpenMenuWindow(0), nullptr) << c.what;
+        EXPECT_EQ(GetCapture(), nullptr) << c.what;
     }
 }
 
