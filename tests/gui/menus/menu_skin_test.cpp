@@ -31,7 +31,17 @@ namespace orv::gui {
 namespace {
 
 namespace win = platform::win;
-using MenuSkins = test::MenuFixture;
+
+class MenuSkins : public test::MenuFixture {
+ protected:
+    // A menu made while SetMenuCreationXP is on: its entries are owner-drawn.
+    std::uintptr_t MakeXpMenu() {
+        cmd.SetMenuCreationXP(1);
+        const std::uintptr_t root = cmd.MakeMenu();
+        cmd.SetMenuCreationXP(0);
+        return root;
+    }
+};
 
 // Window images as the menus see them: the uses they hold and, for some, a bitmap form.
 class ImageStandIn : public test::EngineRecorder {
@@ -181,9 +191,7 @@ TEST_F(MenuSkins, ImagesAndFontsStayHeldUntilReplacedOrTheItemGoes) {
 
 TEST_F(MenuSkins, AnXpMenuBarIsOwnerDrawnInTheSkinsColours) {
     CQuonWnd* window = Make(100, 100, 320, 160);
-    cmd.SetMenuCreationXP(1);
-    const std::uintptr_t root = cmd.MakeMenu();
-    cmd.SetMenuCreationXP(0);
+    const std::uintptr_t root = MakeXpMenu();
     const std::uintptr_t file = cmd.MakeMenuItem(root, "File", 0);
     const std::uintptr_t view = cmd.MakeMenuItem(root, "View", 0);
     const std::uintptr_t help = cmd.MakeMenuItem(root, "Help", 0);
@@ -227,9 +235,7 @@ TEST_F(MenuSkins, AnXpMenuBarIsOwnerDrawnInTheSkinsColours) {
 // its highlighted state, and the entry chosen with the keys counts its hit.
 TEST_F(MenuSkins, AnOpenXPMenuIsDrawnWithItsSkinAndItsChoiceCounts) {
     CQuonWnd* window = Make(100, 100, 320, 160);
-    cmd.SetMenuCreationXP(1);
-    const std::uintptr_t root = cmd.MakeMenu();
-    cmd.SetMenuCreationXP(0);
+    const std::uintptr_t root = MakeXpMenu();
     const std::uintptr_t file = cmd.MakeMenuItem(root, "File", 0);
     const std::uintptr_t open = cmd.MakeMenuItem(file, "Open", 0);
     const std::uintptr_t save = cmd.MakeMenuItem(file, "Save", 0);
@@ -283,9 +289,7 @@ TEST_F(MenuSkins, AnOpenXPMenuIsDrawnWithItsSkinAndItsChoiceCounts) {
 // shortcut and the image are drawn.
 TEST_F(MenuSkins, AnOpenXPMenuIsMeasuredByItsLabelsShortcutsImagesAndFonts) {
     CQuonWnd* window = Make(100, 100, 320, 160);
-    cmd.SetMenuCreationXP(1);
-    const std::uintptr_t root = cmd.MakeMenu();
-    cmd.SetMenuCreationXP(0);
+    const std::uintptr_t root = MakeXpMenu();
     const std::uintptr_t file = cmd.MakeMenuItem(root, "File", 0);
     cmd.MakeMenuItem(file, "Open", 0);
     const std::string label = "Export the whole scene as a picture", shortcut = "Ctrl+Shift+E";
