@@ -183,7 +183,8 @@ TEST_F(Menus, SwitchesCountByTheirLowByte) {
 }
 
 // A window's menu bar opens from the keyboard: the window passes the system keys on, after it
-// recorded them, to the processing that follows the bar (Alt+F opens File, Down and Return choose).
+// recorded them, to the processing that follows the bar (Alt alone selects the bar, Down opens File,
+// Down and Return choose Quit).
 TEST_F(Menus, AWindowsMenuBarOpensFromTheKeyboard) {
     CQuonWnd* window = Make(100, 100, 300, 200);
     const std::uintptr_t root = cmd.MakeMenu();
@@ -200,12 +201,9 @@ TEST_F(Menus, AWindowsMenuBarOpensFromTheKeyboard) {
         };
     };
     {
-        test::ScriptedPerson person({[] {
-                                         win::InjectKeyDown(0x38);  // Alt+F
-                                         win::InjectKeyDown(0x21);
-                                         win::InjectKeyUp(0x21);
-                                         win::InjectKeyUp(0x38);
-                                     },
+        test::ScriptedPerson person({press(0x38, false),  // Alt
+                                     [] { EXPECT_EQ(win::OpenMenuWindow(0), nullptr) << "no menu open yet"; },
+                                     press(0x50, true),  // Down
                                      [] { EXPECT_NE(win::OpenMenuWindow(0), nullptr) << "File is open"; },
                                      press(0x50, true), press(0x1C, false)});  // Down, Return
         person.RunScript();
