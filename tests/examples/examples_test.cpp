@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <set>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/gdi/drawing_objects.h"
 #include "platform/win/system/system_metrics.h"
 #include "tests/support/programs/run_program.h"
 #include "tests/support/screen/real_input.h"
@@ -278,38 +280,43 @@ TEST_F(ExampleSession, TheMenuBarIsUsedFromTheKeyboard) {
     // Inside "File" (the bar's first entry) and inside "Help" (the second) of the bar.
     const RECT file{form_.rect.left + frame_ + 2, client + 3, form_.rect.left + frame_ + 30, barBottom - 3};
     const RECT help{form_.rect.left + frame_ + 46, client + 3, form_.rect.left + frame_ + 66, barBottom - 3};
-    const std::vector<std::uint32_t> fileClosed = screen_->Read(file), helpClosed = screen_->Read(help);
-    auto selected = [&](const RECT& entry, const std::vector<std::uint32_t>& closed) {
-        return screen_->Read(entry) != closed;
+    // An entry is selected when the highlight's colour fills most of it.
+    const platform::win::COLORREF highlight = platform::win::GetSysColor(platform::win::COLOR_HIGHLIGHT);
+    const std::uint32_t shown = (highlight & 0xFF) << 16 | (highlight & 0xFF00) | (highlight >> 16 & 0xFF);
+    auto selected = [&](const RECT& entry) {
+        const std::vector<std::uint32_t> pixels = screen_->Read(entry);
+        return 2 * std::count(pixels.begin(), pixels.end(), shown) > static_cast<std::ptrdiff_t>(pixels.size());
     };
     auto menus = [&] { return screen_->MappedWindows().size() - windowsBefore; };
-    // A click on an empty part of the form makes it the window that takes the keys.
-    ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(form_.rect.left + frame_ + 330),
-                         std::to_string(barBottom + 150), "click", "1"}));
+    // The form, active from its start, takes the keys; the pointer rests on an empty part of it.
+    ASSERT_TRUE(Xdotool(
+        {"mousemove", "--sync", std::to_string(form_.rect.left + frame_ + 330), std::to_string(barBottom + 150)}));
 
     ASSERT_TRUE(Xdotool({"key", "F10"}));
-    ASSERT_TRUE(WaitFor([&] { return selected(file, fileClosed); })) << "F10 did not select the bar";
+    ASSERT_TRUE(WaitFor([&] { return selected(file); })) << "F10 did not select the bar";
     EXPECT_EQ(menus(), 0u) << "F10 opens no menu";
     ASSERT_TRUE(Xdotool({"key", "Right"}));
-    ASSERT_TRUE(WaitFor([&] { return selected(help, helpClosed) && !selected(file, fileClosed); }))
-        << "Right did not move to Help";
-    ASSERT_TRUE(Xdotool({"key", "Left", "Down"}));
-    ASSERT_TRUE(WaitFor([&] { return menus() == 1; })) << "Down did not open the File menu";
-    EXPECT_TRUE(selected(file, fileClosed));
+    const bool moved = WaitFor([&] { return selected(help) && !selected(file); });
     const RECT all{0, 0, screen_->width(), screen_->height()};
     platform::win::Surface shot(screen_->width(), screen_->height());
+    shot.pixels = screen_->Read(all);
+    EXPECT_TRUE(WriteSurfacePng(shot, ScreenshotPath("example_gui_form_bar_keys.png")));
+    ASSERT_TRUE(moved) << "Right did not move to Help";
+    ASSERT_TRUE(Xdotool({"key", "Left", "Down"}));
+    ASSERT_TRUE(WaitFor([&] { return menus() == 1 && selected(file) && !selected(help); }))
+        << "Down did not open the File menu";
     shot.pixels = screen_->Read(all);
     EXPECT_TRUE(WriteSurfacePng(shot, ScreenshotPath("example_gui_form_menu_keys.png")));
     ASSERT_TRUE(Xdotool({"key", "Escape"}));
     ASSERT_TRUE(WaitFor([&] { return menus() == 0; })) << "Escape did not close the menu";
-    EXPECT_TRUE(selected(file, fileClosed)) << "Escape goes back to the bar";
+    EXPECT_TRUE(selected(file)) << "Escape goes back to the bar";
     ASSERT_TRUE(Xdotool({"key", "Escape"}));
-    ASSERT_TRUE(WaitFor([&] { return !selected(file, fileClosed); })) << "Escape did not leave the bar";
+    ASSERT_TRUE(WaitFor([&] { return !selected(file); })) << "Escape did not leave the bar";
 
     ASSERT_TRUE(Xdotool({"key", "alt"}));
-    ASSERT_TRUE(WaitFor([&] { return selected(file, fileClosed); })) << "Alt did not select the bar";
+    ASSERT_TRUE(WaitFor([&] { return selected(file); })) << "Alt did not select the bar";
     ASSERT_TRUE(Xdotool({"key", "Escape"}));
-    ASSERT_TRUE(WaitFor([&] { return !selected(file, fileClosed); }));
+    ASSERT_TRUE(WaitFor([&] { return !selected(file); }));
 
     ASSERT_TRUE(Xdotool({"key", "alt+f"}));
     ASSERT_TRUE(WaitFor([&] { return menus() == 1; })) << "Alt+F did not open the File menu";
