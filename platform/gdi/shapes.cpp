@@ -9,6 +9,7 @@
 namespace orv::platform::win {
 
 using internal::CanvasState;
+using internal::DcState;
 using internal::DeviceContextRecord;
 using internal::RectList;
 using internal::TheCanvas;
@@ -23,17 +24,59 @@ Result WithDc(HDC handle, Result failed, Work work) {
     return dc == nullptr ? failed : work(canvas, *dc);
 }
 
-// A logical rectangle in surface coordinates (not reordered).
-RECT ToSurfaceRect(const DeviceContextRecord& dc, int left, int top, int right, int bottom) {
-    const POINT a = internal::ToSurface(dc, internal::ToDevice(dc.state, left, top));
-    const POINT b = internal::ToSurface(dc, internal::ToDevice(dc.state, right, bottom));
-    return RECT{a.x, a.y, b.x, b.y};
+// A logical point in surface coordinates, in 64 bits: the origins may carry a point far outside the
+// surface past the range of an int.
+struct WidePoint {
+    long long x, y;
+};
+WidePoint ToSurfaceWide(const DeviceContextRecord& dc, int x, int y) {
+    const DcState& s = dc.state;
+    return WidePoint{static_cast<long long>(x) - s.windowOrigin.x + s.viewportOrigin.x + dc.surfaceOrigin.x,
+                     static_cast<long long>(y) - s.windowOrigin.y + s.viewportOrigin.y + dc.surfaceOrigin.y};
 }
 
-RECT Ordered(RECT r) {
+// A wide rectangle (half-open, any order of sides).
+struct WideRect {
+    long long left, top, right, bottom;
+};
+WideRect ToSurfaceRectWide(const DeviceContextRecord& dc, int left, int top, int right, int bottom) {
+    const WidePoint a = ToSurfaceWide(dc, left, top), b = ToSurfaceWide(dc, right, bottom);
+    return WideRect{a.x, a.y, b.x, b.y};
+}
+
+WideRect Ordered(WideRect r) {
     if (r.left > r.right) std::swap(r.left, r.right);
     if (r.top > r.bottom) std::swap(r.top, r.bottom);
     return r;
+}
+
+// The wide rectangle with each side pulled in to a little outside the surface. Every fill cuts to
+// the surface, so the pulled-in rectangle covers the same surface pixels, and its sides (and a
+// side's neighbour one pixel in) fit in an int.
+RECT NearSurface(const DeviceContextRecord& dc, const WideRect& r) {
+    const long long w = dc.surface ? dc.surface->width : 0, h = dc.surface ? dc.surface->height : 0;
+    const auto x = [&](long long v) { return static_cast<LONG>(std::clamp<long long>(v, -2, w + 2)); };
+    const auto y = [&](long long v) { return static_cast<LONG>(std::clamp<long long>(v, -2, h + 2)); };
+    return RECT{x(r.left), y(r.top), x(r.right), y(r.bottom)};
+}
+
+// A logical rectangle in surface coordinates (not reordered), near the surface.
+RECT ToSurfaceRect(const DeviceContextRecord& dc, int left, int top, int right, int bottom) {
+    return NearSurface(dc, ToSurfaceRectWide(dc, left, top, right, bottom));
+}
+
+// The smallest rectangle holding every drawable rectangle (empty when nothing is drawable).
+RECT Bounds(const RectList& drawable) {
+    RECT b{0, 0, 0, 0};
+    bool first = true;
+    for (const RECT& d : drawable) {
+        if (d.left >= d.right || d.top >= d.bottom) continue;
+        b = first ? d
+                  : RECT{std::min(b.left, d.left), std::min(b.top, d.top), std::max(b.right, d.right),
+                         std::max(b.bottom, d.bottom)};
+        first = false;
+    }
+    return b;
 }
 
 // The selected pen, or null when it draws nothing.
@@ -53,13 +96,58 @@ void Dot(DeviceContextRecord& dc, const RectList& drawable, const internal::PenR
                         pen.colour);
 }
 
+// The pixels of the line from `from` to `to` (leaving out `to`) that a pen's dot there could put in
+// the drawable area. The line is the all-octant Bresenham walk: along the major axis every step
+// moves one pixel, and after n steps the minor axis has moved
+//     minor(n) = (2 n d - D >= 0) ? floor((2 n d - D) / (2 D)) + 1 : 0
+// pixels (D the major extent, d the minor one; a tie counts as x-major). Worked out from that
+// closed form, only the steps whose dot can reach the drawable area are visited, so a line costs
+// what the surface shows, not its length, and lays the same pixels as the whole walk.
+void StraightLine(DeviceContextRecord& dc, const RectList& drawable, const internal::PenRecord& pen, WidePoint from,
+                  WidePoint to) {
+    const RECT bounds = Bounds(drawable);
+    if (bounds.left >= bounds.right) return;
+    const long long ax = to.x >= from.x ? to.x - from.x : from.x - to.x;
+    const long long ay = to.y >= from.y ? to.y - from.y : from.y - to.y;
+    const int sx = from.x < to.x ? 1 : -1, sy = from.y < to.y ? 1 : -1;
+    const bool xMajor = ax >= ay;
+    const long long major = xMajor ? ax : ay, minor = xMajor ? ay : ax;
+    if (major == 0) return;
+    const auto minorAt = [&](long long n) -> long long {
+        const __int128 top = static_cast<__int128>(2) * n * minor - major;
+        return top < 0 ? 0 : static_cast<long long>(top / (2 * static_cast<__int128>(major))) + 1;
+    };
+    // A dot at c covers [c - before, c - before + width): the coordinates whose dot meets [low, high).
+    const long long width = std::max(pen.width, 1), before = (width - 1) / 2;
+    const auto reach = [&](long long low, long long high) {
+        return std::pair<long long, long long>{low + before - width + 1, high + before};
+    };
+    // The steps n in [0, major) whose major coordinate lies in [low, high).
+    const long long start = xMajor ? from.x : from.y;
+    const int step = xMajor ? sx : sy;
+    const auto [low, high] = xMajor ? reach(bounds.left, bounds.right) : reach(bounds.top, bounds.bottom);
+    long long first = step > 0 ? low - start : start - (high - 1);
+    long long last = step > 0 ? high - 1 - start : start - low;  // inclusive
+    first = std::max(first, 0LL);
+    last = std::min(last, major - 1);
+    const auto [minorLow, minorHigh] = xMajor ? reach(bounds.top, bounds.bottom) : reach(bounds.left, bounds.right);
+    const long long minorStart = xMajor ? from.y : from.x;
+    const int minorStep = xMajor ? sy : sx;
+    for (long long n = first; n <= last; ++n) {
+        const long long m = minorStart + minorStep * minorAt(n);
+        if (m < minorLow || m >= minorHigh) continue;
+        const long long a = start + step * n;
+        Dot(dc, drawable, pen, static_cast<int>(xMajor ? a : m), static_cast<int>(xMajor ? m : a));
+    }
+}
+
 // Whether the surface pixel's centre lies in the ellipse inscribed in `box` (half-open).
-bool InEllipse(const RECT& box, int x, int y) {
-    const double rx = (box.right - box.left) / 2.0;
-    const double ry = (box.bottom - box.top) / 2.0;
+bool InEllipse(const WideRect& box, long long x, long long y) {
+    const double rx = static_cast<double>(box.right - box.left) / 2.0;
+    const double ry = static_cast<double>(box.bottom - box.top) / 2.0;
     if (rx <= 0 || ry <= 0) return false;
-    const double dx = (x + 0.5 - (box.left + rx)) / rx;
-    const double dy = (y + 0.5 - (box.top + ry)) / ry;
+    const double dx = (static_cast<double>(x) + 0.5 - (static_cast<double>(box.left) + rx)) / rx;
+    const double dy = (static_cast<double>(y) + 0.5 - (static_cast<double>(box.top) + ry)) / ry;
     return dx * dx + dy * dy <= 1.0;
 }
 
@@ -95,82 +183,78 @@ BOOL MoveToEx(HDC handle, int x, int y, POINT* previous) {
 
 BOOL LineTo(HDC handle, int x, int y) {
     return WithDc(handle, BOOL{0}, [&](CanvasState& canvas, DeviceContextRecord& dc) {
-        const POINT from =
-            internal::ToSurface(dc, internal::ToDevice(dc.state, dc.state.position.x, dc.state.position.y));
-        const POINT to = internal::ToSurface(dc, internal::ToDevice(dc.state, x, y));
+        const WidePoint from = ToSurfaceWide(dc, dc.state.position.x, dc.state.position.y);
+        const WidePoint to = ToSurfaceWide(dc, x, y);
         dc.state.position = POINT{x, y};
         const internal::PenRecord* pen = DrawingPen(canvas, dc);
         if (pen == nullptr) return BOOL{1};
         const RectList drawable = internal::DrawableRects(dc);
-        // Bresenham from `from`, stopping before `to`.
-        const int dx = std::abs(to.x - from.x), sx = from.x < to.x ? 1 : -1;
-        const int dy = -std::abs(to.y - from.y), sy = from.y < to.y ? 1 : -1;
-        int error = dx + dy;
-        int cx = from.x, cy = from.y;
-        while (cx != to.x || cy != to.y) {
-            Dot(dc, drawable, *pen, cx, cy);
-            const int twice = 2 * error;
-            if (twice >= dy) {
-                error += dy;
-                cx += sx;
-            }
-            if (twice <= dx) {
-                error += dx;
-                cy += sy;
-            }
-        }
+        StraightLine(dc, drawable, *pen, from, to);
         return BOOL{1};
     });
 }
 
 BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
     return WithDc(handle, BOOL{0}, [&](CanvasState& canvas, DeviceContextRecord& dc) {
-        RECT box = Ordered(ToSurfaceRect(dc, left, top, right, bottom));
+        WideRect box = Ordered(ToSurfaceRectWide(dc, left, top, right, bottom));
         const RectList drawable = internal::DrawableRects(dc);
         const internal::PenRecord* pen = DrawingPen(canvas, dc);
         const internal::BrushRecord* brush = internal::FindBrush(canvas, dc.state.brush);
+        const auto fill = [&](const WideRect& r, COLORREF colour) {
+            internal::FillSolid(dc, drawable, NearSurface(dc, r), colour);
+        };
         if (pen == nullptr) {
             if (brush != nullptr)
-                internal::FillWithBrush(dc, drawable, RECT{box.left, box.top, box.right - 1, box.bottom - 1}, *brush);
+                internal::FillWithBrush(
+                    dc, drawable, NearSurface(dc, WideRect{box.left, box.top, box.right - 1, box.bottom - 1}), *brush);
             return BOOL{1};
         }
-        int w = pen->width;
+        long long w = pen->width;
         if (pen->style != PS_INSIDEFRAME && w > 1) {  // a wide pen straddles the outline
-            const int grow = (w - 1) / 2;
-            box = RECT{box.left - grow, box.top - grow, box.right + grow, box.bottom + grow};
+            const long long grow = (w - 1) / 2;
+            box = WideRect{box.left - grow, box.top - grow, box.right + grow, box.bottom + grow};
         }
         w = std::min({w, (box.right - box.left + 1) / 2, (box.bottom - box.top + 1) / 2});
         if (w <= 0) return BOOL{1};
-        const RECT inner{box.left + w, box.top + w, box.right - w, box.bottom - w};
+        const WideRect inner{box.left + w, box.top + w, box.right - w, box.bottom - w};
         if (brush != nullptr && inner.left < inner.right && inner.top < inner.bottom)
-            internal::FillWithBrush(dc, drawable, inner, *brush);
-        internal::FillSolid(dc, drawable, RECT{box.left, box.top, box.right, box.top + w}, pen->colour);
-        internal::FillSolid(dc, drawable, RECT{box.left, box.bottom - w, box.right, box.bottom}, pen->colour);
-        internal::FillSolid(dc, drawable, RECT{box.left, box.top + w, box.left + w, box.bottom - w}, pen->colour);
-        internal::FillSolid(dc, drawable, RECT{box.right - w, box.top + w, box.right, box.bottom - w}, pen->colour);
+            internal::FillWithBrush(dc, drawable, NearSurface(dc, inner), *brush);
+        fill(WideRect{box.left, box.top, box.right, box.top + w}, pen->colour);
+        fill(WideRect{box.left, box.bottom - w, box.right, box.bottom}, pen->colour);
+        fill(WideRect{box.left, box.top + w, box.left + w, box.bottom - w}, pen->colour);
+        fill(WideRect{box.right - w, box.top + w, box.right, box.bottom - w}, pen->colour);
         return BOOL{1};
     });
 }
 
 BOOL Ellipse(HDC handle, int left, int top, int right, int bottom) {
     return WithDc(handle, BOOL{0}, [&](CanvasState& canvas, DeviceContextRecord& dc) {
-        RECT box = Ordered(ToSurfaceRect(dc, left, top, right, bottom));
+        WideRect box = Ordered(ToSurfaceRectWide(dc, left, top, right, bottom));
         const RectList drawable = internal::DrawableRects(dc);
         const internal::PenRecord* pen = DrawingPen(canvas, dc);
         const internal::BrushRecord* brush = internal::FindBrush(canvas, dc.state.brush);
-        if (pen == nullptr) box = RECT{box.left, box.top, box.right - 1, box.bottom - 1};
+        if (pen == nullptr) box = WideRect{box.left, box.top, box.right - 1, box.bottom - 1};
         const int w = pen != nullptr ? pen->width : 0;
-        for (int y = box.top; y < box.bottom; ++y) {
-            for (int x = box.left; x < box.right; ++x) {
-                if (!InEllipse(box, x, y) || !internal::RectsContain(drawable, x, y)) continue;
-                bool edge = false;
-                for (int k = 1; k <= w && !edge; ++k)
-                    edge = !InEllipse(box, x - k, y) || !InEllipse(box, x + k, y) || !InEllipse(box, x, y - k) ||
-                           !InEllipse(box, x, y + k);
+        // Only the box's pixels the drawable area holds are looked at.
+        const RECT shown = Bounds(drawable);
+        const long long x0 = std::max<long long>(box.left, shown.left),
+                        x1 = std::min<long long>(box.right, shown.right);
+        const long long y0 = std::max<long long>(box.top, shown.top),
+                        y1 = std::min<long long>(box.bottom, shown.bottom);
+        for (long long y = y0; y < y1; ++y) {
+            for (long long x = x0; x < x1; ++x) {
+                if (!InEllipse(box, x, y) ||
+                    !internal::RectsContain(drawable, static_cast<int>(x), static_cast<int>(y)))
+                    continue;
+                // The ellipse is convex: the pixels along a row or column within w of this one are all
+                // inside when the two w away are.
+                const bool edge = w > 0 && (!InEllipse(box, x - w, y) || !InEllipse(box, x + w, y) ||
+                                            !InEllipse(box, x, y - w) || !InEllipse(box, x, y + w));
                 if (edge) {
-                    dc.surface->Row(y)[x] = internal::PixelOf(pen->colour);
+                    dc.surface->Row(static_cast<int>(y))[x] = internal::PixelOf(pen->colour);
                 } else if (brush != nullptr && !brush->hollow) {
-                    dc.surface->Row(y)[x] = internal::BrushPixelAt(dc, *brush, x, y);
+                    dc.surface->Row(static_cast<int>(y))[x] =
+                        internal::BrushPixelAt(dc, *brush, static_cast<int>(x), static_cast<int>(y));
                 }
             }
         }
@@ -209,7 +293,8 @@ BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
     return WithDc(handle, BOOL{0}, [&](CanvasState& canvas, DeviceContextRecord& dc) {
         if (internal::RopUsesSource(rop)) return BOOL{0};
         const internal::BrushRecord* brush = internal::FindBrush(canvas, dc.state.brush);
-        const RECT box = Ordered(ToSurfaceRect(dc, x, y, x + width, y + height));
+        const WidePoint a = ToSurfaceWide(dc, x, y);
+        const RECT box = NearSurface(dc, Ordered(WideRect{a.x, a.y, a.x + width, a.y + height}));
         internal::ForEachPiece(internal::DrawableRects(dc), box, [&](const RECT& piece) {
             for (int py = piece.top; py < piece.bottom; ++py) {
                 std::uint32_t* row = dc.surface->Row(py);

@@ -1,7 +1,10 @@
 #include "platform/gdi/text.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "platform/gdi/internal/font_faces.h"
 #include "platform/gdi/internal/font_library.h"
@@ -21,11 +24,39 @@ const LOGFONT& SelectedFont(CanvasState& canvas, const DeviceContextRecord& dc) 
     return font->logFont;
 }
 
+LONG ToLong(long long v) { return static_cast<LONG>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
+
+// The advances of the Latin-1 characters in a face, each loaded at its first use: a run of any
+// length loads each character once.
+class Advances {
+ public:
+    explicit Advances(const internal::SizedFace& face) : face_(face) {
+        std::fill(std::begin(known_), std::end(known_), -2);
+    }
+    // The character's advance in whole pixels, or -1 when the face cannot load it.
+    int Of(unsigned char c) {
+        if (known_[c] == -2) {
+            if (internal::Fonts()->FT_Load_Char(face_.face, c, FT_LOAD_DEFAULT) != 0) {
+                known_[c] = -1;
+            } else {
+                if (face_.emboldenGlyphs) internal::Fonts()->FT_GlyphSlot_Embolden(face_.face->glyph);
+                known_[c] = static_cast<int>((face_.face->glyph->advance.x + 32) >> 6);
+            }
+        }
+        return known_[c];
+    }
+
+ private:
+    const internal::SizedFace& face_;
+    int known_[256];
+};
+
 int Width(const internal::SizedFace& face, const char* text, int length, const int* dx) {
-    int width = 0;
+    Advances advances(face);
+    long long width = 0;
     for (int i = 0; i < length; ++i)
-        width += dx != nullptr ? dx[i] : internal::AdvanceOf(face, static_cast<unsigned char>(text[i]));
-    return width;
+        width += dx != nullptr ? dx[i] : std::max(0, advances.Of(static_cast<unsigned char>(text[i])));
+    return static_cast<int>(std::clamp<long long>(width, INT_MIN, INT_MAX));
 }
 
 std::uint32_t Blend(std::uint32_t under, std::uint32_t over, unsigned coverage) {
@@ -37,43 +68,71 @@ std::uint32_t Blend(std::uint32_t under, std::uint32_t over, unsigned coverage) 
     return out;
 }
 
-// Draws the glyphs with their top-left corner at the surface point, inside `drawable`.
+// Where any glyph of the face can put ink, in pixels from its pen position on the baseline (y
+// down): the face's bounding box with a margin for rounding and synthetic emboldening.
+RECT InkReach(const internal::SizedFace& face) {
+    const FT_Face f = face.face;
+    const double perUnit = f->units_per_EM > 0 ? static_cast<double>(f->size->metrics.y_ppem) / f->units_per_EM : 1.0;
+    const int margin = 2 + f->size->metrics.y_ppem / 16;
+    return RECT{static_cast<LONG>(std::floor(f->bbox.xMin * perUnit)) - margin,
+                static_cast<LONG>(std::floor(-f->bbox.yMax * perUnit)) - margin,
+                static_cast<LONG>(std::ceil(f->bbox.xMax * perUnit)) + margin,
+                static_cast<LONG>(std::ceil(-f->bbox.yMin * perUnit)) + margin};
+}
+
+// Draws the glyphs with their top-left corner at the surface point, inside `drawable`. Only glyphs
+// whose ink can reach the drawable area are loaded and rendered; the others only move the pen (by
+// an advance looked up once per character), so a run costs what it shows, not its length.
 void DrawGlyphs(DeviceContextRecord& dc, const internal::RectList& drawable, const internal::SizedFace& face,
                 const LOGFONT& font, POINT at, const char* text, int length, const int* dx) {
     const std::uint32_t colour = internal::PixelOf(dc.state.textColour);
-    const int baseline = at.y + face.ascent;
-    int penX = at.x;
+    const long long baseline = static_cast<long long>(at.y) + face.ascent;
+    const RECT reach = InkReach(face);
+    RECT shown{0, 0, 0, 0};
+    for (const RECT& d : drawable)
+        shown = shown.left >= shown.right ? d
+                                          : RECT{std::min(shown.left, d.left), std::min(shown.top, d.top),
+                                                 std::max(shown.right, d.right), std::max(shown.bottom, d.bottom)};
+    const bool rowShown =
+        shown.left < shown.right && baseline + reach.bottom > shown.top && baseline + reach.top < shown.bottom;
+    Advances advances(face);
+    long long penX = at.x;
     for (int i = 0; i < length; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (internal::Fonts()->FT_Load_Char(face.face, c, FT_LOAD_DEFAULT) != 0) continue;
-        FT_GlyphSlot slot = face.face->glyph;
-        if (face.emboldenGlyphs) internal::Fonts()->FT_GlyphSlot_Embolden(slot);
-        const int advance = dx != nullptr ? dx[i] : static_cast<int>((slot->advance.x + 32) >> 6);
-        if (internal::Fonts()->FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
-            const FT_Bitmap& bitmap = slot->bitmap;
-            const RECT box{penX + slot->bitmap_left, baseline - slot->bitmap_top,
-                           penX + slot->bitmap_left + static_cast<int>(bitmap.width),
-                           baseline - slot->bitmap_top + static_cast<int>(bitmap.rows)};
-            internal::ForEachPiece(drawable, box, [&](const RECT& piece) {
-                for (int y = piece.top; y < piece.bottom; ++y) {
-                    const unsigned char* coverage = bitmap.buffer + (y - box.top) * bitmap.pitch;
-                    std::uint32_t* row = dc.surface->Row(y);
-                    for (int x = piece.left; x < piece.right; ++x) {
-                        const unsigned a = coverage[x - box.left];
-                        if (a != 0) row[x] = Blend(row[x], colour, a);
+        if (advances.Of(c) < 0) continue;  // a character the face cannot load is left out
+        const long long advance = dx != nullptr ? dx[i] : advances.Of(c);
+        const bool inkShown = rowShown && penX + reach.right > shown.left && penX + reach.left < shown.right;
+        if (inkShown && internal::Fonts()->FT_Load_Char(face.face, c, FT_LOAD_DEFAULT) == 0) {
+            FT_GlyphSlot slot = face.face->glyph;
+            if (face.emboldenGlyphs) internal::Fonts()->FT_GlyphSlot_Embolden(slot);
+            if (internal::Fonts()->FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
+                const FT_Bitmap& bitmap = slot->bitmap;
+                const int left = static_cast<int>(penX) + slot->bitmap_left;
+                const int top = static_cast<int>(baseline) - slot->bitmap_top;
+                const RECT box{left, top, left + static_cast<int>(bitmap.width), top + static_cast<int>(bitmap.rows)};
+                internal::ForEachPiece(drawable, box, [&](const RECT& piece) {
+                    for (int y = piece.top; y < piece.bottom; ++y) {
+                        const unsigned char* coverage = bitmap.buffer + (y - box.top) * bitmap.pitch;
+                        std::uint32_t* row = dc.surface->Row(y);
+                        for (int x = piece.left; x < piece.right; ++x) {
+                            const unsigned a = coverage[x - box.left];
+                            if (a != 0) row[x] = Blend(row[x], colour, a);
+                        }
                     }
-                }
-            });
+                });
+            }
         }
         penX += advance;
     }
     const int thickness = std::max(1, (face.ascent + face.descent) / 14);
+    // The lines end where the pen did, held to a little past the surface.
+    const LONG end = static_cast<LONG>(std::clamp<long long>(penX, -1, dc.surface ? dc.surface->width + 1 : 0));
+    const int line = static_cast<int>(std::clamp<long long>(baseline, -(1LL << 30), 1LL << 30));
     if (font.lfUnderline)
-        internal::FillSolid(dc, drawable, RECT{at.x, baseline + 1, penX, baseline + 1 + thickness},
-                            dc.state.textColour);
+        internal::FillSolid(dc, drawable, RECT{at.x, line + 1, end, line + 1 + thickness}, dc.state.textColour);
     if (font.lfStrikeOut) {
-        const int y = baseline - face.ascent / 3;
-        internal::FillSolid(dc, drawable, RECT{at.x, y, penX, y + thickness}, dc.state.textColour);
+        const int y = line - face.ascent / 3;
+        internal::FillSolid(dc, drawable, RECT{at.x, y, end, y + thickness}, dc.state.textColour);
     }
 }
 
@@ -121,7 +180,8 @@ BOOL ExtTextOut(HDC handle, int x, int y, UINT options, const RECT* rect, const 
     const int count = static_cast<int>(std::min<UINT>(length, 1u << 20));
     if (dc->state.bkMode == OPAQUE && !(options & ETO_OPAQUE))
         internal::FillSolid(*dc, drawable,
-                            RECT{at.x, at.y, at.x + Width(face, text, count, dx), at.y + face.ascent + face.descent},
+                            RECT{at.x, at.y, ToLong(static_cast<long long>(at.x) + Width(face, text, count, dx)),
+                                 ToLong(static_cast<long long>(at.y) + face.ascent + face.descent)},
                             dc->state.bkColour);
     DrawGlyphs(*dc, drawable, face, font, at, text, count, dx);
     return 1;

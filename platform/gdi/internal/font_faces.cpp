@@ -1,5 +1,6 @@
 #include "platform/gdi/internal/font_faces.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -76,15 +77,15 @@ SizedFace FaceFor(const LOGFONT& font) {
     FT_Face face = loaded.face;
     const int units = face->units_per_EM > 0 ? face->units_per_EM : 2048;
     const int cellUnits = face->ascender - face->descender > 0 ? face->ascender - face->descender : units;
-    int pixels = 0;
+    // Glyphs are held to 2000 pixels: a huge height asks for no glyph bitmap past a few megabytes.
+    double pixels = 0;
     if (font.lfHeight < 0) {
-        pixels = -font.lfHeight;  // the character height is the em
+        pixels = -static_cast<double>(font.lfHeight);  // the character height is the em
     } else {
         const int cell = font.lfHeight > 0 ? font.lfHeight : 16;
-        pixels = static_cast<int>(std::lround(static_cast<double>(cell) * units / cellUnits));
+        pixels = std::round(static_cast<double>(cell) * units / cellUnits);
     }
-    if (pixels < 1) pixels = 1;
-    if (pixels > 2000) pixels = 2000;
+    pixels = std::clamp(pixels, 1.0, 2000.0);
     if (Fonts()->FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0) return sized;
     sized.face = face;
     sized.emboldenGlyphs = bold && !loaded.bold;
