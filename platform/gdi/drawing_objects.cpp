@@ -21,9 +21,6 @@ HBITMAP NewBitmap(int width, int height, const void* bits) {
     return reinterpret_cast<HBITMAP>(internal::AddObject(canvas, std::move(record)));
 }
 
-// Bitmaps past this many pixels on a side are refused (a 32-bit bitmap of 16384 x 16384 is 1 GiB).
-constexpr int kMaxBitmapSide = 16384;
-
 }  // namespace
 
 HPEN CreatePen(int style, int width, COLORREF colour) {
@@ -68,13 +65,13 @@ HBRUSH GetSysColorBrush(int index) { return internal::SystemColourBrush(index); 
 
 HBITMAP CreateCompatibleBitmap(HDC /*dc*/, int width, int height) {
     if (width == 0 && height == 0) return TheCanvas().stockBitmap;
-    if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide) return nullptr;
+    if (width <= 0 || height <= 0 || width > kMaxSurfaceSide || height > kMaxSurfaceSide) return nullptr;
     return NewBitmap(width, height, nullptr);
 }
 
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
     if (planes != 1 || bitsPerPixel != 32) return nullptr;
-    if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide) return nullptr;
+    if (width <= 0 || height <= 0 || width > kMaxSurfaceSide || height > kMaxSurfaceSide) return nullptr;
     return NewBitmap(width, height, bits);
 }
 

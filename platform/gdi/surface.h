@@ -7,6 +7,11 @@
 
 namespace orv::platform::win {
 
+// The largest width and height of a pixel surface: bitmaps past it are refused, and so are windows
+// (a top-level window's pixels are one surface of its size, a 3D window's frame another). A 32-bit
+// surface of 16384 x 16384 is 1 GiB.
+inline constexpr int kMaxSurfaceSide = 16384;
+
 struct Surface {
     int width = 0;
     int height = 0;

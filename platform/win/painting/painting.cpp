@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -53,12 +54,18 @@ Window* NextWindowToPaint(State& state, const ThreadQueue& queue, const MessageF
 
 namespace {
 
-// The top-level window's surface, the size of its window rectangle (top-left pixels kept).
+// The top-level window's surface, the size of its window rectangle (top-left pixels kept); null
+// when the memory for a new size cannot be had (the old surface stays).
 std::shared_ptr<Surface> SurfaceOf(Window& top) {
     const RECT r = top.rect;
     const int width = std::max<LONG>(0, r.right - r.left), height = std::max<LONG>(0, r.bottom - r.top);
     if (top.surface && top.surface->width == width && top.surface->height == height) return top.surface;
-    auto fresh = std::make_shared<Surface>(width, height);
+    std::shared_ptr<Surface> fresh;
+    try {
+        fresh = std::make_shared<Surface>(width, height);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
     if (top.surface) {
         const int w = std::min(width, top.surface->width), h = std::min(height, top.surface->height);
         for (int y = 0; y < h; ++y) std::memcpy(fresh->Row(y), top.surface->Row(y), sizeof(std::uint32_t) * w);
@@ -73,6 +80,7 @@ HDC MakeWindowDc(Window& window, bool client, const RectList* within) {
     Window* top = internal::TopLevelAncestor(&window);
     if (top == nullptr || (window.style & WS_MINIMIZE)) return nullptr;
     std::shared_ptr<Surface> surface = SurfaceOf(*top);
+    if (!surface) return nullptr;
     ++top->pixelVersion;  // and again when the device context is released
     ++top->surfaceVersion;
     const internal::DrawingArea drawing = internal::VisibleAreaOf(TheState(), window, client);
@@ -186,8 +194,12 @@ void CollectFrames(Window& window, std::vector<PendingFrame>& pending) {
 // The frame's pixels, read whole, rows from the top; empty when they can no longer be read.
 std::vector<std::uint32_t> ReadWholeFrame(const ClientFrame& frame) {
     const int width = frame.width(), height = frame.height();
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(std::max(width, 0)) *
-                                      static_cast<std::size_t>(std::max(height, 0)));
+    std::vector<std::uint32_t> pixels;
+    try {
+        pixels.resize(static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0)));
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
     if (pixels.empty() || !frame.ReadInto(0, 0, width, height, pixels.data(), width)) pixels.clear();
     return pixels;
 }
@@ -220,6 +232,7 @@ void ComposePresentedFrames(HWND hwnd) {
             continue;
         }
         std::shared_ptr<Surface> surface = SurfaceOf(*top);
+        if (!surface) continue;
         const internal::DrawingArea drawing = internal::VisibleAreaOf(state, *window, true);
         for (const RECT& r : drawing.area) {
             const LONG left = std::max<LONG>({r.left, drawing.origin.x, 0});
@@ -338,6 +351,7 @@ BOOL CopyChangedWindowPixels(HWND hwnd, std::uint32_t* target, int width, int he
         // A window that shows nothing but frames gets its surface as looking at it would.
         if (top->surface == nullptr && pending.empty()) return 0;
         const std::shared_ptr<Surface> surface = pending.empty() ? top->surface : SurfaceOf(*top);
+        if (!surface) return 0;
         // A frame presented after this raises the version past it, so the caller copies again.
         shown = top->pixelVersion;
         painted = top->surfaceVersion;

@@ -5,6 +5,7 @@
 
 #include "platform/win/classes/window_styles.h"
 #include "platform/win/internal/painting/update_region.h"
+#include "platform/win/internal/state/window_limits.h"
 #include "platform/win/internal/state/window_state.h"
 #include "platform/win/internal/state/window_tree.h"
 #include "platform/win/internal/windows/window_notices.h"
@@ -172,6 +173,10 @@ BOOL SetWindowPosOnOwnerThread(HWND hwnd, HWND insertAfter, int x, int y, int wi
             return 0;
         }
         if (!NormaliseRequest(state, *window, pos)) return 0;
+        if (!FitsWindowLimits(pos.x, pos.y, pos.cx, pos.cy)) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return 0;
+        }
         if (!ChangesAnything(*window, pos)) return 1;
     }
     if (!(pos.flags & SWP_NOSENDCHANGING))
@@ -182,6 +187,11 @@ BOOL SetWindowPosOnOwnerThread(HWND hwnd, HWND insertAfter, int x, int y, int wi
         std::lock_guard<std::mutex> lock(state.mutex);
         Window* window = FindWindowOrFail(state, hwnd);
         if (window == nullptr) return 0;
+        // The window's own answer to the change may not take it past the limits either.
+        if (!FitsWindowLimits(pos.x, pos.y, std::max(pos.cx, 0), std::max(pos.cy, 0))) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return 0;
+        }
         done = ApplyPlacement(state, *window, pos);
         // Hidden, or minimised (its frame changes with the minimised style already set).
         stoppedShowing = IsTopLevel(*window) && ((done.flags & SWP_HIDEWINDOW) ||

@@ -1,9 +1,11 @@
 #include "platform/win/placement/window_show_state.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "platform/win/classes/window_styles.h"
 #include "platform/win/internal/state/frame_metrics.h"
+#include "platform/win/internal/state/window_limits.h"
 #include "platform/win/internal/state/window_state.h"
 #include "platform/win/internal/state/window_tree.h"
 #include "platform/win/internal/windows/activation.h"
@@ -238,6 +240,12 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
         ShowCommand described{};
         if (!Describe(static_cast<int>(placement->showCmd), described)) {
             SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        const RECT& r = placement->rcNormalPosition;
+        if (!internal::FitsWindowLimits(r.left, r.top, std::max(0LL, static_cast<long long>(r.right) - r.left),
+                                        std::max(0LL, static_cast<long long>(r.bottom) - r.top))) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return 0;
         }
     }

@@ -3,6 +3,7 @@
 
 #include "platform/win/classes/window_styles.h"
 #include "platform/win/internal/state/class_registry.h"
+#include "platform/win/internal/state/window_limits.h"
 #include "platform/win/internal/state/window_state.h"
 #include "platform/win/internal/state/window_tree.h"
 #include "platform/win/internal/windows/window_notices.h"
@@ -62,6 +63,10 @@ HWND MakeWindowRecord(DWORD exStyle, const char* className, DWORD style, int x, 
         return nullptr;
     }
 
+    if (!internal::FitsWindowLimits(x, y, std::max(width, 0), std::max(height, 0))) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     Window* window = internal::NewWindowRecord(state);
     window->windowClass = windowClass;
     windowClass->windowCount++;

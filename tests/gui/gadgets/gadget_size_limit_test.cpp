@@ -1,0 +1,165 @@
+// Huge window and gadget sizes from a program: creation gives null and a resize is refused, leaving
+// the live windows as they were, in a process whose address space is held to 4 GiB (a surface of
+// 100,000 x 100,000 pixels would need 40 GB).
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "platform/win/painting/invalidation.h"
+#include "platform/win/placement/window_show_state.h"
+#include "platform/win/placement/window_placement.h"
+#include "tests/gui/gadgets/gadget_fixture.h"
+
+namespace orv::test {
+namespace {
+
+constexpr std::int32_t kHuge = 100000;
+
+void LimitAddressSpace() {
+    const rlimit limit{4ULL << 30, 4ULL << 30};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) std::abort();
+}
+
+// Reports a failed check on standard error and leaves the child with status 1.
+#define CHILD_CHECK(condition, what)                                    \
+    do {                                                                \
+        if (!(condition)) {                                             \
+            std::fprintf(stderr, "failed: %s\n", std::string(what).c_str()); \
+            std::_Exit(1);                                              \
+        }                                                               \
+    } while (false)
+
+class GadgetSizeLimit : public GadgetFixture {
+ protected:
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        GadgetFixture::SetUp();
+    }
+};
+
+struct Creator {
+    const char* name;
+    std::function<std::uintptr_t(client::CommandCells&, std::int32_t, std::int32_t, std::uintptr_t)> make;
+};
+
+TEST_F(GadgetSizeLimit, HugeWindowsAndGadgetsAreNotMade) {
+    const Creator creators[] = {
+        {"MakeWindow", [](client::CommandCells& c, int w, int h, std::uintptr_t) { return c.MakeWindow(w, h, 0, 0, 0); }},
+        {"MakeWindow2",
+         [](client::CommandCells& c, int w, int h, std::uintptr_t) { return c.MakeWindow2(10, 10, w, h, 0); }},
+        {"MakeButtonWindow", [](client::CommandCells& c, int w, int h, std::uintptr_t p) {
+             return c.MakeButtonWindow(w, h, p, 0);
+         }},
+        {"MakeCheckBoxWindow", [](client::CommandCells& c, int w, int h, std::uintptr_t p) {
+             return c.MakeCheckBoxWindow(w, h, p, 0);
+         }},
+        {"MakeRadioButtonWindow", [](client::CommandCells& c, int w, int h, std::uintptr_t p) {
+             return c.MakeRadioButtonWindow(w, h, p, 0);
+         }},
+        {"MakeDropWindow",
+         [](client::CommandCells& c, int w, int h, std::uintptr_t p) { return c.MakeDropWindow(w, h, p, 0); }},
+        {"MakeListBoxWindow",
+         [](client::CommandCells& c, int w, int h, std::uintptr_t p) { return c.MakeListBoxWindow(w, h, p, 0); }},
+        {"MakeEdit", [](client::CommandCells& c, int w, int h, std::uintptr_t p) { return c.MakeEdit(w, h, p, 0); }},
+        {"MakeTabWindow",
+         [](client::CommandCells& c, int w, int h, std::uintptr_t p) { return c.MakeTabWindow(w, h, p, 0); }},
+        {"MakeTreeWindow",
+         [](client::CommandCells& c, int w, int h, std::uintptr_t p) { return c.MakeTreeWindow(w, h, p, 0); }},
+        {"MakeSplitterWindow", [](client::CommandCells& c, int w, int h, std::uintptr_t p) {
+             return c.MakeSplitterWindow(w, h, p, 0);
+         }},
+        {"MakeSliderWindow",
+         [](client::CommandCells& c, int w, int h, std::uintptr_t p) { return c.MakeSliderWindow(w, h, p, 0); }},
+        {"MakeSpinnerWindow",
+         [](client::CommandCells& c, int w, int h, std::uintptr_t p) { return c.MakeSpinnerWindow(w, h, p, 0); }},
+        {"MakeProgressWindow", [](client::CommandCells& c, int w, int h, std::uintptr_t p) {
+             return c.MakeProgressWindow(w, h, p, 0);
+         }},
+        {"MakeScrollBarWindow", [](client::CommandCells& c, int w, int h, std::uintptr_t p) {
+             return c.MakeScrollBarWindow(w, h, p, 0);
+         }},
+    };
+    EXPECT_EXIT(
+        {
+            LimitAddressSpace();
+            const std::uintptr_t parent = cmd.MakeWindow2(10, 10, 300, 200, 0);
+            CHILD_CHECK(parent != 0, "a window of 300 x 200");
+            const std::int32_t width = cmd.GetWindowWidth(parent, 0);
+            const std::int32_t height = cmd.GetWindowHeight(parent, 0);
+            for (const Creator& c : creators)
+                for (std::uintptr_t on : {std::uintptr_t{0}, parent})
+                    for (const auto& [w, h] : {std::pair{kHuge, 30}, std::pair{30, kHuge}, std::pair{kHuge, kHuge}}) {
+                        const std::string what = std::string(c.name) + " " + std::to_string(w) + " x " +
+                                                 std::to_string(h) + (on != 0 ? " on a window" : "");
+                        CHILD_CHECK(c.make(cmd, w, h, on) == 0, what);
+                        // Nothing left half made: the parent paints as before.
+                        platform::win::UpdateWindow(Hwnd(gui::WindowFromHandle(parent)));
+                    }
+            CHILD_CHECK(cmd.GetWindowWidth(parent, 0) == width && cmd.GetWindowHeight(parent, 0) == height,
+                        "the parent keeps its size");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+struct Resize {
+    const char* name;
+    std::function<void(client::CommandCells&, std::uintptr_t)> apply;
+};
+
+TEST_F(GadgetSizeLimit, HugeResizesAreRefused) {
+    const Resize resizes[] = {
+        {"SetWindowWidth", [](client::CommandCells& c, std::uintptr_t w) { c.SetWindowWidth(w, kHuge, 0); }},
+        {"SetWindowHeight", [](client::CommandCells& c, std::uintptr_t w) { c.SetWindowHeight(w, kHuge, 1); }},
+        {"SetWindowWidth past an int", [](client::CommandCells& c, std::uintptr_t w) {
+             c.SetWindowPosX(w, 2000000000, 0);
+             c.SetWindowWidth(w, 2000000000, 0);
+         }},
+        {"SetWindowRestoreWidth", [](client::CommandCells& c, std::uintptr_t w) {
+             c.SetWindowRestoreWidth(w, kHuge, 0);
+             c.SetWindowRestored(w);
+         }},
+        {"SetWindowRestoreHeight", [](client::CommandCells& c, std::uintptr_t w) {
+             c.SetWindowRestoreHeight(w, kHuge, 1);
+             c.SetWindowRestored(w);
+         }},
+        {"maximised, then SetWindowWidth", [](client::CommandCells& c, std::uintptr_t w) {
+             c.SetWindowMaximized(w);
+             c.SetWindowWidth(w, kHuge, 0);
+             c.SetWindowRestored(w);
+         }},
+        {"maximised, then SetWindowRestoreHeight", [](client::CommandCells& c, std::uintptr_t w) {
+             c.SetWindowMaximized(w);
+             c.SetWindowRestoreHeight(w, kHuge, 0);
+             c.SetWindowRestored(w);
+         }},
+    };
+    EXPECT_EXIT(
+        {
+            LimitAddressSpace();
+            const std::uintptr_t window = cmd.MakeWindow2(10, 10, 300, 200, 0);
+            const std::uintptr_t child = cmd.MakeButtonWindow(100, 30, window, 0);
+            CHILD_CHECK(window != 0 && child != 0, "a window of 300 x 200 with a button");
+            for (const Resize& r : resizes)
+                for (std::uintptr_t target : {window, child}) {
+                    const std::string what = std::string(r.name) + (target == child ? " of a button" : "");
+                    r.apply(cmd, target);
+                    // The next paint and show meet the size the window has.
+                    platform::win::UpdateWindow(Hwnd(gui::WindowFromHandle(window)));
+                    platform::win::ShowWindow(Hwnd(gui::WindowFromHandle(window)), platform::win::SW_SHOW);
+                    CHILD_CHECK(cmd.GetWindowWidth(target, 0) < 20000 && cmd.GetWindowHeight(target, 0) < 20000,
+                                what + " was taken");
+                    cmd.SetWindowRestored(window);
+                    platform::win::SetWindowPos(Hwnd(gui::WindowFromHandle(window)), nullptr, 10, 10, 300, 200,
+                                                platform::win::SWP_NOZORDER);
+                }
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace orv::test
