@@ -2,6 +2,7 @@
 // render goes into a file of the sound's own (`conversionPath`), so conversions of several sounds
 // at once, and copies made meanwhile, never share a path.
 
+#include <limits>
 #include <string>
 
 #include "services/files/file_commands.h"
@@ -43,6 +44,10 @@ bool FinishConversion(SoundObject& sound) {
 bool ConvertToEditSound(SoundObject& sound) {
     if (IsSoundBusy(sound)) return false;
     if (sound.flags & kSoundEditable) return true;
+    // A render longer than an editable sound may be is refused with the sound as it is; only a
+    // render that cannot start for another reason breaks it.
+    const double frames = RenderedFrameCount(sound);
+    if (frames > static_cast<double>(kMaxEditFrames) && frames != std::numeric_limits<double>::infinity()) return false;
     bool started = false;
     if (!BeginConversion(sound, started)) return false;
     // A render that cannot start leaves the file empty, and the sound ends broken.

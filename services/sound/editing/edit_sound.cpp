@@ -108,6 +108,9 @@ bool OpenEditFiles(SoundObject& sound, const std::string& path) {
 bool MakeEditTempFile(std::string& path) { return host::MakeInstanceTempFile(path, "wav", false); }
 
 SoundObject* MakeEditSoundObject(std::int64_t ms) {
+    // 44.1 frames a millisecond, in whole numbers so that no rounding of 44.1 loses a frame.
+    const std::int64_t frames = ms > 0 ? std::min(ms, kMaxEditFrames) * 441 / 10 : 0;
+    if (frames > kMaxEditFrames) return nullptr;
     std::string path;
     if (!MakeEditTempFile(path)) return nullptr;
     if (!WriteWavHeaderFile(path, 0)) {
@@ -116,8 +119,6 @@ SoundObject* MakeEditSoundObject(std::int64_t ms) {
     }
     SoundObject* sound = LoadEditSound(path);
     if (sound == nullptr) return nullptr;
-    // 44.1 frames a millisecond, in whole numbers so that no rounding of 44.1 loses a frame.
-    const std::int64_t frames = ms > 0 ? std::min(ms, kMaxEditFrames) * 441 / 10 : 0;
     if (!ResizeEditSound(*sound, frames)) {
         DestroySoundObject(sound);
         return nullptr;
@@ -138,8 +139,8 @@ SoundObject* CopyEditSound(SoundObject& source) {
 }
 
 bool ResizeEditSound(SoundObject& sound, std::int64_t frames) {
-    if (!IsSoundEditable(sound)) return false;
-    const auto newBytes = static_cast<std::uint32_t>(std::clamp<std::int64_t>(frames, 0, kMaxEditFrames) * 4);
+    if (!IsSoundEditable(sound) || frames > kMaxEditFrames) return false;
+    const auto newBytes = static_cast<std::uint32_t>(std::max<std::int64_t>(frames, 0) * 4);
     bool whole = true;
     if (newBytes > sound.dataBytes) {
         static const std::uint8_t zeros[kZeroPieceBytes] = {};

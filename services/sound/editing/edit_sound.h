@@ -8,13 +8,14 @@
 #include <cstdint>
 #include <string>
 
+#include "services/sound/files/sound_files.h"
 #include "services/sound/objects/sound_object.h"
 
 namespace orv::services::sound {
 
-// The most frames an editable sound holds: what a WAV's 32-bit data size can announce.
-inline constexpr std::int64_t kMaxEditFrames = (0xFFFFFFFFu - 36u) / 4u;
-inline constexpr std::uint32_t kMaxEditBytes = static_cast<std::uint32_t>(kMaxEditFrames * 4);
+// The most frames an editable sound holds: its file stays below 2 GB. A size past it is refused
+// before anything is written.
+inline constexpr std::int64_t kMaxEditFrames = kMaxWavFileFrames;
 
 // Opens the sound's read and write file objects on `path` at the data's start and makes `path`
 // the sound's own file; false (neither left open) when either cannot be opened.
@@ -24,16 +25,18 @@ bool OpenEditFiles(SoundObject& sound, const std::string& path);
 bool MakeEditTempFile(std::string& path);
 
 // A new editable sound of `ms` milliseconds of silence (44.1 frames a millisecond, truncated; none
-// for 0 or less); null (with no file left behind) when it cannot be made.
+// for 0 or less); null (with no file left behind) when it cannot be made or would be longer than
+// kMaxEditFrames.
 SoundObject* MakeEditSoundObject(std::int64_t ms);
 
 // A copy of an editable sound in a file of its own, holding the source's samples as they are now,
 // editable; null when it cannot be made.
 SoundObject* CopyEditSound(SoundObject& source);
 
-// Changes the sound's length to `frames` (0 for less, at most kMaxEditFrames): growing appends
-// silence to the file, shrinking keeps the file's bytes. False when the silence could not all be
-// written (the sound then ends where the file's data does). Editable sounds only.
+// Changes the sound's length to `frames` (0 for less): growing appends silence to the file,
+// shrinking keeps the file's bytes. False when the silence could not all be written (the sound then
+// ends where the file's data does), and false with the sound and its file untouched for more than
+// kMaxEditFrames. Editable sounds only.
 bool ResizeEditSound(SoundObject& sound, std::int64_t frames);
 
 // One sample, written clamped to -32768..32767 or read; nothing (0) at or past the sound's end.

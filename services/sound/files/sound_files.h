@@ -10,6 +10,9 @@ namespace orv::services::sound {
 // A WAV whose data is larger than this is read from its file while it plays.
 inline constexpr std::uint32_t kStreamingThreshold = 102400;
 inline constexpr std::uint32_t kWavHeaderBytes = 44;
+// The most 44,100 Hz 16-bit stereo frames a WAV file holds whole below 2 GB (header included):
+// file sizes and positions are 32-bit and signed, so no file of the engine reaches 2 GB.
+inline constexpr std::int64_t kMaxWavFileFrames = (std::int64_t{0x7FFFFFFF} - kWavHeaderBytes) / 4;
 
 // What a WAV header gives, after its checks.
 struct WavFormat {

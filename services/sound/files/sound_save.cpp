@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "base/millisecs.h"
@@ -14,15 +15,10 @@
 namespace orv::services::sound {
 namespace {
 
-// The most frames a WAV's 32-bit data size can announce.
-constexpr double kMaxWavFrames = (0xFFFFFFFFu - 36u) / 4u;
-
-// The frames the sound renders to at its speed and rate, counted at 44,100 Hz; negative when it
-// never ends (a speed of 0) or more than a WAV can hold.
+// The frames the sound renders to, or -1 when it never ends or would not fit a WAV file.
 std::int64_t RenderedFrames(const SoundObject& sound) {
-    if (!(sound.step > 0)) return -1;
-    const double frames = static_cast<double>(sound.length) * (1.0 / sound.step);
-    if (!(frames <= kMaxWavFrames)) return -1;
+    const double frames = RenderedFrameCount(sound);
+    if (!(frames <= static_cast<double>(kMaxWavFileFrames))) return -1;
     return static_cast<std::int64_t>(frames);
 }
 
@@ -133,6 +129,11 @@ bool SaveSoundOggStep(SoundObject& sound, float budgetMs) {
 }
 
 }  // namespace
+
+double RenderedFrameCount(const SoundObject& sound) {
+    if (!(sound.step > 0)) return std::numeric_limits<double>::infinity();
+    return static_cast<double>(sound.length) * (1.0 / sound.step);
+}
 
 bool StartSoundWavSave(SoundObject& sound, const char* path) {
     SoundSaveState* state = BeginSave(sound, path);

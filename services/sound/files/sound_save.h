@@ -24,9 +24,13 @@ struct SoundSaveState {
     OggEncoder* encoder = nullptr;  // Ogg: this save's encoder, until its end-of-stream page
 };
 
+// The frames the sound renders to at its speed and rate, counted at 44,100 Hz; infinite when it
+// never ends (a paused source, speed 0).
+double RenderedFrameCount(const SoundObject& sound);
+
 // Starting a save stops the sound and rewinds it; false (and the sound as it was) when the sound
 // is busy, is a paused source (speed 0, which would never reach its end), renders to more than a
-// WAV file can hold, or the file cannot be opened or the encoder refuses its settings.
+// WAV file below 2 GB can hold, or the file cannot be opened or the encoder refuses its settings.
 bool StartSoundWavSave(SoundObject& sound, const char* path);
 // `quality` is clamped to 0..10, encoded as 0.0..1.0.
 bool StartSoundOggSave(SoundObject& sound, const char* path, std::int32_t quality);

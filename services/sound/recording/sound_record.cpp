@@ -32,7 +32,8 @@ bool TakePendingBlock(std::vector<std::uint8_t>& block) {
 void AppendToRecordingSound(SoundObject& sound, const std::vector<std::uint8_t>& block) {
     SoundRecordState& state = *sound.recordState;
     const std::int64_t at = GetFileObjectPos(state.file) - sound.dataStart;
-    if (at < 0 || at + static_cast<std::int64_t>(block.size()) > static_cast<std::int64_t>(kMaxEditBytes)) return;
+    // A block that would take the file to 2 GB is dropped: the sound stays as it is.
+    if (at < 0 || at + static_cast<std::int64_t>(block.size()) > kMaxEditFrames * kOutputFrameBytes) return;
     SyncPathShare(state.file->share);
     WriteFileBytes(state.file, block.data(), block.size());
     SyncPathShare(state.file->share);

@@ -1,7 +1,12 @@
 // Editable sounds: made empty or converted from ordinary sounds, their samples read and written one
 // by one or in blocks through their own WAV file in the instance folder, and their length changed.
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -36,7 +41,32 @@ class EditSound : public EditSoundTest {
         OnTestClock(const OnTestClock&) = delete;
         OnTestClock& operator=(const OnTestClock&) = delete;
     };
+
+    // While it lives, this process's writes past 64 MB of a file fail (the signal that would end
+    // the process is ignored): a size that slipped through a refusal writes a little and stops
+    // instead of filling the disk.
+    struct SmallFilesOnly {
+        SmallFilesOnly() {
+            getrlimit(RLIMIT_FSIZE, &before);
+            rlimit limit = before;
+            limit.rlim_cur = std::min<rlim_t>(before.rlim_max, 64u << 20);
+            setrlimit(RLIMIT_FSIZE, &limit);
+            signalBefore = std::signal(SIGXFSZ, SIG_IGN);
+        }
+        ~SmallFilesOnly() {
+            setrlimit(RLIMIT_FSIZE, &before);
+            std::signal(SIGXFSZ, signalBefore);
+        }
+        SmallFilesOnly(const SmallFilesOnly&) = delete;
+        SmallFilesOnly& operator=(const SmallFilesOnly&) = delete;
+        rlimit before{};
+        void (*signalBefore)(int) = nullptr;
+    };
 };
+
+// The first sizes whose file (the 44-byte header and the data) would reach 2 GB.
+constexpr std::int32_t kFirstRefusedFrames = (0x7FFFFFFF - 44) / 4 + 1;
+constexpr std::int32_t kFirstRefusedMs = 12173944;  // 536,870,930 frames; one ms less fits
 
 TEST_F(EditSound, MakeEditSoundGivesSilenceOfTheLengthAskedInAFileOfItsOwn) {
     const std::uintptr_t s = cmd.MakeEditSound(1000);
@@ -148,6 +178,69 @@ TEST_F(EditSound, ResizingAppendsSilenceAndShrinkingKeepsTheFile) {
     EXPECT_EQ(cmd.GetEditSoundSample(s, 9, 0), 109);
     cmd.SetEditSoundSampleCount(s, -3);
     EXPECT_EQ(cmd.GetSoundSampleCount(s), 0);
+    cmd.KillSound(s);
+}
+
+TEST_F(EditSound, SizesWhoseFileWouldReachTwoGigabytesAreRefusedWithTheSoundAndFileUntouched) {
+    const SmallFilesOnly guard;
+    const std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        const char* what;
+        std::function<void(std::uintptr_t)> size;
+    };
+    const Case cases[] = {
+        {"sample count 2^30", [&](std::uintptr_t s) { cmd.SetEditSoundSampleCount(s, 1 << 30); }},
+        {"sample count 2^31 - 1", [&](std::uintptr_t s) { cmd.SetEditSoundSampleCount(s, kMax); }},
+        {"sample count of a 2 GB file", [&](std::uintptr_t s) { cmd.SetEditSoundSampleCount(s, kFirstRefusedFrames); }},
+        {"length 2^31 - 1 ms", [&](std::uintptr_t s) { cmd.SetEditSoundLength(s, kMax); }},
+        {"length of a 2 GB file", [&](std::uintptr_t s) { cmd.SetEditSoundLength(s, kFirstRefusedMs); }},
+    };
+    for (const Case& c : cases) {
+        const std::uintptr_t s = cmd.MakeEditSound(1);  // 44 frames
+        cmd.SetEditSoundSample(s, 43, 1, 1234);
+        cmd.GetEditSoundSample(s, 40, 0);  // both cursors stand inside the sound
+        const std::string before = DiskFile(s);
+        ASSERT_EQ(before.size(), 44u + 44u * 4) << c.what;
+        c.size(s);
+        EXPECT_EQ(DiskFile(s), before) << c.what;
+        EXPECT_EQ(cmd.GetSoundSampleCount(s), 44) << c.what;
+        EXPECT_EQ(cmd.GetEditSoundSample(s, 43, 1), 1234) << c.what;
+        // The sound stays editable as it was.
+        cmd.SetEditSoundSample(s, 0, 0, 9);
+        EXPECT_EQ(cmd.GetEditSoundSample(s, 0, 0), 9) << c.what;
+        cmd.KillSound(s);
+    }
+    // Making such a sound gives none and leaves no file behind.
+    const std::uintptr_t probe = cmd.MakeEditSound(0);
+    const std::filesystem::path folder = std::filesystem::path(Record(probe).tempPath).parent_path();
+    const auto files = [&] {
+        return std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator());
+    };
+    const auto filesBefore = files();
+    for (const std::int32_t ms : {kMax, kFirstRefusedMs}) {
+        EXPECT_EQ(cmd.MakeEditSound(ms), 0u) << ms;
+        EXPECT_EQ(files(), filesBefore) << ms;
+    }
+    cmd.KillSound(probe);
+}
+
+TEST_F(EditSound, ASoundThatWouldRenderToTwoGigabytesIsNeitherConvertedNorSaved) {
+    const SmallFilesOnly guard;
+    // 100 frames at 22,050 Hz played this slowly last 800,000,000 output frames: 3.2 GB of data.
+    const std::uintptr_t s = Mono22k(100);
+    cmd.SetSoundSpeed(s, 2.5e-7f);
+    ASSERT_EQ(cmd.EditSoundConvertPassive(s, 0.001f), 0);
+    EXPECT_EQ(cmd.IsEditSoundConverting(s), 0);
+    EXPECT_EQ(cmd.EditSoundConvert(s), 0);
+    EXPECT_EQ(Record(s).flags & sound::kSoundBroken, 0u);  // refused, not broken
+    EXPECT_EQ(cmd.GetSoundSampleCount(s), 100);
+    const std::string path = PathOf("slow.wav");
+    EXPECT_EQ(cmd.SaveSoundWav(s, path.c_str()), 0);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    // At its own speed it converts.
+    cmd.SetSoundSpeed(s, 1.0f);
+    EXPECT_EQ(cmd.EditSoundConvert(s), 1);
+    EXPECT_EQ(cmd.GetSoundSampleCount(s), 200);
     cmd.KillSound(s);
 }
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -135,6 +136,35 @@ TEST_F(SoundRecord, RecordingOverwritesFromTheRecordPositionAndResumesAfterAPaus
     cmd.KillSound(tiny);
     cmd.KillSound(s);  // ends the recording and closes the device
     EXPECT_EQ(input.device, nullptr);
+}
+
+TEST_F(SoundRecord, ABlockThatWouldTakeTheFileToTwoGigabytesIsDropped) {
+    const std::uintptr_t s = cmd.MakeEditSound(0);
+    ASSERT_EQ(cmd.StartSoundRecord(s), 1);
+    // The sound is made 100 frames short of the most its file may hold by stretching the file
+    // (sparse: nothing is written) and records from its end.
+    constexpr std::int64_t kFrames = sound::kMaxEditFrames - 100;
+    const std::string path = Record(s).tempPath;
+    const auto fileSize = [&] { return static_cast<std::int64_t>(std::filesystem::file_size(path)); };
+    std::filesystem::resize_file(path, 44 + kFrames * 4);
+    services::PathShareRecord* share = services::FindPathShareRecord(path);
+    ASSERT_NE(share, nullptr);
+    services::RefreshTrackedSize(share->files.first->owner, true);
+    Record(s).dataBytes = static_cast<std::uint32_t>(kFrames * 4);
+    sound::RecomputeSoundLength(Record(s));
+    cmd.SetSoundRecordSamplePos(s, static_cast<std::int32_t>(kFrames));
+    // A block of 512 frames would take the file to 2 GB: it is dropped.
+    RecordBlocks({Block(0)});
+    EXPECT_EQ(fileSize(), 44 + kFrames * 4);
+    EXPECT_EQ(cmd.GetSoundSampleCount(s), kFrames);
+    EXPECT_EQ(cmd.IsSoundRecording(s), 1);
+    // A block of the 100 frames left fits, to the last frame.
+    RecordBlocks({Block(7, 100)});
+    EXPECT_EQ(fileSize(), 44 + sound::kMaxEditFrames * 4);
+    EXPECT_LT(fileSize(), std::int64_t{1} << 31);
+    EXPECT_EQ(cmd.GetSoundSampleCount(s), sound::kMaxEditFrames);
+    EXPECT_EQ(cmd.GetEditSoundSample(s, static_cast<std::int32_t>(sound::kMaxEditFrames - 1), 1), -106);
+    cmd.KillSound(s);
 }
 
 TEST_F(SoundRecord, BlocksRecordedBeforeACommandChangesARecordingGoWhereTheyBelong) {

@@ -109,14 +109,16 @@ class EditSoundTest : public SoundTest {
         RemoveInstanceFolders();
     }
 
-    // The data bytes of the sound's own file as they stand on disk (its header skipped).
-    static std::string DiskData(std::uintptr_t handle) {
+    // The sound's own file as it stands on disk, header and data.
+    static std::string DiskFile(std::uintptr_t handle) {
         const std::string& path = Record(handle).tempPath;
         // Flushed through the file layer, which then measures the file anew.
         if (services::PathShareRecord* share = services::FindPathShareRecord(path); share && share->files.first)
             services::RefreshTrackedSize(share->files.first->owner, false);
-        return ReadDisk(path).substr(44);
+        return ReadDisk(path);
     }
+    // The data bytes of the sound's own file as they stand on disk (its header skipped).
+    static std::string DiskData(std::uintptr_t handle) { return DiskFile(handle).substr(44); }
     // The 16-bit sample at data byte `offset` of `bytes`.
     static std::int16_t SampleAt(const std::string& bytes, std::size_t offset) {
         return static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes.at(offset)) | (bytes.at(offset + 1) << 8));
