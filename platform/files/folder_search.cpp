@@ -45,7 +45,21 @@ std::int64_t Nanoseconds(const timespec& time) {
     return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
-// The entry of that name, from what lstat said of it (the entry itself, not what a link names).
+// What the system says of the entry at `path`, as a search finds it: a link stands for what it
+// names (a link to a folder is found as a folder), a link that names nothing for itself (a file
+// that holds no bytes). False, with errno set, when the entry itself cannot be looked up.
+bool LookUpEntry(const std::string& path, struct stat& info) {
+    if (lstat(path.c_str(), &info) != 0) return false;
+    if (!S_ISLNK(info.st_mode)) return true;
+    struct stat named {};
+    if (stat(path.c_str(), &named) == 0)
+        info = named;
+    else
+        info.st_size = 0;
+    return true;
+}
+
+// The entry of that name, from what LookUpEntry said of it.
 FolderEntry EntryOf(const char* name, const struct stat& info) {
     FolderEntry entry;
     entry.name = name;
@@ -62,7 +76,7 @@ bool ReadMatchingEntry(FolderSearch& search, FolderEntry& entry) {
     while (dirent* item = readdir(search.folder)) {
         if (!MatchesPattern(search.namePattern, item->d_name)) continue;
         struct stat info {};
-        if (lstat((search.folderPath + item->d_name).c_str(), &info) == 0) {
+        if (LookUpEntry(search.folderPath + item->d_name, info)) {
             entry = EntryOf(item->d_name, info);
         } else {
             entry = FolderEntry{};
@@ -84,7 +98,7 @@ Lookup LookUpNamedEntry(const FolderSearch& search, FolderEntry& entry) {
     if (search.namePattern.find_first_of("*?") != std::string::npos) return Lookup::kReadTheFolder;
     if (search.namePattern.empty()) return Lookup::kNone;  // no entry has an empty name
     struct stat info {};
-    if (lstat((search.folderPath + search.namePattern).c_str(), &info) != 0)
+    if (!LookUpEntry(search.folderPath + search.namePattern, info))
         return errno == ENOENT || errno == ENOTDIR ? Lookup::kNone : Lookup::kReadTheFolder;
     const char* folder = search.folderPath.empty() ? "." : search.folderPath.c_str();
     if (faccessat(AT_FDCWD, folder, R_OK, AT_EACCESS) != 0) return Lookup::kReadTheFolder;

@@ -395,6 +395,27 @@ TEST_F(FileCommands, ExistsAndSizeLookUpOneNamedEntryWithoutReadingItsFolder) {
     EXPECT_EQ(missing, 0);
 }
 
+TEST_F(FileCommands, ALinkIsFoundAsWhatItNamesAndADanglingLinkAsAnEmptyFile) {
+    WriteDisk(PathOf("one.txt"), "12345");
+    fs::create_directories(folder_ / "sub");
+    fs::create_directory_symlink(folder_ / "sub", folder_ / "to_sub");
+    fs::create_symlink(folder_ / "one.txt", folder_ / "to_one");
+    fs::create_symlink(folder_ / "gone", folder_ / "to_gone");
+    fs::create_symlink(folder_ / "to_sub", folder_ / "to_to_sub");
+    struct Case {
+        std::string path;
+        std::int32_t kind, size;
+    };
+    // Looked up alone, and found by reading the folder (a wildcard).
+    const Case cases[] = {{"to_sub", 2, 0}, {"to_sub/", 2, 0}, {"to_s?b", 2, 0},  {"to_to_sub", 2, 0}, {"to_one", 1, 5},
+                          {"to_o*", 1, 5},  {"to_gone", 1, 0}, {"to_go?e", 1, 0}, {"to_gone/x", 0, 0}};
+    for (const Case& c : cases) {
+        const std::string full = PathOf(c.path);
+        EXPECT_EQ(cmd.FileExists(full.c_str()), c.kind) << c.path;
+        EXPECT_EQ(cmd.FileSize(full.c_str()), c.size) << c.path;
+    }
+}
+
 TEST_F(FileCommands, SizeOfAFileBeingWrittenCountsThePendingBytes) {
     const std::string path = PathOf("growing.bin");
     std::uintptr_t out = cmd.WriteFile(path.c_str(), 0);
