@@ -39,6 +39,22 @@ void QueueFilledBuffer(audio::WaveHeader& header) {
     out.ring[out.writeIndex].user = 0;
 }
 
+// How long `buffers` full buffers take to play at the output rate, rounded up.
+std::uint32_t QueuedPlayMs(std::int32_t buffers) {
+    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(buffers) * kFramesPerBlock * 1000 + kOutputRate - 1) /
+                                      kOutputRate);
+}
+
+// Waits until every ring buffer is back from the device, for at most `ms`; whether they all are.
+bool WaitForEveryBuffer(std::uint32_t ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (FreeBufferCount() < kRingBuffers) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 }  // namespace
 
 SoundOutput& Output() {
@@ -165,12 +181,15 @@ void ShutdownSoundOutput() {
     while (out.soundList.first != nullptr) DestroySoundObject(out.soundList.first->owner);
     ResetSoundRecorder();
     if (out.deviceOpen) {
-        // Buffers still queued come back at once on a reset; a device that never hands them back
-        // holds shutdown only for a bounded time.
-        audio::WaveOutReset(out.device.get());
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kShutdownWaitMs);
-        while (FreeBufferCount() < kRingBuffers && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // The sound already queued plays out: the device hands each buffer back once it has
+        // played it. A device that stops handing them back is given the queued sound's length
+        // and a margin; then a reset takes back what is left, and a device that does not hand
+        // them back even then holds shutdown only for a bounded time more.
+        const std::int32_t queued = kRingBuffers - FreeBufferCount();
+        if (!WaitForEveryBuffer(QueuedPlayMs(queued) + kShutdownDrainMarginMs)) {
+            audio::WaveOutReset(out.device.get());
+            WaitForEveryBuffer(kShutdownWaitMs);
+        }
         // Closing ends the device's thread, so nothing touches the ring after this.
         audio::WaveOutClose(std::move(out.device));
         out.deviceOpen = false;

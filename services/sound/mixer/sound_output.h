@@ -64,8 +64,9 @@ void OnWaveOutDone(platform::audio::WaveOutDevice* device, std::uint32_t message
 std::int32_t MixSoundOutput(bool limit);
 // Appends bytes to the ring, writing each buffer that fills to the device.
 std::int32_t WriteSoundOutputBlock(const void* bytes, std::uint32_t count);
-// Shutdown: destroys every sound (which ends every recording), has the device hand back every buffer (waiting a bounded
-// time), closes the device and frees the ring.
+// Shutdown: destroys every sound (which ends every recording), waits while the device plays what
+// was queued and hands every buffer back (a bounded time, after which the device is reset), closes
+// the device and frees the ring.
 void ShutdownSoundOutput();
 
 // The ring buffers not queued at the device.
@@ -76,7 +77,9 @@ std::int32_t FreeBufferCount();
 using RingAllocator = void* (*)(std::size_t count, std::size_t size);
 void SetRingAllocator(RingAllocator allocator);
 
-// How long shutdown waits for the device to hand back its buffers after the reset.
+// How long shutdown waits, beyond the queued sound's length, for the device to play its buffers
+// and hand them back; and how long after the reset that follows when it has not.
+inline constexpr std::uint32_t kShutdownDrainMarginMs = 500;
 inline constexpr std::uint32_t kShutdownWaitMs = 1000;
 
 }  // namespace orv::services::sound

@@ -74,6 +74,8 @@ class Sound3DTest : public SceneTest {
         EXPECT_EQ(Sound3DState().all.first, nullptr) << "a 3D sound outlived its world";
         EXPECT_EQ(Sound3DState().active.first, nullptr);
         EXPECT_EQ(Sound3DState().emitted.first, nullptr);
+        // The device plays out what is queued, as a real one would, so shutdown has nothing to wait for.
+        if (device.device != nullptr) device.device->Complete(sound::kRingBuffers);
         sound::ShutdownSoundOutput();
         audio::UseTestWaveOut(nullptr);
         EXPECT_EQ(sound::Output().soundList.first, nullptr);

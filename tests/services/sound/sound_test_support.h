@@ -46,6 +46,8 @@ class SoundTest : public ::testing::Test {
     }
     void TearDown() override {
         FreeCallbackSlot();
+        // The device plays out what is queued, as a real one would, so shutdown has nothing to wait for.
+        if (device.device != nullptr) device.device->Complete(sound::kRingBuffers);
         sound::ShutdownSoundOutput();
         audio::UseTestWaveOut(nullptr);
         EXPECT_EQ(sound::Output().soundList.first, nullptr);
