@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "host/app/state/instance_folder.h"
 #include "platform/files/whole_file.h"
@@ -15,10 +13,7 @@ namespace orv::geometry {
 namespace {
 
 bool ReadFileBytes(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    return platform::files::ReadWholeFile(path, out) == platform::files::WholeFileRead::kRead;
 }
 
 // Writes `bytes` to a new file beside `target` and renames it over the target.

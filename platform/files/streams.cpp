@@ -188,17 +188,34 @@ int TextClose(void* cookie) {
     return result;
 }
 
-std::FILE* OpenTextStream(const char* path, const ParsedMode& mode, int& descriptor) {
+// Opens the path with the mode's flags; -1 (errno set) when it cannot, and for a folder (EISDIR). A pipe is opened
+// without waiting for its other end (it then reads as ended, or refuses a writer without a reader): the open itself is
+// not blocking, and later reads and writes are.
+int OpenDescriptor(const char* path, const ParsedMode& mode) {
+    int descriptor;
     do {
-        descriptor = open(path, mode.flags | O_CLOEXEC, 0666);
+        descriptor = open(path, mode.flags | O_NONBLOCK | O_CLOEXEC, 0666);
     } while (descriptor < 0 && errno == EINTR);
-    if (descriptor < 0) return nullptr;
+    if (descriptor < 0) return -1;
     struct stat info {};
-    if (fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode)) {
         close(descriptor);
         errno = EISDIR;
-        return nullptr;
+        return -1;
     }
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        close(descriptor);
+        errno = error;
+        return -1;
+    }
+    return descriptor;
+}
+
+std::FILE* OpenTextStream(const char* path, const ParsedMode& mode, int& descriptor) {
+    descriptor = OpenDescriptor(path, mode);
+    if (descriptor < 0) return nullptr;
     auto file = new TextFile{descriptor};
     std::FILE* stream = fopencookie(file, mode.streamMode, {TextRead, TextWrite, TextSeek, TextClose});
     if (!stream) {
@@ -211,15 +228,10 @@ std::FILE* OpenTextStream(const char* path, const ParsedMode& mode, int& descrip
 }
 
 std::FILE* OpenBinaryStream(const char* path, const ParsedMode& mode) {
-    std::string streamMode = std::string(mode.streamMode) + "e";
-    std::FILE* stream = std::fopen(path, streamMode.c_str());
-    if (!stream) return nullptr;
-    struct stat info {};
-    if (fstat(fileno(stream), &info) != 0 || S_ISDIR(info.st_mode)) {
-        std::fclose(stream);
-        errno = EISDIR;
-        return nullptr;
-    }
+    const int descriptor = OpenDescriptor(path, mode);
+    if (descriptor < 0) return nullptr;
+    std::FILE* stream = fdopen(descriptor, mode.streamMode);
+    if (!stream) close(descriptor);
     return stream;
 }
 

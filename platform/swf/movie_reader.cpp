@@ -3,9 +3,9 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
+#include "platform/files/whole_file.h"
 #include "platform/swf/bit_reader.h"
 #include "platform/swf/shape_reader.h"
 
@@ -225,18 +225,20 @@ bool ReadMovie(const std::uint8_t* data, std::size_t size, Movie& out, std::stri
 }
 
 bool ReadMovieFile(const std::string& path, Movie& out, std::string* error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return Fail(error, "the movie file cannot be opened");
     std::vector<std::uint8_t> bytes;
-    file.seekg(0, std::ios::end);
-    const std::streamoff length = file.tellg();
-    if (length < 0 || static_cast<std::uint64_t>(length) > kMaxMovieBytes)
-        return Fail(error, "the movie file is too large");
-    bytes.resize(static_cast<std::size_t>(length));
-    file.seekg(0);
-    file.read(reinterpret_cast<char*>(bytes.data()), length);
-    if (!file) return Fail(error, "the movie file cannot be read");
-    return ReadMovie(bytes.data(), bytes.size(), out, error);
+    switch (files::ReadWholeFile(path, bytes, kMaxMovieBytes)) {
+        case files::WholeFileRead::kRead:
+            return ReadMovie(bytes.data(), bytes.size(), out, error);
+        case files::WholeFileRead::kCannotOpen:
+            return Fail(error, "the movie file cannot be opened");
+        case files::WholeFileRead::kNotAFile:
+            return Fail(error, "the movie's path is not a file");
+        case files::WholeFileRead::kTooLarge:
+            return Fail(error, "the movie file is too large");
+        case files::WholeFileRead::kUnreadable:
+            break;
+    }
+    return Fail(error, "the movie file cannot be read");
 }
 
 }  // namespace orv::platform::swf

@@ -6,6 +6,7 @@
 // alone rather than replaced. Nothing is reported.
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "base/engine_memory.h"
@@ -31,10 +32,19 @@ bool ReadIniFile(const std::string& path, std::string& contents) {
     contents.clear();
     FileObject* file = OpenFileForRead(path.c_str(), false);
     if (file == nullptr) return false;
-    char buffer[65536];
-    while (const std::size_t got = ReadFileBytes(file, buffer, sizeof buffer)) contents.append(buffer, got);
+    // As many bytes as the file holds, and no more: a device that never ends (whose size is 0) is
+    // read as empty instead of without end.
+    const std::int64_t size = GetFileObjectSize(file);
+    bool read = size >= 0;
+    try {
+        contents.resize(read ? static_cast<std::size_t>(size) : 0);
+        contents.resize(ReadFileBytes(file, contents.data(), contents.size()));
+    } catch (const std::bad_alloc&) {
+        contents.clear();
+        read = false;
+    }
     CloseFileObject(file);
-    return true;
+    return read;
 }
 
 void WriteIniFile(const std::string& path, const std::string& contents) {

@@ -1,11 +1,9 @@
 // The .x file calls: loading one mesh or a frame hierarchy with its animation, and saving a
 // hierarchy.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -14,6 +12,7 @@
 #include "platform/d3dx9/model/model_functions.h"
 #include "platform/d3dx9/model/x_mesh_build.h"
 #include "platform/files/part_file.h"
+#include "platform/files/whole_file.h"
 
 namespace orv::platform::d3dx9 {
 namespace {
@@ -44,29 +43,17 @@ HRESULT ResultOf(ReadError error) {
     return D3DXFERR_BADFILE;
 }
 
-// The whole file at `path` into `bytes`, read in large blocks. A path that does not open is not
-// found; what opens but cannot be read to its end (a folder, a read error) is a bad file.
+// The whole file at `path` into `bytes`. A path that does not open is not found; what opens but
+// is no file (a folder, a device, a pipe), is too large or cannot be read is a bad file.
 HRESULT ReadWholeFile(const char* path, std::string& bytes) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return D3DXFERR_FILENOTFOUND;
-    struct stat at;
-    bool readable = ::fstat(fd, &at) == 0 && !S_ISDIR(at.st_mode);
-    // The size is a first guess: a file that grows meanwhile is read to its end all the same.
-    bytes.resize(readable && S_ISREG(at.st_mode) ? static_cast<std::size_t>(at.st_size) + 1 : std::size_t{1} << 16);
-    std::size_t size = 0;
-    while (readable) {
-        if (size == bytes.size()) bytes.resize(bytes.size() * 2);
-        const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            readable = got == 0;
-            break;
-        }
-        size += static_cast<std::size_t>(got);
+    switch (files::ReadWholeFile(path, bytes)) {
+        case files::WholeFileRead::kRead:
+            return S_OK;
+        case files::WholeFileRead::kCannotOpen:
+            return D3DXFERR_FILENOTFOUND;
+        default:
+            return D3DXFERR_BADFILE;
     }
-    ::close(fd);
-    bytes.resize(size);
-    return readable ? S_OK : D3DXFERR_BADFILE;
 }
 
 HRESULT LoadScene(const char* path, xfile::Scene& scene) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/files/whole_file.h"
 #include "platform/images/readers/readers.h"
 
 namespace orv::platform::images {
@@ -145,29 +146,23 @@ bool ReadImageAs(FileFormat format, ByteSpan bytes, Image* image, std::string* e
 }
 
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>* bytes, std::string* error) {
-    bytes->clear();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        *error = "cannot open \"" + path + "\": " + std::strerror(errno);
-        return false;
-    }
-    std::uint8_t buffer[65536];
-    bool ok = true;
-    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, file)) {
-        if (bytes->size() + got > kMaxFileBytes) {
+    switch (files::ReadWholeFile(path, *bytes, kMaxFileBytes)) {
+        case files::WholeFileRead::kRead:
+            return true;
+        case files::WholeFileRead::kCannotOpen:
+            *error = "cannot open \"" + path + "\": " + std::strerror(errno);
+            return false;
+        case files::WholeFileRead::kNotAFile:
+            *error = "\"" + path + "\" is not a file";
+            return false;
+        case files::WholeFileRead::kTooLarge:
             *error = "\"" + path + "\" is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
-            ok = false;
+            return false;
+        case files::WholeFileRead::kUnreadable:
             break;
-        }
-        bytes->insert(bytes->end(), buffer, buffer + got);
     }
-    if (ok && std::ferror(file)) {
-        *error = "cannot read \"" + path + "\"";
-        ok = false;
-    }
-    std::fclose(file);
-    if (!ok) bytes->clear();
-    return ok;
+    *error = "cannot read \"" + path + "\"";
+    return false;
 }
 
 }  // namespace orv::platform::images

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/whole_file.h"
+
 #define ORV_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
@@ -94,15 +96,9 @@ struct Reader {
     }
 };
 
+// Only a regular file is read: a folder, a device or a pipe fails the open.
 bool ReadFile(const std::string& path, std::string& out) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    char buffer[65536];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, got);
-    bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
+    return orv::platform::files::ReadWholeFile(path, out) == orv::platform::files::WholeFileRead::kRead;
 }
 
 bool WriteFile(const std::string& path, const std::string& bytes) {

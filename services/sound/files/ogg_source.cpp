@@ -3,8 +3,11 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <new>
+
+#include "platform/files/streams.h"
 
 namespace orv::services::sound {
 namespace {
@@ -12,12 +15,27 @@ namespace {
 // A damaged stream reports each gap once and goes on after it; a few in a row end the read.
 constexpr int kHolesPerRead = 8;
 
+// The decoder reads its file through a stream of the platform's, which refuses a folder and opens
+// a pipe without waiting for a writer.
+const ov_callbacks kStreamCallbacks = {
+    [](void* into, std::size_t size, std::size_t count, void* stream) {
+        return std::fread(into, size, count, static_cast<std::FILE*>(stream));
+    },
+    [](void* stream, ogg_int64_t offset, int origin) {
+        return fseeko(static_cast<std::FILE*>(stream), static_cast<off_t>(offset), origin);
+    },
+    [](void* stream) { return platform::files::CloseStream(static_cast<std::FILE*>(stream)); },
+    [](void* stream) { return static_cast<long>(ftello(static_cast<std::FILE*>(stream))); },
+};
+
 }  // namespace
 
 bool OpenOggSource(SoundObject& sound, const std::string& path) {
     auto* file = new (std::nothrow) OggVorbis_File;
     if (file == nullptr) return false;
-    if (ov_fopen(path.c_str(), file) != 0) {
+    std::FILE* stream = platform::files::OpenStream(path.c_str(), "rb");
+    if (stream == nullptr || ov_open_callbacks(stream, file, nullptr, 0, kStreamCallbacks) != 0) {
+        if (stream != nullptr) platform::files::CloseStream(stream);
         delete file;  // a failed open leaves nothing to clear
         return false;
     }

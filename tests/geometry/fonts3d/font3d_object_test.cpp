@@ -20,6 +20,7 @@
 #include "tests/geometry/fonts3d/fonts3d_engine.h"
 #include "tests/support/builders/image_files.h"
 #include "tests/support/system/disk_files.h"
+#include "tests/support/system/hostile_paths.h"
 
 namespace orv::geometry::test {
 namespace {
@@ -203,6 +204,19 @@ TEST_F(Fonts3D, SavedFontsLoadBackAndBadFilesAreRefusedWithNothingLeftInTheTempF
     gui::KillFontObject(&F(font));
     gui::KillFontObject(&F(imageFont));
     EXPECT_EQ(TempFileCount(), before - 1);
+}
+
+TEST_F(Fonts3D, WhatIsNoFileIsRefusedByEveryFontLoader) {
+    for (const orv::test::HostilePath& hostile : orv::test::HostileReadPaths(work, ".fnt")) {
+        EXPECT_EQ(orv::test::RunBounded(hostile, [&] { return cmd.LoadFileFont2D(hostile.path.c_str()) == 0 ? 0 : 1; }),
+                  "exit 0")
+            << hostile.what;
+        EXPECT_EQ(orv::test::RunBounded(hostile,
+                                        [&] { return cmd.LoadImageFont2D(hostile.path.c_str(), 16, 16) == 0 ? 0 : 1; }),
+                  "exit 0")
+            << hostile.what;
+    }
+    EXPECT_EQ(orv::test::RunBounded([&] { return cmd.LoadFileFont2D("..") == 0 ? 0 : 1; }), "exit 0");
 }
 
 TEST_F(Fonts3D, AnImageFontCutsTheImageIntoCellsOfTheGivenSize) {

@@ -13,6 +13,7 @@
 #include "platform/gdi/drawing_objects.h"
 #include "platform/win/input/cursor.h"
 #include "tests/gui/images/image_fixture.h"
+#include "tests/support/system/hostile_paths.h"
 
 namespace orv::test {
 namespace {
@@ -123,6 +124,18 @@ struct IconFile {
     }
     std::string bytes;
 };
+
+TEST_F(WinImages, WhatIsNoFileLoadsNoImage) {
+    for (const std::string extension : {"bmp", "png", "jpg", "ico"}) {
+        const std::filesystem::path place = Path("hostile_" + extension);
+        std::filesystem::create_directories(place);
+        for (const HostilePath& hostile : HostileReadPaths(place, "." + extension)) {
+            EXPECT_EQ(RunBounded(hostile, [&] { return cmd.LoadWinImage(hostile.path.c_str()) == 0 ? 0 : 1; }),
+                      "exit 0")
+                << hostile.what << " " << extension;
+        }
+    }
+}
 
 TEST_F(WinImages, AnIconIsSquareFromTheTopLeftAndSizedInStepsOfSixteen) {
     struct Case {

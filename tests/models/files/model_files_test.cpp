@@ -8,6 +8,7 @@
 #include "render/facade/windows/dx_windows.h"
 #include "services/files/directory.h"
 #include "tests/models/zmf/zmf_fixture.h"
+#include "tests/support/system/hostile_paths.h"
 
 namespace orv::models::test {
 namespace {
@@ -114,6 +115,24 @@ TEST_F(ModelFiles, AFailedLoadLeavesTheCurrentFolderAndTheEngineAsTheyWere) {
     ASSERT_TRUE(services::QueryCurrentDirectory(now));
     EXPECT_EQ(now, saved);
     EXPECT_EQ(TakeCensus(), before);
+}
+
+TEST_F(ModelFiles, WhatIsNoFileLoadsNoModel) {
+    for (const std::string extension : {"zmf", "b3d", "x"}) {
+        const std::filesystem::path place = std::filesystem::path(folder) / ("hostile_" + extension);
+        std::filesystem::create_directories(place);
+        for (const orv::test::HostilePath& hostile : orv::test::HostileReadPaths(place, "." + extension)) {
+            EXPECT_EQ(orv::test::RunBounded(hostile,
+                                            [&] {
+                                                return cmd.LoadEnt(hostile.path.c_str(), 0, 0) == 0 &&
+                                                               cmd.LoadAnimEnt(hostile.path.c_str(), 0, 0) == 0
+                                                           ? 0
+                                                           : 1;
+                                            }),
+                      "exit 0")
+                << hostile.what << " " << extension;
+        }
+    }
 }
 
 TEST_F(ModelFiles, WithoutADXWindowNothingLoads) {

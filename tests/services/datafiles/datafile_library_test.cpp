@@ -17,6 +17,7 @@
 #include "services/datafiles/data_files.h"
 #include "tests/support/engine/bound_table.h"
 #include "tests/support/programs/run_program.h"
+#include "tests/support/system/hostile_paths.h"
 
 namespace orv {
 
@@ -129,6 +130,20 @@ class DataFileLibrary : public ::testing::Test {
     platform::dll::HMODULE module_ = nullptr;
     std::size_t baselineRecords_ = 0;
 };
+
+TEST_F(DataFileLibrary, WhatIsNoFileDoesNotOpenAsADataFile) {
+    for (const test::HostilePath& hostile : test::HostileReadPaths(folder.path(), ".dat")) {
+        EXPECT_EQ(test::RunBounded(hostile,
+                                   [&] {
+                                       return cmd.DFSOpen(hostile.path.c_str()) == 0 &&
+                                                      cmd.KFSOpen(hostile.path.c_str()) == 0
+                                                  ? 0
+                                                  : 1;
+                                   }),
+                  "exit 0")
+            << hostile.what;
+    }
+}
 
 TEST_F(DataFileLibrary, DfsRecordsAreWrittenAtOnceAndReadBackAfterReopening) {
     std::uintptr_t dfs = cmd.DFSCreate(Path("people.dfs").c_str());

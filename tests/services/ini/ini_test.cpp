@@ -16,6 +16,7 @@
 #include "services/files/standard_file_functions.h"
 #include "services/ini/ini_text.h"
 #include "tests/support/engine/bound_table.h"
+#include "tests/support/system/hostile_paths.h"
 
 namespace orv {
 
@@ -213,6 +214,26 @@ TEST_F(IniCommands, WritingCreatesTheFileAndReadsGiveWhatWasWrittenOrTheDefaults
     EXPECT_EQ(ReadString(absent, "Game", "Level"), "");
     EXPECT_EQ(cmd.ReadIntINI(absent.c_str(), "Game", "Level"), 0);
     EXPECT_FALSE(fs::exists(absent));  // reading creates nothing
+}
+
+TEST_F(IniCommands, WhatIsNoFileReadsAsNoValueAndIsNotWrittenTo) {
+    for (const test::HostilePath& hostile : test::HostileReadPaths(folder_, ".ini")) {
+        EXPECT_EQ(test::RunBounded(hostile,
+                                   [&] {
+                                       return ReadString(hostile.path, "Game", "Level") == "" &&
+                                                      cmd.ReadIntINI(hostile.path.c_str(), "Game", "Level") == 0
+                                                  ? 0
+                                                  : 1;
+                                   }),
+                  "exit 0")
+            << hostile.what;
+    }
+    // A folder is not replaced by a file.
+    EXPECT_EQ(test::RunBounded([&] {
+                  cmd.WriteDataINI(PathOf("folder.ini").c_str(), "Game", "Level", "3");
+                  return fs::is_directory(PathOf("folder.ini")) ? 0 : 1;
+              }),
+              "exit 0");
 }
 
 TEST_F(IniCommands, FilesWithAnyLineEndReadAndEditsKeepTheRestAsItWas) {

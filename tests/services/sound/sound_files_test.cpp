@@ -8,6 +8,7 @@
 
 #include "services/sound/files/ogg_encoder.h"
 #include "tests/services/sound/sound_test_support.h"
+#include "tests/support/system/hostile_paths.h"
 
 namespace orv::test {
 namespace {
@@ -189,6 +190,17 @@ TEST_F(SoundFiles, OggFilesCloseWithTheirSoundsAndWhenRefused) {
         EXPECT_EQ(cmd.LoadSound(PathOf(refused).c_str()), 0u) << refused;
         EXPECT_EQ(OpenFileCount(), files) << refused;
         EXPECT_EQ(LiveRecordCount(), records) << refused;
+    }
+}
+
+TEST_F(SoundFiles, WhatIsNoFileDoesNotLoadAsASound) {
+    for (const std::string extension : {"wav", "ogg"}) {
+        const std::filesystem::path place = folder.path() / extension;
+        std::filesystem::create_directories(place);
+        for (const HostilePath& hostile : HostileReadPaths(place, "." + extension)) {
+            EXPECT_EQ(RunBounded(hostile, [&] { return cmd.LoadSound(hostile.path.c_str()) == 0 ? 0 : 1; }), "exit 0")
+                << hostile.what << " " << extension;
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include "services/xml/xml_text_shape.h"
 #include "tests/support/engine/bound_table.h"
 #include "tests/support/system/disk_files.h"
+#include "tests/support/system/hostile_paths.h"
 
 namespace orv {
 
@@ -148,6 +149,14 @@ TEST_F(XmlCommands, ADocumentWithNestedElementsAttributesAndACommentSurvivesSave
     const std::string again = PathOf("again.xml");
     cmd.SaveFileXML(doc, again.c_str());
     EXPECT_EQ(ReadDisk(again), kSceneFile);
+}
+
+TEST_F(XmlCommands, WhatIsNoFileDoesNotOpenAsADocument) {
+    for (const test::HostilePath& hostile : test::HostileReadPaths(folder_, ".xml")) {
+        EXPECT_EQ(test::RunBounded(hostile, [&] { return cmd.OpenFileXML(hostile.path.c_str()) == 0 ? 0 : 1; }),
+                  "exit 0")
+            << hostile.what;
+    }
 }
 
 TEST_F(XmlCommands, ANewDocumentHoldsOnlyTheDeclarationUntilItsFirstElementBecomesTheRoot) {
