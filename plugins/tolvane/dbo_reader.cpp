@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "plugins/tolvane/dbo_format.h"
@@ -630,16 +631,23 @@ bool ReadObject(const unsigned char* begin, const unsigned char* end, const unsi
 
     sObject* made = NewObject();
     if (made == nullptr) return false;
-    Reader reader(p, end);
-    bool ok = reader.Object(made);
-    // The custom data, when the block goes on.
-    Reader tail(reader.cursor(), end);
-    if (ok && reader.cursor() < end) ok = tail.CustomData(made, version);
+    bool ok = false;
+    const unsigned char* after = p;
+    try {
+        Reader reader(p, end);
+        ok = reader.Object(made);
+        // The custom data, when the block goes on.
+        Reader tail(reader.cursor(), end);
+        if (ok && reader.cursor() < end) ok = tail.CustomData(made, version);
+        after = tail.cursor();
+    } catch (const std::bad_alloc&) {
+        ok = false;  // the reader's list of places outgrew the memory there is
+    }
     if (!ok) {
         FreeObject(made);
         return false;
     }
-    *cursor = tail.cursor();
+    *cursor = after;
     *object = made;
     return true;
 }

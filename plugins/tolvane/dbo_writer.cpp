@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <unordered_set>
 #include <vector>
 
 #include "plugins/tolvane/dbo_format.h"
@@ -118,6 +119,10 @@ class Writer {
     std::uint64_t count_ = 0;
     std::vector<Task> tasks_;
     std::vector<std::uint64_t> opened_;
+    // The frames and animations written so far. A record met twice is linked from two places, or
+    // from inside itself (a child or sub-frame leading back to an ancestor, a next animation back
+    // to an earlier one), and a walk through such links would never end.
+    std::unordered_set<const void*> visited_;
 };
 
 bool Writer::Frame(const sFrame* frame) {
@@ -125,6 +130,7 @@ bool Writer::Frame(const sFrame* frame) {
         End();
         return true;
     }
+    if (!visited_.insert(frame).second) return false;
     StringChunk(kFrameName, frame->name, kNameSize);
     ValueChunk(kFrameMatrix, frame->matrix);
     // The tail runs after the three nested lists (tasks run last pushed first).
@@ -235,6 +241,7 @@ bool Writer::AnimationSet(const DboAnimationSetRecord* set) {
 }
 
 bool Writer::Animation(const DboAnimationRecord* animation) {
+    if (!visited_.insert(animation).second) return false;
     StringChunk(kAnimationName, animation->name, kNameSize);
     for (int i = 0; i < kKeyLists; ++i) {
         DwordChunk(kAnimationKeyCount1 + 2 * i, animation->keyCounts[i]);

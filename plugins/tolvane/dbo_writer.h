@@ -12,7 +12,9 @@ namespace orv::tolvane::dbo {
 // The block's size in bytes, or -1 when the object cannot be written: no object, a non-zero count
 // (vertices, indices, bones, influences, textures, multi-materials, sub-frames, keys, extra values,
 // table rows, custom data) whose array is none, a matrix table row that is none or a table with
-// rows but no matrices per row, or a block of 4 GiB or more.
+// rows but no matrices per row, a frame or animation reached twice (a frame tree or animation chain
+// that links back into itself, or a record under two parents), or a block of 4 GiB or more. Throws
+// std::bad_alloc when the walk's own lists outgrow the memory there is.
 std::int64_t MeasureObject(const sObject* object);
 
 // Writes the object into `out`, which holds `size` bytes as MeasureObject gave them. False when

@@ -11,6 +11,7 @@
 
 #include "tests/plugins/tolvane/dbo_fixtures.h"
 #include "tests/plugins/tolvane/tolvane_library.h"
+#include "tests/support/system/memory_limit.h"
 
 namespace orv::tolvane::tests {
 namespace {
@@ -364,6 +365,58 @@ TEST_F(DboTest, WriterRefusesCountsWithoutTheirArrays) {
     std::uintptr_t block = 0;
     DWORD size = 0;
     EXPECT_FALSE(Lib().DBOConvertObjectToBlock(nullptr, &block, &size));
+}
+
+// Links that make the walk meet a frame or an animation a second time: a frame tree that leads
+// back into itself (through a child, a sibling or a mesh's sub-frame), a frame under two parents, an
+// animation chain that comes round again. The object is refused (false and no block; -2 and no
+// file), in a child process with a limited address space, where a walk that never ends fills its
+// memory and ends the child instead of the test program.
+TEST_F(DboTest, WriterRefusesFramesAndAnimationsReachedTwice) {
+    struct Case {
+        const char* what;
+        void** (*link)(sObject&);
+        void* (*target)(sObject&);
+    };
+    const auto root = [](sObject& o) -> void* { return o.rootFrame; };
+    const Case cases[] = {
+        {"grandchild's child is the root",
+         [](sObject& o) { return reinterpret_cast<void**>(&o.rootFrame->firstChild->firstChild->firstChild); }, root},
+        {"root is its own sibling", [](sObject& o) { return reinterpret_cast<void**>(&o.rootFrame->nextSibling); },
+         root},
+        {"sibling is its own sibling",
+         [](sObject& o) { return reinterpret_cast<void**>(&o.rootFrame->firstChild->nextSibling->nextSibling); },
+         [](sObject& o) -> void* { return o.rootFrame->firstChild->nextSibling; }},
+        {"sub-frame's child is the mesh's frame",
+         [](sObject& o) { return reinterpret_cast<void**>(&o.rootFrame->mesh->subFrames[0].firstChild); }, root},
+        {"grandchild under two parents",
+         [](sObject& o) { return reinterpret_cast<void**>(&o.rootFrame->firstChild->nextSibling->firstChild); },
+         [](sObject& o) -> void* { return o.rootFrame->firstChild->firstChild; }},
+        {"last animation's next is the first",
+         [](sObject& o) { return reinterpret_cast<void**>(&o.animationSet->firstAnimation->next->next); },
+         [](sObject& o) -> void* { return o.animationSet->firstAnimation; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ObjectPtr object = MakeSampleObject();
+        sMesh* mesh = object->rootFrame->mesh;
+        mesh->subFrames = static_cast<sFrame*>(std::calloc(1, sizeof(sFrame)));
+        mesh->subFrameCount = 1;
+        void** link = c.link(*object);
+        void* const kept = std::exchange(*link, c.target(*object));
+        const std::string path = Path("cyclic.dbo");
+        const int answer = test::ExitCodeUnderMemoryLimit(std::uint64_t{1} << 30, [&] {
+            std::uintptr_t block = 0;
+            DWORD size = 0;
+            if (Lib().DBOConvertObjectToBlock(object.get(), &block, &size)) return 1;
+            if (block != 0) return 2;
+            std::string name = path;
+            if (Lib().SaveDBOEx(name.data(), object.get()) != -2) return 3;
+            return fs::exists(path) ? 4 : 0;
+        });
+        EXPECT_EQ(answer, 0);
+        *link = kept;
+    }
 }
 
 // Every cut of a valid block is refused with nothing built (AddressSanitizer reports any leak or
