@@ -3,6 +3,7 @@
 // write every level.
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "platform/d3d9/texture_upload.h"
@@ -247,15 +248,20 @@ HRESULT Load(Device9* device, const char* file, const LoadRequest& r, ImageInfo9
     BaseTexture9* texture = nullptr;
     const HRESULT created = CreateOfType(device, r, width, height, depth, levels, format, &texture);
     if (Failed(created)) return created;
-    for (int face = 0; face < image.info.Faces(); ++face) {
-        for (std::uint32_t level = 0; level < levels; ++level) {
-            const HRESULT written = WriteLevel(texture, static_cast<std::uint32_t>(face), level,
-                                               image.Level(face, static_cast<int>(level)).data(), 0, 0);
-            if (Failed(written)) {
-                texture->Release();
-                return written;
+    try {
+        for (int face = 0; face < image.info.Faces(); ++face) {
+            for (std::uint32_t level = 0; level < levels; ++level) {
+                const HRESULT written = WriteLevel(texture, static_cast<std::uint32_t>(face), level,
+                                                   image.Level(face, static_cast<int>(level)).data(), 0, 0);
+                if (Failed(written)) {
+                    texture->Release();
+                    return written;
+                }
             }
         }
+    } catch (...) {
+        texture->Release();
+        throw;
     }
     *out = texture;
     return D3D_OK;
@@ -267,7 +273,12 @@ HRESULT LoadInto(Device9* device, const char* file, const LoadRequest& request, 
                  TextureKind** texture) {
     if (texture == nullptr) return D3DERR_INVALIDCALL;
     BaseTexture9* made = nullptr;
-    const HRESULT result = Load(device, file, request, srcInfo, &made);
+    HRESULT result = E_OUTOFMEMORY;
+    try {
+        result = Load(device, file, request, srcInfo, &made);
+    } catch (const std::bad_alloc&) {
+        // A picture, or a level made from it, larger than the memory there is: no texture.
+    }
     *texture = static_cast<TextureKind*>(made);
     return result;
 }

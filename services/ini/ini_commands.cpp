@@ -28,6 +28,7 @@ std::string IniPath(const char* file) {
     return path;
 }
 
+// False when the file cannot be opened, or is larger than the memory there is to hold it.
 bool ReadIniFile(const std::string& path, std::string& contents) {
     contents.clear();
     FileObject* file = OpenFileForRead(path.c_str(), false);
@@ -55,20 +56,30 @@ void WriteIniFile(const std::string& path, const std::string& contents) {
 }
 
 // Reads the file, lets `edit` change its contents and writes them back when they changed; a file
-// that does not exist is created, empty when the edit changes nothing.
+// that does not exist is created, empty when the edit changes nothing. A file that cannot be read
+// whole, or an edit that runs out of memory, leaves the file as it was.
 template <typename Edit>
 void EditIniFile(const char* file, Edit edit) {
-    const std::string path = IniPath(file);
-    std::string contents;
-    const bool existed = ReadIniFile(path, contents);
-    if (!existed && platform::files::PathIsPresent(path)) return;
-    if (edit(contents) || !existed) WriteIniFile(path, contents);
+    try {
+        const std::string path = IniPath(file);
+        std::string contents;
+        const bool existed = ReadIniFile(path, contents);
+        if (!existed && platform::files::PathIsPresent(path)) return;
+        if (edit(contents) || !existed) WriteIniFile(path, contents);
+    } catch (const std::bad_alloc&) {
+    }
 }
 
+// False when the value is not there or the file cannot be searched in the memory there is.
 bool LookUp(const char* file, const char* section, const char* key, std::string& value) {
-    std::string contents;
-    return ReadIniFile(IniPath(file), contents) &&
-           ini::FindValue(contents, TextOrEmpty(section), TextOrEmpty(key), value);
+    try {
+        std::string contents;
+        return ReadIniFile(IniPath(file), contents) &&
+               ini::FindValue(contents, TextOrEmpty(section), TextOrEmpty(key), value);
+    } catch (const std::bad_alloc&) {
+        value = std::string();
+        return false;
+    }
 }
 
 }  // namespace

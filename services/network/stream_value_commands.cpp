@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "base/engine_memory.h"
 #include "base/handles.h"
 #include "base/text_result.h"
 #include "gen/commands/network.h"
@@ -86,8 +87,19 @@ void ReadText(char** result, std::uintptr_t stream, bool line) {
     } else if (IsStreamOpen(*s)) {
         return;
     }
-    std::string bytes(consumed, '\0');
-    if (ConsumeStreamBytes(*s, bytes.data(), consumed)) text::GiveText(result, bytes.data(), length);
+    // The text's block comes first: without the memory for it the bytes stay unread, for a later
+    // read. The text, then its end (the terminator, or the line's CR LF), are consumed.
+    auto* text = static_cast<char*>(AllocEngineMemory(std::size_t{length} + 1));
+    if (text == nullptr) return;
+    char end[2];
+    const bool read = (length == 0 || ConsumeStreamBytes(*s, text, length)) &&
+                      (consumed == length || ConsumeStreamBytes(*s, end, consumed - length));
+    if (!read) {
+        FreeEngineMemory(text);
+        return;
+    }
+    text[length] = '\0';
+    *result = text;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "platform/files/whole_file.h"
 #include "platform/images/readers/readers.h"
@@ -66,7 +67,13 @@ bool ReadAs(FileFormat format, ByteSpan bytes, bool pixels, Image* image, std::s
     *image = Image{};
     std::string reason;
     image->info.file = format;
-    if (!ReaderOf(format)(bytes, pixels, image, &reason)) {
+    bool read = false;
+    try {
+        read = ReaderOf(format)(bytes, pixels, image, &reason);
+    } catch (const std::bad_alloc&) {
+        reason = "there is not the memory to hold the image";
+    }
+    if (!read) {
         *image = Image{};
         *error = std::string(FileFormatName(format)) + ": " + reason;
         return false;
