@@ -131,7 +131,8 @@ const Case kCases[] = {
          return s.cmd.AddSurfaceTrianglesFromPtr(surface, source, INT_MAX) == 1 ? 0 : 3;
      }},
     // The primitives cap their detail; what matters is that they answer.
-    {"MakeSphere of 2^31 - 1 segments answers", kGiB, [](const Setting& s) { return (s.cmd.MakeSphere(INT_MAX, 0), 0); }},
+    {"MakeSphere of 2^31 - 1 segments answers", kGiB,
+     [](const Setting& s) { return (s.cmd.MakeSphere(INT_MAX, 0), 0); }},
     {"MakeCylinder of 2^31 - 1 segments answers", kGiB,
      [](const Setting& s) { return (s.cmd.MakeCylinder(INT_MAX, 0), 0); }},
     {"MakeCone of 2^31 - 1 segments answers", kGiB, [](const Setting& s) { return (s.cmd.MakeCone(INT_MAX, 0), 0); }},

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/win/painting/invalidation.h"
-#include "platform/win/placement/window_show_state.h"
 #include "platform/win/placement/window_placement.h"
+#include "platform/win/placement/window_show_state.h"
 #include "tests/gui/gadgets/gadget_fixture.h"
 
 namespace orv::test {
@@ -24,12 +24,12 @@ void LimitAddressSpace() {
 }
 
 // Reports a failed check on standard error and leaves the child with status 1.
-#define CHILD_CHECK(condition, what)                                    \
-    do {                                                                \
-        if (!(condition)) {                                             \
+#define CHILD_CHECK(condition, what)                                         \
+    do {                                                                     \
+        if (!(condition)) {                                                  \
             std::fprintf(stderr, "failed: %s\n", std::string(what).c_str()); \
-            std::_Exit(1);                                              \
-        }                                                               \
+            std::_Exit(1);                                                   \
+        }                                                                    \
     } while (false)
 
 class GadgetSizeLimit : public GadgetFixture {
@@ -47,18 +47,16 @@ struct Creator {
 
 TEST_F(GadgetSizeLimit, HugeWindowsAndGadgetsAreNotMade) {
     const Creator creators[] = {
-        {"MakeWindow", [](client::CommandCells& c, int w, int h, std::uintptr_t) { return c.MakeWindow(w, h, 0, 0, 0); }},
+        {"MakeWindow",
+         [](client::CommandCells& c, int w, int h, std::uintptr_t) { return c.MakeWindow(w, h, 0, 0, 0); }},
         {"MakeWindow2",
          [](client::CommandCells& c, int w, int h, std::uintptr_t) { return c.MakeWindow2(10, 10, w, h, 0); }},
-        {"MakeButtonWindow", [](client::CommandCells& c, int w, int h, std::uintptr_t p) {
-             return c.MakeButtonWindow(w, h, p, 0);
-         }},
-        {"MakeCheckBoxWindow", [](client::CommandCells& c, int w, int h, std::uintptr_t p) {
-             return c.MakeCheckBoxWindow(w, h, p, 0);
-         }},
-        {"MakeRadioButtonWindow", [](client::CommandCells& c, int w, int h, std::uintptr_t p) {
-             return c.MakeRadioButtonWindow(w, h, p, 0);
-         }},
+        {"MakeButtonWindow",
+         [](client::CommandCells& c, int w, int h, std::uintptr_t p) { return c.MakeButtonWindow(w, h, p, 0); }},
+        {"MakeCheckBoxWindow",
+         [](client::CommandCells& c, int w, int h, std::uintptr_t p) { return c.MakeCheckBoxWindow(w, h, p, 0); }},
+        {"MakeRadioButtonWindow",
+         [](client::CommandCells& c, int w, int h, std::uintptr_t p) { return c.MakeRadioButtonWindow(w, h, p, 0); }},
         {"MakeDropWindow",
          [](client::CommandCells& c, int w, int h, std::uintptr_t p) { return c.MakeDropWindow(w, h, p, 0); }},
         {"MakeListBoxWindow",
@@ -68,19 +66,16 @@ TEST_F(GadgetSizeLimit, HugeWindowsAndGadgetsAreNotMade) {
          [](client::CommandCells& c, int w, int h, std::uintptr_t p) { return c.MakeTabWindow(w, h, p, 0); }},
         {"MakeTreeWindow",
          [](client::CommandCells& c, int w, int h, std::uintptr_t p) { return c.MakeTreeWindow(w, h, p, 0); }},
-        {"MakeSplitterWindow", [](client::CommandCells& c, int w, int h, std::uintptr_t p) {
-             return c.MakeSplitterWindow(w, h, p, 0);
-         }},
+        {"MakeSplitterWindow",
+         [](client::CommandCells& c, int w, int h, std::uintptr_t p) { return c.MakeSplitterWindow(w, h, p, 0); }},
         {"MakeSliderWindow",
          [](client::CommandCells& c, int w, int h, std::uintptr_t p) { return c.MakeSliderWindow(w, h, p, 0); }},
         {"MakeSpinnerWindow",
          [](client::CommandCells& c, int w, int h, std::uintptr_t p) { return c.MakeSpinnerWindow(w, h, p, 0); }},
-        {"MakeProgressWindow", [](client::CommandCells& c, int w, int h, std::uintptr_t p) {
-             return c.MakeProgressWindow(w, h, p, 0);
-         }},
-        {"MakeScrollBarWindow", [](client::CommandCells& c, int w, int h, std::uintptr_t p) {
-             return c.MakeScrollBarWindow(w, h, p, 0);
-         }},
+        {"MakeProgressWindow",
+         [](client::CommandCells& c, int w, int h, std::uintptr_t p) { return c.MakeProgressWindow(w, h, p, 0); }},
+        {"MakeScrollBarWindow",
+         [](client::CommandCells& c, int w, int h, std::uintptr_t p) { return c.MakeScrollBarWindow(w, h, p, 0); }},
     };
     EXPECT_EXIT(
         {
@@ -114,24 +109,29 @@ TEST_F(GadgetSizeLimit, HugeResizesAreRefused) {
     const Resize resizes[] = {
         {"SetWindowWidth", [](client::CommandCells& c, std::uintptr_t w) { c.SetWindowWidth(w, kHuge, 0); }},
         {"SetWindowHeight", [](client::CommandCells& c, std::uintptr_t w) { c.SetWindowHeight(w, kHuge, 1); }},
-        {"SetWindowWidth past an int", [](client::CommandCells& c, std::uintptr_t w) {
+        {"SetWindowWidth past an int",
+         [](client::CommandCells& c, std::uintptr_t w) {
              c.SetWindowPosX(w, 2000000000, 0);
              c.SetWindowWidth(w, 2000000000, 0);
          }},
-        {"SetWindowRestoreWidth", [](client::CommandCells& c, std::uintptr_t w) {
+        {"SetWindowRestoreWidth",
+         [](client::CommandCells& c, std::uintptr_t w) {
              c.SetWindowRestoreWidth(w, kHuge, 0);
              c.SetWindowRestored(w);
          }},
-        {"SetWindowRestoreHeight", [](client::CommandCells& c, std::uintptr_t w) {
+        {"SetWindowRestoreHeight",
+         [](client::CommandCells& c, std::uintptr_t w) {
              c.SetWindowRestoreHeight(w, kHuge, 1);
              c.SetWindowRestored(w);
          }},
-        {"maximised, then SetWindowWidth", [](client::CommandCells& c, std::uintptr_t w) {
+        {"maximised, then SetWindowWidth",
+         [](client::CommandCells& c, std::uintptr_t w) {
              c.SetWindowMaximized(w);
              c.SetWindowWidth(w, kHuge, 0);
              c.SetWindowRestored(w);
          }},
-        {"maximised, then SetWindowRestoreHeight", [](client::CommandCells& c, std::uintptr_t w) {
+        {"maximised, then SetWindowRestoreHeight",
+         [](client::CommandCells& c, std::uintptr_t w) {
              c.SetWindowMaximized(w);
              c.SetWindowRestoreHeight(w, kHuge, 0);
              c.SetWindowRestored(w);
