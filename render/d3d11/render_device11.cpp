@@ -15,6 +15,31 @@
 
 namespace orv::render::d3d11 {
 
+namespace {
+
+struct SideLimits {
+    std::uint32_t side;  // a side of a one-, two- or three-dimensional texture
+    std::uint32_t cube;  // a side of a cube texture
+};
+
+// The limits Direct3D 11 publishes per feature level; this device is always 11.0.
+SideLimits TextureLimits(std::uint32_t featureLevel) {
+    switch (featureLevel) {
+        case 0xA000:
+        case 0xA100:
+            return {8192, 8192};
+        case 0x9300:
+            return {4096, 4096};
+        case 0x9100:
+        case 0x9200:
+            return {2048, 512};
+        default:
+            return {16384, 16384};
+    }
+}
+
+}  // namespace
+
 HxRenderDevice11::HxRenderDevice11(HxRenderFactory11& factory)
     : Ax::Fund<HxRenderDevice11>(factory.devices()),
       factory_(&factory),
@@ -220,24 +245,7 @@ bool HxRenderDevice11::CheckTextureSupport(TextureDescription& description) {
             return false;
     }
     if ((support & needed) == 0) return false;
-    // The limits Direct3D 11 publishes per feature level; this device is always 11.0.
-    std::uint32_t side = 16384, cube = 16384;
-    switch (featureLevel_) {
-        case 0xA000:
-        case 0xA100:
-            side = cube = 8192;
-            break;
-        case 0x9300:
-            side = cube = 4096;
-            break;
-        case 0x9100:
-        case 0x9200:
-            side = 2048;
-            cube = 512;
-            break;
-        default:
-            break;
-    }
+    const auto [side, cube] = TextureLimits(featureLevel_);
     switch (description.kind) {
         case kResourceTexture1D:
             return description.width <= side;
@@ -255,6 +263,10 @@ bool HxRenderDevice11::GetDeviceCaps(DeviceCapsRecord& out) {
     out.primitiveMiscCaps = 0x80;  // colour write enable
     out.maxVertexBlendMatrices = 3;
     out.maxVertexBlendMatrixIndex = 255;
+    // The largest texture is reported, so a caller can refuse a size past it before asking for it.
+    const std::uint32_t side = TextureLimits(featureLevel_).side;
+    out.maxTextureWidth = side;
+    out.maxTextureHeight = side;
     return true;
 }
 

@@ -228,6 +228,9 @@ TEST_F(Device11Test, TextureSupportAndCaps) {
     EXPECT_EQ(caps.primitiveMiscCaps, 0x80u);
     EXPECT_EQ(caps.maxVertexBlendMatrices, 3u);
     EXPECT_EQ(caps.maxVertexBlendMatrixIndex, 255u);
+    // The largest texture the support check takes on a side is what the caps report.
+    EXPECT_EQ(caps.maxTextureWidth, 16384u);
+    EXPECT_EQ(caps.maxTextureHeight, 16384u);
     EXPECT_EQ(caps.caps, 0u);
     EXPECT_FALSE(device->GetAvailableTextureMem(nullptr, nullptr));
 }
