@@ -82,10 +82,14 @@ bool LoadRenderTextureResource(TextureImage& image) {
     render::facade::IMosk3DDevice9* device = facade.device;
     const render::facade::D3DXFunctionTable& d3dx = facade.d3dx;
     if (device == nullptr || d3dx.checkTextureRequirements == nullptr || d3dx.createTexture == nullptr) return false;
-    // The requirement check brings the size within the device's limits (a side past the largest
-    // texture becomes the largest); only that size is ever allocated, and the image reports it.
+    // A side past the device's largest texture is refused at once: brought down to the largest, it
+    // would take a target and a depth surface of that size (a gigabyte and more) and seconds to
+    // make, for a size the device cannot give.
     std::uint32_t width = static_cast<std::uint32_t>(image.width);
     std::uint32_t height = static_cast<std::uint32_t>(image.height);
+    if (width > device->caps.maxTextureWidth || height > device->caps.maxTextureHeight) return false;
+    // The requirement check brings the size within the device's other limits (a power of two
+    // where the device needs one); only that size is allocated, and the image reports it.
     std::uint32_t format = facade.present.BackBufferFormat;
     if (d3dx.checkTextureRequirements(device, &width, &height, nullptr, render::facade::kD3DUsageRenderTarget, &format,
                                       kDefaultPool) != render::facade::kOk)

@@ -4,6 +4,9 @@
 // reset that keeps the texture's settings, a quad that shows the texture inside the texture's own
 // view, a texture killed from a draw callback while queued, and a size past the device's limit.
 // Also the render-texture commands through the validating entries.
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -253,27 +256,60 @@ TEST_P(RenderTexturePixels, ATextureKilledWhileQueuedLeavesTheQueue) {
     Screenshot("render_texture_killed_while_queued.png");
 }
 
-TEST_P(RenderTexturePixels, ASizePastTheDevicesLimitGetsTheLimit) {
-    // Each side is brought within the limit on its own; a narrow strip shows it without
-    // allocating a texture of the largest size on both sides (a gigabyte and more with its depth).
-    const std::uintptr_t wide = cmd.MakeRenderTexture(100000, 8, 0);
+TEST_P(RenderTexturePixels, ASizePastTheDevicesLimitIsRefusedAtOnce) {
+    // The largest side is given: a narrow strip of it shows that without allocating a texture of
+    // the largest size on both sides (a gigabyte and more with its depth).
+    const render::DeviceCapsRecord& caps = render::facade::Facade().device->caps;
+    const auto wideLimit = static_cast<std::int32_t>(caps.maxTextureWidth);
+    const auto tallLimit = static_cast<std::int32_t>(caps.maxTextureHeight);
+    EXPECT_GE(wideLimit, 2048);
+    const std::uintptr_t wide = cmd.MakeRenderTexture(wideLimit, 8, 0);
     ASSERT_NE(wide, 0u);
-    const std::int32_t limit = cmd.GetTextureWidth(wide);
-    EXPECT_GE(limit, 2048);
-    EXPECT_LT(limit, 100000);
+    EXPECT_EQ(cmd.GetTextureWidth(wide), wideLimit);
     EXPECT_EQ(cmd.GetTextureHeight(wide), 8);
-    const std::uintptr_t tall = cmd.MakeRenderTexture(8, 100000, 0);
+    const std::uintptr_t tall = cmd.MakeRenderTexture(8, tallLimit, 0);
     ASSERT_NE(tall, 0u);
-    EXPECT_EQ(cmd.GetTextureWidth(tall), 8);
-    EXPECT_EQ(cmd.GetTextureHeight(tall), limit);
-    // One more texel is past the limit: it gets the limit too.
-    const std::uintptr_t past = cmd.MakeRenderTexture(limit + 1, 8, 0);
-    ASSERT_NE(past, 0u);
-    EXPECT_EQ(cmd.GetTextureWidth(past), limit);
-    EXPECT_EQ(cmd.GetTextureHeight(past), 8);
-    cmd.KillTexture(past);
+    EXPECT_EQ(cmd.GetTextureHeight(tall), tallLimit);
+    // One texel more on either side, or a side near 2^31, is refused before anything is made, and
+    // nothing is left behind.
+    const std::int32_t records = cmd.GetTextureCount();
+    struct Case {
+        std::int32_t width;
+        std::int32_t height;
+    };
+    for (const Case& c : {Case{wideLimit + 1, 8}, Case{8, tallLimit + 1}, Case{0x7fffffff, 0x7fffffff},
+                          Case{0x7fffffff, 8}, Case{1 << 30, 1 << 30}}) {
+        EXPECT_EQ(cmd.MakeRenderTexture(c.width, c.height, 0), 0u) << c.width << " x " << c.height;
+    }
+    EXPECT_EQ(cmd.GetTextureCount(), records);
     cmd.KillTexture(tall);
     cmd.KillTexture(wide);
+}
+
+// Within an address space that holds the engine and little more, a size near 2^31 is refused
+// without trying to allocate it.
+TEST_P(RenderTexturePixels, AHugeSizeIsRefusedInALimitedAddressSpace) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the sanitizers reserve more address space than any limit leaves";
+#endif
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto child = [this] {
+        long pages = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+            std::fclose(statm);
+        }
+        const rlim_t room =
+            static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{512} << 20);
+        const rlimit limit{room, room};
+        if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+        _exit(cmd.MakeRenderTexture(0x7fffffff, 0x7fffffff, 0) == 0 ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
 
 using RenderTextureCommands = RenderTextureTest;
