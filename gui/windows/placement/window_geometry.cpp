@@ -1,5 +1,9 @@
 #include "gui/windows/placement/window_geometry.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "gui/windows/objects/quon_wnd.h"
 #include "gui/windows/placement/window_frame.h"
 #include "platform/win/classes/window_data.h"
@@ -129,14 +133,17 @@ void SetWindowExtent(CQuonWnd& window, std::int32_t size, bool client, bool hori
     ResizeFreely(window, [&] {
         win::RECT rect{};
         if (!OuterRectangle(window.GetSafeHwnd(), rect)) return;
+        std::int64_t extent = size;
         if (client) {
             const FrameWidths frame = GetFrameWidths(window);
-            size += horizontal ? frame.left + frame.right : frame.top + frame.bottom;
+            extent += horizontal ? frame.left + frame.right : frame.top + frame.bottom;
         }
-        if (horizontal)
-            rect.right = rect.left + size;
-        else
-            rect.bottom = rect.top + size;
+        // Worked out wide and held in an int's range: a size past it is then refused by the
+        // placement as too large, instead of wrapping round to a small one.
+        const std::int64_t edge = std::clamp<std::int64_t>((horizontal ? rect.left : rect.top) + extent,
+                                                           std::numeric_limits<std::int32_t>::min(),
+                                                           std::numeric_limits<std::int32_t>::max());
+        (horizontal ? rect.right : rect.bottom) = static_cast<std::int32_t>(edge);
         Place(window, rect, kSetterFlags);
     });
 }

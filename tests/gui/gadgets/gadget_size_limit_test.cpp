@@ -12,13 +12,17 @@
 #include "platform/win/placement/window_placement.h"
 #include "platform/win/placement/window_show_state.h"
 #include "tests/gui/gadgets/gadget_fixture.h"
+#include "tests/support/system/memory_limit.h"
 
 namespace orv::test {
 namespace {
 
 constexpr std::int32_t kHuge = 100000;
 
+// The sanitizers' shadow memory cannot be mapped under such a limit: there the sizes are still
+// refused, only without the limit behind them.
 void LimitAddressSpace() {
+    if (!kAddressSpaceLimitWorks) return;
     const rlimit limit{4ULL << 30, 4ULL << 30};
     if (setrlimit(RLIMIT_AS, &limit) != 0) std::abort();
 }
