@@ -4,14 +4,15 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "platform/desktop/display_input.h"
+#include "platform/desktop/display_modes.h"
 #include "platform/desktop/presented_windows.h"
 #include "platform/desktop/real_window.h"
 #include "platform/sdl/sdl_video_functions.h"
-#include "platform/win/system/display_settings.h"
 
 namespace orv::platform::desktop {
 namespace {
@@ -20,6 +21,7 @@ struct Presenter {
     const sdl::SdlVideoFunctions* sdl = nullptr;
     std::thread::id thread;
     SDL_Point origin{0, 0};  // the display's place among the displays
+    std::optional<DisplayModes> modes;
     std::map<win::HWND, std::unique_ptr<RealWindow>> windows;
     std::vector<win::HWND> stacking;  // the shown windows, top first, as last put on the display
 };
@@ -29,37 +31,6 @@ Presenter g_presenter;
 void SayHeadless(const std::string& reason) {
     std::fprintf(stderr, "Orrivane: the windows are not shown on the display: %s\n", reason.c_str());
     std::fflush(stderr);
-}
-
-// The display's bits per pixel as a display-settings record gives them: 32 for every true-colour
-// format of 24 bits or more.
-win::DWORD BitsOf(Uint32 format) { return SDL_BITSPERPIXEL(format) >= 24 ? 32 : 16; }
-
-win::DisplaySettings SettingsOf(const SDL_DisplayMode& mode) {
-    return win::DisplaySettings{BitsOf(mode.format), static_cast<win::DWORD>(mode.w), static_cast<win::DWORD>(mode.h),
-                                static_cast<win::DWORD>(mode.refresh_rate > 0 ? mode.refresh_rate : 60)};
-}
-
-// The display's desktop and the settings it offers (SDL lists them largest first; a display
-// lists them smallest first, one per size and depth).
-void UseDisplayModes(const sdl::SdlVideoFunctions& sdl) {
-    SDL_DisplayMode desktop{};
-    if (sdl.GetDesktopDisplayMode(0, &desktop) != 0) return;
-    std::vector<win::DisplaySettings> offered;
-    const int count = sdl.GetNumDisplayModes(0);
-    for (int i = count - 1; i >= 0; --i) {
-        SDL_DisplayMode mode{};
-        if (sdl.GetDisplayMode(0, i, &mode) != 0) continue;
-        const win::DisplaySettings settings = SettingsOf(mode);
-        const bool known = std::any_of(offered.begin(), offered.end(), [&](const win::DisplaySettings& o) {
-            return o.bitsPerPel == settings.bitsPerPel && o.pelsWidth == settings.pelsWidth &&
-                   o.pelsHeight == settings.pelsHeight;
-        });
-        if (!known) offered.push_back(settings);
-    }
-    const win::DisplaySettings own = SettingsOf(desktop);
-    if (offered.empty()) offered.push_back(own);
-    win::UseRealDisplay(own, offered);
 }
 
 // Puts the pixels of every shown window on the display again: after windows were shown, hidden,
@@ -104,7 +75,7 @@ bool StartPresenter() {
     }
     SDL_Rect bounds{};
     if (sdl->GetDisplayBounds(0, &bounds) == 0) g_presenter.origin = SDL_Point{bounds.x, bounds.y};
-    UseDisplayModes(*sdl);
+    g_presenter.modes.emplace(*sdl);
     g_presenter.sdl = sdl;
     g_presenter.thread = std::this_thread::get_id();
     StartDisplayInput();
@@ -134,7 +105,7 @@ void PresentChanges() {
             continue;
         }
         if (real == nullptr) {
-            real = std::make_unique<RealWindow>(*p.sdl, p.origin);
+            real = std::make_unique<RealWindow>(*p.sdl, p.origin, *p.modes);
             if (!real->made()) continue;
         }
         const Uint32 before = real->shown() ? real->id() : 0;
@@ -243,6 +214,7 @@ void StopPresenter() {
     StopDisplayInput();
     p.windows.clear();
     p.stacking.clear();
+    p.modes.reset();
     p.sdl->QuitSubSystem(SDL_INIT_VIDEO);
     p.sdl = nullptr;
 }

@@ -42,34 +42,28 @@ RealCursor g_cursor;
 // thousands of times a second would otherwise spend most of it waiting.
 constexpr std::chrono::milliseconds kPointerReadInterval{4};
 
-// The display's shape of a standard cursor.
+// The display's shape of a standard cursor (its IDC_ number).
 SDL_SystemCursor SystemCursorOf(win::WORD id) {
-    switch (id) {
-        case 32513:
-            return SDL_SYSTEM_CURSOR_IBEAM;
-        case 32514:
-            return SDL_SYSTEM_CURSOR_WAIT;
-        case 32515:
-            return SDL_SYSTEM_CURSOR_CROSSHAIR;
-        case 32642:
-            return SDL_SYSTEM_CURSOR_SIZENWSE;
-        case 32643:
-            return SDL_SYSTEM_CURSOR_SIZENESW;
-        case 32644:
-            return SDL_SYSTEM_CURSOR_SIZEWE;
-        case 32645:
-            return SDL_SYSTEM_CURSOR_SIZENS;
-        case 32646:
-            return SDL_SYSTEM_CURSOR_SIZEALL;
-        case 32648:
-            return SDL_SYSTEM_CURSOR_NO;
-        case 32649:
-            return SDL_SYSTEM_CURSOR_HAND;
-        case 32650:
-            return SDL_SYSTEM_CURSOR_WAITARROW;
-        default:  // the arrow, the up arrow and the help cursor
-            return SDL_SYSTEM_CURSOR_ARROW;
-    }
+    struct Shape {
+        const char* name;
+        SDL_SystemCursor shape;
+    };
+    const Shape shapes[] = {
+        {win::IDC_IBEAM, SDL_SYSTEM_CURSOR_IBEAM},
+        {win::IDC_WAIT, SDL_SYSTEM_CURSOR_WAIT},
+        {win::IDC_CROSS, SDL_SYSTEM_CURSOR_CROSSHAIR},
+        {win::IDC_SIZENWSE, SDL_SYSTEM_CURSOR_SIZENWSE},
+        {win::IDC_SIZENESW, SDL_SYSTEM_CURSOR_SIZENESW},
+        {win::IDC_SIZEWE, SDL_SYSTEM_CURSOR_SIZEWE},
+        {win::IDC_SIZENS, SDL_SYSTEM_CURSOR_SIZENS},
+        {win::IDC_SIZEALL, SDL_SYSTEM_CURSOR_SIZEALL},
+        {win::IDC_NO, SDL_SYSTEM_CURSOR_NO},
+        {win::IDC_HAND, SDL_SYSTEM_CURSOR_HAND},
+        {win::IDC_APPSTARTING, SDL_SYSTEM_CURSOR_WAITARROW},
+    };
+    for (const Shape& standard : shapes)
+        if (standard.name == win::MAKEINTRESOURCE(id)) return standard.shape;
+    return SDL_SYSTEM_CURSOR_ARROW;  // the arrow, the up arrow and the help cursor
 }
 
 // A cursor of the display from a cursor made of pictures: the colour where the mask is black,

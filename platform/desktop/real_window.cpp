@@ -24,7 +24,8 @@ std::uint32_t PixelOf(win::COLORREF colour) {
 
 }  // namespace
 
-RealWindow::RealWindow(const sdl::SdlVideoFunctions& sdl, SDL_Point origin) : sdl_(sdl), origin_(origin) {
+RealWindow::RealWindow(const sdl::SdlVideoFunctions& sdl, SDL_Point origin, const DisplayModes& modes)
+    : sdl_(sdl), origin_(origin), modes_(modes) {
     Make(false);
 }
 
@@ -51,7 +52,8 @@ void RealWindow::Make(bool shaped) {
     version_ = 0;
     rect_ = win::RECT{};
     real_ = SDL_Rect{};
-    covering_ = exclusive_ = modeTried_ = false;
+    covering_ = false;
+    mode_ = WindowMode{};
     title_.clear();
     opacity_ = 1.0f;
 }
@@ -80,12 +82,18 @@ bool RealWindow::Follow(const win::ScreenWindow& shot) {
     }
     // Where the display put it, until the stand-in window followed.
     if (held_ && shown_ && !shot.fullScreen) return around;
-    if (FollowDisplayMode(shot)) around = true;
+    const DisplayModes::Switch switched = modes_.Follow(window_, shot.fullScreen, mode_);
+    if (switched != DisplayModes::Switch::kNone) {
+        asked_ = true;
+        copied_ = false;
+    }
+    if (switched == DisplayModes::Switch::kLeft) real_ = SDL_Rect{};  // placed anew
+    if (switched == DisplayModes::Switch::kEntered || switched == DisplayModes::Switch::kLeft) around = true;
     SDL_Rect target{origin_.x + shot.rect.left, origin_.y + shot.rect.top, WidthOf(shot.rect), HeightOf(shot.rect)};
     if (shot.fullScreen) sdl_.GetDisplayBounds(0, &target);
     if (WidthOf(shot.rect) != WidthOf(rect_) || HeightOf(shot.rect) != HeightOf(rect_)) copied_ = false;
     bool place = target.x != real_.x || target.y != real_.y || !shown_;
-    if (!exclusive_ && (target.w != real_.w || target.h != real_.h)) {
+    if (!mode_.exclusive && (target.w != real_.w || target.h != real_.h)) {
         asked_ = true;
         sdl_.SetWindowSize(window_, target.w, target.h);
         copied_ = false;  // the window's surface is a new one
@@ -110,33 +118,9 @@ bool RealWindow::Follow(const win::ScreenWindow& shot) {
     return around;
 }
 
-bool RealWindow::FollowDisplayMode(const win::ScreenWindow& shot) {
-    SDL_DisplayMode mode{};
-    const bool wanted = shot.fullScreen && WantedDisplayMode(sdl_, &mode);
-    if (!wanted) modeTried_ = false;
-    if (wanted && !exclusive_ && !modeTried_) {
-        asked_ = true;
-        modeTried_ = true;  // a display that refuses the mode is not asked again while it stays wanted
-        exclusive_ = sdl_.SetWindowDisplayMode(window_, &mode) == 0 &&
-                     sdl_.SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0;
-        if (!exclusive_) sdl_.SetWindowFullscreen(window_, 0);
-        copied_ = false;
-        return exclusive_;
-    }
-    if (!wanted && exclusive_) {
-        asked_ = true;
-        sdl_.SetWindowFullscreen(window_, 0);  // the desktop's mode comes back
-        exclusive_ = false;
-        real_ = SDL_Rect{};  // placed anew
-        copied_ = false;
-        return true;
-    }
-    return false;
-}
-
 win::POINT RealWindow::StandInPoint(int x, int y) const {
     const int w = WidthOf(rect_), h = HeightOf(rect_);
-    if (covering_ && (w != real_.w || h != real_.h) && !exclusive_) {
+    if (covering_ && (w != real_.w || h != real_.h) && !mode_.exclusive) {
         const SDL_Rect area = FitKeepingAspect(w, h, real_.w, real_.h);
         x = area.w > 0 ? static_cast<int>(std::int64_t{x - area.x} * w / area.w) : 0;
         y = area.h > 0 ? static_cast<int>(std::int64_t{y - area.y} * h / area.h) : 0;
@@ -152,7 +136,7 @@ void RealWindow::HoldAt(const win::RECT& rect) {
 }
 
 void RealWindow::PlaceWindow() {
-    if (exclusive_) return;
+    if (mode_.exclusive) return;
     asked_ = true;
     sdl_.SetWindowPosition(window_, real_.x, real_.y);
 }

@@ -10,7 +10,8 @@
 //   that the screen shows what lies below outside the region and where the window's pixels are of
 //   its key colour; where the display cannot shape windows (SDL has no shapes on Wayland) the whole
 //   rectangle shows;
-// a full-screen window covers the display (full_screen.h).
+// a full-screen window covers the display (full_screen.h), in the mode the program asked for where
+// the display has it (display_modes.h).
 // Main thread only: the thread that opened SDL's video.
 #include <SDL.h>
 
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/desktop/display_modes.h"
 #include "platform/sdl/sdl_video_functions.h"
 #include "platform/win/painting/painting.h"
 #include "platform/win/painting/screen_windows.h"
@@ -28,7 +30,7 @@ namespace orv::platform::desktop {
 class RealWindow {
  public:
     // Makes the SDL window, hidden; `origin` is where the stand-in's screen starts on the display.
-    RealWindow(const sdl::SdlVideoFunctions& sdl, SDL_Point origin);
+    RealWindow(const sdl::SdlVideoFunctions& sdl, SDL_Point origin, const DisplayModes& modes);
     ~RealWindow();
     RealWindow(const RealWindow&) = delete;
     RealWindow& operator=(const RealWindow&) = delete;
@@ -72,13 +74,11 @@ class RealWindow {
     void PlaceWindow();
     void CopyPixels(const win::ScreenWindow& shot);
     void FollowShape(const win::ScreenWindow& shot, bool copied);
-    // Switches the display to the mode the program asked for while the window is full screen, and
-    // back; true when it changed.
-    bool FollowDisplayMode(const win::ScreenWindow& shot);
     void SetIcon(win::HICON icon);
 
     const sdl::SdlVideoFunctions& sdl_;
     SDL_Point origin_;
+    const DisplayModes& modes_;
     SDL_Window* window_ = nullptr;
     Uint32 id_ = 0;
     bool shapeable_ = false;          // made as a shaped window
@@ -94,8 +94,7 @@ class RealWindow {
     SDL_Rect real_{};  // where the real window is on the display
     bool held_ = false;
     bool covering_ = false;
-    bool exclusive_ = false;  // in SDL's exclusive full screen, the display in the mode asked for
-    bool modeTried_ = false;
+    WindowMode mode_;
     std::string title_;
     win::HICON icon_ = nullptr;
     bool iconSet_ = false;

@@ -5,7 +5,7 @@
 // display's desktop setting and list stand in for them, and the screen (the desktop window, the
 // screen metrics) takes the desktop's size. A change is recorded (tests read the record) and becomes
 // the current setting; on a real display the screen takes its size too, and the presenter shows a
-// full-screen window in that mode where the display can (platform/desktop/full_screen.h).
+// full-screen window in that mode where the display can (platform/desktop/display_modes.h).
 #include <cstdint>
 #include <vector>
 
