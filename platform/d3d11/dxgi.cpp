@@ -6,6 +6,7 @@
 #include "platform/d3d11/context11.h"
 #include "platform/d3d11/device11.h"
 #include "platform/gfx/context.h"
+#include "platform/swap_chain/presented_frame.h"
 #include "platform/win/painting/client_frames.h"
 #include "platform/win/system/display_settings.h"
 
@@ -53,22 +54,6 @@ bool Presentable(DXGI_FORMAT format) {
     return format == DXGI_FORMAT_R8G8B8A8_UNORM || format == DXGI_FORMAT_B8G8R8A8_UNORM ||
            format == DXGI_FORMAT_R10G10B10A2_UNORM;
 }
-
-class PresentedFrame final : public win::ClientFrame {
- public:
-    explicit PresentedFrame(std::shared_ptr<gfx::Texture> front) : front_(std::move(front)) {}
-    int width() const override { return front_->desc().width; }
-    int height() const override { return front_->desc().height; }
-    bool ReadInto(int x, int y, int width, int height, std::uint32_t* target, int pitch) const override {
-        // The back buffer's format becomes B, G, R, A bytes as it is read (10-bit channels rounded).
-        gfx::TextureRegion region = front_->WholeLevel(0);
-        region.x = x, region.y = y, region.width = width, region.height = height;
-        return front_->ReadBgra8Into(region, target, static_cast<std::size_t>(pitch) * 4);
-    }
-
- private:
-    std::shared_ptr<gfx::Texture> front_;
-};
 
 Texture11* MakeBackBuffer(Device11* device, std::uint32_t width, std::uint32_t height, DXGI_FORMAT format) {
     Texture2DDesc11 desc;
@@ -169,7 +154,7 @@ HRESULT DXGISwapChain::Present(std::uint32_t /*syncInterval*/, std::uint32_t /*f
         if (front_ == nullptr) return E_OUTOFMEMORY;
     }
     if (!front_->CopyLevelFrom(*back, 0)) return DXGI_ERROR_INVALID_CALL;
-    if (win::PresentClientFrame(desc_.OutputWindow, std::make_shared<PresentedFrame>(front_)) == 0)
+    if (win::PresentClientFrame(desc_.OutputWindow, std::make_shared<swap_chain::PresentedFrame>(front_)) == 0)
         return DXGI_ERROR_INVALID_CALL;  // the window is gone
     return S_OK;
 }

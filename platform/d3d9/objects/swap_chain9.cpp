@@ -2,28 +2,10 @@
 
 #include "platform/d3d9/device9.h"
 #include "platform/gfx/context.h"
+#include "platform/swap_chain/presented_frame.h"
 #include "platform/win/painting/client_frames.h"
 
 namespace orv::platform::d3d9 {
-namespace {
-
-// A presented frame: the chain's front buffer, read when the window system is asked for pixels.
-class PresentedFrame final : public win::ClientFrame {
- public:
-    explicit PresentedFrame(std::shared_ptr<gfx::Texture> front) : front_(std::move(front)) {}
-    int width() const override { return front_->desc().width; }
-    int height() const override { return front_->desc().height; }
-    bool ReadInto(int x, int y, int width, int height, std::uint32_t* target, int pitch) const override {
-        gfx::TextureRegion region = front_->WholeLevel(0);
-        region.x = x, region.y = y, region.width = width, region.height = height;
-        return front_->ReadBgra8Into(region, target, static_cast<std::size_t>(pitch) * 4);
-    }
-
- private:
-    std::shared_ptr<gfx::Texture> front_;
-};
-
-}  // namespace
 
 SwapChain9::SwapChain9(Device9* device, bool implicit, const PresentParameters9& parameters,
                        std::unique_ptr<gfx::Texture> backBuffer)
@@ -83,7 +65,7 @@ HRESULT SwapChain9::Present(const void* sourceRect, const void* destRect, win::H
         if (front_ == nullptr) return D3DERR_OUTOFVIDEOMEMORY;
     }
     if (!front_->CopyLevelFrom(*texture_, 0)) return D3DERR_INVALIDCALL;
-    if (win::PresentClientFrame(parameters_.hDeviceWindow, std::make_shared<PresentedFrame>(front_)) == 0) {
+    if (win::PresentClientFrame(parameters_.hDeviceWindow, std::make_shared<swap_chain::PresentedFrame>(front_)) == 0) {
         return D3DERR_INVALIDCALL;  // the window is gone
     }
     return D3D_OK;
@@ -100,7 +82,8 @@ HRESULT SwapChain9::PresentBySwap() {
         }
     }
     std::shared_ptr<gfx::Texture> presented = texture_;
-    if (win::PresentClientFrame(parameters_.hDeviceWindow, std::make_shared<PresentedFrame>(presented)) == 0) {
+    if (win::PresentClientFrame(parameters_.hDeviceWindow, std::make_shared<swap_chain::PresentedFrame>(presented)) ==
+        0) {
         return D3DERR_INVALIDCALL;  // the window is gone
     }
     // The window has let go of the last frame. A reader that still holds it (the window system
