@@ -4,11 +4,11 @@
 #include <mutex>
 
 #include "platform/win/classes/window_styles.h"
-#include "platform/win/internal/state/window_state.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/placement/layered_window.h"
 #include "platform/win/system/last_error.h"
+#include "platform/win/windows/window_state_internal.h"
 
 namespace orv::platform::win {
 

@@ -5,12 +5,12 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/win/internal/state/window_state.h"
 #include "platform/win/messages/control_notifications.h"
 #include "platform/win/messages/def_window_proc.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/painting/painting.h"
 #include "platform/win/win_types.h"
+#include "platform/win/windows/window_state_internal.h"
 
 namespace orv::platform::win::internal {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/gdi/icons.h"
-#include "platform/win/internal/state/window_state.h"
+#include "platform/win/windows/window_state_internal.h"
 
 namespace orv::platform::win {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "platform/win/common_controls/control_table.h"
+#include "platform/win/common_controls/trackbar_internal.h"
 #include "platform/win/controls/control_look.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/input_messages.h"
-#include "platform/win/internal/state/controls.h"
 #include "platform/win/messages/def_window_proc.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/painting/invalidation.h"

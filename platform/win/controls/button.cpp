@@ -8,11 +8,10 @@
 #include "platform/gdi/shapes.h"
 #include "platform/win/classes/window_data.h"
 #include "platform/win/classes/window_styles.h"
+#include "platform/win/controls/button_internal.h"
 #include "platform/win/controls/control_look.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/input_messages.h"
-#include "platform/win/internal/state/controls.h"
-#include "platform/win/internal/state/window_state.h"
 #include "platform/win/messages/control_notifications.h"
 #include "platform/win/messages/def_window_proc.h"
 #include "platform/win/messages/message_queue.h"
@@ -23,6 +22,7 @@
 #include "platform/win/placement/window_placement.h"
 #include "platform/win/windows/window_activation.h"
 #include "platform/win/windows/window_relations.h"
+#include "platform/win/windows/window_state_internal.h"
 
 namespace orv::platform::win {
 

@@ -8,13 +8,12 @@
 #include "platform/gdi/shapes.h"
 #include "platform/win/classes/window_data.h"
 #include "platform/win/classes/window_styles.h"
+#include "platform/win/controls/combo_box_internal.h"
 #include "platform/win/controls/control_look.h"
 #include "platform/win/controls/item_list.h"
 #include "platform/win/controls/list_box.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/input_messages.h"
-#include "platform/win/internal/state/controls.h"
-#include "platform/win/internal/state/window_state.h"
 #include "platform/win/messages/control_notifications.h"
 #include "platform/win/messages/def_window_proc.h"
 #include "platform/win/messages/window_messages.h"
@@ -25,6 +24,7 @@
 #include "platform/win/system/system_metrics.h"
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_activation.h"
+#include "platform/win/windows/window_state_internal.h"
 
 namespace orv::platform::win {
 

@@ -10,10 +10,9 @@
 #include "platform/win/classes/window_styles.h"
 #include "platform/win/controls/control_look.h"
 #include "platform/win/controls/item_list.h"
+#include "platform/win/controls/list_box_internal.h"
 #include "platform/win/controls/scroll_bar.h"
 #include "platform/win/input/input_messages.h"
-#include "platform/win/internal/state/controls.h"
-#include "platform/win/internal/state/window_state.h"
 #include "platform/win/messages/control_notifications.h"
 #include "platform/win/messages/def_window_proc.h"
 #include "platform/win/messages/window_messages.h"
@@ -21,6 +20,7 @@
 #include "platform/win/painting/painting.h"
 #include "platform/win/placement/window_coordinates.h"
 #include "platform/win/windows/window_activation.h"
+#include "platform/win/windows/window_state_internal.h"
 
 namespace orv::platform::win {
 

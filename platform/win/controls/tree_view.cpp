@@ -19,9 +19,8 @@
 #include "platform/win/controls/control_look.h"
 #include "platform/win/controls/scroll_bar.h"
 #include "platform/win/controls/tree_items.h"
+#include "platform/win/controls/tree_view_internal.h"
 #include "platform/win/input/input_messages.h"
-#include "platform/win/internal/state/controls.h"
-#include "platform/win/internal/state/window_state.h"
 #include "platform/win/messages/def_window_proc.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/painting/gdi_objects.h"
@@ -30,6 +29,7 @@
 #include "platform/win/placement/window_coordinates.h"
 #include "platform/win/placement/window_placement.h"
 #include "platform/win/windows/window_activation.h"
+#include "platform/win/windows/window_state_internal.h"
 
 namespace orv::platform::win {
 

@@ -20,7 +20,6 @@
 #include "platform/win/dialogs/dialog_script.h"
 #include "platform/win/input/input_injection.h"
 #include "platform/win/input/input_messages.h"
-#include "platform/win/internal/state/window_state.h"
 #include "platform/win/messages/def_window_proc.h"
 #include "platform/win/messages/display_ports.h"
 #include "platform/win/messages/message_queue.h"
@@ -34,6 +33,7 @@
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_activation.h"
 #include "platform/win/windows/window_relations.h"
+#include "platform/win/windows/window_state_internal.h"
 #include "platform/win/windows/window_text.h"
 
 namespace orv::platform::win {

@@ -6,10 +6,10 @@
 
 #include "platform/gdi/internal/rect_set.h"
 #include "platform/win/classes/window_styles.h"
+#include "platform/win/input/cursor_internal.h"
 #include "platform/win/input/input_messages.h"
-#include "platform/win/internal/input/pointer_state.h"
-#include "platform/win/internal/state/window_tree.h"
 #include "platform/win/system/last_error.h"
+#include "platform/win/windows/window_tree_internal.h"
 
 namespace orv::platform::win {
 

@@ -1,12 +1,11 @@
-#include "platform/win/internal/input/hit_test.h"
-
 #include <mutex>
 
 #include "platform/win/classes/window_styles.h"
+#include "platform/win/input/hit_test_internal.h"
 #include "platform/win/input/input_messages.h"
-#include "platform/win/internal/state/frame_metrics.h"
-#include "platform/win/internal/state/window_tree.h"
 #include "platform/win/system/system_metrics.h"
+#include "platform/win/system/system_metrics_internal.h"
+#include "platform/win/windows/window_tree_internal.h"
 
 namespace orv::platform::win::internal {
 namespace {

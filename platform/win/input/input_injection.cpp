@@ -6,14 +6,14 @@
 #include "platform/clock/engine_clock.h"
 #include "platform/win/classes/window_styles.h"
 #include "platform/win/input/cursor.h"
+#include "platform/win/input/cursor_internal.h"
 #include "platform/win/input/input_messages.h"
-#include "platform/win/internal/input/key_codes.h"
-#include "platform/win/internal/input/pointer_state.h"
-#include "platform/win/internal/state/window_tree.h"
-#include "platform/win/internal/windows/activation.h"
+#include "platform/win/input/key_codes_internal.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/placement/window_coordinates.h"
 #include "platform/win/windows/window_activation.h"
+#include "platform/win/windows/window_activation_internal.h"
+#include "platform/win/windows/window_tree_internal.h"
 
 namespace orv::platform::win {
 

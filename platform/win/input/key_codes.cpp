@@ -1,8 +1,7 @@
-#include "platform/win/internal/input/key_codes.h"
-
 #include <mutex>
 
-#include "platform/win/internal/input/pointer_state.h"
+#include "platform/win/input/cursor_internal.h"
+#include "platform/win/input/key_codes_internal.h"
 
 namespace orv::platform::win::internal {
 namespace {

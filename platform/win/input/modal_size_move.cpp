@@ -5,7 +5,7 @@
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/input_injection.h"
 #include "platform/win/input/input_messages.h"
-#include "platform/win/internal/input/frame_presses.h"
+#include "platform/win/input/mouse_size_move_internal.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/placement/window_coordinates.h"
 #include "platform/win/placement/window_placement.h"

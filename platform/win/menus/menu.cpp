@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "platform/win/input/input_messages.h"
-#include "platform/win/internal/menus/menu_state.h"
-#include "platform/win/internal/menus/menu_tracking.h"
-#include "platform/win/internal/menus/menu_window.h"
-#include "platform/win/internal/state/window_state.h"
+#include "platform/win/menus/menu_internal.h"
+#include "platform/win/menus/menu_tracking_internal.h"
+#include "platform/win/menus/menu_window_internal.h"
 #include "platform/win/messages/display_ports.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/system/last_error.h"
+#include "platform/win/windows/window_state_internal.h"
 
 namespace orv::platform::win {
 

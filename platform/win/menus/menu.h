@@ -113,7 +113,7 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 // high word 1 for a system menu) go to the owner unless TPM_NONOTIFY, then the next queued choice
 // is taken. Without one, while a person drives the windows (the display port's interactive()), the
 // menu opens in a window of the menu class at the point and the person chooses with the mouse and
-// keys in a modal loop that runs the thread's other messages (internal/menus/menu_tracking.h says how).
+// keys in a modal loop that runs the thread's other messages (menu_tracking_internal.h says how).
 // A choice of an enabled item of the menu or of one of its submenus is chosen; anything else (no
 // choice, 0, an ID the menu does not have, a disabled item) dismisses the menu. With TPM_RETURNCMD the chosen ID is
 // returned (0: dismissed); otherwise WM_COMMAND with the ID in wParam's low word is posted to the

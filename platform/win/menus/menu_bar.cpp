@@ -11,18 +11,18 @@
 #include "platform/gdi/text.h"
 #include "platform/win/classes/window_styles.h"
 #include "platform/win/input/input_messages.h"
-#include "platform/win/internal/menus/menu_bar_painting.h"
-#include "platform/win/internal/menus/menu_state.h"
-#include "platform/win/internal/painting/default_caption.h"
-#include "platform/win/internal/state/window_state.h"
-#include "platform/win/internal/state/window_tree.h"
+#include "platform/win/menus/menu_bar_internal.h"
+#include "platform/win/menus/menu_internal.h"
 #include "platform/win/menus/menu_labels.h"
 #include "platform/win/messages/control_notifications.h"
 #include "platform/win/messages/message_queue.h"
+#include "platform/win/painting/default_caption_internal.h"
 #include "platform/win/painting/invalidation.h"
 #include "platform/win/placement/window_placement.h"
 #include "platform/win/system/last_error.h"
 #include "platform/win/system/system_metrics.h"
+#include "platform/win/windows/window_state_internal.h"
+#include "platform/win/windows/window_tree_internal.h"
 
 namespace orv::platform::win {
 

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/win/internal/menus/menu_state.h"
-#include "platform/win/internal/state/window_state.h"
 #include "platform/win/menus/menu.h"
+#include "platform/win/menus/menu_internal.h"
 #include "platform/win/system/last_error.h"
+#include "platform/win/windows/window_state_internal.h"
 
 namespace orv::platform::win {
 

@@ -1,25 +1,24 @@
 // The modal loop in which a person follows menus with the real mouse and keyboard.
 
-#include "platform/win/internal/menus/menu_tracking.h"
-
 #include <mutex>
 #include <optional>
 #include <vector>
 
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/input_messages.h"
-#include "platform/win/internal/input/frame_presses.h"
-#include "platform/win/internal/menus/menu_bar_painting.h"
-#include "platform/win/internal/menus/menu_state.h"
-#include "platform/win/internal/menus/menu_window.h"
-#include "platform/win/internal/state/window_state.h"
+#include "platform/win/input/mouse_size_move_internal.h"
 #include "platform/win/menus/menu_bar.h"
+#include "platform/win/menus/menu_bar_internal.h"
+#include "platform/win/menus/menu_internal.h"
 #include "platform/win/menus/menu_labels.h"
+#include "platform/win/menus/menu_tracking_internal.h"
+#include "platform/win/menus/menu_window_internal.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/placement/window_coordinates.h"
 #include "platform/win/placement/window_placement.h"
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_activation.h"
+#include "platform/win/windows/window_state_internal.h"
 
 namespace orv::platform::win::internal {
 namespace {

@@ -1,7 +1,5 @@
 // The popup windows that show open menus: their layout, their painting and their procedure.
 
-#include "platform/win/internal/menus/menu_window.h"
-
 #include <algorithm>
 #include <mutex>
 #include <vector>
@@ -14,21 +12,22 @@
 #include "platform/win/classes/window_styles.h"
 #include "platform/win/controls/control_look.h"
 #include "platform/win/input/input_messages.h"
-#include "platform/win/internal/menus/menu_state.h"
-#include "platform/win/internal/painting/default_caption.h"
-#include "platform/win/internal/state/frame_metrics.h"
-#include "platform/win/internal/state/window_state.h"
+#include "platform/win/menus/menu_internal.h"
 #include "platform/win/menus/menu_labels.h"
+#include "platform/win/menus/menu_window_internal.h"
 #include "platform/win/messages/control_notifications.h"
 #include "platform/win/messages/def_window_proc.h"
 #include "platform/win/messages/message_queue.h"
+#include "platform/win/painting/default_caption_internal.h"
 #include "platform/win/painting/gdi_objects.h"
 #include "platform/win/painting/invalidation.h"
 #include "platform/win/painting/painting.h"
 #include "platform/win/placement/window_coordinates.h"
 #include "platform/win/placement/window_placement.h"
 #include "platform/win/system/process.h"
+#include "platform/win/system/system_metrics_internal.h"
 #include "platform/win/windows/window.h"
+#include "platform/win/windows/window_state_internal.h"
 
 namespace orv::platform::win::internal {
 namespace {

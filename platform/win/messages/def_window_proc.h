@@ -23,10 +23,10 @@ namespace orv::platform::win {
 // both when the window has not had them since its creation. WM_NCLBUTTONDOWN: a press on a
 // standard scroll bar works it; while a person drives the windows with a real mouse (the display
 // port's interactive()), a press on the caption, a sizing edge or a caption button moves, sizes,
-// minimises, maximises, restores or closes the window (internal/input/frame_presses.h). WM_SYSCOMMAND:
+// minimises, maximises, restores or closes the window (input/mouse_size_move_internal.h). WM_SYSCOMMAND:
 // SC_CLOSE sends WM_CLOSE; SC_MINIMIZE, SC_MAXIMIZE and SC_RESTORE show the window so; SC_MOVE and
 // SC_SIZE run the mouse's move and size loop while a person drives the windows; SC_KEYMENU follows
-// the window's menu bar from the keyboard then (internal/menus/menu_tracking.h). WM_SYSKEYDOWN,
+// the window's menu bar from the keyboard then (menus/menu_tracking_internal.h). WM_SYSKEYDOWN,
 // WM_SYSKEYUP: Alt or F10 released with no other key pressed since (on this thread) sends
 // SC_KEYMENU with lParam 0 to the top-level window that holds the window, when it has a menu bar;
 // WM_SYSCHAR of a character typed with Alt held (KF_ALTDOWN) sends SC_KEYMENU with the character.

@@ -7,15 +7,15 @@
 
 #include "platform/clock/engine_clock.h"
 #include "platform/win/input/input_messages.h"
-#include "platform/win/internal/input/key_codes.h"
-#include "platform/win/internal/queue/message_filter.h"
-#include "platform/win/internal/queue/paint_delivery.h"
-#include "platform/win/internal/queue/timer_queue.h"
-#include "platform/win/internal/state/window_state.h"
+#include "platform/win/input/key_codes_internal.h"
 #include "platform/win/messages/display_ports.h"
+#include "platform/win/messages/message_queue_internal.h"
+#include "platform/win/messages/timer_internal.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/painting/painting.h"
+#include "platform/win/painting/painting_internal.h"
 #include "platform/win/system/last_error.h"
+#include "platform/win/windows/window_state_internal.h"
 
 namespace orv::platform::win {
 

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "platform/win/internal/state/class_registry.h"
+#include "platform/win/classes/window_class_internal.h"
 #include "platform/win/system/last_error.h"
 
 namespace orv::platform::win {

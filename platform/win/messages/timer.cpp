@@ -5,10 +5,10 @@
 #include <mutex>
 
 #include "platform/clock/engine_clock.h"
-#include "platform/win/internal/queue/timer_queue.h"
-#include "platform/win/internal/state/window_state.h"
+#include "platform/win/messages/timer_internal.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/system/last_error.h"
+#include "platform/win/windows/window_state_internal.h"
 
 namespace orv::platform::win {
 

@@ -4,8 +4,8 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/win/internal/state/window_state.h"
 #include "platform/win/system/last_error.h"
+#include "platform/win/windows/window_state_internal.h"
 
 namespace orv::platform::win {
 

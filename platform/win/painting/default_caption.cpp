@@ -1,5 +1,3 @@
-#include "platform/win/internal/painting/default_caption.h"
-
 #include <algorithm>
 #include <cstdio>
 
@@ -11,6 +9,7 @@
 #include "platform/gdi/text.h"
 #include "platform/win/classes/window_styles.h"
 #include "platform/win/menus/menu_labels.h"
+#include "platform/win/painting/default_caption_internal.h"
 #include "platform/win/system/system_metrics.h"
 
 namespace orv::platform::win::internal {

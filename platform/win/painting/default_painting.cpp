@@ -1,23 +1,22 @@
-#include "platform/win/internal/painting/default_painting.h"
-
 #include <mutex>
 #include <optional>
 
 #include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/shapes.h"
 #include "platform/win/classes/window_styles.h"
-#include "platform/win/internal/menus/menu_bar_painting.h"
-#include "platform/win/internal/painting/default_caption.h"
-#include "platform/win/internal/state/controls.h"
-#include "platform/win/internal/state/frame_metrics.h"
-#include "platform/win/internal/state/window_state.h"
-#include "platform/win/internal/state/window_tree.h"
-#include "platform/win/internal/windows/default_icons.h"
+#include "platform/win/controls/scroll_bar_internal.h"
+#include "platform/win/menus/menu_bar_internal.h"
+#include "platform/win/painting/default_caption_internal.h"
+#include "platform/win/painting/default_painting_internal.h"
 #include "platform/win/painting/gdi_objects.h"
 #include "platform/win/painting/painting.h"
 #include "platform/win/painting/region.h"
 #include "platform/win/placement/window_placement.h"
 #include "platform/win/system/system_metrics.h"
+#include "platform/win/system/system_metrics_internal.h"
+#include "platform/win/windows/window_icons_internal.h"
+#include "platform/win/windows/window_state_internal.h"
+#include "platform/win/windows/window_tree_internal.h"
 
 namespace orv::platform::win::internal {
 namespace {

@@ -3,8 +3,8 @@
 #include <mutex>
 
 #include "platform/gdi/internal/canvas_state.h"
-#include "platform/win/internal/painting/region_table.h"
 #include "platform/win/painting/region.h"
+#include "platform/win/painting/region_internal.h"
 #include "platform/win/system/last_error.h"
 
 namespace orv::platform::win {

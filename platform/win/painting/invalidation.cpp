@@ -6,14 +6,14 @@
 #include "platform/gdi/internal/rect_set.h"
 #include "platform/win/classes/window_class.h"
 #include "platform/win/classes/window_styles.h"
-#include "platform/win/internal/painting/region_table.h"
-#include "platform/win/internal/painting/update_region.h"
-#include "platform/win/internal/queue/paint_delivery.h"
-#include "platform/win/internal/state/window_tree.h"
 #include "platform/win/messages/message_queue.h"
+#include "platform/win/painting/invalidation_internal.h"
 #include "platform/win/painting/painting.h"
+#include "platform/win/painting/painting_internal.h"
 #include "platform/win/painting/region.h"
+#include "platform/win/painting/region_internal.h"
 #include "platform/win/system/last_error.h"
+#include "platform/win/windows/window_tree_internal.h"
 
 namespace orv::platform::win {
 

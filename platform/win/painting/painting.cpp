@@ -10,11 +10,11 @@
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/internal/canvas_state.h"
 #include "platform/win/classes/window_styles.h"
-#include "platform/win/internal/painting/visible_area.h"
-#include "platform/win/internal/queue/paint_delivery.h"
-#include "platform/win/internal/state/window_tree.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/painting/client_frames.h"
+#include "platform/win/painting/painting_internal.h"
+#include "platform/win/painting/visible_area_internal.h"
+#include "platform/win/windows/window_tree_internal.h"
 
 namespace orv::platform::win {
 

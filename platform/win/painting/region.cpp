@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "platform/win/internal/painting/region_table.h"
+#include "platform/win/painting/region_internal.h"
 #include "platform/win/system/last_error.h"
 
 namespace orv::platform::win {

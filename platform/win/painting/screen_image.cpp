@@ -5,8 +5,8 @@
 
 #include "platform/gdi/internal/rect_set.h"
 #include "platform/win/classes/window_styles.h"
-#include "platform/win/internal/state/window_state.h"
 #include "platform/win/placement/layered_window.h"
+#include "platform/win/windows/window_state_internal.h"
 
 namespace orv::platform::win {
 

@@ -3,8 +3,8 @@
 #include <mutex>
 
 #include "platform/win/classes/window_styles.h"
-#include "platform/win/internal/state/window_state.h"
 #include "platform/win/placement/layered_window.h"
+#include "platform/win/windows/window_state_internal.h"
 
 namespace orv::platform::win {
 

@@ -3,12 +3,12 @@
 #include <mutex>
 
 #include "platform/win/classes/window_styles.h"
-#include "platform/win/internal/painting/region_table.h"
-#include "platform/win/internal/painting/update_region.h"
-#include "platform/win/internal/state/window_tree.h"
+#include "platform/win/painting/invalidation_internal.h"
 #include "platform/win/painting/region.h"
+#include "platform/win/painting/region_internal.h"
 #include "platform/win/placement/window_placement.h"
 #include "platform/win/system/last_error.h"
+#include "platform/win/windows/window_tree_internal.h"
 
 namespace orv::platform::win {
 

@@ -2,9 +2,9 @@
 
 #include <mutex>
 
-#include "platform/win/internal/state/window_state.h"
-#include "platform/win/internal/state/window_tree.h"
 #include "platform/win/system/last_error.h"
+#include "platform/win/windows/window_state_internal.h"
+#include "platform/win/windows/window_tree_internal.h"
 
 namespace orv::platform::win {
 

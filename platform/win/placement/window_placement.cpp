@@ -4,14 +4,14 @@
 #include <mutex>
 
 #include "platform/win/classes/window_styles.h"
-#include "platform/win/internal/painting/update_region.h"
-#include "platform/win/internal/state/window_limits.h"
-#include "platform/win/internal/state/window_state.h"
-#include "platform/win/internal/state/window_tree.h"
-#include "platform/win/internal/windows/window_notices.h"
 #include "platform/win/messages/display_ports.h"
 #include "platform/win/messages/window_messages.h"
+#include "platform/win/painting/invalidation_internal.h"
+#include "platform/win/placement/window_placement_internal.h"
 #include "platform/win/system/last_error.h"
+#include "platform/win/windows/window_limits_internal.h"
+#include "platform/win/windows/window_state_internal.h"
+#include "platform/win/windows/window_tree_internal.h"
 
 namespace orv::platform::win {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <mutex>
 
-#include "platform/win/internal/state/screen_size.h"
+#include "platform/win/system/system_metrics_internal.h"
 
 namespace orv::platform::win {
 

@@ -6,10 +6,9 @@
 #include <mutex>
 
 #include "platform/win/classes/window_styles.h"
-#include "platform/win/internal/state/frame_metrics.h"
-#include "platform/win/internal/state/screen_size.h"
-#include "platform/win/internal/state/window_state.h"
 #include "platform/win/system/last_error.h"
+#include "platform/win/system/system_metrics_internal.h"
+#include "platform/win/windows/window_state_internal.h"
 
 namespace orv::platform::win {
 namespace {
@@ -37,7 +36,7 @@ constexpr Metric kMetrics[] = {
 // rest of the screen.
 constexpr LONG kTaskBarHeight = 40;
 
-// The screen's size when it is not the table's (internal/state/screen_size.h); 0 while it is.
+// The screen's size when it is not the table's (SetScreenSize, system_metrics_internal.h); 0 while it is.
 std::atomic<int> g_screenWidth{0};
 std::atomic<int> g_screenHeight{0};
 

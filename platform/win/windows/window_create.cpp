@@ -1,17 +1,18 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/win/classes/window_class_internal.h"
 #include "platform/win/classes/window_styles.h"
-#include "platform/win/internal/state/class_registry.h"
-#include "platform/win/internal/state/window_limits.h"
-#include "platform/win/internal/state/window_state.h"
-#include "platform/win/internal/state/window_tree.h"
-#include "platform/win/internal/windows/window_notices.h"
+#include "platform/win/messages/def_window_proc_internal.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/placement/window_placement.h"
 #include "platform/win/system/last_error.h"
 #include "platform/win/system/process.h"
 #include "platform/win/windows/window.h"
+#include "platform/win/windows/window_destroy_internal.h"
+#include "platform/win/windows/window_limits_internal.h"
+#include "platform/win/windows/window_state_internal.h"
+#include "platform/win/windows/window_tree_internal.h"
 
 namespace orv::platform::win {
 

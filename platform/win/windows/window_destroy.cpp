@@ -2,13 +2,14 @@
 #include <vector>
 
 #include "platform/win/classes/window_styles.h"
-#include "platform/win/internal/state/window_state.h"
-#include "platform/win/internal/windows/activation.h"
-#include "platform/win/internal/windows/window_notices.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/window_messages.h"
+#include "platform/win/placement/window_placement_internal.h"
 #include "platform/win/system/last_error.h"
 #include "platform/win/windows/window.h"
+#include "platform/win/windows/window_activation_internal.h"
+#include "platform/win/windows/window_destroy_internal.h"
+#include "platform/win/windows/window_state_internal.h"
 
 namespace orv::platform::win {
 

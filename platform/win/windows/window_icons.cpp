@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "platform/gdi/icons.h"
-#include "platform/win/internal/state/window_state.h"
-#include "platform/win/internal/windows/default_icons.h"
+#include "platform/win/windows/window_icons_internal.h"
+#include "platform/win/windows/window_state_internal.h"
 
 namespace orv::platform::win::internal {
 

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/win/internal/state/window_state.h"
-#include "platform/win/internal/windows/default_text.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/window_messages.h"
 #include "platform/win/system/last_error.h"
+#include "platform/win/windows/window_state_internal.h"
+#include "platform/win/windows/window_text_internal.h"
 
 namespace orv::platform::win {
 

@@ -6,7 +6,7 @@
 #include "platform/win/controls/richedit/rich_edit_state.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/input_messages.h"
-#include "platform/win/internal/input/key_codes.h"
+#include "platform/win/input/key_codes_internal.h"
 #include "platform/win/messages/def_window_proc.h"
 #include "platform/win/painting/invalidation.h"
 #include "platform/win/windows/window_activation.h"

@@ -1,24 +1,11 @@
 #pragma once
-// The window procedures of the system's control classes, which the class registry registers with
-// the system's classes. Internal to platform/win.
+// The scroll bar control's window procedure, which the class registry registers with its system
+// class, and the standard scroll bars of a window. Internal to platform/win.
 #include "platform/win/win_types.h"
 
 namespace orv::platform::win::internal {
 
 LRESULT ScrollBarProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT ButtonProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT ListBoxProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT ComboBoxProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT ComboListProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-// The common controls.
-LRESULT ProgressProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT TrackbarProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT UpDownProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT StatusBarProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT TabControlProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT ToolBarProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT TreeViewProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT RichEditProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The standard scroll bars of a window with WS_HSCROLL or WS_VSCROLL, beside its client area
 // (`client` in window coordinates), painted into its window DC.

@@ -1,7 +1,7 @@
 #pragma once
 // Menus that a person follows with the real mouse and keyboard (while the display port says a
 // person drives the windows): the modal loop that shows the open menus in menu windows
-// (menu_window.h) and runs the thread's other messages meanwhile.
+// (menu_window_internal.h) and runs the thread's other messages meanwhile.
 //
 // The mouse: moving over an entry highlights it and opens its submenu (closing the deeper ones);
 // releasing the left button over a command entry chooses it once the mouse has been over an entry

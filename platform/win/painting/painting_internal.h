@@ -1,8 +1,8 @@
 #pragma once
 // Which windows need painting. Internal to platform/win; every function expects the state's mutex
 // to be held.
-#include "platform/win/internal/queue/message_filter.h"
-#include "platform/win/internal/state/window_state.h"
+#include "platform/win/messages/message_queue_internal.h"
+#include "platform/win/windows/window_state_internal.h"
 
 namespace orv::platform::win::internal {
 

@@ -3,7 +3,7 @@
 // state's mutex to be held.
 #include <vector>
 
-#include "platform/win/internal/state/window_state.h"
+#include "platform/win/windows/window_state_internal.h"
 
 namespace orv::platform::win::internal {
 

@@ -1,7 +1,6 @@
-#include "platform/win/internal/painting/visible_area.h"
-
 #include "platform/win/classes/window_styles.h"
-#include "platform/win/internal/state/window_tree.h"
+#include "platform/win/painting/visible_area_internal.h"
+#include "platform/win/windows/window_tree_internal.h"
 
 namespace orv::platform::win::internal {
 namespace {

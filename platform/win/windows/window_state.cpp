@@ -1,16 +1,15 @@
-#include "platform/win/internal/state/window_state.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/clock/engine_clock.h"
+#include "platform/win/classes/window_class_internal.h"
 #include "platform/win/classes/window_styles.h"
-#include "platform/win/internal/state/class_registry.h"
-#include "platform/win/internal/state/frame_metrics.h"
-#include "platform/win/internal/state/window_tree.h"
 #include "platform/win/system/last_error.h"
 #include "platform/win/system/process.h"
+#include "platform/win/system/system_metrics_internal.h"
+#include "platform/win/windows/window_state_internal.h"
+#include "platform/win/windows/window_tree_internal.h"
 
 namespace orv::platform::win::internal {
 namespace {

@@ -1,9 +1,8 @@
-#include "platform/win/internal/state/window_tree.h"
-
 #include <algorithm>
 
 #include "platform/win/classes/window_styles.h"
-#include "platform/win/internal/state/frame_metrics.h"
+#include "platform/win/system/system_metrics_internal.h"
+#include "platform/win/windows/window_tree_internal.h"
 
 namespace orv::platform::win::internal {
 namespace {

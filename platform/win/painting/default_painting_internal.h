@@ -8,7 +8,7 @@ namespace orv::platform::win::internal {
 
 // WM_PAINT: BeginPaint and EndPaint (the update region is validated). WM_ERASEBKGND: the client
 // area filled with the class's background brush, 1; 0 without one. WM_NCPAINT: the classic frame
-// (edges in the 3D colours, the caption of default_caption.h), 0; with a wParam other than 1, only
+// (edges in the 3D colours, the caption of default_caption_internal.h), 0; with a wParam other than 1, only
 // inside that region (screen coordinates).
 LRESULT DefaultPaintMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -2,8 +2,8 @@
 // The retrieval side of timers. Internal to platform/win; expects the state's mutex to be held.
 #include <optional>
 
-#include "platform/win/internal/queue/message_filter.h"
-#include "platform/win/internal/state/window_state.h"
+#include "platform/win/messages/message_queue_internal.h"
+#include "platform/win/windows/window_state_internal.h"
 
 namespace orv::platform::win::internal {
 

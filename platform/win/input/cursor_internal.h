@@ -3,7 +3,7 @@
 // the window system state's mutex like everything in it.
 #include <cstdint>
 
-#include "platform/win/internal/state/window_state.h"
+#include "platform/win/windows/window_state_internal.h"
 
 namespace orv::platform::win::internal {
 

@@ -1,5 +1,5 @@
 #pragma once
-// The thickness of a window's non-client parts. Internal to platform/win.
+// The thickness of a window's non-client parts and the screen's size. Internal to platform/win.
 #include "platform/win/win_types.h"
 
 namespace orv::platform::win::internal {
@@ -16,5 +16,11 @@ POINT OuterFrameThickness(DWORD style, DWORD exStyle);
 // The whole screen, and the screen less the task bar, in screen coordinates.
 RECT ScreenArea();
 RECT WorkArea();
+
+// The screen's size: 1920 x 1080 headless, a real display's desktop while a presenter shows the
+// windows on it. Makes the screen that size: the screen metrics (SM_CXSCREEN, SM_CYSCREEN and the
+// maximised sizes), the work area and the desktop window's rectangle follow. Call without the
+// state's mutex.
+void SetScreenSize(int width, int height);
 
 }  // namespace orv::platform::win::internal

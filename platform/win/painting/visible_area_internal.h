@@ -2,7 +2,7 @@
 // Where a window may draw on its top-level window's surface. Internal to platform/win; every
 // function expects the state's mutex to be held.
 #include "platform/gdi/internal/rect_set.h"
-#include "platform/win/internal/state/window_state.h"
+#include "platform/win/windows/window_state_internal.h"
 
 namespace orv::platform::win::internal {
 

@@ -26,7 +26,7 @@ struct Menu {
     bool systemMenu = false;
 };
 
-// A menu shown in a popup window while a person follows it (menu_window.h).
+// A menu shown in a popup window while a person follows it (menu_window_internal.h).
 struct MenuWindowView {
     HMENU menu = nullptr;
     HWND owner = nullptr;     // measures and draws the owner-drawn entries
