@@ -31,7 +31,7 @@
 #include "platform/gfx/draw.h"
 #include "platform/gfx/programs.h"
 #include "render/math/matrix_ops.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 
 namespace {
 

@@ -35,6 +35,7 @@
 #include "render/interfaces/legacy_pipeline.h"
 #include "render/interfaces/render_device.h"
 #include "render/math/matrix_ops.h"
+#include "scene/transforms/transform_commits.h"
 #include "scene/transforms/transforms.h"
 #include "scene/view/light_record.h"
 

@@ -33,7 +33,7 @@
 #include "platform/gfx/queries.h"
 #include "platform/gfx/samplers.h"
 #include "render/math/matrix_ops.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 #include "scene/view/camera_record.h"
 #include "scene/view/view_shaders.h"
 #include "scene/view/viewport_record.h"

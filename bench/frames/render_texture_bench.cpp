@@ -35,7 +35,7 @@
 #include "platform/gfx/programs.h"
 #include "platform/gfx/samplers.h"
 #include "render/math/matrix_ops.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 #include "scene/view/camera_record.h"
 #include "scene/worlds/world_record.h"
 

@@ -38,6 +38,7 @@
 #include "platform/gfx/draw.h"
 #include "platform/gfx/programs.h"
 #include "render/math/matrix_ops.h"
+#include "scene/transforms/transform_commits.h"
 #include "scene/transforms/transforms.h"
 #include "scene/view/light_record.h"
 

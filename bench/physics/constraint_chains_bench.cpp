@@ -22,7 +22,7 @@
 #include "physics/core/executor_ports.h"
 #include "physics/joints/entity_constraints.h"
 #include "scene/entities/entity_record.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 #include "scene/worlds/world_record.h"
 
 namespace {

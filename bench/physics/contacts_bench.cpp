@@ -27,7 +27,7 @@
 #include "physics/core/physics_world.h"
 #include "physics/meshes/mesh_collision_data.h"
 #include "scene/entities/entity_record.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 #include "scene/worlds/world_record.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "physics/bodies/physics_thread.h"
 #include "physics/core/work_signal.h"
 #include "scene/entities/entity_record.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 #include "scene/worlds/world_record.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "scene/bounds/deferred_updates.h"
 #include "scene/entities/entity_record.h"
 #include "scene/entities/entity_relink.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 
 namespace {
 

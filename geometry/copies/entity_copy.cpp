@@ -12,7 +12,7 @@
 #include "scene/scene_ports.h"
 #include "scene/scene_state.h"
 #include "scene/tracks/anim_track.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 
 namespace orv::geometry {
 namespace {

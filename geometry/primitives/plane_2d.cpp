@@ -5,7 +5,7 @@
 #include "geometry/meshes/mesh_data.h"
 #include "geometry/primitives/primitive_builders.h"
 #include "scene/scene_state.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 #include "scene/view/create_2d.h"
 
 namespace orv::geometry {

@@ -6,7 +6,7 @@
 #include "geometry/sprites/sprites.h"
 #include "geometry/textures/texture_records.h"
 #include "scene/entities/entity_relink.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 
 namespace orv::geometry {
 

@@ -9,7 +9,7 @@
 #include "render/math/rotation.h"
 #include "scene/playback/anim_playback.h"
 #include "scene/tracks/anim_track.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 
 namespace orv::models::b3d {
 namespace {

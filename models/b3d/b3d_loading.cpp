@@ -11,7 +11,7 @@
 #include "scene/entities/entity_relink.h"
 #include "scene/playback/anim_playback.h"
 #include "scene/tracks/anim_track.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 #include "services/files/file_commands.h"
 #include "services/files/file_object.h"
 

@@ -8,7 +8,7 @@
 #include "models/common/last_loaded_entity.h"
 #include "scene/bones/bone_record.h"
 #include "scene/entities/entity_relink.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 #include "scene/view/view_queries.h"
 
 namespace orv::models::b3d {

@@ -10,6 +10,7 @@
 #include "scene/entities/entity_record.h"
 #include "scene/playback/anim_playback.h"
 #include "scene/tracks/anim_track.h"
+#include "scene/transforms/transform_commits.h"
 #include "scene/transforms/transforms.h"
 
 namespace orv::models::x {

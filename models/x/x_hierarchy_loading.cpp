@@ -20,7 +20,7 @@
 #include "scene/entities/entity_relink.h"
 #include "scene/playback/anim_playback.h"
 #include "scene/tracks/anim_track.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 #include "scene/view/view_queries.h"
 
 namespace orv::models::x {

@@ -11,7 +11,7 @@
 #include "models/x/x_model_folder.h"
 #include "render/facade/device/facade_state.h"
 #include "scene/entities/entity_relink.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 
 namespace orv::models::x {
 namespace {

@@ -13,7 +13,7 @@
 #include "scene/bounds/custom_bounding.h"
 #include "scene/playback/anim_playback.h"
 #include "scene/tracks/anim_track.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 #include "scene/view/camera_record.h"
 #include "scene/view/light_record.h"
 #include "scene/view/view_shaders.h"

@@ -15,7 +15,7 @@
 #include "scene/entities/entity_relink.h"
 #include "scene/playback/anim_playback.h"
 #include "scene/transforms/relative_motion.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 #include "scene/view/camera_record.h"
 #include "scene/view/light_record.h"
 #include "scene/view/view_queries.h"

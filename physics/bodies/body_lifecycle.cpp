@@ -17,6 +17,7 @@
 #include "physics/core/physics_world.h"
 #include "render/math/rotation.h"
 #include "scene/scene_state.h"
+#include "scene/transforms/transform_commits.h"
 #include "scene/transforms/transforms.h"
 #include "scene/worlds/world_record.h"
 

@@ -6,7 +6,7 @@
 #include "physics/bodies/body_lifecycle.h"
 #include "physics/bodies/collision_groups.h"
 #include "scene/scene_state.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 
 namespace orv::cmd {
 

@@ -14,7 +14,7 @@
 #include "physics/core/aligned_new.h"
 #include "physics/core/physics_locks.h"
 #include "scene/scene_state.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 
 namespace orv::physics {
 namespace {

@@ -9,6 +9,7 @@
 #include "physics/characters/ports/character_ports.h"
 #include "physics/core/physics_locks.h"
 #include "render/math/rotation.h"
+#include "scene/transforms/transform_commits.h"
 #include "scene/transforms/transforms.h"
 
 namespace orv::physics {

@@ -9,7 +9,7 @@
 #include "physics/bodies/rigid_body.h"
 #include "physics/core/physics_locks.h"
 #include "physics/core/physics_world.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 
 namespace orv::physics {
 namespace {

@@ -8,7 +8,7 @@
 #include "physics/bodies/rigid_body.h"
 #include "physics/characters/sweep_moves.h"
 #include "physics/core/physics_locks.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 
 namespace orv::physics {
 namespace {

@@ -7,7 +7,7 @@
 #include "physics/core/physics_locks.h"
 #include "physics/joints/constraint_build.h"
 #include "scene/scene_state.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 #include "scene/worlds/world_record.h"
 
 namespace orv::physics {

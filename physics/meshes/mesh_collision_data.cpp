@@ -14,7 +14,7 @@
 #include "physics/core/physics_locks.h"
 #include "physics/meshes/convex_mesh_shape.h"
 #include "scene/scene_state.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 
 namespace orv::physics {
 namespace {

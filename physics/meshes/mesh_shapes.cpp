@@ -3,7 +3,7 @@
 #include "physics/bodies/body_lifecycle.h"
 #include "physics/meshes/mesh_collision_data.h"
 #include "scene/scene_state.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 
 namespace orv::physics {
 namespace {

@@ -8,7 +8,7 @@
 #include "physics/meshes/mesh_shapes.h"
 #include "physics/properties/body_properties.h"
 #include "scene/scene_state.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 
 namespace orv::physics {
 namespace {

@@ -4,6 +4,7 @@
 #include "scene/entities/entity_record.h"
 #include "scene/graph/scene_graph.h"
 #include "scene/scene_ports.h"
+#include "scene/transforms/transform_commits.h"
 #include "scene/transforms/transforms.h"
 
 namespace orv::scene {

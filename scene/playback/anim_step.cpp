@@ -9,7 +9,7 @@
 #include "scene/playback/anim_playback.h"
 #include "scene/playback/playback_ports.h"
 #include "scene/scene_state.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 
 namespace orv::scene {
 namespace {

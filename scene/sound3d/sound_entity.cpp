@@ -4,7 +4,7 @@
 
 #include "scene/entities/entity_relink.h"
 #include "scene/sound3d/sound3d_ports.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 #include "scene/tweening/render_space.h"
 #include "services/sound/objects/sound_object.h"
 

@@ -6,6 +6,7 @@
 #include "render/math/matrix_ops.h"
 #include "render/math/rotation.h"
 #include "render/math/vector_ops.h"
+#include "scene/transforms/transform_commits.h"
 #include "scene/transforms/transforms.h"
 
 namespace orv::scene {

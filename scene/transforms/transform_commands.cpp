@@ -3,6 +3,7 @@
 #include "gen/commands/scene.h"
 #include "render/math/program_memory.h"
 #include "scene/command_args.h"
+#include "scene/transforms/transform_commits.h"
 #include "scene/transforms/transforms.h"
 
 namespace orv::cmd {

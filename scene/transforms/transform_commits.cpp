@@ -1,5 +1,7 @@
 // Changing an entity's transform: the time factor, the targets, the commit shared by every change,
 // the absolute setters and getters, the decomposition of a matrix, and the reset.
+#include "scene/transforms/transform_commits.h"
+
 #include <cmath>
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include "scene/entities/entity_relink.h"
 #include "scene/graph/scene_graph.h"
 #include "scene/scene_ports.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 #include "scene/view/viewport_record.h"
 
 namespace orv::scene {

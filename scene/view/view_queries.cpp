@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 
+#include "scene/transforms/transform_commits.h"
 #include "base/engine_memory.h"
 #include "render/math/matrix_ops.h"
 #include "scene/entities/entity_relink.h"

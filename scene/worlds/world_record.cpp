@@ -6,7 +6,7 @@
 #include "scene/entities/entity_relink.h"
 #include "scene/graph/scene_graph.h"
 #include "scene/scene_ports.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 
 namespace orv::scene {
 namespace {

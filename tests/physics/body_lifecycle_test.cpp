@@ -12,7 +12,7 @@
 #include "physics/core/physics_world.h"
 #include "physics/core/queued_body.h"
 #include "scene/entities/entity_relink.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 #include "tests/physics/physics_fixture.h"
 
 namespace orv::physics::test {

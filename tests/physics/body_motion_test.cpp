@@ -10,6 +10,7 @@
 #include "physics/core/physics_locks.h"
 #include "physics/properties/body_properties.h"
 #include "render/math/rotation.h"
+#include "scene/transforms/transform_commits.h"
 #include "scene/transforms/transforms.h"
 #include "tests/physics/physics_fixture.h"
 

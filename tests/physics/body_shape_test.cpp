@@ -4,7 +4,7 @@
 
 #include "physics/bodies/collision_groups.h"
 #include "physics/properties/body_properties.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 #include "tests/physics/physics_fixture.h"
 
 namespace orv::physics::test {

@@ -17,7 +17,7 @@
 #include "host/app/loop/physics_glue.h"
 #include "physics/characters/sweep_context.h"
 #include "physics/core/work_signal.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 #include "scene/worlds/world_record.h"
 #include "tests/physics/ray_fixture.h"
 

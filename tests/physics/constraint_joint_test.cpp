@@ -15,7 +15,7 @@
 #include "physics/properties/entity_physics_copy.h"
 #include "scene/entities/entity_record.h"
 #include "scene/graph/scene_graph.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 #include "tests/physics/body_command_fixture.h"
 
 namespace orv::physics::test {

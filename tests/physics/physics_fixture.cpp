@@ -24,7 +24,7 @@
 #include "scene/graph/scene_graph.h"
 #include "scene/scene_ports.h"
 #include "scene/scene_state.h"
-#include "scene/transforms/transforms.h"
+#include "scene/transforms/transform_commits.h"
 
 namespace orv::physics::test {
 namespace {

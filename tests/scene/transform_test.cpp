@@ -9,6 +9,7 @@
 #include "render/facade/frame/frame_state.h"
 #include "render/math/matrix_ops.h"
 #include "render/math/rotation.h"
+#include "scene/transforms/transform_commits.h"
 #include "scene/transforms/transforms.h"
 #include "tests/scene/scene_fixture.h"
 

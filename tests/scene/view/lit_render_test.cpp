@@ -8,6 +8,7 @@
 #include "render/facade/frame/frame_state.h"
 #include "scene/graph/scene_graph.h"
 #include "scene/scene_state.h"
+#include "scene/transforms/transform_commits.h"
 #include "scene/transforms/transforms.h"
 #include "scene/view/camera_record.h"
 #include "scene/view/light_record.h"
