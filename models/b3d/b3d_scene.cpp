@@ -7,9 +7,9 @@
 #include "models/b3d/b3d_building.h"
 #include "models/common/last_loaded_entity.h"
 #include "scene/bones/bone_record.h"
+#include "scene/entities/entity_names.h"
 #include "scene/entities/entity_relink.h"
 #include "scene/transforms/transform_commits.h"
-#include "scene/view/view_queries.h"
 
 namespace orv::models::b3d {
 namespace {

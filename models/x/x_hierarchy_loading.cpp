@@ -16,12 +16,12 @@
 #include "models/x/x_skinning.h"
 #include "render/facade/device/facade_state.h"
 #include "scene/bones/bone_record.h"
+#include "scene/entities/entity_names.h"
 #include "scene/entities/entity_record.h"
 #include "scene/entities/entity_relink.h"
 #include "scene/playback/anim_playback.h"
 #include "scene/tracks/anim_track.h"
 #include "scene/transforms/transform_commits.h"
-#include "scene/view/view_queries.h"
 
 namespace orv::models::x {
 namespace {

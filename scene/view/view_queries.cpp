@@ -1,16 +1,12 @@
 #include "scene/view/view_queries.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <array>
-#include <cstring>
 
-#include "scene/transforms/transform_commits.h"
-#include "base/engine_memory.h"
 #include "render/math/matrix_ops.h"
 #include "scene/entities/entity_relink.h"
 #include "scene/graph/scene_graph.h"
+#include "scene/transforms/transform_commits.h"
 #include "scene/transforms/transforms.h"
 #include "scene/view/camera_record.h"
 #include "scene/view/view_ports.h"
@@ -21,27 +17,6 @@ namespace orv::scene {
 namespace {
 
 float g_farDistance = 1200.0f;
-
-bool NameMatches(const EntityRecord& entity, const char* name, bool caseSensitive) {
-    const char* own = entity.name != nullptr ? entity.name : "";
-    return caseSensitive ? std::strcmp(own, name) == 0 : strcasecmp(own, name) == 0;
-}
-
-EntityRecord* SearchFrom(EntityRecord& entity, const char* name, bool recursive, bool caseSensitive) {
-    if (NameMatches(entity, name, caseSensitive)) return &entity;
-    if (!recursive) return nullptr;
-    for (auto* c = entity.node.children.first; c != nullptr; c = c->next)
-        if (EntityRecord* found = SearchFrom(*c->owner->owner, name, true, caseSensitive)) return found;
-    return nullptr;
-}
-
-EntityRecord* SearchWorld(WorldRecord& world, const char* name, bool recursive, bool caseSensitive) {
-    for (std::uint32_t i = 0;; ++i) {
-        EntityRecord* top = GetWorldEntAt(world.root, i);
-        if (top == nullptr) return nullptr;
-        if (EntityRecord* found = SearchFrom(*top, name, recursive, caseSensitive)) return found;
-    }
-}
 
 // The point test: the entity's global position in viewport pixels. Through a camera the pixel
 // position alone would also take in points behind the camera (they project mirrored through the
@@ -107,38 +82,6 @@ bool MeshChildrenBox(EntityRecord& entity, ViewBox& out) {
         if (SubtreeBoxInParent(child, box)) Merge(out, have, box);
     });
     return have;
-}
-
-EntityRecord* FindEntByName(EntityRecord* start, const char* name, bool recursive, bool caseSensitive,
-                            WorldRecord* world) {
-    if (name == nullptr) name = "";
-    if (start != nullptr) return SearchFrom(*start, name, recursive, caseSensitive);
-    if (world != nullptr) return SearchWorld(*world, name, recursive, caseSensitive);
-    for (std::uint32_t i = 0; i < WorldCount(); ++i)
-        if (EntityRecord* found = SearchWorld(*GetWorldAt(i), name, recursive, caseSensitive)) return found;
-    return nullptr;
-}
-
-void RenameEnt(EntityRecord& entity, const char* name, bool recursive) {
-    if (recursive) ForEachChild(entity, [name](EntityRecord& child) { RenameEnt(child, name, true); });
-    char* copy = CopyTextToEngineMemory(name != nullptr ? name : "");
-    if (copy == nullptr) return;
-    FreeEngineMemory(entity.name);
-    entity.name = copy;
-}
-
-char* EntKindText(const EntityRecord& entity) {
-    const char* word = EntityKindWord(entity.kind);
-    return word != nullptr ? CopyTextToEngineMemory(word) : nullptr;
-}
-
-void ApplyEntFrustumTest(EntityRecord& entity, bool on, bool recursive) {
-    if (recursive) ForEachChild(entity, [on](EntityRecord& child) { ApplyEntFrustumTest(child, on, true); });
-    if (on)
-        entity.flags &= ~kEntFrustumTestOff;
-    else
-        entity.flags |= kEntFrustumTestOff;
-    NoteEntCullChange(entity);
 }
 
 bool IsBoxInViewFrustum(const ViewBox& box, const render::Matrix4x4& view, const render::Matrix4x4& projection) {

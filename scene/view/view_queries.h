@@ -1,6 +1,5 @@
 #pragma once
-// Entity names and kinds, finding entities by name, the frustum-test switch, and whether an entity
-// is in a viewport's view.
+// Whether an entity is in a viewport's view: the frustum and the boxes it tests.
 #include <cstdint>
 
 #include "render/math/math_types.h"
@@ -9,17 +8,6 @@
 namespace orv::scene {
 
 struct ViewportRecord;
-struct WorldRecord;
-
-// Depth first, first match wins: from the start entity, else the world's top-level entities, else
-// every world in creation order. caseSensitive 0 ignores letter case; no name compares as "".
-EntityRecord* FindEntByName(EntityRecord* start, const char* name, bool recursive, bool caseSensitive,
-                            WorldRecord* world);
-// Children first when recursive; the old name stays when the copy cannot be made.
-void RenameEnt(EntityRecord& entity, const char* name, bool recursive);
-// A heap copy of the kind word, or null for an unknown kind.
-char* EntKindText(const EntityRecord& entity);
-void ApplyEntFrustumTest(EntityRecord& entity, bool on, bool recursive);
 
 // An axis-aligned box in an entity's own space.
 struct ViewBox {

@@ -1,10 +1,11 @@
-// The commands on entity names, kinds, draw order, the frustum-test switch and the view queries.
+// The commands on entity names, kinds, draw order, the frustum-test switch and whether the entity
+// was drawn in the last render.
 #include "base/engine_memory.h"
-#include "gen/commands/scene_view.h"
+#include "gen/commands/scene.h"
 #include "scene/command_args.h"
+#include "scene/entities/entity_names.h"
 #include "scene/scene_state.h"
-#include "scene/view/view_queries.h"
-#include "scene/view/viewport_record.h"
+#include "scene/worlds/world_record.h"
 
 namespace orv::cmd {
 
@@ -13,10 +14,6 @@ using namespace orv::scene::args;
 
 void SetEntOrder(std::uintptr_t entity, std::int32_t order) { Ent(entity).order = order; }
 std::int32_t GetEntOrder(std::uintptr_t entity) { return Ent(entity).order; }
-
-std::int32_t IsEntInView(std::uintptr_t entity, std::uintptr_t viewport, std::int32_t withChildren) {
-    return Answer(IsEntInViewCore(Ent(entity), FromHandle<ViewportRecord>(viewport), Truth(withChildren)));
-}
 
 std::int32_t IsEntRendered(std::uintptr_t entity) {
     return Answer(Ent(entity).drawnStamp == Scene().renderFrameNumber);
