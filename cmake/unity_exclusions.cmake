@@ -20,8 +20,6 @@ set(ORV_UNITY_EXCLUSIONS
   host/compiled/string_object_commands.cpp
   models/zmf/zmf_tracks.cpp
   physics/bodies/collision_shapes.cpp
-  physics/bodies/constraint_ports.cpp
-  physics/bodies/mesh_shape_ports.cpp
   physics/characters/sweep_moves.cpp
   physics/meshes/mesh_shapes.cpp
   physics/properties/force_commands.cpp

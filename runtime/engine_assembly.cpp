@@ -20,7 +20,7 @@
 #include "host/binding/command_binder.h"
 #include "models/zmf/zmf_reader.h"
 #include "models/zmf/zmf_writer.h"
-#include "physics/bodies/physics_engine.h"
+#include "physics/engine/physics_engine.h"
 #include "pipeline/effects/binding/effect_binding.h"
 #include "pipeline/effects/shaders/shader_effects.h"
 #include "pipeline/queue/item_queue.h"

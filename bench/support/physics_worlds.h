@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "physics/bodies/physics_engine.h"
 #include "physics/core/executor_ports.h"
+#include "physics/engine/physics_engine.h"
 #include "tests/support/engine/dx_window_placeholder.h"
 
 namespace orv::bench {

@@ -9,10 +9,10 @@
 
 #include "geometry/meshes/mesh_entity.h"
 #include "physics/bodies/body_lifecycle.h"
-#include "physics/bodies/constraint_ports.h"
-#include "physics/bodies/mesh_shape_ports.h"
 #include "physics/core/aligned_new.h"
 #include "physics/core/physics_locks.h"
+#include "physics/joints/ports/constraint_ports.h"
+#include "physics/meshes/ports/mesh_shape_ports.h"
 #include "scene/scene_state.h"
 #include "scene/transforms/transform_commits.h"
 

@@ -6,9 +6,9 @@
 // refused: nothing in the subtree changes.
 #include <cstdint>
 
-#include "physics/bodies/constraint_ports.h"
 #include "physics/core/executor_ports.h"
 #include "physics/joints/constraint_record.h"
+#include "physics/joints/ports/constraint_ports.h"
 #include "scene/entities/entity_record.h"
 
 namespace orv::physics {

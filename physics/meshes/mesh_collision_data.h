@@ -13,8 +13,8 @@
 #include "geometry/meshes/mesh_entity.h"
 #include "geometry/meshes/mesh_ports.h"
 #include "physics/bodies/collision_shapes.h"
-#include "physics/bodies/mesh_shape_ports.h"
 #include "physics/core/executor_ports.h"
+#include "physics/meshes/ports/mesh_shape_ports.h"
 
 namespace orv::physics {
 

@@ -1,4 +1,4 @@
-#include "physics/bodies/mesh_shape_ports.h"
+#include "physics/meshes/ports/mesh_shape_ports.h"
 
 namespace orv::physics {
 namespace {

@@ -1,4 +1,4 @@
-#include "physics/bodies/constraint_ports.h"
+#include "physics/joints/ports/constraint_ports.h"
 
 namespace orv::physics {
 namespace {

@@ -1,13 +1,13 @@
-#include "physics/bodies/physics_scene_ports.h"
+#include "physics/engine/physics_scene_ports.h"
 
 #include "physics/bodies/body_lifecycle.h"
-#include "physics/bodies/constraint_ports.h"
 #include "physics/bodies/copy_back.h"
 #include "physics/bodies/motion_state.h"
 #include "physics/core/physics_locks.h"
 #include "physics/core/physics_world.h"
 #include "physics/core/step_executor.h"
 #include "physics/core/work_signal.h"
+#include "physics/joints/ports/constraint_ports.h"
 #include "scene/entities/entity_record.h"
 
 namespace orv::physics {

@@ -1,4 +1,4 @@
-#include "physics/bodies/physics_thread.h"
+#include "physics/engine/physics_thread.h"
 
 #include <system_error>
 #include <thread>

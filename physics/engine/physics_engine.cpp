@@ -1,15 +1,15 @@
-#include "physics/bodies/physics_engine.h"
+#include "physics/engine/physics_engine.h"
 
 #include <mutex>
 
 #include "physics/bodies/copy_back.h"
-#include "physics/bodies/mesh_shape_ports.h"
-#include "physics/bodies/physics_thread.h"
 #include "physics/characters/ports/character_ports.h"
 #include "physics/core/physics_locks.h"
 #include "physics/core/physics_world.h"
 #include "physics/core/step_executor.h"
 #include "physics/core/work_signal.h"
+#include "physics/engine/physics_thread.h"
+#include "physics/meshes/ports/mesh_shape_ports.h"
 #include "scene/worlds/world_record.h"
 
 namespace orv::physics {
