@@ -80,6 +80,10 @@ TEST_F(GadgetSizeLimit, HugeWindowsAndGadgetsAreNotMade) {
          [](client::CommandCells& c, int w, int h, std::uintptr_t p) { return c.MakeProgressWindow(w, h, p, 0); }},
         {"MakeScrollBarWindow",
          [](client::CommandCells& c, int w, int h, std::uintptr_t p) { return c.MakeScrollBarWindow(w, h, p, 0); }},
+        {"MakeBrowserWindow",
+         [](client::CommandCells& c, int w, int h, std::uintptr_t p) { return c.MakeBrowserWindow(w, h, p, 0); }},
+        {"MakeFlashWindow",
+         [](client::CommandCells& c, int w, int h, std::uintptr_t p) { return c.MakeFlashWindow(w, h, p, 0); }},
     };
     EXPECT_EXIT(
         {
@@ -88,7 +92,9 @@ TEST_F(GadgetSizeLimit, HugeWindowsAndGadgetsAreNotMade) {
             CHILD_CHECK(parent != 0, "a window of 300 x 200");
             const std::int32_t width = cmd.GetWindowWidth(parent, 0);
             const std::int32_t height = cmd.GetWindowHeight(parent, 0);
-            for (const Creator& c : creators)
+            for (const Creator& c : creators) {
+                // The command makes one of a size it can hold, so a null below is its refusal.
+                CHILD_CHECK(c.make(cmd, 30, 30, parent) != 0, std::string(c.name) + " 30 x 30");
                 for (std::uintptr_t on : {std::uintptr_t{0}, parent})
                     for (const auto& [w, h] : {std::pair{kHuge, 30}, std::pair{30, kHuge}, std::pair{kHuge, kHuge}}) {
                         const std::string what = std::string(c.name) + " " + std::to_string(w) + " x " +
@@ -97,6 +103,7 @@ TEST_F(GadgetSizeLimit, HugeWindowsAndGadgetsAreNotMade) {
                         // Nothing left half made: the parent paints as before.
                         platform::win::UpdateWindow(Hwnd(gui::WindowFromHandle(parent)));
                     }
+            }
             CHILD_CHECK(cmd.GetWindowWidth(parent, 0) == width && cmd.GetWindowHeight(parent, 0) == height,
                         "the parent keeps its size");
             std::_Exit(0);
