@@ -36,6 +36,12 @@ std::shared_ptr<const Surface> SourcePixels(const DeviceContextRecord& dest, con
     return source->surface;
 }
 
+// offset * numerator / denominator, rounded towards zero; the product may pass 64 bits (an offset
+// of 2^32 pixels scaled by an extent of 2^31).
+long long Scaled(long long offset, long long numerator, long long denominator) {
+    return static_cast<long long>(static_cast<__int128>(offset) * numerator / denominator);
+}
+
 }  // namespace
 
 BOOL BitBlt(HDC destHandle, int x, int y, int width, int height, HDC sourceHandle, int sx, int sy, DWORD rop) {
@@ -46,8 +52,9 @@ BOOL BitBlt(HDC destHandle, int x, int y, int width, int height, HDC sourceHandl
     const bool needsSource = internal::RopUsesSource(rop);
     if (dest == nullptr || (needsSource && source == nullptr)) return 0;
     if (width <= 0 || height <= 0 || !dest->surface) return 1;
-    const POINT d = internal::ToSurface(*dest, internal::ToDevice(dest->state, x, y));
-    RECT area{d.x, d.y, d.x + width, d.y + height};
+    // In 64 bits: the origins and the extents may carry the rectangle past the range of an int.
+    const internal::WidePoint d = internal::ToSurfaceWide(*dest, x, y);
+    const RECT area = internal::NearSurface(*dest, internal::WideRect{d.x, d.y, d.x + width, d.y + height});
     internal::RectList drawable = internal::DrawableRects(*dest);
     const internal::BrushRecord* brush =
         internal::RopUsesPattern(rop) ? internal::FindBrush(canvas, dest->state.brush) : nullptr;
@@ -58,12 +65,13 @@ BOOL BitBlt(HDC destHandle, int x, int y, int width, int height, HDC sourceHandl
     }
     const std::shared_ptr<const Surface> pixels = SourcePixels(*dest, source);
     if (!pixels) return 1;
-    const POINT s = internal::ToSurface(*source, internal::ToDevice(source->state, sx, sy));
-    // Only destination pixels whose source pixel lies on the source surface change.
-    const int shiftX = s.x - d.x, shiftY = s.y - d.y;
-    drawable =
-        internal::CombineRects(drawable, {RECT{-shiftX, -shiftY, pixels->width - shiftX, pixels->height - shiftY}},
-                               internal::SetOperation::kAnd);
+    const internal::WidePoint s = internal::ToSurfaceWide(*source, sx, sy);
+    // Only destination pixels whose source pixel lies on the source surface change; for those the
+    // shift is less than either surface's size.
+    const long long shiftX = s.x - d.x, shiftY = s.y - d.y;
+    const RECT onSource = internal::NearSurface(
+        *dest, internal::WideRect{-shiftX, -shiftY, pixels->width - shiftX, pixels->height - shiftY});
+    drawable = internal::CombineRects(drawable, {onSource}, internal::SetOperation::kAnd);
     internal::ForEachPiece(drawable, area, [&](const RECT& piece) {
         if (rop == SRCCOPY) {
             const std::size_t bytes = static_cast<std::size_t>(piece.right - piece.left) * sizeof(std::uint32_t);
@@ -72,7 +80,9 @@ BOOL BitBlt(HDC destHandle, int x, int y, int width, int height, HDC sourceHandl
                             bytes);
             return;
         }
-        Combine(*dest, brush, piece, rop, [&](int px, int py) { return pixels->At(px + shiftX, py + shiftY); });
+        Combine(*dest, brush, piece, rop, [&](int px, int py) {
+            return pixels->At(static_cast<int>(px + shiftX), static_cast<int>(py + shiftY));
+        });
     });
     return 1;
 }
@@ -88,33 +98,34 @@ BOOL StretchBlt(HDC destHandle, int x, int y, int width, int height, HDC sourceH
     const bool needsSource = internal::RopUsesSource(rop);
     if (dest == nullptr || (needsSource && source == nullptr)) return 0;
     if (width == 0 || height == 0 || (needsSource && (sw == 0 || sh == 0)) || !dest->surface) return 1;
-    const POINT d = internal::ToSurface(*dest, internal::ToDevice(dest->state, x, y));
+    // In 64 bits: the origins and the extents may carry the rectangles past the range of an int.
+    const internal::WidePoint d = internal::ToSurfaceWide(*dest, x, y);
     // A negative extent runs leftwards (upwards) from the given point, which it includes.
-    const RECT area{width < 0 ? d.x + width + 1 : d.x, height < 0 ? d.y + height + 1 : d.y,
-                    width < 0 ? d.x + 1 : d.x + width, height < 0 ? d.y + 1 : d.y + height};
+    const internal::WideRect area{width < 0 ? d.x + width + 1 : d.x, height < 0 ? d.y + height + 1 : d.y,
+                                  width < 0 ? d.x + 1 : d.x + width, height < 0 ? d.y + 1 : d.y + height};
     const bool flipX = (width < 0) != (sw < 0), flipY = (height < 0) != (sh < 0);
     const std::shared_ptr<const Surface> pixels = needsSource ? SourcePixels(*dest, source) : nullptr;
     if (needsSource && !pixels) return 1;
-    POINT s{0, 0};
-    if (needsSource) s = internal::ToSurface(*source, internal::ToDevice(source->state, sx, sy));
-    const int srcLeft = sw < 0 ? s.x + sw + 1 : s.x, srcTop = sh < 0 ? s.y + sh + 1 : s.y;
-    const int aw = std::abs(sw), ah = std::abs(sh), dw = area.right - area.left, dh = area.bottom - area.top;
+    internal::WidePoint s{0, 0};
+    if (needsSource) s = internal::ToSurfaceWide(*source, sx, sy);
+    const long long srcLeft = sw < 0 ? s.x + sw + 1 : s.x, srcTop = sh < 0 ? s.y + sh + 1 : s.y;
+    const long long aw = std::llabs(sw), ah = std::llabs(sh), dw = area.right - area.left, dh = area.bottom - area.top;
     const internal::BrushRecord* brush =
         internal::RopUsesPattern(rop) ? internal::FindBrush(canvas, dest->state.brush) : nullptr;
-    internal::ForEachPiece(internal::DrawableRects(*dest), area, [&](const RECT& piece) {
+    internal::ForEachPiece(internal::DrawableRects(*dest), internal::NearSurface(*dest, area), [&](const RECT& piece) {
         for (int py = piece.top; py < piece.bottom; ++py) {
             std::uint32_t* row = dest->surface->Row(py);
-            int v = static_cast<int>((static_cast<long long>(py - area.top) * ah) / dh);
+            long long v = Scaled(py - area.top, ah, dh);
             if (flipY) v = ah - 1 - v;
-            const int srcY = srcTop + v;
+            const long long srcY = srcTop + v;
             for (int px = piece.left; px < piece.right; ++px) {
                 std::uint32_t sourcePixel = 0;
                 if (needsSource) {
-                    int u = static_cast<int>((static_cast<long long>(px - area.left) * aw) / dw);
+                    long long u = Scaled(px - area.left, aw, dw);
                     if (flipX) u = aw - 1 - u;
-                    const int srcX = srcLeft + u;
+                    const long long srcX = srcLeft + u;
                     if (srcX < 0 || srcY < 0 || srcX >= pixels->width || srcY >= pixels->height) continue;
-                    sourcePixel = pixels->At(srcX, srcY);
+                    sourcePixel = pixels->At(static_cast<int>(srcX), static_cast<int>(srcY));
                 }
                 const std::uint32_t pattern =
                     brush != nullptr && !brush->hollow ? internal::BrushPixelAt(*dest, *brush, px, py) : 0;

@@ -76,9 +76,10 @@ int GetClipBox(HDC handle, RECT* box) {
 BOOL RectVisible(HDC handle, const RECT* rect) {
     if (rect == nullptr) return 0;
     return WithDc(handle, BOOL{0}, [&](DeviceContextRecord& dc) {
-        const RECT r = DeviceRect(dc, rect->left, rect->top, rect->right, rect->bottom);
-        const RECT s{r.left + dc.surfaceOrigin.x, r.top + dc.surfaceOrigin.y, r.right + dc.surfaceOrigin.x,
-                     r.bottom + dc.surfaceOrigin.y};
+        const internal::WidePoint a = internal::ToSurfaceWide(dc, rect->left, rect->top);
+        const internal::WidePoint b = internal::ToSurfaceWide(dc, rect->right, rect->bottom);
+        const RECT s = internal::NearSurface(
+            dc, internal::WideRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
         return BOOL{!internal::CombineRects(internal::DrawableRects(dc), {s}, SetOperation::kAnd).empty()};
     });
 }

@@ -18,8 +18,8 @@ BOOL DrawState(HDC handle, HBRUSH /*brush*/, DRAWSTATEPROC /*callback*/, LPARAM 
     const int w = std::min(width == 0 ? pixels.width : width, pixels.width);
     const int h = std::min(height == 0 ? pixels.height : height, pixels.height);
     if (w <= 0 || h <= 0 || !dc->surface) return 1;
-    const POINT at = internal::ToSurface(*dc, internal::ToDevice(dc->state, x, y));
-    internal::BlitPixels(*dc, internal::DrawableRects(*dc), RECT{at.x, at.y, at.x + w, at.y + h}, pixels,
+    const internal::WidePoint at = internal::ToSurfaceWide(*dc, x, y);
+    internal::BlitPixels(*dc, internal::DrawableRects(*dc), internal::WideRect{at.x, at.y, at.x + w, at.y + h}, pixels,
                          RECT{0, 0, w, h}, SRCCOPY);
     return 1;
 }

@@ -20,7 +20,9 @@ struct Painter {
     POINT at;  // surface point of the button's top-left corner
 
     void Fill(int left, int top, int right, int bottom, int colourIndex) {
-        internal::FillSolid(dc, drawable, RECT{at.x + left, at.y + top, at.x + right, at.y + bottom},
+        const auto x = [&](int offset) { return HeldCoordinate(std::int64_t{at.x} + offset); };
+        const auto y = [&](int offset) { return HeldCoordinate(std::int64_t{at.y} + offset); };
+        internal::FillSolid(dc, drawable, RECT{x(left), y(top), x(right), y(bottom)},
                             internal::SystemColour(colourIndex));
     }
     // A one-pixel outline with an extra line under its top edge (a window's title bar).
@@ -70,8 +72,12 @@ BOOL DrawFrameControl(HDC handle, RECT* rect, UINT type, UINT state) {
     std::lock_guard<std::recursive_mutex> lock(canvas.mutex);
     DeviceContextRecord* dc = internal::FindDc(canvas, handle);
     if (dc == nullptr) return 0;
-    const int width = rect->right - rect->left, height = rect->bottom - rect->top;
-    if (width <= 0 || height <= 0 || !dc->surface) return 1;
+    const long long wide = static_cast<long long>(rect->right) - rect->left;
+    const long long high = static_cast<long long>(rect->bottom) - rect->top;
+    // A button larger than any surface is never one of a window's: it is not drawn (its glyph alone
+    // would be drawn line by line across its size).
+    if (wide <= 0 || high <= 0 || wide > kMaxSurfaceSide || high > kMaxSurfaceSide || !dc->surface) return 1;
+    const int width = static_cast<int>(wide), height = static_cast<int>(high);
     Painter p{*dc, internal::DrawableRects(*dc),
               internal::ToSurface(*dc, internal::ToDevice(dc->state, rect->left, rect->top))};
     p.Fill(0, 0, width, height, COLOR_BTNFACE);

@@ -122,8 +122,8 @@ BOOL DrawIconEx(HDC dcHandle, int x, int y, HICON iconHandle, int width, int hei
     if (width <= 0) width = from.right;
     if (height <= 0) height = from.bottom;
     if (!dc->surface || from.right <= 0 || from.bottom <= 0) return 1;
-    const POINT at = internal::ToSurface(*dc, internal::ToDevice(dc->state, x, y));
-    const RECT to{at.x, at.y, at.x + width, at.y + height};
+    const internal::WidePoint at = internal::ToSurfaceWide(*dc, x, y);
+    const internal::WideRect to{at.x, at.y, at.x + width, at.y + height};
     const internal::RectList drawable = internal::DrawableRects(*dc);
     internal::BlitPixels(*dc, drawable, to, *icon->mask, from, SRCAND);
     internal::BlitPixels(*dc, drawable, to, *icon->colour, from, SRCINVERT);

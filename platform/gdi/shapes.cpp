@@ -11,8 +11,12 @@ namespace orv::platform::win {
 using internal::CanvasState;
 using internal::DcState;
 using internal::DeviceContextRecord;
+using internal::NearSurface;
 using internal::RectList;
 using internal::TheCanvas;
+using internal::ToSurfaceWide;
+using internal::WidePoint;
+using internal::WideRect;
 
 namespace {
 
@@ -24,21 +28,6 @@ Result WithDc(HDC handle, Result failed, Work work) {
     return dc == nullptr ? failed : work(canvas, *dc);
 }
 
-// A logical point in surface coordinates, in 64 bits: the origins may carry a point far outside the
-// surface past the range of an int.
-struct WidePoint {
-    long long x, y;
-};
-WidePoint ToSurfaceWide(const DeviceContextRecord& dc, int x, int y) {
-    const DcState& s = dc.state;
-    return WidePoint{static_cast<long long>(x) - s.windowOrigin.x + s.viewportOrigin.x + dc.surfaceOrigin.x,
-                     static_cast<long long>(y) - s.windowOrigin.y + s.viewportOrigin.y + dc.surfaceOrigin.y};
-}
-
-// A wide rectangle (half-open, any order of sides).
-struct WideRect {
-    long long left, top, right, bottom;
-};
 WideRect ToSurfaceRectWide(const DeviceContextRecord& dc, int left, int top, int right, int bottom) {
     const WidePoint a = ToSurfaceWide(dc, left, top), b = ToSurfaceWide(dc, right, bottom);
     return WideRect{a.x, a.y, b.x, b.y};
@@ -48,16 +37,6 @@ WideRect Ordered(WideRect r) {
     if (r.left > r.right) std::swap(r.left, r.right);
     if (r.top > r.bottom) std::swap(r.top, r.bottom);
     return r;
-}
-
-// The wide rectangle with each side pulled in to a little outside the surface. Every fill cuts to
-// the surface, so the pulled-in rectangle covers the same surface pixels, and its sides (and a
-// side's neighbour one pixel in) fit in an int.
-RECT NearSurface(const DeviceContextRecord& dc, const WideRect& r) {
-    const long long w = dc.surface ? dc.surface->width : 0, h = dc.surface ? dc.surface->height : 0;
-    const auto x = [&](long long v) { return static_cast<LONG>(std::clamp<long long>(v, -2, w + 2)); };
-    const auto y = [&](long long v) { return static_cast<LONG>(std::clamp<long long>(v, -2, h + 2)); };
-    return RECT{x(r.left), y(r.top), x(r.right), y(r.bottom)};
 }
 
 // A logical rectangle in surface coordinates (not reordered), near the surface.

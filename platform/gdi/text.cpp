@@ -24,8 +24,6 @@ const LOGFONT& SelectedFont(CanvasState& canvas, const DeviceContextRecord& dc) 
     return font->logFont;
 }
 
-LONG ToLong(long long v) { return static_cast<LONG>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
-
 // The advances of the Latin-1 characters in a face, each loaded at its first use: a run of any
 // length loads each character once.
 class Advances {
@@ -180,8 +178,8 @@ BOOL ExtTextOut(HDC handle, int x, int y, UINT options, const RECT* rect, const 
     const int count = static_cast<int>(std::min<UINT>(length, 1u << 20));
     if (dc->state.bkMode == OPAQUE && !(options & ETO_OPAQUE))
         internal::FillSolid(*dc, drawable,
-                            RECT{at.x, at.y, ToLong(static_cast<long long>(at.x) + Width(face, text, count, dx)),
-                                 ToLong(static_cast<long long>(at.y) + face.ascent + face.descent)},
+                            RECT{at.x, at.y, HeldCoordinate(std::int64_t{at.x} + Width(face, text, count, dx)),
+                                 HeldCoordinate(std::int64_t{at.y} + face.ascent + face.descent)},
                             dc->state.bkColour);
     DrawGlyphs(*dc, drawable, face, font, at, text, count, dx);
     return 1;

@@ -15,11 +15,13 @@ RectList DrawableRects(const DeviceContextRecord& dc) {
 }
 
 POINT ToDevice(const DcState& state, int x, int y) {
-    return POINT{x - state.windowOrigin.x + state.viewportOrigin.x, y - state.windowOrigin.y + state.viewportOrigin.y};
+    return POINT{HeldCoordinate(std::int64_t{x} - state.windowOrigin.x + state.viewportOrigin.x),
+                 HeldCoordinate(std::int64_t{y} - state.windowOrigin.y + state.viewportOrigin.y)};
 }
 
 POINT ToLogical(const DcState& state, int x, int y) {
-    return POINT{x - state.viewportOrigin.x + state.windowOrigin.x, y - state.viewportOrigin.y + state.windowOrigin.y};
+    return POINT{HeldCoordinate(std::int64_t{x} - state.viewportOrigin.x + state.windowOrigin.x),
+                 HeldCoordinate(std::int64_t{y} - state.viewportOrigin.y + state.windowOrigin.y)};
 }
 
 void FillSolid(DeviceContextRecord& dc, const RectList& drawable, const RECT& rect, COLORREF colour) {
@@ -62,11 +64,11 @@ void Plot(DeviceContextRecord& dc, const RectList& drawable, int x, int y, COLOR
     if (RectsContain(drawable, x, y)) dc.surface->Row(y)[x] = PixelOf(colour);
 }
 
-void BlitPixels(DeviceContextRecord& dest, const RectList& drawable, const RECT& to, const Surface& source,
+void BlitPixels(DeviceContextRecord& dest, const RectList& drawable, const WideRect& to, const Surface& source,
                 const RECT& from, DWORD rop) {
     const long long fw = from.right - from.left, fh = from.bottom - from.top;
     const long long tw = to.right - to.left, th = to.bottom - to.top;
-    ForEachPiece(drawable, to, [&](const RECT& piece) {
+    ForEachPiece(drawable, NearSurface(dest, to), [&](const RECT& piece) {
         for (int y = piece.top; y < piece.bottom; ++y) {
             const std::uint32_t* sourceRow = source.Row(from.top + static_cast<int>((y - to.top) * fh / th));
             std::uint32_t* row = dest.surface->Row(y);
