@@ -96,12 +96,8 @@ std::int32_t GetDrawItemPosX(std::uintptr_t item) {
     return ReadItem(item, [](DrawItem* i) { return static_cast<std::int32_t>(i->rect.left); });
 }
 std::int32_t GetDrawItemPosY(std::uintptr_t item) { return ReadItem(item, ItemPosY); }
-std::int32_t GetDrawItemWidth(std::uintptr_t item) {
-    return ReadItem(item, [](DrawItem* i) { return static_cast<std::int32_t>(i->rect.right - i->rect.left); });
-}
-std::int32_t GetDrawItemHeight(std::uintptr_t item) {
-    return ReadItem(item, [](DrawItem* i) { return static_cast<std::int32_t>(i->rect.bottom - i->rect.top); });
-}
+std::int32_t GetDrawItemWidth(std::uintptr_t item) { return ReadItem(item, ItemWidth); }
+std::int32_t GetDrawItemHeight(std::uintptr_t item) { return ReadItem(item, ItemHeight); }
 void GetDrawItemRect(std::uintptr_t item, void* rect) {
     WithItem(item, [&](DrawItem* i) { GetItemRect(i, static_cast<std::int32_t*>(rect)); });
 }

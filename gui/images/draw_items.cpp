@@ -12,6 +12,7 @@
 #include "platform/win/painting/gdi_objects.h"
 #include "platform/win/painting/invalidation.h"
 #include "platform/win/painting/painting.h"
+#include "platform/win/placement/coordinate_range.h"
 
 namespace orv::gui {
 
@@ -20,6 +21,16 @@ namespace win = platform::win;
 namespace {
 
 int ToolBar(const DrawItem* item) { return item->window != nullptr ? item->window->GetToolBarHeight() : 0; }
+
+// A position plus a size or an offset, held in the coordinate range: a program's numbers may be
+// anything, and an item's rectangle keeps edges an int holds.
+win::LONG Add(std::int64_t a, std::int64_t b) { return win::HeldCoordinate(a + b); }
+
+// The rectangle of an item at (x, y) below a tool bar of height t, of the size given.
+win::RECT ItemRect(std::int32_t x, std::int32_t y, std::int32_t t, std::int32_t width, std::int32_t height) {
+    const win::LONG top = Add(y, t);
+    return win::RECT{x, top, Add(x, width), Add(top, height)};
+}
 
 void Invalidate(const DrawItem* item) {
     if (item->window != nullptr && item->window->GetSafeHwnd() != nullptr)
@@ -132,7 +143,7 @@ DrawItem* MakeBlock(CQuonWnd* window, std::int32_t x, std::int32_t y, std::int32
     const int t = window->GetToolBarHeight();
     auto record = std::make_unique<DrawItemBlock>();
     record->colour = colour;
-    return Link(window, DrawItemKind::Block, win::RECT{x, y + t, x + width, y + t + height}, std::move(record));
+    return Link(window, DrawItemKind::Block, ItemRect(x, y, t, width, height), std::move(record));
 }
 
 DrawItem* MakeShape(CQuonWnd* window, DrawItemKind kind, std::int32_t x, std::int32_t y, std::int32_t width,
@@ -145,7 +156,7 @@ DrawItem* MakeShape(CQuonWnd* window, DrawItemKind kind, std::int32_t x, std::in
     record->penColour = penColour;
     record->brushColour = brushColour;
     record->penWidth = penWidth;
-    return Link(window, kind, win::RECT{x, y + t, x + width, y + t + height}, std::move(record));
+    return Link(window, kind, ItemRect(x, y, t, width, height), std::move(record));
 }
 
 DrawItem* MakeImage(CQuonWnd* window, WinImage* image, std::int32_t x, std::int32_t y, std::int32_t width,
@@ -165,7 +176,7 @@ DrawItem* MakeImage(CQuonWnd* window, WinImage* image, std::int32_t x, std::int3
             record->tile = tile;
         }
     }
-    return Link(window, DrawItemKind::Image, win::RECT{x, y + t, x + width, y + t + height}, std::move(record));
+    return Link(window, DrawItemKind::Image, ItemRect(x, y, t, width, height), std::move(record));
 }
 
 DrawItem* MakeLine(CQuonWnd* window, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
@@ -174,14 +185,14 @@ DrawItem* MakeLine(CQuonWnd* window, std::int32_t x1, std::int32_t y1, std::int3
     const int t = window->GetToolBarHeight();
     auto record = std::make_unique<DrawItemLine>();
     record->x1 = x1;
-    record->y1 = y1 + t;
+    record->y1 = Add(y1, t);
     record->x2 = x2;
-    record->y2 = y2 + t;
+    record->y2 = Add(y2, t);
     record->pen = SolidPen(width, colour);
     record->colour = colour;
     record->width = width;
-    const win::RECT rect{std::min(record->x1, record->x2) - 1, std::min(record->y1, record->y2) - 1,
-                         std::max(record->x1, record->x2) + 1, std::max(record->y1, record->y2) + 1};
+    const win::RECT rect{Add(std::min(record->x1, record->x2), -1), Add(std::min(record->y1, record->y2), -1),
+                         Add(std::max(record->x1, record->x2), 1), Add(std::max(record->y1, record->y2), 1)};
     return Link(window, DrawItemKind::Line, rect, std::move(record));
 }
 
@@ -197,7 +208,7 @@ DrawItem* MakeText(CQuonWnd* window, std::int32_t x, std::int32_t y, const char*
     record->colour = colour;
     const win::SIZE extent = TextExtent(window, record->text, font);
     font->AddRef();
-    return Link(window, DrawItemKind::Text, win::RECT{x, y + t, x + extent.cx, y + t + extent.cy}, std::move(record));
+    return Link(window, DrawItemKind::Text, ItemRect(x, y, t, extent.cx, extent.cy), std::move(record));
 }
 
 void FloodPixels(DrawItem* item, win::COLORREF colour) {
@@ -245,11 +256,9 @@ void RefreshItem(DrawItem* item) {
         }
     }
     if (item->window == nullptr || record->dirty == 0) return;
-    win::RECT area = record->dirtyRect;
-    area.left += item->rect.left;
-    area.right += item->rect.left;
-    area.top += item->rect.top;
-    area.bottom += item->rect.top;
+    const win::RECT& dirty = record->dirtyRect;
+    const win::RECT area{Add(dirty.left, item->rect.left), Add(dirty.top, item->rect.top),
+                         Add(dirty.right, item->rect.left), Add(dirty.bottom, item->rect.top)};
     record->dirty = 0;
     // The edits reach the bitmap itself: every holder of the image shows them.
     WriteSurfaceToBitmap(b->Bitmap(), SurfaceOfDib(b->dib));
@@ -279,34 +288,37 @@ DrawItem* ItemBefore(DrawItem* item) {
 void MoveItem(DrawItem* item, std::int32_t dx, std::int32_t dy, std::int32_t dwidth, std::int32_t dheight) {
     if (dx == 0 && dy == 0 && dwidth == 0 && dheight == 0) return;
     Invalidate(item);
-    item->rect.left += dx;
-    item->rect.top += dy;
-    item->rect.right += dx + dwidth;
-    item->rect.bottom += dy + dheight;
+    win::RECT& r = item->rect;
+    r = win::RECT{Add(r.left, dx), Add(r.top, dy), Add(r.right, std::int64_t{dx} + dwidth),
+                  Add(r.bottom, std::int64_t{dy} + dheight)};
     Invalidate(item);
 }
 
 void PositionItem(DrawItem* item, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
     win::RECT& r = item->rect;
-    y += ToolBar(item);
-    if (x == r.left && y == r.top && width == r.right - r.left && height == r.bottom - r.top) return;
+    const win::LONG top = Add(y, ToolBar(item));
+    if (x == r.left && top == r.top && width == std::int64_t{r.right} - r.left &&
+        height == std::int64_t{r.bottom} - r.top)
+        return;
     Invalidate(item);
-    r.right = width == -1 ? r.right + (x - r.left) : x + width;
-    r.bottom = height == -1 ? r.bottom + (y - r.top) : y + height;
+    r.right = width == -1 ? Add(r.right, std::int64_t{x} - r.left) : Add(x, width);
+    r.bottom = height == -1 ? Add(r.bottom, std::int64_t{top} - r.top) : Add(top, height);
     r.left = x;
-    r.top = y;
+    r.top = top;
     Invalidate(item);
 }
 
-std::int32_t ItemPosY(const DrawItem* item) { return item->rect.top - ToolBar(item); }
+std::int32_t ItemPosY(const DrawItem* item) { return Add(item->rect.top, -ToolBar(item)); }
+std::int32_t ItemWidth(const DrawItem* item) { return Add(item->rect.right, -std::int64_t{item->rect.left}); }
+std::int32_t ItemHeight(const DrawItem* item) { return Add(item->rect.bottom, -std::int64_t{item->rect.top}); }
 
 void GetItemRect(const DrawItem* item, std::int32_t* rect) {
     if (rect == nullptr) return;
     const int t = ToolBar(item);
     rect[0] = item->rect.left;
-    rect[1] = item->rect.top - t;
+    rect[1] = Add(item->rect.top, -t);
     rect[2] = item->rect.right;
-    rect[3] = item->rect.bottom - t;
+    rect[3] = Add(item->rect.bottom, -t);
 }
 
 void SetItemRect(DrawItem* item, const std::int32_t* rect) {
@@ -315,8 +327,8 @@ void SetItemRect(DrawItem* item, const std::int32_t* rect) {
     item->rect = win::RECT{rect[0], rect[1], rect[2], rect[3]};
     if (item->window == nullptr) return;
     const int t = ToolBar(item);
-    item->rect.top += t;
-    item->rect.bottom += t;
+    item->rect.top = Add(item->rect.top, t);
+    item->rect.bottom = Add(item->rect.bottom, t);
     Invalidate(item);
 }
 
@@ -327,8 +339,8 @@ void SetItemText(DrawItem* item, const char* text) {
     record->text = text != nullptr ? text : "";
     if (record->font != nullptr) {
         const win::SIZE extent = TextExtent(item->window, record->text, record->font);
-        item->rect.right = item->rect.left + extent.cx;
-        item->rect.bottom = item->rect.top + extent.cy;
+        item->rect.right = Add(item->rect.left, extent.cx);
+        item->rect.bottom = Add(item->rect.top, extent.cy);
     }
     Invalidate(item);
 }

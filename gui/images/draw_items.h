@@ -43,6 +43,9 @@ DrawItem* ItemBefore(DrawItem* item);
 void MoveItem(DrawItem* item, std::int32_t dx, std::int32_t dy, std::int32_t dwidth, std::int32_t dheight);
 void PositionItem(DrawItem* item, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
 std::int32_t ItemPosY(const DrawItem* item);
+// The rectangle's width and height, held in the coordinate range (its edges may be at both ends).
+std::int32_t ItemWidth(const DrawItem* item);
+std::int32_t ItemHeight(const DrawItem* item);
 // Writes and takes (left, top, right, bottom) without the tool bar's height.
 void GetItemRect(const DrawItem* item, std::int32_t* rect);
 void SetItemRect(DrawItem* item, const std::int32_t* rect);

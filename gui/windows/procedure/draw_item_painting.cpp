@@ -7,6 +7,7 @@
 #include "platform/gdi/draw_state.h"
 #include "platform/gdi/shapes.h"
 #include "platform/gdi/text.h"
+#include "platform/win/placement/coordinate_range.h"
 
 namespace orv::gui {
 
@@ -30,15 +31,19 @@ void Reselect(win::HDC dc, win::HGDIOBJ old) {
     if (old != nullptr) win::SelectObject(dc, old);
 }
 
+// The item's colours row by row across its rectangle, as far as both go: the work is bounded by the
+// colours, whatever the rectangle's size.
 void PaintPixels(win::HDC dc, const DrawItem& item, const DrawItemPixels& pixels) {
-    const int width = item.rect.right - item.rect.left, height = item.rect.bottom - item.rect.top;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const std::size_t index = static_cast<std::size_t>(y) * width + x;
-            if (index >= pixels.colours.size()) return;
-            const std::uint32_t colour = pixels.colours[index];
-            if ((colour & 0xFF000000u) == 0) win::SetPixelV(dc, item.rect.left + x, item.rect.top + y, colour);
-        }
+    const std::int64_t width = std::int64_t{item.rect.right} - item.rect.left;
+    const std::int64_t height = std::int64_t{item.rect.bottom} - item.rect.top;
+    if (width <= 0 || height <= 0) return;
+    for (std::size_t index = 0; index < pixels.colours.size(); ++index) {
+        const std::int64_t x = static_cast<std::int64_t>(index) % width, y = static_cast<std::int64_t>(index) / width;
+        if (y >= height) return;
+        const std::uint32_t colour = pixels.colours[index];
+        if ((colour & 0xFF000000u) == 0)
+            win::SetPixelV(dc, win::HeldCoordinate(item.rect.left + x), win::HeldCoordinate(item.rect.top + y), colour);
+    }
 }
 
 // A rectangle filled in one colour the way the class library does it: the background colour set
@@ -89,9 +94,10 @@ void PaintItem(win::HDC dc, const DrawItem& item) {
             } else if (win::HBITMAP bitmap =
                            image.image != nullptr ? GetWindowPorts().imageBitmap(image.image) : nullptr) {
                 // Once at the rectangle's top-left, cut to the rectangle's size.
-                win::DrawState(dc, nullptr, nullptr, reinterpret_cast<win::LPARAM>(bitmap), 0, item.rect.left,
-                               item.rect.top, item.rect.right - item.rect.left, item.rect.bottom - item.rect.top,
-                               win::DST_BITMAP);
+                const win::RECT& r = item.rect;
+                win::DrawState(dc, nullptr, nullptr, reinterpret_cast<win::LPARAM>(bitmap), 0, r.left, r.top,
+                               win::HeldCoordinate(std::int64_t{r.right} - r.left),
+                               win::HeldCoordinate(std::int64_t{r.bottom} - r.top), win::DST_BITMAP);
             }
             break;
         }

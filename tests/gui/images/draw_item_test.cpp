@@ -194,6 +194,101 @@ TEST_F(DrawItems, PixelEditsReachTheWindowOnlyAfterARefreshThroughTheDirtyRectan
     cmd.KillWindow(window->Handle());
 }
 
+// Positions and sizes at the ends of an int's range: an edge worked out from them stays at the end
+// it passed (never wrapping round to the other), the readers answer what an int holds, and the
+// window paints what it shows of each item.
+TEST_F(DrawItems, EdgesPastTheRangeStopAtItsEnds) {
+    constexpr std::int32_t kMax = 2147483647, kMin = -kMax - 1;
+    CQuonWnd* window = Make(50, 50, 200, 150);
+    DockBarHost(window, gui::GadgetKind::ToolBar, 26);
+    gui::CreateDefaultFonts();
+    const std::uintptr_t image = cmd.MakeWinImage(8, 6);
+    const std::uintptr_t w = window->Handle();
+    struct Case {
+        const char* name;
+        std::uintptr_t item;
+        std::array<int, 4> rect;  // as GetDrawItemRect gives it: below the tool bar
+        int width, height;
+    };
+    const Case cases[] = {
+        {"block at the far end",
+         cmd.MakeWindowBlock(w, kMax, kMax, kMax, kMax, kRed),
+         {kMax, kMax - 26, kMax, kMax - 26},
+         0,
+         0},
+        {"block at the near end",
+         cmd.MakeWindowBlock(w, kMin, kMin, kMin, kMin, kRed),
+         {kMin, kMin, kMin, kMin},
+         0,
+         -26},
+        {"square",
+         cmd.MakeWindowSquare(w, kMax, 0, kMax, kMax, kRed, kGreen, 1),
+         {kMax, 0, kMax, kMax - 26},
+         0,
+         kMax - 26},
+        {"ellipse",
+         cmd.MakeWindowEllipse(w, kMin, kMax, kMax, kMin, kRed, kGreen, 1),
+         {kMin, kMax - 26, -1, -27},
+         kMax,
+         kMin},
+        {"image", cmd.MakeWindowImage(w, image, kMax, kMax, kMax, kMax, 0), {kMax, kMax - 26, kMax, kMax - 26}, 0, 0},
+        {"line across the range",
+         cmd.MakeWindowLine(w, kMin, kMin, kMax, kMax, kBlue, 1),
+         {kMin, kMin, kMax, kMax - 26},
+         kMax,
+         kMax},
+        {"text at the far end",
+         cmd.MakeWindowText(w, kMax, kMax, "Hi", 0, kRed),
+         {kMax, kMax - 26, kMax, kMax - 26},
+         0,
+         0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.item, 0u) << c.name;
+        std::int32_t rect[4] = {};
+        cmd.GetDrawItemRect(c.item, rect);
+        EXPECT_EQ((std::array<int, 4>{rect[0], rect[1], rect[2], rect[3]}), c.rect) << c.name;
+        EXPECT_EQ(cmd.GetDrawItemWidth(c.item), c.width) << c.name;
+        EXPECT_EQ(cmd.GetDrawItemHeight(c.item), c.height) << c.name;
+    }
+    Repaint(window);
+    EXPECT_TRUE(WriteSurfacePng(*win::GetWindowSurface(Hwnd(window)), ScreenshotPath("draw_items_range_ends.png")));
+    EXPECT_EQ(ClientPixel(window, 100, 100 + 13), kBlue) << "the line crosses the window";
+    EXPECT_EQ(ClientPixel(window, 100, 60), kWhite);
+
+    // Moves, placements and rectangles past the ends: a block grown to the far end from inside the
+    // window covers the rest of it.
+    const std::uintptr_t block = cmd.MakeWindowBlock(w, 150, 10, 10, 10, kGreen);
+    cmd.MoveDrawItem(block, 0, 0, kMax, kMax);
+    ExpectRect(Item(block)->rect, {150, 36, kMax, kMax});
+    cmd.MoveDrawItem(block, kMax, kMax, kMax, kMax);
+    ExpectRect(Item(block)->rect, {kMax, kMax, kMax, kMax});
+    cmd.MoveDrawItem(block, kMin, kMin, kMin, kMin);
+    ExpectRect(Item(block)->rect, {-1, -1, kMin, kMin});
+    cmd.PositionDrawItem(block, kMax, kMax, kMax, kMax);
+    ExpectRect(Item(block)->rect, {kMax, kMax, kMax, kMax});
+    cmd.PositionDrawItem(block, kMin, kMin, -1, -1);  // the size kept: the far edges move by as much
+    ExpectRect(Item(block)->rect, {kMin, kMin + 26, kMin, kMin + 26});
+    EXPECT_EQ(cmd.GetDrawItemPosY(block), kMin);
+    const std::int32_t wide[4] = {kMin, kMin, kMax, kMax};
+    cmd.SetDrawItemRect(block, const_cast<std::int32_t*>(wide));
+    ExpectRect(Item(block)->rect, {kMin, kMin + 26, kMax, kMax});
+    EXPECT_EQ(cmd.GetDrawItemWidth(block), kMax);
+    cmd.PositionDrawItem(block, 150, 10, kMax, kMax);
+    Repaint(window);
+    EXPECT_EQ(ClientPixel(window, 180, 100), kGreen);
+    EXPECT_EQ(ClientPixel(window, 140, 100), kWhite);
+
+    // An image item at the far end keeps its pixel edits inside the range when refreshed.
+    const std::uintptr_t far = cases[4].item;
+    cmd.SetDrawItemPixel(far, 7, 5, kRed);
+    cmd.RefreshDrawItem(far);
+    Repaint(window);
+    cmd.KillWinImage(image);
+    cmd.KillWindow(w);
+    gui::FreeAllFonts();
+}
+
 TEST_F(DrawItems, AWindowWithImagesAndItemsIsPaintedAsAScreenshotShows) {
     CQuonWnd* window = Make(40, 40, 240, 170);
     DockBarHost(window, gui::GadgetKind::ToolBar, 26);
