@@ -80,7 +80,7 @@ set(ORV_UNITY_EXCLUSIONS
   tests/gui/windows/window_lifetime_test.cpp
   tests/gui/windows/window_nc_painting_test.cpp
   tests/host/compiled/string_program_test.cpp
-  tests/physics/mesh_shape_test.cpp
+  tests/physics/meshes/mesh_shape_test.cpp
   tests/pipeline/effects/shader_effects_test.cpp
   tests/pipeline/frame/render_texture_program_test.cpp
   tests/pipeline/shadows/shadow_caster_test.cpp
