@@ -45,7 +45,21 @@ struct InputEvent {
     win::POINT point{};  // kMove, kPress, kRelease: stand-in screen coordinates
     int value = 0;       // the button (0 left, 1 right, 2 middle), the wheel's turn, the scan code, the character
     bool extended = false;
-    win::RECT rect{};  // kPlaced
+    win::RECT rect{};        // kPlaced
+    unsigned focusMove = 0;  // kKeyUp: the move of the focus whose loss released the key (0: none)
+};
+
+// SDL tells a move of the keyboard focus from one real window of the program to another as: the
+// releases of every key held (just before the loss), the loss, the gain, and presses of the
+// modifier keys that the display says are held (just after the gain). The person's keyboard did not
+// change: a key released by the loss and pressed again by the gain stays held, its release and
+// press dropped. Fed, they would be a new press of a held key (a held Alt pressed anew closes the
+// menu whose opening moved the focus).
+struct FocusMove {
+    enum class Step { kNone, kLost, kGained };
+    Step step = Step::kNone;
+    unsigned number = 0;          // the move under way (the gathered releases carry it)
+    std::size_t releasesRun = 0;  // key releases gathered last in a row: the queue's last events
 };
 
 struct DisplayInput {
@@ -60,6 +74,7 @@ struct DisplayInput {
     win::HWND focusAsked = nullptr;
     // The last look for input gathered and found nothing: nothing was fed since.
     bool foundNothing = false;
+    FocusMove focusMove;
 };
 
 DisplayInput g_input;
@@ -101,6 +116,58 @@ void GatherPointer(Kind kind, Uint32 realId, int x, int y, int button) {
         return;
     }
     events.push_back(event);
+}
+
+// A key pressed just after a gain of the focus that the move's loss released: that release leaves
+// the queue, and this press does not enter it (the key stays held). False for any other key.
+bool DropFocusRelease(const ScanCode& scan) {
+    std::deque<InputEvent>& events = g_input.events;
+    for (auto event = events.rbegin(); event != events.rend(); ++event)
+        if (event->kind == Kind::kKeyUp && event->focusMove == g_input.focusMove.number && event->value == scan.code &&
+            event->extended == scan.extended) {
+            events.erase(std::next(event).base());
+            return true;
+        }
+    return false;
+}
+
+void GatherKey(const SDL_KeyboardEvent& sdlKey) {
+    const ScanCode scan = ScanCodeOf(sdlKey.keysym.scancode);
+    if (scan.code == 0) return;
+    const bool down = sdlKey.type == SDL_KEYDOWN;
+    FocusMove& move = g_input.focusMove;
+    if (down && move.step == FocusMove::Step::kGained && DropFocusRelease(scan)) return;
+    move.releasesRun = down ? 0 : move.releasesRun + 1;
+    InputEvent key{down ? Kind::kKeyDown : Kind::kKeyUp};
+    key.value = scan.code;
+    key.extended = scan.extended;
+    g_input.events.push_back(key);
+}
+
+// Follows a move of the focus between real windows of the program through the events gathered.
+void FollowFocusMove(const SDL_Event& event) {
+    FocusMove& move = g_input.focusMove;
+    const FocusMove::Step step = std::exchange(move.step, FocusMove::Step::kNone);
+    if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+        if (step == FocusMove::Step::kGained) move.step = step;  // the presses after a gain belong to it
+        return;
+    }
+    const std::size_t releasesRun = std::exchange(move.releasesRun, 0);
+    if (event.type != SDL_WINDOWEVENT) return;
+    const bool lost = event.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+    InputEvent window{Kind::kClose};
+    if ((!lost && event.window.event != SDL_WINDOWEVENT_FOCUS_GAINED) ||
+        !Presented(event.window.windowID, window, nullptr))
+        return;
+    if (lost) {
+        move.step = FocusMove::Step::kLost;
+        if (++move.number == 0) move.number = 1;  // 0 marks no move
+        std::deque<InputEvent>& events = g_input.events;
+        for (std::size_t i = 0; i < releasesRun && i < events.size(); ++i)
+            events[events.size() - 1 - i].focusMove = move.number;
+    } else if (step == FocusMove::Step::kLost) {
+        move.step = FocusMove::Step::kGained;
+    }
 }
 
 // SDL's buttons as the window system numbers them; -1 for the others.
@@ -171,6 +238,7 @@ void GatherWindowEvent(const SDL_WindowEvent& window) {
 }
 
 void Gather(const SDL_Event& event) {
+    FollowFocusMove(event);
     switch (event.type) {
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID)
@@ -194,15 +262,9 @@ void Gather(const SDL_Event& event) {
             break;
         }
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            const ScanCode scan = ScanCodeOf(event.key.keysym.scancode);
-            if (scan.code == 0) break;
-            InputEvent key{event.type == SDL_KEYDOWN ? Kind::kKeyDown : Kind::kKeyUp};
-            key.value = scan.code;
-            key.extended = scan.extended;
-            g_input.events.push_back(key);
+        case SDL_KEYUP:
+            GatherKey(event.key);
             break;
-        }
         case SDL_TEXTINPUT:
             for (const char character : Latin1OfUtf8(event.text.text)) {
                 InputEvent typed{Kind::kCharacter};

@@ -6,7 +6,9 @@
 // the presenter's thread finds no posted message (the display port's input): a window procedure
 // never runs inside SDL, and each event is routed (capture, activation, hit testing) after the
 // messages of the one before ran, as the system does. Input for a window of another thread is
-// handed to that thread, never sent to it.
+// handed to that thread, never sent to it. A move of the display's keyboard focus between real
+// windows of the program changes no key held (SDL's releases and presses again of the held keys
+// that tell the move are dropped).
 namespace orv::platform::desktop {
 
 // Starts and stops taking the display's input (with the presenter): while it runs, the stand-in's

@@ -270,8 +270,9 @@ TEST_F(ExampleSession, TheEditBoxHasABorder) {
 
 // The menu bar used from the keyboard as on any desktop: F10 selects it with no menu open, the
 // arrows move along it and Down opens the menu; Escape goes back to the bar and then leaves it; Alt
-// alone selects it too; Alt+F opens the File menu, in which Q (Quit's mnemonic) ends the form. A
-// screenshot of the menu opened so is kept (example_gui_form_menu_keys.png).
+// alone selects it too; Alt+F opens the File menu, in which Q (Quit's mnemonic) ends the form.
+// Screenshots of the menu opened with Down and with Alt+F are kept (example_gui_form_menu_keys.png,
+// example_gui_form_menu_mnemonic.png).
 TEST_F(ExampleSession, TheMenuBarIsUsedFromTheKeyboard) {
     using platform::win::RECT;
     const std::size_t windowsBefore = screen_->MappedWindows().size();
@@ -318,9 +319,12 @@ TEST_F(ExampleSession, TheMenuBarIsUsedFromTheKeyboard) {
     ASSERT_TRUE(Xdotool({"key", "Escape"}));
     ASSERT_TRUE(WaitFor([&] { return !selected(file); }));
 
-    // Alt with a mnemonic is checked in the menu tracking's key table, not here: on the real display
-    // Alt+F right after the sequence above opened the File menu in only about half of the runs, an
-    // open fault of the keyboard's path into the bar.
+    ASSERT_TRUE(Xdotool({"key", "alt+f"}));
+    ASSERT_TRUE(WaitFor([&] { return menus() == 1; })) << "Alt+F did not open the File menu";
+    shot.pixels = screen_->Read(all);
+    EXPECT_TRUE(WriteSurfacePng(shot, ScreenshotPath("example_gui_form_menu_mnemonic.png")));
+    ASSERT_TRUE(Xdotool({"key", "q"}));
+    EXPECT_EQ(running_->WaitForEnd(), 0) << "Q in the File menu did not choose Quit";
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Examples,

@@ -5,6 +5,7 @@
 // shows on the screen, then types and clicks with xdotool. A screenshot of the open menu is kept
 // (desktop_menu_open.png in the build folder).
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -149,6 +150,46 @@ TEST_F(DesktopMenus, AMenuOfTheBarIsOpenedByAClickAndChosenWithTheKeys) {
     EXPECT_EQ(cmd.GetMenuItemHitCount(menu.items[1]), 1) << "the second entry was chosen";
     EXPECT_EQ(cmd.GetMenuItemHitCount(menu.items[0]), 0);
     EXPECT_EQ(cmd.GetMenuItemHitCount(menu.items[2]), 0);
+    EXPECT_EQ(win::OpenMenuWindow(0), nullptr);
+    cmd.KillMenuItem(menu.root);
+}
+
+// Alt held while its mnemonic opens a menu of the bar. Showing the menu moves the display's keyboard
+// focus to the menu's real window and back to the window's (SDL gives a window it shows the focus
+// when no window manager runs), which SDL tells as releases of the keys held and presses again of
+// the modifiers among them. The held Alt is no new press of Alt, which would leave the menus: the
+// menu stays open after Alt's release, and O chooses Open in it.
+TEST_F(DesktopMenus, AltHeldWhileItsMnemonicOpensAMenuLeavesItOpen) {
+    const std::uintptr_t window = ShownWindow(200, 150, 420, 260, "Held Alt");
+    const Menu menu = MakeFileMenu(false);
+    cmd.SetWindowMenu(window, menu.root);
+    const win::HWND hwnd = HwndOf(window);
+    ASSERT_TRUE(SyncUntil([&] { return win::MenuBarItemRect(hwnd, 0).right > 0; })) << "the bar is drawn";
+    const unsigned long real = RealWindow("Held Alt").id;
+    ASSERT_TRUE(SyncUntil([&] { return screen_->FocusWindow() == real; })) << "the window has the keyboard";
+    g_picks = 0;
+    std::atomic<bool> done{false};
+    WithPerson(
+        [&](const orv::test::RealScreen& screen) {
+            EXPECT_TRUE(Xdotool({"keydown", "alt"}));
+            EXPECT_TRUE(Xdotool({"key", "f"}));
+            const bool shown =
+                WaitFor([&] { return MenuShows(screen, 0); }) && WaitFor([&] { return screen.FocusWindow() == real; });
+            // The program takes the display's news of the focus's moves while Alt is still held.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            EXPECT_TRUE(Xdotool({"keyup", "alt"}));
+            EXPECT_TRUE(shown) << "Alt+F did not open the File menu, or it closed at once";
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            const bool open = MenuShows(screen, 0);
+            EXPECT_TRUE(open) << "the menu closed while Alt was held or at its release";
+            // Open chosen; else whatever loop is left (the bar, which a release of Alt alone selects) ends.
+            EXPECT_TRUE(Xdotool(open ? std::vector<std::string>{"key", "o"}
+                                     : std::vector<std::string>{"key", "Escape", "Escape"}));
+            done = true;
+        },
+        [&] { SyncUntil([&] { return g_picks > 0 || done; }); });
+    EXPECT_TRUE(SyncUntil([&] { return g_picks > 0; })) << "O did not choose Open";
+    EXPECT_EQ(cmd.GetMenuItemHitCount(menu.items[1]), 1);
     EXPECT_EQ(win::OpenMenuWindow(0), nullptr);
     cmd.KillMenuItem(menu.root);
 }
