@@ -24,7 +24,7 @@ function(orv_generate_catalogue name catalogue outdir)
 
   set(gen ${outdir}/gen)
   set(headers ${gen}/command_count.h ${gen}/command_tables.h ${gen}/tables/entries.h ${gen}/client_commands.h
-              ${gen}/plugin_table_init.h)
+              ${gen}/plugin_table_init.h ${gen}/command_types.h)
   set(sources ${gen}/tables/unbuilt.cpp ${gen}/tables/bare_table.cpp ${gen}/tables/validating_table.cpp
               ${gen}/tables/probing_table.cpp ${gen}/tables/stub_table.cpp ${gen}/tables/catalogue.cpp)
   foreach(family IN LISTS families)

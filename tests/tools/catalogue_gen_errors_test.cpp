@@ -80,9 +80,16 @@ TEST(CatalogueGen, AcceptsAWellFormedCatalogue) {
     EXPECT_EQ(r.status, 0) << r.output;
     // Each family gets its own declarations and entries; the fixed-argument slot goes with the
     // family of the slot it fixes.
-    for (const char* path : {"gen/commands/f.h", "gen/commands/g.h", "gen/tables/f.cpp", "gen/tables/g.cpp",
-                             "gen/tables/unbuilt.cpp", "gen/tables/catalogue.cpp", "gen/client_commands.h"})
+    for (const char* path :
+         {"gen/commands/f.h", "gen/commands/g.h", "gen/tables/f.cpp", "gen/tables/g.cpp", "gen/tables/unbuilt.cpp",
+          "gen/tables/catalogue.cpp", "gen/client_commands.h", "gen/command_types.h"})
         EXPECT_EQ(r.files.count(path), 1u) << path;
+    // The list of cell types gives the fixed-argument slot its own, shorter type, and its family.
+    EXPECT_NE(r.files["gen/command_types.h"].find("X(10, A, f, void (*)(char**, std::uintptr_t, float))"),
+              std::string::npos);
+    EXPECT_NE(r.files["gen/command_types.h"].find("X(11, B, g, void (*)(std::int32_t))"), std::string::npos);
+    EXPECT_NE(r.files["gen/command_types.h"].find("X(12, B, g, void (*)(std::int32_t, std::int32_t))"),
+              std::string::npos);
     EXPECT_NE(r.files["gen/commands/f.h"].find(" A("), std::string::npos);
     EXPECT_EQ(r.files["gen/commands/f.h"].find(" B("), std::string::npos);
     EXPECT_NE(r.files["gen/tables/g.cpp"].find("Bare11("), std::string::npos);

@@ -12,6 +12,8 @@
 //                                        checks) and thread-safe stub tables
 //   <out>/gen/tables/catalogue.cpp       catalogue records, handle checks and the table set
 //   <out>/gen/client_commands.h          slot numbers and typed calls for plug-ins and programs
+//   <out>/gen/command_types.h            every built slot's name and cell type as one list macro,
+//                                        for code that calls commands by slot number
 //   <out>/gen/plugin_table_init.h        the initialiser of a plug-in's command table
 // Every family named in the catalogue gets its header and its sources, so the build knows the files
 // from the catalogue's family names (and how often each is written) alone.
@@ -534,6 +536,21 @@ std::string CatalogueSource(const std::vector<Command>& all) {
     return o.str();
 }
 
+std::string CommandTypesHeader(const std::vector<Command>& all) {
+    std::ostringstream o;
+    o << kBanner << "#pragma once\n#include <cstdint>\n\n"
+      << "// Every built slot in slot order as X(slot, Name, family, cell type), where the cell type is the\n"
+      << "// type of the entry's function: for code that calls a command chosen by its slot number (the\n"
+      << "// command fuzz target). Handles are std::uintptr_t, and no other argument kind has that type.\n"
+      << "#define ORV_BUILT_COMMANDS(X) \\\n";
+    for (const Command& c : all) {
+        const Command& e = Owner(all, c);
+        if (e.hasSig) o << "    X(" << c.slot << ", " << c.name << ", " << e.family << ", " << FnType(e) << ") \\\n";
+    }
+    o << "\n";
+    return o.str();
+}
+
 std::string ClientHeader(const std::vector<Command>& all, const std::map<std::string, int>& lastSlot) {
     std::ostringstream o;
     o << kBanner << "#pragma once\n#include <cstdint>\n\n"
@@ -686,6 +703,7 @@ int main(int argc, char** argv) {
     WriteFile(out + "/gen/tables/stub_table.cpp", TableSource(all, "ThreadSafeStubTable", "", stub));
     WriteFile(out + "/gen/tables/catalogue.cpp", CatalogueSource(all));
     WriteFile(out + "/gen/client_commands.h", ClientHeader(all, lastSlot));
+    WriteFile(out + "/gen/command_types.h", CommandTypesHeader(all));
     WriteFile(out + "/gen/plugin_table_init.h", PluginTableInit(all));
     return 0;
 }
