@@ -462,6 +462,36 @@ void EditSoundSeeds(Seeds& seeds) {
                   Bytes({1, 11}) + u16(static_cast<int>(wavs[i].size())) + wavs[i] + Bytes({10, 4}));
 }
 
+// Command scripts over the command target's world (fuzz/commands/command_fuzz.cpp): each call
+// is a slot number (two bytes, high first) and its arguments (a kind byte and its bytes). The world's
+// handles are numbered in the order command_world.cpp makes them. The inputs that once failed,
+// kept beside the target, come along.
+void CommandSeeds(Seeds& seeds) {
+    const auto call = [](std::uint32_t slot) {
+        const std::uint32_t at = slot - client::kFirstCommandSlot;
+        return Bytes({static_cast<int>(at >> 8), static_cast<int>(at & 0xFF)});
+    };
+    const auto small = [](int value) { return Bytes({7, value}); };
+    const auto made = [](int index) { return Bytes({4, index}); };
+    const auto text = [](const std::string& value) { return Bytes({4}) + value + Bytes({0}); };
+    constexpr int kCube = 9, kBank = 15, kEditSound = 16, kFile = 19;
+    namespace slot = client::slot;
+    seeds.Add("command_fuzz", "entity",
+              call(slot::PositionEnt) + made(kCube) + small(8) + small(16) + small(24) + small(0) +
+                  call(slot::TurnEnt) + made(kCube) + small(3) + small(4) + small(5) + call(slot::ScaleEnt) +
+                  made(kCube) + Bytes({0}) + small(1) + small(1));
+    seeds.Add("command_fuzz", "sound_and_bank",
+              call(slot::MakeEditSound) + small(20) + call(slot::SetEditSoundSampleCount) + made(kEditSound) +
+                  small(30) + call(slot::PokeByte) + made(kBank) + small(3) + small(7) + call(slot::PeekByte) +
+                  made(kBank) + small(3) + call(slot::KillSound) + made(kEditSound));
+    seeds.Add("command_fuzz", "file",
+              call(slot::WriteLine) + made(kFile) + text("a line") + call(slot::ReadLine) + made(kFile) +
+                  call(slot::OpenFile) + text("world.txt") + small(0));
+    std::error_code none;  // no such folder: no kept inputs
+    for (const auto& entry : fs::directory_iterator(ORV_COMMAND_FUZZ_FINDINGS, none))
+        seeds.Add("command_fuzz", entry.path().filename().string(), ReadWholeFile(entry.path().string()));
+}
+
 // .x files without their 16-byte header (the targets put it back): the format note's triangle in
 // text, its binary form from the library's writer (after the float-size byte), and a skinned mesh
 // with a referenced material and vertex colours.
@@ -709,6 +739,7 @@ int main(int argc, char** argv) {
     orv::fuzz::SoundSeeds(seeds);
     orv::fuzz::ImageSeeds(seeds);
     orv::fuzz::EditSoundSeeds(seeds);
+    orv::fuzz::CommandSeeds(seeds);
     orv::fuzz::XFileSeeds(seeds);
     orv::fuzz::EffectSeeds(seeds);
     orv::fuzz::ShaderSeeds(seeds);
