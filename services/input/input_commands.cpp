@@ -159,7 +159,7 @@ std::int32_t MouseSpeedY() {
 
 void MoveMouse(std::int32_t dx, std::int32_t dy) {
     const win::POINT cursor = Cursor();
-    win::SetCursorPos(cursor.x + dx, cursor.y + dy);
+    win::SetCursorPos(win::MovedCoordinate(cursor.x, dx), win::MovedCoordinate(cursor.y, dy));
 }
 
 void SetMousePos(std::int32_t x, std::int32_t y, std::uintptr_t window) { SetMousePosInWindow(x, y, window); }

@@ -68,7 +68,9 @@ std::shared_ptr<Surface> SurfaceOf(Window& top) {
     }
     if (top.surface) {
         const int w = std::min(width, top.surface->width), h = std::min(height, top.surface->height);
-        for (int y = 0; y < h; ++y) std::memcpy(fresh->Row(y), top.surface->Row(y), sizeof(std::uint32_t) * w);
+        // A surface of no width has no rows to copy into (or from).
+        if (w > 0)
+            for (int y = 0; y < h; ++y) std::memcpy(fresh->Row(y), top.surface->Row(y), sizeof(std::uint32_t) * w);
     }
     top.surface = fresh;
     return fresh;

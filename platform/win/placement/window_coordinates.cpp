@@ -1,5 +1,8 @@
 #include "platform/win/placement/window_coordinates.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <mutex>
 
 #include "platform/win/system/last_error.h"
@@ -11,6 +14,11 @@ namespace orv::platform::win {
 using internal::State;
 using internal::TheState;
 using internal::Window;
+
+LONG MovedCoordinate(LONG coordinate, std::int64_t offset) {
+    return static_cast<LONG>(std::clamp<std::int64_t>(coordinate + offset, std::numeric_limits<LONG>::min(),
+                                                      std::numeric_limits<LONG>::max()));
+}
 
 namespace {
 
@@ -38,8 +46,8 @@ BOOL Shift(HWND hwnd, POINT* point, int sign) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    point->x += sign * origin.x;
-    point->y += sign * origin.y;
+    point->x = MovedCoordinate(point->x, std::int64_t{sign} * origin.x);
+    point->y = MovedCoordinate(point->y, std::int64_t{sign} * origin.y);
     return 1;
 }
 
@@ -73,11 +81,11 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    const LONG dx = fromOrigin.x - toOrigin.x;
-    const LONG dy = fromOrigin.y - toOrigin.y;
+    const LONG dx = MovedCoordinate(fromOrigin.x, -std::int64_t{toOrigin.x});
+    const LONG dy = MovedCoordinate(fromOrigin.y, -std::int64_t{toOrigin.y});
     for (UINT i = 0; i < count; ++i) {
-        points[i].x += dx;
-        points[i].y += dy;
+        points[i].x = MovedCoordinate(points[i].x, dx);
+        points[i].y = MovedCoordinate(points[i].y, dy);
     }
     return static_cast<int>(MAKELPARAM(static_cast<unsigned>(dx), static_cast<unsigned>(dy)));
 }

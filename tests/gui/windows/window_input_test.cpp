@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/engine_memory.h"
@@ -267,6 +270,37 @@ TEST_F(WindowInput, MovesAreFlaggedPerWindowAndGloballyByPosition) {
     EXPECT_EQ(cmd.MouseSpeedX(), 3);
     EXPECT_EQ(cmd.MouseSpeedY(), -2);
     EXPECT_EQ(cmd.MouseSpeedX(), 0);
+}
+
+// A move or a place past the ends of the coordinate range puts the pointer where the far edge in
+// that direction does, never on the other side (the sums would wrap round).
+TEST_F(WindowInput, PointerMovesAndPlacesPastTheRangeStopAtItsEnds) {
+    constexpr std::int32_t kLeast = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+    const auto where = [&] { return std::pair{cmd.MouseX(0), cmd.MouseY(0)}; };
+    cmd.SetMousePos(kMost, kLeast, 0);
+    const auto farRightTop = where();
+    cmd.SetMousePos(kLeast, kMost, 0);
+    const auto farLeftBottom = where();
+    ASSERT_NE(farRightTop, farLeftBottom);
+    CQuonWnd* child = Make(20, 30, 100, 80, window);
+    struct Case {
+        const char* what;
+        std::function<void()> place;
+        std::pair<std::int32_t, std::int32_t> expected;
+    };
+    const Case cases[] = {
+        {"moved right and up", [&] { cmd.MoveMouse(kMost, kLeast); }, farRightTop},
+        {"moved left and down", [&] { cmd.MoveMouse(kLeast, kMost); }, farLeftBottom},
+        {"placed in a window, right and up", [&] { cmd.SetMousePos(kMost, kLeast, child->Handle()); }, farRightTop},
+        {"placed in a window, left and down", [&] { cmd.SetMousePos(kLeast, kMost, child->Handle()); }, farLeftBottom},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cmd.SetMousePos(10, 10, 0);
+        c.place();
+        EXPECT_EQ(where(), c.expected);
+    }
 }
 
 TEST_F(WindowInput, AMessageBoxClearsHeldKeysAndButtonsButKeepsCounts) {

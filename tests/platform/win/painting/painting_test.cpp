@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/drawing_objects.h"
@@ -129,6 +130,22 @@ TEST_F(PaintingTest, ChildPaintsItsPartOfTheTopLevelSurfaceInsideItsParent) {
     EXPECT_EQ(GetPixel(dc, inChild.x, inChild.y), CLR_INVALID);
     EXPECT_NE(GetPixel(dc, inChild.x - 1, inChild.y), CLR_INVALID);
     ReleaseDC(child, dc);
+}
+
+// A top-level window that shrinks to no width or no height still gives a device context (over
+// nothing), and one of its size again when it grows back; the surface's kept pixels are copied only
+// where there are rows and columns on both sides.
+TEST_F(PaintingTest, AWindowOfNoWidthOrHeightPaintsOnNothing) {
+    HWND hwnd = Make(WS_POPUP | WS_VISIBLE, nullptr, 0, RECT{0, 0, 100, 50});
+    const struct { int width, height; } sizes[] = {{100, 50}, {0, 50}, {100, 50}, {100, 0}, {0, 0}, {100, 50}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        ASSERT_TRUE(SetWindowPos(hwnd, nullptr, 0, 0, size.width, size.height, SWP_NOMOVE | SWP_NOZORDER));
+        HDC dc = GetDC(hwnd);
+        ASSERT_NE(dc, nullptr);
+        EXPECT_EQ(GetPixel(dc, 0, 0) == CLR_INVALID, size.width == 0 || size.height == 0);
+        ReleaseDC(hwnd, dc);
+    }
 }
 
 TEST_F(PaintingTest, WhatAChildUncoversOfItsParentIsPaintedAgain) {

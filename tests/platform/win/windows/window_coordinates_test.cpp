@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "platform/win/classes/window_data.h"
@@ -205,6 +206,37 @@ TEST_F(WindowCoordinatesTest, PointsMapBetweenWindowsAndTheScreen) {
     ASSERT_TRUE(ScreenToClient(b, &p));
     EXPECT_EQ(p.x, 0);
     EXPECT_EQ(p.y, 0);
+}
+
+// A point near the ends of the coordinate range, moved to or from a window's client area, stays at
+// the end it passes instead of wrapping round to the other (a program may give any point).
+TEST_F(WindowCoordinatesTest, PointsPastTheRangeStayAtItsEnds) {
+    constexpr LONG kLeast = std::numeric_limits<LONG>::min();
+    constexpr LONG kMost = std::numeric_limits<LONG>::max();
+    HWND far = Make(WS_POPUP, nullptr, 0, RECT{-32000, 500, -31800, 600});  // a minimised window's place
+    struct Case {
+        const char* what;
+        BOOL (*map)(HWND, POINT*);
+        POINT in;
+        POINT out;
+    };
+    const Case cases[] = {
+        {"to the screen, past the low end", ClientToScreen, {kLeast, kLeast + 10}, {kLeast, kLeast + 510}},
+        {"to the screen, past the high end", ClientToScreen, {kMost, kMost - 10}, {kMost - 32000, kMost}},
+        {"to the client, past the high end", ScreenToClient, {kMost, kMost - 10}, {kMost, kMost - 510}},
+        {"to the client, past the low end", ScreenToClient, {kLeast, kLeast}, {kLeast + 32000, kLeast}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        POINT p = c.in;
+        ASSERT_TRUE(c.map(far, &p));
+        EXPECT_EQ(p.x, c.out.x);
+        EXPECT_EQ(p.y, c.out.y);
+    }
+    POINT points[1] = {{kLeast, kMost}};
+    MapWindowPoints(far, nullptr, points, 1);
+    EXPECT_EQ(points[0].x, kLeast);
+    EXPECT_EQ(points[0].y, kMost);
 }
 
 TEST_F(WindowCoordinatesTest, StaleAndMadeUpHandlesFailWithoutTouchingThePoints) {
