@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "platform/win/classes/window_styles.h"
+#include "platform/win/placement/window_coordinates.h"
 #include "platform/win/system/system_metrics_internal.h"
 #include "platform/win/windows/window_tree_internal.h"
 
@@ -42,14 +43,16 @@ RECT ClientRectInParent(const Window& window) {
 POINT ClientOriginOf(const Window& window) {
     RECT screen = ScreenRectOf(window);
     RECT client = ClientRectOf(window);
-    return POINT{screen.left + client.left, screen.top + client.top};
+    return POINT{MovedCoordinate(screen.left, client.left), MovedCoordinate(screen.top, client.top)};
 }
 
+// A child's rectangle is kept inside the coordinate range in its parent's terms, but its parent may
+// lie near an end of the range: the sum is held at that end instead of wrapping round.
 RECT ScreenRectOf(const Window& window) {
     if (window.parent == nullptr) return window.rect;
     POINT origin = ClientOriginOf(*window.parent);
-    return RECT{window.rect.left + origin.x, window.rect.top + origin.y, window.rect.right + origin.x,
-                window.rect.bottom + origin.y};
+    return RECT{MovedCoordinate(window.rect.left, origin.x), MovedCoordinate(window.rect.top, origin.y),
+                MovedCoordinate(window.rect.right, origin.x), MovedCoordinate(window.rect.bottom, origin.y)};
 }
 
 bool IsTopLevel(const Window& window) { return window.parent != nullptr && window.parent->parent == nullptr; }

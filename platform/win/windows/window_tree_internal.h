@@ -16,10 +16,10 @@ RECT ClientRectOf(const Window& window);
 // SetWindowPos with SWP_FRAMECHANGED, as Windows recalculates its client area).
 void RecalculateFrame(Window& window);
 
-// The window rectangle in screen coordinates.
+// The window rectangle in screen coordinates, each side held at the ends of the coordinate range.
 RECT ScreenRectOf(const Window& window);
 
-// The origin of the window's client area in screen coordinates.
+// The origin of the window's client area in screen coordinates, held at the ends of the range.
 POINT ClientOriginOf(const Window& window);
 
 // The window's client rectangle in its parent's client coordinates (screen for top-level windows).

@@ -239,6 +239,46 @@ TEST_F(WindowCoordinatesTest, PointsPastTheRangeStayAtItsEnds) {
     EXPECT_EQ(points[0].y, kMost);
 }
 
+// A child of a window placed near an end of the range reaches past it in screen terms: its screen
+// rectangle and client origin stop at that end instead of wrapping round to the other.
+TEST_F(WindowCoordinatesTest, ChildrenOfWindowsNearTheRangesEndsStopAtThem) {
+    constexpr LONG kLeast = std::numeric_limits<LONG>::min();
+    constexpr LONG kMost = std::numeric_limits<LONG>::max();
+    struct Case {
+        const char* what;
+        RECT parent;
+        RECT child;  // in the parent's client coordinates
+        RECT screen;
+    };
+    const Case cases[] = {
+        {"past the high end",
+         {kMost - 300, kMost - 300, kMost - 100, kMost - 100},
+         {250, 150, 350, 450},
+         {kMost - 50, kMost - 150, kMost, kMost}},
+        {"past the low end",
+         {kLeast, kLeast, kLeast + 200, kLeast + 200},
+         {-350, -150, -250, 50},
+         {kLeast, kLeast, kLeast, kLeast + 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND parent = Make(WS_POPUP, nullptr, 0, c.parent);
+        ASSERT_NE(parent, nullptr);
+        HWND child = Make(WS_CHILD, parent, 0, c.child);
+        ASSERT_NE(child, nullptr);
+        RECT rect{};
+        ASSERT_TRUE(GetWindowRect(child, &rect));
+        EXPECT_EQ(rect.left, c.screen.left);
+        EXPECT_EQ(rect.top, c.screen.top);
+        EXPECT_EQ(rect.right, c.screen.right);
+        EXPECT_EQ(rect.bottom, c.screen.bottom);
+        POINT origin{0, 0};
+        ASSERT_TRUE(ClientToScreen(child, &origin));
+        EXPECT_EQ(origin.x, c.screen.left);
+        EXPECT_EQ(origin.y, c.screen.top);
+    }
+}
+
 TEST_F(WindowCoordinatesTest, StaleAndMadeUpHandlesFailWithoutTouchingThePoints) {
     HWND gone = Make(WS_POPUP);
     DestroyWindow(gone);
