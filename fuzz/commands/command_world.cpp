@@ -36,6 +36,9 @@ const std::string& RuntimeFolder() {
 }
 
 struct Engine {
+    // The folder the run started in: libFuzzer writes its corpus and findings by paths that may be
+    // relative to it, so each input ends back there.
+    std::string startFolder = fs::current_path().string();
     platform::audio::TestWaveOutRecord output;
     platform::audio::TestWaveInRecord input;
     std::uintptr_t dxWindow = 0;
@@ -128,8 +131,10 @@ CallWorld& StartWorld() {
     std::error_code ignored;
     fs::create_directories(FilesFolder(), ignored);
     if (::chdir(FilesFolder().c_str()) != 0) std::abort();
-    if (render::facade::GetDXWindowRecord(engine.dxWindow) == nullptr) MakeDXWindow(engine);
     host::HostState& host = host::Host();
+    // A script may kill the main window; the next input starts with one as every input does.
+    if (host.mainWindow == nullptr) host.mainWindow = gui::CreateMainWindow();
+    if (render::facade::GetDXWindowRecord(engine.dxWindow) == nullptr) MakeDXWindow(engine);
     host.inProgramCode = true;
     host.endPointSaved = true;
 
@@ -181,7 +186,7 @@ void EndWorld(CallWorld& world) {
     world.handles_.clear();
     world.texts_.clear();
     std::error_code ignored;
-    if (::chdir(ScratchFolder().c_str()) != 0) std::abort();
+    if (::chdir(engine.startFolder.c_str()) != 0) std::abort();
     fs::remove_all(FilesFolder(), ignored);
 }
 

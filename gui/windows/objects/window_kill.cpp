@@ -87,7 +87,8 @@ bool CQuonWnd::DestroyWindow() {
     GetWindowPorts().releaseWindowHoldings(*this);
     ReleaseWindowLook(*this);
     RemoveAllDragAreas(*this);
-    if (IsMainWindow(this)) {
+    const bool killingMain = IsMainWindow(this);
+    if (killingMain) {
         host::Host().shutdownOnNoWindows = false;
         KillOtherTopLevelWindows();
     }
@@ -108,6 +109,8 @@ bool CQuonWnd::DestroyWindow() {
     } else {
         CFrameWnd::DestroyWindow();
     }
+    // A program may kill the main window: nothing may reach its object through the host later.
+    if (killingMain) host::Host().mainWindow = nullptr;
     if (repaintHandle != nullptr)
         win::RedrawWindow(repaintHandle, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW);
     if (OnlyMainWindowLeft()) {

@@ -325,6 +325,7 @@ TEST_F(WindowLifetime, KillingTheMainWindowKillsEveryOtherWindow) {
     EXPECT_EQ(CountWindows(), 0);
     EXPECT_FALSE(host.shutdownOnNoWindows) << "killing the main window turns shutdown-on-no-windows off";
     EXPECT_FALSE(host.endRequested);
+    EXPECT_EQ(host.mainWindow, nullptr) << "the host no longer names the main window once it is gone";
     host.mainWindow = nullptr;
     host.shutdownOnNoWindows = true;
     host.shutdown = false;
