@@ -75,13 +75,25 @@ constexpr std::string_view kHostNamed[] = {"OpenTCPStream", "OpenUDPStream", "Re
 // Commands that size an editable sound's file or the mixer's buffers: they do not yet refuse a
 // huge size, and one would fill the scratch folder's memory file system or the memory, so their
 // numbers stay small here until they do.
-// The window layer and its gadgets, menus, skins and boxes: their sizes and positions are not yet
-// checked against huge values everywhere (a window's rectangle overflows, a canvas of the size
-// asked is allocated), so their numbers stay small here until they are.
-constexpr std::string_view kSmallNumberFamilies[] = {"windows", "menus", "skin", "gui_dialogs"};
+// The window layer and its gadgets, menus, skins, boxes, draw items and window images: their sizes
+// and positions are not yet checked against huge values everywhere (a window's or a draw item's
+// rectangle overflows, a canvas of the size asked is allocated), so their numbers stay small here
+// until they are.
+// Commands that make a text of the length asked (a repeat count, a padded width): a program may
+// ask for one of up to 2 GB, which they make as asked, past this target's memory and time limits
+// for one input, so their numbers stay small here.
+constexpr std::string_view kSmallNumberFamilies[] = {"windows", "menus", "skin", "gui_dialogs", "images"};
 constexpr std::string_view kSmallNumbers[] = {
-    "MakeEditSound",         "SetEditSoundLength",      "SetEditSoundSampleCount",   "SetEditSoundSample",
-    "SetSoundRecordTimePos", "SetSoundRecordSamplePos", "SetMasterSoundBufferScale",
+    "MakeEditSound",
+    "SetEditSoundLength",
+    "SetEditSoundSampleCount",
+    "SetEditSoundSample",
+    "SetSoundRecordTimePos",
+    "SetSoundRecordSamplePos",
+    "SetMasterSoundBufferScale",
+    "StringRepeat",
+    "LSet",
+    "RSet",
 };
 
 }  // namespace
