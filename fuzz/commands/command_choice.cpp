@@ -81,7 +81,9 @@ constexpr std::string_view kHostNamed[] = {"OpenTCPStream", "OpenUDPStream", "Re
 // until they are.
 // Commands that make a text of the length asked (a repeat count, a padded width): a program may
 // ask for one of up to 2 GB, which they make as asked, past this target's memory and time limits
-// for one input, so their numbers stay small here.
+// for one input, so their numbers stay small here. MakeRenderTexture makes a texture of the size
+// asked up to the device's largest side, with a depth buffer to match: gigabytes and many seconds
+// under the sanitizers, so its numbers stay small here too.
 constexpr std::string_view kSmallNumberFamilies[] = {"windows", "menus", "skin", "gui_dialogs", "images"};
 constexpr std::string_view kSmallNumbers[] = {
     "MakeEditSound",
@@ -94,6 +96,7 @@ constexpr std::string_view kSmallNumbers[] = {
     "StringRepeat",
     "LSet",
     "RSet",
+    "MakeRenderTexture",
 };
 
 }  // namespace
