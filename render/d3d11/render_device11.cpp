@@ -500,6 +500,16 @@ bool HxRenderDevice11::SetRenderTargets(std::uint32_t count, Ax::RenderTargetVie
     return true;
 }
 
+void HxRenderDevice11::ForgetTargetsOf(const HxTexture11& texture) {
+    for (std::uint32_t i = 0; i < kMaxBoundTargets; ++i) {
+        if (targets_[i] != nullptr && targets_[i]->GetTexture() == &texture) targets_[i] = nullptr;
+        if (nativeTargets_[i] != nullptr && nativeTargets_[i] == texture.TargetView()) nativeTargets_[i] = nullptr;
+    }
+    if (depth_ != nullptr && depth_->GetTexture() == &texture) depth_ = nullptr;
+    if (nativeDepth_ != nullptr && nativeDepth_ == texture.DepthView()) nativeDepth_ = nullptr;
+    if (backBufferView_ != nullptr && backBufferView_->GetTexture() == &texture) backBufferView_ = nullptr;
+}
+
 bool HxRenderDevice11::SetRenderTarget(std::uint32_t index, Ax::RenderTargetView* view) {
     if (index >= kMaxBoundTargets) return false;
     // Only the native view changes: the stored view object and the count stay, so an index at or

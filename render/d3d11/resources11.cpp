@@ -78,6 +78,7 @@ bool HxDepthStencilView11::Clear(std::uint32_t flags, float depth, std::uint8_t 
 HxTexture11::HxTexture11(HxRenderDevice11& device) : Ax::Fund<HxTexture11>(device.textures()), device_(device) {}
 
 HxTexture11::~HxTexture11() {
+    device_.ForgetTargetsOf(*this);
     if (targetView_) targetView_->Release();
     if (depthView_) depthView_->Release();
     delete renderTargetObject_;

@@ -1,5 +1,6 @@
 // The Direct3D 11 render device: textures by kind (and the descriptions it refuses), buffers, maps
 // and their answers, views and clears, targets, states, texture support, and queries.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -165,6 +166,32 @@ TEST_F(Device11Test, TargetsAndSamplerSlots) {
     device->ReleaseSamplerState(sampler);
     // The context still holds the sampler it was given, so the release leaves nothing dangling.
     EXPECT_TRUE(device->SetSamplerStates(0, 8, std::vector<StateId>(8, kNoState).data()));
+}
+
+// Every device of the factory binds on one native context, so a second device's binding takes the
+// first device's targets off it; a target texture deleted then must leave no place of the first
+// device naming its freed views, or its next binding hands them to the context.
+TEST_F(Device11Test, ADeletedTargetLeavesNoPlaceBehindWhenAnotherDeviceBoundOverIt) {
+    MakeDevice();
+    Ax::Texture* target = MakeTarget(8, 4);  // bound as the only target
+    std::unique_ptr<Ax::Texture> depth(device->CreateTexture(Described(kResourceDepthStencil, 8, 4, 1, 51)));
+    ASSERT_NE(depth, nullptr);
+    ASSERT_TRUE(device->SetDepthStencilView(depth->GetDepthStencilView()));
+    std::unique_ptr<Ax::RenderDevice> other(factory->CreateDevice());
+    DeviceParameters parameters = WindowedParameters(16, 16);
+    ASSERT_TRUE(other->Create(parameters));  // binds its own back buffer on the shared context
+
+    resources.erase(std::find_if(resources.begin(), resources.end(),
+                                 [&](const std::unique_ptr<Ax::Object>& r) { return r.get() == target; }));
+    depth.reset();
+    EXPECT_EQ(Device().BoundNativeTargets()[0], nullptr);
+    std::uint32_t count = 0;
+    EXPECT_EQ(device->GetRenderTargets(&count)[0], nullptr);
+    EXPECT_EQ(device->GetDepthStencilView(), nullptr);
+    // The next binding of the first device names no freed view (the sanitizers see it if it does).
+    EXPECT_TRUE(device->SetDepthStencilView(nullptr));
+    EXPECT_TRUE(device->SetRenderTarget(0, Device().BackBufferView()));
+    other.reset();
 }
 
 TEST_F(Device11Test, StateObjectsPassTheirNumbersThrough) {
