@@ -92,10 +92,10 @@ class HxRenderDevice11 final : public Ax::RenderDevice, public Ax::Fund<HxRender
     }
     std::uint32_t BoundTargetCount() const { return targetCount_; }
     // Drops every target place and the depth place that name a view of the texture, which is
-    // being deleted. The places are raw pointers and the native context is shared by every device
-    // of the factory: another device's binding may have taken this device's views off the context,
-    // so the context no longer keeps them alive, and a place left naming one would hand a freed view
-    // to the next binding.
+    // being deleted (a texture of this device or of another device of the factory). The places are
+    // raw pointers and the native context is shared by every device of the factory: another
+    // device's binding may have taken this device's views off the context, so the context no longer
+    // keeps them alive, and a place left naming one would hand a freed view to the next binding.
     void ForgetTargetsOf(const HxTexture11& texture);
     // The viewport last set (SetViewport, or a target's whole size when one is bound).
     const native::Viewport11& CurrentViewport() const { return viewport_; }

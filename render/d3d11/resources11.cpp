@@ -1,6 +1,7 @@
 #include "render/d3d11/resources11.h"
 
 #include "render/d3d11/render_device11.h"
+#include "render/d3d11/render_factory11.h"
 #include "render/interfaces/map_flags.h"
 
 namespace orv::render::d3d11 {
@@ -78,7 +79,11 @@ bool HxDepthStencilView11::Clear(std::uint32_t flags, float depth, std::uint8_t 
 HxTexture11::HxTexture11(HxRenderDevice11& device) : Ax::Fund<HxTexture11>(device.textures()), device_(device) {}
 
 HxTexture11::~HxTexture11() {
-    device_.ForgetTargetsOf(*this);
+    // Any device of the factory may have bound this texture (a second window's back buffer is bound
+    // through the first device to draw that window).
+    for (HxRenderDevice11* device = device_.Factory()->devices().First(); device != nullptr;
+         device = device->NextInFund())
+        device->ForgetTargetsOf(*this);
     if (targetView_) targetView_->Release();
     if (depthView_) depthView_->Release();
     delete renderTargetObject_;

@@ -169,8 +169,9 @@ TEST_F(Device11Test, TargetsAndSamplerSlots) {
 }
 
 // Every device of the factory binds on one native context, so a second device's binding takes the
-// first device's targets off it; a target texture deleted then must leave no place of the first
-// device naming its freed views, or its next binding hands them to the context.
+// first device's targets off it; a target texture deleted then (the first device's own, or the
+// second device's back buffer bound through the first) must leave no place of the first device
+// naming its freed views, or its next binding hands them to the context.
 TEST_F(Device11Test, ADeletedTargetLeavesNoPlaceBehindWhenAnotherDeviceBoundOverIt) {
     MakeDevice();
     Ax::Texture* target = MakeTarget(8, 4);  // bound as the only target
@@ -191,7 +192,13 @@ TEST_F(Device11Test, ADeletedTargetLeavesNoPlaceBehindWhenAnotherDeviceBoundOver
     // The next binding of the first device names no freed view (the sanitizers see it if it does).
     EXPECT_TRUE(device->SetDepthStencilView(nullptr));
     EXPECT_TRUE(device->SetRenderTarget(0, Device().BackBufferView()));
+
+    // A second window is drawn by binding its back buffer through the first device; when that
+    // window's device goes, its back buffer leaves the first device's places too.
+    EXPECT_TRUE(device->SetRenderTarget(0, static_cast<HxRenderDevice11&>(*other).BackBufferView()));
     other.reset();
+    EXPECT_EQ(Device().BoundNativeTargets()[0], nullptr);
+    EXPECT_TRUE(device->SetDepthStencilView(nullptr));
 }
 
 TEST_F(Device11Test, StateObjectsPassTheirNumbersThrough) {
