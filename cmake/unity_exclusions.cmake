@@ -74,7 +74,7 @@ set(ORV_UNITY_EXCLUSIONS
   tests/geometry/merging/surface_merging_test.cpp
   tests/geometry/shading/surface_skinning_test.cpp
   tests/geometry/texture_test.cpp
-  tests/gui/gadgets/edit_text_test.cpp
+  tests/gui/gadgets/edit/edit_text_test.cpp
   tests/gui/images/draw_item_test.cpp
   tests/gui/images/win_image_test.cpp
   tests/gui/windows/window_lifetime_test.cpp

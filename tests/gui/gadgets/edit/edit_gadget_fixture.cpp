@@ -1,4 +1,4 @@
-#include "tests/gui/gadgets/edit_gadget_fixture.h"
+#include "tests/gui/gadgets/edit/edit_gadget_fixture.h"
 
 #include <cstdlib>
 

@@ -15,7 +15,7 @@
 #include "platform/win/input/input_injection.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/window_messages.h"
-#include "tests/gui/gadgets/edit_gadget_fixture.h"
+#include "tests/gui/gadgets/edit/edit_gadget_fixture.h"
 
 namespace orv::gui {
 namespace {

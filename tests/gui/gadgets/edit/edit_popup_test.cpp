@@ -19,7 +19,7 @@
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/placement/window_coordinates.h"
 #include "platform/win/windows/window.h"
-#include "tests/gui/gadgets/edit_gadget_fixture.h"
+#include "tests/gui/gadgets/edit/edit_gadget_fixture.h"
 
 namespace orv::gui {
 namespace {

@@ -21,7 +21,7 @@
 #include "platform/win/placement/window_coordinates.h"
 #include "platform/win/placement/window_placement.h"
 #include "platform/win/windows/window_text.h"
-#include "tests/gui/gadgets/edit_gadget_fixture.h"
+#include "tests/gui/gadgets/edit/edit_gadget_fixture.h"
 
 namespace orv::gui {
 namespace {
