@@ -73,7 +73,8 @@ std::int32_t CQuonStatusBar::AddItem(const char* text) {
 }
 
 void CQuonStatusBar::SetItem(std::int32_t index, const char* text) {
-    const auto part = static_cast<std::uint16_t>(index + 1);
+    // The part after the index, as 16 bits (worked out unsigned: any index is a program's).
+    const auto part = static_cast<std::uint16_t>(static_cast<std::uint32_t>(index) + 1u);
     if (part <= kLastPart) SetText(text != nullptr ? text : "", part, 0);
 }
 

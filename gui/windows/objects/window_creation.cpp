@@ -12,6 +12,7 @@
 #include "platform/win/classes/class_data.h"
 #include "platform/win/classes/window_class.h"
 #include "platform/win/classes/window_styles.h"
+#include "platform/win/placement/coordinate_range.h"
 #include "platform/win/windows/window.h"
 
 namespace orv::gui {
@@ -40,11 +41,11 @@ CQuonWnd* AdoptForeignWindow(CQuonWnd* window, std::uintptr_t foreign) {
 void ApplyGeometry(CQuonWnd& window, const WindowCreationRecord& record, CQuonWnd* parent) {
     const int toolBar = parent != nullptr ? parent->GetToolBarHeight() : 0;
     if (!record.clientSize && !GetCreationClientSize()) {
-        if (parent != nullptr) SetWindowPosY(window, record.y + toolBar, false);
+        if (parent != nullptr) SetWindowPosY(window, win::HeldCoordinate(std::int64_t{record.y} + toolBar), false);
         return;
     }
     SetWindowPosX(window, record.x, true);
-    SetWindowPosY(window, record.y + toolBar, true);
+    SetWindowPosY(window, win::HeldCoordinate(std::int64_t{record.y} + toolBar), true);
     SetWindowWidth(window, record.width, true);
     SetWindowHeight(window, record.height, true);
 }
@@ -57,6 +58,14 @@ CQuonWnd* CreateQuonWindow(WindowCreationRecord* record) {
     if (window == nullptr) return nullptr;
     if (std::uintptr_t foreign = host::ReadDeveloperCell(host::kAdoptWindowCell))
         return AdoptForeignWindow(window, foreign);
+    // A rectangle reaching past the coordinate range is no window's (the window layer refuses it
+    // too): nothing is made.
+    const std::int64_t right = std::int64_t{record->x} + record->width;
+    const std::int64_t bottom = std::int64_t{record->y} + record->height;
+    if (right != win::HeldCoordinate(right) || bottom != win::HeldCoordinate(bottom)) {
+        delete window;
+        return nullptr;
+    }
 
     if (record->popup) {
         record->parent = 0;
@@ -77,7 +86,7 @@ CQuonWnd* CreateQuonWindow(WindowCreationRecord* record) {
     win::DWORD style = record->popup ? kPopupStyle : kOverlappedStyle;
     style |= parent != nullptr ? kChildStyles : win::WS_CLIPCHILDREN;
     if (GetCreationXP()) style &= ~win::WS_SYSMENU;
-    const win::RECT rect{record->x, record->y, record->x + record->width, record->y + record->height};
+    const win::RECT rect{record->x, record->y, static_cast<win::LONG>(right), static_cast<win::LONG>(bottom)};
 
     // The window counts as busy while it is being made, so that nothing its creation messages start
     // can free it here.

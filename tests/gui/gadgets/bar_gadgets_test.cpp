@@ -117,7 +117,7 @@ TEST_F(BarGadgets, StatusItemsLieAHundredPixelsApartUpToTheLastPart) {
     struct Case {
         std::int32_t index;
         int part;  // the part whose text changes; -1 for none
-    } cases[] = {{-1, 0}, {0, 1}, {2, 3}, {254, -1}, {65535, 0}};
+    } cases[] = {{-1, 0}, {0, 1}, {2, 3}, {254, -1}, {65535, 0}, {2147483647, 0}, {-2147483647 - 1, 1}};
     for (const Case& c : cases) {
         const std::vector<std::string> before{PartText(bar, 0), PartText(bar, 1), PartText(bar, 2), PartText(bar, 3)};
         cmd.SetStatusItem(bar, c.index, "set");

@@ -3,11 +3,13 @@
 // 100,000 x 100,000 pixels would need 40 GB).
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
 #include <string>
 
+#include "host/app/state/instance_folder.h"
 #include "platform/win/painting/invalidation.h"
 #include "platform/win/placement/window_placement.h"
 #include "platform/win/placement/window_show_state.h"
@@ -18,6 +20,7 @@ namespace orv::test {
 namespace {
 
 constexpr std::int32_t kHuge = 100000;
+constexpr std::int32_t kMax = 2147483647, kMin = -kMax - 1;  // the ends of the range
 
 // The sanitizers' shadow memory cannot be mapped under such a limit: there the sizes are still
 // refused, only without the limit behind them.
@@ -109,6 +112,119 @@ TEST_F(GadgetSizeLimit, HugeWindowsAndGadgetsAreNotMade) {
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A rectangle reaching past the coordinate range makes no window, whatever its size; one at the
+// far end that fits is made.
+TEST_F(GadgetSizeLimit, WindowsPastTheCoordinateRangeAreNotMade) {
+    const std::uintptr_t parent = cmd.MakeWindow2(10, 10, 300, 200, 0);
+    ASSERT_NE(parent, 0u);
+    const std::int32_t width = cmd.GetWindowWidth(parent, 0);
+    for (std::uintptr_t on : {std::uintptr_t{0}, parent}) {
+        SCOPED_TRACE(on != 0 ? "on a window" : "top level");
+        EXPECT_EQ(cmd.MakeEdit2(kMax, 0, 100, 30, on, 0), 0u);
+        EXPECT_EQ(cmd.MakeEdit2(0, kMax, 100, 30, on, 0), 0u);
+        EXPECT_EQ(cmd.MakeEdit2(kMax - 50, kMax - 50, 100, 100, on, 0), 0u);
+        if (on == 0) {
+            EXPECT_EQ(cmd.MakeWindow2(kMax, kMax, 100, 100, 0), 0u);
+        }
+        const std::uintptr_t fits = cmd.MakeEdit2(kMax - 200, 0, 100, 30, on, 0);
+        EXPECT_NE(fits, 0u);
+        cmd.KillWindow(fits);
+    }
+    EXPECT_EQ(cmd.GetWindowWidth(parent, 0), width);
+}
+
+// Contents and settings at the ends of the range (font sizes, image sizes, counts, positions and
+// heights of items): each is refused or held where it is taken, so that the window holding it
+// paints and shows in bounded memory and time afterwards.
+struct Setting {
+    const char* name;
+    std::function<void(client::CommandCells&, std::uintptr_t)> apply;
+};
+
+TEST_F(GadgetSizeLimit, HostileContentsLeaveTheNextPaintBounded) {
+    const Setting settings[] = {
+        {"fonts of huge and negative sizes",
+         [](client::CommandCells& c, std::uintptr_t w) {
+             for (std::int32_t size : {kMax, 100000, kMin, -100000}) {
+                 const std::uintptr_t font = c.LoadFont("Arial", size, 1, 1);
+                 if (font == 0) continue;
+                 c.GetTextWidth("Hello", font);
+                 c.SetWindowTitleFont(w, font);
+                 c.SetEditDefaultFont(c.MakeEdit(100, 30, w, 0), font);
+             }
+         }},
+        {"window images of huge and negative sizes",
+         [](client::CommandCells& c, std::uintptr_t w) {
+             for (const auto& [x, y] : {std::pair{100000, 100000}, std::pair{kMax, kMax}, std::pair{kMin, -5}})
+                 if (c.MakeWinImage(x, y) != 0) std::_Exit(3);
+             std::string folder;  // an image keeps its bitmap form in the instance folder
+             if (!host::CreateInstanceFolder(folder)) std::_Exit(4);
+             const std::uintptr_t image = c.MakeWinImage(8, 8);
+             if (image == 0) std::_Exit(4);
+             c.SetWinImageSizes(image, 100000, 100000);
+             c.SetWinImageWidth(image, kMax);
+             c.SetWinImageHeight(image, kMin);
+             c.MakeWindowImage(w, image, 0, 0, 0, 0, 1);
+         }},
+        {"slider slots and ticks",
+         [](client::CommandCells& c, std::uintptr_t w) {
+             const std::uintptr_t slider = c.MakeSliderWindow(200, 30, w, 0);
+             c.SetSliderSlotCount(slider, kMax);
+             c.MakeSliderTick(slider, kMax);
+             c.SetSliderHandPosition(slider, kMax);
+         }},
+        {"tab and tree item heights",
+         [](client::CommandCells& c, std::uintptr_t w) {
+             const std::uintptr_t tabs = c.MakeTabWindow(200, 100, w, 0);
+             c.MakeTabItem(tabs, kMax, "a");
+             c.SetHeightOfTabItems(tabs, kMax);
+             c.SetTreeHeightOfItems(c.MakeTreeWindow(200, 100, w, 0), kMax);
+             c.SetTreeHeightOfItems(c.MakeTreeWindow(200, 100, w, 0), kMin);
+         }},
+        {"status and tool bar items",
+         [](client::CommandCells& c, std::uintptr_t w) {
+             c.SetStatusItem(c.MakeStatusBar(w, kMax), kMax, "x");
+             c.SetToolBarItemActive(c.MakeToolBar(w, kMax), kMax, 1);
+         }},
+        {"splitter slices, scroll bar and progress ranges",
+         [](client::CommandCells& c, std::uintptr_t w) {
+             c.SetSplitterSliceWidth(c.MakeSplitterWindow(200, 100, w, 0), kMax);
+             c.SetSplitterSliceWidth(c.MakeSplitterWindow(200, 100, w, 0), kMin);
+             const std::uintptr_t bar = c.MakeScrollBarWindow(200, 20, w, 0);
+             c.SetScrollBarRange(bar, kMin, kMax);
+             c.SetScrollBarValue(bar, kMax);
+             const std::uintptr_t progress = c.MakeProgressWindow(200, 20, w, 0);
+             c.SetProgressBarRange(progress, kMin, kMax);
+             c.SetProgressBarPosition(progress, kMax);
+         }},
+        {"edit ranges and an edit past the range's end",
+         [](client::CommandCells& c, std::uintptr_t w) {
+             if (c.MakeEdit2(kMax, kMax, 100, 30, w, 0) != 0) std::_Exit(3);
+             const std::uintptr_t edit = c.MakeEdit(100, 30, w, 0);
+             c.SetEditTextLimit(edit, kMax);
+             c.SetEditHiliteRange(edit, kMin, kMax);
+             c.SetEditCursorLineNumber(edit, kMax);
+             c.MakeEditLegal(edit, kMin, kMax);
+         }},
+    };
+    for (const Setting& setting : settings) {
+        const int code = ExitCodeUnderMemoryLimit(3ULL << 30, [&] {
+            alarm(60);  // a paint that never ends ends the child
+            const std::uintptr_t window = cmd.MakeWindow2(10, 10, 300, 200, 0);
+            if (window == 0) return 2;
+            setting.apply(cmd, window);
+            const platform::win::HWND hwnd = Hwnd(gui::WindowFromHandle(window));
+            platform::win::InvalidateRect(hwnd, nullptr, 1);
+            platform::win::UpdateWindow(hwnd);
+            platform::win::ShowWindow(hwnd, platform::win::SW_SHOW);
+            cmd.KillWindow(window);
+            host::RemoveInstanceFolders();
+            return 0;
+        });
+        EXPECT_EQ(code, 0) << setting.name;
+    }
 }
 
 struct Resize {
