@@ -151,6 +151,7 @@ void SliceSplitterPane(CQuonSplitter& splitter, SplitterPane& pane, std::int32_t
     // A negative count on one axis with slices on the other is no slices on that axis.
     columns = std::max(columns, 0);
     rows = std::max(rows, 0);
+    if ((std::int64_t{columns} + 1) * (std::int64_t{rows} + 1) > kMaxSlicedPanes) return;
     pane.minimums.assign(static_cast<std::size_t>(columns + 1 + rows + 1), 0);
     pane.grid.assign(static_cast<std::size_t>((columns + 1) * (rows + 1)), nullptr);
     pane.columns = columns + 1;

@@ -9,8 +9,13 @@
 
 namespace orv::gui {
 
-// Slices the pane into (columns + 1) x (rows + 1) panes; nothing for an already sliced pane or when
-// both counts are 0 or less. With kill the pane's old window is killed, else left where it is.
+// The most panes one slicing makes. Each is a window of its own, and laying them out moves every
+// slice past each other (a grid of 31 x 31 takes seconds, one of 1001 x 1 minutes): a slicing past
+// it does nothing, as one the memory cannot hold.
+inline constexpr std::int64_t kMaxSlicedPanes = 256;
+// Slices the pane into (columns + 1) x (rows + 1) panes; nothing for an already sliced pane, when
+// both counts are 0 or less, or past kMaxSlicedPanes. With kill the pane's old window is killed,
+// else left where it is.
 void SliceSplitterPane(CQuonSplitter& splitter, SplitterPane& pane, std::int32_t columns, std::int32_t rows, bool kill);
 // Undoes the pane's slicing (its child panes' windows killed, or made top-level without kill), or
 // gives an unsliced pane other than the root a new window.

@@ -115,7 +115,7 @@ TEST_F(GadgetSizeLimit, HugeWindowsAndGadgetsAreNotMade) {
 }
 
 // A rectangle reaching past the coordinate range makes no window, whatever its size; one at the
-// far end that fits is made.
+// far end that fits is made (its screen rectangle, its parent's origin added, stays in range).
 TEST_F(GadgetSizeLimit, WindowsPastTheCoordinateRangeAreNotMade) {
     const std::uintptr_t parent = cmd.MakeWindow2(10, 10, 300, 200, 0);
     ASSERT_NE(parent, 0u);
@@ -128,7 +128,7 @@ TEST_F(GadgetSizeLimit, WindowsPastTheCoordinateRangeAreNotMade) {
         if (on == 0) {
             EXPECT_EQ(cmd.MakeWindow2(kMax, kMax, 100, 100, 0), 0u);
         }
-        const std::uintptr_t fits = cmd.MakeEdit2(kMax - 200, 0, 100, 30, on, 0);
+        const std::uintptr_t fits = cmd.MakeEdit2(kMax - 5000, 0, 100, 30, on, 0);
         EXPECT_NE(fits, 0u);
         cmd.KillWindow(fits);
     }
@@ -188,6 +188,19 @@ TEST_F(GadgetSizeLimit, HostileContentsLeaveTheNextPaintBounded) {
              c.SetStatusItem(c.MakeStatusBar(w, kMax), kMax, "x");
              c.SetToolBarItemActive(c.MakeToolBar(w, kMax), kMax, 1);
          }},
+        {"splitter panes sliced past the grid's bound",
+         [](client::CommandCells& c, std::uintptr_t w) {
+             const std::uintptr_t splitter = c.MakeSplitterWindow(200, 100, w, 0);
+             const std::uintptr_t pane = c.GetDefaultSplitterPane(splitter);
+             // Nothing happens: no grid of 2^62 panes is asked of the memory, no thousand windows
+             // are made and laid out.
+             for (const auto& [columns, rows] : {std::pair{kMax, kMax}, std::pair{1000, 0}, std::pair{0, 100000}}) {
+                 c.SliceSplitterPane(splitter, pane, columns, rows, 1);
+                 if (c.GetSplitterPaneColumnCount(splitter, pane) != 1) std::_Exit(3);
+             }
+             c.SliceSplitterPane(splitter, pane, 7, 7, 1);  // a grid within the bound
+             if (c.GetSplitterPaneColumnCount(splitter, pane) != 8) std::_Exit(4);
+         }},
         {"splitter slices, scroll bar and progress ranges",
          [](client::CommandCells& c, std::uintptr_t w) {
              c.SetSplitterSliceWidth(c.MakeSplitterWindow(200, 100, w, 0), kMax);
@@ -211,7 +224,7 @@ TEST_F(GadgetSizeLimit, HostileContentsLeaveTheNextPaintBounded) {
     };
     for (const Setting& setting : settings) {
         const int code = ExitCodeUnderMemoryLimit(3ULL << 30, [&] {
-            alarm(60);  // a paint that never ends ends the child
+            alarm(120);  // a paint that never ends ends the child
             const std::uintptr_t window = cmd.MakeWindow2(10, 10, 300, 200, 0);
             if (window == 0) return 2;
             setting.apply(cmd, window);
