@@ -138,7 +138,10 @@ HRESULT DXGIFactory::CreateSwapChain(Device11* device, const SwapChainDesc11* de
 }
 
 DXGISwapChain::DXGISwapChain(Device11* device, const SwapChainDesc11& desc, Texture11* backBuffer)
-    : device_(device), desc_(desc), backBuffer_(backBuffer) {}
+    : device_(device), desc_(desc), backBuffer_(backBuffer) {
+    // Every format a chain presents has 32 bits per pixel.
+    if (desc.Windowed == 0) exclusive_.Take(desc.OutputWindow, desc.BufferDesc.Width, desc.BufferDesc.Height, 32);
+}
 
 DXGISwapChain::~DXGISwapChain() {
     gfx::CurrentContext current;

@@ -9,7 +9,9 @@
 //
 // A swap chain's back buffer is a texture of the chain's size and format; Present copies it on the
 // OpenGL side into a front texture and hands that to the chain's window as its client area, read
-// back only when someone looks at the window's pixels.
+// back only when someone looks at the window's pixels. A chain made for exclusive full screen (not
+// windowed) holds the display in its mode, with its window over the whole screen, for its life
+// (platform/swap_chain/exclusive_display.h).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +19,7 @@
 
 #include "platform/d3d11/objects11.h"
 #include "platform/d3d11/types11.h"
+#include "platform/swap_chain/exclusive_display.h"
 #include "platform/win/win_types.h"
 
 namespace orv::platform::d3d11 {
@@ -112,6 +115,7 @@ class DXGISwapChain final : public Unknown11 {
     SwapChainDesc11 desc_;
     Ref<Texture11> backBuffer_;
     std::shared_ptr<gfx::Texture> front_;
+    swap_chain::ExclusiveDisplay exclusive_;  // held by a chain in exclusive full screen
 };
 
 class DXGIFactory final : public Unknown11 {

@@ -27,7 +27,6 @@
 #include <unordered_set>
 
 #include "platform/d3d9/direct3d9.h"
-#include "platform/d3d9/exclusive_display.h"
 #include "platform/d3d9/objects/buffers9.h"
 #include "platform/d3d9/objects/query9.h"
 #include "platform/d3d9/objects/surface9.h"
@@ -42,6 +41,7 @@
 #include "platform/gfx/samplers.h"
 #include "platform/gfx/state.h"
 #include "platform/gfx/targets.h"
+#include "platform/swap_chain/exclusive_display.h"
 
 namespace orv::platform::d3d9 {
 
@@ -181,8 +181,8 @@ class Device9 final : public Unknown9 {
     int queryNotReadyPolls_ = 0;
     std::unordered_set<DeviceChild9*> children_;
     SwapChain9* implicitChain_ = nullptr;
-    ExclusiveDisplay exclusive_;     // held while the implicit chain is in exclusive full screen
-    Surface9* autoDepth_ = nullptr;  // EnableAutoDepthStencil's surface, part of the device
+    swap_chain::ExclusiveDisplay exclusive_;  // held while the implicit chain is in exclusive full screen
+    Surface9* autoDepth_ = nullptr;           // EnableAutoDepthStencil's surface, part of the device
     std::unique_ptr<gfx::Texture> ownedDepth_;
 
     // States as set.

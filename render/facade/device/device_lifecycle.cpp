@@ -83,6 +83,8 @@ bool EnsureDeviceReady(bool* createdNow) {
     } else if (state.applied.window != nullptr && request.window == nullptr && !state.applied.exclusive) {
         if ((state.applied.window->flags & kDxKeepDisplayMode) == 0) RestoreDesktopDisplayMode(false);
         LeaveWindowedFullscreen(*state.applied.window);
+    } else if (state.applied.window != nullptr && request.window == nullptr && state.applied.exclusive) {
+        LeaveExclusiveFullscreen(*state.applied.window);
     }
     // The device test.
     bool lost = false;
@@ -108,9 +110,12 @@ bool EnsureDeviceReady(bool* createdNow) {
         ChooseFullscreenMode(present);
         request.window->width = static_cast<std::int32_t>(present.BackBufferWidth);
         request.window->height = static_cast<std::int32_t>(present.BackBufferHeight);
-        if (request.window->window != nullptr)
+        if (request.window->window != nullptr) {
+            if (state.applied.window != request.window)  // entering: the place to go back to
+                gui::GetWindowRectangle(*request.window->window, request.window->exclusiveRect, false);
             win::SetWindowPos(request.window->window->GetSafeHwnd(), nullptr, 0, 0, request.window->width,
                               request.window->height, win::SWP_NOZORDER);
+        }
         if (win::HWND main = MainWindowHandle()) {
             win::ShowWindow(main, win::SW_SHOW);
             // The device window takes the mode's size whatever sizing the program allows its window

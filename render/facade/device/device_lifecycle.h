@@ -22,6 +22,9 @@ void LeaveWindowedFullscreen(DXWindowRecord& window);
 void SaveDesktopDisplayMode();
 void RestoreDesktopDisplayMode(bool forget);
 void SetNearestDisplayMode();
+// The exclusive full-screen helpers: the mode, and the window back in its place on leaving (and
+// its size stored for its next swap chain unless it keeps its chain's size).
 void ChooseFullscreenMode(PresentParameters& present);
+void LeaveExclusiveFullscreen(DXWindowRecord& window);
 
 }  // namespace orv::render::facade

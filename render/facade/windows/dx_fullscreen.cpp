@@ -3,6 +3,7 @@
 #include <array>
 
 #include "gui/windows/objects/quon_wnd.h"
+#include "gui/windows/placement/window_geometry.h"
 #include "platform/win/classes/window_data.h"
 #include "platform/win/classes/window_styles.h"
 #include "platform/win/placement/window_coordinates.h"
@@ -117,22 +118,42 @@ void LeaveWindowedFullscreen(DXWindowRecord& record) {
     FollowClientSize(record);
 }
 
+void LeaveExclusiveFullscreen(DXWindowRecord& record) {
+    if (record.window == nullptr) return;
+    gui::SetWindowRectangle(*record.window, record.exclusiveRect, false);
+    if ((record.flags & kDxKeepSwapChainSize) != 0) return;
+    win::RECT client{};
+    win::GetClientRect(Hwnd(record), &client);
+    record.width = client.right;
+    record.height = client.bottom;
+}
+
 void ChooseFullscreenMode(PresentParameters& present) {
+    // The largest mode that fits in the size asked for (the mode of that size where the adapter
+    // lists one), of the depth asked for where there is a choice, else the deepest below it, else
+    // the shallowest above it; mode 0 when none fits. The adapters list their desktop mode first:
+    // a choice that starts with mode 0 and only moves on to a larger mode never leaves it.
     const FacadeState& state = Facade();
     const std::int32_t count = GetAdapterModeCount(state.adapter);
     platform::d3d9::DisplayMode9 choice{};
     if (count == 0 || !GetAdapterMode(&choice, state.adapter, 0)) return;
-    std::int32_t choiceDepth = GetAdapterModeDepth(state.adapter, 0);
-    for (std::int32_t i = 1; i < count; ++i) {
+    bool fits = false;
+    std::int64_t choiceArea = 0;
+    std::int32_t choiceDepthRank = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
         platform::d3d9::DisplayMode9 mode{};
-        GetAdapterMode(&mode, state.adapter, static_cast<std::uint32_t>(i));
-        const std::int32_t depth = GetAdapterModeDepth(state.adapter, static_cast<std::uint32_t>(i));
-        if (static_cast<std::int32_t>(mode.Width) > state.fullscreenWidth ||
-            static_cast<std::int32_t>(mode.Height) > state.fullscreenHeight || depth > state.fullscreenDepth)
+        if (!GetAdapterMode(&mode, state.adapter, static_cast<std::uint32_t>(i))) continue;
+        if (static_cast<std::int64_t>(mode.Width) > state.fullscreenWidth ||
+            static_cast<std::int64_t>(mode.Height) > state.fullscreenHeight)
             continue;
-        if (mode.Width > choice.Width || mode.Height > choice.Height || depth > choiceDepth) {
+        const std::int32_t depth = GetAdapterModeDepth(state.adapter, static_cast<std::uint32_t>(i));
+        const std::int32_t depthRank = depth <= state.fullscreenDepth ? depth : -depth;
+        const std::int64_t area = std::int64_t{mode.Width} * mode.Height;
+        if (!fits || area > choiceArea || (area == choiceArea && depthRank > choiceDepthRank)) {
+            fits = true;
             choice = mode;
-            choiceDepth = depth;
+            choiceArea = area;
+            choiceDepthRank = depthRank;
         }
     }
     present.BackBufferWidth = choice.Width;

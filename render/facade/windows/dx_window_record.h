@@ -58,6 +58,9 @@ struct DXWindowRecord {
     bool savedHadFrame = false;
     std::uint32_t savedSizing = 0;  // the sizing and caption style bits
     platform::win::RECT savedRect{};
+    // Saved for leaving exclusive full screen: the window's rectangle (in its parent's client
+    // area, on the screen for a top-level window) before it took the mode's size.
+    platform::win::RECT exclusiveRect{};
 
     // Printed text.
     std::int32_t printedHeight = 0;

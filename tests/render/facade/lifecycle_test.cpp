@@ -9,6 +9,7 @@
 #include "host/app/state/developer_data.h"
 #include "platform/d3d9/device9.h"
 #include "platform/d3d9/direct3d9.h"
+#include "platform/win/classes/window_styles.h"
 #include "platform/win/placement/window_coordinates.h"
 #include "platform/win/placement/window_placement.h"
 #include "platform/win/system/display_settings.h"
@@ -161,25 +162,77 @@ TEST_F(LifecycleTest, WindowedFullscreenChangesTheDisplayModeAndGivesItBack) {
 TEST_F(LifecycleTest, ExclusiveFullscreenPutsTheDeviceInFullscreenModeAndTheWindowOnItsChain) {
     DXWindowRecord* window = MakeDXWindow(640, 480);
     ASSERT_NE(window, nullptr);
+    const win::HWND hwnd = window->window->GetSafeHwnd();
+    win::SetWindowPos(hwnd, nullptr, 70, 50, 0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER);
+    win::RECT before{};
+    win::GetWindowRect(hwnd, &before);
     ASSERT_TRUE(SetDXWindowFullscreen(Handle(window), true, 800, 600, 32, 1));
     const FacadeState& state = Facade();
     EXPECT_EQ(state.present.Windowed, 0);
-    // The fake adapter lists its desktop mode first, and the choice only moves on to a mode that is
-    // larger: every request ends at the desktop mode.
-    EXPECT_EQ(window->width, 1920);
-    EXPECT_EQ(window->height, 1080);
+    EXPECT_EQ(window->width, 800);  // the adapter's mode of the size asked for
+    EXPECT_EQ(window->height, 600);
     EXPECT_EQ(state.present.BackBufferWidth, 0u);  // a reset leaves the size to the device
     EXPECT_NE(window->flags & kDxDeviceSwapChain, 0u);
     EXPECT_EQ(window->swapChain->device, state.device);
     EXPECT_EQ(state.applied.window, window);
     EXPECT_TRUE(state.applied.exclusive);
-    EXPECT_TRUE(win::DisplayChanges().empty());  // the device changes the mode, not the runtime
+    // The device switches the display to its mode, not the runtime's windowed full screen.
+    EXPECT_EQ(win::DisplayChanges(), (std::vector<win::DisplaySettings>{{32, 800, 600, 60}}));
 
     ASSERT_TRUE(SetDXWindowFullscreen(Handle(window), false, 0, 0, 32, 0));
     EXPECT_EQ(state.present.Windowed, 1);
     EXPECT_EQ(window->flags & kDxDeviceSwapChain, 0u);
     EXPECT_NE(window->swapChain->device, state.device);
     EXPECT_EQ(state.applied.window, nullptr);
+    EXPECT_EQ(win::DisplayChanges(), (std::vector<win::DisplaySettings>{{32, 800, 600, 60}, {32, 1920, 1080, 60}}));
+    // The window is back in its place, and draws at its own size again.
+    win::RECT after{};
+    win::GetWindowRect(hwnd, &after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(window->width, 640);
+    EXPECT_EQ(window->height, 480);
+    EXPECT_EQ(window->present.BackBufferWidth, 640u);
+}
+
+// The mode of exclusive full screen, from the adapter's list (the desktop's mode first, then 640 x
+// 480 to 1600 x 900, all of 32 bits): the largest that fits in the size asked for; mode 0 when
+// none fits.
+TEST_F(LifecycleTest, ExclusiveFullscreenTakesTheListedModeOfTheSizeAskedFor) {
+    struct Case {
+        const char* name;
+        int launchOptions;  // 1: Direct3D 9, 0: Direct3D 11
+        std::int32_t width, height, depth;
+        std::uint32_t chosenWidth, chosenHeight, chosenFormat;
+    };
+    constexpr std::uint32_t kX8R8G8B8 = 22, kA8R8G8B8 = 21;
+    const Case cases[] = {
+        {"a listed size", 1, 800, 600, 32, 800, 600, kX8R8G8B8},
+        {"the desktop's size", 1, 1920, 1080, 32, 1920, 1080, kX8R8G8B8},
+        {"between listed sizes", 1, 1100, 800, 32, 1024, 768, kX8R8G8B8},
+        {"the larger area of two that fit", 1, 1280, 800, 32, 1280, 720, kX8R8G8B8},
+        {"larger than every mode", 1, 4000, 3000, 32, 1920, 1080, kX8R8G8B8},
+        {"smaller than every mode", 1, 320, 200, 32, 1920, 1080, kX8R8G8B8},
+        {"a depth the adapter lists no mode of", 1, 800, 600, 16, 800, 600, kX8R8G8B8},
+        {"negative", 1, -800, -600, 32, 1920, 1080, kX8R8G8B8},
+        {"the largest int", 1, 0x7FFFFFFF, 0x7FFFFFFF, 32, 1920, 1080, kX8R8G8B8},
+        {"Direct3D 11, 32 bits", 0, 800, 600, 32, 800, 600, kA8R8G8B8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReleaseDirect3D();
+        Facade().launchOptions = c.launchOptions;
+        ASSERT_TRUE(EnsureDirect3D());
+        Facade().fullscreenWidth = c.width;
+        Facade().fullscreenHeight = c.height;
+        Facade().fullscreenDepth = c.depth;
+        PresentParameters present{};
+        ChooseFullscreenMode(present);
+        EXPECT_EQ(present.BackBufferWidth, c.chosenWidth);
+        EXPECT_EQ(present.BackBufferHeight, c.chosenHeight);
+        EXPECT_EQ(present.BackBufferFormat, c.chosenFormat);
+        EXPECT_EQ(present.FullScreen_RefreshRateInHz, 60u);
+    }
+    ReleaseDirect3D();
 }
 
 TEST_F(LifecycleTest, TheExclusiveFlagIsDroppedWhileNoDeviceExists) {

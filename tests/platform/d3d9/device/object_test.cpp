@@ -200,11 +200,11 @@ TEST_F(ObjectTest, CreationResetAndExtraChainsWriteTheResolvedParametersBack) {
         PresentParameters9 again = WindowedParameters(kSize, kSize);
         ASSERT_EQ(device_->Reset(&again), D3D_OK);
     }
-    // Full screen moved and sized the device window to the mode.
+    // Full screen gave the device window back in its place and size once the device went windowed
+    // or away.
     win::RECT rect{};
     ASSERT_NE(win::GetWindowRect(window, &rect), 0);
-    EXPECT_EQ(rect.right - rect.left, 800);
-    EXPECT_EQ(rect.bottom - rect.top, 600);
+    EXPECT_EQ(rect, (win::RECT{10, 20, 210, 170}));
 
     // An extra chain takes its size from its own window.
     win::HWND second = MakeTestWindow(40, 30);

@@ -1,13 +1,14 @@
 #pragma once
-// A device's exclusive full screen on the window system: the display is switched to the mode, and
-// the device window becomes a topmost popup over the whole screen; given back, the display's setting
-// from before returns and the window gets its style and its band back (it keeps the mode's size and
-// place until its program moves it). The window system then shows the device window as any
-// full-screen window (the desktop presenter covers the real display with it).
+// Exclusive full screen on the window system, for a Direct3D 9 device and a DXGI swap chain alike:
+// the display is switched to the mode, and the device window becomes a topmost popup over the whole
+// screen; given back, the display's setting from before returns and the window gets its style, its
+// band, its place and its size back. The window system then shows the device window as any
+// full-screen window (the desktop presenter covers the real display with it: in the mode where the
+// display lists it, else scaled between black bars).
 #include "platform/win/system/display_settings.h"
 #include "platform/win/win_types.h"
 
-namespace orv::platform::d3d9 {
+namespace orv::platform::swap_chain {
 
 class ExclusiveDisplay {
  public:
@@ -17,7 +18,7 @@ class ExclusiveDisplay {
     ~ExclusiveDisplay() { GiveBack(); }
 
     // Takes the display for `window` in a `width` x `height` mode of `bits` per pixel (the one
-    // taken before, for another window or mode, is given back first).
+    // taken before for another window is given back first; the same window only changes mode).
     void Take(win::HWND window, win::DWORD width, win::DWORD height, win::DWORD bits);
     // Gives the display and the window back; nothing when none is held.
     void GiveBack();
@@ -29,6 +30,7 @@ class ExclusiveDisplay {
     bool changed_ = false;           // the display was switched (it was in another setting)
     win::LONG_PTR style_ = 0;
     bool topmost_ = false;
+    win::RECT place_{};  // the window's rectangle before, in its parent's client area for a child
 };
 
-}  // namespace orv::platform::d3d9
+}  // namespace orv::platform::swap_chain
