@@ -1,10 +1,9 @@
 #include "platform/win/placement/window_coordinates.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <mutex>
 
+#include "platform/win/placement/coordinate_range.h"
 #include "platform/win/system/last_error.h"
 #include "platform/win/windows/window_state_internal.h"
 #include "platform/win/windows/window_tree_internal.h"
@@ -15,10 +14,7 @@ using internal::State;
 using internal::TheState;
 using internal::Window;
 
-LONG MovedCoordinate(LONG coordinate, std::int64_t offset) {
-    return static_cast<LONG>(std::clamp<std::int64_t>(coordinate + offset, std::numeric_limits<LONG>::min(),
-                                                      std::numeric_limits<LONG>::max()));
-}
+LONG MovedCoordinate(LONG coordinate, std::int64_t offset) { return HeldCoordinate(coordinate + offset); }
 
 namespace {
 
