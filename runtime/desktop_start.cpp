@@ -2,28 +2,20 @@
 
 #include "platform/clipboard/desktop_sharing.h"
 #include "platform/desktop/desktop_choice.h"
-#include "platform/desktop/desktop_clipboard.h"
-#include "platform/desktop/presenter.h"
+#include "platform/desktop/running_presenter.h"
 #include "platform/win/messages/display_ports.h"
 
 namespace orv::runtime {
-namespace {
-
-bool g_started = false;
-
-}  // namespace
 
 void StartDesktop() {
     if (platform::desktop::ChooseDesktop() != platform::desktop::DesktopChoice::kPresenter) return;
     if (!platform::desktop::StartPresenter()) return;
-    g_started = true;
     platform::win::SetDisplayPorts(platform::desktop::PresenterPorts());
     platform::clipboard::ShareWithDesktop(platform::desktop::DesktopClipboardPort());
 }
 
 void StopDesktop() {
-    if (!g_started) return;
-    g_started = false;
+    if (platform::desktop::RunningPresenter() == nullptr) return;
     platform::clipboard::ShareWithDesktop(platform::clipboard::DesktopClipboard{});
     platform::win::SetDisplayPorts(platform::win::DisplayPorts{});
     platform::desktop::StopPresenter();

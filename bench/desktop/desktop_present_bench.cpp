@@ -29,8 +29,8 @@
 #include "gui/windows/objects/quon_wnd.h"
 #include "host/app/state/host_state.h"
 #include "host/threads/program_threads.h"
-#include "platform/desktop/presented_windows.h"
 #include "platform/desktop/presenter.h"
+#include "platform/desktop/running_presenter.h"
 #include "platform/sdl/sdl_video_functions.h"
 #include "platform/win/input/input_injection.h"
 #include "platform/win/messages/display_ports.h"
@@ -70,7 +70,7 @@ struct Desktop {
 
     Desktop() {
         runtime::StartDesktop();
-        if (platform::desktop::PresenterVideo() == nullptr) return;
+        if (platform::desktop::RunningPresenter() == nullptr) return;
         runtime::AssembleEngine();
         host::InitThreads();
         host::Host().mainWindow = gui::CreateMainWindow();
@@ -162,7 +162,7 @@ double g_presenterSeconds = 0;
 
 void TimedPresentChanges() {
     const auto start = std::chrono::steady_clock::now();
-    platform::desktop::PresentChanges();
+    platform::desktop::RunningPresenter()->PresentChanges();
     g_presenterSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

@@ -1,16 +1,9 @@
 #include "platform/desktop/display_input.h"
 
-#include <SDL.h>
-
-#include <atomic>
-#include <deque>
 #include <functional>
+#include <iterator>
 #include <utility>
 
-#include "platform/desktop/display_pointer.h"
-#include "platform/desktop/key_translation.h"
-#include "platform/desktop/presented_windows.h"
-#include "platform/desktop/real_cursor.h"
 #include "platform/win/classes/window_styles.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/input_injection.h"
@@ -22,153 +15,6 @@
 
 namespace orv::platform::desktop {
 namespace {
-
-enum class Kind {
-    kMove,
-    kPress,
-    kRelease,
-    kWheel,
-    kKeyDown,
-    kKeyUp,
-    kCharacter,
-    kFocusGained,
-    kFocusLost,
-    kClose,
-    kPlaced,
-};
-
-// One event of the display in the stand-in's terms.
-struct InputEvent {
-    Kind kind;
-    win::HWND hwnd = nullptr;  // the stand-in window the event's real window shows
-    Uint32 realId = 0;
-    win::POINT point{};  // kMove, kPress, kRelease: stand-in screen coordinates
-    int value = 0;       // the button (0 left, 1 right, 2 middle), the wheel's turn, the scan code, the character
-    bool extended = false;
-    win::RECT rect{};        // kPlaced
-    unsigned focusMove = 0;  // kKeyUp: the move of the focus whose loss released the key (0: none)
-};
-
-// SDL tells a move of the keyboard focus from one real window of the program to another as: the
-// releases of every key held (just before the loss), the loss, the gain, and presses of the
-// modifier keys that the display says are held (just after the gain). The person's keyboard did not
-// change: a key released by the loss and pressed again by the gain stays held, its release and
-// press dropped. Fed, they would be a new press of a held key (a held Alt pressed anew closes the
-// menu whose opening moved the focus).
-struct FocusMove {
-    enum class Step { kNone, kLost, kGained };
-    Step step = Step::kNone;
-    unsigned number = 0;          // the move under way (the gathered releases carry it)
-    std::size_t releasesRun = 0;  // key releases gathered last in a row: the queue's last events
-};
-
-struct DisplayInput {
-    std::deque<InputEvent> events;
-    // The real window of the last news of the pointer: a button that the display reports over no
-    // window (the pointer left the window while the button was held) belongs there.
-    Uint32 pointerWindow = 0;
-    // The stand-in window whose real window has the keyboard focus as far as the presenter knows,
-    // and the one whose focus change it asked for and whose news has not come back from the
-    // display yet: focus news until then are older than the request, not a person's.
-    win::HWND focused = nullptr;
-    win::HWND focusAsked = nullptr;
-    // The last look for input gathered and found nothing: nothing was fed since.
-    bool foundNothing = false;
-    FocusMove focusMove;
-};
-
-DisplayInput g_input;
-std::atomic<bool> g_taking{false};
-
-// The stand-in window of an SDL window and where it was put; false for a real window of no one.
-bool Presented(Uint32 realId, InputEvent& event, win::RECT* placed) {
-    win::RECT rect{};
-    if (!FindPresentedWindow(realId, &event.hwnd, &rect)) return false;
-    event.realId = realId;
-    if (placed != nullptr) *placed = rect;
-    return true;
-}
-
-void GatherPointer(Kind kind, Uint32 realId, int x, int y, int button) {
-    InputEvent event{kind};
-    if (realId == 0 && kind != Kind::kMove) {
-        // Where the pointer is now: it moved there (unreported, outside the window) before this.
-        if (!Presented(g_input.pointerWindow, event, nullptr)) return;
-        int x = 0, y = 0;
-        ReadDisplayPointer(*PresenterVideo(), &x, &y);
-        const SDL_Point origin = PresenterOrigin();
-        event.point = win::POINT{x - origin.x, y - origin.y};
-        InputEvent move = event;
-        move.kind = Kind::kMove;
-        g_input.events.push_back(move);
-    } else {
-        if (!Presented(realId, event, nullptr)) return;
-        event.point = PresentedPoint(realId, x, y);
-        g_input.pointerWindow = realId;
-    }
-    event.value = button;
-    std::deque<InputEvent>& events = g_input.events;
-    // Only the last of a run of moves matters, but for the move to where the pointer was put,
-    // which the putting waits for.
-    if (kind == Kind::kMove && !events.empty() && events.back().kind == Kind::kMove &&
-        events.back().hwnd == event.hwnd && !AwaitedPointerNews(events.back().point)) {
-        events.back().point = event.point;
-        return;
-    }
-    events.push_back(event);
-}
-
-// A key pressed just after a gain of the focus that the move's loss released: that release leaves
-// the queue, and this press does not enter it (the key stays held). False for any other key.
-bool DropFocusRelease(const ScanCode& scan) {
-    std::deque<InputEvent>& events = g_input.events;
-    for (auto event = events.rbegin(); event != events.rend(); ++event)
-        if (event->kind == Kind::kKeyUp && event->focusMove == g_input.focusMove.number && event->value == scan.code &&
-            event->extended == scan.extended) {
-            events.erase(std::next(event).base());
-            return true;
-        }
-    return false;
-}
-
-void GatherKey(const SDL_KeyboardEvent& sdlKey) {
-    const ScanCode scan = ScanCodeOf(sdlKey.keysym.scancode);
-    if (scan.code == 0) return;
-    const bool down = sdlKey.type == SDL_KEYDOWN;
-    FocusMove& move = g_input.focusMove;
-    if (down && move.step == FocusMove::Step::kGained && DropFocusRelease(scan)) return;
-    move.releasesRun = down ? 0 : move.releasesRun + 1;
-    InputEvent key{down ? Kind::kKeyDown : Kind::kKeyUp};
-    key.value = scan.code;
-    key.extended = scan.extended;
-    g_input.events.push_back(key);
-}
-
-// Follows a move of the focus between real windows of the program through the events gathered.
-void FollowFocusMove(const SDL_Event& event) {
-    FocusMove& move = g_input.focusMove;
-    const FocusMove::Step step = std::exchange(move.step, FocusMove::Step::kNone);
-    if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
-        if (step == FocusMove::Step::kGained) move.step = step;  // the presses after a gain belong to it
-        return;
-    }
-    const std::size_t releasesRun = std::exchange(move.releasesRun, 0);
-    if (event.type != SDL_WINDOWEVENT) return;
-    const bool lost = event.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
-    InputEvent window{Kind::kClose};
-    if ((!lost && event.window.event != SDL_WINDOWEVENT_FOCUS_GAINED) ||
-        !Presented(event.window.windowID, window, nullptr))
-        return;
-    if (lost) {
-        move.step = FocusMove::Step::kLost;
-        if (++move.number == 0) move.number = 1;  // 0 marks no move
-        std::deque<InputEvent>& events = g_input.events;
-        for (std::size_t i = 0; i < releasesRun && i < events.size(); ++i)
-            events[events.size() - 1 - i].focusMove = move.number;
-    } else if (step == FocusMove::Step::kLost) {
-        move.step = FocusMove::Step::kGained;
-    }
-}
 
 // SDL's buttons as the window system numbers them; -1 for the others.
 int ButtonOf(Uint8 button) {
@@ -184,16 +30,113 @@ int ButtonOf(Uint8 button) {
     }
 }
 
-// The display moved or sized a real window: where it is now, when that is not where the presenter
-// put it.
-void GatherPlacement(const SDL_WindowEvent& window) {
+// The mouse's input for a window runs on the window's own thread: a window of another thread gets
+// it when that thread next looks at its messages, and this thread never waits for it.
+template <typename Work>
+void ForWindow(win::HWND hwnd, Work work) {
+    win::HandToWindowThread(hwnd, std::function<void()>(std::move(work)));
+}
+
+}  // namespace
+
+DisplayInput::DisplayInput(const sdl::SdlVideoFunctions& sdl, SDL_Point origin, PresentedWindows& windows,
+                           RealCursor& cursor, DisplayPointer& pointer)
+    : sdl_(sdl), origin_(origin), windows_(windows), cursor_(cursor), pointer_(pointer) {
+    win::SetKeysTypePrintableCharacters(false);
+}
+
+DisplayInput::~DisplayInput() { win::SetKeysTypePrintableCharacters(true); }
+
+bool DisplayInput::Presented(Uint32 realId, InputEvent& event, win::RECT* placed) const {
+    win::RECT rect{};
+    if (!windows_.Find(realId, &event.hwnd, &rect)) return false;
+    event.realId = realId;
+    if (placed != nullptr) *placed = rect;
+    return true;
+}
+
+void DisplayInput::GatherPointer(Kind kind, Uint32 realId, int x, int y, int button) {
+    InputEvent event{kind};
+    if (realId == 0 && kind != Kind::kMove) {
+        // Where the pointer is now: it moved there (unreported, outside the window) before this.
+        if (!Presented(pointerWindow_, event, nullptr)) return;
+        int x = 0, y = 0;
+        pointer_.Read(&x, &y);
+        event.point = win::POINT{x - origin_.x, y - origin_.y};
+        InputEvent move = event;
+        move.kind = Kind::kMove;
+        events_.push_back(move);
+    } else {
+        if (!Presented(realId, event, nullptr)) return;
+        event.point = windows_.PointOf(realId, x, y);
+        pointerWindow_ = realId;
+    }
+    event.value = button;
+    std::deque<InputEvent>& events = events_;
+    // Only the last of a run of moves matters, but for the move to where the pointer was put,
+    // which the putting waits for.
+    if (kind == Kind::kMove && !events.empty() && events.back().kind == Kind::kMove &&
+        events.back().hwnd == event.hwnd && !cursor_.AwaitedPointerNews(events.back().point)) {
+        events.back().point = event.point;
+        return;
+    }
+    events.push_back(event);
+}
+
+bool DisplayInput::DropFocusRelease(const ScanCode& scan) {
+    for (auto event = events_.rbegin(); event != events_.rend(); ++event)
+        if (event->kind == Kind::kKeyUp && event->focusMove == focusMove_.number && event->value == scan.code &&
+            event->extended == scan.extended) {
+            events_.erase(std::next(event).base());
+            return true;
+        }
+    return false;
+}
+
+void DisplayInput::GatherKey(const SDL_KeyboardEvent& sdlKey) {
+    const ScanCode scan = ScanCodeOf(sdlKey.keysym.scancode);
+    if (scan.code == 0) return;
+    const bool down = sdlKey.type == SDL_KEYDOWN;
+    FocusMove& move = focusMove_;
+    if (down && move.step == FocusMove::Step::kGained && DropFocusRelease(scan)) return;
+    move.releasesRun = down ? 0 : move.releasesRun + 1;
+    InputEvent key{down ? Kind::kKeyDown : Kind::kKeyUp};
+    key.value = scan.code;
+    key.extended = scan.extended;
+    events_.push_back(key);
+}
+
+void DisplayInput::FollowFocusMove(const SDL_Event& event) {
+    FocusMove& move = focusMove_;
+    const FocusMove::Step step = std::exchange(move.step, FocusMove::Step::kNone);
+    if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+        if (step == FocusMove::Step::kGained) move.step = step;  // the presses after a gain belong to it
+        return;
+    }
+    const std::size_t releasesRun = std::exchange(move.releasesRun, 0);
+    if (event.type != SDL_WINDOWEVENT) return;
+    const bool lost = event.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+    InputEvent window{Kind::kClose};
+    if ((!lost && event.window.event != SDL_WINDOWEVENT_FOCUS_GAINED) ||
+        !Presented(event.window.windowID, window, nullptr))
+        return;
+    if (lost) {
+        move.step = FocusMove::Step::kLost;
+        if (++move.number == 0) move.number = 1;  // 0 marks no move
+        for (std::size_t i = 0; i < releasesRun && i < events_.size(); ++i)
+            events_[events_.size() - 1 - i].focusMove = move.number;
+    } else if (step == FocusMove::Step::kLost) {
+        move.step = FocusMove::Step::kGained;
+    }
+}
+
+void DisplayInput::GatherPlacement(const SDL_WindowEvent& window) {
     InputEvent event{Kind::kPlaced};
     win::RECT placed{};
-    if (!Presented(window.windowID, event, &placed) || PresentedCovering(window.windowID)) return;
+    if (!Presented(window.windowID, event, &placed) || windows_.Covering(window.windowID)) return;
     win::RECT rect = placed;
     if (window.event == SDL_WINDOWEVENT_MOVED) {
-        const SDL_Point origin = PresenterOrigin();
-        const win::LONG x = window.data1 - origin.x, y = window.data2 - origin.y;
+        const win::LONG x = window.data1 - origin_.x, y = window.data2 - origin_.y;
         rect = win::RECT{x, y, x + (placed.right - placed.left), y + (placed.bottom - placed.top)};
     } else {
         rect.right = rect.left + window.data1;
@@ -201,20 +144,20 @@ void GatherPlacement(const SDL_WindowEvent& window) {
     }
     if (rect == placed) return;  // where the presenter put it
     event.rect = rect;
-    PlacedByDisplay(window.windowID, rect);
-    g_input.events.push_back(event);
+    windows_.HoldAt(window.windowID, rect);
+    events_.push_back(event);
 }
 
-void GatherWindowEvent(const SDL_WindowEvent& window) {
+void DisplayInput::GatherWindowEvent(const SDL_WindowEvent& window) {
     InputEvent event{Kind::kClose};
     switch (window.event) {
         case SDL_WINDOWEVENT_EXPOSED:
-            ShowPresentedAgain(window.windowID);
+            windows_.ShowAgain(window.windowID);
             return;
         case SDL_WINDOWEVENT_LEAVE: {
             // SDL reports the pointer's leaving as a move to the window's edge, where it is not: the
             // pointer over no window of the program is read from the display (real_cursor.h).
-            std::deque<InputEvent>& events = g_input.events;
+            std::deque<InputEvent>& events = events_;
             if (!events.empty() && events.back().kind == Kind::kMove && events.back().realId == window.windowID)
                 events.pop_back();
             return;
@@ -234,10 +177,10 @@ void GatherWindowEvent(const SDL_WindowEvent& window) {
         default:
             return;
     }
-    if (Presented(window.windowID, event, nullptr)) g_input.events.push_back(event);
+    if (Presented(window.windowID, event, nullptr)) events_.push_back(event);
 }
 
-void Gather(const SDL_Event& event) {
+void DisplayInput::GatherEvent(const SDL_Event& event) {
     FollowFocusMove(event);
     switch (event.type) {
         case SDL_MOUSEMOTION:
@@ -258,7 +201,7 @@ void Gather(const SDL_Event& event) {
             wheel.value = notches * win::WHEEL_DELTA;
             if (notches != 0 && event.wheel.which != SDL_TOUCH_MOUSEID &&
                 Presented(event.wheel.windowID, wheel, nullptr))
-                g_input.events.push_back(wheel);
+                events_.push_back(wheel);
             break;
         }
         case SDL_KEYDOWN:
@@ -269,7 +212,7 @@ void Gather(const SDL_Event& event) {
             for (const char character : Latin1OfUtf8(event.text.text)) {
                 InputEvent typed{Kind::kCharacter};
                 typed.value = static_cast<unsigned char>(character);
-                g_input.events.push_back(typed);
+                events_.push_back(typed);
             }
             break;
         case SDL_WINDOWEVENT:
@@ -280,33 +223,24 @@ void Gather(const SDL_Event& event) {
     }
 }
 
-// The mouse's input for a window runs on the window's own thread: a window of another thread gets
-// it when that thread next looks at its messages, and this thread never waits for it.
-template <typename Work>
-void ForWindow(win::HWND hwnd, Work work) {
-    win::HandToWindowThread(hwnd, std::function<void()>(std::move(work)));
-}
-
-// The display's focus news, unless they are older than the presenter's last request: a person (or
-// a window manager) gave a real window the keyboard focus, or took it away from the program.
-void FocusGained(win::HWND hwnd) {
-    if (g_input.focusAsked != nullptr) {
-        if (hwnd == g_input.focusAsked) g_input.focusAsked = nullptr;
+void DisplayInput::FocusGained(win::HWND hwnd) {
+    if (focusAsked_ != nullptr) {
+        if (hwnd == focusAsked_) focusAsked_ = nullptr;
         return;
     }
-    g_input.focused = hwnd;
+    focused_ = hwnd;
     if (win::GetActiveWindow() != hwnd) ForWindow(hwnd, [hwnd] { win::SetActiveWindow(hwnd); });
 }
 
-void FocusLost(win::HWND hwnd) {
-    if (g_input.focusAsked != nullptr || win::GetActiveWindow() != hwnd) return;
+void DisplayInput::FocusLost(win::HWND hwnd) {
+    if (focusAsked_ != nullptr || win::GetActiveWindow() != hwnd) return;
     // Another window of the program gains it next: that activation deactivates this one.
-    if (!g_input.events.empty() && g_input.events.front().kind == Kind::kFocusGained) return;
-    g_input.focused = nullptr;
+    if (!events_.empty() && events_.front().kind == Kind::kFocusGained) return;
+    focused_ = nullptr;
     ForWindow(hwnd, [] { win::SetActiveWindow(nullptr); });
 }
 
-void Feed(const InputEvent& event) {
+void DisplayInput::Feed(const InputEvent& event) {
     const win::POINT point = event.point;
     switch (event.kind) {
         case Kind::kMove:
@@ -316,7 +250,7 @@ void Feed(const InputEvent& event) {
             // Where the pointer was before the program put it elsewhere moves the cursor no more.
             win::POINT before{}, cursor{};
             win::GetCursorPos(&before);
-            if (PointerNewsCounts(point, event.kind == Kind::kMove)) win::SetCursorPos(point.x, point.y);
+            if (cursor_.PointerNewsCounts(point, event.kind == Kind::kMove)) win::SetCursorPos(point.x, point.y);
             win::GetCursorPos(&cursor);  // kept inside the clip rectangle
             const bool moved = before.x != cursor.x || before.y != cursor.y;
             if (event.kind == Kind::kMove) {
@@ -363,84 +297,52 @@ void Feed(const InputEvent& event) {
                 win::SetWindowPos(hwnd, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                                   win::SWP_NOZORDER | win::SWP_NOACTIVATE);
             });
-            PlacementTaken(event.realId);
+            windows_.Release(event.realId);
             break;
         }
     }
 }
 
-// The display's keyboard focus goes to the real window of the stand-in's active window, when that
-// changed and the window is shown. The request's news ends when it comes back, or when the display
-// says the window has the focus (a window that had it already brings no news).
-void FollowActivation(const sdl::SdlVideoFunctions& sdl) {
-    if (g_input.focusAsked != nullptr && sdl.GetKeyboardFocus() == RealWindowShowing(g_input.focusAsked))
-        g_input.focusAsked = nullptr;
+void DisplayInput::FollowActivation() {
+    if (focusAsked_ != nullptr && sdl_.GetKeyboardFocus() == windows_.Showing(focusAsked_)) focusAsked_ = nullptr;
     const win::HWND active = win::GetActiveWindow();
-    SDL_Window* real = active != nullptr ? RealWindowShowing(active) : nullptr;
-    if (real == nullptr || active == g_input.focused) return;
-    sdl.SetWindowInputFocus(real);
-    g_input.focused = active;
-    g_input.focusAsked = active;
+    SDL_Window* real = active != nullptr ? windows_.Showing(active) : nullptr;
+    if (real == nullptr || active == focused_) return;
+    sdl_.SetWindowInputFocus(real);
+    focused_ = active;
+    focusAsked_ = active;
 }
 
-}  // namespace
-
-void StartDisplayInput() {
-    const sdl::SdlVideoFunctions* sdl = PresenterVideo();
-    if (sdl == nullptr) return;
-    g_input = DisplayInput{};
-    StartRealCursor(*sdl);
-    win::SetKeysTypePrintableCharacters(false);
-    g_taking = true;
-}
-
-void StopDisplayInput() {
-    const sdl::SdlVideoFunctions* sdl = PresenterVideo();
-    if (sdl == nullptr) return;
-    g_taking = false;
-    win::SetKeysTypePrintableCharacters(true);
-    StopRealCursor(*sdl);
-    g_input = DisplayInput{};
-}
-
-void GatherDisplayEvents() {
-    const sdl::SdlVideoFunctions* sdl = PresenterVideo();
-    if (sdl == nullptr) return;
+void DisplayInput::Gather() {
     SDL_Event event;
-    while (sdl->PollEvent(&event) != 0) Gather(event);
+    while (sdl_.PollEvent(&event) != 0) GatherEvent(event);
 }
 
-void GatherDisplayEventsAgain() {
-    if (std::exchange(g_input.foundNothing, false)) return;
-    GatherDisplayEvents();
+void DisplayInput::GatherAgain() {
+    if (std::exchange(foundNothing_, false)) return;
+    Gather();
 }
 
-bool TakeDisplayInput() {
-    const sdl::SdlVideoFunctions* sdl = PresenterVideo();
-    if (sdl == nullptr) return false;  // another thread than the presenter's, or no display
-    g_input.foundNothing = false;
-    if (g_input.events.empty()) GatherDisplayEvents();
-    if (g_input.events.empty()) {
-        FollowTheCursor(*sdl);
-        FollowActivation(*sdl);
-        g_input.foundNothing = true;
+bool DisplayInput::Take() {
+    foundNothing_ = false;
+    if (events_.empty()) Gather();
+    if (events_.empty()) {
+        cursor_.Follow();
+        FollowActivation();
+        foundNothing_ = true;
         return false;
     }
     // Taken off the queue before it is fed: a modal loop that its messages open (a callback showing a
     // box) takes the events after it from here, as the system's own modal loops take input.
-    const InputEvent event = g_input.events.front();
-    g_input.events.pop_front();
+    const InputEvent event = events_.front();
+    events_.pop_front();
     Feed(event);
     return true;
 }
 
-void FocusAfterShowing() {
-    const sdl::SdlVideoFunctions* sdl = PresenterVideo();
-    if (sdl == nullptr) return;
-    g_input.focused = nullptr;
-    FollowActivation(*sdl);
+void DisplayInput::FocusAfterShowing() {
+    focused_ = nullptr;
+    FollowActivation();
 }
-
-bool DisplayIsInteractive() { return g_taking; }
 
 }  // namespace orv::platform::desktop

@@ -9,61 +9,38 @@ namespace {
 
 constexpr const char* kX11Soname = "libX11.so.6";
 
-// The few Xlib functions asked for, by their C signatures (a display and windows are opaque here).
-struct Xlib {
-    void* (*XOpenDisplay)(const char* name) = nullptr;
-    int (*XCloseDisplay)(void* display) = nullptr;
-    unsigned long (*XDefaultRootWindow)(void* display) = nullptr;
-    int (*XQueryPointer)(void* display, unsigned long window, unsigned long* root, unsigned long* child, int* rootX,
-                         int* rootY, int* windowX, int* windowY, unsigned* mask) = nullptr;
-};
+}  // namespace
 
-struct Connection {
-    bool tried = false;
-    Xlib xlib;
-    void* display = nullptr;
-    unsigned long root = 0;
-};
+DisplayPointer::~DisplayPointer() {
+    if (display_ != nullptr) xlib_.XCloseDisplay(display_);
+}
 
-Connection g_connection;
-
-// The X server's connection, made at the first call; null when there is no X server or no libX11
-// (a Wayland desktop).
-Connection* OpenConnection() {
-    Connection& c = g_connection;
-    if (!c.tried) {
-        c.tried = true;
+bool DisplayPointer::Connected() {
+    if (!tried_) {
+        tried_ = true;
         std::string error;
         void* library = dll::OpenSystemLibrary(kX11Soname, &error);
-        Xlib& x = c.xlib;
+        Xlib& x = xlib_;
         const bool found =
             library != nullptr &&
             dll::FindSystemFunction(library, kX11Soname, "XOpenDisplay", x.XOpenDisplay, &error) &&
             dll::FindSystemFunction(library, kX11Soname, "XCloseDisplay", x.XCloseDisplay, &error) &&
             dll::FindSystemFunction(library, kX11Soname, "XDefaultRootWindow", x.XDefaultRootWindow, &error) &&
             dll::FindSystemFunction(library, kX11Soname, "XQueryPointer", x.XQueryPointer, &error);
-        if (found) c.display = x.XOpenDisplay(nullptr);
-        if (c.display != nullptr) c.root = x.XDefaultRootWindow(c.display);
+        if (found) display_ = x.XOpenDisplay(nullptr);
+        if (display_ != nullptr) root_ = x.XDefaultRootWindow(display_);
     }
-    return c.display != nullptr ? &c : nullptr;
+    return display_ != nullptr;
 }
 
-}  // namespace
-
-void ReadDisplayPointer(const sdl::SdlVideoFunctions& sdl, int* x, int* y) {
-    if (Connection* c = OpenConnection()) {
+void DisplayPointer::Read(int* x, int* y) {
+    if (Connected()) {
         unsigned long root = 0, child = 0;
         int windowX = 0, windowY = 0;
         unsigned mask = 0;
-        if (c->xlib.XQueryPointer(c->display, c->root, &root, &child, x, y, &windowX, &windowY, &mask) != 0) return;
+        if (xlib_.XQueryPointer(display_, root_, &root, &child, x, y, &windowX, &windowY, &mask) != 0) return;
     }
-    sdl.GetGlobalMouseState(x, y);
-}
-
-void CloseDisplayPointer() {
-    Connection& c = g_connection;
-    if (c.display != nullptr) c.xlib.XCloseDisplay(c.display);
-    c = Connection{};
+    sdl_.GetGlobalMouseState(x, y);
 }
 
 }  // namespace orv::platform::desktop

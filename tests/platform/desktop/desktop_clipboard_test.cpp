@@ -3,8 +3,6 @@
 // (the presenter hands it over while the program's messages run), and text xclip puts there is what
 // the program reads, when it changed since the program last looked. Each test points
 // XDG_RUNTIME_DIR at a folder of its own, so the private store starts empty.
-#include "platform/desktop/desktop_clipboard.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -20,6 +18,7 @@
 
 #include "platform/clipboard/clipboard_store.h"
 #include "platform/clipboard/desktop_sharing.h"
+#include "platform/desktop/running_presenter.h"
 #include "tests/platform/desktop/desktop_input_fixture.h"
 
 extern char** environ;

@@ -16,7 +16,7 @@
 #include "gui/windows/objects/quon_wnd.h"
 #include "host/app/state/host_state.h"
 #include "host/threads/program_threads.h"
-#include "platform/desktop/presenter.h"
+#include "platform/desktop/running_presenter.h"
 #include "platform/win/messages/display_ports.h"
 #include "platform/win/placement/window_coordinates.h"
 #include "runtime/engine_assembly.h"

@@ -17,7 +17,7 @@
 #include "gui/windows/objects/quon_wnd.h"
 #include "host/app/state/host_state.h"
 #include "host/threads/program_threads.h"
-#include "platform/desktop/presenter.h"
+#include "platform/desktop/running_presenter.h"
 #include "platform/gfx/context.h"
 #include "platform/win/classes/window_data.h"
 #include "platform/win/classes/window_styles.h"
@@ -62,7 +62,7 @@ class DesktopScreen : public ::testing::Test {
             return;
         }
         win::DisplayPorts ports;
-        ports.idle = &PresentChanges;
+        ports.idle = PresenterPorts().idle;
         win::SetDisplayPorts(ports);
         runtime::AssembleEngine();
         host::InitThreads();
