@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -68,7 +69,17 @@ Engine& SetUp() {
         platform::gfx::OpenContext();
         host::InitSubsystems();
         if (!host::CreateInstanceFolder(host.appFolderPath)) std::abort();
-        std::atexit([] { host::RemoveInstanceFolders(); });
+        // The run's end is the program's end, and the engine ends its process without running
+        // the statics' destructors: what a script left running (the physics thread, an open find
+        // box) would otherwise meet statics already gone (a joinable thread's destructor ends the
+        // process). The instance folder is removed first, and the run's exit status kept.
+        ::on_exit(
+            [](int status, void*) {
+                host::RemoveInstanceFolders();
+                std::fflush(nullptr);
+                ::_exit(status);
+            },
+            nullptr);
         host.shutdownOnNoWindows = false;
         Commands();
         MakeDXWindow(*e);
