@@ -12,17 +12,9 @@ using internal::DeviceContextRecord;
 using internal::GdiObject;
 using internal::ObjectKind;
 using internal::TheCanvas;
+using internal::WithDc;
 
 namespace {
-
-// Runs `work` on the live device context (under the canvas mutex), else returns `failed`.
-template <typename Result, typename Work>
-Result WithDc(HDC handle, Result failed, Work work) {
-    CanvasState& canvas = TheCanvas();
-    std::lock_guard<std::recursive_mutex> lock(canvas.mutex);
-    DeviceContextRecord* dc = internal::FindDc(canvas, handle);
-    return dc == nullptr ? failed : work(*dc);
-}
 
 void Reselect(CanvasState& canvas, const void* old, const void* now) {
     if (GdiObject* o = internal::FindObject(canvas, old)) --o->selections;
@@ -46,7 +38,7 @@ void AttachBitmap(CanvasState& canvas, DeviceContextRecord& dc, HBITMAP bitmap) 
 }
 
 BOOL SetOrigin(HDC handle, POINT internal::DcState::*which, int x, int y, bool offset, POINT* previous) {
-    return WithDc(handle, BOOL{0}, [&](DeviceContextRecord& dc) {
+    return WithDc(handle, BOOL{0}, [&](CanvasState&, DeviceContextRecord& dc) {
         POINT& origin = dc.state.*which;
         if (previous != nullptr) *previous = origin;
         origin = offset ? POINT{origin.x + x, origin.y + y} : POINT{x, y};
@@ -113,7 +105,7 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
 }
 
 HGDIOBJ GetCurrentObject(HDC handle, UINT kind) {
-    return WithDc(handle, HGDIOBJ{nullptr}, [&](DeviceContextRecord& dc) -> HGDIOBJ {
+    return WithDc(handle, HGDIOBJ{nullptr}, [&](CanvasState&, DeviceContextRecord& dc) -> HGDIOBJ {
         switch (kind) {
             case OBJ_PEN:
                 return dc.state.pen;
@@ -132,8 +124,7 @@ HGDIOBJ GetCurrentObject(HDC handle, UINT kind) {
 HBITMAP GetSelectedBitmap(HDC handle) { return static_cast<HBITMAP>(GetCurrentObject(handle, OBJ_BITMAP)); }
 
 int SaveDC(HDC handle) {
-    CanvasState& canvas = TheCanvas();
-    return WithDc(handle, 0, [&](DeviceContextRecord& dc) {
+    return WithDc(handle, 0, [&](CanvasState& canvas, DeviceContextRecord& dc) {
         dc.saved.push_back(dc.state);
         CountSelections(canvas, dc.state, +1);  // a saved state keeps its objects selected
         return static_cast<int>(dc.saved.size());
@@ -141,8 +132,7 @@ int SaveDC(HDC handle) {
 }
 
 BOOL RestoreDC(HDC handle, int level) {
-    CanvasState& canvas = TheCanvas();
-    return WithDc(handle, BOOL{0}, [&](DeviceContextRecord& dc) {
+    return WithDc(handle, BOOL{0}, [&](CanvasState& canvas, DeviceContextRecord& dc) {
         const int depth = static_cast<int>(dc.saved.size());
         const int target = level < 0 ? depth + level + 1 : level;
         if (target < 1 || target > depth) return BOOL{0};
@@ -162,28 +152,30 @@ BOOL RestoreDC(HDC handle, int level) {
 
 COLORREF SetTextColor(HDC handle, COLORREF colour) {
     return WithDc(handle, CLR_INVALID,
-                  [&](DeviceContextRecord& dc) { return std::exchange(dc.state.textColour, colour); });
+                  [&](CanvasState&, DeviceContextRecord& dc) { return std::exchange(dc.state.textColour, colour); });
 }
 COLORREF GetTextColor(HDC handle) {
-    return WithDc(handle, CLR_INVALID, [&](DeviceContextRecord& dc) { return dc.state.textColour; });
+    return WithDc(handle, CLR_INVALID, [&](CanvasState&, DeviceContextRecord& dc) { return dc.state.textColour; });
 }
 COLORREF SetBkColor(HDC handle, COLORREF colour) {
     return WithDc(handle, CLR_INVALID,
-                  [&](DeviceContextRecord& dc) { return std::exchange(dc.state.bkColour, colour); });
+                  [&](CanvasState&, DeviceContextRecord& dc) { return std::exchange(dc.state.bkColour, colour); });
 }
 COLORREF GetBkColor(HDC handle) {
-    return WithDc(handle, CLR_INVALID, [&](DeviceContextRecord& dc) { return dc.state.bkColour; });
+    return WithDc(handle, CLR_INVALID, [&](CanvasState&, DeviceContextRecord& dc) { return dc.state.bkColour; });
 }
 int SetBkMode(HDC handle, int mode) {
     if (mode != TRANSPARENT && mode != OPAQUE) return 0;
-    return WithDc(handle, 0, [&](DeviceContextRecord& dc) { return std::exchange(dc.state.bkMode, mode); });
+    return WithDc(handle, 0,
+                  [&](CanvasState&, DeviceContextRecord& dc) { return std::exchange(dc.state.bkMode, mode); });
 }
 int SetMapMode(HDC handle, int mode) {
     if (mode != MM_TEXT) return 0;
-    return WithDc(handle, 0, [&](DeviceContextRecord& dc) { return std::exchange(dc.state.mapMode, mode); });
+    return WithDc(handle, 0,
+                  [&](CanvasState&, DeviceContextRecord& dc) { return std::exchange(dc.state.mapMode, mode); });
 }
 int GetMapMode(HDC handle) {
-    return WithDc(handle, 0, [&](DeviceContextRecord& dc) { return dc.state.mapMode; });
+    return WithDc(handle, 0, [&](CanvasState&, DeviceContextRecord& dc) { return dc.state.mapMode; });
 }
 
 BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* previous) {
@@ -200,7 +192,7 @@ BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* previous) {
 }
 
 int GetDeviceCaps(HDC handle, int index) {
-    return WithDc(handle, 0, [&](DeviceContextRecord&) {
+    return WithDc(handle, 0, [&](CanvasState&, DeviceContextRecord&) {
         switch (index) {
             case BITSPIXEL:
                 return 32;

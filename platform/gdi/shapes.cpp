@@ -13,20 +13,12 @@ using internal::DcState;
 using internal::DeviceContextRecord;
 using internal::NearSurface;
 using internal::RectList;
-using internal::TheCanvas;
 using internal::ToSurfaceWide;
 using internal::WidePoint;
 using internal::WideRect;
+using internal::WithDc;
 
 namespace {
-
-template <typename Result, typename Work>
-Result WithDc(HDC handle, Result failed, Work work) {
-    CanvasState& canvas = TheCanvas();
-    std::lock_guard<std::recursive_mutex> lock(canvas.mutex);
-    DeviceContextRecord* dc = internal::FindDc(canvas, handle);
-    return dc == nullptr ? failed : work(canvas, *dc);
-}
 
 WideRect ToSurfaceRectWide(const DeviceContextRecord& dc, int left, int top, int right, int bottom) {
     const WidePoint a = ToSurfaceWide(dc, left, top), b = ToSurfaceWide(dc, right, bottom);

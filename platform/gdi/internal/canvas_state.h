@@ -114,6 +114,16 @@ BrushRecord* FindBrush(CanvasState& canvas, HBRUSH brush);  // also the system c
 FontRecord* FindFont(CanvasState& canvas, HFONT font);
 IconRecord* FindIcon(CanvasState& canvas, HICON icon);
 
+// Runs work(canvas, dc) on the live device context behind a handle, under the canvas mutex, and
+// gives its result; `failed` for a handle that names no live device context.
+template <typename Result, typename Work>
+Result WithDc(HDC handle, Result failed, Work work) {
+    CanvasState& canvas = TheCanvas();
+    std::lock_guard<std::recursive_mutex> lock(canvas.mutex);
+    DeviceContextRecord* dc = FindDc(canvas, handle);
+    return dc == nullptr ? failed : work(canvas, *dc);
+}
+
 // With the mutex held: adds the object to the table; its address is its handle.
 template <typename Record>
 Record* AddObject(CanvasState& canvas, std::unique_ptr<Record> record) {
