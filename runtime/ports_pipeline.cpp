@@ -16,6 +16,7 @@
 #include "render/core/render_state_cache.h"
 #include "render/core/renderer_ports.h"
 #include "render/facade/device/facade_ports.h"
+#include "render/math/matrix_ops.h"
 #include "runtime/port_wiring.h"
 #include "scene/graph/scene_node.h"
 #include "scene/tweening/render_matrix.h"
@@ -27,8 +28,7 @@ void FillPipelinePorts() {
     render::core::RendererPorts renderer = render::core::GetRendererPorts();
     renderer.renderFrameNumber = &pipeline::RenderFrameNumber;
     renderer.lightRenderMatrix = [](const render::core::CacheLight& light) -> render::Matrix4x4 {
-        return light.entity != nullptr ? scene::ComputeEntRenderMatrix(*light.entity)
-                                       : render::core::IdentityRenderMatrix();
+        return light.entity != nullptr ? scene::ComputeEntRenderMatrix(*light.entity) : render::IdentityMatrix4x4();
     };
     renderer.entityRenderMatrix = [](scene::EntityRecord* entity) -> render::Matrix4x4 {
         return scene::ComputeEntRenderMatrix(*entity);

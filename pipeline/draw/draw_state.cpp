@@ -21,11 +21,7 @@ CameraInputs g_camera;
 std::array<scene::EntityRecord*, 8> g_lightTable{};
 
 const render::Matrix4x4& Identity() {
-    static const render::Matrix4x4 identity = [] {
-        render::Matrix4x4 m{};
-        render::Mat4Identity(m);
-        return m;
-    }();
+    static const render::Matrix4x4 identity = render::IdentityMatrix4x4();
     return identity;
 }
 

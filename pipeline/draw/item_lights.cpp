@@ -6,6 +6,7 @@
 #include "pipeline/draw/draw_item.h"
 #include "pipeline/draw/draw_state.h"
 #include "render/core/renderer_ports.h"
+#include "render/math/matrix_ops.h"
 #include "scene/view/light_record.h"
 
 namespace orv::pipeline {
@@ -51,7 +52,7 @@ void CollectItemLights(render::core::RenderStateCache& cache, const geometry::Su
 }
 
 render::Matrix4x4 LightPlacementMatrix(const render::core::CacheLight& light) {
-    return light.entity != nullptr ? RefreshedRenderMatrix(*light.entity) : render::core::IdentityRenderMatrix();
+    return light.entity != nullptr ? RefreshedRenderMatrix(*light.entity) : render::IdentityMatrix4x4();
 }
 
 }  // namespace orv::pipeline

@@ -27,12 +27,6 @@ namespace {
 using render::Matrix4x4;
 using namespace render::core;
 
-Matrix4x4 Identity() {
-    Matrix4x4 m;
-    render::Mat4Identity(m);
-    return m;
-}
-
 void CallWindowCallback(scene::ViewportRecord& viewport, std::int32_t phase) {
     render::facade::DXWindowRecord* window = Renderer().currentWindow;
     if (window == nullptr || window->drawCallback == 0) return;
@@ -123,14 +117,14 @@ void DrawOverlay(scene::ViewportRecord& viewport) {
     if (world == nullptr) return;
     CameraMatrixSet& set = state.matrices;
     for (int slot : {kCameraRotation, kCameraPitchYaw, kCameraYaw, kCameraView, kCameraInverseView})
-        set.slots[slot] = Identity();
+        set.slots[slot] = render::IdentityMatrix4x4();
     set.slots[kCameraViewProjection] = set.slots[kCameraProjection] = viewport.viewProjection2D;
     set.slots[kCameraInverseProjection] = set.slots[kCameraInverseViewProjection] = viewport.inverseViewProjection2D;
     state.nearPlane = 0.0f;
     state.farPlane = 1200.0f;
     state.currentCamera3D = nullptr;
     state.lightCamera = nullptr;
-    if (!PushCameraSpace(Identity(), Identity())) return;
+    if (!PushCameraSpace(render::IdentityMatrix4x4(), render::IdentityMatrix4x4())) return;
     state.currentCamera = nullptr;
     InstallVisibilityTests(false);
     // The viewport's pre-processing effects apply to the overlay only when no 3D scene was drawn.

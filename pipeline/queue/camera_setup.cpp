@@ -23,12 +23,6 @@ namespace {
 using render::Matrix4x4;
 using namespace render::core;
 
-Matrix4x4 Identity() {
-    Matrix4x4 m;
-    render::Mat4Identity(m);
-    return m;
-}
-
 }  // namespace
 
 bool PushCameraSpace(const Matrix4x4& pushed, const Matrix4x4& base) {
@@ -64,18 +58,18 @@ bool SetUpCameraMatrices(scene::EntityRecord& entity, const Matrix4x4& projectio
                          scene::CameraRecord* camera) {
     FrameRenderState& state = Renderer();
     CameraMatrixSet& set = state.matrices;
-    for (Matrix4x4& m : set.slots) m = Identity();
-    if (!PushCameraSpace(Identity(), Identity())) return false;
+    for (Matrix4x4& m : set.slots) m = render::IdentityMatrix4x4();
+    if (!PushCameraSpace(render::IdentityMatrix4x4(), render::IdentityMatrix4x4())) return false;
     const Matrix4x4& render = scene::ComputeEntRenderMatrix(entity);
     const Matrix4x4 rotation = AccumulatedRotation(entity);
     const render::EulerAngles angles = CameraEulerAngles(rotation);
     const float yaw = angles.yaw * render::kDegreesToRadians;
     const float pitch = angles.pitch * render::kDegreesToRadians;
-    Matrix4x4 y = Identity();
+    Matrix4x4 y = render::IdentityMatrix4x4();
     y(0, 0) = y(2, 2) = std::cos(yaw);
     y(0, 2) = -std::sin(yaw);
     y(2, 0) = std::sin(yaw);
-    Matrix4x4 p = Identity();
+    Matrix4x4 p = render::IdentityMatrix4x4();
     p(1, 1) = p(2, 2) = std::cos(pitch);
     p(1, 2) = std::sin(pitch);
     p(2, 1) = -std::sin(pitch);
@@ -113,7 +107,7 @@ render::EulerAngles CameraEulerAngles(const Matrix4x4& r) {
 }
 
 Matrix4x4 AccumulatedRotation(scene::EntityRecord& entity) {
-    Matrix4x4 r = Identity();
+    Matrix4x4 r = render::IdentityMatrix4x4();
     for (scene::EntityRecord* e = &entity; e != nullptr; e = e->Parent())
         render::Mat3x3Multiply(r, r, scene::GetEntLocalRotationMatrix(*e));
     return r;

@@ -11,6 +11,7 @@
 #include "platform/d3d9/types/records.h"
 #include "render/facade/device/facade_buffers.h"
 #include "render/math/math_types.h"
+#include "render/math/matrix_ops.h"
 
 namespace orv::geometry {
 struct ShaderHandle;
@@ -70,9 +71,6 @@ struct BoxSurface {
     platform::d3d9::Material9 material{};
 };
 
-// The identity matrix: the render matrices while there is no scene renderer.
-Matrix4x4 IdentityRenderMatrix();
-
 // The entities, surfaces, texture images, shaders and worlds of the passes belong to the scene and
 // geometry code: the core files them in its pooled records and hands them back without looking
 // into them.
@@ -88,13 +86,13 @@ struct RendererPorts {
     bool (*hasCurrentEffect)() = [] { return false; };
     bool (*commitCurrentEffect)() = [] { return true; };
     // The light's render matrix: its world matrix combined with the current view.
-    Matrix4x4 (*lightRenderMatrix)(const CacheLight& light) = [](const CacheLight&) { return IdentityRenderMatrix(); };
+    Matrix4x4 (*lightRenderMatrix)(const CacheLight& light) = [](const CacheLight&) { return IdentityMatrix4x4(); };
     // The entity's render matrix (world combined with view), made current for this render frame.
     Matrix4x4 (*entityRenderMatrix)(scene::EntityRecord* entity) = [](scene::EntityRecord*) {
-        return IdentityRenderMatrix();
+        return IdentityMatrix4x4();
     };
     // The current projection, for the world-view-projection the emulated pipeline takes.
-    Matrix4x4 (*currentProjection)() = [] { return IdentityRenderMatrix(); };
+    Matrix4x4 (*currentProjection)() = [] { return IdentityMatrix4x4(); };
     // Applies the renderer's current texture assignments through the render-state cache.
     void (*applyCurrentMaterialLists)() = [] {};
     // The built-in box surface with buffers that fit and are filled; false when there is none.

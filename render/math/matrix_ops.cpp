@@ -17,6 +17,12 @@ void Mat4Identity(Matrix4x4& out) {
     out(0, 0) = out(1, 1) = out(2, 2) = out(3, 3) = 1.0f;
 }
 
+Matrix4x4 IdentityMatrix4x4() {
+    Matrix4x4 m;
+    Mat4Identity(m);
+    return m;
+}
+
 namespace {
 
 // A row of b as two pairs of doubles: columns 0 and 1, and columns 2 and 3.

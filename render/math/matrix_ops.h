@@ -7,6 +7,8 @@
 namespace orv::render {
 
 void Mat4Identity(Matrix4x4& out);
+// The identity matrix as a value.
+Matrix4x4 IdentityMatrix4x4();
 
 // out = a x b.
 void Mat4Multiply(Matrix4x4& out, const Matrix4x4& a, const Matrix4x4& b);

@@ -76,11 +76,7 @@ const Matrix4x4& Saved(int slot) { return Effect()->cycle.matrices[static_cast<s
 scene::EntityRecord* CurrentEntity() { return Draw().transformEntity; }
 Matrix4x4 EntityMatrix() {
     scene::EntityRecord* entity = CurrentEntity();
-    if (entity == nullptr) {
-        Matrix4x4 m;
-        render::Mat4Identity(m);
-        return m;
-    }
+    if (entity == nullptr) return render::IdentityMatrix4x4();
     return RefreshedRenderMatrix(*entity);
 }
 
