@@ -15,7 +15,6 @@
 #include "physics/core/physics_locks.h"
 #include "physics/core/physics_world.h"
 #include "physics/joints/ports/constraint_ports.h"
-#include "render/math/rotation.h"
 #include "scene/scene_state.h"
 #include "scene/transforms/transform_commits.h"
 #include "scene/transforms/transforms.h"
@@ -119,18 +118,7 @@ bool CreateEntRigidBody(scene::EntityRecord& entity) {
     }
     MakeEntScaleUniform(entity);
 
-    render::Vector3 position{};
-    render::EulerAngles rotation{};
-    scene::GetEntPosition(entity, position, true);
-    scene::GetEntRotation(entity, rotation, true);
-    render::Matrix4x4 m;
-    render::MatrixRotationEuler(m, rotation);
-    m.m[12] = position.x;
-    m.m[13] = position.y;
-    m.m[14] = position.z;
-    btTransform start;
-    start.setFromOpenGLMatrix(m.m);
-
+    const btTransform start = EntityBodyTransform(entity);
     auto* motion = NewAligned<xrMotionState>(start);
     // The inertia is that of the shape as it is simulated: at the scaling the body gets, not at the
     // unit size the primitives are made with (a unit box is twice as wide as a box of half size 0.5

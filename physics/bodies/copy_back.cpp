@@ -152,17 +152,7 @@ void PushTransformToBody(scene::EntityRecord& entity, bool isPosition) {
     }
     auto* motion = static_cast<xrMotionState*>(entity.body.motionState);
     if (motion == nullptr || motion->body == nullptr) return;
-    render::Vector3 position{};
-    scene::GetEntPosition(entity, position, true);
-    render::EulerAngles rotation{};
-    scene::GetEntRotation(entity, rotation, true);
-    render::Matrix4x4 m;
-    render::MatrixRotationEuler(m, rotation);
-    m.m[12] = position.x;
-    m.m[13] = position.y;
-    m.m[14] = position.z;
-    btTransform t;
-    t.setFromOpenGLMatrix(m.m);
+    const btTransform t = EntityBodyTransform(entity);
     std::lock_guard step(StepLock());
     StopBodyMotion(*motion->body, isPosition);
     motion->body->setWorldTransform(t);

@@ -11,6 +11,8 @@
 #include "physics/core/contact_solver.h"
 #include "physics/core/physics_locks.h"
 #include "physics/core/physics_world.h"
+#include "render/math/rotation.h"
+#include "scene/transforms/transform_commits.h"
 
 namespace orv::physics {
 namespace {
@@ -287,6 +289,21 @@ void xrMotionState::RunCommand(const PhysicsCommand& command, BodyPassState& sta
         default:
             break;
     }
+}
+
+btTransform EntityBodyTransform(scene::EntityRecord& entity) {
+    render::Vector3 position{};
+    render::EulerAngles rotation{};
+    scene::GetEntPosition(entity, position, true);
+    scene::GetEntRotation(entity, rotation, true);
+    render::Matrix4x4 m;
+    render::MatrixRotationEuler(m, rotation);
+    m.m[12] = position.x;
+    m.m[13] = position.y;
+    m.m[14] = position.z;
+    btTransform transform;
+    transform.setFromOpenGLMatrix(m.m);
+    return transform;
 }
 
 }  // namespace orv::physics

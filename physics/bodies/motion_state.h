@@ -76,6 +76,9 @@ class xrMotionState : public btDefaultMotionState, public QueuedBody {
 // Entity transform lock held.
 void PrefetchMotionStateTargets(btRigidBody* const* bodies, int next, int count);
 
+// The body transform of the entity's global position and rotation (the scale is the shapes').
+btTransform EntityBodyTransform(scene::EntityRecord& entity);
+
 // Queues the entity (after its ancestors) for the copy-back; entity transform lock held.
 void QueuePhysicsMovedEnt(scene::EntityRecord* entity);
 // The physics-moved list.
