@@ -22,7 +22,6 @@
 
 #include "bench/support/engine_start.h"
 #include "bench/support/plain_gl.h"
-#include "bench/support/scratch_file.h"
 #include "bench/support/summary_lines.h"
 #include "bench/support/window_frames.h"
 #include "geometry/meshes/mesh_entity.h"
@@ -37,6 +36,7 @@
 #include "scene/view/camera_record.h"
 #include "scene/view/view_shaders.h"
 #include "scene/view/viewport_record.h"
+#include "tests/support/system/scratch_folder.h"
 
 namespace {
 
@@ -64,10 +64,10 @@ technique Invert < string Script = "RenderColorTarget0=SceneMap; Clear=Color; Cl
 { pass P0 < string Script = "Draw=Buffer;"; > { ZEnable = false; VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }
 )";
 
-// The effect's text written into its scratch file; the file's path.
-const char* WriteEffect(const bench::ScratchFile& file, const char* text) {
-    std::ofstream(file.path(), std::ios::binary) << text;
-    return file.path().c_str();
+// The effect's text written into the file `path`; the path.
+const char* WriteEffect(const std::string& path, const char* text) {
+    std::ofstream(path, std::ios::binary) << text;
+    return path.c_str();
 }
 
 // The triangles OpenGL is given in one frame (counted once, before the timed frames), so that the
@@ -89,9 +89,10 @@ void Frame_EngineEffects(benchmark::State& state) {
         state.SkipWithError("no engine device");
         return;
     }
-    // The effect files, removed when the benchmark returns.
-    const bench::ScratchFile tintFile("effect_frame_bench", "tint.fx");
-    const bench::ScratchFile invertFile("effect_frame_bench", "invert.fx");
+    // The effect files, removed with their folder when the benchmark returns.
+    const test::ScratchFolder folder;
+    const std::string tintFile = folder.File("tint.fx");
+    const std::string invertFile = folder.File("invert.fx");
     geometry::ShaderHandle* tint = pipeline::LoadShaderFile(WriteEffect(tintFile, kTintEffect), 0);
     geometry::ShaderHandle* invert =
         postProcessed ? pipeline::LoadShaderFile(WriteEffect(invertFile, kInvertEffect), 0) : nullptr;

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "bench/support/model_load_engine.h"
-#include "bench/support/scratch_file.h"
 #include "bench/support/summary_lines.h"
 #include "tests/support/builders/b3d_builder.h"
 #include "tests/support/system/disk_files.h"
+#include "tests/support/system/scratch_folder.h"
 
 namespace {
 
@@ -27,14 +27,14 @@ constexpr std::uint32_t kTriangles = 100000;
 
 // The model's file, removed when the program ends.
 const std::string& B3dPath() {
-    static const bench::ScratchFile file("b3d_load_bench", "model.b3d");
+    static const std::string file = test::ProgramScratchFolder().File("model.b3d");
     static const bool written = [] {
         const std::vector<std::uint8_t> bytes = test::B3dGridFile(kTriangles);
-        test::WriteDisk(file.path(), std::string(bytes.begin(), bytes.end()));
+        test::WriteDisk(file, std::string(bytes.begin(), bytes.end()));
         return true;
     }();
     (void)written;
-    return file.path();
+    return file;
 }
 
 void B3dLoad_LoadEnt(benchmark::State& state) { bench::TimeModelLoads(state, B3dPath(), false, kTriangles); }

@@ -17,8 +17,8 @@
 
 #include "bench/support/model_grid.h"
 #include "bench/support/model_load_engine.h"
-#include "bench/support/scratch_file.h"
 #include "bench/support/summary_lines.h"
+#include "tests/support/system/scratch_folder.h"
 
 namespace {
 
@@ -30,16 +30,14 @@ constexpr int kTriangles = bench::kGridModelTriangles;
 // The model grid saved as a .x file of the format, made once and removed when the program ends
 // (also when the save failed half-way); the path is empty when it could not be saved.
 const std::string& TextPath() {
-    static const bench::ScratchFile file("x_load_bench", "text.x");
-    static const std::string path =
-        bench::WriteGridXFile(file.path(), d3dx::D3DXF_FILEFORMAT_TEXT) ? file.path() : std::string();
+    static const std::string file = test::ProgramScratchFolder().File("text.x");
+    static const std::string path = bench::WriteGridXFile(file, d3dx::D3DXF_FILEFORMAT_TEXT) ? file : std::string();
     return path;
 }
 
 const std::string& BinaryPath() {
-    static const bench::ScratchFile file("x_load_bench", "binary.x");
-    static const std::string path =
-        bench::WriteGridXFile(file.path(), d3dx::D3DXF_FILEFORMAT_BINARY) ? file.path() : std::string();
+    static const std::string file = test::ProgramScratchFolder().File("binary.x");
+    static const std::string path = bench::WriteGridXFile(file, d3dx::D3DXF_FILEFORMAT_BINARY) ? file : std::string();
     return path;
 }
 

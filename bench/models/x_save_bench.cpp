@@ -20,10 +20,10 @@
 #include <iterator>
 #include <string>
 
-#include "bench/support/scratch_file.h"
 #include "bench/support/summary_lines.h"
 #include "platform/d3dx9/model/model_functions.h"
 #include "platform/d3dx9/model/model_objects.h"
+#include "tests/support/system/scratch_folder.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ const Model& TheModel() {
 // The text file the converter's save writes, read back once.
 const std::string& SavedText() {
     static const std::string text = [] {
-        const std::string path = orv::bench::ScratchPath("x_save_bench", "reference.x");
+        const std::string path = orv::test::ProgramScratchFolder().File("reference.x");
         std::string bytes;
         if (TheModel().Root() != nullptr &&
             d3dx::D3DXSaveMeshHierarchyToFileA(path.c_str(), d3dx::D3DXF_FILEFORMAT_TEXT, TheModel().Root(), nullptr,
@@ -161,7 +161,7 @@ void Save_ConverterText(benchmark::State& state) {
         state.SkipWithError("the model could not be made or saved");
         return;
     }
-    const std::string path = orv::bench::ScratchPath("x_save_bench", "converter.x");
+    const std::string path = orv::test::ProgramScratchFolder().File("converter.x");
     bool failed = false;
     for (auto _ : state) {
         failed |=
@@ -180,7 +180,7 @@ void Save_PlainFwrite(benchmark::State& state) {
         state.SkipWithError("the model could not be made or saved");
         return;
     }
-    const std::string path = orv::bench::ScratchPath("x_save_bench", "plain.x");
+    const std::string path = orv::test::ProgramScratchFolder().File("plain.x");
     bool failed = false;
     for (auto _ : state) {
         std::FILE* file = std::fopen(path.c_str(), "wb");

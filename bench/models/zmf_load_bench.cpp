@@ -24,11 +24,11 @@
 
 #include "bench/support/model_grid.h"
 #include "bench/support/model_load_engine.h"
-#include "bench/support/scratch_file.h"
 #include "bench/support/summary_lines.h"
 #include "platform/d3dx9/model/model_functions.h"
 #include "platform/d3dx9/model/model_objects.h"
 #include "tests/support/builders/zmf_builder.h"
+#include "tests/support/system/scratch_folder.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ constexpr int kTriangles = bench::kGridModelTriangles;
 // The files: made once, removed when the program ends (also when a write failed half-way); a path
 // is empty when its file could not be made.
 const std::string& ZmfPath() {
-    static const bench::ScratchFile file("zmf_load_bench", "model.zmf");
+    static const std::string file = test::ProgramScratchFolder().File("model.zmf");
     static const std::string path = [] {
         test::ZmfBuilder builder;
         test::ZmfBrush brush;
@@ -71,15 +71,14 @@ const std::string& ZmfPath() {
         entity.kind = 2;
         entity.geometry = builder.AddMesh(mesh);
         builder.AddEntry(builder.AddEntity(entity));
-        return test::WriteZmfFile(file.path(), builder.Build()) ? file.path() : std::string();
+        return test::WriteZmfFile(file, builder.Build()) ? file : std::string();
     }();
     return path;
 }
 
 const std::string& XPath() {
-    static const bench::ScratchFile file("zmf_load_bench", "model.x");
-    static const std::string path =
-        bench::WriteGridXFile(file.path(), d3dx::D3DXF_FILEFORMAT_BINARY) ? file.path() : std::string();
+    static const std::string file = test::ProgramScratchFolder().File("model.x");
+    static const std::string path = bench::WriteGridXFile(file, d3dx::D3DXF_FILEFORMAT_BINARY) ? file : std::string();
     return path;
 }
 

@@ -20,9 +20,9 @@
 
 #include "bench/support/model_grid.h"
 #include "bench/support/model_load_engine.h"
-#include "bench/support/scratch_file.h"
 #include "bench/support/summary_lines.h"
 #include "tests/support/builders/zmf_builder.h"
+#include "tests/support/system/scratch_folder.h"
 
 namespace {
 
@@ -78,13 +78,13 @@ const Scene& TheScene() {
         if (engine == nullptr) return made;
         const client::CommandCells& cells = *engine;
         // Both files go when this set-up ends, also when a write or the save failed half-way.
-        const bench::ScratchFile source("zmf_save_bench", "source.zmf");
-        if (!test::WriteZmfFile(source.path(), GridModel())) return made;
-        made.mesh = cells.LoadAnimEnt(source.path().c_str(), 0, 2);
-        const bench::ScratchFile probe("zmf_save_bench", "probe.zmf");
-        if (made.mesh == 0 || cells.SaveEnt(made.mesh, probe.path().c_str(), kSaveUnchanged, kTextureSets) != 1)
-            return made;
-        made.savedBytes = std::filesystem::file_size(probe.path());
+        const test::ScratchFolder folder;
+        const std::string source = folder.File("source.zmf");
+        if (!test::WriteZmfFile(source, GridModel())) return made;
+        made.mesh = cells.LoadAnimEnt(source.c_str(), 0, 2);
+        const std::string probe = folder.File("probe.zmf");
+        if (made.mesh == 0 || cells.SaveEnt(made.mesh, probe.c_str(), kSaveUnchanged, kTextureSets) != 1) return made;
+        made.savedBytes = std::filesystem::file_size(probe);
         made.cmd = &cells;
         return made;
     }();
@@ -97,10 +97,10 @@ void ZmfSave_SaveEnt(benchmark::State& state) {
         state.SkipWithError("the engine or the model could not be made");
         return;
     }
-    const bench::ScratchFile saved("zmf_save_bench", "saved.zmf");
+    const test::ScratchFolder folder;
+    const std::string saved = folder.File("saved.zmf");
     bool failed = false;
-    for (auto _ : state)
-        failed |= scene.cmd->SaveEnt(scene.mesh, saved.path().c_str(), kSaveUnchanged, kTextureSets) != 1;
+    for (auto _ : state) failed |= scene.cmd->SaveEnt(scene.mesh, saved.c_str(), kSaveUnchanged, kTextureSets) != 1;
     if (failed) state.SkipWithError("a save failed");
     state.counters["triangles"] = kTriangles;
     state.counters["bytes"] = static_cast<double>(scene.savedBytes);
@@ -114,10 +114,11 @@ void ZmfSave_PlainFwriteFsync(benchmark::State& state) {
         return;
     }
     const std::vector<char> bytes(scene.savedBytes, 'z');
-    const bench::ScratchFile plain("zmf_save_bench", "plain.bin");
+    const test::ScratchFolder folder;
+    const std::string plain = folder.File("plain.bin");
     bool failed = false;
     for (auto _ : state) {
-        std::FILE* file = std::fopen(plain.path().c_str(), "wb");
+        std::FILE* file = std::fopen(plain.c_str(), "wb");
         if (file == nullptr) {
             failed = true;
             continue;

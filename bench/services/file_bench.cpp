@@ -23,12 +23,12 @@
 #include <string>
 #include <vector>
 
-#include "bench/support/scratch_file.h"
 #include "bench/support/validating_cells.h"
 #include "gen/client_commands.h"
 #include "host/binding/command_binder.h"
 #include "services/files/file_object.h"
 #include "services/files/standard_file_functions.h"
+#include "tests/support/system/scratch_folder.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ void SetBytes(benchmark::State& state) {
 
 void LayerWriteValues(benchmark::State& state) {
     EnsureFileFunctions();
-    const std::string path = orv::bench::ScratchPath("file_bench", "layer_values");
+    const std::string path = orv::test::ProgramScratchFolder().File("layer_values");
     const std::uint8_t value[4] = {1, 2, 3, 4};
     for (auto _ : state) {
         state.PauseTiming();
@@ -84,7 +84,7 @@ void LayerWriteValues(benchmark::State& state) {
 }
 
 void PlainWriteValues(benchmark::State& state) {
-    const std::string path = orv::bench::ScratchPath("file_bench", "plain_values");
+    const std::string path = orv::test::ProgramScratchFolder().File("plain_values");
     const std::uint8_t value[4] = {1, 2, 3, 4};
     for (auto _ : state) {
         state.PauseTiming();
@@ -101,7 +101,7 @@ void PlainWriteValues(benchmark::State& state) {
 
 void LayerWriteBlocks(benchmark::State& state) {
     EnsureFileFunctions();
-    const std::string path = orv::bench::ScratchPath("file_bench", "layer_blocks");
+    const std::string path = orv::test::ProgramScratchFolder().File("layer_blocks");
     std::vector<std::uint8_t> data(kBlock, 0x5A);
     for (auto _ : state) {
         orv::services::FileObject* file = orv::services::OpenFileForWrite(path.c_str(), false);
@@ -114,7 +114,7 @@ void LayerWriteBlocks(benchmark::State& state) {
 }
 
 void PlainWriteBlocksAndFsync(benchmark::State& state) {
-    const std::string path = orv::bench::ScratchPath("file_bench", "plain_blocks");
+    const std::string path = orv::test::ProgramScratchFolder().File("plain_blocks");
     std::vector<std::uint8_t> data(kBlock, 0x5A);
     for (auto _ : state) {
         std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -127,7 +127,7 @@ void PlainWriteBlocksAndFsync(benchmark::State& state) {
 
 void LayerRead(benchmark::State& state, std::size_t piece) {
     EnsureFileFunctions();
-    const std::string path = orv::bench::ScratchPath("file_bench", "layer_read");
+    const std::string path = orv::test::ProgramScratchFolder().File("layer_read");
     WriteTestFile(path);
     std::vector<std::uint8_t> data(piece, 1);
     for (auto _ : state) {
@@ -141,7 +141,7 @@ void LayerRead(benchmark::State& state, std::size_t piece) {
 }
 
 void PlainRead(benchmark::State& state, std::size_t piece) {
-    const std::string path = orv::bench::ScratchPath("file_bench", "plain_read");
+    const std::string path = orv::test::ProgramScratchFolder().File("plain_read");
     WriteTestFile(path);
     std::vector<std::uint8_t> data(piece, 1);
     for (auto _ : state) {
@@ -160,7 +160,7 @@ void PlainRead(benchmark::State& state, std::size_t piece) {
 void CommandWriteInts(benchmark::State& state) {
     EnsureFileFunctions();
     orv::client::CommandCells cmd = ValidatingCells();
-    const std::string path = orv::bench::ScratchPath("file_bench", "cmd_ints");
+    const std::string path = orv::test::ProgramScratchFolder().File("cmd_ints");
     for (auto _ : state) {
         state.PauseTiming();
         std::uintptr_t file = cmd.WriteFile(path.c_str(), 0);
@@ -181,7 +181,7 @@ using ReadFunction = std::size_t (*)(void*, std::size_t, std::size_t, std::FILE*
 // calls and skips the C library's per-call stream lock; the loops without the lock show what the
 // commands cost beyond it.
 void PlainWriteInts(benchmark::State& state, WriteFunction write, const char* name) {
-    const std::string path = orv::bench::ScratchPath("file_bench", name);
+    const std::string path = orv::test::ProgramScratchFolder().File(name);
     for (auto _ : state) {
         state.PauseTiming();
         std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -201,7 +201,7 @@ void PlainWriteInts(benchmark::State& state, WriteFunction write, const char* na
 void CommandReadInts(benchmark::State& state) {
     EnsureFileFunctions();
     orv::client::CommandCells cmd = ValidatingCells();
-    const std::string path = orv::bench::ScratchPath("file_bench", "cmd_ints_read");
+    const std::string path = orv::test::ProgramScratchFolder().File("cmd_ints_read");
     WriteTestFile(path);
     for (auto _ : state) {
         state.PauseTiming();
@@ -220,7 +220,7 @@ void CommandReadInts(benchmark::State& state) {
 
 // 4-byte values read with `read`: fread, or fread_unlocked.
 void PlainReadInts(benchmark::State& state, ReadFunction read, const char* name) {
-    const std::string path = orv::bench::ScratchPath("file_bench", name);
+    const std::string path = orv::test::ProgramScratchFolder().File(name);
     WriteTestFile(path);
     for (auto _ : state) {
         state.PauseTiming();
@@ -252,7 +252,7 @@ std::uintptr_t TouchedBlockBank(orv::client::CommandCells& cmd) {
 void CommandWriteBanks(benchmark::State& state) {
     EnsureFileFunctions();
     orv::client::CommandCells cmd = ValidatingCells();
-    const std::string path = orv::bench::ScratchPath("file_bench", "cmd_banks");
+    const std::string path = orv::test::ProgramScratchFolder().File("cmd_banks");
     std::uintptr_t bank = TouchedBlockBank(cmd);
     for (auto _ : state) {
         std::uintptr_t file = cmd.WriteFile(path.c_str(), 0);
@@ -267,7 +267,7 @@ void CommandWriteBanks(benchmark::State& state) {
 void CommandReadBanks(benchmark::State& state) {
     EnsureFileFunctions();
     orv::client::CommandCells cmd = ValidatingCells();
-    const std::string path = orv::bench::ScratchPath("file_bench", "cmd_banks_read");
+    const std::string path = orv::test::ProgramScratchFolder().File("cmd_banks_read");
     WriteTestFile(path);
     std::uintptr_t bank = TouchedBlockBank(cmd);
     for (auto _ : state) {

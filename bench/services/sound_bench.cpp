@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/support/scratch_file.h"
 #include "bench/support/summary_lines.h"
 #include "bench/support/validating_cells.h"
 #include "gen/client_commands.h"
@@ -28,6 +27,7 @@
 #include "services/files/standard_file_functions.h"
 #include "services/sound/mixer/sound_output.h"
 #include "tests/support/builders/sound_fixtures.h"
+#include "tests/support/system/scratch_folder.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ struct MixScene {
                     44100, [i](std::int64_t f) { return (f * (i + 7)) % 3000 - 1500; },
                     [i](std::int64_t f) { return (f * (i + 2)) % 3000 - 1500; });
             }
-            const std::string path = orv::bench::ScratchPath("sound_bench", "mix" + std::to_string(i) + ".wav");
+            const std::string path = orv::test::ProgramScratchFolder().File("mix" + std::to_string(i) + ".wav");
             WriteFile(path, orv::test::MakeWav(header, pcm));
             const std::uintptr_t s = cmd.LoadSound(path.c_str());
             std::remove(path.c_str());
@@ -175,13 +175,13 @@ const std::string& OggFile() {
     static const std::string path = [] {
         const orv::client::CommandCells& cmd = ValidatingCells();
         Device();
-        const std::string wav = orv::bench::ScratchPath("sound_bench", "source.wav");
+        const std::string wav = orv::test::ProgramScratchFolder().File("source.wav");
         WriteFile(wav,
                   orv::test::MakeWav({}, orv::test::StereoPcm16(
                                              kOutputFrames, [](std::int64_t f) { return (f * 37) % 20000 - 10000; },
                                              [](std::int64_t f) { return (f * f) % 16000 - 8000; })));
         const std::uintptr_t s = cmd.LoadSound(wav.c_str());
-        const std::string ogg = orv::bench::ScratchPath("sound_bench", "decode.ogg");
+        const std::string ogg = orv::test::ProgramScratchFolder().File("decode.ogg");
         cmd.SaveSoundOgg(s, ogg.c_str(), 4);
         cmd.KillSound(s);
         std::remove(wav.c_str());

@@ -1,7 +1,8 @@
 #pragma once
-// A fresh, empty folder for one test's files under the temp folder ($TMPDIR, else /tmp), removed
-// with everything in it when the object goes: a fixture member or a local when its test ends,
-// passed or failed; a static one when the program ends.
+// A fresh, empty folder for the files a test or a benchmark makes for itself, under the temp folder
+// ($TMPDIR, else /tmp) with a name that holds the process's, removed with everything in it when the
+// object goes: a fixture member or a local when its test or benchmark ends, passed, failed or
+// skipped; a static one when the program ends.
 
 #include <unistd.h>
 
@@ -35,5 +36,11 @@ class ScratchFolder {
  private:
     std::filesystem::path path_;
 };
+
+// One folder for the whole program, made at its first use and removed when the program ends.
+inline const ScratchFolder& ProgramScratchFolder() {
+    static const ScratchFolder folder;
+    return folder;
+}
 
 }  // namespace orv::test
