@@ -21,11 +21,11 @@
 #include "platform/audio/test_wave_out.h"
 #include "platform/clipboard/clipboard_store.h"
 #include "platform/d3dx9/model/x_scene.h"
-#include "platform/desktop/key_translation.h"
 #include "platform/effects/compiled/effect_data.h"
 #include "platform/gfx/context.h"
 #include "platform/images/pixels/dxt.h"
 #include "platform/images/writers/image_writer.h"
+#include "platform/win/system/latin1_utf8.h"
 #include "plugins/tolvane/bmp_image.h"
 #include "plugins/tolvane/dbo_writer.h"
 #include "render/facade/windows/dx_windows.h"
@@ -306,7 +306,7 @@ void ConsoleSeeds(Seeds& seeds) {
 // The display's texts: Latin-1 text as the desktop writes it in UTF-8, and texts with characters
 // beyond Latin-1, a lead byte cut short, a stray continuation byte and an overlong form.
 void DisplayTextSeeds(Seeds& seeds) {
-    seeds.Add("display_text_fuzz", "latin1", orv::platform::desktop::Utf8OfLatin1("Gr\xFC\xDF, caf\xE9 \xFF?"));
+    seeds.Add("display_text_fuzz", "latin1", orv::platform::win::Utf8OfLatin1("Gr\xFC\xDF, caf\xE9 \xFF?"));
     seeds.Add("display_text_fuzz", "beyond_latin1", "\xE2\x82\xAC 5 \xF0\x9F\x98\x80");
     seeds.Add("display_text_fuzz", "broken", "\xC3 \xA9\xE2\x82 \xC1\x81");
 }

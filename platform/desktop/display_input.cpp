@@ -11,6 +11,7 @@
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/window_thread_work.h"
 #include "platform/win/placement/window_placement.h"
+#include "platform/win/system/latin1_utf8.h"
 #include "platform/win/windows/window_activation.h"
 
 namespace orv::platform::desktop {
@@ -209,7 +210,7 @@ void DisplayInput::GatherEvent(const SDL_Event& event) {
             GatherKey(event.key);
             break;
         case SDL_TEXTINPUT:
-            for (const char character : Latin1OfUtf8(event.text.text)) {
+            for (const char character : win::Latin1OfUtf8(event.text.text)) {
                 InputEvent typed{Kind::kCharacter};
                 typed.value = static_cast<unsigned char>(character);
                 events_.push_back(typed);

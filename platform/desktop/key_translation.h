@@ -1,10 +1,8 @@
 #pragma once
 // The real keyboard in the window system's terms: SDL's scan codes (the USB keyboard's usage
-// numbers) as set-1 scan codes with the extended flag, and SDL's texts (UTF-8: typed, on the
-// clipboard, window titles) as the window system's (Latin-1) and back.
+// numbers) as set-1 scan codes with the extended flag. (SDL's texts go between UTF-8 and the window
+// system's Latin-1 through platform/win/system/latin1_utf8.h.)
 #include <SDL.h>
-
-#include <string>
 
 namespace orv::platform::desktop {
 
@@ -17,12 +15,5 @@ struct ScanCode {
 // the modifiers left and right, the navigation block and the arrows, the numeric pad, the lock keys,
 // Print Screen, Pause and the Windows and menu keys.
 ScanCode ScanCodeOf(SDL_Scancode scancode);
-
-// The characters of UTF-8 text, each Latin-1 character as its byte and every other one (or a broken
-// sequence: cut short, or overlong, a character in more bytes than it needs) as '?'.
-std::string Latin1OfUtf8(const char* text);
-
-// Latin-1 text as UTF-8.
-std::string Utf8OfLatin1(const std::string& text);
 
 }  // namespace orv::platform::desktop

@@ -6,10 +6,10 @@
 
 #include "platform/desktop/full_screen.h"
 #include "platform/desktop/icon_surface.h"
-#include "platform/desktop/key_translation.h"
 #include "platform/gdi/icons.h"
 #include "platform/win/painting/painting.h"
 #include "platform/win/placement/layered_window.h"
+#include "platform/win/system/latin1_utf8.h"
 
 namespace orv::platform::desktop {
 namespace {
@@ -65,7 +65,7 @@ bool RealWindow::Follow(const win::ScreenWindow& shot) {
     if (shot.title != title_) {  // made with an empty title
         title_ = shot.title;
         asked_ = true;
-        sdl_.SetWindowTitle(window_, Utf8OfLatin1(title_).c_str());
+        sdl_.SetWindowTitle(window_, win::Utf8OfLatin1(title_).c_str());
     }
     if (!iconSet_ || shot.icon != icon_) SetIcon(shot.icon);
     if (shot.topmost != topmost_) {

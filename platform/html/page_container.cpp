@@ -16,6 +16,7 @@
 #include "platform/html/body_margins.h"
 #include "platform/html/html_addresses.h"
 #include "platform/win/painting/gdi_objects.h"
+#include "platform/win/system/latin1_utf8.h"
 
 namespace orv::platform::html {
 
@@ -55,38 +56,6 @@ std::string FaceOf(const char* list) {
 }
 
 }  // namespace
-
-std::string Latin1Of(const char* utf8) {
-    std::string out;
-    if (utf8 == nullptr) return out;
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
-    while (*p != 0) {
-        const unsigned c = *p;
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-            ++p;
-            continue;
-        }
-        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        if (extra == 0) {  // a stray continuation byte
-            out.push_back('?');
-            ++p;
-            continue;
-        }
-        unsigned code = c & (0x3F >> extra);
-        ++p;
-        bool ok = true;
-        for (; extra > 0; --extra, ++p) {
-            if ((*p & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            code = (code << 6) | (*p & 0x3F);
-        }
-        out.push_back(ok && code < 0x100 ? static_cast<char>(code) : '?');
-    }
-    return out;
-}
 
 bool ReadLocalFile(const std::string& path, std::size_t limit, std::string* text, std::string* reason) {
     std::error_code error;
@@ -157,7 +126,7 @@ void PageContainer::delete_font(litehtml::uint_ptr hFont) {
 }
 
 int PageContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont) {
-    const std::string shown = Latin1Of(text);
+    const std::string shown = win::Latin1OfUtf8(text);
     win::HGDIOBJ old = win::SelectObject(measure_, FontOf(hFont));
     win::SIZE size{};
     win::GetTextExtentPoint32(measure_, shown.data(), static_cast<int>(shown.size()), &size);
@@ -168,7 +137,7 @@ int PageContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr 
 void PageContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr hFont,
                               litehtml::web_color color, const litehtml::position& pos) {
     win::HDC dc = DcOf(hdc);
-    const std::string shown = Latin1Of(text);
+    const std::string shown = win::Latin1OfUtf8(text);
     win::HGDIOBJ old = win::SelectObject(dc, FontOf(hFont));
     win::SetTextColor(dc, ColourOf(color));
     win::SetBkMode(dc, win::TRANSPARENT);

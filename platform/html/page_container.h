@@ -88,10 +88,6 @@ class PageContainer final : public litehtml::document_container {
     platform::win::HDC clipDc_ = nullptr;
 };
 
-// Text as the canvas draws it: UTF-8 decoded, each character past Latin-1 (and each malformed
-// byte) becomes '?'.
-std::string Latin1Of(const char* utf8);
-
 // Reads a local file of at most `limit` bytes; false when it cannot be read or is larger.
 bool ReadLocalFile(const std::string& path, std::size_t limit, std::string* text, std::string* reason);
 

@@ -9,31 +9,12 @@
 #include "platform/win/input/key_codes_internal.h"
 #include "platform/win/messages/def_window_proc.h"
 #include "platform/win/painting/invalidation.h"
+#include "platform/win/system/latin1_utf8.h"
 #include "platform/win/windows/window_activation.h"
 
 namespace orv::platform::win::richedit {
 
 namespace {
-
-std::string Utf8(unsigned code) {
-    std::string out;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x110000) {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    return out;
-}
 
 bool Typable(HWND hwnd) { return IsWindowEnabled(hwnd) && !(StyleOf(hwnd) & ES_READONLY); }
 
@@ -125,7 +106,7 @@ void Character(HWND hwnd, RichEdit& edit, unsigned code) {
     } else if (code < 0x20 || code == 0x7F) {
         return;
     } else {
-        typed = Utf8(code);
+        AppendUtf8(typed, code);
     }
     ReplaceAndNotify(hwnd, edit, typed);
 }
