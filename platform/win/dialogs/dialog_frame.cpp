@@ -40,7 +40,6 @@ namespace orv::platform::win {
 namespace {
 
 constexpr const char* kDialogClass = "OrvCommonDialog";
-constexpr WPARAM kEscapeKey = 0x1B;  // VK_ESCAPE
 
 std::deque<DialogScript>& Scripts() {
     static std::deque<DialogScript> scripts;
@@ -86,7 +85,7 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
         frame->PressReturn();
         return true;
     }
-    if (msg->wParam == kEscapeKey) {
+    if (msg->wParam == VK_ESCAPE) {
         frame->OnEscape();
         return true;
     }

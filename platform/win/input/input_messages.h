@@ -1,5 +1,7 @@
 #pragma once
-// Keyboard, mouse, hit-test, command and modal-loop message numbers, and the values they carry.
+// Keyboard, mouse, hit-test, command and modal-loop message numbers, and the values they carry (the
+// virtual keys of key messages are virtual_keys.h's).
+#include "platform/win/input/virtual_keys.h"
 #include "platform/win/win_types.h"
 
 namespace orv::platform::win {
@@ -97,22 +99,6 @@ inline constexpr WPARAM SC_MAXIMIZE = 0xF030;
 inline constexpr WPARAM SC_CLOSE = 0xF060;
 inline constexpr WPARAM SC_KEYMENU = 0xF100;  // lParam: 0 selects the bar, a character opens its entry
 inline constexpr WPARAM SC_RESTORE = 0xF120;
-
-// The virtual keys that the window system acts on itself: the controls' and the menus' keys.
-inline constexpr WPARAM VK_RETURN = 0x0D;
-inline constexpr WPARAM VK_MENU = 0x12;  // either Alt key
-inline constexpr WPARAM VK_ESCAPE = 0x1B;
-inline constexpr WPARAM VK_SPACE = 0x20;
-inline constexpr WPARAM VK_PRIOR = 0x21;
-inline constexpr WPARAM VK_NEXT = 0x22;
-inline constexpr WPARAM VK_END = 0x23;
-inline constexpr WPARAM VK_HOME = 0x24;
-inline constexpr WPARAM VK_LEFT = 0x25;
-inline constexpr WPARAM VK_UP = 0x26;
-inline constexpr WPARAM VK_RIGHT = 0x27;
-inline constexpr WPARAM VK_DOWN = 0x28;
-inline constexpr WPARAM VK_DELETE = 0x2E;
-inline constexpr WPARAM VK_F10 = 0x79;
 
 // Bits of the high word of a key message's lParam: Alt was held, the key was held already.
 inline constexpr WORD KF_ALTDOWN = 0x2000;
