@@ -1,9 +1,11 @@
 #pragma once
-// What the common controls share: each control's state by window, kept under the window system's
-// mutex, the WM_NOTIFY a control sends its parent, the answer to WM_PAINT and the end of the window
-// procedure. Internal to platform/win.
+// What the controls share: each control's state by window, kept under the window system's mutex
+// (the standard controls' and the common controls'), and for the common controls the WM_NOTIFY a
+// control sends its parent, the answer to WM_PAINT and the end of the window procedure. Internal
+// to platform/win.
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/win/messages/control_notifications.h"
 #include "platform/win/messages/def_window_proc.h"
@@ -19,9 +21,9 @@ namespace orv::platform::win::internal {
 template <class T>
 class ControlTable {
  public:
-    void Add(HWND hwnd) {
+    void Add(HWND hwnd, T state = T{}) {
         std::lock_guard<std::mutex> lock(TheState().mutex);
-        map_[hwnd] = T{};
+        map_[hwnd] = std::move(state);
     }
     void Remove(HWND hwnd) {
         std::lock_guard<std::mutex> lock(TheState().mutex);
@@ -41,6 +43,12 @@ class ControlTable {
         std::lock_guard<std::mutex> lock(TheState().mutex);
         auto found = map_.find(hwnd);
         return found == map_.end() ? missing : change(found->second);
+    }
+    // For a caller that holds the mutex already (to read the window's record with it): the
+    // window's state, or null.
+    T* FindHeld(HWND hwnd) {
+        auto found = map_.find(hwnd);
+        return found == map_.end() ? nullptr : &found->second;
     }
 
  private:

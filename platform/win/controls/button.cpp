@@ -1,13 +1,11 @@
 #include "platform/win/controls/button.h"
 
-#include <mutex>
-#include <unordered_map>
-
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/shapes.h"
 #include "platform/win/classes/window_data.h"
 #include "platform/win/classes/window_styles.h"
+#include "platform/win/common_controls/control_table.h"
 #include "platform/win/controls/button_internal.h"
 #include "platform/win/controls/control_look.h"
 #include "platform/win/input/cursor.h"
@@ -26,8 +24,6 @@
 
 namespace orv::platform::win {
 
-using internal::TheState;
-
 namespace {
 
 struct Button {
@@ -38,33 +34,22 @@ struct Button {
     bool focus = false;
 };
 
-// Every button control's state, by window; guarded by the window system's mutex.
-std::unordered_map<HWND, Button>& Buttons() {
-    static std::unordered_map<HWND, Button> buttons;
+// Every button control's state, by window.
+internal::ControlTable<Button>& Buttons() {
+    static internal::ControlTable<Button> buttons;
     return buttons;
 }
 
-bool Snapshot(HWND hwnd, Button& copy) {
-    std::lock_guard<std::mutex> lock(TheState().mutex);
-    auto found = Buttons().find(hwnd);
-    if (found == Buttons().end()) return false;
-    copy = found->second;
-    return true;
-}
+bool Snapshot(HWND hwnd, Button& copy) { return Buttons().Read(hwnd, copy); }
 
 // Applies the change; repaints when the look changed.
 template <typename Change>
 void Update(HWND hwnd, Change change) {
-    bool repaint = false;
-    {
-        std::lock_guard<std::mutex> lock(TheState().mutex);
-        auto found = Buttons().find(hwnd);
-        if (found == Buttons().end()) return;
-        const Button before = found->second;
-        change(found->second);
-        repaint = before.check != found->second.check || before.pushed != found->second.pushed ||
-                  before.focus != found->second.focus;
-    }
+    const bool repaint = Buttons().Change(hwnd, false, [&](Button& button) {
+        const Button before = button;
+        change(button);
+        return before.check != button.check || before.pushed != button.pushed || before.focus != button.focus;
+    });
     if (repaint) InvalidateRect(hwnd, nullptr, 1);
 }
 
@@ -184,16 +169,12 @@ namespace internal {
 
 LRESULT ButtonProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_NCCREATE: {
-            std::lock_guard<std::mutex> lock(TheState().mutex);
-            Buttons()[hwnd] = Button{};
+        case WM_NCCREATE:
+            Buttons().Add(hwnd);
             break;
-        }
-        case WM_NCDESTROY: {
-            std::lock_guard<std::mutex> lock(TheState().mutex);
-            Buttons().erase(hwnd);
+        case WM_NCDESTROY:
+            Buttons().Remove(hwnd);
             break;
-        }
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
             if (!IsWindowEnabled(hwnd)) return 0;

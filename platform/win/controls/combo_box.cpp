@@ -1,13 +1,13 @@
 #include "platform/win/controls/combo_box.h"
 
 #include <algorithm>
-#include <mutex>
-#include <unordered_map>
+#include <utility>
 
 #include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/shapes.h"
 #include "platform/win/classes/window_data.h"
 #include "platform/win/classes/window_styles.h"
+#include "platform/win/common_controls/control_table.h"
 #include "platform/win/controls/combo_box_internal.h"
 #include "platform/win/controls/control_look.h"
 #include "platform/win/controls/item_list.h"
@@ -28,8 +28,6 @@
 
 namespace orv::platform::win {
 
-using internal::TheState;
-
 namespace {
 
 struct ComboBox {
@@ -39,44 +37,37 @@ struct ComboBox {
     int hot = -1;                           // the list's item under the cursor
 };
 
-std::unordered_map<HWND, ComboBox>& Combos() {
-    static std::unordered_map<HWND, ComboBox> combos;
+internal::ControlTable<ComboBox>& Combos() {
+    static internal::ControlTable<ComboBox> combos;
     return combos;
 }
 // Open lists, to their combo box.
-std::unordered_map<HWND, HWND>& ListOwners() {
-    static std::unordered_map<HWND, HWND> owners;
+internal::ControlTable<HWND>& ListOwners() {
+    static internal::ControlTable<HWND> owners;
     return owners;
 }
 
-bool Snapshot(HWND hwnd, ComboBox& copy) {
-    std::lock_guard<std::mutex> lock(TheState().mutex);
-    auto found = Combos().find(hwnd);
-    if (found == Combos().end()) return false;
-    copy = found->second;
-    return true;
-}
+bool Snapshot(HWND hwnd, ComboBox& copy) { return Combos().Read(hwnd, copy); }
 
 template <typename Change>
 LRESULT Update(HWND hwnd, Change change) {
     LRESULT result = 0;
     HWND list = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(TheState().mutex);
-        auto found = Combos().find(hwnd);
-        if (found == Combos().end()) return CB_ERR;
-        result = change(found->second);
-        list = found->second.list;
-    }
+    const bool found = Combos().Change(hwnd, false, [&](ComboBox& box) {
+        result = change(box);
+        list = box.list;
+        return true;
+    });
+    if (!found) return CB_ERR;
     InvalidateRect(hwnd, nullptr, 1);
     if (list != nullptr) InvalidateRect(list, nullptr, 1);
     return result;
 }
 
 HWND ComboOfList(HWND list) {
-    std::lock_guard<std::mutex> lock(TheState().mutex);
-    auto found = ListOwners().find(list);
-    return found != ListOwners().end() ? found->second : nullptr;
+    HWND combo = nullptr;
+    ListOwners().Read(list, combo);
+    return combo;
 }
 
 // The open list's place on the screen: under the field, as wide as the box, the given height less
@@ -89,15 +80,11 @@ RECT ListRect(HWND combo, int droppedHeight) {
 }
 
 void Close(HWND combo) {
-    HWND list = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(TheState().mutex);
-        auto found = Combos().find(combo);
-        if (found == Combos().end() || found->second.list == nullptr) return;
-        list = found->second.list;
-        found->second.list = nullptr;
-        found->second.hot = -1;
-    }
+    HWND list = Combos().Change(combo, HWND{nullptr}, [](ComboBox& box) {
+        box.hot = -1;
+        return std::exchange(box.list, nullptr);
+    });
+    if (list == nullptr) return;
     DestroyWindow(list);
     InvalidateRect(combo, nullptr, 1);
 }
@@ -110,15 +97,12 @@ void Open(HWND combo) {
         CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kComboListClass, "", WS_POPUP | WS_BORDER, rect.left, rect.top,
                        rect.right - rect.left, rect.bottom - rect.top, combo, nullptr, nullptr, nullptr);
     if (list == nullptr) return;
-    {
-        std::lock_guard<std::mutex> lock(TheState().mutex);
-        ListOwners()[list] = combo;
-        auto found = Combos().find(combo);
-        if (found != Combos().end()) {
-            found->second.list = list;
-            found->second.hot = found->second.items.selected;
-        }
-    }
+    ListOwners().Add(list, combo);
+    Combos().Change(combo, false, [&](ComboBox& box) {
+        box.list = list;
+        box.hot = box.items.selected;
+        return true;
+    });
     ShowWindow(list, SW_SHOWNA);
     SetCapture(list);
 }
@@ -198,11 +182,9 @@ namespace internal {
 
 LRESULT ComboListProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_NCDESTROY: {
-            std::lock_guard<std::mutex> lock(TheState().mutex);
-            ListOwners().erase(hwnd);
+        case WM_NCDESTROY:
+            ListOwners().Remove(hwnd);
             break;
-        }
         case WM_MOUSEMOVE: {
             HWND combo = ComboOfList(hwnd);
             ComboBox box;
@@ -244,11 +226,9 @@ LRESULT ComboBoxProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
         case WM_NCCREATE: {
             const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
-            {
-                std::lock_guard<std::mutex> lock(TheState().mutex);
-                Combos()[hwnd] = ComboBox{};
-                if (create != nullptr) Combos()[hwnd].droppedHeight = create->cy;
-            }
+            ComboBox box;
+            if (create != nullptr) box.droppedHeight = create->cy;
+            Combos().Add(hwnd, std::move(box));
             // The scroll bar styles are the list's: the field has no scroll bars of its own.
             const auto style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
             if (style & (WS_VSCROLL | WS_HSCROLL))
@@ -277,8 +257,7 @@ LRESULT ComboBoxProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         }
         case WM_NCDESTROY: {
             Close(hwnd);
-            std::lock_guard<std::mutex> lock(TheState().mutex);
-            Combos().erase(hwnd);
+            Combos().Remove(hwnd);
             break;
         }
         case CB_ADDSTRING:
@@ -311,17 +290,13 @@ LRESULT ComboBoxProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             if (message == CB_GETITEMDATA) return box.items.Data(wParam);
             return box.list != nullptr ? 1 : 0;
         }
-        case CB_GETLBTEXT: {
-            std::lock_guard<std::mutex> lock(TheState().mutex);
-            auto found = Combos().find(hwnd);
-            return found != Combos().end() ? found->second.items.CopyText(wParam, reinterpret_cast<char*>(lParam))
-                                           : CB_ERR;
-        }
-        case CB_SETITEMDATA: {
-            std::lock_guard<std::mutex> lock(TheState().mutex);
-            auto found = Combos().find(hwnd);
-            return found != Combos().end() ? found->second.items.SetData(wParam, lParam) : CB_ERR;
-        }
+        case CB_GETLBTEXT:
+            return Combos().Change(hwnd, LRESULT{CB_ERR}, [&](ComboBox& box) -> LRESULT {
+                return box.items.CopyText(wParam, reinterpret_cast<char*>(lParam));
+            });
+        case CB_SETITEMDATA:
+            return Combos().Change(hwnd, LRESULT{CB_ERR},
+                                   [&](ComboBox& box) -> LRESULT { return box.items.SetData(wParam, lParam); });
         case CB_GETDROPPEDCONTROLRECT: {
             ComboBox box;
             auto* rect = reinterpret_cast<RECT*>(lParam);

@@ -1,13 +1,12 @@
 #include "platform/win/controls/list_box.h"
 
 #include <algorithm>
-#include <mutex>
-#include <unordered_map>
 
 #include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/shapes.h"
 #include "platform/win/classes/window_data.h"
 #include "platform/win/classes/window_styles.h"
+#include "platform/win/common_controls/control_table.h"
 #include "platform/win/controls/control_look.h"
 #include "platform/win/controls/item_list.h"
 #include "platform/win/controls/list_box_internal.h"
@@ -24,8 +23,6 @@
 
 namespace orv::platform::win {
 
-using internal::TheState;
-
 namespace {
 
 struct ListBox {
@@ -33,8 +30,8 @@ struct ListBox {
     int top = 0;
 };
 
-std::unordered_map<HWND, ListBox>& Lists() {
-    static std::unordered_map<HWND, ListBox> lists;
+internal::ControlTable<ListBox>& Lists() {
+    static internal::ControlTable<ListBox> lists;
     return lists;
 }
 
@@ -66,27 +63,19 @@ LRESULT Update(HWND hwnd, Change change) {
     const int rows = VisibleRows(hwnd);
     LRESULT result = 0;
     ListBox copy;
-    {
-        std::lock_guard<std::mutex> lock(TheState().mutex);
-        auto found = Lists().find(hwnd);
-        if (found == Lists().end()) return LB_ERR;
-        ListBox& list = found->second;
+    const bool found = Lists().Change(hwnd, false, [&](ListBox& list) {
         result = change(list);
         list.top = std::clamp(list.top, 0, TopLimit(list, rows));
         copy = list;
-    }
+        return true;
+    });
+    if (!found) return LB_ERR;
     SyncScrollBar(hwnd, copy, rows);
     InvalidateRect(hwnd, nullptr, 1);
     return result;
 }
 
-bool Snapshot(HWND hwnd, ListBox& copy) {
-    std::lock_guard<std::mutex> lock(TheState().mutex);
-    auto found = Lists().find(hwnd);
-    if (found == Lists().end()) return false;
-    copy = found->second;
-    return true;
-}
+bool Snapshot(HWND hwnd, ListBox& copy) { return Lists().Read(hwnd, copy); }
 
 void ShowItem(ListBox& list, int index, int rows) {
     if (index < 0) return;
@@ -174,19 +163,15 @@ namespace internal {
 LRESULT ListBoxProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     const auto text = reinterpret_cast<const char*>(lParam);
     switch (message) {
-        case WM_NCCREATE: {
-            std::lock_guard<std::mutex> lock(TheState().mutex);
-            Lists()[hwnd] = ListBox{};
+        case WM_NCCREATE:
+            Lists().Add(hwnd);
             break;
-        }
         case WM_CREATE:
             Update(hwnd, [](ListBox&) -> LRESULT { return 0; });
             break;
-        case WM_NCDESTROY: {
-            std::lock_guard<std::mutex> lock(TheState().mutex);
-            Lists().erase(hwnd);
+        case WM_NCDESTROY:
+            Lists().Remove(hwnd);
             break;
-        }
         case LB_ADDSTRING:
             return Update(hwnd, [&](ListBox& l) { return l.items.Add(text); });
         case LB_INSERTSTRING:
@@ -216,30 +201,23 @@ LRESULT ListBoxProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
             ListBox list;
             return Snapshot(hwnd, list) ? list.items.selected : LB_ERR;
         }
-        case LB_GETTEXT: {
-            std::lock_guard<std::mutex> lock(TheState().mutex);
-            auto found = Lists().find(hwnd);
-            return found != Lists().end() ? found->second.items.CopyText(wParam, reinterpret_cast<char*>(lParam))
-                                          : LB_ERR;
-        }
+        case LB_GETTEXT:
+            return Lists().Change(hwnd, LRESULT{LB_ERR}, [&](ListBox& l) -> LRESULT {
+                return l.items.CopyText(wParam, reinterpret_cast<char*>(lParam));
+            });
         case LB_GETTEXTLEN:
         case LB_GETCOUNT:
         case LB_GETITEMDATA:
-        case LB_GETTOPINDEX: {
-            std::lock_guard<std::mutex> lock(TheState().mutex);
-            auto found = Lists().find(hwnd);
-            if (found == Lists().end()) return LB_ERR;
-            const ListBox& l = found->second;
-            if (message == LB_GETTEXTLEN) return l.items.TextLength(wParam);
-            if (message == LB_GETCOUNT) return l.items.Count();
-            if (message == LB_GETITEMDATA) return l.items.Data(wParam);
-            return l.top;
-        }
-        case LB_SETITEMDATA: {
-            std::lock_guard<std::mutex> lock(TheState().mutex);
-            auto found = Lists().find(hwnd);
-            return found != Lists().end() ? found->second.items.SetData(wParam, lParam) : LB_ERR;
-        }
+        case LB_GETTOPINDEX:
+            return Lists().Change(hwnd, LRESULT{LB_ERR}, [&](const ListBox& l) -> LRESULT {
+                if (message == LB_GETTEXTLEN) return l.items.TextLength(wParam);
+                if (message == LB_GETCOUNT) return l.items.Count();
+                if (message == LB_GETITEMDATA) return l.items.Data(wParam);
+                return l.top;
+            });
+        case LB_SETITEMDATA:
+            return Lists().Change(hwnd, LRESULT{LB_ERR},
+                                  [&](ListBox& l) -> LRESULT { return l.items.SetData(wParam, lParam); });
         case LB_SETTOPINDEX:
             return Update(hwnd, [&](ListBox& l) -> LRESULT {
                 if (!l.items.Has(wParam)) return LB_ERR;

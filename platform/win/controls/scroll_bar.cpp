@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
-#include <unordered_map>
 
 #include "platform/gdi/drawing_objects.h"
 #include "platform/gdi/shapes.h"
 #include "platform/win/classes/window_data.h"
 #include "platform/win/classes/window_styles.h"
+#include "platform/win/common_controls/control_table.h"
 #include "platform/win/controls/scroll_bar_internal.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/input_messages.h"
@@ -47,9 +47,9 @@ struct ScrollBar {
     int grabOffset = 0;  // from the thumb's start to the cursor, along the bar, while it is dragged
 };
 
-// Every scroll bar control's state, by window; guarded by the window system's mutex.
-std::unordered_map<HWND, ScrollBar>& Bars() {
-    static std::unordered_map<HWND, ScrollBar> bars;
+// Every scroll bar control's state, by window.
+internal::ControlTable<ScrollBar>& Bars() {
+    static internal::ControlTable<ScrollBar> bars;
     return bars;
 }
 
@@ -95,12 +95,9 @@ ScrollBar* FindBar(State& state, HWND hwnd, int which, internal::Window** standa
         if (standard != nullptr) *standard = window;
         return &StandardBarOf(*window, which);
     }
-    auto found = Bars().find(hwnd);
-    if (found == Bars().end()) {
-        SetLastError(ERROR_NO_SCROLLBARS);
-        return nullptr;
-    }
-    return &found->second;
+    ScrollBar* bar = Bars().FindHeld(hwnd);
+    if (bar == nullptr) SetLastError(ERROR_NO_SCROLLBARS);
+    return bar;
 }
 
 void Redraw(HWND hwnd, BOOL redraw) {
@@ -181,19 +178,14 @@ void Tell(HWND hwnd, WORD request, int position = 0) {
 }
 
 // A copy of the control's state, taken under the mutex; false when the control is gone.
-bool Snapshot(HWND hwnd, ScrollBar& copy) {
-    std::lock_guard<std::mutex> lock(TheState().mutex);
-    auto found = Bars().find(hwnd);
-    if (found == Bars().end()) return false;
-    copy = found->second;
-    return true;
-}
+bool Snapshot(HWND hwnd, ScrollBar& copy) { return Bars().Read(hwnd, copy); }
 
 template <typename Change>
 void Update(HWND hwnd, Change change) {
-    std::lock_guard<std::mutex> lock(TheState().mutex);
-    auto found = Bars().find(hwnd);
-    if (found != Bars().end()) change(found->second);
+    Bars().Change(hwnd, false, [&](ScrollBar& bar) {
+        change(bar);
+        return true;
+    });
 }
 
 void Press(HWND hwnd, POINT point) {
@@ -321,16 +313,12 @@ namespace internal {
 
 LRESULT ScrollBarProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_NCCREATE: {
-            std::lock_guard<std::mutex> lock(TheState().mutex);
-            Bars()[hwnd] = ScrollBar{};
+        case WM_NCCREATE:
+            Bars().Add(hwnd);
             break;
-        }
-        case WM_NCDESTROY: {
-            std::lock_guard<std::mutex> lock(TheState().mutex);
-            Bars().erase(hwnd);
+        case WM_NCDESTROY:
+            Bars().Remove(hwnd);
             break;
-        }
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
             Press(hwnd, PointOf(lParam));

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/gdi/device_context.h"
@@ -33,7 +30,6 @@
 
 namespace orv::platform::win {
 
-using internal::TheState;
 using internal::TreeItems;
 using internal::TreeNode;
 using internal::TreeRow;
@@ -54,18 +50,10 @@ struct TreeView {
     bool scrolls = false;  // made with WS_VSCROLL: the vertical bar shows while the rows do not fit
 };
 
-std::unordered_map<HWND, std::unique_ptr<TreeView>>& Trees() {
-    static std::unordered_map<HWND, std::unique_ptr<TreeView>> trees;
+// Every tree view's state, by window. No message may be sent from inside a Change.
+internal::ControlTable<TreeView>& Trees() {
+    static internal::ControlTable<TreeView> trees;
     return trees;
-}
-
-// Runs f(tree) under the window system's mutex; `missing` for a window that is no tree view. No
-// message may be sent from inside f.
-template <class R, class F>
-R With(HWND hwnd, R missing, F f) {
-    std::lock_guard<std::mutex> lock(TheState().mutex);
-    auto found = Trees().find(hwnd);
-    return found == Trees().end() ? missing : f(*found->second);
 }
 
 DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
@@ -99,7 +87,7 @@ void Settle(HWND hwnd) {
     SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
     bool scrolls = false;
     bool overflows = false;
-    const bool found = With(hwnd, false, [&](TreeView& tree) {
+    const bool found = Trees().Change(hwnd, false, [&](TreeView& tree) {
         const int rows = static_cast<int>(tree.items.Rows().size());
         const int page = VisibleCount(clientHeight, RowHeight(tree));
         tree.items.top = std::clamp(tree.items.top, 0, std::max(0, rows - std::max(1, page)));
@@ -129,7 +117,7 @@ void ScrollToRow(TreeView& tree, int row, int clientHeight) {
 // The caret moves to the item (null: none), its ancestors open and its row comes into view.
 bool Select(HWND hwnd, HTREEITEM item) {
     const int clientHeight = ClientHeight(hwnd);
-    const bool done = With(hwnd, false, [&](TreeView& tree) {
+    const bool done = Trees().Change(hwnd, false, [&](TreeView& tree) {
         if (item != nullptr && tree.items.Find(item) == nullptr) return false;
         tree.items.selected = item;
         if (item != nullptr) {
@@ -145,7 +133,7 @@ bool Select(HWND hwnd, HTREEITEM item) {
 bool Expand(HWND hwnd, WPARAM action, HTREEITEM item) {
     // A collapsed item about to open is announced first, so the parent can fill it.
     NMTREEVIEW record{};
-    const bool opening = With(hwnd, false, [&](TreeView& tree) {
+    const bool opening = Trees().Change(hwnd, false, [&](TreeView& tree) {
         const TreeNode* node = tree.items.Find(item);
         if (node == nullptr || node->expanded || (action != TVE_EXPAND && action != TVE_TOGGLE)) return false;
         record.itemNew.hItem = item;
@@ -156,13 +144,13 @@ bool Expand(HWND hwnd, WPARAM action, HTREEITEM item) {
         record.action = TVE_EXPAND;
         if (internal::NotifyParentOf(hwnd, TVN_ITEMEXPANDING, record.hdr) != 0) return false;
     }
-    const bool changed = With(hwnd, false, [&](TreeView& tree) { return tree.items.Expand(item, action); });
+    const bool changed = Trees().Change(hwnd, false, [&](TreeView& tree) { return tree.items.Expand(item, action); });
     if (changed) Settle(hwnd);
     return changed;
 }
 
 HTREEITEM ItemAtRow(HWND hwnd, int y) {
-    return With(hwnd, HTREEITEM{nullptr}, [&](TreeView& tree) -> HTREEITEM {
+    return Trees().Change(hwnd, HTREEITEM{nullptr}, [&](TreeView& tree) -> HTREEITEM {
         if (y < 0) return nullptr;
         const std::vector<TreeRow> rows = tree.items.Rows();
         const std::size_t row = static_cast<std::size_t>(tree.items.top + y / RowHeight(tree));
@@ -190,7 +178,7 @@ bool ItemRect(HWND hwnd, HTREEITEM item, bool textOnly, RECT& rect) {
     int imageWidth = 0;
     RECT client{};
     GetClientRect(hwnd, &client);
-    const bool shown = With(hwnd, false, [&](TreeView& tree) {
+    const bool shown = Trees().Change(hwnd, false, [&](TreeView& tree) {
         const int row = tree.items.RowOf(item);
         if (row < 0) return false;
         const int height = RowHeight(tree);
@@ -235,7 +223,7 @@ void Paint(HWND hwnd, HDC dc) {
     int height = kTreeDefaultItemHeight;
     COLORREF back = GetSysColor(COLOR_WINDOW);
     COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
-    if (!With(hwnd, false, [&](TreeView& tree) {
+    if (!Trees().Change(hwnd, false, [&](TreeView& tree) {
             const std::vector<TreeRow> all = tree.items.Rows();
             for (std::size_t i = static_cast<std::size_t>(tree.items.top); i < all.size(); ++i) {
                 const TreeNode& node = *tree.items.Find(all[i].item);
@@ -307,7 +295,7 @@ void Scroll(HWND hwnd, WORD request) {
     SCROLLINFO info{sizeof(SCROLLINFO), SIF_TRACKPOS, 0, 0, 0, 0, 0};
     const int thumb = GetScrollInfo(hwnd, SB_VERT, &info) ? info.nTrackPos : 0;
     const int clientHeight = ClientHeight(hwnd);
-    With(hwnd, false, [&](TreeView& tree) {
+    Trees().Change(hwnd, false, [&](TreeView& tree) {
         const int page = std::max(1, VisibleCount(clientHeight, RowHeight(tree)));
         int& top = tree.items.top;
         switch (request) {
@@ -349,7 +337,7 @@ void KeyDown(HWND hwnd, WPARAM key) {
     }
     HTREEITEM target = nullptr;
     WPARAM expand = 0;
-    const bool known = With(hwnd, false, [&](TreeView& tree) {
+    const bool known = Trees().Change(hwnd, false, [&](TreeView& tree) {
         const std::vector<TreeRow> rows = tree.items.Rows();
         if (rows.empty()) return false;
         const HTREEITEM at = tree.items.selected;
@@ -385,7 +373,8 @@ void KeyDown(HWND hwnd, WPARAM key) {
     });
     if (!known) return;
     if (expand != 0) {
-        const HTREEITEM at = With(hwnd, HTREEITEM{nullptr}, [](TreeView& tree) { return tree.items.selected; });
+        const HTREEITEM at =
+            Trees().Change(hwnd, HTREEITEM{nullptr}, [](TreeView& tree) { return tree.items.selected; });
         Expand(hwnd, expand, at);
     } else if (target != nullptr) {
         Select(hwnd, target);
@@ -394,7 +383,7 @@ void KeyDown(HWND hwnd, WPARAM key) {
 
 LRESULT GetItem(HWND hwnd, TVITEM* item) {
     if (item == nullptr) return 0;
-    return With(hwnd, LRESULT{0}, [&](TreeView& tree) -> LRESULT {
+    return Trees().Change(hwnd, LRESULT{0}, [&](TreeView& tree) -> LRESULT {
         const TreeNode* node = tree.items.Find(item->hItem);
         if (node == nullptr) return 0;
         if ((item->mask & TVIF_TEXT) && item->pszText != nullptr && item->cchTextMax > 0) {
@@ -416,7 +405,7 @@ LRESULT GetItem(HWND hwnd, TVITEM* item) {
 
 LRESULT SetItem(HWND hwnd, const TVITEM* item) {
     if (item == nullptr) return 0;
-    const LRESULT done = With(hwnd, LRESULT{0}, [&](TreeView& tree) -> LRESULT {
+    const LRESULT done = Trees().Change(hwnd, LRESULT{0}, [&](TreeView& tree) -> LRESULT {
         TreeNode* node = tree.items.Find(item->hItem);
         if (node == nullptr) return 0;
         if (item->mask & TVIF_TEXT) node->text = item->pszText != nullptr ? item->pszText : "";
@@ -441,28 +430,25 @@ LRESULT TreeViewProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
         case WM_NCCREATE: {
             const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
-            auto tree = std::make_unique<TreeView>();
-            tree->scrolls = create != nullptr && (static_cast<DWORD>(create->style) & WS_VSCROLL) != 0;
-            std::lock_guard<std::mutex> lock(TheState().mutex);
-            Trees()[hwnd] = std::move(tree);
+            TreeView tree;
+            tree.scrolls = create != nullptr && (static_cast<DWORD>(create->style) & WS_VSCROLL) != 0;
+            Trees().Add(hwnd, std::move(tree));
             break;
         }
-        case WM_NCDESTROY: {
-            std::lock_guard<std::mutex> lock(TheState().mutex);
-            Trees().erase(hwnd);
+        case WM_NCDESTROY:
+            Trees().Remove(hwnd);
             break;
-        }
         case TVM_INSERTITEM: {
             const auto* insert = reinterpret_cast<const TVINSERTSTRUCT*>(lParam);
             if (insert == nullptr) return 0;
-            const HTREEITEM made = With(hwnd, HTREEITEM{nullptr}, [&](TreeView& tree) {
+            const HTREEITEM made = Trees().Change(hwnd, HTREEITEM{nullptr}, [&](TreeView& tree) {
                 return tree.items.Insert(insert->hParent, insert->hInsertAfter, insert->item);
             });
             if (made != nullptr) Settle(hwnd);
             return reinterpret_cast<LRESULT>(made);
         }
         case TVM_DELETEITEM: {
-            const bool done = With(hwnd, false, [&](TreeView& tree) { return tree.items.Delete(item); });
+            const bool done = Trees().Change(hwnd, false, [&](TreeView& tree) { return tree.items.Delete(item); });
             if (done) Settle(hwnd);
             return done ? 1 : 0;
         }
@@ -476,17 +462,18 @@ LRESULT TreeViewProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return ItemRect(hwnd, named, wParam != 0, *rect) ? 1 : 0;
         }
         case TVM_GETCOUNT:
-            return With(hwnd, LRESULT{0}, [](TreeView& tree) { return LRESULT{tree.items.Count()}; });
+            return Trees().Change(hwnd, LRESULT{0}, [](TreeView& tree) { return LRESULT{tree.items.Count()}; });
         case TVM_GETIMAGELIST:
             if (wParam != TVSIL_NORMAL) return 0;
-            return With(hwnd, LRESULT{0}, [](TreeView& tree) { return reinterpret_cast<LRESULT>(tree.images); });
+            return Trees().Change(hwnd, LRESULT{0},
+                                  [](TreeView& tree) { return reinterpret_cast<LRESULT>(tree.images); });
         case TVM_SETIMAGELIST: {
             if (wParam != TVSIL_NORMAL) return 0;
             const auto images = reinterpret_cast<HIMAGELIST>(lParam);
             int cx = 0;
             int cy = 0;
             if (!ImageList_GetIconSize(images, &cx, &cy)) cx = cy = 0;
-            const LRESULT old = With(hwnd, LRESULT{0}, [&](TreeView& tree) {
+            const LRESULT old = Trees().Change(hwnd, LRESULT{0}, [&](TreeView& tree) {
                 const auto previous = reinterpret_cast<LRESULT>(tree.images);
                 tree.images = cx > 0 ? images : nullptr;
                 tree.iconWidth = cx;
@@ -497,8 +484,9 @@ LRESULT TreeViewProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return old;
         }
         case TVM_GETNEXTITEM:
-            return With(hwnd, LRESULT{0},
-                        [&](TreeView& tree) { return reinterpret_cast<LRESULT>(tree.items.Walk(item, wParam)); });
+            return Trees().Change(hwnd, LRESULT{0}, [&](TreeView& tree) {
+                return reinterpret_cast<LRESULT>(tree.items.Walk(item, wParam));
+            });
         case TVM_SELECTITEM:
             if (wParam != TVGN_CARET) return 0;
             return Select(hwnd, item) ? 1 : 0;
@@ -508,12 +496,12 @@ LRESULT TreeViewProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return SetItem(hwnd, reinterpret_cast<const TVITEM*>(lParam));
         case TVM_GETVISIBLECOUNT: {
             const int clientHeight = ClientHeight(hwnd);
-            return With(hwnd, LRESULT{0},
-                        [&](TreeView& tree) { return LRESULT{VisibleCount(clientHeight, RowHeight(tree))}; });
+            return Trees().Change(hwnd, LRESULT{0},
+                                  [&](TreeView& tree) { return LRESULT{VisibleCount(clientHeight, RowHeight(tree))}; });
         }
         case TVM_SETITEMHEIGHT: {
             const int height = static_cast<int>(static_cast<std::intptr_t>(wParam));
-            const LRESULT old = With(hwnd, LRESULT{0}, [&](TreeView& tree) {
+            const LRESULT old = Trees().Change(hwnd, LRESULT{0}, [&](TreeView& tree) {
                 const LRESULT previous = RowHeight(tree);
                 tree.itemHeight = height == -1 ? -1 : std::max(1, height);
                 return previous;
@@ -522,10 +510,10 @@ LRESULT TreeViewProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return old;
         }
         case TVM_GETITEMHEIGHT:
-            return With(hwnd, LRESULT{0}, [](TreeView& tree) { return LRESULT{RowHeight(tree)}; });
+            return Trees().Change(hwnd, LRESULT{0}, [](TreeView& tree) { return LRESULT{RowHeight(tree)}; });
         case TVM_SETBKCOLOR:
         case TVM_SETTEXTCOLOR: {
-            const LRESULT old = With(hwnd, LRESULT{-1}, [&](TreeView& tree) {
+            const LRESULT old = Trees().Change(hwnd, LRESULT{-1}, [&](TreeView& tree) {
                 COLORREF& colour = message == TVM_SETBKCOLOR ? tree.backColour : tree.textColour;
                 const LRESULT previous = colour == kSystemColour ? -1 : static_cast<LRESULT>(colour);
                 colour = static_cast<COLORREF>(lParam);
@@ -536,7 +524,7 @@ LRESULT TreeViewProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         }
         case TVM_GETBKCOLOR:
         case TVM_GETTEXTCOLOR:
-            return With(hwnd, LRESULT{-1}, [&](TreeView& tree) {
+            return Trees().Change(hwnd, LRESULT{-1}, [&](TreeView& tree) {
                 const COLORREF colour = message == TVM_GETBKCOLOR ? tree.backColour : tree.textColour;
                 return colour == kSystemColour ? LRESULT{-1} : static_cast<LRESULT>(colour);
             });
@@ -574,7 +562,7 @@ LRESULT TreeViewProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         case WM_ERASEBKGND: {
             auto dc = reinterpret_cast<HDC>(wParam);
-            const COLORREF back = With(hwnd, GetSysColor(COLOR_WINDOW), [](TreeView& tree) {
+            const COLORREF back = Trees().Change(hwnd, GetSysColor(COLOR_WINDOW), [](TreeView& tree) {
                 return tree.backColour != kSystemColour ? tree.backColour : GetSysColor(COLOR_WINDOW);
             });
             RECT client{};
