@@ -1,6 +1,6 @@
 #pragma once
-// Between the main thread and the step: moved bodies' transforms copied into their entities, and
-// program-set transforms and scales pushed to the bodies.
+// Between the step and the main thread: moved bodies' transforms copied into their entities (the
+// other way, program-set transforms pushed to the bodies, is transform_push.h).
 #include <cstdint>
 
 #include "scene/entities/entity_record.h"
@@ -26,12 +26,5 @@ void ApplyBodyTransform(scene::EntityRecord& entity);
 // Takes the moved entities off the physics-moved list in order and applies each (one loop, without
 // a call through the engine for each). The caller holds the entity transform lock.
 void ApplyTransformedEntities();
-
-// A program-set position or rotation moves the body there at once (under the step lock) and clears
-// its linear velocity or its angular velocity; a character's position is requested as a sweep
-// instead, and its rotation is not pushed.
-void PushTransformToBody(scene::EntityRecord& entity, bool isPosition);
-// The scale the entity's shapes take, posted to the body.
-void PushScaleToShapes(scene::EntityRecord& entity, const render::Vector3& scale);
 
 }  // namespace orv::physics

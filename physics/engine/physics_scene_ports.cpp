@@ -3,6 +3,7 @@
 #include "physics/bodies/body_lifecycle.h"
 #include "physics/bodies/copy_back.h"
 #include "physics/bodies/motion_state.h"
+#include "physics/bodies/transform_push.h"
 #include "physics/core/physics_locks.h"
 #include "physics/core/physics_world.h"
 #include "physics/core/step_executor.h"
