@@ -76,7 +76,7 @@ void DrawNatural(const DrawImageParams& p, win::HBITMAP bitmap, win::SIZE natura
 void DrawWinImageInRect(const DrawImageParams& p) {
     const bool keyed = (p.mode & kDrawTransparent) != 0;
     const std::uint32_t mode = p.mode & ~kDrawTransparent;
-    const int width = p.target.right - p.target.left, height = p.target.bottom - p.target.top;
+    const int width = RectWidth(p.target), height = RectHeight(p.target);
     if (width <= 0 || height <= 0 || p.dc == nullptr) return;
     const win::SIZE own = BitmapSize(p.bitmap);
     if (own.cx <= 0 || own.cy <= 0) return;

@@ -72,7 +72,7 @@ std::optional<win::COLORREF> SkinColour(const MenuItem& item, int part, int stat
 void PaintBackground(win::HDC dc, const MenuItem& item, int state, win::RECT rect) {
     const MenuSkinState* skin = ReadMenuSkin(item, 1, state);
     if (skin != nullptr && (skin->Flags & kMenuSkinGradient)) {
-        const int rows = rect.bottom - rect.top;
+        const int rows = RectHeight(rect);
         for (int row = 0; row < rows; ++row)
             Fill(dc, win::RECT{rect.left, rect.top + row, rect.right, rect.top + row + 1},
                  Blend(skin->GradColour1, skin->GradColour2, row, rows));
@@ -162,7 +162,7 @@ void DrawOwnerDrawnMenuItem(const win::DRAWITEMSTRUCT& draw) {
     win::SetTextColor(dc, SkinColour(*item, 3, state).value_or(grayed ? kGrayText : kText));
     const win::LONG height = LineHeight(dc);
     const win::RECT clip{strip.right + kTextGap, rect.top, rect.right - kRightRoom, rect.bottom};
-    const win::LONG y = rect.top + std::max<win::LONG>(0, (rect.bottom - rect.top - height) / 2);
+    const win::LONG y = rect.top + std::max<win::LONG>(0, (RectHeight(rect) - height) / 2);
     win::DrawMenuLabel(dc, clip.left, y, clip, label);
     if (!label.shortcut.empty())
         win::ExtTextOut(dc, clip.right - TextExtent(dc, label.shortcut).cx, y, win::ETO_CLIPPED, &clip,

@@ -18,7 +18,7 @@ CMemDC::CMemDC(win::HDC target, bool noCopyBack, const win::RECT* rect) : target
         win::GetClipBox(target, &rect_);
     }
     // Only the text mapping mode exists, so device and logical sizes agree.
-    const int width = rect_.right - rect_.left, height = rect_.bottom - rect_.top;
+    const int width = RectWidth(rect_), height = RectHeight(rect_);
     dc_ = win::CreateCompatibleDC(target);
     if (dc_ == nullptr) return;
     if (width > 0 && height > 0) {
@@ -37,8 +37,8 @@ CMemDC::~CMemDC() {
     if (dc_ == nullptr) return;
     if (bitmap_ != nullptr) {
         if (!noCopyBack_)
-            win::BitBlt(target_, rect_.left, rect_.top, rect_.right - rect_.left, rect_.bottom - rect_.top, dc_,
-                        rect_.left, rect_.top, win::SRCCOPY);
+            win::BitBlt(target_, rect_.left, rect_.top, RectWidth(rect_), RectHeight(rect_), dc_, rect_.left, rect_.top,
+                        win::SRCCOPY);
         win::SelectObject(dc_, oldBitmap_);
         win::DeleteObject(bitmap_);
     }

@@ -62,8 +62,8 @@ void TileStrip(win::HBITMAP strip, win::HDC buffer, const win::RECT& destination
         for (int x = firstX; x < visible.right; x += info.bmWidth) {
             const win::RECT piece = Intersect(win::RECT{x, y, x + info.bmWidth, y + info.bmHeight}, visible);
             if (Empty(piece)) continue;
-            win::BitBlt(buffer, piece.left, piece.top, piece.right - piece.left, piece.bottom - piece.top, source,
-                        piece.left - x, piece.top - y, win::SRCCOPY);
+            win::BitBlt(buffer, piece.left, piece.top, RectWidth(piece), RectHeight(piece), source, piece.left - x,
+                        piece.top - y, win::SRCCOPY);
         }
     win::SelectObject(source, old);
     win::DeleteDC(source);
@@ -244,7 +244,7 @@ void PaintSkinFrame(CQuonWnd& window, win::HDC dc, win::HRGN region) {
     win::GetCursorPos(&f.cursor);
     f.buttons = GetWindowHasSysButtons(window);
     const bool buttonsOnly = (window.captionState & kButtonsOnly) != 0;
-    const int width = f.outer.right - f.outer.left, height = f.outer.bottom - f.outer.top;
+    const int width = RectWidth(f.outer), height = RectHeight(f.outer);
     const win::RECT whole{0, 0, width, height};
 
     RebuildStrips(window, dc, width, height);
@@ -268,15 +268,14 @@ void PaintSkinFrame(CQuonWnd& window, win::HDC dc, win::HRGN region) {
                 const win::RECT r{painted.left - f.outer.left, painted.top - f.outer.top, painted.right - f.outer.left,
                                   painted.bottom - f.outer.top};
                 if (memory.Buffered())
-                    win::BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, buffer, r.left, r.top,
-                                win::SRCCOPY);
+                    win::BitBlt(dc, r.left, r.top, RectWidth(r), RectHeight(r), buffer, r.left, r.top, win::SRCCOPY);
             }
         } else {
             // Only the buttons go to the screen; the rest of the frame stays as it is, so the whole
             // window is kept from the default painting.
             if (memory.Buffered() && !Empty(span))
-                win::BitBlt(dc, span.left, span.top, span.right - span.left, span.bottom - span.top, buffer, span.left,
-                            span.top, win::SRCCOPY);
+                win::BitBlt(dc, span.left, span.top, RectWidth(span), RectHeight(span), buffer, span.left, span.top,
+                            win::SRCCOPY);
             AddPaintedRect(f.outer);
         }
         window.captionState &= static_cast<std::uint16_t>(~(kSkinPainting | kButtonsOnly | kFullFramePending));

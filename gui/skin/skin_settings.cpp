@@ -43,8 +43,8 @@ void RebuildStrip(CQuonWnd& window, SkinPartState& state) {
     win::GetWindowRect(window.GetSafeHwnd(), &outer);
     const win::HWND hwnd = window.GetSafeHwnd();
     win::HDC dc = win::GetWindowDC(hwnd);
-    win::HBITMAP strip = BuildSkinStrip(dc, state.gradColour1, state.gradColour2, state.gradMode,
-                                        outer.right - outer.left, outer.bottom - outer.top);
+    win::HBITMAP strip =
+        BuildSkinStrip(dc, state.gradColour1, state.gradColour2, state.gradMode, RectWidth(outer), RectHeight(outer));
     if (dc != nullptr) win::ReleaseDC(hwnd, dc);
     state.flags |= kPartGradient;
     if (state.gradStrip != nullptr) win::DeleteObject(state.gradStrip);

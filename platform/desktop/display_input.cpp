@@ -138,7 +138,7 @@ void DisplayInput::GatherPlacement(const SDL_WindowEvent& window) {
     win::RECT rect = placed;
     if (window.event == SDL_WINDOWEVENT_MOVED) {
         const win::LONG x = window.data1 - origin_.x, y = window.data2 - origin_.y;
-        rect = win::RECT{x, y, x + (placed.right - placed.left), y + (placed.bottom - placed.top)};
+        rect = win::RECT{x, y, x + (RectWidth(placed)), y + (RectHeight(placed))};
     } else {
         rect.right = rect.left + window.data1;
         rect.bottom = rect.top + window.data2;
@@ -253,7 +253,7 @@ void DisplayInput::Feed(const InputEvent& event) {
             win::GetCursorPos(&before);
             if (cursor_.PointerNewsCounts(point, event.kind == Kind::kMove)) win::SetCursorPos(point.x, point.y);
             win::GetCursorPos(&cursor);  // kept inside the clip rectangle
-            const bool moved = before.x != cursor.x || before.y != cursor.y;
+            const bool moved = before != cursor;
             if (event.kind == Kind::kMove) {
                 ForWindow(event.hwnd, [cursor] { win::RouteMouseMove(cursor); });
                 break;
@@ -295,7 +295,7 @@ void DisplayInput::Feed(const InputEvent& event) {
             const win::RECT rect = event.rect;
             const win::HWND hwnd = event.hwnd;
             ForWindow(hwnd, [hwnd, rect] {
-                win::SetWindowPos(hwnd, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                win::SetWindowPos(hwnd, nullptr, rect.left, rect.top, RectWidth(rect), RectHeight(rect),
                                   win::SWP_NOZORDER | win::SWP_NOACTIVATE);
             });
             windows_.Release(event.realId);

@@ -87,14 +87,12 @@ void RealCursor::FollowShape(win::HCURSOR shape) {
     shape_ = shape;
 }
 
-bool RealCursor::AwaitedPointerNews(win::POINT point) const {
-    return putting_ && point.x == pointer_.x && point.y == pointer_.y;
-}
+bool RealCursor::AwaitedPointerNews(win::POINT point) const { return putting_ && point == pointer_; }
 
 bool RealCursor::PointerNewsCounts(win::POINT point, bool move) {
     if (putting_) {
         // Older news, until the move to where the pointer was put.
-        if (move && point.x == pointer_.x && point.y == pointer_.y) putting_ = false;
+        if (move && point == pointer_) putting_ = false;
         return false;
     }
     pointer_ = point;
@@ -111,8 +109,8 @@ void RealCursor::Follow() {
         if (putting_) {
             // The pointer is where it was put; a move there that the display brings later counts
             // (it changes nothing), and the news before it was taken.
-            if (pointer.x == pointer_.x && pointer.y == pointer_.y) putting_ = false;
-        } else if (pointer.x != pointer_.x || pointer.y != pointer_.y) {
+            if (pointer == pointer_) putting_ = false;
+        } else if (pointer != pointer_) {
             pointer_ = pointer;
             win::SetCursorPos(pointer.x, pointer.y);
             // A window that holds the capture follows the mouse wherever it goes (a drag that

@@ -14,8 +14,8 @@
 namespace orv::platform::desktop {
 namespace {
 
-int WidthOf(const win::RECT& r) { return std::max<int>(0, r.right - r.left); }
-int HeightOf(const win::RECT& r) { return std::max<int>(0, r.bottom - r.top); }
+int WidthOf(const win::RECT& r) { return std::max<int>(0, RectWidth(r)); }
+int HeightOf(const win::RECT& r) { return std::max<int>(0, RectHeight(r)); }
 
 // A pixel (0x00RRGGBB) of a COLORREF (0x00BBGGRR).
 std::uint32_t PixelOf(win::COLORREF colour) {
@@ -166,7 +166,7 @@ void RealWindow::ShowPixels(const win::ScreenWindow& shot, bool always) {
         // Only the frames were read: only their parts go to the display.
         std::vector<SDL_Rect> parts;
         for (const win::RECT& r : copy_.frameRects)
-            parts.push_back(SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top});
+            parts.push_back(SDL_Rect{r.left, r.top, RectWidth(r), RectHeight(r)});
         sdl_.UpdateWindowSurfaceRects(window_, parts.data(), static_cast<int>(parts.size()));
     }
 }

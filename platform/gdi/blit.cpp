@@ -74,7 +74,7 @@ BOOL BitBlt(HDC destHandle, int x, int y, int width, int height, HDC sourceHandl
     drawable = internal::CombineRects(drawable, {onSource}, internal::SetOperation::kAnd);
     internal::ForEachPiece(drawable, area, [&](const RECT& piece) {
         if (rop == SRCCOPY) {
-            const std::size_t bytes = static_cast<std::size_t>(piece.right - piece.left) * sizeof(std::uint32_t);
+            const std::size_t bytes = static_cast<std::size_t>(RectWidth(piece)) * sizeof(std::uint32_t);
             for (int row = piece.top; row < piece.bottom; ++row)
                 std::memcpy(dest->surface->Row(row) + piece.left, pixels->Row(row + shiftY) + piece.left + shiftX,
                             bytes);

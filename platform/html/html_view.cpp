@@ -218,7 +218,7 @@ void HtmlView::Show(const std::string& address, bool reload) {
 win::SIZE HtmlView::ClientSize() const {
     win::RECT client{};
     win::GetClientRect(hwnd_, &client);
-    return {client.right - client.left, client.bottom - client.top};
+    return {RectWidth(client), RectHeight(client)};
 }
 
 // Lays the page out at the client width and shows the vertical bar when the page is taller than
@@ -332,8 +332,8 @@ void HtmlView::PlaceEmbeds() {
             }
         } else if (placed < embeds_.size() && embedObjects_[placed] == i) {
             if (win::IsWindow(embeds_[placed]))
-                win::SetWindowPos(embeds_[placed], nullptr, rect.left, rect.top, rect.right - rect.left,
-                                  rect.bottom - rect.top, win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+                win::SetWindowPos(embeds_[placed], nullptr, rect.left, rect.top, RectWidth(rect), RectHeight(rect),
+                                  win::SWP_NOZORDER | win::SWP_NOACTIVATE);
             ++placed;
         }
     }

@@ -82,8 +82,8 @@ bool CWnd::SubclassWindow(win::HWND hwnd) {
 bool CWnd::CreateSystemControl(const char* className, win::DWORD style, const win::RECT& rect, CWnd* parent,
                                win::UINT id) {
     if (m_hWnd != nullptr) return false;
-    win::HWND hwnd = win::CreateWindowEx(0, className, "", style, rect.left, rect.top, rect.right - rect.left,
-                                         rect.bottom - rect.top, parent != nullptr ? parent->m_hWnd : nullptr,
+    win::HWND hwnd = win::CreateWindowEx(0, className, "", style, rect.left, rect.top, RectWidth(rect),
+                                         RectHeight(rect), parent != nullptr ? parent->m_hWnd : nullptr,
                                          reinterpret_cast<win::HMENU>(static_cast<std::uintptr_t>(id)),
                                          AfxGetInstanceHandle(), nullptr);
     if (hwnd == nullptr) return false;
@@ -97,10 +97,10 @@ bool CWnd::CreateEx(win::DWORD exStyle, const char* className, const char* windo
     if (m_hWnd != nullptr) return false;
     CWnd* outer = t_creating;
     t_creating = this;
-    win::HWND hwnd = win::CreateWindowEx(
-        exStyle, className, windowName, style, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-        parent != nullptr ? parent->m_hWnd : nullptr, reinterpret_cast<win::HMENU>(static_cast<std::uintptr_t>(id)),
-        AfxGetInstanceHandle(), param);
+    win::HWND hwnd = win::CreateWindowEx(exStyle, className, windowName, style, rect.left, rect.top, RectWidth(rect),
+                                         RectHeight(rect), parent != nullptr ? parent->m_hWnd : nullptr,
+                                         reinterpret_cast<win::HMENU>(static_cast<std::uintptr_t>(id)),
+                                         AfxGetInstanceHandle(), param);
     t_creating = outer;
     if (hwnd == nullptr) {
         // A creation that failed after the first message left the object bound to a dead window.
@@ -202,8 +202,8 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
     }
     win::RECT own{};
     GetWindowRect(&own);
-    const int width = own.right - own.left;
-    const int height = own.bottom - own.top;
+    const int width = RectWidth(own);
+    const int height = RectHeight(own);
     int x = (centre.left + centre.right) / 2 - width / 2;
     int y = (centre.top + centre.bottom) / 2 - height / 2;
     // Keep the window inside the area: its right and bottom edges first, so that a window larger

@@ -59,7 +59,7 @@ void ExclusiveDisplay::GiveBack() {
     if (changed_) win::ChangeDisplaySettings(&before_, 0);
     changed_ = false;
     if (win::IsWindow(window_) == 0) return;
-    const int x = place_.left, y = place_.top, w = place_.right - place_.left, h = place_.bottom - place_.top;
+    const int x = place_.left, y = place_.top, w = RectWidth(place_), h = RectHeight(place_);
     if (IsChild(style_)) {
         win::SetWindowPos(window_, nullptr, x, y, w, h, win::SWP_NOZORDER | win::SWP_NOACTIVATE);
         return;

@@ -93,8 +93,8 @@ void OnPaint(win::HWND hwnd, WindowData& data) {
     if (dc == nullptr) return;
     win::RECT client{};
     win::GetClientRect(hwnd, &client);
-    const int width = client.right - client.left;
-    const int height = client.bottom - client.top;
+    const int width = RectWidth(client);
+    const int height = RectHeight(client);
     if (width > 0 && height > 0) {
         if (data.surface.width != width || data.surface.height != height) data.surface = win::Surface(width, height);
         data.player->Render(data.surface);
@@ -192,9 +192,8 @@ bool RegisterFlashPlayerClass() {
 
 win::HWND CreateFlashPlayerWindow(win::HWND parent, const win::RECT& rect, const std::string& path) {
     if (!RegisterFlashPlayerClass()) return nullptr;
-    win::HWND hwnd =
-        win::CreateWindowEx(0, kFlashPlayerClass, "", win::WS_CHILD | win::WS_VISIBLE, rect.left, rect.top,
-                            rect.right - rect.left, rect.bottom - rect.top, parent, nullptr, nullptr, nullptr);
+    win::HWND hwnd = win::CreateWindowEx(0, kFlashPlayerClass, "", win::WS_CHILD | win::WS_VISIBLE, rect.left, rect.top,
+                                         RectWidth(rect), RectHeight(rect), parent, nullptr, nullptr, nullptr);
     if (hwnd == nullptr) return nullptr;
     const std::shared_ptr<WindowData> data = FindData(hwnd);
     if (data == nullptr) return hwnd;

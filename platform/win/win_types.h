@@ -53,6 +53,7 @@ using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 struct POINT {
     LONG x;
     LONG y;
+    friend bool operator==(const POINT&, const POINT&) = default;
 };
 
 struct RECT {
@@ -62,6 +63,11 @@ struct RECT {
     LONG bottom;
     friend bool operator==(const RECT&, const RECT&) = default;
 };
+
+// A rectangle's width and height: right less left and bottom less top (negative for a reversed
+// rectangle, as the fields say).
+constexpr LONG RectWidth(const RECT& rect) { return rect.right - rect.left; }
+constexpr LONG RectHeight(const RECT& rect) { return rect.bottom - rect.top; }
 
 struct SIZE {
     LONG cx;

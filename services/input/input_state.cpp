@@ -155,7 +155,7 @@ void ApplyMouseLimits() {
     if (point.y < g_input.lowY) point.y = g_input.lowY;
     if (g_input.highX >= 0 && point.x > g_input.highX) point.x = g_input.highX;
     if (g_input.highY >= 0 && point.y > g_input.highY) point.y = g_input.highY;
-    if (point.x != before.x || point.y != before.y) win::SetCursorPos(point.x, point.y);
+    if (point != before) win::SetCursorPos(point.x, point.y);
 }
 
 void StoreMouseLimitLowX(std::int32_t value) { g_input.lowX = value; }

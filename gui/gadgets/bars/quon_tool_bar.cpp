@@ -73,7 +73,7 @@ win::LRESULT CQuonToolBar::WindowProc(win::UINT message, win::WPARAM wParam, win
                 if (dc != nullptr) {
                     win::RECT window{};
                     win::GetWindowRect(GetSafeHwnd(), &window);
-                    win::look::Fill(dc, win::RECT{0, 0, window.right - window.left, 2}, win::COLOR_BTNSHADOW);
+                    win::look::Fill(dc, win::RECT{0, 0, RectWidth(window), 2}, win::COLOR_BTNSHADOW);
                     win::ReleaseDC(GetSafeHwnd(), dc);
                 }
                 return 0;

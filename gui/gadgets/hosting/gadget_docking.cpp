@@ -36,8 +36,8 @@ void MoveChildrenBelowToolBar(CQuonWnd& parent, const CQuonWnd& host) {
         rect.top += height;
         rect.bottom += height;
         const win::RECT moved = InParent(child.GetSafeHwnd(), rect);
-        win::SetWindowPos(child.GetSafeHwnd(), nullptr, moved.left, moved.top, moved.right - moved.left,
-                          moved.bottom - moved.top, win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_NOREDRAW);
+        win::SetWindowPos(child.GetSafeHwnd(), nullptr, moved.left, moved.top, RectWidth(moved), RectHeight(moved),
+                          win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_NOREDRAW);
     }
 }
 
@@ -87,8 +87,8 @@ void FollowDockedControl(Gadget& gadget) {
     win::RECT rect{};
     win::GetWindowRect(control, &rect);
     const win::RECT placed = InParent(host->GetSafeHwnd(), rect);
-    win::SetWindowPos(host->GetSafeHwnd(), nullptr, placed.left, placed.top, placed.right - placed.left,
-                      placed.bottom - placed.top, win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_NOREDRAW);
+    win::SetWindowPos(host->GetSafeHwnd(), nullptr, placed.left, placed.top, RectWidth(placed), RectHeight(placed),
+                      win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_NOREDRAW);
 }
 
 }  // namespace orv::gui

@@ -16,7 +16,7 @@ namespace orv::gui {
 namespace win = platform::win;
 
 bool CQuonDropBox::CreateControl(CQuonWnd& host, const win::RECT& client, win::UINT id, std::uint16_t) {
-    creationHeight_ = client.bottom - client.top;
+    creationHeight_ = RectHeight(client);
     return Create(win::WS_CHILD | win::WS_CLIPSIBLINGS | win::WS_VSCROLL | win::CBS_DROPDOWNLIST, client, &host, id);
 }
 
@@ -31,7 +31,7 @@ void CQuonDropBox::FitHeight() {
     win::POINT topLeft{rect.left, rect.top};
     win::ScreenToClient(win::GetParent(m_hWnd), &topLeft);
     const std::int64_t height = std::int64_t{creationHeight_} + std::int64_t{kItemStep} * GetCount();
-    win::SetWindowPos(m_hWnd, nullptr, topLeft.x, topLeft.y, rect.right - rect.left,
+    win::SetWindowPos(m_hWnd, nullptr, topLeft.x, topLeft.y, RectWidth(rect),
                       static_cast<int>(std::min<std::int64_t>(height, INT32_MAX)),
                       win::SWP_NOZORDER | win::SWP_NOACTIVATE);
     win::InvalidateRect(m_hWnd, nullptr, 1);

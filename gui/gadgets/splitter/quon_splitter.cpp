@@ -61,7 +61,7 @@ bool CQuonSplitter::CreateControl(CQuonWnd& host, const win::RECT& client, win::
     root->window = window;
     SetWindowEmbedStyle(*window, false);
     SetWindowVisible(*window, true, false);
-    SetWindowRectangle(*window, win::RECT{0, 0, client.right - client.left, client.bottom - client.top}, true);
+    SetWindowRectangle(*window, win::RECT{0, 0, RectWidth(client), RectHeight(client)}, true);
     SetWindowBackgroundColor(*window, 0xFFFFFF);
     return true;
 }

@@ -304,8 +304,8 @@ void SetSplitterPaneRect(SplitterPane& pane, const win::RECT& rect) {
     for (SplitterPane* child : pane.grid) {
         CQuonWnd* childWindow = child != nullptr ? LiveWindow(child->window) : nullptr;
         if (childWindow == nullptr) continue;
-        if (pane.columns == 1) SetWindowWidth(*childWindow, rect.right - rect.left, true);
-        if (pane.rows == 1) SetWindowHeight(*childWindow, rect.bottom - rect.top, true);
+        if (pane.columns == 1) SetWindowWidth(*childWindow, RectWidth(rect), true);
+        if (pane.rows == 1) SetWindowHeight(*childWindow, RectHeight(rect), true);
     }
 }
 

@@ -40,7 +40,7 @@ int BarHeight(const CQuonWnd& window, GadgetKind kind) {
         if (bar->gadgetKind != kind) continue;
         win::RECT rect{};
         bar->GetWindowRect(&rect);
-        return rect.bottom - rect.top;
+        return RectHeight(rect);
     }
     return 0;
 }

@@ -19,10 +19,10 @@ void AddDragArea(CQuonWnd& window, std::int32_t x, std::int32_t y, std::int32_t 
     GetWindowRectangle(window, client, true);
     std::int16_t flags = 0;
     if (width <= 0) {
-        width = client.right - client.left;
+        width = RectWidth(client);
         if (height <= 0 && x <= 0 && y <= 0) flags = kDragAreaWholeClient;
     }
-    if (height <= 0) height = client.bottom - client.top;
+    if (height <= 0) height = RectHeight(client);
     auto* area = new (std::nothrow) DragArea;
     if (area == nullptr) return;
     area->left = x;
@@ -69,11 +69,11 @@ std::int32_t GetDragAreaX(const CQuonWnd& window, std::int32_t index) { return A
 std::int32_t GetDragAreaY(const CQuonWnd& window, std::int32_t index) { return AreaRect(window, index).top; }
 std::int32_t GetDragAreaWidth(const CQuonWnd& window, std::int32_t index) {
     const win::RECT rect = AreaRect(window, index);
-    return rect.right - rect.left;
+    return RectWidth(rect);
 }
 std::int32_t GetDragAreaHeight(const CQuonWnd& window, std::int32_t index) {
     const win::RECT rect = AreaRect(window, index);
-    return rect.bottom - rect.top;
+    return RectHeight(rect);
 }
 
 namespace {

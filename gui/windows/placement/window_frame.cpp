@@ -61,7 +61,7 @@ void SetWindowHasFrame(CQuonWnd& window, bool on) {
         window.flags |= kWindowFrameless;
         ApplySizingStyle(window);
         SetWindowRectangle(window, client, true);
-        CutFrameAway(window, client.right - client.left, client.bottom - client.top);
+        CutFrameAway(window, RectWidth(client), RectHeight(client));
     }
     win::RedrawWindow(window.GetSafeHwnd(), nullptr, nullptr,
                       win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW);
@@ -86,7 +86,7 @@ void SetWindowEmbedStyle(CQuonWnd& window, bool keepClientOrigin) {
     SetWindowToTopOnClick(window, false);
     win::RECT outer{};
     if (!GetWindowRectangle(window, outer, false)) return;
-    SetWindowWidth(window, outer.right - outer.left, false);
+    SetWindowWidth(window, RectWidth(outer), false);
     if (!keepClientOrigin) return;
     SetWindowPosX(window, outer.left, true);
     SetWindowPosY(window, outer.top, true);

@@ -45,8 +45,8 @@ FrameWidths FrameOf(const CQuonWnd& window, bool menuBar) {
 }
 
 void Place(CQuonWnd& window, const win::RECT& rect, win::UINT flags) {
-    win::SetWindowPos(window.GetSafeHwnd(), win::HWND_TOP, rect.left, rect.top, rect.right - rect.left,
-                      rect.bottom - rect.top, flags);
+    win::SetWindowPos(window.GetSafeHwnd(), win::HWND_TOP, rect.left, rect.top, RectWidth(rect), RectHeight(rect),
+                      flags);
 }
 
 // Runs a size change with both sizing directions allowed and the shape given up, so that the
@@ -102,13 +102,13 @@ std::int32_t GetWindowPosY(const CQuonWnd& window, bool client) {
 std::int32_t GetWindowWidth(const CQuonWnd& window, bool client) {
     win::RECT rect{};
     if (!GetWindowRectangle(window, rect, client)) return 0;
-    return rect.right - rect.left;
+    return RectWidth(rect);
 }
 
 std::int32_t GetWindowHeight(const CQuonWnd& window, bool client) {
     win::RECT rect{};
     if (!GetWindowRectangle(window, rect, client)) return 0;
-    return rect.bottom - rect.top;
+    return RectHeight(rect);
 }
 
 void SetWindowPosX(CQuonWnd& window, std::int32_t x, bool client) {

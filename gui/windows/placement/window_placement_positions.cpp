@@ -34,9 +34,9 @@ std::int32_t GetWindowPlacementValue(const CQuonWnd& window, PlacementValue whic
         case PlacementValue::RestoreY:
             return normal.top + frame.top;
         case PlacementValue::RestoreWidth:
-            return normal.right - normal.left - frame.left - frame.right;
+            return RectWidth(normal) - frame.left - frame.right;
         case PlacementValue::RestoreHeight:
-            return normal.bottom - normal.top - frame.top - frame.bottom;
+            return RectHeight(normal) - frame.top - frame.bottom;
     }
     return 0;
 }

@@ -50,7 +50,7 @@ bool InCaptionStrip(const CQuonWnd& window, win::POINT screen) {
     win::GetWindowRect(window.GetSafeHwnd(), &rect);
     const int frameX = win::GetSystemMetrics(win::SM_CXFRAME);
     const int frameY = win::GetSystemMetrics(win::SM_CYFRAME);
-    return at.x > frameX && at.x < rect.right - rect.left - frameX && at.y > frameY - 2 &&
+    return at.x > frameX && at.x < RectWidth(rect) - frameX && at.y > frameY - 2 &&
            at.y < frameY + win::GetSystemMetrics(win::SM_CYCAPTION);
 }
 

@@ -58,8 +58,8 @@ void FitMaximisedChild(CQuonWnd& child) {
     outer.top = inner.top + parent->GetToolBarHeight();
     const int statusBar = parent->GetStatusBarHeight();
     if (statusBar > 0) outer.bottom -= statusBar + 1;
-    win::SetWindowPos(child.GetSafeHwnd(), nullptr, outer.left, outer.top, outer.right - outer.left,
-                      outer.bottom - outer.top, win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+    win::SetWindowPos(child.GetSafeHwnd(), nullptr, outer.left, outer.top, RectWidth(outer), RectHeight(outer),
+                      win::SWP_NOZORDER | win::SWP_NOACTIVATE);
 }
 
 void PlaceZoomedChild(CQuonWnd& child, win::WINDOWPOS& pos) {

@@ -133,7 +133,7 @@ std::int32_t SizeAndRemember(CQuonWnd& window, bool horizontal, std::int32_t wan
     else
         SetWindowHeight(window, wanted, true);
     const win::RECT now = ClientOnScreen(window);
-    const std::int32_t achieved = horizontal ? now.right - now.left : now.bottom - now.top;
+    const std::int32_t achieved = horizontal ? RectWidth(now) : RectHeight(now);
     if (achieved != wanted) {
         const std::int32_t reached = movingEdgeIsLow ? fixedEdge - achieved : fixedEdge + achieved;
         Gui().edgeStops[achieved > wanted ? shrinkStop : growStop] = reached;
@@ -159,12 +159,12 @@ void EdgeDragStep(CQuonWnd& window, win::POINT cursor) {
         wanted.top = ApplyStops(top, stops[kTopShrink], stops[kTopGrow], true);
     }
     if (edges & kEdgeRight) {
-        std::int32_t width = cursor.x + (grab.right - grab.left) - gui.grabCursor.x;
+        std::int32_t width = cursor.x + (RectWidth(grab)) - gui.grabCursor.x;
         if (width < kEdgeDragMinimumSize) width = kEdgeDragMinimumSize;
         wanted.right = ApplyStops(grab.left + width, stops[kRightShrink], stops[kRightGrow], false);
     }
     if (edges & kEdgeBottom) {
-        std::int32_t height = cursor.y + (grab.bottom - grab.top) - gui.grabCursor.y;
+        std::int32_t height = cursor.y + (RectHeight(grab)) - gui.grabCursor.y;
         if (height < kEdgeDragMinimumSize) height = kEdgeDragMinimumSize;
         wanted.bottom = ApplyStops(grab.top + height, stops[kBottomShrink], stops[kBottomGrow], false);
     }

@@ -75,7 +75,7 @@ win::LRESULT PaintWindowFrame(CQuonWnd& window, win::WPARAM wParam, win::LPARAM 
     if (const CQuonFont* font = window.titleFont) {
         win::RECT outer{};
         win::GetWindowRect(hwnd, &outer);
-        const win::RECT clip{0, 0, outer.right - outer.left - 80, win::GetSystemMetrics(win::SM_CYCAPTION) + 4};
+        const win::RECT clip{0, 0, RectWidth(outer) - 80, win::GetSystemMetrics(win::SM_CYCAPTION) + 4};
         const int oldMode = win::SetBkMode(dc, win::TRANSPARENT);
         const win::HGDIOBJ oldFont = font->systemFont != nullptr ? win::SelectObject(dc, font->systemFont) : nullptr;
         const win::COLORREF oldColour = win::SetTextColor(dc, font->colour);

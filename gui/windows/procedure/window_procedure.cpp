@@ -181,18 +181,18 @@ void HandlePositionChanging(CQuonWnd& window, win::WINDOWPOS* pos) {
     if (!GetWindowRectangle(window, current, false)) return;
     std::int32_t x = (pos->flags & win::SWP_NOMOVE) ? current.left : pos->x;
     std::int32_t y = (pos->flags & win::SWP_NOMOVE) ? current.top : pos->y;
-    std::int32_t width = (pos->flags & win::SWP_NOSIZE) ? current.right - current.left : pos->cx;
-    std::int32_t height = (pos->flags & win::SWP_NOSIZE) ? current.bottom - current.top : pos->cy;
+    std::int32_t width = (pos->flags & win::SWP_NOSIZE) ? RectWidth(current) : pos->cx;
+    std::int32_t height = (pos->flags & win::SWP_NOSIZE) ? RectHeight(current) : pos->cy;
     if (window.flags & kWindowNoMoveX) x = current.left;
     if (window.flags & kWindowNoMoveY) y = current.top;
     const bool restored = (window.flags & kWindowRestored) != 0;
     if (restored && (window.flags & kWindowNoSizeX)) {
-        if (width != current.right - current.left) x = current.left;
-        width = current.right - current.left;
+        if (width != RectWidth(current)) x = current.left;
+        width = RectWidth(current);
     }
     if (restored && (window.flags & kWindowNoSizeY)) {
-        if (height != current.bottom - current.top) y = current.top;
-        height = current.bottom - current.top;
+        if (height != RectHeight(current)) y = current.top;
+        height = RectHeight(current);
     }
 
     if (WindowModifyCallback modify = window.modifyCallback) {
@@ -201,15 +201,15 @@ void HandlePositionChanging(CQuonWnd& window, win::WINDOWPOS* pos) {
             // The same rectangle as the client area sees it, and back.
             const FrameWidths frame = GetStyleFrameWidths(window);
             win::RECT client = ClientFromOuter(win::RECT{x, y, x + width, y + height}, frame);
-            std::int32_t clientWidth = client.right - client.left;
-            std::int32_t clientHeight = client.bottom - client.top;
+            std::int32_t clientWidth = RectWidth(client);
+            std::int32_t clientHeight = RectHeight(client);
             modify(window.Handle(), &client.left, &client.top, &clientWidth, &clientHeight, 1);
             const win::RECT outer = OuterFromClient(
                 win::RECT{client.left, client.top, client.left + clientWidth, client.top + clientHeight}, frame);
             x = outer.left;
             y = outer.top;
-            width = outer.right - outer.left;
-            height = outer.bottom - outer.top;
+            width = RectWidth(outer);
+            height = RectHeight(outer);
         });
     }
     pos->x = x;
@@ -219,8 +219,8 @@ void HandlePositionChanging(CQuonWnd& window, win::WINDOWPOS* pos) {
     const win::RECT client = ClientFromOuter(win::RECT{0, 0, width, height}, GetFrameWidths(window));
     if (window.gadgetKind == GadgetKind::Splitter && window.hostedControl != nullptr &&
         !win::IsIconic(window.GetSafeHwnd()))
-        GetWindowPorts().placeSplitterRoot(window, client.right - client.left, client.bottom - client.top);
-    FitWholeClientAreas(window, client.right - client.left, client.bottom - client.top);
+        GetWindowPorts().placeSplitterRoot(window, RectWidth(client), RectHeight(client));
+    FitWholeClientAreas(window, RectWidth(client), RectHeight(client));
     KeepBelowParentsBars(window, *pos);
 }
 

@@ -29,8 +29,8 @@ void FillSolid(DeviceContextRecord& dc, const RectList& drawable, const RECT& re
     ForEachPiece(drawable, rect, [&](const RECT& piece) {
         // The first row pixel by pixel, the others copied from it (memcpy moves whole vectors).
         std::uint32_t* first = dc.surface->Row(piece.top) + piece.left;
-        std::fill(first, first + (piece.right - piece.left), pixel);
-        const std::size_t bytes = static_cast<std::size_t>(piece.right - piece.left) * sizeof(std::uint32_t);
+        std::fill(first, first + (RectWidth(piece)), pixel);
+        const std::size_t bytes = static_cast<std::size_t>(RectWidth(piece)) * sizeof(std::uint32_t);
         for (int y = piece.top + 1; y < piece.bottom; ++y) std::memcpy(dc.surface->Row(y) + piece.left, first, bytes);
     });
 }
@@ -66,7 +66,7 @@ void Plot(DeviceContextRecord& dc, const RectList& drawable, int x, int y, COLOR
 
 void BlitPixels(DeviceContextRecord& dest, const RectList& drawable, const WideRect& to, const Surface& source,
                 const RECT& from, DWORD rop) {
-    const long long fw = from.right - from.left, fh = from.bottom - from.top;
+    const long long fw = RectWidth(from), fh = RectHeight(from);
     const long long tw = to.right - to.left, th = to.bottom - to.top;
     ForEachPiece(drawable, NearSurface(dest, to), [&](const RECT& piece) {
         for (int y = piece.top; y < piece.bottom; ++y) {

@@ -52,8 +52,8 @@ void Paint(HWND hwnd, HDC dc) {
     look::Fill(dc, RECT{client.left, client.bottom - 1, client.right, client.bottom}, COLOR_BTNHIGHLIGHT);
     look::Fill(dc, RECT{client.right - 1, client.top, client.right, client.bottom}, COLOR_BTNHIGHLIGHT);
     const RECT inner{client.left + 2, client.top + 2, client.right - 2, client.bottom - 2};
-    const int length = vertical ? inner.bottom - inner.top : inner.right - inner.left;
-    const int thickness = vertical ? inner.right - inner.left : inner.bottom - inner.top;
+    const int length = vertical ? RectHeight(inner) : RectWidth(inner);
+    const int thickness = vertical ? RectWidth(inner) : RectHeight(inner);
     const int filled = Filled(bar, length);
     auto span = [&](int from, int to) {
         return vertical ? RECT{inner.left, inner.bottom - to, inner.right, inner.bottom - from}

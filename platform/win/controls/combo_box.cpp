@@ -93,9 +93,8 @@ void Open(HWND combo) {
     ComboBox box;
     if (!Snapshot(combo, box) || box.list != nullptr) return;
     const RECT rect = ListRect(combo, box.droppedHeight);
-    HWND list =
-        CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kComboListClass, "", WS_POPUP | WS_BORDER, rect.left, rect.top,
-                       rect.right - rect.left, rect.bottom - rect.top, combo, nullptr, nullptr, nullptr);
+    HWND list = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kComboListClass, "", WS_POPUP | WS_BORDER, rect.left,
+                               rect.top, RectWidth(rect), RectHeight(rect), combo, nullptr, nullptr, nullptr);
     if (list == nullptr) return;
     ListOwners().Add(list, combo);
     Combos().Change(combo, false, [&](ComboBox& box) {
@@ -241,7 +240,7 @@ LRESULT ComboBoxProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             Snapshot(hwnd, box);
             RECT rect{};
             GetWindowRect(hwnd, &rect);
-            SetWindowPos(hwnd, nullptr, 0, 0, rect.right - rect.left, kComboFieldHeight,
+            SetWindowPos(hwnd, nullptr, 0, 0, RectWidth(rect), kComboFieldHeight,
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
             Update(hwnd, [&](ComboBox& b) -> LRESULT { return b.droppedHeight = box.droppedHeight; });
             break;

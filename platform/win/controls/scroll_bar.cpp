@@ -376,7 +376,7 @@ void UpdateStandardBar(HWND hwnd, int which, Change change) {
 
 // Paints a bar's buttons, track and thumb over the rectangle (device coordinates of the DC).
 void PaintBar(HDC dc, const ScrollBar& bar, const RECT& rect, bool vertical) {
-    const int length = vertical ? rect.bottom - rect.top : rect.right - rect.left;
+    const int length = vertical ? RectHeight(rect) : RectWidth(rect);
     const Layout layout = LayoutOf(bar, length, vertical);
     auto span = [&](int from, int to) {
         return vertical ? RECT{rect.left, rect.top + from, rect.right, rect.top + to}
@@ -418,7 +418,7 @@ void PressStandardScrollBar(HWND hwnd, int which, POINT screen) {
                         origin.y - outer.top + client.bottom};
     const RECT rect = StandardBarRect(inWindow, which);
     const bool vertical = which == SB_VERT;
-    const Layout layout = LayoutOf(bar, vertical ? rect.bottom - rect.top : rect.right - rect.left, vertical);
+    const Layout layout = LayoutOf(bar, vertical ? RectHeight(rect) : RectWidth(rect), vertical);
     const int at = vertical ? screen.y - outer.top - rect.top : screen.x - outer.left - rect.left;
     WORD request = SB_ENDSCROLL;
     switch (PartAt(layout, at)) {
@@ -476,7 +476,7 @@ bool TrackStandardScrollBar(HWND hwnd, UINT message, LPARAM lParam) {
         GetClientRect(hwnd, &client);
         const RECT rect = StandardBarRect(RECT{0, 0, client.right, client.bottom}, which);
         const int at = vertical ? GET_Y_LPARAM(lParam) - rect.top : GET_X_LPARAM(lParam) - rect.left;
-        const Layout layout = LayoutOf(bar, vertical ? rect.bottom - rect.top : rect.right - rect.left, vertical);
+        const Layout layout = LayoutOf(bar, vertical ? RectHeight(rect) : RectWidth(rect), vertical);
         const int track = PositionOfThumb(bar, layout, at - bar.grabOffset);
         if (track == bar.trackPosition) return true;
         UpdateStandardBar(hwnd, which, [&](ScrollBar& b) { b.trackPosition = track; });

@@ -151,8 +151,8 @@ bool DialogFrame::Open(HWND owner, const char* title, int width, int height, DWO
     RECT outer{0, 0, width, height};
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | extraStyle;
     AdjustWindowRectEx(&outer, style, false, exStyle);
-    const int w = outer.right - outer.left;
-    const int h = outer.bottom - outer.top;
+    const int w = RectWidth(outer);
+    const int h = RectHeight(outer);
     POINT at{1000, 600};
     if (forPerson) {
         RECT around{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -177,7 +177,7 @@ bool DialogFrame::Open(HWND owner, const char* title, int width, int height, DWO
 
 HWND DialogFrame::AddControl(const char* className, const char* text, DWORD style, RECT rect, int id) {
     HWND control = CreateWindowEx(0, className, text, WS_CHILD | WS_VISIBLE | style, rect.left, rect.top,
-                                  rect.right - rect.left, rect.bottom - rect.top, hwnd,
+                                  RectWidth(rect), RectHeight(rect), hwnd,
                                   reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)), nullptr, nullptr);
     if (control != nullptr) controls_[id] = control;
     const DWORD kind = style & BS_TYPEMASK;

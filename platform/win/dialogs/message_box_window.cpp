@@ -162,7 +162,7 @@ void DrawIcon(HDC dc, const RECT& box, unsigned type) {
         SelectObject(dc, fillPen);
         const int middle = (box.left + box.right) / 2;
         for (int y = box.top + 1; y < box.bottom - 1; ++y) {
-            const int half = (y - box.top) * (box.right - box.left) / 2 / (box.bottom - box.top);
+            const int half = (y - box.top) * (RectWidth(box)) / 2 / (RectHeight(box));
             MoveToEx(dc, middle - half, y, nullptr);
             LineTo(dc, middle + half + 1, y);
         }

@@ -39,13 +39,13 @@ void KeepLargeEnough(RECT& rect, WPARAM edge) {
     const LONG width = GetSystemMetrics(SM_CXMINTRACK), height = GetSystemMetrics(SM_CYMINTRACK);
     const bool left = edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT;
     const bool top = edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT;
-    if (rect.right - rect.left < width) {
+    if (RectWidth(rect) < width) {
         if (left)
             rect.left = rect.right - width;
         else
             rect.right = rect.left + width;
     }
-    if (rect.bottom - rect.top < height) {
+    if (RectHeight(rect) < height) {
         if (top)
             rect.top = rect.bottom - height;
         else
@@ -126,8 +126,8 @@ bool ProposeAndPlace(HWND hwnd, bool sizing, WPARAM edge, RECT proposed) {
     if (!IsWindow(hwnd)) return false;
     if (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD)
         MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&proposed), 2);
-    SetWindowPos(hwnd, nullptr, proposed.left, proposed.top, proposed.right - proposed.left,
-                 proposed.bottom - proposed.top, SWP_NOZORDER | SWP_NOACTIVATE | (sizing ? 0 : SWP_NOSIZE));
+    SetWindowPos(hwnd, nullptr, proposed.left, proposed.top, RectWidth(proposed), RectHeight(proposed),
+                 SWP_NOZORDER | SWP_NOACTIVATE | (sizing ? 0 : SWP_NOSIZE));
     return true;
 }
 

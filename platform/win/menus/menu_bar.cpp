@@ -145,7 +145,7 @@ void PaintMenuBar(HWND hwnd, HDC dc, RECT band) {
             continue;
         }
         if (entry.type & MFT_OWNERDRAW) {
-            MEASUREITEMSTRUCT measure{ODT_MENU, 0, entry.id, 0, static_cast<UINT>(band.bottom - band.top), entry.data};
+            MEASUREITEMSTRUCT measure{ODT_MENU, 0, entry.id, 0, static_cast<UINT>(RectHeight(band)), entry.data};
             SendMessage(hwnd, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure));
             cell.right = x + static_cast<LONG>(measure.itemWidth);
             UINT state = highlighted ? kOdsSelected : 0;
@@ -165,7 +165,7 @@ void PaintMenuBar(HWND hwnd, HDC dc, RECT band) {
             if (highlighted) FillRect(dc, &cell, GetSysColorBrush(COLOR_HIGHLIGHT));
             const bool grayed = (entry.state & (MF_GRAYED | MF_DISABLED)) != 0;
             SetTextColor(dc, GetSysColor(grayed ? COLOR_GRAYTEXT : highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
-            const int y = band.top + std::max<LONG>(0, (band.bottom - band.top - extent.cy) / 2);
+            const int y = band.top + std::max<LONG>(0, (RectHeight(band) - extent.cy) / 2);
             DrawMenuLabel(dc, x + kTextPadding, y, cell, label);
         }
         drawn.push_back(cell);

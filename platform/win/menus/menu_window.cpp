@@ -170,7 +170,7 @@ void DrawPlainEntry(HDC dc, const MenuEntry& entry, const RECT& cell, bool selec
     SetTextColor(dc, colour);
     TEXTMETRIC metrics{};
     GetTextMetrics(dc, &metrics);
-    const int y = cell.top + std::max<int>(0, (cell.bottom - cell.top - metrics.tmHeight) / 2);
+    const int y = cell.top + std::max<int>(0, (RectHeight(cell) - metrics.tmHeight) / 2);
     const RECT text{check.right, cell.top, cell.right - kArrowArea, cell.bottom};
     DrawMenuLabel(dc, check.right, y, text, label);
     if (!label.shortcut.empty()) {

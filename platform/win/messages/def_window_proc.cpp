@@ -53,9 +53,9 @@ void SendSizeAndMove(HWND hwnd, bool size, bool move) {
             sizeType = SIZE_MAXIMIZED;
     }
     if (size)
-        CallWindowProcedure(hwnd, WM_SIZE, sizeType,
-                            MAKELPARAM(static_cast<unsigned>(client.right - client.left),
-                                       static_cast<unsigned>(client.bottom - client.top)));
+        CallWindowProcedure(
+            hwnd, WM_SIZE, sizeType,
+            MAKELPARAM(static_cast<unsigned>(RectWidth(client)), static_cast<unsigned>(RectHeight(client))));
     if (move)
         CallWindowProcedure(hwnd, WM_MOVE, 0,
                             MAKELPARAM(static_cast<unsigned>(client.left), static_cast<unsigned>(client.top)));

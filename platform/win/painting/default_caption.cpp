@@ -34,7 +34,7 @@ HFONT CaptionFont() {
 LONG PaintButtons(HDC dc, const CaptionLayout& caption) {
     const RECT& band = caption.band;
     const LONG cell = GetSystemMetrics(SM_CXSIZE);
-    const LONG height = caption.toolWindow ? band.bottom - band.top - 4 : GetSystemMetrics(SM_CYSIZE) - 4;
+    const LONG height = caption.toolWindow ? RectHeight(band) - 4 : GetSystemMetrics(SM_CYSIZE) - 4;
     const LONG width = caption.toolWindow ? height + 2 : cell - 2;
     const LONG top = band.top + 2;
     RECT close{band.right - 2 - width, top, band.right - 2, top + height};
@@ -74,7 +74,7 @@ void PaintCaption(HDC dc, const CaptionLayout& caption) {
     SIZE extent{};
     GetTextExtentPoint32(dc, caption.text.c_str(), length, &extent);
     const RECT clip{textLeft, band.top, textRight, band.bottom};
-    const int y = band.top + std::max<LONG>(0, (band.bottom - band.top - extent.cy) / 2);
+    const int y = band.top + std::max<LONG>(0, (RectHeight(band) - extent.cy) / 2);
     ExtTextOut(dc, textLeft, y, ETO_CLIPPED, &clip, caption.text.c_str(), static_cast<UINT>(length), nullptr);
     RestoreDC(dc, saved);
 }

@@ -43,7 +43,7 @@ FrameFacts FactsOf(HWND hwnd) {
     facts.style = window->style;
     facts.exStyle = window->exStyle;
     facts.client = ClientRectOf(*window);
-    facts.size = SIZE{window->rect.right - window->rect.left, window->rect.bottom - window->rect.top};
+    facts.size = SIZE{RectWidth(window->rect), RectHeight(window->rect)};
     Window* top = TopLevelAncestor(window);
     facts.active = top != nullptr && top->handle == state.active;
     facts.background = window->windowClass ? window->windowClass->background : nullptr;
@@ -119,7 +119,7 @@ LRESULT DefaultPaintMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM /*lPa
         case WM_ERASEBKGND: {
             const FrameFacts f = FactsOf(hwnd);
             if (!f.found || f.background == nullptr) return 0;
-            const RECT client{0, 0, f.client.right - f.client.left, f.client.bottom - f.client.top};
+            const RECT client{0, 0, RectWidth(f.client), RectHeight(f.client)};
             return FillRect(reinterpret_cast<HDC>(wParam), &client, f.background) ? 1 : 0;
         }
         case WM_NCPAINT:

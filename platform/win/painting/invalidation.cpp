@@ -36,7 +36,7 @@ bool IsShown(const Window& window) {
 
 RECT ClientBounds(const Window& window) {
     const RECT client = internal::ClientRectOf(window);
-    return RECT{0, 0, client.right - client.left, client.bottom - client.top};
+    return RECT{0, 0, RectWidth(client), RectHeight(client)};
 }
 
 // What validating does to a frame still to be drawn when RDW_NOFRAME is not given.
@@ -92,8 +92,8 @@ void DiscardUpdateRegions(Window& window) {
 
 void InvalidateResizedWindow(State& /*state*/, Window& window, const RECT& before) {
     const RECT now = ClientBounds(window);
-    const LONG oldWidth = before.right - before.left;
-    const LONG oldHeight = before.bottom - before.top;
+    const LONG oldWidth = RectWidth(before);
+    const LONG oldHeight = RectHeight(before);
     const UINT classStyle = window.windowClass->style;
     const bool whole =
         ((classStyle & CS_HREDRAW) && now.right != oldWidth) || ((classStyle & CS_VREDRAW) && now.bottom != oldHeight);

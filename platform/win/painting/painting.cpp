@@ -58,7 +58,7 @@ namespace {
 // when the memory for a new size cannot be had (the old surface stays).
 std::shared_ptr<Surface> SurfaceOf(Window& top) {
     const RECT r = top.rect;
-    const int width = std::max<LONG>(0, r.right - r.left), height = std::max<LONG>(0, r.bottom - r.top);
+    const int width = std::max<LONG>(0, RectWidth(r)), height = std::max<LONG>(0, RectHeight(r));
     if (top.surface && top.surface->width == width && top.surface->height == height) return top.surface;
     std::shared_ptr<Surface> fresh;
     try {
@@ -371,8 +371,8 @@ BOOL CopyChangedWindowPixels(HWND hwnd, std::uint32_t* target, int width, int he
     // target; they stay on their windows for the next look at the surface.
     for (const FramePart& part : parts) {
         std::uint32_t* at = target + static_cast<std::ptrdiff_t>(part.rect.top) * pitch + part.rect.left;
-        if (!part.frame->ReadInto(part.rect.left - part.origin.x, part.rect.top - part.origin.y,
-                                  part.rect.right - part.rect.left, part.rect.bottom - part.rect.top, at, pitch))
+        if (!part.frame->ReadInto(part.rect.left - part.origin.x, part.rect.top - part.origin.y, RectWidth(part.rect),
+                                  RectHeight(part.rect), at, pitch))
             CopySurfaceInto(hwnd, part.rect, target, pitch);
     }
     copy->held = true;

@@ -41,7 +41,7 @@ void DrawWindow(State& state, const Window& window, Surface& screen, POINT origi
     const bool keyed = layered && (window.layeredFlags & LWA_COLORKEY);
     const std::uint32_t key = PixelOf(window.layeredKey);
     const RECT& rect = window.rect;
-    RectList shape{RECT{0, 0, rect.right - rect.left, rect.bottom - rect.top}};
+    RectList shape{RECT{0, 0, RectWidth(rect), RectHeight(rect)}};
     if (window.windowRegion != nullptr) {
         auto found = state.regions.find(window.windowRegion);
         if (found != state.regions.end())
@@ -75,7 +75,7 @@ Surface ComposeScreen(const RECT& area) {
     const RECT cut{std::max(area.left, screenRect.left), std::max(area.top, screenRect.top),
                    std::min(area.right, screenRect.right), std::min(area.bottom, screenRect.bottom)};
     if (cut.left >= cut.right || cut.top >= cut.bottom) return Surface{};
-    Surface screen(cut.right - cut.left, cut.bottom - cut.top, PixelOf(kDesktopColour));
+    Surface screen(RectWidth(cut), RectHeight(cut), PixelOf(kDesktopColour));
     const std::vector<Window*>& windows = state.desktop->children;
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
         DrawWindow(state, **it, screen, POINT{cut.left, cut.top});

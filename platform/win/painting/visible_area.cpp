@@ -10,7 +10,7 @@ namespace {
 RectList ShapeOf(State& state, const Window& window, POINT top) {
     const RECT screen = ScreenRectOf(window);
     const POINT at{screen.left - top.x, screen.top - top.y};
-    RectList shape{RECT{at.x, at.y, at.x + (screen.right - screen.left), at.y + (screen.bottom - screen.top)}};
+    RectList shape{RECT{at.x, at.y, at.x + (RectWidth(screen)), at.y + (RectHeight(screen))}};
     if (window.windowRegion != nullptr) {
         auto found = state.regions.find(window.windowRegion);
         if (found != state.regions.end())
@@ -36,8 +36,8 @@ DrawingArea VisibleAreaOf(State& state, const Window& window, bool client) {
     const POINT top{topScreen.left, topScreen.top};
     const RECT screen = ScreenRectOf(window);
     DrawingArea result{POINT{screen.left - top.x, screen.top - top.y}, {}};
-    RECT own{result.origin.x, result.origin.y, result.origin.x + (screen.right - screen.left),
-             result.origin.y + (screen.bottom - screen.top)};
+    RECT own{result.origin.x, result.origin.y, result.origin.x + (RectWidth(screen)),
+             result.origin.y + (RectHeight(screen))};
     if (client) {
         const RECT c = ClientRectOf(window);
         own = RECT{result.origin.x + c.left, result.origin.y + c.top, result.origin.x + c.right,

@@ -59,7 +59,7 @@ BOOL GetClientRect(HWND hwnd, RECT* rect) {
         return 0;
     }
     const RECT client = internal::ClientRectOf(*window);
-    *rect = RECT{0, 0, client.right - client.left, client.bottom - client.top};
+    *rect = RECT{0, 0, RectWidth(client), RectHeight(client)};
     return 1;
 }
 

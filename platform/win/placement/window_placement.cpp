@@ -54,8 +54,8 @@ bool NormaliseRequest(State& state, Window& window, WINDOWPOS& pos) {
         pos.y = rect.top;
     }
     if (pos.flags & SWP_NOSIZE) {
-        pos.cx = rect.right - rect.left;
-        pos.cy = rect.bottom - rect.top;
+        pos.cx = RectWidth(rect);
+        pos.cy = RectHeight(rect);
     }
     pos.cx = std::max(pos.cx, 0);
     pos.cy = std::max(pos.cy, 0);
@@ -72,9 +72,8 @@ bool NormaliseRequest(State& state, Window& window, WINDOWPOS& pos) {
 
 bool ChangesAnything(const Window& window, const WINDOWPOS& pos) {
     const RECT& rect = window.rect;
-    return pos.x != rect.left || pos.y != rect.top || pos.cx != rect.right - rect.left ||
-           pos.cy != rect.bottom - rect.top || !(pos.flags & SWP_NOZORDER) ||
-           (pos.flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED));
+    return pos.x != rect.left || pos.y != rect.top || pos.cx != RectWidth(rect) || pos.cy != RectHeight(rect) ||
+           !(pos.flags & SWP_NOZORDER) || (pos.flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED));
 }
 
 // Applies the placement that WM_WINDOWPOSCHANGING left and returns the placement to report.
@@ -86,11 +85,11 @@ WINDOWPOS ApplyPlacement(State& state, Window& window, WINDOWPOS pos) {
     if (!(pos.flags & SWP_NOMOVE) || !(pos.flags & SWP_NOSIZE)) {
         int x = (pos.flags & SWP_NOMOVE) ? before.left : pos.x;
         int y = (pos.flags & SWP_NOMOVE) ? before.top : pos.y;
-        int cx = (pos.flags & SWP_NOSIZE) ? before.right - before.left : std::max(pos.cx, 0);
-        int cy = (pos.flags & SWP_NOSIZE) ? before.bottom - before.top : std::max(pos.cy, 0);
+        int cx = (pos.flags & SWP_NOSIZE) ? RectWidth(before) : std::max(pos.cx, 0);
+        int cy = (pos.flags & SWP_NOSIZE) ? RectHeight(before) : std::max(pos.cy, 0);
         window.rect = RECT{x, y, x + cx, y + cy};
         // A top-level window of another size shows other pixels, painted or not.
-        if (internal::IsTopLevel(window) && (cx != before.right - before.left || cy != before.bottom - before.top)) {
+        if (internal::IsTopLevel(window) && (cx != RectWidth(before) || cy != RectHeight(before))) {
             ++window.pixelVersion;
             ++window.surfaceVersion;
         }
@@ -114,8 +113,7 @@ WINDOWPOS ApplyPlacement(State& state, Window& window, WINDOWPOS pos) {
         // when it resized or moved the client area, the default handling tells the window so.
         internal::RecalculateFrame(window);
         const RECT clientNow = internal::ClientRectInParent(window);
-        if (clientNow.right - clientNow.left != clientBefore.right - clientBefore.left ||
-            clientNow.bottom - clientNow.top != clientBefore.bottom - clientBefore.top)
+        if (RectWidth(clientNow) != RectWidth(clientBefore) || RectHeight(clientNow) != RectHeight(clientBefore))
             window.clientResized = true;
         if (clientNow.left != clientBefore.left || clientNow.top != clientBefore.top) window.clientMoved = true;
     }
@@ -139,21 +137,18 @@ WINDOWPOS ApplyPlacement(State& state, Window& window, WINDOWPOS pos) {
         internal::DiscardUpdateRegions(window);
     } else if (child && shown && moved) {
         internal::InvalidateShownWindow(state, window);
-    } else if (clientAfter.right - clientAfter.left != clientBefore.right - clientBefore.left ||
-               clientAfter.bottom - clientAfter.top != clientBefore.bottom - clientBefore.top) {
-        internal::InvalidateResizedWindow(
-            state, window, RECT{0, 0, clientBefore.right - clientBefore.left, clientBefore.bottom - clientBefore.top});
+    } else if (RectWidth(clientAfter) != RectWidth(clientBefore) ||
+               RectHeight(clientAfter) != RectHeight(clientBefore)) {
+        internal::InvalidateResizedWindow(state, window, RECT{0, 0, RectWidth(clientBefore), RectHeight(clientBefore)});
     }
 
     const RECT& after = window.rect;
     done.x = after.left;
     done.y = after.top;
-    done.cx = after.right - after.left;
-    done.cy = after.bottom - after.top;
+    done.cx = RectWidth(after);
+    done.cy = RectHeight(after);
     if (after.left == before.left && after.top == before.top) done.flags |= SWP_NOMOVE;
-    if (after.right - after.left == before.right - before.left &&
-        after.bottom - after.top == before.bottom - before.top)
-        done.flags |= SWP_NOSIZE;
+    if (RectWidth(after) == RectWidth(before) && RectHeight(after) == RectHeight(before)) done.flags |= SWP_NOSIZE;
     return done;
 }
 

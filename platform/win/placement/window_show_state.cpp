@@ -70,7 +70,7 @@ bool Describe(int command, ShowCommand& described) {
 RECT ParentClientArea(const Window& window) {
     if (internal::IsTopLevel(window)) return internal::WorkArea();
     const RECT client = internal::ClientRectOf(*window.parent);
-    return RECT{0, 0, client.right - client.left, client.bottom - client.top};
+    return RECT{0, 0, RectWidth(client), RectHeight(client)};
 }
 
 RECT MinimizedRect(Window& window) {
@@ -148,8 +148,8 @@ LRESULT ShowOnOwnerThread(HWND hwnd, ShowCommand command) {
     const bool visibilityChanges = (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) != 0;
     if (!visibilityChanges && !(flags & SWP_FRAMECHANGED)) return wasVisible;
     if (visibilityChanges) internal::CallWindowProcedure(hwnd, WM_SHOWWINDOW, (flags & SWP_SHOWWINDOW) ? 1 : 0, 0);
-    internal::SetWindowPosOnOwnerThread(hwnd, nullptr, placed.left, placed.top, placed.right - placed.left,
-                                        placed.bottom - placed.top, flags);
+    internal::SetWindowPosOnOwnerThread(hwnd, nullptr, placed.left, placed.top, RectWidth(placed), RectHeight(placed),
+                                        flags);
     return wasVisible;
 }
 
@@ -270,7 +270,7 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
         }
         const RECT& r = wanted.rcNormalPosition;
         if (normal)
-            internal::SetWindowPosOnOwnerThread(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+            internal::SetWindowPosOnOwnerThread(hwnd, nullptr, r.left, r.top, RectWidth(r), RectHeight(r),
                                                 SWP_NOZORDER | SWP_NOACTIVATE);
         else if (parkedElsewhere)
             internal::SetWindowPosOnOwnerThread(hwnd, nullptr, wanted.ptMinPosition.x, wanted.ptMinPosition.y, 0, 0,

@@ -17,8 +17,8 @@ std::size_t TopmostBandEnd(const std::vector<Window*>& siblings) {
 
 RECT ClientRectOf(const Window& window) {
     if (window.style & WS_MINIMIZE) return RECT{0, 0, 0, 0};
-    const LONG width = window.rect.right - window.rect.left;
-    const LONG height = window.rect.bottom - window.rect.top;
+    const LONG width = RectWidth(window.rect);
+    const LONG height = RectHeight(window.rect);
     const RECT& insets = window.frame;
     RECT client{};
     client.left = std::min(insets.left, width);

@@ -99,8 +99,8 @@ void EnterWindowedFullscreen(DXWindowRecord& record) {
         static_cast<win::LONG_PTR>((style & ~kSizingStyles & ~win::WS_CHILD) | win::WS_POPUP | win::WS_VISIBLE));
     win::RECT desktop{};
     win::GetWindowRect(win::GetDesktopWindow(), &desktop);
-    win::SetWindowPos(hwnd, win::HWND_TOPMOST, desktop.left, desktop.top, desktop.right - desktop.left,
-                      desktop.bottom - desktop.top, win::SWP_FRAMECHANGED | win::SWP_SHOWWINDOW);
+    win::SetWindowPos(hwnd, win::HWND_TOPMOST, desktop.left, desktop.top, RectWidth(desktop), RectHeight(desktop),
+                      win::SWP_FRAMECHANGED | win::SWP_SHOWWINDOW);
     FollowClientSize(record);
 }
 
@@ -112,7 +112,7 @@ void LeaveWindowedFullscreen(DXWindowRecord& record) {
     if (record.savedHadFrame) restored |= win::WS_CAPTION;
     win::SetWindowLongPtr(hwnd, win::GWL_STYLE, static_cast<win::LONG_PTR>(restored));
     const win::RECT& r = record.savedRect;
-    win::SetWindowPos(hwnd, win::HWND_NOTOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top,
+    win::SetWindowPos(hwnd, win::HWND_NOTOPMOST, r.left, r.top, RectWidth(r), RectHeight(r),
                       win::SWP_FRAMECHANGED | win::SWP_SHOWWINDOW);
     win::SetWindowPos(hwnd, win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
     FollowClientSize(record);
@@ -255,8 +255,8 @@ void GetDXWindowDrawnSize(const DXWindowRecord& record, std::int32_t& width, std
     if ((record.flags & kDxDeviceSwapChain) != 0 || record.window == nullptr) return;
     win::RECT client{};
     win::GetClientRect(Hwnd(record), &client);
-    width = client.right - client.left;
-    height = client.bottom - client.top;
+    width = RectWidth(client);
+    height = RectHeight(client);
 }
 
 void ResizeDXWindow(DXWindowRecord& record) {

@@ -42,13 +42,13 @@ std::unordered_map<HWND, std::unique_ptr<RichEdit>>& Edits() {
 int ClientWidth(HWND hwnd) {
     RECT client{};
     GetClientRect(hwnd, &client);
-    return client.right - client.left;
+    return RectWidth(client);
 }
 
 int ClientHeight(HWND hwnd) {
     RECT client{};
     GetClientRect(hwnd, &client);
-    return client.bottom - client.top;
+    return RectHeight(client);
 }
 
 bool Wraps(HWND hwnd) { return IsMultiLine(hwnd) && !(StyleOf(hwnd) & ES_AUTOHSCROLL); }
