@@ -11,28 +11,17 @@
 #include <jerror.h>
 // clang-format on
 
+#include "platform/images/readers/jpeg_errors.h"
 #include "platform/images/readers/readers.h"
 
 namespace orv::platform::images {
 namespace {
 
-struct ErrorManager {
-    jpeg_error_mgr base;  // first, so that libjpeg's pointer to it is a pointer to the whole
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX] = {};
-};
-
-[[noreturn]] void OnError(j_common_ptr info) {
-    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
-    errors->base.format_message(info, errors->message);
-    std::longjmp(errors->jump, 1);
-}
-
 // Warnings are ignored, except that the data ends early (the file, or a scan's data at the next
 // marker): libjpeg would fill the rest of the image with grey, here that is an error.
 void OnMessage(j_common_ptr info, int level) {
     if (level < 0 && (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER)) {
-        auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+        auto* errors = reinterpret_cast<JpegErrors*>(info->err);
         std::snprintf(errors->message, sizeof errors->message, "the file ends early");
         std::longjmp(errors->jump, 1);
     }
@@ -41,7 +30,7 @@ void OnMessage(j_common_ptr info, int level) {
 struct JpegJob : ReaderJob {
     using ReaderJob::ReaderJob;
     jpeg_decompress_struct decoder = {};
-    ErrorManager errors;
+    JpegErrors errors;
 };
 
 // Runs inside the setjmp of Decode and may be left by libjpeg's longjmp: it keeps no objects of
@@ -84,7 +73,7 @@ bool Run(JpegJob* job) {
 
 bool Decode(JpegJob* job) {
     job->decoder.err = jpeg_std_error(&job->errors.base);
-    job->errors.base.error_exit = OnError;
+    job->errors.base.error_exit = OnJpegError;
     job->errors.base.emit_message = OnMessage;
     if (setjmp(job->errors.jump)) {
         jpeg_destroy_decompress(&job->decoder);

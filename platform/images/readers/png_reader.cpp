@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/images/readers/png_errors.h"
 #include "platform/images/readers/readers.h"
 
 namespace orv::platform::images {
@@ -25,14 +26,6 @@ struct PngJob : ReaderJob {
     std::vector<png_bytep> rows;
     char message[200] = {};
 };
-
-void OnError(png_structp png, png_const_charp message) {
-    auto* job = static_cast<PngJob*>(png_get_error_ptr(png));
-    std::snprintf(job->message, sizeof job->message, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void OnWarning(png_structp, png_const_charp) {}
 
 void OnRead(png_structp png, png_bytep out, std::size_t count) {
     auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
@@ -85,7 +78,7 @@ bool Run(png_structp png, png_infop info, PngJob* job) {
 }
 
 bool Decode(PngJob* job) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, job, OnError, OnWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, job, OnPngError<PngJob>, OnPngWarning);
     if (png == nullptr) {
         *job->error = "libpng cannot start";
         return false;

@@ -9,26 +9,15 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include "platform/images/readers/jpeg_errors.h"
 #include "platform/images/writers/image_writer.h"
 
 namespace orv::platform::images {
 namespace {
 
-struct WriteErrors {
-    jpeg_error_mgr base;  // first, so that libjpeg's pointer to it is a pointer to the whole
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX] = {};
-};
-
-[[noreturn]] void OnError(j_common_ptr info) {
-    auto* errors = reinterpret_cast<WriteErrors*>(info->err);
-    errors->base.format_message(info, errors->message);
-    std::longjmp(errors->jump, 1);
-}
-
 struct JpegWriteJob {
     jpeg_compress_struct encoder = {};
-    WriteErrors errors;
+    JpegErrors errors;
     unsigned char* out = nullptr;
     unsigned long outBytes = 0;
     std::vector<std::uint8_t> row;
@@ -75,7 +64,7 @@ bool EncodeJpeg(const Image& image, int quality, std::vector<std::uint8_t>* byte
     auto job = std::make_unique<JpegWriteJob>();
     job->row.resize(static_cast<std::size_t>(image.info.width) * 3);
     job->encoder.err = jpeg_std_error(&job->errors.base);
-    job->errors.base.error_exit = OnError;
+    job->errors.base.error_exit = OnJpegError;
     const bool ok = Encode(job.get(), image, quality);
     jpeg_destroy_compress(&job->encoder);
     if (ok)

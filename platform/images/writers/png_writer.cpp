@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/images/readers/png_errors.h"
 #include "platform/images/writers/image_writer.h"
 
 namespace orv::platform::images {
@@ -17,14 +18,6 @@ struct PngWriteJob {
     std::vector<png_bytep> rowPointers;
     char message[200] = {};
 };
-
-void OnError(png_structp png, png_const_charp message) {
-    auto* job = static_cast<PngWriteJob*>(png_get_error_ptr(png));
-    std::snprintf(job->message, sizeof job->message, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void OnWarning(png_structp, png_const_charp) {}
 
 void OnWrite(png_structp png, png_bytep data, std::size_t count) {
     auto* job = static_cast<PngWriteJob*>(png_get_io_ptr(png));
@@ -63,7 +56,7 @@ bool EncodePng(const Image& image, std::vector<std::uint8_t>* bytes, std::string
         if (channels == 4) out[3] = bgra[i * 4 + 3];
     }
     for (std::size_t y = 0; y < height; ++y) job.rowPointers.push_back(job.rows.data() + y * width * channels);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job, OnError, OnWarning);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job, OnPngError<PngWriteJob>, OnPngWarning);
     if (png == nullptr) {
         *error = "PNG: the encoder cannot start";
         return false;
