@@ -217,28 +217,44 @@ void RealWindow::FollowShape(const win::ScreenWindow& shot, bool copied) {
     if (!shapeable_ || !copied_) return;
     const bool keyed = shot.layeredSet && (shot.layeredFlags & win::LWA_COLORKEY) != 0;
     const std::uint32_t key = keyed ? PixelOf(shot.layeredKey) : 0;
+    const int w = WidthOf(shot.rect), h = HeightOf(shot.rect);
     const bool same = !shapeLost_ && shaped_ == (shot.hasRegion || keyed) && hasRegion_ == shot.hasRegion &&
-                      (!shot.hasRegion || region_ == shot.region) && keyed_ == keyed && key_ == key;
+                      (!shot.hasRegion || region_ == shot.region) && keyed_ == keyed && key_ == key &&
+                      shapeCovering_ == covering_ && shapeWidth_ == w && shapeHeight_ == h;
     if (same && !(keyed && copied)) return;
     SDL_Surface* surface = sdl_.GetWindowSurface(window_);
     if (surface == nullptr) return;
-    // Opaque (alpha 255) where the screen shows the window: inside its region, and off its key.
+    // Opaque (alpha 255) where the screen shows the window: inside its region, and off its key. A
+    // full-screen window shown scaled has its region scaled with its pixels; its black bars are
+    // its own and stay opaque, since the window covers the display.
     const int width = surface->w, height = surface->h;
-    std::vector<std::uint32_t> mask(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
-                                    shot.hasRegion ? 0u : 0xFF000000u);
+    const bool scaled = covering_ && w > 0 && h > 0 && (w != width || h != height);
+    const SDL_Rect area = scaled ? FitKeepingAspect(w, h, width, height) : SDL_Rect{0, 0, width, height};
+    const auto along = [&](std::int64_t at, int start, int length, int of) {
+        return scaled ? start + at * length / of : at;
+    };
+    std::vector<std::uint32_t> mask(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xFF000000u);
+    const auto fill = [&](std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                          std::uint32_t alpha) {
+        const int l = static_cast<int>(std::clamp<std::int64_t>(left, area.x, area.x + area.w));
+        const int r = static_cast<int>(std::clamp<std::int64_t>(right, l, area.x + area.w));
+        const int t = static_cast<int>(std::clamp<std::int64_t>(top, area.y, area.y + area.h));
+        const int b = static_cast<int>(std::clamp<std::int64_t>(bottom, t, area.y + area.h));
+        for (int y = t; y < b; ++y)
+            std::fill_n(mask.begin() + static_cast<std::ptrdiff_t>(y) * width + l, r - l, alpha);
+    };
     if (shot.hasRegion) {
-        for (const win::RECT& r : shot.region) {
-            const int left = std::clamp<int>(r.left, 0, width), right = std::clamp<int>(r.right, left, width);
-            for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, height); ++y)
-                std::fill_n(mask.begin() + static_cast<std::ptrdiff_t>(y) * width + left, right - left, 0xFF000000u);
-        }
+        fill(area.x, area.y, area.x + area.w, area.y + area.h, 0);
+        for (const win::RECT& r : shot.region)
+            fill(along(r.left, area.x, area.w, w), along(r.top, area.y, area.h, h), along(r.right, area.x, area.w, w),
+                 along(r.bottom, area.y, area.h, h), 0xFF000000u);
     }
     const Uint32 format = surface->format->format;
     if (keyed && (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888)) {
-        for (int y = 0; y < height; ++y) {
+        for (int y = area.y; y < area.y + area.h; ++y) {
             const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(surface->pixels) +
                                                                      static_cast<std::ptrdiff_t>(y) * surface->pitch);
-            for (int x = 0; x < width; ++x)
+            for (int x = area.x; x < area.x + area.w; ++x)
                 if ((row[x] & 0xFFFFFFu) == key) mask[static_cast<std::size_t>(y) * width + x] = 0;
         }
     }
@@ -260,6 +276,9 @@ void RealWindow::FollowShape(const win::ScreenWindow& shot, bool copied) {
     region_ = shot.region;
     keyed_ = keyed;
     key_ = key;
+    shapeCovering_ = covering_;
+    shapeWidth_ = w;
+    shapeHeight_ = h;
 }
 
 void RealWindow::SetIcon(win::HICON icon) {

@@ -100,14 +100,17 @@ class RealWindow {
     bool iconSet_ = false;
     bool topmost_ = false;
     float opacity_ = 1.0f;
-    // The shape last cut: the region (when there is one) and the key colour (when keyed); lost
-    // when the window was resized.
+    // The shape last cut: the region (when there is one) and the key colour (when keyed), for a
+    // window of that size, covering the display or not; lost when the real window was resized.
     bool shaped_ = false;
     bool shapeLost_ = false;
     bool hasRegion_ = false;
     std::vector<win::RECT> region_;
     bool keyed_ = false;
     std::uint32_t key_ = 0;
+    bool shapeCovering_ = false;
+    int shapeWidth_ = 0;
+    int shapeHeight_ = 0;
 };
 
 }  // namespace orv::platform::desktop

@@ -571,12 +571,7 @@ TEST_P(DesktopFullScreen, ADxWindowCoversTheDisplayAndGoesBackToItsPlace) {
     EXPECT_TRUE(MarkedFullScreen(shows)) << "the window is marked full screen";
     EXPECT_TRUE(Same(RealRect(showsTitle), RECT{0, 0, sw, sh})) << "the real window covers the display";
     if (covers && w == sw && h == sh) ExpectScreenShows(shows, "full screen");
-    // An open fault of the presenter: the device window, shown for the first time already full
-    // screen in a mode the display does not take, shows its scaled pixels only inside the
-    // stand-in screen's size at the top left of its real window (black beyond; its real window and
-    // its surface are right). The screenshot keeps what the display shows.
-    const bool scaledFirstShowing = exclusive && (w != sw || h != sh);
-    if (covers && !scaledFirstShowing) {
+    if (covers) {
         ExpectScreenShowsScaled(shows, "full screen");
         const std::uint32_t middle = screen_->Read(RECT{sw / 2, sh / 2, sw / 2 + 1, sh / 2 + 1}).at(0);
         EXPECT_GT(middle >> 16 & 0xFF, 200u) << "the quad in the middle of the display";
