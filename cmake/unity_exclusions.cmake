@@ -33,6 +33,7 @@ set(ORV_UNITY_EXCLUSIONS
   platform/audio/wave_out.cpp
   platform/d3d9/fixed_function/fixed_function.cpp
   platform/d3d9/fixed_function/vertex_source.cpp
+  platform/desktop/x11_window_id.cpp
   platform/effects/d3d9/pass_states9.cpp
   platform/gdi/clipping.cpp
   platform/gdi/device_context.cpp

@@ -4,20 +4,24 @@
 #include <utility>
 
 namespace orv::platform::desktop {
-namespace {
+PresentedWindows::PresentedWindows(const sdl::SdlVideoFunctions& sdl, SDL_Point origin, const DisplayModes& modes,
+                                   AnyThreadWithdrawal& withdrawal)
+    : sdl_(sdl), origin_(origin), modes_(modes), withdrawal_(withdrawal) {}
 
-// Whether the display shows the stand-in window: shown, with a non-empty rectangle.
-bool Shows(const win::ScreenWindow& shot) {
-    return shot.shown && shot.rect.right > shot.rect.left && shot.rect.bottom > shot.rect.top;
+bool PresentedWindows::HideWithdrawn() {
+    bool hidden = false;
+    for (const win::HWND hwnd : withdrawal_.TakeWithdrawn()) {
+        auto found = windows_.find(hwnd);
+        if (found == windows_.end() || !found->second->shown()) continue;
+        // Its X window is off the display already: SDL only marks it hidden.
+        found->second->Hide();
+        hidden = true;
+    }
+    return hidden;
 }
 
-}  // namespace
-
-PresentedWindows::PresentedWindows(const sdl::SdlVideoFunctions& sdl, SDL_Point origin, const DisplayModes& modes)
-    : sdl_(sdl), origin_(origin), modes_(modes) {}
-
 bool PresentedWindows::Follow(const std::vector<win::ScreenWindow>& shots) {
-    bool arranged = false;  // something was shown, hidden, moved or resized
+    bool arranged = HideWithdrawn();  // something was shown, hidden, moved or resized
     bool newlyShown = false;
     std::vector<win::HWND> stacking;
     std::map<win::HWND, std::unique_ptr<RealWindow>> kept;
@@ -25,7 +29,7 @@ bool PresentedWindows::Follow(const std::vector<win::ScreenWindow>& shots) {
         auto found = windows_.find(shot.hwnd);
         std::unique_ptr<RealWindow> real;
         if (found != windows_.end()) real = std::move(found->second);
-        if (!Shows(shot)) {
+        if (!win::ShowsOnScreen(shot)) {
             if (real != nullptr && real->shown()) {
                 real->Hide();
                 arranged = true;
@@ -34,7 +38,7 @@ bool PresentedWindows::Follow(const std::vector<win::ScreenWindow>& shots) {
             continue;
         }
         if (real == nullptr) {
-            real = std::make_unique<RealWindow>(sdl_, origin_, modes_);
+            real = std::make_unique<RealWindow>(sdl_, origin_, modes_, withdrawal_, shot.hwnd);
             if (!real->made()) continue;
         }
         const Uint32 before = real->shown() ? real->id() : 0;
@@ -70,12 +74,12 @@ void PresentedWindows::SendRequests() {
 }
 
 void PresentedWindows::Withdraw(const std::vector<win::ScreenWindow>& shots) {
-    bool hidden = false;
+    bool hidden = HideWithdrawn();
     for (auto& [hwnd, real] : windows_) {
         if (!real->shown()) continue;
         const auto shot = std::find_if(shots.begin(), shots.end(),
                                        [hwnd = hwnd](const win::ScreenWindow& s) { return s.hwnd == hwnd; });
-        if (shot != shots.end() && Shows(*shot)) continue;
+        if (shot != shots.end() && win::ShowsOnScreen(*shot)) continue;
         real->Hide();
         hidden = true;
     }

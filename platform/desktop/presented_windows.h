@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/desktop/any_thread_withdrawal.h"
 #include "platform/desktop/display_modes.h"
 #include "platform/desktop/real_window.h"
 #include "platform/sdl/sdl_video_functions.h"
@@ -19,15 +20,17 @@ namespace orv::platform::desktop {
 
 class PresentedWindows {
  public:
-    // `origin`: where the stand-in's screen starts on the display.
-    PresentedWindows(const sdl::SdlVideoFunctions& sdl, SDL_Point origin, const DisplayModes& modes);
+    // `origin`: where the stand-in's screen starts on the display. The shown real windows are kept
+    // in `withdrawal`, for the windows' own threads to take off the display.
+    PresentedWindows(const sdl::SdlVideoFunctions& sdl, SDL_Point origin, const DisplayModes& modes,
+                     AnyThreadWithdrawal& withdrawal);
     PresentedWindows(const PresentedWindows&) = delete;
     PresentedWindows& operator=(const PresentedWindows&) = delete;
 
     // Shows the window system's snapshot on the display: the shown windows' real windows made,
     // placed, stacked and given their changed pixels, the others hidden or (gone from the window
-    // system) closed. True when a real window showed that did not before (or was made anew as a
-    // shaped window), which may have moved the display's keyboard focus.
+    // system) closed; those another thread took off the display are marked hidden first. True when a real window showed
+    // that did not before (or was made anew as a shaped window), which may have moved the display's keyboard focus.
     bool Follow(const std::vector<win::ScreenWindow>& shots);
 
     // What was asked of the display since the last call (windows made, placed, closed, given an
@@ -68,10 +71,13 @@ class PresentedWindows {
  private:
     // The real window of an SDL window ID, or null.
     RealWindow* Of(Uint32 realId) const;
+    // Marks hidden the real windows that another thread took off the display; true when any was.
+    bool HideWithdrawn();
 
     const sdl::SdlVideoFunctions& sdl_;
     SDL_Point origin_;
     const DisplayModes& modes_;
+    AnyThreadWithdrawal& withdrawal_;
     std::map<win::HWND, std::unique_ptr<RealWindow>> windows_;
     std::vector<win::HWND> stacking_;  // the shown windows, top first, as last put on the display
     bool closed_ = false;              // real windows were closed since the requests last went out

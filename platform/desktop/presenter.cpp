@@ -45,7 +45,8 @@ std::unique_ptr<Presenter> Presenter::Start() {
 Presenter::Presenter(const sdl::SdlVideoFunctions& sdl, SDL_Point origin)
     : video_{sdl},
       modes_(sdl),
-      windows_(sdl, origin, modes_),
+      withdrawal_(std::make_shared<AnyThreadWithdrawal>()),
+      windows_(sdl, origin, modes_, *withdrawal_),
       pointer_(sdl),
       cursor_(sdl, origin, pointer_, windows_),
       input_(sdl, origin, windows_, cursor_, pointer_) {}

@@ -9,15 +9,17 @@
 // runs, the screen's size and the display's modes are the real display's (display_modes.h).
 //
 // One object owns every part, made when it starts and ended in the reverse order when it stops:
-// SDL's video, the display's modes, the real windows (presented_windows.h), the reader of the
-// pointer (display_pointer.h), the real cursor (real_cursor.h) and the display's input. Calls go
-// one way: the presenter calls its parts, and a part reaches another part it was handed, never the
-// presenter. The thread that started it only.
+// SDL's video, the display's modes, the withdrawal of real windows by other threads
+// (any_thread_withdrawal.h, shared with those threads while it runs), the real windows (presented_windows.h), the
+// reader of the pointer (display_pointer.h), the real cursor (real_cursor.h) and the display's input. Calls go one way:
+// the presenter calls its parts, and a part reaches another part it was handed, never the presenter. The thread that
+// started it only.
 #include <SDL.h>
 
 #include <memory>
 #include <string>
 
+#include "platform/desktop/any_thread_withdrawal.h"
 #include "platform/desktop/display_input.h"
 #include "platform/desktop/display_modes.h"
 #include "platform/desktop/display_pointer.h"
@@ -45,6 +47,10 @@ class Presenter {
     // destroyed) off the display at once (the display port's withdraw).
     void WithdrawEnded();
 
+    // What a thread other than the presenter's takes its windows' real windows off the display
+    // with (the display port's withdraw on that thread).
+    std::shared_ptr<AnyThreadWithdrawal> Withdrawal() const { return withdrawal_; }
+
     // Feeds the display's next input event into the window system; false when there was none (the
     // display port's input).
     bool TakeInput();
@@ -66,6 +72,7 @@ class Presenter {
     // Made in this order, ended in the reverse one.
     OpenVideo video_;
     DisplayModes modes_;
+    std::shared_ptr<AnyThreadWithdrawal> withdrawal_;
     PresentedWindows windows_;
     DisplayPointer pointer_;
     RealCursor cursor_;

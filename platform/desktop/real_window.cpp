@@ -6,6 +6,7 @@
 
 #include "platform/desktop/full_screen.h"
 #include "platform/desktop/icon_surface.h"
+#include "platform/desktop/x11_window_id.h"
 #include "platform/gdi/icons.h"
 #include "platform/win/painting/painting.h"
 #include "platform/win/placement/layered_window.h"
@@ -24,12 +25,14 @@ std::uint32_t PixelOf(win::COLORREF colour) {
 
 }  // namespace
 
-RealWindow::RealWindow(const sdl::SdlVideoFunctions& sdl, SDL_Point origin, const DisplayModes& modes)
-    : sdl_(sdl), origin_(origin), modes_(modes) {
+RealWindow::RealWindow(const sdl::SdlVideoFunctions& sdl, SDL_Point origin, const DisplayModes& modes,
+                       AnyThreadWithdrawal& withdrawal, win::HWND hwnd)
+    : sdl_(sdl), origin_(origin), modes_(modes), withdrawal_(withdrawal), hwnd_(hwnd) {
     Make(false);
 }
 
 RealWindow::~RealWindow() {
+    withdrawal_.Hidden(hwnd_);
     if (window_ != nullptr) sdl_.DestroyWindow(window_);
 }
 
@@ -43,6 +46,7 @@ void RealWindow::Make(bool shaped) {
         return;
     }
     if (!shaped) made = sdl_.CreateWindow("", origin_.x, origin_.y, 1, 1, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+    withdrawal_.Hidden(hwnd_);
     if (window_ != nullptr) sdl_.DestroyWindow(window_);
     window_ = made;
     id_ = window_ != nullptr ? sdl_.GetWindowID(window_) : 0;
@@ -114,6 +118,7 @@ bool RealWindow::Follow(const win::ScreenWindow& shot) {
         // A window manager may place a window anew when it maps it.
         PlaceWindow();
         shown_ = true;
+        withdrawal_.Shown(hwnd_, X11WindowOf(window_));
     }
     return around;
 }
@@ -143,6 +148,7 @@ void RealWindow::PlaceWindow() {
 
 void RealWindow::Hide() {
     if (!shown_) return;
+    withdrawal_.Hidden(hwnd_);
     asked_ = true;
     sdl_.HideWindow(window_);
     shown_ = false;

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/desktop/any_thread_withdrawal.h"
 #include "platform/desktop/display_modes.h"
 #include "platform/sdl/sdl_video_functions.h"
 #include "platform/win/painting/painting.h"
@@ -29,8 +30,10 @@ namespace orv::platform::desktop {
 
 class RealWindow {
  public:
-    // Makes the SDL window, hidden; `origin` is where the stand-in's screen starts on the display.
-    RealWindow(const sdl::SdlVideoFunctions& sdl, SDL_Point origin, const DisplayModes& modes);
+    // Makes the SDL window of the stand-in window `hwnd`, hidden; `origin` is where the stand-in's
+    // screen starts on the display. While shown, the window is in `withdrawal`.
+    RealWindow(const sdl::SdlVideoFunctions& sdl, SDL_Point origin, const DisplayModes& modes,
+               AnyThreadWithdrawal& withdrawal, win::HWND hwnd);
     ~RealWindow();
     RealWindow(const RealWindow&) = delete;
     RealWindow& operator=(const RealWindow&) = delete;
@@ -79,6 +82,8 @@ class RealWindow {
     const sdl::SdlVideoFunctions& sdl_;
     SDL_Point origin_;
     const DisplayModes& modes_;
+    AnyThreadWithdrawal& withdrawal_;
+    const win::HWND hwnd_;
     SDL_Window* window_ = nullptr;
     Uint32 id_ = 0;
     bool shapeable_ = false;          // made as a shaped window

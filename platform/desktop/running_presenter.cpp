@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "platform/desktop/presenter.h"
+#include "platform/win/painting/screen_windows.h"
 
 namespace orv::platform::desktop {
 namespace {
@@ -13,6 +15,9 @@ namespace {
 struct Running {
     std::unique_ptr<Presenter> presenter;   // touched on `thread` only
     std::atomic<std::thread::id> thread{};  // no thread while none runs; read on any thread
+    // The presenter's withdrawal for the other threads, while it runs.
+    std::mutex mutex;
+    std::shared_ptr<AnyThreadWithdrawal> withdrawal;
 };
 
 Running& TheRunning() {
@@ -28,6 +33,8 @@ bool StartPresenter() {
     running.presenter = Presenter::Start();
     if (running.presenter == nullptr) return false;
     running.thread = std::this_thread::get_id();
+    std::lock_guard<std::mutex> lock(running.mutex);
+    running.withdrawal = running.presenter->Withdrawal();
     return true;
 }
 
@@ -35,6 +42,10 @@ void StopPresenter() {
     Running& running = TheRunning();
     if (running.thread.load() != std::this_thread::get_id()) return;
     running.thread = std::thread::id{};  // the ports find none from here on
+    {
+        std::lock_guard<std::mutex> lock(running.mutex);
+        running.withdrawal.reset();
+    }
     running.presenter.reset();
 }
 
@@ -54,7 +65,18 @@ win::DisplayPorts PresenterPorts() {
     };
     ports.interactive = [] { return TheRunning().thread.load() != std::thread::id{}; };
     ports.withdraw = [] {
-        if (Presenter* presenter = RunningPresenter()) presenter->WithdrawEnded();
+        if (Presenter* presenter = RunningPresenter()) {
+            presenter->WithdrawEnded();
+            return;
+        }
+        // A window of another thread: its X window goes now, its real window at the next look.
+        Running& running = TheRunning();
+        std::shared_ptr<AnyThreadWithdrawal> withdrawal;
+        {
+            std::lock_guard<std::mutex> lock(running.mutex);
+            withdrawal = running.withdrawal;
+        }
+        if (withdrawal != nullptr) withdrawal->Withdraw(win::SnapshotScreenWindows());
     };
     return ports;
 }

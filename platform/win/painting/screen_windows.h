@@ -36,6 +36,11 @@ struct ScreenWindow {
     std::uint64_t pixelVersion = 0;
 };
 
+// Whether the screen shows some of the window: shown, with a non-empty rectangle.
+inline bool ShowsOnScreen(const ScreenWindow& shot) {
+    return shot.shown && shot.rect.right > shot.rect.left && shot.rect.bottom > shot.rect.top;
+}
+
 // Every top-level window, from the top of the stacking order down.
 std::vector<ScreenWindow> SnapshotScreenWindows();
 

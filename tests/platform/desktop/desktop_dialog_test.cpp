@@ -8,17 +8,20 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/engine_memory.h"
 #include "host/app/lifecycle/engine_hooks.h"
+#include "platform/win/classes/window_class.h"
 #include "platform/win/classes/window_styles.h"
 #include "platform/win/controls/button.h"
 #include "platform/win/controls/control_look.h"
@@ -28,6 +31,7 @@
 #include "platform/win/dialogs/message_box_window.h"
 #include "platform/win/input/input_messages.h"
 #include "platform/win/menus/menu.h"
+#include "platform/win/messages/def_window_proc.h"
 #include "platform/win/messages/message_box.h"
 #include "platform/win/messages/message_queue.h"
 #include "platform/win/messages/timer.h"
@@ -35,6 +39,7 @@
 #include "platform/win/painting/screen_windows.h"
 #include "platform/win/placement/window_placement.h"
 #include "platform/win/system/system_metrics.h"
+#include "platform/win/windows/window.h"
 #include "platform/win/windows/window_activation.h"
 #include "services/files/standard_file_functions.h"
 #include "tests/platform/desktop/desktop_input_fixture.h"
@@ -145,6 +150,24 @@ class DesktopDialogs : public DesktopInput {
     }
 
     // The screen point of a client point of a window.
+    // What a command ended or hid: gone from the screen when, within half a second, no mapped X
+    // window has its name or its rectangle.
+    struct Ended {
+        std::string name;
+        RECT rect{};
+    };
+    static bool Gone(const Ended& ended) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        for (;;) {
+            bool there = false;
+            for (const RealScreen::XWindow& window : screen_->MappedWindows())
+                there = there || (!ended.name.empty() && window.name == ended.name) || window.rect == ended.rect;
+            if (!there) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
     static POINT ScreenPoint(HWND hwnd, POINT client) {
         win::ClientToScreen(hwnd, &client);
         return client;
@@ -357,24 +380,8 @@ TEST_F(DesktopDialogs, TheColourDialogTakesAClickedSwatchAndOkOrCancel) {
 }
 
 // What a command ends or hides is off the real screen before the command returns: the program may
-// work for seconds before it next looks at its messages, and never pumps here. A window counts as
-// gone when, within half a second, no mapped X window has its name or its rectangle.
+// work for seconds before it next looks at its messages, and never pumps here.
 TEST_F(DesktopDialogs, WhatACommandEndsOrHidesLeavesTheScreenBeforeItReturns) {
-    struct Ended {
-        std::string name;
-        RECT rect{};
-    };
-    const auto gone = [](const Ended& ended) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-        for (;;) {
-            bool there = false;
-            for (const RealScreen::XWindow& window : screen_->MappedWindows())
-                there = there || (!ended.name.empty() && window.name == ended.name) || window.rect == ended.rect;
-            if (!there) return true;
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    };
     // A modal window of that title, answered with a key once it shows.
     const auto answered = [this](const std::string& title, const std::function<void()>& program) {
         const Seen seen = WhileShown(
@@ -446,8 +453,100 @@ TEST_F(DesktopDialogs, WhatACommandEndsOrHidesLeavesTheScreenBeforeItReturns) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Ended ended = c.end();
-        EXPECT_TRUE(gone(ended)) << "still on the screen without a pump";
+        EXPECT_TRUE(Gone(ended)) << "still on the screen without a pump";
         Sync();  // the rest of the screen follows at the next look
+    }
+}
+
+// A window of a thread other than the presenter's leaves the screen before the call on its thread
+// that hid, minimised or destroyed it returns, while the presenter's thread takes no message; it
+// shows again when its thread shows it again. The window never takes the activation, so that no
+// call of its thread waits for the presenter's thread to answer.
+TEST_F(DesktopDialogs, AWindowOfAnotherThreadLeavesTheScreenBeforeItsCallReturns) {
+    win::WNDCLASS wc{};
+    wc.lpfnWndProc = &win::DefWindowProc;
+    wc.lpszClassName = "DesktopEndedOnItsThread";
+    win::RegisterClass(&wc);
+    struct Case {
+        const char* what;
+        std::function<void(HWND)> end;
+        bool destroyed;
+    };
+    const Case cases[] = {
+        {"hidden", [](HWND hwnd) { win::ShowWindow(hwnd, win::SW_HIDE); }, false},
+        {"minimised", [](HWND hwnd) { win::ShowWindow(hwnd, win::SW_SHOWMINNOACTIVE); }, false},
+        {"destroyed", [](HWND hwnd) { win::DestroyWindow(hwnd); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string title = std::string("Ended on its thread, ") + c.what;
+        std::mutex mutex;
+        std::condition_variable changed;
+        HWND hwnd = nullptr;
+        enum class Step { kMade, kEnd, kEnded, kShowAgain, kShownAgain, kFinish, kFinished } step = Step::kMade;
+        const auto until = [&](Step wanted) {
+            std::unique_lock<std::mutex> lock(mutex);
+            return changed.wait_for(lock, std::chrono::seconds(10), [&] { return step >= wanted; });
+        };
+        const auto set = [&](Step now) {
+            std::lock_guard<std::mutex> lock(mutex);
+            step = now;
+            changed.notify_all();
+        };
+        std::thread thread([&] {
+            const HWND made = win::CreateWindowEx(0, "DesktopEndedOnItsThread", title.c_str(), win::WS_OVERLAPPEDWINDOW,
+                                                  700, 320, 260, 180, nullptr, nullptr, nullptr, nullptr);
+            win::ShowWindow(made, win::SW_SHOWNOACTIVATE);
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                hwnd = made;
+            }
+            // Takes its messages until told to end the window, and again until told to finish.
+            const auto pumpUntil = [&](Step wanted) {
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                win::MSG msg{};
+                while (std::chrono::steady_clock::now() < deadline) {
+                    {
+                        std::lock_guard<std::mutex> lock(mutex);
+                        if (step >= wanted) return;
+                    }
+                    while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) win::DispatchMessage(&msg);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            };
+            pumpUntil(Step::kEnd);
+            c.end(made);
+            set(Step::kEnded);
+            if (!c.destroyed) {
+                pumpUntil(Step::kShowAgain);
+                win::ShowWindow(made, win::SW_SHOWNOACTIVATE);
+                set(Step::kShownAgain);
+            }
+            pumpUntil(Step::kFinish);
+            if (!c.destroyed) win::DestroyWindow(made);
+            set(Step::kFinished);
+        });
+        EXPECT_TRUE(SyncUntil([&] { return Shows(title); })) << "never showed";
+        const Ended ended{title, RealWindow(title).rect};
+        set(Step::kEnd);
+        // The presenter's thread takes no message from here until the window is gone.
+        EXPECT_TRUE(until(Step::kEnded)) << "its thread never ended it";
+        EXPECT_TRUE(Gone(ended)) << "still on the screen without a pump of the presenter's thread";
+        if (!c.destroyed) {
+            Sync();
+            set(Step::kShowAgain);
+            EXPECT_TRUE(until(Step::kShownAgain));
+            EXPECT_TRUE(SyncUntil([&] { return Shows(title); })) << "never showed again";
+        }
+        set(Step::kFinish);
+        // Its last calls may wait for the presenter's thread (the activation moving on).
+        EXPECT_TRUE(SyncUntil([&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            return step == Step::kFinished;
+        }));
+        thread.join();
+        Sync();
+        EXPECT_TRUE(Gone(ended)) << "still on the screen once destroyed";
     }
 }
 
