@@ -461,8 +461,10 @@ TEST_F(DesktopDialogs, WhatACommandEndsOrHidesLeavesTheScreenBeforeItReturns) {
 // A window of a thread other than the presenter's leaves the screen before the call on its thread
 // that hid, minimised or destroyed it returns, while the presenter's thread takes no message; it
 // shows again when its thread shows it again. The window never takes the activation, so that no
-// call of its thread waits for the presenter's thread to answer.
+// call of its thread waits for the presenter's thread to answer. A window of the presenter's own
+// thread hidden next, before any look, hides the withdrawn one's real window on the way.
 TEST_F(DesktopDialogs, AWindowOfAnotherThreadLeavesTheScreenBeforeItsCallReturns) {
+    const std::uintptr_t own = ShownWindow(80, 400, 240, 160, "Own, hidden next");
     win::WNDCLASS wc{};
     wc.lpfnWndProc = &win::DefWindowProc;
     wc.lpszClassName = "DesktopEndedOnItsThread";
@@ -532,6 +534,10 @@ TEST_F(DesktopDialogs, AWindowOfAnotherThreadLeavesTheScreenBeforeItsCallReturns
         // The presenter's thread takes no message from here until the window is gone.
         EXPECT_TRUE(until(Step::kEnded)) << "its thread never ended it";
         EXPECT_TRUE(Gone(ended)) << "still on the screen without a pump of the presenter's thread";
+        cmd.SetWindowVisible(own, 0, 0);
+        EXPECT_TRUE(Gone(Ended{"Own, hidden next", RECT{}}));
+        cmd.SetWindowVisible(own, 1, 0);
+        EXPECT_TRUE(SyncUntil([&] { return Shows("Own, hidden next"); }));
         if (!c.destroyed) {
             Sync();
             set(Step::kShowAgain);
