@@ -1,6 +1,5 @@
 #include "platform/desktop/any_thread_withdrawal.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace orv::platform::desktop {
@@ -18,9 +17,7 @@ void AnyThreadWithdrawal::Hidden(win::HWND hwnd) {
 void AnyThreadWithdrawal::Withdraw(const std::vector<win::ScreenWindow>& shots) {
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto it = shown_.begin(); it != shown_.end();) {
-        const auto shot = std::find_if(shots.begin(), shots.end(),
-                                       [hwnd = it->first](const win::ScreenWindow& s) { return s.hwnd == hwnd; });
-        if (shot != shots.end() && win::ShowsOnScreen(*shot)) {
+        if (win::ShowsOnScreen(shots, it->first)) {
             ++it;
             continue;
         }

@@ -1,9 +1,9 @@
 #include "platform/desktop/presented_windows.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace orv::platform::desktop {
+
 PresentedWindows::PresentedWindows(const sdl::SdlVideoFunctions& sdl, SDL_Point origin, const DisplayModes& modes,
                                    AnyThreadWithdrawal& withdrawal)
     : sdl_(sdl), origin_(origin), modes_(modes), withdrawal_(withdrawal) {}
@@ -77,9 +77,7 @@ void PresentedWindows::Withdraw(const std::vector<win::ScreenWindow>& shots) {
     bool hidden = HideWithdrawn();
     for (auto& [hwnd, real] : windows_) {
         if (!real->shown()) continue;
-        const auto shot = std::find_if(shots.begin(), shots.end(),
-                                       [hwnd = hwnd](const win::ScreenWindow& s) { return s.hwnd == hwnd; });
-        if (shot != shots.end() && win::ShowsOnScreen(*shot)) continue;
+        if (win::ShowsOnScreen(shots, hwnd)) continue;
         real->Hide();
         hidden = true;
     }

@@ -29,8 +29,9 @@ class PresentedWindows {
 
     // Shows the window system's snapshot on the display: the shown windows' real windows made,
     // placed, stacked and given their changed pixels, the others hidden or (gone from the window
-    // system) closed; those another thread took off the display are marked hidden first. True when a real window showed
-    // that did not before (or was made anew as a shaped window), which may have moved the display's keyboard focus.
+    // system) closed; those another thread took off the display are marked hidden first. True
+    // when a real window showed that did not before (or was made anew as a shaped window), which
+    // may have moved the display's keyboard focus.
     bool Follow(const std::vector<win::ScreenWindow>& shots);
 
     // What was asked of the display since the last call (windows made, placed, closed, given an

@@ -10,10 +10,10 @@
 //
 // One object owns every part, made when it starts and ended in the reverse order when it stops:
 // SDL's video, the display's modes, the withdrawal of real windows by other threads
-// (any_thread_withdrawal.h, shared with those threads while it runs), the real windows (presented_windows.h), the
-// reader of the pointer (display_pointer.h), the real cursor (real_cursor.h) and the display's input. Calls go one way:
-// the presenter calls its parts, and a part reaches another part it was handed, never the presenter. The thread that
-// started it only.
+// (any_thread_withdrawal.h, shared with those threads while it runs), the real windows
+// (presented_windows.h), the reader of the pointer (display_pointer.h), the real cursor
+// (real_cursor.h) and the display's input. Calls go one way: the presenter calls its parts, and a
+// part reaches another part it was handed, never the presenter. The thread that started it only.
 #include <SDL.h>
 
 #include <memory>

@@ -6,6 +6,7 @@
 // painting into it or into a child (each window device context, when it is made and when it is
 // released), a frame presented to it or to a child (client_frames.h), and a change of its size.
 // The pixels themselves are copied with CopyWindowPixels (painting.h).
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,6 +40,14 @@ struct ScreenWindow {
 // Whether the screen shows some of the window: shown, with a non-empty rectangle.
 inline bool ShowsOnScreen(const ScreenWindow& shot) {
     return shot.shown && shot.rect.right > shot.rect.left && shot.rect.bottom > shot.rect.top;
+}
+
+// Whether the screen shows some of the window `hwnd` in the snapshot `shots`; false when the
+// window is not in it (gone from the window system).
+inline bool ShowsOnScreen(const std::vector<ScreenWindow>& shots, HWND hwnd) {
+    const auto shot =
+        std::find_if(shots.begin(), shots.end(), [hwnd](const ScreenWindow& s) { return s.hwnd == hwnd; });
+    return shot != shots.end() && ShowsOnScreen(*shot);
 }
 
 // Every top-level window, from the top of the stacking order down.
