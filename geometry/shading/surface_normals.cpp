@@ -2,6 +2,7 @@
 #include "geometry/shading/surface_normals.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -93,6 +94,20 @@ struct Edge {
     std::uint32_t corners[2];
 };
 
+// The box of the surface's vertex positions, low corner then high, as the surface's own box holds
+// it once current.
+std::array<float, 6> PositionBox(const SurfaceRecord& surface) {
+    std::array<float, 6> box{};
+    if (surface.vertexCount == 0) return box;
+    for (int i = 0; i < 3; ++i) box[i] = box[3 + i] = surface.vertices[0].position[i];
+    for (std::uint32_t v = 1; v < surface.vertexCount; ++v)
+        for (int i = 0; i < 3; ++i) {
+            box[i] = std::min(box[i], surface.vertices[v].position[i]);
+            box[3 + i] = std::max(box[3 + i], surface.vertices[v].position[i]);
+        }
+    return box;
+}
+
 std::uint32_t Root(std::vector<Corner>& corners, std::uint32_t c) {
     while (corners[c].group != c) c = corners[c].group = corners[corners[c].group].group;
     return c;
@@ -114,8 +129,11 @@ void Join(std::vector<Corner>& corners, std::uint32_t a, std::uint32_t b) {
 bool SmoothNormals(SurfaceRecord& surface, float angle) {
     if (surface.flags & kSurfBoundsListed) FlushSurfaceBounds(surface);
     const float cosLimit = std::cos(angle * 0.017453292f);
-    const float diagonal[3] = {surface.box[3] - surface.box[0], surface.box[4] - surface.box[1],
-                               surface.box[5] - surface.box[2]};
+    // The edges are bucketed by their distance from the box's low corner. The box is worked out
+    // here: a surface filled just before it is smoothed may not have its own box yet (an empty
+    // one would put every edge into one bucket and make smoothing quadratic).
+    const std::array<float, 6> box = PositionBox(surface);
+    const float diagonal[3] = {box[3] - box[0], box[4] - box[1], box[5] - box[2]};
     const float width =
         0.0001f * FastSqrt(diagonal[0] * diagonal[0] + diagonal[1] * diagonal[1] + diagonal[2] * diagonal[2]);
     const std::uint32_t cornerCount = surface.triangleCount * 3;
@@ -155,7 +173,7 @@ bool SmoothNormals(SurfaceRecord& surface, float angle) {
             float offset[3];
             for (int i = 0; i < 3; ++i) {
                 edge.mid[i] = (p0[i] + p1[i]) * 0.5f;
-                offset[i] = edge.mid[i] - surface.box[i];
+                offset[i] = edge.mid[i] - box[i];
             }
             const float scaled =
                 FastSqrt(offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2]) / width;
